@@ -1,0 +1,79 @@
+// Dispatch and operation queues. Serial queues run one task at a time in FIFO
+// order; global queues share a pool of at least four threads; operation
+// queues add a concurrency limit, dependencies and cancellation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using Task = std::function<void()>;
+
+class DispatchQueue {
+ public:
+  virtual ~DispatchQueue() = default;
+  virtual const std::string& label() const = 0;
+  virtual void async(Task t) = 0;
+  // Blocks until t has run. A sync onto the serial queue the caller is running
+  // on is a deadlock: it is reported (uncaught-failure hook) instead.
+  virtual void sync(const Task& t) = 0;
+  virtual void after(double delaySeconds, Task t) = 0;
+  // True when the calling thread is running a task of this queue.
+  virtual bool isCurrent() const = 0;
+};
+
+// A new labelled serial queue. Its thread parks when idle.
+std::shared_ptr<DispatchQueue> makeSerialQueue(std::string label);
+
+// The main queue (the main run loop).
+DispatchQueue& mainQueue();
+
+enum class QueuePriority { High, Default, Low, Background };
+DispatchQueue& globalQueue(QueuePriority p = QueuePriority::Default);
+
+// Once-only initialisation for singletons lives in std::call_once.
+
+class Operation {
+ public:
+  explicit Operation(Task body);
+  void addDependency(std::shared_ptr<Operation> op);
+  bool isCancelled() const;
+  bool isFinished() const;
+  void cancel();
+
+  struct State;
+  std::shared_ptr<State> state() const { return state_; }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+class OperationQueue {
+ public:
+  explicit OperationQueue(std::string name, int maxConcurrent = -1);
+  ~OperationQueue();  // cancels pending operations and waits for running ones
+  OperationQueue(const OperationQueue&) = delete;
+  OperationQueue& operator=(const OperationQueue&) = delete;
+
+  void setMaxConcurrent(int n);
+  std::shared_ptr<Operation> add(Task body);
+  void add(std::shared_ptr<Operation> op);
+  // Pending plus running operations.
+  int operationCount() const;
+  // Drops pending operations; running ones see isCancelled().
+  void cancelAll();
+  void waitUntilAllFinished();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// True inside an Operation body that has been cancelled.
+bool currentOperationIsCancelled();
+
+}  // namespace platform

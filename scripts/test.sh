@@ -1,0 +1,14 @@
+#!/bin/sh
+# Configures, builds (warnings as errors, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test. Usage: scripts/test.sh [ctest args]
+set -eu
+cd "$(dirname "$0")/.."
+BUILD=${UVARLO_BUILD_DIR:-build/test}
+JOBS=${UVARLO_JOBS:-$(nproc)}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DUVARLO_SANITIZE=ON -DUVARLO_WERROR=ON -DUVARLO_BENCH=ON
+cmake --build "$BUILD" -j "$JOBS"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$BUILD"
+ctest --output-on-failure -j "$JOBS" "$@"
