@@ -4,8 +4,10 @@
 // aborts (unless a test handler returns, see below).
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,5 +36,26 @@ void setAbortOnUncaught(bool on);
 
 // Runs fn, routing any exception to reportUncaught.
 void runGuarded(const std::function<void()>& fn);
+
+// For tests that check a failure is reported: while alive, failures are
+// recorded (from any thread) instead of aborting the process. Restores the
+// previous handler and abort setting when it goes.
+class ScopedFailureCapture {
+ public:
+  ScopedFailureCapture();
+  ~ScopedFailureCapture();
+  ScopedFailureCapture(const ScopedFailureCapture&) = delete;
+  ScopedFailureCapture& operator=(const ScopedFailureCapture&) = delete;
+
+  std::vector<UncaughtFailure> failures() const;
+  std::size_t count() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+  UncaughtHandler previous_;
+  bool previousAbort_;
+};
 
 }  // namespace platform

@@ -18,14 +18,18 @@ class DispatchQueue {
   virtual const std::string& label() const = 0;
   virtual void async(Task t) = 0;
   // Blocks until t has run. A sync onto the serial queue the caller is running
-  // on is a deadlock: it is reported (uncaught-failure hook) instead.
+  // on (the main queue from the main thread included) is a deadlock: it is
+  // reported (uncaught-failure hook) and t does not run. Use
+  // runOnMainAndWait() for "inline on main, else wait".
   virtual void sync(const Task& t) = 0;
   virtual void after(double delaySeconds, Task t) = 0;
   // True when the calling thread is running a task of this queue.
   virtual bool isCurrent() const = 0;
 };
 
-// A new labelled serial queue. Its thread parks when idle.
+// A new labelled serial queue. Its thread parks when idle. Releasing the last
+// reference lets the tasks already due run, drops pending after() tasks and
+// ends the thread.
 std::shared_ptr<DispatchQueue> makeSerialQueue(std::string label);
 
 // The main queue (the main run loop).
@@ -51,6 +55,10 @@ class Operation {
   std::shared_ptr<State> state_;
 };
 
+// Operations run on the queue's own worker threads (at most maxConcurrent,
+// or up to 16 when unlimited), which park when idle. A cancelled operation
+// counts as finished for its dependents. Add dependencies before adding the
+// operation to a queue.
 class OperationQueue {
  public:
   explicit OperationQueue(std::string name, int maxConcurrent = -1);
@@ -70,7 +78,7 @@ class OperationQueue {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;
 };
 
 // True inside an Operation body that has been cancelled.

@@ -30,6 +30,8 @@ class RunLoop {
   void postAfter(double delaySeconds, Task t);
 
   // Runs until stop() (or, for runUntilIdle, until nothing is due now).
+  // On the main thread under the manual clock, run() lets virtual time pass
+  // whenever the rest of the process is quiescent.
   void run();
   void stop();
   // Runs every task and timer due now, including tasks they post for now.
@@ -56,11 +58,15 @@ class RunLoop {
   Impl& impl() { return *impl_; }
 
  private:
+  friend struct RunLoopFactory;
   RunLoop();
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;
 };
 
 bool isMainThread();
+// For objects bound to the main thread (views, screens): reports a failure
+// naming `what` when called on another thread. Checked in debug builds only.
+void checkMainThread(const char* what);
 
 // Posts onto the main loop.
 void dispatchAsyncMain(Task t);

@@ -12,6 +12,11 @@
 
 namespace platform {
 
+class ManualClock;
+namespace internal {
+void setManualNow(Clock& c, double t);
+}
+
 class ManualClock final : public Clock {
  public:
   // wallBase: the Unix time that monotonic 0 maps to.
@@ -24,18 +29,23 @@ class ManualClock final : public Clock {
   struct Impl;
 
  private:
-  friend class VirtualTime;
+  friend void internal::setManualNow(Clock& c, double t);
   std::unique_ptr<Impl> impl_;
 };
 
 // Drives the main loop and virtual time from the main (test) thread.
+//
+// A platform wait on the main thread under the manual clock (a sleepFor, a
+// join, a timed condition wait, RunLoop::main().run()) also lets time pass:
+// while every other platform thread is parked and no fd is ready, time jumps
+// to the earliest deadline. Main-loop work does not run during such a wait.
 class VirtualTime {
  public:
   // Runs main-loop work until the process is quiescent: nothing due on any
   // loop, every platform thread parked in a platform wait, and no fd that a
   // parked thread or loop source waits on is readable. Fails the process
-  // (uncaught-failure hook, naming each thread's parked site) after
-  // `watchdogSeconds` of real time.
+  // (reportFailure, naming each thread's parked site) after the watchdog's
+  // real time: 10 s unless setWatchdog() changed it. Main thread only.
   static void settle();
   // Repeatedly takes the earliest deadline up to now + d, moves time to it,
   // wakes it and settles; ends at exactly now + d.
@@ -49,7 +59,14 @@ class VirtualTime {
 };
 
 // Test fixture helper: installs a fresh ManualClock, makes the calling thread
-// the main thread. Restores the system clock on destruction.
+// the main thread and empties the main loop. Restores the system clock on
+// destruction.
+//
+// One per test, in sequence, is fine. Installing a clock drops the work
+// pending on every run loop (due times belong to the clock that set them), so
+// nothing leaks from one test into the next. Threads are not stopped: every
+// platform thread a test starts must have ended, or be parked without a
+// deadline (an idle queue), before its ScopedManualClock goes.
 class ScopedManualClock {
  public:
   explicit ScopedManualClock(double wallBase = 1767225600.0);

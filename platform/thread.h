@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+struct pollfd;
+
 namespace platform {
 
 // A platform thread: named, detached or joinable, with a cooperative cancel
@@ -48,6 +50,11 @@ void sleepFor(double seconds);
 // (errno set). A negative timeout waits without limit.
 int waitReadable(int fd, double timeout);
 int waitWritable(int fd, double timeout);
+// poll() on the installed clock, for loops that wait on several fds (an I/O
+// thread over libcurl's sockets). Returns the number of entries with revents
+// set, 0 on time-out, -1 on error (errno set). A negative timeout waits
+// without limit.
+int waitPoll(struct pollfd* fds, unsigned long nfds, double timeout);
 
 // Condition variable whose waits park on the platform clock. Use with
 // std::unique_lock<std::mutex>.
@@ -97,6 +104,48 @@ class Semaphore {
   std::mutex m_;
   CondVar cv_;
   long count_;
+};
+
+// Store locks: a thread holding one must not wait on the main thread or post
+// a notification, because main may be waiting for the same lock. Waiting on
+// main (runOnMainAndWait, mainQueue().sync) while one is held is reported
+// through reportFailure; the notification centre calls
+// checkNoStoreLockHeld() before posting.
+//
+// Mark an existing lock's critical section with ScopedStoreLockMark right
+// after taking it, or use StoreMutex, which marks itself.
+void markStoreLockHeld(bool held);  // nests; per thread
+bool storeLockHeld();
+// Reports a failure naming `what` when the calling thread holds a store lock.
+void checkNoStoreLockHeld(const char* what);
+
+class ScopedStoreLockMark {
+ public:
+  ScopedStoreLockMark() { markStoreLockHeld(true); }
+  ~ScopedStoreLockMark() { markStoreLockHeld(false); }
+  ScopedStoreLockMark(const ScopedStoreLockMark&) = delete;
+  ScopedStoreLockMark& operator=(const ScopedStoreLockMark&) = delete;
+};
+
+// A std::mutex registered as a store lock (usable with std::lock_guard).
+class StoreMutex {
+ public:
+  void lock() {
+    m_.lock();
+    markStoreLockHeld(true);
+  }
+  bool try_lock() {
+    if (!m_.try_lock()) return false;
+    markStoreLockHeld(true);
+    return true;
+  }
+  void unlock() {
+    markStoreLockHeld(false);
+    m_.unlock();
+  }
+
+ private:
+  std::mutex m_;
 };
 
 }  // namespace platform

@@ -39,6 +39,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   struct State;
   explicit Timer(std::shared_ptr<State> s);
   ~Timer();
+  State& state() { return *state_; }
 
  private:
   std::shared_ptr<State> state_;

@@ -13,8 +13,11 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -85,7 +88,9 @@ class Value {
   // else "".
   std::string stringValue() const;
 
-  // Exact-kind accessors: an empty result for any other kind.
+  // Exact-kind accessors: an empty result for any other kind (a debug line
+  // unless the value is absent). References stay valid while this value or
+  // a copy of it lives.
   const std::string& string() const;
   const platform::Data& data() const;
   std::optional<platform::Date> date() const;
@@ -105,8 +110,10 @@ class Value {
   const Value& at(std::size_t i) const;
   std::size_t size() const;  // elements of an array or dictionary, else 0
 
-  // Numbers compare by value across int and double (1 == 1.0); strings by
-  // UTF-16 code units; objects by identity; containers element-wise.
+  // Numbers compare by value across int, double and bool (1 == 1.0 ==
+  // true); strings by UTF-16 code units; objects by identity; arrays element
+  // by element; dictionaries by their key/value pairs whatever the order.
+  // Absent equals only absent, null only null.
   friend bool operator==(const Value& a, const Value& b);
 
  private:
@@ -124,14 +131,18 @@ class Dictionary {
   Dictionary() = default;
   Dictionary(std::initializer_list<Entry> entries);
 
-  // Absent (a static absent value) when missing.
+  // Absent (a static absent value) when missing. Returned references stay
+  // valid until the dictionary is next changed.
   const Value& operator[](std::string_view key) const;
   const Value& get(std::string_view key) const { return (*this)[key]; }
   bool contains(std::string_view key) const;
   // Setting an absent value removes the key.
   void set(std::string key, Value v);
   bool erase(std::string_view key);
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    index_.clear();
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -151,7 +162,18 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // Lookups are linear while small; past a threshold a key → position index
+  // keeps large dictionaries (parsed JSON, user defaults) from going quadratic.
+  static constexpr std::size_t kIndexThreshold = 16;
+  std::ptrdiff_t find(std::string_view key) const;
+  void rebuildIndex();
+
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 // The phone's lenient text → number rules, shared by every caller.
@@ -162,7 +184,8 @@ bool boolValueOf(std::string_view s);
 // Shortest text that reads back as the same double ("0.1"; 3.0 → "3").
 std::string shortestDoubleText(double d);
 
-// UTF-16 code-unit comparison of two UTF-8 strings (<0, 0, >0).
+// UTF-16 code-unit comparison of two UTF-8 strings (<0, 0, >0). Ill-formed
+// bytes compare as U+FFFD.
 int compareUtf16(std::string_view a, std::string_view b);
 
 }  // namespace platform

@@ -1,0 +1,112 @@
+// A small HTTP/1.1 server on 127.0.0.1 for tests and the local stand-in
+// servers. Routes map method + path to handlers; static byte content answers
+// Range requests; TLS uses a self-signed certificate made at start.
+//
+// The server runs on platform threads that park in platform waits (one
+// listener, one thread per connection), so under the manual clock a request
+// in flight keeps the process busy: a test never sees "quiescent" between the
+// client sending and the server answering.
+//
+//   HttpTestServer server;
+//   server.route("GET", "/hello", [](const TestHttpRequest&) {
+//     return TestHttpResponse::text(200, "hi");
+//   });
+//   ASSERT_TRUE(server.start().isOk());
+//   client.send({.url = server.url("/hello")});
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/http.h"
+#include "platform/status.h"
+
+namespace platform {
+
+struct TestHttpRequest {
+  std::string method;
+  std::string target;  // as on the request line
+  std::string path;    // the target before '?'
+  std::string query;   // after '?', "" when none
+  HttpHeaders headers;
+  std::string body;    // de-chunked
+  bool tls = false;
+};
+
+struct TestHttpResponse {
+  int status = 200;
+  HttpHeaders headers;
+  std::string body;
+  bool chunked = false;  // Transfer-Encoding: chunked instead of Content-Length
+  bool gzip = false;     // compress the body and say Content-Encoding: gzip
+  bool stall = false;    // never answer; the connection stays open
+
+  static TestHttpResponse text(int status, std::string body,
+                               std::string contentType = "text/plain; charset=utf-8");
+  static TestHttpResponse stalled();
+};
+
+class HttpTestServer {
+ public:
+  enum class Tls {
+    Off,
+    Trusted,    // certificate in trustedCaFile()
+    Untrusted,  // a second self-signed certificate no client trusts
+  };
+  using Handler = std::function<TestHttpResponse(const TestHttpRequest&)>;
+
+  explicit HttpTestServer(Tls tls = Tls::Off);
+  ~HttpTestServer();  // stops
+  HttpTestServer(const HttpTestServer&) = delete;
+  HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+  // Binds 127.0.0.1 on a free port and starts serving.
+  Status start();
+  // Closes every connection and joins the threads. Idempotent.
+  void stop();
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port><pathAndQuery>" ("https" with TLS).
+  std::string url(std::string_view pathAndQuery = "/") const;
+  // Same with the host name "localhost" (another host to the client).
+  std::string localhostUrl(std::string_view pathAndQuery = "/") const;
+
+  // PEM file of the certificate Tls::Trusted servers present (CN and SAN
+  // 127.0.0.1 and localhost); made once per process.
+  static std::string trustedCaFile();
+
+  // Routes may be added before or after start(). A later route for the same
+  // method and path replaces the earlier one. Unknown routes answer 404.
+  void route(std::string method, std::string path, Handler handler);
+  // GET and HEAD of `path` serve `content`, honouring a single
+  // "Range: bytes=a-b" / "bytes=a-" / "bytes=-n": 206 with Content-Range, or
+  // 416 with "Content-Range: bytes */<size>" when the range starts past the end.
+  void serveBytes(std::string path, std::string content,
+                  std::string contentType = "application/octet-stream");
+  // `method` `path` is received and never answered.
+  void stall(std::string method, std::string path);
+
+  // Every complete request received, in order.
+  std::vector<TestHttpRequest> requests() const;
+  std::size_t requestCount() const;
+  void clearRequests();
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+// "Range: bytes=..." applied to `content` (the logic of serveBytes, for
+// handlers that add their own twist).
+TestHttpResponse rangeResponse(const TestHttpRequest& request, const std::string& content,
+                               const std::string& contentType);
+
+}  // namespace platform

@@ -1,0 +1,586 @@
+#include "platform/ui/image.h"
+
+#include <png.h>
+// libjpeg's headers need FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "platform/ui/cairo_support.h"
+
+namespace platform::ui {
+
+struct Image::Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // premultiplied ARGB32, stride = width
+};
+
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool dimensionsOk(long long w, long long h) {
+  return w > 0 && h > 0 && w <= kMaxImageDimension && h <= kMaxImageDimension;
+}
+
+std::uint32_t premultiply(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  auto mul = [a](std::uint8_t c) { return static_cast<std::uint32_t>((c * a + 127) / 255); };
+  return (static_cast<std::uint32_t>(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+// Unpremultiplied r, g, b, a bytes of one pixel.
+void unpremultiply(std::uint32_t p, std::uint8_t out[4]) {
+  std::uint32_t a = p >> 24;
+  auto div = [a](std::uint32_t c) {
+    return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+  };
+  out[0] = div((p >> 16) & 0xFF);
+  out[1] = div((p >> 8) & 0xFF);
+  out[2] = div(p & 0xFF);
+  out[3] = static_cast<std::uint8_t>(a);
+}
+
+std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// ---- PNG (libpng's simplified API reports errors as values) ----
+
+Result<Image> decodePng(std::span<const std::uint8_t> bytes, double scale) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    return Status::corrupt(std::string("PNG header unreadable: ") + png.message);
+  }
+  if (!dimensionsOk(png.width, png.height)) {
+    png_image_free(&png);
+    return Status::corrupt("PNG size out of range");
+  }
+  png.format = PNG_FORMAT_BGRA;  // the byte order of a little-endian ARGB32 word
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(png.width) * png.height);
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+    std::string message = png.message;
+    png_image_free(&png);
+    return Status::corrupt("PNG data damaged: " + message);
+  }
+  for (std::uint32_t& p : pixels) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+    p = premultiply(b[2], b[1], b[0], b[3]);
+  }
+  return Image::fromPixels(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels), scale);
+}
+
+// ---- JPEG (libjpeg reports errors by longjmp, so the functions that call
+// setjmp hold only C objects) ----
+
+struct JpegErrorManager {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFail(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean the picture would come out partial are failures.
+void jpegMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) jpegFail(cinfo);
+}
+
+struct JpegDecoded {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+};
+
+// Holds no C++ object of its own: everything that outlives a longjmp lives
+// in `out`, owned by the caller.
+bool decodeJpegInto(std::span<const std::uint8_t> bytes, JpegDecoded* out) {
+  jpeg_decompress_struct cinfo;
+  JpegErrorManager err;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegFail;
+  err.mgr.emit_message = jpegMessage;
+  err.message[0] = '\0';
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    std::memcpy(out->message, err.message, sizeof err.message);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  if (!dimensionsOk(cinfo.image_width, cinfo.image_height)) {
+    std::strcpy(err.message, "size out of range");
+    std::longjmp(err.jump, 1);
+  }
+  cinfo.out_color_space = JCS_EXT_BGRA;  // little-endian ARGB32 words, alpha 255
+  jpeg_start_decompress(&cinfo);
+  out->pixels.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row =
+        reinterpret_cast<JSAMPROW>(out->pixels.data() + std::size_t{cinfo.output_scanline} * cinfo.output_width);
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  out->width = static_cast<int>(cinfo.output_width);
+  out->height = static_cast<int>(cinfo.output_height);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, double scale) {
+  JpegDecoded decoded;
+  if (!decodeJpegInto(bytes, &decoded)) return Status::corrupt(std::string("JPEG data damaged: ") + decoded.message);
+  return Image::fromPixels(decoded.width, decoded.height, std::move(decoded.pixels), scale);
+}
+
+struct JpegEncoded {
+  unsigned char* buffer = nullptr;  // malloc'ed by libjpeg
+  unsigned long size = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+};
+
+bool encodeJpegInto(const std::uint32_t* src, int width, int height, int quality, JpegEncoded* out) {
+  jpeg_compress_struct cinfo;
+  JpegErrorManager err;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegFail;
+  err.message[0] = '\0';
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::memcpy(out->message, err.message, sizeof err.message);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &out->buffer, &out->size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(src) +
+                                              std::size_t{cinfo.next_scanline} * static_cast<std::size_t>(width));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+Result<std::vector<std::uint8_t>> encodeJpegPixels(const std::uint32_t* src, int width, int height, int quality) {
+  JpegEncoded encoded;
+  bool ok = encodeJpegInto(src, width, height, quality, &encoded);
+  std::vector<std::uint8_t> out;
+  if (ok) out.assign(encoded.buffer, encoded.buffer + encoded.size);
+  std::free(encoded.buffer);
+  if (!ok) return Status::error(Status::Code::Internal, std::string("JPEG encoding failed: ") + encoded.message);
+  return out;
+}
+
+// ---- GIF: the first frame on the logical screen ----
+
+struct GifInput {
+  std::span<const std::uint8_t> bytes;
+  std::size_t offset = 0;
+};
+
+int gifRead(GifFileType* gif, GifByteType* dest, int length) {
+  auto* in = static_cast<GifInput*>(gif->UserData);
+  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), in->bytes.size() - in->offset);
+  std::memcpy(dest, in->bytes.data() + in->offset, n);
+  in->offset += n;
+  return static_cast<int>(n);
+}
+
+Result<Image> decodeGif(std::span<const std::uint8_t> bytes, double scale) {
+  GifInput input{bytes, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&input, gifRead, &error);
+  if (!gif) return Status::corrupt(std::string("GIF unreadable: ") + GifErrorString(error));
+  struct Closer {
+    GifFileType* gif;
+    ~Closer() {
+      int e = 0;
+      DGifCloseFile(gif, &e);
+    }
+  } closer{gif};
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
+    return Status::corrupt(std::string("GIF data damaged: ") + GifErrorString(gif->Error));
+  }
+  if (!dimensionsOk(gif->SWidth, gif->SHeight)) return Status::corrupt("GIF size out of range");
+  const SavedImage& frame = gif->SavedImages[0];
+  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  if (!map) return Status::corrupt("GIF has no colour table");
+  GraphicsControlBlock gcb;
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  DGifSavedExtensionToGCB(gif, 0, &gcb);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(gif->SWidth) * gif->SHeight, 0);
+  const GifImageDesc& d = frame.ImageDesc;
+  for (int y = 0; y < d.Height; ++y) {
+    int sy = d.Top + y;
+    if (sy < 0 || sy >= gif->SHeight) continue;
+    for (int x = 0; x < d.Width; ++x) {
+      int sx = d.Left + x;
+      if (sx < 0 || sx >= gif->SWidth) continue;
+      int index = frame.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
+      if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
+      const GifColorType& c = map->Colors[index];
+      pixels[static_cast<std::size_t>(sy) * gif->SWidth + sx] = premultiply(c.Red, c.Green, c.Blue, 255);
+    }
+  }
+  return Image::fromPixels(gif->SWidth, gif->SHeight, std::move(pixels), scale);
+}
+
+Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return Status::notFound("no picture at " + path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Status::ioError("cannot read " + path);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status::ioError("cannot read " + path);
+  return bytes;
+}
+
+Status writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return Status::ioError("cannot write " + path);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return out ? Status::ok() : Status::ioError("cannot write " + path);
+}
+
+double luminance(const std::uint8_t rgba[4]) {
+  return (0.2126 * rgba[0] + 0.7152 * rgba[1] + 0.0722 * rgba[2]) / 255.0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+ImageFormat Image::sniffFormat(std::span<const std::uint8_t> b) {
+  if (b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0) return ImageFormat::Png;
+  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageFormat::Jpeg;
+  if (b.size() >= 6 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0)) {
+    return ImageFormat::Gif;
+  }
+  if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return ImageFormat::Bmp;
+  return ImageFormat::Unknown;
+}
+
+Result<Image> Image::decode(std::span<const std::uint8_t> bytes, double scale) {
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+  switch (sniffFormat(bytes)) {
+    case ImageFormat::Png: return decodePng(bytes, scale);
+    case ImageFormat::Jpeg: return decodeJpeg(bytes, scale);
+    case ImageFormat::Gif: return decodeGif(bytes, scale);
+    case ImageFormat::Bmp: return Status::error(Status::Code::Unsupported, "BMP pictures are not decoded");
+    case ImageFormat::Unknown: break;
+  }
+  return Status::error(Status::Code::Unsupported,
+                       bytes.empty() ? "no picture data" : "data is not a PNG, JPEG or GIF picture");
+}
+
+Result<Image> Image::decode(std::string_view bytes, double scale) {
+  return decode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                scale);
+}
+
+Result<Image> Image::load(const std::string& path) {
+  auto bytes = readFile(path);
+  if (!bytes.ok()) return bytes.status();
+  auto image = decode(*bytes, scaleFromFileName(path));
+  if (!image.ok()) return Status::error(image.status().code(), image.status().message() + " (" + path + ")");
+  return image;
+}
+
+double Image::scaleFromFileName(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+  if (stem.ends_with("@2x")) return 2;
+  if (stem.ends_with("@3x")) return 3;
+  return 1;
+}
+
+Image Image::fromPixels(int width, int height, std::vector<std::uint32_t> pixels, double scale) {
+  Image out;
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return out;
+  }
+  auto bitmap = std::make_shared<Bitmap>();
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->pixels = std::move(pixels);
+  out.bitmap_ = std::move(bitmap);
+  out.scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+  return out;
+}
+
+Image Image::blank(int width, int height, double scale) {
+  if (!dimensionsOk(width, height)) return {};
+  return fromPixels(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0), scale);
+}
+
+Image Image::imageWithColor(Color c) {
+  return fromPixels(1, 1, {premultiply(toByte(c.red), toByte(c.green), toByte(c.blue), toByte(c.alpha))}, 1);
+}
+
+int Image::pixelWidth() const { return bitmap_ ? bitmap_->width : 0; }
+int Image::pixelHeight() const { return bitmap_ ? bitmap_->height : 0; }
+Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+const std::uint32_t* Image::pixels() const { return bitmap_ ? bitmap_->pixels.data() : nullptr; }
+
+Color Image::pixelAt(int x, int y) const {
+  if (!bitmap_ || x < 0 || y < 0 || x >= bitmap_->width || y >= bitmap_->height) return Color::clearColor();
+  std::uint8_t c[4];
+  unpremultiply(bitmap_->pixels[static_cast<std::size_t>(y) * bitmap_->width + x], c);
+  return Color::rgb255(c[0], c[1], c[2], c[3] / 255.0);
+}
+
+Image Image::withScale(double scale) const {
+  Image out = *this;
+  out.scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+  return out;
+}
+
+Image Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const {
+  Image out = *this;
+  out.resizable_ = true;
+  out.capInsets_ = {std::max(0.0, capInsets.top), std::max(0.0, capInsets.left), std::max(0.0, capInsets.bottom),
+                    std::max(0.0, capInsets.right)};
+  out.mode_ = mode;
+  return out;
+}
+
+Image Image::stretchable(double leftCapWidth, double topCapHeight) const {
+  Size s = size();
+  // A zero cap leaves that direction unstretched, as on the phone.
+  double right = leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - 1) : 0;
+  double bottom = topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - 1) : 0;
+  return resizable({topCapHeight, leftCapWidth, bottom, right}, ResizingMode::Stretch);
+}
+
+Image Image::resized(Size points, double scale, InterpolationQuality quality) const {
+  if (!bitmap_ || !(scale > 0)) return {};
+  long long w = std::llround(points.width * scale);
+  long long h = std::llround(points.height * scale);
+  if (!dimensionsOk(w, h)) return {};
+  auto target = cairo_support::newSurface(static_cast<int>(w), static_cast<int>(h));
+  if (!target) return {};
+  cairo_support::CairoPtr cr(cairo_create(target.get()));
+  cairo_scale(cr.get(), scale, scale);
+  Image plain = *this;
+  plain.resizable_ = false;
+  cairo_support::drawImage(cr.get(), plain, Rect(0, 0, points.width, points.height), quality, 1);
+  cr.reset();
+  return cairo_support::imageFromSurface(target.get(), scale);
+}
+
+Result<Image> Image::cropped(const Rect& pixelRect) const {
+  if (!bitmap_) return Status::invalidArgument("cannot crop the null picture");
+  Rect r = integral(intersection(standardized(pixelRect), Rect(0, 0, bitmap_->width, bitmap_->height)));
+  if (r.isEmpty()) return Status::invalidArgument("crop rectangle " + toString(pixelRect) + " misses the picture");
+  int x0 = static_cast<int>(r.x());
+  int y0 = static_cast<int>(r.y());
+  int w = static_cast<int>(r.width());
+  int h = static_cast<int>(r.height());
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = bitmap_->pixels.data() + static_cast<std::size_t>(y0 + y) * bitmap_->width + x0;
+    std::copy(row, row + w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+  }
+  return fromPixels(w, h, std::move(pixels), scale_);
+}
+
+Image Image::rotated(ImageOrientation orientation) const {
+  if (!bitmap_ || orientation == ImageOrientation::Up) return *this;
+  int w = bitmap_->width;
+  int h = bitmap_->height;
+  bool swap = orientation != ImageOrientation::Down;
+  int ow = swap ? h : w;
+  int oh = swap ? w : h;
+  std::vector<std::uint32_t> out(bitmap_->pixels.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int nx = 0;
+      int ny = 0;
+      switch (orientation) {
+        case ImageOrientation::Down: nx = w - 1 - x; ny = h - 1 - y; break;
+        case ImageOrientation::Left: nx = y; ny = w - 1 - x; break;   // counter-clockwise
+        case ImageOrientation::Right: nx = h - 1 - y; ny = x; break;  // clockwise
+        case ImageOrientation::Up: break;
+      }
+      out[static_cast<std::size_t>(ny) * ow + nx] = bitmap_->pixels[static_cast<std::size_t>(y) * w + x];
+    }
+  }
+  return fromPixels(ow, oh, std::move(out), scale_);
+}
+
+Image Image::monochrome(double intensity, Color color) const {
+  if (!bitmap_) return {};
+  double i = std::clamp(intensity, 0.0, 1.0);
+  std::vector<std::uint32_t> out(bitmap_->pixels.size());
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    std::uint8_t c[4];
+    unpremultiply(bitmap_->pixels[k], c);
+    double l = luminance(c);
+    double r = c[0] / 255.0 * (1 - i) + l * color.red * i;
+    double g = c[1] / 255.0 * (1 - i) + l * color.green * i;
+    double b = c[2] / 255.0 * (1 - i) + l * color.blue * i;
+    out[k] = premultiply(toByte(r), toByte(g), toByte(b), c[3]);
+  }
+  Image result = fromPixels(bitmap_->width, bitmap_->height, std::move(out), scale_);
+  return result;
+}
+
+Image Image::colorized(Color color) const {
+  if (!bitmap_) return {};
+  auto target = cairo_support::newSurface(bitmap_->width, bitmap_->height);
+  auto source = cairo_support::borrowSurface(*this);
+  if (!target || !source) return {};
+  cairo_support::CairoPtr cr(cairo_create(target.get()));
+  cairo_set_source_rgba(cr.get(), color.red, color.green, color.blue, color.alpha);
+  cairo_mask_surface(cr.get(), source.get(), 0, 0);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_MULTIPLY);
+  cairo_set_source_surface(cr.get(), source.get(), 0, 0);
+  cairo_paint(cr.get());
+  cr.reset();
+  return cairo_support::imageFromSurface(target.get(), scale_);
+}
+
+Image Image::masked(const Image& mask) const {
+  if (!bitmap_ || mask.isNull()) return {};
+  Image sized = mask;
+  if (mask.pixelWidth() != bitmap_->width || mask.pixelHeight() != bitmap_->height) {
+    sized = mask.withScale(1).resized(Size{static_cast<double>(bitmap_->width), static_cast<double>(bitmap_->height)},
+                                      1, InterpolationQuality::None);
+    if (sized.isNull()) return {};
+  }
+  std::vector<std::uint32_t> out(bitmap_->pixels.size());
+  const std::uint32_t* m = sized.pixels();
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    // Premultiplied samples: a transparent mask pixel reads as black.
+    std::uint8_t grey[4] = {static_cast<std::uint8_t>((m[k] >> 16) & 0xFF),
+                            static_cast<std::uint8_t>((m[k] >> 8) & 0xFF), static_cast<std::uint8_t>(m[k] & 0xFF), 255};
+    double coverage = 1 - luminance(grey);
+    std::uint32_t p = bitmap_->pixels[k];
+    auto scaleChannel = [coverage](std::uint32_t c) {
+      return static_cast<std::uint32_t>(std::lround(static_cast<double>(c) * coverage));
+    };
+    out[k] = (scaleChannel(p >> 24) << 24) | (scaleChannel((p >> 16) & 0xFF) << 16) |
+             (scaleChannel((p >> 8) & 0xFF) << 8) | scaleChannel(p & 0xFF);
+  }
+  return fromPixels(bitmap_->width, bitmap_->height, std::move(out), scale_);
+}
+
+Result<std::vector<std::uint8_t>> Image::encodePng() const {
+  if (!bitmap_) return Status::invalidArgument("cannot encode the null picture");
+  std::vector<std::uint32_t> straight(bitmap_->pixels.size());
+  for (std::size_t k = 0; k < straight.size(); ++k) {
+    std::uint8_t c[4];
+    unpremultiply(bitmap_->pixels[k], c);
+    auto* b = reinterpret_cast<std::uint8_t*>(&straight[k]);
+    b[0] = c[2];
+    b[1] = c[1];
+    b[2] = c[0];
+    b[3] = c[3];
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(bitmap_->width);
+  png.height = static_cast<png_uint_32>(bitmap_->height);
+  png.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) {
+    return Status::error(Status::Code::Internal, std::string("PNG encoding failed: ") + png.message);
+  }
+  std::vector<std::uint8_t> out(size);
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
+    return Status::error(Status::Code::Internal, std::string("PNG encoding failed: ") + png.message);
+  }
+  out.resize(size);
+  return out;
+}
+
+Result<std::vector<std::uint8_t>> Image::encodeJpeg(double quality) const {
+  if (!bitmap_) return Status::invalidArgument("cannot encode the null picture");
+  return encodeJpegPixels(bitmap_->pixels.data(), bitmap_->width, bitmap_->height, jpegQualityFor(quality));
+}
+
+Status Image::writePng(const std::string& path) const {
+  auto bytes = encodePng();
+  return bytes.ok() ? writeFile(path, *bytes) : bytes.status();
+}
+
+Status Image::writeJpeg(const std::string& path, double quality) const {
+  auto bytes = encodeJpeg(quality);
+  return bytes.ok() ? writeFile(path, *bytes) : bytes.status();
+}
+
+int jpegQualityFor(double quality) {
+  double q = std::isnan(quality) ? 0 : std::clamp(quality, 0.0, 1.0);
+  double mapped = q <= 0.5 ? 10 + q / 0.5 * 40 : q <= 0.7 ? 50 + (q - 0.5) / 0.2 * 20 : 70 + (q - 0.7) / 0.3 * 25;
+  return static_cast<int>(std::lround(mapped));
+}
+
+std::optional<std::string> findNamedImage(const std::string& folder, std::string_view name, int preferredScale) {
+  if (name.empty()) return std::nullopt;
+  std::string_view base = name;
+  std::string extension = "png";
+  std::size_t slash = name.find_last_of('/');
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+    base = name.substr(0, dot);
+    extension = std::string(name.substr(dot + 1));
+  }
+  auto exists = [](const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (Image::scaleFromFileName(std::string(base) + "." + extension) != 1) {
+    std::string path = prefix + std::string(base) + "." + extension;
+    return exists(path) ? std::optional<std::string>(path) : std::nullopt;
+  }
+  std::vector<int> order = {preferredScale};
+  for (int s : {3, 2, 1}) {
+    if (s != preferredScale) order.push_back(s);
+  }
+  for (int s : order) {
+    std::string path = prefix + std::string(base) + (s == 2 ? "@2x" : s == 3 ? "@3x" : "") + "." + extension;
+    if ((s == 1 || s == 2 || s == 3) && exists(path)) return path;
+  }
+  return std::nullopt;
+}
+
+Result<Image> imageNamed(const std::string& folder, std::string_view name, int preferredScale) {
+  auto path = findNamedImage(folder, name, preferredScale);
+  if (!path) return Status::notFound("no picture named \"" + std::string(name) + "\" in " + folder);
+  return Image::load(*path);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,294 @@
+#include "platform/ui/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/drawing.h"
+
+namespace platform::ui {
+namespace {
+
+std::string fixture(const std::string& name) {
+  const char* root = std::getenv("UVARLO_SOURCE_DIR");
+  return std::string(root ? root : ".") + "/platform/ui/tests/fixtures/images/" + name;
+}
+
+// Opaque premultiplied ARGB32 words.
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kYellow = 0xFFFFFF00;
+
+void expectColor(const Image& image, int x, int y, int r, int g, int b, int a, int tolerance = 0) {
+  Color c = image.pixelAt(x, y);
+  EXPECT_NEAR(c.red * 255, r, tolerance + 0.5) << "at " << x << "," << y;
+  EXPECT_NEAR(c.green * 255, g, tolerance + 0.5) << "at " << x << "," << y;
+  EXPECT_NEAR(c.blue * 255, b, tolerance + 0.5) << "at " << x << "," << y;
+  EXPECT_NEAR(c.alpha * 255, a, tolerance + 0.5) << "at " << x << "," << y;
+}
+
+TEST(ImageTest, LoadsPngAndJpegByContent) {
+  auto png = Image::load(fixture("photo.png"));
+  ASSERT_TRUE(png.ok()) << png.status().toString();
+  EXPECT_EQ(png->pixelWidth(), 8);
+  EXPECT_EQ(png->pixelHeight(), 6);
+  EXPECT_EQ(png->scale(), 1);
+  expectColor(*png, 0, 0, 255, 255, 255, 128, 1);  // half-transparent white
+  expectColor(*png, 1, 0, 255, 0, 0, 255);
+  expectColor(*png, 7, 0, 0, 0, 255, 255);
+  expectColor(*png, 3, 5, 0, 255, 0, 255);
+
+  auto jpeg = Image::load(fixture("photo.jpg"));
+  ASSERT_TRUE(jpeg.ok()) << jpeg.status().toString();
+  EXPECT_EQ(jpeg->size(), (Size{16, 16}));
+  expectColor(*jpeg, 2, 8, 255, 0, 0, 255, 24);
+  expectColor(*jpeg, 13, 8, 0, 0, 255, 255, 24);
+
+  // A JPEG saved under a ".png" name still loads, as a JPEG.
+  std::ifstream in(fixture("jpeg_named.png"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Image::sniffFormat({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}),
+            ImageFormat::Jpeg);
+  auto named = Image::load(fixture("jpeg_named.png"));
+  ASSERT_TRUE(named.ok()) << named.status().toString();
+  EXPECT_EQ(named->size(), (Size{16, 16}));
+}
+
+TEST(ImageTest, ScaleComesFromTheFileName) {
+  auto icon = Image::load(fixture("icon@2x.png"));
+  ASSERT_TRUE(icon.ok());
+  EXPECT_EQ(icon->scale(), 2);
+  EXPECT_EQ(icon->size(), (Size{2, 2}));
+  EXPECT_EQ(Image::scaleFromFileName("a/b@3x.jpg"), 3);
+  EXPECT_EQ(Image::scaleFromFileName("a@2x/b.png"), 1);
+  EXPECT_EQ(Image::scaleFromFileName("face@2x"), 2);
+}
+
+TEST(ImageTest, DamagedAndUnknownDataAreErrors) {
+  struct Case {
+    std::string data;
+    Status::Code code;
+  } cases[] = {
+      {"", Status::Code::Unsupported},
+      {"GIF8", Status::Code::Unsupported},  // under 6 bytes: not even a GIF header
+      {"BM\x00\x00", Status::Code::Unsupported},
+      {"hello, not a picture", Status::Code::Unsupported},
+      {std::string("\x89PNG\r\n\x1a\n", 8), Status::Code::Corrupt},
+      {std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 11), Status::Code::Corrupt},
+      {"GIF89a\x01\x00", Status::Code::Corrupt},
+  };
+  for (const Case& c : cases) {
+    auto image = Image::decode(c.data);
+    ASSERT_FALSE(image.ok()) << c.data;
+    EXPECT_EQ(image.status().code(), c.code) << c.data << ": " << image.status().toString();
+  }
+  for (const char* name : {"truncated.png", "truncated.jpg"}) {
+    auto image = Image::load(fixture(name));
+    ASSERT_FALSE(image.ok()) << name;
+    EXPECT_EQ(image.status().code(), Status::Code::Corrupt) << image.status().toString();
+  }
+  EXPECT_EQ(Image::load(fixture("garbage.png")).status().code(), Status::Code::Unsupported);
+  EXPECT_EQ(Image::load(fixture("missing.png")).status().code(), Status::Code::NotFound);
+}
+
+TEST(ImageTest, DecodesTheFirstGifFrame) {
+  // 1 × 1, global colour table {red, black}, pixel index 0.
+  const std::uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
+                              0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  auto image = Image::decode(std::span<const std::uint8_t>(gif));
+  ASSERT_TRUE(image.ok()) << image.status().toString();
+  expectColor(*image, 0, 0, 255, 0, 0, 255);
+}
+
+TEST(ImageTest, PngRoundTripKeepsPixelsAndJpegRoundTripKeepsTheSize) {
+  std::vector<std::uint32_t> pixels = {kRed, kGreen, kBlue, 0x80400000, 0, kYellow};
+  Image image = Image::fromPixels(3, 2, pixels, 2);
+  auto png = image.encodePng();
+  ASSERT_TRUE(png.ok());
+  auto back = Image::decode(*png, 2);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(std::vector<std::uint32_t>(back->pixels(), back->pixels() + 6), pixels);
+
+  auto low = image.encodeJpeg(0.1);
+  auto high = image.encodeJpeg(1.0);
+  ASSERT_TRUE(low.ok() && high.ok());
+  EXPECT_EQ(Image::sniffFormat(*high), ImageFormat::Jpeg);
+  EXPECT_LT(low->size(), high->size());
+  auto decoded = Image::decode(*high);
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded->pixelWidth(), 3);
+  EXPECT_EQ(decoded->pixelHeight(), 2);
+  EXPECT_FALSE(Image().encodePng().ok());
+}
+
+TEST(ImageTest, JpegQualityMapping) {
+  struct Case {
+    double quality;
+    int libjpeg;
+  } cases[] = {{0.0, 10}, {0.25, 30}, {0.5, 50}, {0.6, 60}, {0.7, 70}, {1.0, 95}, {-1, 10}, {7, 95}, {NAN, 10}};
+  for (const Case& c : cases) EXPECT_EQ(jpegQualityFor(c.quality), c.libjpeg) << c.quality;
+}
+
+// A 6 × 6 picture with 2-pixel caps: red corners, green edges and a centre
+// of a blue and a yellow column, so tiling and stretching look different.
+Image nineSliceSource(double scale) {
+  std::vector<std::uint32_t> p(36);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      bool capX = x < 2 || x >= 4;
+      bool capY = y < 2 || y >= 4;
+      p[y * 6 + x] = capX && capY ? kRed : (capX || capY) ? kGreen : (x == 2 ? kBlue : kYellow);
+    }
+  }
+  return Image::fromPixels(6, 6, p, scale);
+}
+
+TEST(ImageTest, NineSliceKeepsCornersAndTilesOrStretchesTheMiddle) {
+  EdgeInsets caps{2, 2, 2, 2};
+  Image tiled = nineSliceSource(1).resizable(caps);
+  EXPECT_TRUE(tiled.isResizable());
+  EXPECT_EQ(tiled.capInsets(), caps);
+  EXPECT_EQ(tiled.resizingMode(), ResizingMode::Tile);
+
+  Context tileContext(Size{20, 20});
+  tileContext.drawImage(tiled, Rect(0, 0, 20, 20), InterpolationQuality::None);
+  Image t = tileContext.makeImage();
+  expectColor(t, 0, 0, 255, 0, 0, 255);
+  expectColor(t, 19, 19, 255, 0, 0, 255);
+  expectColor(t, 1, 18, 255, 0, 0, 255);
+  expectColor(t, 10, 0, 0, 255, 0, 255);   // top edge
+  expectColor(t, 19, 10, 0, 255, 0, 255);  // right edge
+  expectColor(t, 2, 10, 0, 0, 255, 255);   // centre tiles: blue, yellow, blue …
+  expectColor(t, 3, 10, 255, 255, 0, 255);
+  expectColor(t, 4, 10, 0, 0, 255, 255);
+
+  Context stretchContext(Size{20, 20});
+  stretchContext.drawImage(nineSliceSource(1).resizable(caps, ResizingMode::Stretch), Rect(0, 0, 20, 20),
+                           InterpolationQuality::None);
+  Image s = stretchContext.makeImage();
+  expectColor(s, 0, 0, 255, 0, 0, 255);
+  expectColor(s, 4, 10, 0, 0, 255, 255);    // left half of the centre blue
+  expectColor(s, 15, 10, 255, 255, 0, 255); // right half yellow
+}
+
+TEST(ImageTest, NineSliceCapsAreInPointsAndShrinkForSmallTargets) {
+  // At scale 2 the 2-pixel caps are 1 point: in a 2× context they stay 2 pixels.
+  Context retina(Size{10, 10}, 2);
+  retina.drawImage(nineSliceSource(2).resizable({1, 1, 1, 1}), Rect(0, 0, 10, 10), InterpolationQuality::None);
+  Image r = retina.makeImage();
+  expectColor(r, 1, 1, 255, 0, 0, 255);
+  expectColor(r, 2, 0, 0, 255, 0, 255);
+  expectColor(r, 18, 18, 255, 0, 0, 255);
+
+  // A 2 × 2 target is smaller than the caps (4 × 4): only shrunken corners.
+  Context tiny(Size{2, 2});
+  tiny.drawImage(nineSliceSource(1).resizable({2, 2, 2, 2}), Rect(0, 0, 2, 2), InterpolationQuality::None);
+  Image small = tiny.makeImage();
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) expectColor(small, x, y, 255, 0, 0, 255);
+  }
+
+  Image legacy = nineSliceSource(1).stretchable(2, 3);
+  EXPECT_EQ(legacy.capInsets(), (EdgeInsets{3, 2, 2, 3}));
+  EXPECT_EQ(legacy.resizingMode(), ResizingMode::Stretch);
+}
+
+TEST(ImageTest, ResizeCropRotate) {
+  Image four = Image::fromPixels(2, 1, {kRed, kBlue}, 1);
+  Image big = four.resized(Size{4, 2}, 2, InterpolationQuality::None);
+  EXPECT_EQ(big.pixelWidth(), 8);
+  EXPECT_EQ(big.pixelHeight(), 4);
+  EXPECT_EQ(big.size(), (Size{4, 2}));
+  expectColor(big, 0, 0, 255, 0, 0, 255);
+  expectColor(big, 7, 3, 0, 0, 255, 255);
+  EXPECT_TRUE(four.resized(Size{0, 5}, 2).isNull());
+
+  auto crop = big.cropped(Rect(3, 1, 10, 10));
+  ASSERT_TRUE(crop.ok());
+  EXPECT_EQ(crop->pixelWidth(), 5);
+  EXPECT_EQ(crop->pixelHeight(), 3);
+  EXPECT_EQ(crop->scale(), 2);
+  EXPECT_FALSE(big.cropped(Rect(20, 20, 5, 5)).ok());
+
+  struct Case {
+    ImageOrientation orientation;
+    int width, height;
+    std::vector<std::uint32_t> pixels;
+  } cases[] = {
+      {ImageOrientation::Up, 2, 1, {kRed, kBlue}},
+      {ImageOrientation::Down, 2, 1, {kBlue, kRed}},
+      {ImageOrientation::Right, 1, 2, {kRed, kBlue}},  // clockwise: the left pixel goes on top
+      {ImageOrientation::Left, 1, 2, {kBlue, kRed}},
+  };
+  for (const Case& c : cases) {
+    Image r = four.rotated(c.orientation);
+    EXPECT_EQ(r.pixelWidth(), c.width);
+    EXPECT_EQ(r.pixelHeight(), c.height);
+    EXPECT_EQ(std::vector<std::uint32_t>(r.pixels(), r.pixels() + 2), c.pixels) << static_cast<int>(c.orientation);
+  }
+}
+
+TEST(ImageTest, MonochromeColorizeMask) {
+  Image white = Image::fromPixels(1, 1, {0xFFFFFFFF});
+  expectColor(white.monochrome(1), 0, 0, 153, 115, 77, 255, 1);  // the default colour at full luminance
+  expectColor(white.monochrome(0), 0, 0, 255, 255, 255, 255);
+  expectColor(white.monochrome(0.8), 0, 0, 173, 143, 112, 255, 1);
+  Image halfRed = Image::fromPixels(1, 1, {0x80800000});  // red at alpha 0.5
+  expectColor(halfRed.monochrome(1, Color::whiteColor()), 0, 0, 54, 54, 54, 128, 2);
+
+  Image shape = Image::fromPixels(3, 1, {0xFFFFFFFF, 0xFF808080, 0});
+  Image tinted = shape.colorized(Color::redColor());
+  expectColor(tinted, 0, 0, 255, 0, 0, 255, 1);
+  expectColor(tinted, 1, 0, 128, 0, 0, 255, 2);
+  expectColor(tinted, 2, 0, 0, 0, 0, 0);
+
+  // White hides, black shows, grey half-shows.
+  Image picture = Image::fromPixels(3, 1, {kRed, kRed, kRed});
+  Image mask = Image::fromPixels(3, 1, {0xFF000000, 0xFFFFFFFF, 0xFF808080});
+  Image masked = picture.masked(mask);
+  expectColor(masked, 0, 0, 255, 0, 0, 255);
+  expectColor(masked, 1, 0, 0, 0, 0, 0);
+  EXPECT_NEAR(masked.pixelAt(2, 0).alpha, 0.5, 0.02);
+  EXPECT_TRUE(picture.masked(Image()).isNull());
+
+  Image pixel = Image::imageWithColor(Color::rgb255(10, 20, 30));
+  EXPECT_EQ(pixel.size(), (Size{1, 1}));
+  expectColor(pixel, 0, 0, 10, 20, 30, 255);
+  EXPECT_TRUE(Image::fromPixels(2, 2, {kRed}).isNull());
+}
+
+TEST(ImageTest, NamedResourcesPreferTheScreenScale) {
+  std::string folder = testing::TempDir() + "named_images";
+  std::filesystem::create_directories(folder);
+  Image icon = Image::fromPixels(2, 2, {kRed, kRed, kRed, kRed});
+  ASSERT_TRUE(icon.writePng(folder + "/icon.png").isOk());
+  ASSERT_TRUE(icon.writePng(folder + "/icon@2x.png").isOk());
+  ASSERT_TRUE(icon.writePng(folder + "/only@3x.png").isOk());
+  struct Case {
+    std::string name;
+    int scale;
+    std::optional<std::string> file;
+  } cases[] = {
+      {"icon", 2, "icon@2x.png"}, {"icon", 3, "icon@2x.png"}, {"icon", 1, "icon.png"},
+      {"icon.png", 2, "icon@2x.png"}, {"icon@2x.png", 1, "icon@2x.png"}, {"only", 2, "only@3x.png"},
+      {"missing", 2, std::nullopt}, {"icon.jpg", 2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto found = findNamedImage(folder, c.name, c.scale);
+    ASSERT_EQ(found.has_value(), c.file.has_value()) << c.name;
+    if (found) {
+      EXPECT_EQ(*found, folder + "/" + *c.file) << c.name;
+    }
+  }
+  auto loaded = imageNamed(folder, "icon", 2);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded->scale(), 2);
+  EXPECT_EQ(imageNamed(folder, "missing", 2).status().code(), Status::Code::NotFound);
+}
+
+}  // namespace
+}  // namespace platform::ui

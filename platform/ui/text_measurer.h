@@ -1,0 +1,172 @@
+// Text measuring. One TextMeasurer serves the whole process, so layout logic
+// and the renderer always agree: the Pango measurer (pinned fonts) by default,
+// the fake measurer in logic tests, whose widths are simple multiples of the
+// font size and can be worked out by hand.
+//
+// Rules every measurer follows:
+// - Sizes are in points and never rounded (callers round up where a view's
+//   size-to-fit asks for whole points).
+// - Empty text measures (0, 0). One final "\n" or "\r\n" is stripped first,
+//   so a trailing line break adds no line.
+// - width = min(maxWidth, the widest line); height = the sum of the heights
+//   of the lines kept. Lines are kept while their bottom fits in maxHeight
+//   and their count in numberOfLines (0 = no limit); at least one is kept.
+// - Word wrap breaks at word boundaries and breaks a word that is wider than
+//   a line between characters; char wrap breaks between any two graphemes;
+//   CJK text breaks between ideographs in both.
+// - When lines are dropped, the truncating modes end the last kept line with
+//   "…" (U+2026) at its end (tail), start (head) or middle; clip and the wrap
+//   modes just drop them. Either way the layout reports truncated.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/attributed_string.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/text_utf16.h"
+
+namespace platform::ui {
+
+inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+// Same numbers as the phone's line break modes.
+enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+
+struct TextLayoutOptions {
+  double maxWidth = kUnbounded;   // unbounded: lines break only at line breaks
+  double maxHeight = kUnbounded;
+  LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+  int numberOfLines = 0;          // 0: no limit
+  TextAlignment alignment = TextAlignment::Left;  // needs a bounded width
+};
+
+// One laid-out line, in the layout's coordinates (top-left origin).
+struct TextLine {
+  TextRange range;     // the UTF-16 units the line shows (before truncation)
+  double x = 0;        // left edge after alignment
+  double top = 0;
+  double baseline = 0; // from the layout's top
+  double width = 0;    // logical width
+  double height = 0;
+};
+
+// Where an inline picture landed: its box in layout coordinates, with the
+// top at baseline − ascent.
+struct PictureBox {
+  std::size_t index = 0;  // UTF-16 index of its placeholder
+  Rect frame;
+  std::string payload;
+};
+
+struct TextLayout {
+  Size size;
+  std::vector<TextLine> lines;
+  std::vector<PictureBox> pictures;  // pictures on the kept lines only
+  bool truncated = false;
+};
+
+class TextMeasurer {
+ public:
+  TextMeasurer() = default;
+  TextMeasurer(const TextMeasurer&) = delete;
+  TextMeasurer& operator=(const TextMeasurer&) = delete;
+  virtual ~TextMeasurer() = default;
+
+  virtual FontMetrics metrics(const Font& font) = 0;
+
+  // Lays the text out; runs without a font use `font`. Thread-safe.
+  TextLayout layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {});
+  TextLayout layout(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {});
+
+  Size measure(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {}) {
+    return layout(text, font, options).size;
+  }
+  Size measure(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {}) {
+    return layout(utf8, font, options).size;
+  }
+  // Size on one line with no wrapping (hard line breaks still start lines).
+  Size singleLineSize(std::string_view utf8, const Font& font) { return measure(utf8, font); }
+  std::size_t lineCount(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {}) {
+    return layout(utf8, font, options).lines.size();
+  }
+
+  // Advance of one grapheme set alone (the Parts that place characters one by
+  // one). Cached per font and grapheme.
+  double advance(std::string_view grapheme, const Font& font);
+
+ protected:
+  // `text` is non-empty and has no final line break.
+  virtual TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) = 0;
+  virtual double measureAdvance(std::string_view grapheme, const Font& font) = 0;
+
+ private:
+  std::mutex cacheMutex_;
+  std::unordered_map<std::string, double> advances_;  // keyed by font and grapheme
+};
+
+// Measures with Pango and the pinned fonts at 72 dpi, no hinting, unrounded
+// glyph positions: the measurer drawing uses, and the default.
+class PangoTextMeasurer final : public TextMeasurer {
+ public:
+  FontMetrics metrics(const Font& font) override;
+
+ protected:
+  TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) override;
+  double measureAdvance(std::string_view grapheme, const Font& font) override;
+};
+
+// Widths by grapheme class × font size: Han, kana, Hangul, Bopomofo, CJK
+// punctuation (U+3000…U+303F) and full-width forms 1.0; ASCII letters and
+// digits 0.5; the space 0.25; anything else (emoji included) 0.5. Bold does
+// not change widths. A picture placeholder advances by its box's width.
+// Line height per size from a table, default 1.2 × size; ascender 0.8 and
+// descender −0.2 of the line height; cap height 0.7 and x-height 0.5 of the
+// size. Trailing spaces before a soft break do not count towards the line.
+class FakeTextMeasurer final : public TextMeasurer {
+ public:
+  FontMetrics metrics(const Font& font) override;
+  // Line height for one font size (e.g. 16 → 19), replacing 1.2 × size.
+  void setLineHeight(double fontSize, double lineHeight);
+
+ protected:
+  TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) override;
+  double measureAdvance(std::string_view grapheme, const Font& font) override;
+
+ private:
+  double lineHeightFor(double size);
+  double graphemeWidth(std::u16string_view grapheme, double size) const;
+
+  std::mutex tableMutex_;
+  std::map<double, double> lineHeights_;
+};
+
+// The installed measurer (a PangoTextMeasurer until one is set).
+std::shared_ptr<TextMeasurer> textMeasurer();
+// Installs `measurer` process-wide and returns the previous one; nullptr
+// restores the default Pango measurer.
+std::shared_ptr<TextMeasurer> setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
+
+// Installs a measurer for a scope (a test) and puts the previous one back.
+class ScopedTextMeasurer {
+ public:
+  explicit ScopedTextMeasurer(std::shared_ptr<TextMeasurer> measurer)
+      : previous_(setTextMeasurer(std::move(measurer))) {}
+  ~ScopedTextMeasurer() { setTextMeasurer(std::move(previous_)); }
+  ScopedTextMeasurer(const ScopedTextMeasurer&) = delete;
+  ScopedTextMeasurer& operator=(const ScopedTextMeasurer&) = delete;
+
+ private:
+  std::shared_ptr<TextMeasurer> previous_;
+};
+
+}  // namespace platform::ui
