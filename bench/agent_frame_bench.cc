@@ -23,6 +23,10 @@ std::atomic<long> gAllocations{0};
 
 }  // namespace
 
+// The replaced global operators pair malloc with free on purpose; GCC cannot
+// see that the two belong together once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

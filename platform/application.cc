@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/user_defaults.h"
 
 #include <openssl/rand.h>
 #include <spawn.h>
@@ -156,6 +157,8 @@ void Application::resignActive(bool toBackground) {
     startBackgroundTime();
     if (auto d = delegate()) d->didEnterBackground(*this);
     post(UIApplicationDidEnterBackgroundNotification);
+    // The process may be killed at any time from here on.
+    UserDefaults::flushAll();
   }
 }
 
@@ -179,6 +182,7 @@ void Application::terminate() {
   if (terminated_.load()) return;
   if (auto d = delegate()) d->willTerminate(*this);
   post(UIApplicationWillTerminateNotification);
+  UserDefaults::flushAll();
   stopBackgroundTime();
   terminated_.store(true);
 }

@@ -133,8 +133,11 @@ Data digest(HashAlgorithm a, ByteView data) {
 
 struct Hasher::Impl {
   HashAlgorithm algorithm;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();  // owned
+  Impl() = default;
   ~Impl() { EVP_MD_CTX_free(ctx); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 };
 
 Hasher::Hasher(HashAlgorithm a) : impl_(std::make_unique<Impl>()) {

@@ -183,6 +183,9 @@ Status setPermissions(const std::string& path, mode_t mode) {
 }
 
 Status removeItem(const std::string& path) {
+  if (path.empty() || path.find_first_not_of('/') == std::string::npos) {
+    return Status::invalidArgument("refused to remove \"" + path + "\"");
+  }
   struct stat st;
   if (!lstatOk(path, &st)) return errnoStatus(errno, "remove", path);
   std::error_code ec;

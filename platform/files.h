@@ -30,7 +30,8 @@ bool isFolder(const std::string& path);    // follows links
 Status createFolder(const std::string& path, mode_t mode = kDefaultFolderMode);
 Status setPermissions(const std::string& path, mode_t mode);
 
-// Removes a file, link or whole folder tree. NotFound when nothing is there.
+// Removes a file, link or whole folder tree. NotFound when nothing is there;
+// InvalidArgument for "" and "/".
 Status removeItem(const std::string& path);
 
 enum class ExistingTarget { Fail, Replace };

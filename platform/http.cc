@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -10,6 +13,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -45,6 +50,23 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The price: a connection whose answer is slow keeps the process busy for
 // libcurl's happy-eyeballs delay (200 ms of real time) once.
 constexpr double kShortCurlWait = 1.0;
+
+// How long the I/O thread stays busy, under the manual clock, while bytes it
+// sent are unacknowledged (see Engine::anyInFlight).
+constexpr std::chrono::milliseconds kInFlightGrace(500);
+
+// True while our connection request or bytes we sent have not reached the
+// peer's kernel. Loopback delivery can lag behind send() when the machine is
+// loaded; until it lands neither side looks busy, so a test on the manual
+// clock could see a quiescent process and move time past a request's
+// deadline.
+bool inFlight(int fd) {
+  int unacknowledged = 0;
+  if (::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0) return true;
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_state == TCP_SYN_SENT;
+}
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -328,9 +350,14 @@ struct HttpTask::State : std::enable_shared_from_this<HttpTask::State> {
   bool done = false;
   HttpResponse result;
 
-  // Latest progress from the I/O thread; one delivery at a time reads it.
-  std::atomic<std::int64_t> sent{0}, sendTotal{0}, received{0}, expected{-1};
-  std::atomic<bool> progressQueued{false};
+  // Events from the I/O thread waiting for the delivery thread, in order. A
+  // progress report that would follow another replaces it instead.
+  struct Event {
+    bool progress = false;
+    std::function<void(State&)> run;
+  };
+  std::deque<Event> events;  // guarded by mu
+  bool drainPosted = false;  // guarded by mu
   std::int64_t deliveredSent = 0;      // delivery thread only
   std::int64_t deliveredReceived = 0;  // delivery thread only
 
@@ -362,23 +389,25 @@ struct HttpTask::State : std::enable_shared_from_this<HttpTask::State> {
     return true;  // `old` dies outside the lock: its captures may call back in
   }
 
-  // Runs fn on the delivery thread unless the task is cancelled by then.
-  void deliver(std::function<void(State&)> fn) {
-    auto self = shared_from_this();
-    Task t = [self, fn = std::move(fn)] {
-      {
-        std::lock_guard<std::mutex> lock(self->mu);
-        if (self->cancelled) return;
-        self->delivering = true;
-        self->deliveringThread = std::this_thread::get_id();
+  // Queues fn for the delivery thread; it runs unless the task is cancelled
+  // by then.
+  void deliver(std::function<void(State&)> fn, bool progress = false) {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (cancelled) return;
+      if (progress && !events.empty() && events.back().progress) {
+        events.back().run = std::move(fn);
+      } else {
+        events.push_back({progress, std::move(fn)});
       }
-      fn(*self);
-      {
-        std::lock_guard<std::mutex> lock(self->mu);
-        self->delivering = false;
-      }
-      self->deliveryEnded.notifyAll();
-    };
+      if (drainPosted) return;
+      drainPosted = true;
+    }
+    postDrain();
+  }
+
+  void postDrain() {
+    Task t = [self = shared_from_this()] { self->drain(); };
     if (queue) {
       queue->async(std::move(t));
     } else {
@@ -386,16 +415,50 @@ struct HttpTask::State : std::enable_shared_from_this<HttpTask::State> {
     }
   }
 
-  void deliverProgress() {
-    progressQueued = false;
-    const std::int64_t s = sent, total = sendTotal, r = received, e = expected;
-    if (s != deliveredSent) {
-      deliveredSent = s;
-      if (auto f = callback(&HttpCallbacks::onBytesSent)) f(s, total);
+  // Delivery thread: runs the events queued when it started (later ones get
+  // a turn of their own, so a fast transfer cannot hog the loop).
+  void drain() {
+    std::size_t budget;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      budget = events.size();
     }
-    if (r != deliveredReceived) {
-      deliveredReceived = r;
-      if (auto f = callback(&HttpCallbacks::onBytesReceived)) f(r, e);
+    for (; budget > 0; --budget) {
+      Event e;
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        if (cancelled || events.empty()) break;
+        e = std::move(events.front());
+        events.pop_front();
+        delivering = true;
+        deliveringThread = std::this_thread::get_id();
+      }
+      e.run(*this);
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        delivering = false;
+      }
+      deliveryEnded.notifyAll();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (cancelled) events.clear();
+      if (events.empty()) {
+        drainPosted = false;
+        return;
+      }
+    }
+    postDrain();
+  }
+
+  void reportProgress(std::int64_t sent, std::int64_t sendTotal, std::int64_t received, std::int64_t expected) {
+    if (sent != deliveredSent) {
+      deliveredSent = sent;
+      if (auto f = callback(&HttpCallbacks::onBytesSent)) f(sent, sendTotal);
+    }
+    if (received != deliveredReceived) {
+      deliveredReceived = received;
+      if (auto f = callback(&HttpCallbacks::onBytesReceived)) f(received, expected);
     }
   }
 };
@@ -603,10 +666,12 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     if (deadlineWait <= 0) return;
 
     bool ready;
-    if (clock().isManual() && curlWait < kShortCurlWait) {
-      // Real waiting for libcurl's imminent real-time step (see kShortCurlWait).
+    const bool sending = clock().isManual() && stillSending();
+    if (sending || (clock().isManual() && curlWait < kShortCurlWait)) {
+      // Real waiting, not parked (see kShortCurlWait and inFlight).
       pollfd p{epollFd, POLLIN, 0};
-      ready = ::poll(&p, 1, static_cast<int>(std::ceil(curlWait * 1000))) > 0;
+      const int ms = static_cast<int>(std::ceil((sending ? std::min(curlWait, 0.001) : curlWait) * 1000));
+      ready = ::poll(&p, 1, ms) > 0;
     } else {
       const double w = std::min(deadlineWait, curlWait);
       ready = waitReadable(epollFd, std::isinf(w) ? -1.0 : w) > 0;
@@ -615,6 +680,19 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     // libcurl's timers are real time: under the manual clock a virtual wake
     // is not a reason to run them early.
     if (curlTimerSet && curlDue <= std::chrono::steady_clock::now()) fireCurlTimer();
+  }
+
+  // Whether any socket still has bytes on the way, within a grace period.
+  bool stillSending() {
+    bool any = false;
+    for (int fd : sockets) any = any || inFlight(fd);
+    const auto now = std::chrono::steady_clock::now();
+    if (!any) {
+      inFlightSince.reset();
+      return false;
+    }
+    if (!inFlightSince) inFlightSince = now;
+    return now - *inFlightSince < kInFlightGrace;
   }
 
   void dispatchEvents() {
@@ -651,8 +729,10 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     auto* e = static_cast<Engine*>(userp);
     if (what == CURL_POLL_REMOVE) {
       ::epoll_ctl(e->epollFd, EPOLL_CTL_DEL, s, nullptr);
+      e->sockets.erase(s);
       return 0;
     }
+    e->sockets.insert(s);
     epoll_event ev{};
     ev.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
     ev.data.fd = s;
@@ -966,6 +1046,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
   void finish(CURL* easy, HttpError err, std::string message) {
     auto node = transfers.extract(easy);
     Transfer& t = *node.mapped();
+    publishFinalProgress(t);
     detach(t);
     complete(t, err, std::move(message));
   }
@@ -999,7 +1080,6 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       deliverHeaders(*task, response);
     }
     task->deliver([response = std::move(response)](HttpTask::State& s) {
-      s.deliverProgress();
       auto f = response.ok() ? s.callback(&HttpCallbacks::onFinish) : s.callback(&HttpCallbacks::onFailure);
       // The last callback: drop the receivers so their captures (often the
       // task handle itself) are released.
@@ -1170,20 +1250,37 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
   static int onProgress(void* userp, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
                         curl_off_t upNow) {
     auto& t = *static_cast<Transfer*>(userp);
-    if (upNow == t.lastUp && downNow == t.lastDown) return 0;
-    t.lastUp = upNow;
-    t.lastDown = downNow;
+    // Bytes counted before the body reached us would be reported ahead of
+    // the response headers; they are picked up by the next call instead.
+    const bool downChanged = t.bodyStarted && downNow != t.lastDown;
+    if (upNow == t.lastUp && !downChanged) return 0;
     t.touch();
-    HttpTask::State& s = *t.task;
-    if (!s.async) return 0;
-    s.sent = upNow;
-    s.sendTotal = upTotal;
-    s.received = t.progressBase + downNow;
-    s.expected = downTotal > 0 ? t.progressBase + downTotal : -1;
-    if (!s.progressQueued.exchange(true)) {
-      s.deliver([](HttpTask::State& st) { st.deliverProgress(); });
-    }
+    publishProgress(t, upNow, upTotal, downNow, downTotal);
     return 0;
+  }
+
+  static void publishProgress(Transfer& t, curl_off_t upNow, curl_off_t upTotal, curl_off_t downNow,
+                              curl_off_t downTotal) {
+    t.lastUp = upNow;
+    if (t.bodyStarted) t.lastDown = downNow;
+    HttpTask::State& s = *t.task;
+    if (!s.async) return;
+    const std::int64_t received = t.bodyStarted ? t.progressBase + downNow : 0;
+    const std::int64_t expected = t.bodyStarted && downTotal > 0 ? t.progressBase + downTotal : -1;
+    s.deliver([upNow, upTotal, received, expected](HttpTask::State& st) {
+      st.reportProgress(upNow, upTotal, received, expected);
+    }, /*progress=*/true);
+  }
+
+  // The last counts, which the final progress report carries.
+  static void publishFinalProgress(Transfer& t) {
+    if (!t.easy || !t.task->async) return;
+    curl_off_t up = 0, upTotal = 0, down = 0, downTotal = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_SIZE_UPLOAD_T, &up);
+    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &upTotal);
+    curl_easy_getinfo(t.easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &downTotal);
+    if (up != t.lastUp || (t.bodyStarted && down != t.lastDown)) publishProgress(t, up, upTotal, down, downTotal);
   }
 
   HttpClientOptions options;
@@ -1199,6 +1296,8 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
   // I/O thread only.
   CURLM* multi = nullptr;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+  std::set<int> sockets;  // registered with epoll
+  std::optional<std::chrono::steady_clock::time_point> inFlightSince;
   bool curlTimerSet = false;
   std::chrono::steady_clock::time_point curlDue;
 };

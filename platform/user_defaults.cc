@@ -184,6 +184,8 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
+  // Two store objects over one file would overwrite each other's changes.
+  if (name == standardStoreName()) return standard();
   Registry& r = registry();
   {
     std::lock_guard<std::mutex> lock(r.mu);

@@ -34,9 +34,10 @@ class UserDefaults {
   // The standard store of the current app home; a new store object is opened
   // when the home changes (each test home starts empty).
   static std::shared_ptr<UserDefaults> standard();
-  // The suite (app-group store) named `name`. A name that cannot be a file
-  // name gives a store that keeps values in memory only, logs why, and whose
-  // synchronize() answers false.
+  // The suite (app-group store) named `name`; the standard store for the
+  // standard store's own name. A name that cannot be a file name gives a
+  // store that keeps values in memory only, logs why, and whose synchronize()
+  // answers false.
   static std::shared_ptr<UserDefaults> suite(const std::string& name);
   // Writes every store with unsaved changes now. False when any write failed.
   static bool flushAll();

@@ -13,4 +13,5 @@ $SUDO apt-get install -y --no-install-recommends \
   nlohmann-json3-dev libplist-dev \
   libcairo2-dev libpango1.0-dev fontconfig fonts-noto-cjk fonts-dejavu-core \
   libpng-dev libjpeg62-turbo-dev libgif-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  clang libclang-rt-14-dev

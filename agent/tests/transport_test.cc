@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
+#include "agent/commands.h"
 #include "agent/tests/bytes.h"
 #include "platform/clock.h"
 #include "platform/test_clock.h"
@@ -72,6 +74,16 @@ TEST_F(TransportTest, UnknownTypeIsRefusedAndNothingIsSent) {
   EXPECT_EQ(AgentSendFrame(cipher_, 100, fds_[1], packet), kAgentBadArgument);
   EXPECT_EQ(AgentSendFrame(cipher_, 103, fds_[1], std::vector<std::uint8_t>(4097)), kAgentBadArgument);
   EXPECT_EQ(pending(), 0u);
+}
+
+TEST_F(TransportTest, LoginSendLineCarriesLengthsOnly) {
+  const auto login = B().be16(8 + 45 + 5).be16(CMD_LOGIN).be32(0).field("3.01.002", 20).u8(5).text("alice").u8(2)
+                         .field("s3cretPW", 16).zeros(6).u8(0);
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(AgentSendFrame(cipher_, CMD_RSA_ENCRYPT_SEND_DATA_REQ, fds_[1], login.span()), kAgentOk);
+  const std::string line = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(line, "CMD_RSA_ENCRYPT_SEND_DATA_REQ:type=101,packet=58,key=128,aes=65,frame=198\n");
+  EXPECT_EQ(pending(), 198u);
 }
 
 TEST_F(TransportTest, SendToAClosedPeerFails) {

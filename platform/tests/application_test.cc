@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/user_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,15 @@ TEST_F(ApplicationTest, LifeCycleCallsTheDelegateThenPosts) {
   };
   EXPECT_EQ(log_, expected);
   EXPECT_TRUE(app_.isTerminated());
+}
+
+TEST_F(ApplicationTest, GoingToBackgroundWritesPendingDefaults) {
+  app_.launch();
+  auto defaults = UserDefaults::standard();
+  defaults->set("lastTab", Value(2));
+  app_.resignActive();  // no time passes: only the background flush can save it
+  defaults->reloadFromDisk();
+  EXPECT_EQ(defaults->integerForKey("lastTab"), 2);
 }
 
 TEST_F(ApplicationTest, StateIsReadableFromAnyThread) {

@@ -58,6 +58,8 @@ TEST_F(FilesTest, RemoveDeletesTreesWithoutFollowingLinks) {
   EXPECT_FALSE(pathExists(path("tree")));
   EXPECT_EQ(read("keep/precious"), "p");
   EXPECT_EQ(removeItem(path("tree")).code(), Code::NotFound);
+  EXPECT_EQ(removeItem("/").code(), Code::InvalidArgument);
+  EXPECT_EQ(removeItem("").code(), Code::InvalidArgument);
 }
 
 TEST_F(FilesTest, MoveRefusesAnExistingTargetUnlessReplaceIsAsked) {

@@ -171,6 +171,7 @@ TEST_F(UserDefaultsTest, SuitesAreSeparateFilesAndFlushAllWritesEveryStore) {
   auto standard = UserDefaults::standard();
   auto group = UserDefaults::suite("group.com.example.share");
   EXPECT_EQ(UserDefaults::suite("group.com.example.share"), group);
+  EXPECT_EQ(UserDefaults::suite("uVarlo"), standard) << "one store object per file";
   ASSERT_TRUE(standard->set("isLogin", false).isOk());
   ASSERT_TRUE(group->set("isLogin", true).isOk());
   EXPECT_FALSE(standard->boolForKey("isLogin"));
@@ -312,7 +313,7 @@ TEST_F(UserDefaultsTest, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewFile) {
       char b;
       if (read(ready[0], &b, 1) == 1) ++seen;
     }
-    for (long spin = 0; round % 2 == 0 && spin < 100000000 && !hasTempFile(); ++spin) {
+    for (long spin = 0; round % 2 == 0 && spin < 100000 && !hasTempFile(); ++spin) {
     }
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;

@@ -1,7 +1,9 @@
 #include "platform/testsupport/http_test_server.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -9,19 +11,23 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace platform {
@@ -150,6 +156,22 @@ std::unique_ptr<SSL_CTX, SslCtxFree> makeServerContext(const Identity& id) {
     return nullptr;
   }
   return ctx;
+}
+
+// Until the client's kernel has our last bytes neither side looks busy, and a
+// test on the manual clock could take the pause for quiescence and move time
+// on. So, under the manual clock, a connection thread waits (busy, in real
+// time, for at most half a second) until its output is acknowledged before it
+// parks.
+void awaitDelivery(int fd) {
+  if (!clock().isManual()) return;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    int unacknowledged = 0;
+    if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) return;
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) return;
+    ::poll(nullptr, 0, 1);
+  }
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -372,7 +394,7 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
         if (r > 0) return static_cast<std::size_t>(r);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-          if (waitReadable(fd_, -1) < 0) return 0;
+          if (!parkReadable()) return 0;
           continue;
         }
         return 0;
@@ -436,8 +458,13 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
     }
 
    private:
+    bool parkReadable() {
+      awaitDelivery(fd_);
+      return waitReadable(fd_, -1) >= 0;
+    }
+
     bool waitFor(int sslError) {
-      if (sslError == SSL_ERROR_WANT_READ) return waitReadable(fd_, -1) >= 0;
+      if (sslError == SSL_ERROR_WANT_READ) return parkReadable();
       if (sslError == SSL_ERROR_WANT_WRITE) return waitWritable(fd_, -1) >= 0;
       return false;
     }

@@ -102,11 +102,25 @@ Rect integral(const Rect& r) {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-std::string toString(Point p) { return "{" + number(p.x) + ", " + number(p.y) + "}"; }
-std::string toString(Size s) { return "{" + number(s.width) + ", " + number(s.height) + "}"; }
+namespace {
+
+// Appends rather than chaining operator+ (GCC 12 at -O3 reports a false
+// -Wrestrict on "{" + std::string).
+std::string pair(double a, double b) {
+  std::string out(1, '{');
+  out.append(number(a)).append(", ").append(number(b)).push_back('}');
+  return out;
+}
+
+}  // namespace
+
+std::string toString(Point p) { return pair(p.x, p.y); }
+std::string toString(Size s) { return pair(s.width, s.height); }
 std::string toString(const Rect& r) {
   if (r.isNull()) return "{{inf, inf}, {0, 0}}";
-  return "{" + toString(r.origin) + ", " + toString(r.size) + "}";
+  std::string out(1, '{');
+  out.append(toString(r.origin)).append(", ").append(toString(r.size)).push_back('}');
+  return out;
 }
 
 AffineTransform AffineTransform::rotation(double radians) {

@@ -30,8 +30,11 @@ namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// 64 M pixels (256 MB) at most, whatever the shape.
+constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+
 bool dimensionsOk(long long w, long long h) {
-  return w > 0 && h > 0 && w <= kMaxImageDimension && h <= kMaxImageDimension;
+  return w > 0 && h > 0 && w <= kMaxImageDimension && h <= kMaxImageDimension && w * h <= kMaxImagePixels;
 }
 
 std::uint32_t premultiply(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -146,10 +149,83 @@ bool decodeJpegInto(std::span<const std::uint8_t> bytes, JpegDecoded* out) {
   return true;
 }
 
+
+// ---- EXIF orientation: the tag (1…8) of the first APP1 "Exif" segment ----
+
+int readExifOrientation(std::span<const std::uint8_t> b) {
+  std::size_t i = 2;  // after SOI
+  while (i + 4 <= b.size() && b[i] == 0xFF) {
+    std::uint8_t marker = b[i + 1];
+    if (marker == 0xD9 || marker == 0xDA) break;  // EOI, start of scan
+    std::size_t length = (std::size_t{b[i + 2]} << 8) | b[i + 3];
+    if (length < 2 || i + 2 + length > b.size()) break;
+    const std::uint8_t* seg = b.data() + i + 4;
+    std::size_t n = length - 2;
+    if (marker == 0xE1 && n >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
+      const std::uint8_t* tiff = seg + 6;
+      std::size_t size = n - 6;
+      bool little = tiff[0] == 'I' && tiff[1] == 'I';
+      if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+      auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? tiff[at] | (tiff[at + 1] << 8) : (tiff[at] << 8) | tiff[at + 1];
+      };
+      auto u32 = [&](std::size_t at) -> std::uint32_t {
+        return little ? u16(at) | (u16(at + 2) << 16) : (u16(at) << 16) | u16(at + 2);
+      };
+      std::size_t ifd = u32(4);
+      if (ifd + 2 > size) return 1;
+      std::size_t count = u16(ifd);
+      for (std::size_t k = 0; k < count; ++k) {
+        std::size_t entry = ifd + 2 + k * 12;
+        if (entry + 12 > size) return 1;
+        if (u16(entry) == 0x0112 && u16(entry + 2) == 3) {
+          std::uint32_t value = u16(entry + 8);
+          return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+        }
+      }
+      return 1;
+    }
+    i += 2 + length;
+  }
+  return 1;
+}
+
+// Turns stored pixels upright for an EXIF orientation: output (x, y) reads
+// the stored pixel given by the tag's mapping.
+Image applyExifOrientation(const Image& image, int orientation) {
+  if (orientation <= 1 || orientation > 8 || image.isNull()) return image;
+  int w = image.pixelWidth();
+  int h = image.pixelHeight();
+  bool swap = orientation >= 5;
+  int ow = swap ? h : w;
+  int oh = swap ? w : h;
+  const std::uint32_t* in = image.pixels();
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  for (int oy = 0; oy < oh; ++oy) {
+    for (int ox = 0; ox < ow; ++ox) {
+      int ix = ox;
+      int iy = oy;
+      switch (orientation) {
+        case 2: ix = w - 1 - ox; break;                         // mirrored
+        case 3: ix = w - 1 - ox; iy = h - 1 - oy; break;        // half turn
+        case 4: iy = h - 1 - oy; break;                         // mirrored vertically
+        case 5: ix = oy; iy = ox; break;                        // transposed
+        case 6: ix = oy; iy = h - 1 - ox; break;                // quarter turn clockwise
+        case 7: ix = w - 1 - oy; iy = h - 1 - ox; break;        // transversed
+        case 8: ix = w - 1 - oy; iy = ox; break;                // quarter turn counter-clockwise
+        default: break;
+      }
+      out[static_cast<std::size_t>(oy) * ow + ox] = in[static_cast<std::size_t>(iy) * w + ix];
+    }
+  }
+  return Image::fromPixels(ow, oh, std::move(out), image.scale());
+}
+
 Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, double scale) {
   JpegDecoded decoded;
   if (!decodeJpegInto(bytes, &decoded)) return Status::corrupt(std::string("JPEG data damaged: ") + decoded.message);
-  return Image::fromPixels(decoded.width, decoded.height, std::move(decoded.pixels), scale);
+  Image stored = Image::fromPixels(decoded.width, decoded.height, std::move(decoded.pixels), scale);
+  return applyExifOrientation(stored, readExifOrientation(bytes));
 }
 
 struct JpegEncoded {

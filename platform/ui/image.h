@@ -34,8 +34,8 @@ enum class ImageOrientation { Up = 0, Down = 1, Left = 2, Right = 3 };
 // Default colour of the monochrome filter (the phone filter's default).
 inline constexpr Color kMonochromeDefaultColor = Color::rgba(0.6, 0.45, 0.3, 1);
 
-// Decoded pictures larger than this in either direction are refused, so a
-// damaged header cannot ask for gigabytes.
+// Decoded pictures larger than this in either direction (or than 64 M pixels
+// in all) are refused, so a damaged header cannot ask for gigabytes.
 inline constexpr int kMaxImageDimension = 16384;
 
 class Image {
@@ -44,7 +44,9 @@ class Image {
 
   static ImageFormat sniffFormat(std::span<const std::uint8_t> bytes);
   // PNG, JPEG or the first frame of a GIF. Unsupported for BMP and unknown
-  // data, Corrupt for damaged or truncated data.
+  // data, Corrupt for damaged or truncated data. A JPEG's EXIF orientation
+  // is applied to the pixels, so the picture comes out upright (and its
+  // size is the upright size) and draws without further turning.
   static Result<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);
   static Result<Image> decode(std::string_view bytes, double scale = 1);
   // Reads and decodes a file; "@2x"/"@3x" at the end of the file's stem sets

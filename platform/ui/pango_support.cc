@@ -114,6 +114,8 @@ void applyAttributes(PangoLayout* layout, const AttributedString& text, const Fo
   pango_attr_list_unref(list);
 }
 
+// Line widths leave out the spaces where a line wraps (Pango lets them hang),
+// as the phone does and as the fake measurer does.
 std::vector<TextLine> readLines(PangoLayout* layout, const Utf16OffsetMap& offsets) {
   std::vector<TextLine> lines;
   PangoLayoutIter* iter = pango_layout_get_iter(layout);

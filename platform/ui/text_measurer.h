@@ -13,7 +13,8 @@
 //   and their count in numberOfLines (0 = no limit); at least one is kept.
 // - Word wrap breaks at word boundaries and breaks a word that is wider than
 //   a line between characters; char wrap breaks between any two graphemes;
-//   CJK text breaks between ideographs in both.
+//   CJK text breaks between ideographs in both. Spaces where a line wraps
+//   hang past its end and add nothing to its width.
 // - When lines are dropped, the truncating modes end the last kept line with
 //   "…" (U+2026) at its end (tail), start (head) or middle; clip and the wrap
 //   modes just drop them. Either way the layout reports truncated.
@@ -127,11 +128,12 @@ class PangoTextMeasurer final : public TextMeasurer {
 
 // Widths by grapheme class × font size: Han, kana, Hangul, Bopomofo, CJK
 // punctuation (U+3000…U+303F) and full-width forms 1.0; ASCII letters and
-// digits 0.5; the space 0.25; anything else (emoji included) 0.5. Bold does
-// not change widths. A picture placeholder advances by its box's width.
+// digits 0.5; the space 0.25; anything else (half-width forms and emoji
+// included) 0.5. Bold does not change widths. A picture placeholder
+// advances by its box's width.
 // Line height per size from a table, default 1.2 × size; ascender 0.8 and
 // descender −0.2 of the line height; cap height 0.7 and x-height 0.5 of the
-// size. Trailing spaces before a soft break do not count towards the line.
+// size.
 class FakeTextMeasurer final : public TextMeasurer {
  public:
   FontMetrics metrics(const Font& font) override;

@@ -58,6 +58,35 @@ TEST(ImageTest, LoadsPngAndJpegByContent) {
   EXPECT_EQ(named->size(), (Size{16, 16}));
 }
 
+TEST(ImageTest, JpegExifOrientationIsAppliedToThePixels) {
+  // Stored 16 × 8, left half red and right half blue, tagged 6 ("turn a
+  // quarter clockwise to show"). The other tags are patched into a copy.
+  std::ifstream in(fixture("exif_rotated.jpg"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t tag = bytes.find(std::string("\x01\x12\x00\x03\x00\x00\x00\x01\x00", 9));
+  ASSERT_NE(tag, std::string::npos);
+  struct Case {
+    char orientation;
+    int width, height;
+    int redX, redY;  // a pixel that must be red; the mirrored one is blue
+  } cases[] = {
+      {1, 16, 8, 2, 4},  {2, 16, 8, 13, 4}, {3, 16, 8, 13, 4}, {4, 16, 8, 2, 4},
+      {5, 8, 16, 4, 2},  {6, 8, 16, 4, 2},  {7, 8, 16, 4, 13}, {8, 8, 16, 4, 13},
+  };
+  for (const Case& c : cases) {
+    bytes[tag + 9] = c.orientation;
+    auto image = Image::decode(bytes);
+    ASSERT_TRUE(image.ok()) << image.status().toString();
+    EXPECT_EQ(image->pixelWidth(), c.width) << int(c.orientation);
+    EXPECT_EQ(image->pixelHeight(), c.height) << int(c.orientation);
+    expectColor(*image, c.redX, c.redY, 255, 0, 0, 255, 24);
+    expectColor(*image, c.width - 1 - c.redX, c.height - 1 - c.redY, 0, 0, 255, 255, 24);
+  }
+  auto upright = Image::load(fixture("exif_rotated.jpg"));
+  ASSERT_TRUE(upright.ok());
+  EXPECT_EQ(upright->size(), (Size{8, 16}));
+}
+
 TEST(ImageTest, ScaleComesFromTheFileName) {
   auto icon = Image::load(fixture("icon@2x.png"));
   ASSERT_TRUE(icon.ok());

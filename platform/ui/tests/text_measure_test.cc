@@ -74,6 +74,8 @@ TEST_F(PangoMeasureTest, WrapsWithinTheWidth) {
   EXPECT_NEAR(latin.size.height, latin.lines.size() * 23.168, kTolerance);
   // Words stay whole: the first line ends after a space.
   EXPECT_EQ(latin.lines[0].range, (TextRange{0, 10}));  // "The quick "
+  // The space where the line wraps hangs: it adds no width.
+  EXPECT_NEAR(latin.lines[0].width, measurer_.measure("The quick", f).width, 1e-6);
 
   // CJK breaks between ideographs: six 16-point ideographs fit in 100.
   TextLayout cjk = measurer_.layout("我们都是好孩子我们都是好孩子", f, o);
