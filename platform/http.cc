@@ -55,19 +55,6 @@ constexpr double kShortCurlWait = 1.0;
 // sent are unacknowledged (see Engine::anyInFlight).
 constexpr std::chrono::milliseconds kInFlightGrace(500);
 
-// True while our connection request or bytes we sent have not reached the
-// peer's kernel. Loopback delivery can lag behind send() when the machine is
-// loaded; until it lands neither side looks busy, so a test on the manual
-// clock could see a quiescent process and move time past a request's
-// deadline.
-bool inFlight(int fd) {
-  int unacknowledged = 0;
-  if (::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0) return true;
-  tcp_info info{};
-  socklen_t length = sizeof info;
-  return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_state == TCP_SYN_SENT;
-}
-
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -685,7 +672,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
   // Whether any socket still has bytes on the way, within a grace period.
   bool stillSending() {
     bool any = false;
-    for (int fd : sockets) any = any || inFlight(fd);
+    for (int fd : sockets) any = any || socketSendInFlight(fd);
     const auto now = std::chrono::steady_clock::now();
     if (!any) {
       inFlightSince.reset();

@@ -3,8 +3,13 @@
 #include <cxxabi.h>
 #include <errno.h>
 #include <execinfo.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +23,7 @@
 
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/thread.h"
 
 namespace platform::internal {
 namespace {
@@ -146,19 +152,29 @@ bool anyReady(const pollfd* fds, std::size_t n) {
   return false;
 }
 
+// How long, in real time after it parked, a thread whose socket still has
+// bytes or a connection request in flight counts as busy. Bounded, so a peer
+// that never reads cannot keep the process busy for ever.
+constexpr std::chrono::milliseconds kInFlightGrace(500);
+
 Quiescence checkOthersLocked(Table& t, const ThreadRecord& self) {
   Quiescence q;
   std::vector<pollfd> fds;
+  const auto now = std::chrono::steady_clock::now();
   for (const auto& r : t.records) {
     if (r.get() == &self) continue;
     if (!r->parked) {
       if (r->counted) q.busy = true;
       continue;
     }
-    for (const pollfd& p : r->fds) fds.push_back(pollfd{p.fd, p.events, 0});
+    const bool recent = now - r->parkedAt < kInFlightGrace;
+    for (const pollfd& p : r->fds) {
+      fds.push_back(pollfd{p.fd, p.events, 0});
+      // Under the lock, so a parked thread cannot close the fd meanwhile.
+      if (recent && !q.fdsReady && socketSendInFlight(p.fd)) q.fdsReady = true;
+    }
   }
-  if (!q.busy && !fds.empty()) {
-    // Under the lock so a parked thread cannot close an fd we are polling.
+  if (!q.busy && !q.fdsReady && !fds.empty()) {
     if (::poll(fds.data(), fds.size(), 0) > 0) q.fdsReady = true;
   }
   return q;
@@ -373,6 +389,7 @@ ParkResult park(const ParkRequest& req) {
       return ParkResult::Deadlock;
     }
     self.parked = true;
+    self.parkedAt = std::chrono::steady_clock::now();
     self.site = site;
     self.deadline = req.deadline;
     self.fds.clear();
@@ -532,3 +549,15 @@ std::vector<std::string> captureStack(int skip) {
 }
 
 }  // namespace platform::internal
+
+namespace platform {
+
+bool socketSendInFlight(int fd) {
+  int unacknowledged = 0;
+  if (::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0) return true;
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_state == TCP_SYN_SENT;
+}
+
+}  // namespace platform

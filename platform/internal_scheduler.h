@@ -8,6 +8,7 @@
 // quiescence read from it is exact.
 #pragma once
 
+#include <chrono>
 #include <poll.h>
 
 #include <atomic>
@@ -46,6 +47,7 @@ struct ThreadRecord {
   const char* site = nullptr;
   double deadline = kForever;
   std::vector<pollfd> fds;
+  std::chrono::steady_clock::time_point parkedAt;  // real time, for the in-flight grace
   ThreadRecord* waitingFor = nullptr;
   std::vector<void*> waitStack;  // captured when waiting for a specific thread
 };

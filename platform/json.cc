@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <charconv>
 #include <limits>
 
 namespace platform {
@@ -286,7 +287,15 @@ class Writer {
       case Value::Kind::Double: {
         double d = v.doubleValue();
         if (!std::isfinite(d)) return invalid("a non-finite number", path);
-        out_ += shortestDoubleText(d);
+        // Past 2^53 a whole double's plain digits would read back as a
+        // different integer; the exponent form reads back as this double.
+        if (std::fabs(d) >= 9007199254740992.0) {
+          char buf[32];
+          auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+          out_.append(buf, r.ptr);
+        } else {
+          out_ += shortestDoubleText(d);
+        }
         return Status::ok();
       }
       case Value::Kind::String: return writeString(v.string(), path);

@@ -220,6 +220,11 @@ Status checkText(std::string_view s, const std::string& path) {
 // ('\r' would come back as '\n'); tab/newline/CR are kept via references.
 Status appendEscaped(std::string& out, std::string_view s, const std::string& path) {
   if (Status st = checkText(s, path); !st.isOk()) return st;
+  // U+FFFE and U+FFFF are not XML characters either: written raw, the file
+  // could not be read back.
+  if (s.find("\xEF\xBF\xBE") != std::string_view::npos || s.find("\xEF\xBF\xBF") != std::string_view::npos) {
+    return invalid("string contains U+FFFE or U+FFFF, which XML cannot hold " + where(path));
+  }
   for (char c : s) {
     switch (c) {
       case '&': out += "&amp;"; break;

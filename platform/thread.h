@@ -56,6 +56,12 @@ int waitWritable(int fd, double timeout);
 // without limit.
 int waitPoll(struct pollfd* fds, unsigned long nfds, double timeout);
 
+// True while a TCP socket's connection request, or bytes sent on it, have not
+// reached the peer's kernel. Loopback delivery can lag behind send() on a
+// loaded machine; virtual time treats a thread parked on such a socket as
+// busy for a short while, so it does not jump past a deadline meanwhile.
+bool socketSendInFlight(int fd);
+
 // Condition variable whose waits park on the platform clock. Use with
 // std::unique_lock<std::mutex>.
 class CondVar {

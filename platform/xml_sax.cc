@@ -17,8 +17,27 @@ struct XmlSaxParser::Impl {
   Status status;          // the first failure, then sticky
   bool stopped = false;   // no more callbacks once set
   bool finished = false;
+  // The first bytes are held back until four have arrived: libxml2 picks the
+  // document's encoding from them, and its UCS-4 path crashes on bad input.
+  std::string head;
+  bool headChecked = false;
+  xmlSAXHandler sax{};
+
+  bool start(std::string_view first);
 
   explicit Impl(XmlSaxHandler& h) : handler(h) {}
+
+  // Refuses UCS-4 documents (by their byte-order mark or by "<" spread over
+  // four bytes). Our documents are UTF-8 or UTF-16.
+  bool headIsUcs4() const {
+    if (head.size() < 4) return false;
+    static const char* const kSignatures[] = {"\0\0\xFE\xFF", "\xFF\xFE\0\0", "\0\0\xFF\xFE", "\xFE\xFF\0\0",
+                                              "\0\0\0<",         "<\0\0\0",         "\0\0<\0",         "\0<\0\0"};
+    for (const char* sig : kSignatures) {
+      if (std::string_view(head.data(), 4) == std::string_view(sig, 4)) return true;
+    }
+    return false;
+  }
 
   static Impl& of(void* ctx) { return *static_cast<Impl*>(ctx); }
 
@@ -93,7 +112,10 @@ struct XmlSaxParser::Impl {
     self.status = Status::invalidArgument("XML error " + std::to_string(err->code) + " at line " +
                                           std::to_string(err->line) + ": " + message);
     self.handler.error(err->code, err->line, message);
-    xmlStopParser(self.ctxt);
+    // No xmlStopParser here: errors can arrive in the middle of an encoding
+    // switch, which crashes if the input is torn down under it. `stopped`
+    // keeps further events from the handler, and feed() stops feeding.
+    self.ctxt->disableSAX = 1;
   }
 };
 
@@ -137,13 +159,22 @@ XmlSaxParser::XmlSaxParser(XmlSaxHandler& handler) : impl_(std::make_unique<Impl
   sax.ignorableWhitespace = &Impl::onCharacters;
   sax.cdataBlock = &Impl::onCdata;
   sax.getEntity = &Impl::onGetEntity;
-  impl_->ctxt = xmlCreatePushParserCtxt(&sax, impl_.get(), nullptr, 0, nullptr);
-  if (!impl_->ctxt) {
-    impl_->stopped = true;
-    impl_->status = Status::error(Status::Code::Internal, "cannot create an XML parser");
-    return;
+  impl_->sax = sax;
+}
+
+// libxml2 detects the encoding from the first bytes handed to the context
+// when it is made; made without them, its push parser crashes on some
+// encoding switches. So the context is made once four bytes (or the whole of
+// a shorter document) have arrived.
+bool XmlSaxParser::Impl::start(std::string_view first) {
+  ctxt = xmlCreatePushParserCtxt(&sax, this, first.data(), static_cast<int>(first.size()), nullptr);
+  if (!ctxt) {
+    stopped = true;
+    status = Status::error(Status::Code::Internal, "cannot create an XML parser");
+    return false;
   }
-  xmlCtxtUseOptions(impl_->ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  return true;
 }
 
 XmlSaxParser::~XmlSaxParser() {
@@ -160,6 +191,22 @@ Status XmlSaxParser::feed(std::string_view bytes) {
   if (self.finished) return Status::invalidArgument("XML document already finished");
   // xmlParseChunk takes an int length.
   constexpr std::size_t kMaxChunk = 1 << 30;
+  std::string held;
+  if (!self.headChecked) {
+    self.head.append(bytes);
+    if (self.head.size() < 4) return self.status;
+    self.headChecked = true;
+    if (self.headIsUcs4()) {
+      self.stopped = true;
+      self.status = Status::invalidArgument("XML in UCS-4 is not supported");
+      return self.status;
+    }
+    held = std::move(self.head);
+    bytes = held;
+    ScopedErrorHook hook(&self);
+    if (!self.start(bytes.substr(0, 4))) return self.status;
+    bytes.remove_prefix(4);
+  }
   ScopedErrorHook hook(&self);
   while (!bytes.empty() && !self.stopped) {
     std::size_t n = std::min(bytes.size(), kMaxChunk);
@@ -177,6 +224,12 @@ Status XmlSaxParser::finish() {
   Impl& self = *impl_;
   if (self.stopped) return self.status;
   if (self.finished) return self.status;
+  if (!self.headChecked) {
+    // Fewer than four bytes in all: too short for any encoding signature.
+    self.headChecked = true;
+    ScopedErrorHook hook(&self);
+    if (!self.start(self.head)) return self.status;
+  }
   self.finished = true;
   ScopedErrorHook hook(&self);
   int rc = xmlParseChunk(self.ctxt, nullptr, 0, 1);

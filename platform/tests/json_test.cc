@@ -138,6 +138,10 @@ TEST(JsonWriteTest, CompactForms) {
   } cases[] = {
       {Value(Dictionary{{"b", 1}, {"a", Array{true, false, Value::null()}}}), R"({"b":1,"a":[true,false,null]})"},
       {Value(Array{0.1, 3.0, -2.5, 1e21, -0.0}), "[0.1,3,-2.5,1e+21,-0]"},
+      // Whole doubles past 2^53 keep an exponent so they read back as doubles
+      // (found by fuzzing: plain digits read back as a different integer).
+      {Value(Array{63333333333333330.0, 9007199254740992.0, 9007199254740991.0}),
+       "[6.333333333333333e+16,9.007199254740992e+15,9007199254740991]"},
       {Value(Array{std::numeric_limits<std::int64_t>::min()}), "[-9223372036854775808]"},
       {Value(Array{"a/b \"q\" back\\slash"}), R"(["a/b \"q\" back\\slash"])"},
       {Value(Array{"\n\r\t\b\f\x01\x1f\x7f"}), "[\"\\n\\r\\t\\b\\f\\u0001\\u001f\x7f\"]"},

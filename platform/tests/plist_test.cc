@@ -212,6 +212,20 @@ TEST(PlistXmlTest, WritesThePhoneLayout) {
             "</plist>\n");
 }
 
+// Found by fuzzing: a binary plist may hold text that XML cannot, and
+// writing it raw made an XML file that could not be read back.
+TEST(PlistXmlTest, TextXmlCannotHoldIsRefusedButBinaryKeepsIt) {
+  const Value root(Dictionary{{"k", std::string("a\xEF\xBF\xBF" "b")}});
+  Result<std::string> xml = serializePlist(root, PlistFormat::Xml);
+  ASSERT_FALSE(xml.ok());
+  EXPECT_NE(xml.status().message().find("k"), std::string::npos) << xml.status().message();
+  Result<std::string> binary = serializePlist(root, PlistFormat::Binary);
+  ASSERT_TRUE(binary.ok());
+  Result<Value> back = parsePlist(*binary);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(*back, root);
+}
+
 TEST(PlistXmlTest, ReadsHandWrittenDocuments) {
   Result<Value> v = parsePlist(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

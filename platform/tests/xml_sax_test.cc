@@ -143,5 +143,24 @@ TEST(XmlSaxTest, ExternalEntitiesAndDtdsAreNeverLoaded) {
   fs::remove_all(dir);
 }
 
+// Found by fuzzing: libxml2 crashed switching to UCS-4 on a malformed start.
+TEST(XmlSaxTest, Ucs4DocumentsAreRefusedAndShortOnesStillParse) {
+  const std::string_view cases[] = {
+      std::string_view("<\0\0\0\0\0\0\0\0\0" "0\"?><root a=\"0ot>", 27),
+      std::string_view("\0\0\0<\0\0\0a", 8),
+      std::string_view("\xFF\xFE\0\0<\0\0\0", 8),
+  };
+  for (std::string_view doc : cases) {
+    Recorder r;
+    EXPECT_FALSE(parseXml(doc, r).isOk());
+  }
+  Recorder r;
+  XmlSaxParser parser(r);
+  for (char c : std::string("<a/>")) ASSERT_TRUE(parser.feed(std::string_view(&c, 1)).isOk());
+  EXPECT_TRUE(parser.finish().isOk());
+  Recorder tiny;
+  EXPECT_FALSE(parseXml("<a", tiny).isOk());
+}
+
 }  // namespace
 }  // namespace platform

@@ -167,8 +167,7 @@ void awaitDelivery(int fd) {
   if (!clock().isManual()) return;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    int unacknowledged = 0;
-    if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) return;
+    if (!socketSendInFlight(fd)) return;
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) return;
     ::poll(nullptr, 0, 1);
   }
@@ -590,12 +589,12 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
     if (!resp.chunked) return out + body;
     // Two chunks when there is enough body, so clients meet a real boundary.
     const std::size_t half = body.size() / 2;
-    for (std::string_view piece : {std::string_view(body).substr(0, half), std::string_view(body).substr(half)}) {
-      if (piece.empty()) continue;
+    for (std::string_view part : {std::string_view(body).substr(0, half), std::string_view(body).substr(half)}) {
+      if (part.empty()) continue;
       char size[32];
-      std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+      std::snprintf(size, sizeof size, "%zx\r\n", part.size());
       out += size;
-      out.append(piece);
+      out.append(part);
       out += "\r\n";
     }
     return out + "0\r\n\r\n";
