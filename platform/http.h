@@ -4,7 +4,10 @@
 // All transfers of one HttpClient run on its single I/O thread (made on the
 // first request). Request time-outs are measured on the platform clock, so a
 // test on the manual clock runs a 30 s time-out in microseconds; libcurl's own
-// time limits only stand behind them as a generous real-time ceiling.
+// time limits only stand behind them as a generous real-time ceiling. Under
+// the manual clock the I/O thread stays busy (not parked) while libcurl has a
+// real-time step due within a second or bytes it sent are still unacknowledged,
+// so virtual time never jumps past work the network is about to deliver.
 //
 // TLS verification is always on: the system CAs plus, optionally, one extra CA
 // file (the loopback peer's). There is no switch that accepts any certificate.
@@ -182,7 +185,8 @@ struct HttpCallbacks {
   std::function<void(const HttpResponse&)> onFailure;
 };
 
-// The handle of an asynchronous request.
+// The handle of an asynchronous request. Dropping it does not cancel the
+// request.
 class HttpTask {
  public:
   struct State;

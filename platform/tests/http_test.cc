@@ -1,6 +1,10 @@
 #include "platform/http.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
@@ -322,13 +327,20 @@ TEST_F(HttpTest, UnusableRequestsFailWithBadUrlAndSendNothing) {
 }
 
 TEST_F(HttpTest, ClosedPortIsAConnectionFailure) {
-  HttpTestServer gone;
-  ASSERT_TRUE(gone.start().isOk());
-  const std::string url = gone.url("/x");
-  gone.stop();
+  // A port bound but not listening refuses connections, and no other test
+  // process can take it while we hold it.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   HttpRequest req;
-  req.url = url;
+  req.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x";
   EXPECT_EQ(client_->send(req).error, HttpError::ConnectionFailure);
+  ::close(fd);
 }
 
 TEST_F(HttpTest, TlsWithTheTrustedCaWorksAndOtherCertificatesAreRefused) {
@@ -497,6 +509,16 @@ TEST_F(HttpTest, TimeoutRunsOnTheVirtualClock) {
   EXPECT_EQ(rec.events, std::vector<std::string>{"failure"});
   EXPECT_EQ(rec.result->error, HttpError::Timeout);
   EXPECT_EQ(static_cast<int>(rec.result->error), 2);
+}
+
+TEST_F(HttpTest, SynchronousCallOnTheMainThreadIsBoundedByItsTimeout) {
+  server_.stall("GET", "/stall");
+  HttpRequest req = get("/stall");
+  req.timeoutSeconds = 15;
+  const double before = monotonicNow();
+  HttpResponse resp = client_->send(req);  // virtual time moves while main waits
+  EXPECT_EQ(resp.error, HttpError::Timeout);
+  EXPECT_NEAR(monotonicNow() - before, 15, 0.5);
 }
 
 TEST_F(HttpTest, RetriesAfterTimeoutThenFails) {

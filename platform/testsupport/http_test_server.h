@@ -5,7 +5,10 @@
 // The server runs on platform threads that park in platform waits (one
 // listener, one thread per connection), so under the manual clock a request
 // in flight keeps the process busy: a test never sees "quiescent" between the
-// client sending and the server answering.
+// client sending and the server answering. Before parking, a connection
+// thread waits (in real time, briefly) until the client's kernel has
+// acknowledged its answer, so a loaded machine's delivery lag cannot pass for
+// quiescence either.
 //
 //   HttpTestServer server;
 //   server.route("GET", "/hello", [](const TestHttpRequest&) {

@@ -268,10 +268,18 @@ AffineTransform Context::currentTransform() const {
   return {m.xx / s, m.yx / s, m.xy / s, m.yy / s, m.x0 / s, m.y0 / s};
 }
 
-void Context::setAlpha(double alpha) { impl_->state.alpha = std::isnan(alpha) ? 1 : std::clamp(alpha, 0.0, 1.0); }
-void Context::setBlendMode(BlendMode mode) { impl_->state.blend = mode; }
-void Context::setFillColor(Color c) { impl_->state.fill = c; }
-void Context::setStrokeColor(Color c) { impl_->state.stroke = c; }
+void Context::setAlpha(double alpha) {
+  if (impl_) impl_->state.alpha = std::isnan(alpha) ? 1 : std::clamp(alpha, 0.0, 1.0);
+}
+void Context::setBlendMode(BlendMode mode) {
+  if (impl_) impl_->state.blend = mode;
+}
+void Context::setFillColor(Color c) {
+  if (impl_) impl_->state.fill = c;
+}
+void Context::setStrokeColor(Color c) {
+  if (impl_) impl_->state.stroke = c;
+}
 
 void Context::setLineWidth(double width) {
   if (isValid() && width >= 0) cairo_set_line_width(impl_->cr.get(), width);

@@ -27,8 +27,9 @@ enum class ResizingMode { Tile, Stretch };
 
 enum class InterpolationQuality { None, Low, High };
 
-// Turns of 1.143's resize-with-orientation: 1 half a turn, 2 a quarter turn
-// counter-clockwise, 3 a quarter turn clockwise; 0 none.
+// Quarter and half turns, numbered as the screens' resize-with-orientation
+// helper numbers them: 1 half a turn, 2 a quarter turn counter-clockwise, 3 a
+// quarter turn clockwise; 0 none.
 enum class ImageOrientation { Up = 0, Down = 1, Left = 2, Right = 3 };
 
 // Default colour of the monochrome filter (the phone filter's default).

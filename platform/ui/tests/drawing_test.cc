@@ -121,6 +121,57 @@ TEST(ContextTest, AlphaTransformsAndBlendModes) {
   EXPECT_EQ(image.pixelAt(25, 5).alpha, 0);
 }
 
+TEST(ContextTest, RotationAndScaleMapUserSpace) {
+  Context c(Size{10, 10});
+  c.save();
+  c.translate(10, 0);
+  c.rotate(kPi / 2);  // +x now points down, +y to the left
+  c.fillRect(Rect(0, 0, 5, 2));
+  c.restore();
+  c.concat(AffineTransform::scale(2, 2));
+  EXPECT_EQ(c.currentTransform(), AffineTransform::scale(2, 2));
+  c.fillRect(Rect(0, 4, 1, 1));
+  Image image = c.makeImage();
+  EXPECT_EQ(image.pixelAt(9, 3).alpha, 1);
+  EXPECT_EQ(image.pixelAt(8, 4).alpha, 1);
+  EXPECT_EQ(image.pixelAt(3, 1).alpha, 0);
+  EXPECT_EQ(image.pixelAt(1, 9).alpha, 1);  // the scaled square covers (0…2, 8…10)
+  EXPECT_EQ(image.pixelAt(2, 9).alpha, 0);
+}
+
+TEST(ContextTest, FillRulesDashesAndGradients) {
+  Path ring;
+  ring.addRect(Rect(0, 0, 10, 10));
+  ring.addRect(Rect(3, 3, 4, 4));
+  Context evenOdd(Size{10, 10});
+  evenOdd.fillPath(ring, FillRule::EvenOdd);
+  EXPECT_EQ(evenOdd.makeImage().pixelAt(5, 5).alpha, 0);  // the hole
+  EXPECT_EQ(evenOdd.makeImage().pixelAt(1, 1).alpha, 1);
+  Context nonZero(Size{10, 10});
+  nonZero.fillPath(ring);
+  EXPECT_EQ(nonZero.makeImage().pixelAt(5, 5).alpha, 1);
+
+  Context dashed(Size{20, 2});
+  dashed.setLineWidth(2);
+  dashed.setLineDash({4, 4});
+  Path line;
+  line.moveTo({0, 1});
+  line.lineTo({20, 1});
+  dashed.strokePath(line);
+  Image d = dashed.makeImage();
+  EXPECT_EQ(d.pixelAt(1, 1).alpha, 1);
+  EXPECT_EQ(d.pixelAt(5, 1).alpha, 0);
+  EXPECT_EQ(d.pixelAt(9, 1).alpha, 1);
+
+  Context gradient(Size{11, 1});
+  gradient.drawLinearGradient({Color::redColor(), Color::blueColor()}, {}, Point{0, 0}, Point{11, 0});
+  Image g = gradient.makeImage();
+  EXPECT_GT(g.pixelAt(0, 0).red, 0.9);
+  EXPECT_GT(g.pixelAt(10, 0).blue, 0.9);
+  EXPECT_NEAR(g.pixelAt(5, 0).red, 0.5, 0.05);
+  EXPECT_NEAR(g.pixelAt(5, 0).blue, 0.5, 0.05);
+}
+
 TEST(ContextTest, DrawnTextMatchesItsMeasurement) {
   Font f = Font::systemFont(16);
   const char* text = "Hello 你好 world";

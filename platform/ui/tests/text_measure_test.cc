@@ -7,6 +7,36 @@ namespace {
 
 constexpr double kTolerance = 0.01;
 
+TEST(FontTest, PhoneNamesMapOntoThePinnedFamilies) {
+  struct Case {
+    const char* name;
+    std::string family;
+    bool bold;
+    bool italic;
+  } cases[] = {
+      {"Helvetica", "system", false, false},
+      {"Helvetica-Bold", "system", true, false},
+      {"helvetica-boldoblique", "system", true, true},
+      {"PingFangSC-Medium", "system", true, false},
+      {"Arial-BoldMT", "system", true, false},
+      {"DejaVu Sans", "DejaVu Sans", false, false},
+      {"Some-Face-Bold", "system", true, false},
+      {"Comic Sans MS", "system", false, false},
+      {"", "system", false, false},
+  };
+  for (const Case& c : cases) {
+    Font f = Font::fontWithName(c.name, 15);
+    EXPECT_EQ(f.familyName(), c.family) << c.name;
+    EXPECT_EQ(f.isBold(), c.bold) << c.name;
+    EXPECT_EQ(f.isItalic(), c.italic) << c.name;
+    EXPECT_EQ(f.pointSize(), 15) << c.name;
+  }
+  EXPECT_EQ(Font::systemFont(12).resolvedFamily(), kSystemFontFamily);
+  EXPECT_EQ(Font::boldSystemFont(12).withSize(20), Font::boldSystemFont(20));
+  EXPECT_EQ(Font().pointSize(), 17);
+  EXPECT_EQ(Font::boldSystemFont(16.5).description(), "Noto Sans CJK SC Bold 16.5");
+}
+
 // ---------------------------------------------------------------------------
 // Pango with the pinned fonts. The numbers are those of Noto Sans CJK SC as
 // Debian 12 ships it; a change means the pinned face changed.
@@ -38,8 +68,11 @@ TEST_F(PangoMeasureTest, PinnedWidthsAndHeights) {
   // Bold is a different face with its own widths.
   EXPECT_GT(measurer_.measure("Hello", Font::boldSystemFont(16)).width,
             measurer_.measure("Hello", Font::systemFont(16)).width);
-  // A symbol the CJK face lacks still measures (DejaVu fallback).
+  // A symbol the CJK face lacks still measures (DejaVu fallback), and a
+  // named DejaVu font is really DejaVu.
   EXPECT_GT(measurer_.measure("\u2603", Font::systemFont(16)).width, 0);
+  EXPECT_NE(measurer_.measure("Hello", Font::fontWithName("DejaVu Sans", 16)).width,
+            measurer_.measure("Hello", Font::systemFont(16)).width);
 }
 
 TEST_F(PangoMeasureTest, MetricsComeFromTheRealFace) {
