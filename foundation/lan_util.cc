@@ -33,7 +33,9 @@ LanguageBundle& languageBundle() {
 void loadBundle(const std::string& language) {
   std::shared_ptr<platform::Bundle> loaded;
   if (auto build = StringUtil::getBundle()) {
-    if (auto lang = build->bundleNamed(language + ".lproj")) loaded = *lang;
+    if (auto path = build->pathForResource(language, "lproj")) {
+      if (auto lang = platform::Bundle::open(*path)) loaded = *lang;
+    }
   }
   // Keep the platform's own lookups (resources in language folders) on the
   // same language.

@@ -1,0 +1,101 @@
+#include "foundation/display_formats.h"
+
+#include "foundation/localized_strings.h"
+#include "platform/clock.h"
+#include "platform/dates.h"
+#include "platform/format.h"
+#include "platform/value.h"
+
+namespace foundation::StringUtil {
+namespace {
+
+double secondsOf(std::string_view text) { return static_cast<double>(platform::intValueOf(text)); }
+
+std::string formatted(double date, const std::string& pattern, const std::string& locale = "") {
+  return platform::DateFormatter(pattern, locale).format(date);
+}
+
+enum class Relation { Today, Yesterday, ThisWeek, ThisYear, Older };
+
+Relation relationToNow(double t) {
+  const double now = platform::wallNow();
+  const platform::Calendar calendar = platform::Calendar::current();
+  const platform::DateComponents a = calendar.components(t);
+  const platform::DateComponents n = calendar.components(now);
+  const bool sameYear = a.year == n.year;
+  const bool sameMonth = sameYear && a.month == n.month;
+  if (sameMonth && a.day == n.day) return Relation::Today;
+  if (sameMonth && n.day.value_or(0) - a.day.value_or(0) == 1) return Relation::Yesterday;
+  if (isSameYearAndWeek(t, now)) return Relation::ThisWeek;
+  if (sameYear) return Relation::ThisYear;
+  return Relation::Older;
+}
+
+std::string yesterdayWord() { return getLocalizableString("time_yesterday"); }
+
+}  // namespace
+
+bool isSameYearAndWeek(double a, double b) {
+  const platform::Calendar calendar = platform::Calendar::current();
+  const platform::DateComponents x = calendar.components(a);
+  const platform::DateComponents y = calendar.components(b);
+  // The week-based year guards against late December counting as week 1 of
+  // the same calendar year as early January.
+  return x.year == y.year && x.weekOfYear == y.weekOfYear && x.yearForWeekOfYear == y.yearForWeekOfYear;
+}
+
+std::string getDisplayTime_day(std::string_view time) {
+  const double t = secondsOf(time);
+  const std::string locale = getPreferredLanguage();
+  switch (relationToNow(t)) {
+    case Relation::Today:
+      return formatted(t, "HH:mm", locale);
+    case Relation::Yesterday:
+      return platform::format("%@ %@", {yesterdayWord(), formatted(t, "HH:mm", locale)});
+    case Relation::ThisWeek:
+      return formatted(t, "EEE HH:mm", locale);
+    case Relation::ThisYear:
+    case Relation::Older:
+      break;
+  }
+  return formatted(t, "yyyy-MM-dd HH:mm", locale);
+}
+
+std::string getLastMessageDisplayTime(std::string_view time) {
+  const double t = secondsOf(time);
+  const std::string locale = getPreferredLanguage();
+  switch (relationToNow(t)) {
+    case Relation::Today:
+      return formatted(t, "HH:mm", locale);
+    case Relation::Yesterday:
+      return yesterdayWord();
+    case Relation::ThisWeek:
+      return formatted(t, "EEE", locale);
+    case Relation::ThisYear:
+      return formatted(t, "M-d", locale);
+    case Relation::Older:
+      break;
+  }
+  return formatted(t, "yy-M-d", locale);
+}
+
+std::string getDisplayTimeOfMsgRead(std::int32_t time) { return getLastMessageDisplayTime(std::to_string(time)); }
+
+std::string getDisplayTime(std::string_view time) { return formatted(secondsOf(time), "yyyy-MM-dd HH:mm:ss"); }
+
+std::string getDisplayTime_time(std::string_view time) { return formatted(secondsOf(time), "HH:mm:ss"); }
+
+std::string getSinglePsMsgDate(std::int32_t time) { return formatted(time, "MM月dd日"); }
+
+std::string currentTime() { return platform::format("%.0f", {platform::wallNow()}); }
+
+std::int64_t currentMillionSecond() { return static_cast<std::int64_t>(platform::wallNow() * 1000); }
+
+std::string getDisplayFileSize(std::int32_t bytes) {
+  if (bytes < 1024) return platform::format("%dB", {bytes});
+  if (bytes < 1048576) return platform::format("%.2fK", {bytes / 1024.0});
+  if (bytes < 1073741824) return platform::format("%.2fM", {bytes / 1048576.0});
+  return platform::format("%.2fG", {bytes / 1073741824.0});
+}
+
+}  // namespace foundation::StringUtil

@@ -1,0 +1,122 @@
+// Shared set-up of the foundation tests: virtual time, a fresh app home, the
+// main bundle pointed at the build's resources/ (or at a bundle a test makes),
+// log capture and a fake session.
+#pragma once
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/lan_util.h"
+#include "foundation/session_facts.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/files.h"
+#include "platform/home.h"
+#include "platform/log.h"
+#include "platform/plist.h"
+#include "platform/test_clock.h"
+#include "platform/testsupport/scoped_home.h"
+
+namespace foundation::testing {
+
+// The source tree's root: UVARLO_SOURCE_DIR under ctest, else the root the
+// test was compiled in.
+inline std::string sourceRoot() {
+  const char* env = std::getenv("UVARLO_SOURCE_DIR");
+  return env && *env ? env : UVARLO_TEST_SOURCE_ROOT;
+}
+
+// The main bundle of the build: resources/ of the source tree.
+inline std::string resourcesRoot() { return sourceRoot() + "/resources"; }
+
+// Collects platform log lines for the life of the object.
+class LogCapture {
+ public:
+  LogCapture() {
+    platform::setDebugLogSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mu_);
+      text_ += line + "\n";
+    });
+  }
+  ~LogCapture() { platform::setDebugLogSink(nullptr); }
+  std::string text() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return text_;
+  }
+  bool contains(const std::string& s) { return text().find(s) != std::string::npos; }
+
+ private:
+  std::mutex mu_;
+  std::string text_;
+};
+
+class FakeSession final : public SessionFacts {
+ public:
+  std::optional<std::string> user;
+  std::optional<std::string> version;
+  std::int32_t serverTime = 0;
+  std::optional<CurrentUser> current;
+
+  std::optional<std::string> userId() const override { return user; }
+  std::optional<std::string> updateVersion() const override { return version; }
+  std::int32_t currentServerTime() const override { return serverTime; }
+  std::optional<CurrentUser> currentUser() const override { return current; }
+};
+
+inline void writeText(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(platform::createFolder(path.substr(0, path.rfind('/'))).isOk()) << path;
+  ASSERT_TRUE(platform::atomicWrite(path, text).isOk()) << path;
+}
+
+inline void writePlist(const std::string& path, const platform::Dictionary& d) {
+  ASSERT_TRUE(platform::createFolder(path.substr(0, path.rfind('/'))).isOk()) << path;
+  ASSERT_TRUE(platform::writePlistFile(path, platform::Value(d), platform::PlistFormat::Xml).isOk()) << path;
+}
+
+// Virtual time, a fresh home, the build's resources as the main bundle, an
+// empty configuration, no session and the Chinese interface.
+class FoundationTest : public ::testing::Test {
+ protected:
+  FoundationTest() : previousBundleRoot_(platform::AppHome::bundleRoot()) {
+    platform::AppHome::setBundleRoot(resourcesRoot());
+    uVarloConfig::getConfig().parseConfig({});
+    setSessionFacts(nullptr);
+    LanUtil::setUserlanguage("zh-Hans");
+  }
+  ~FoundationTest() override {
+    setSessionFacts(nullptr);
+    uVarloConfig::getConfig().parseConfig({});
+    platform::AppHome::setBundleRoot(previousBundleRoot_);
+  }
+
+  // A main bundle of the test's own under the test folder, with Info.plist
+  // {"AppBundleName": name} and an empty "<name>.bundle"; returns the build
+  // bundle's folder.
+  std::string useOwnMainBundle(const std::string& appBundleName) {
+    // A root of its own per name: bundles are cached by their root.
+    const std::string root = home_.base() + "/main-" + appBundleName;
+    writePlist(root + "/Info.plist", platform::Dictionary{{"AppBundleName", appBundleName}});
+    const std::string bundle = root + "/" + appBundleName + ".bundle";
+    EXPECT_TRUE(platform::createFolder(bundle).isOk());
+    platform::AppHome::setBundleRoot(root);
+    return bundle;
+  }
+
+  std::shared_ptr<FakeSession> loginAs(std::string userId) {
+    auto session = std::make_shared<FakeSession>();
+    session->user = std::move(userId);
+    setSessionFacts(session);
+    return session;
+  }
+
+  platform::ScopedManualClock clock_;
+  platform::ScopedTestHome home_;
+
+ private:
+  std::string previousBundleRoot_;
+};
+
+}  // namespace foundation::testing
