@@ -44,8 +44,9 @@ bool hasExtension(std::string_view name, std::string_view ext) {
          name[name.size() - ext.size() - 1] == '.';
 }
 
-// Deletes all but the last `keep` of the sorted names in `folder`.
-void keepNewest(const std::string& folder, std::vector<std::string> names, std::size_t keep) {
+}  // namespace
+
+void keepNewestFiles(const std::string& folder, std::vector<std::string> names, std::size_t keep) {
   if (names.size() <= keep) return;
   std::sort(names.begin(), names.end());
   LogUtil::debug(platform::format("日志文件个数%d", {names.size()}));
@@ -54,8 +55,6 @@ void keepNewest(const std::string& folder, std::vector<std::string> names, std::
     platform::removeItem(folder + "/" + names[i]);
   }
 }
-
-}  // namespace
 
 std::string getHomeDir() { return platform::AppHome::documents(); }
 std::string getTempDir() { return platform::AppHome::tmp(); }
@@ -170,7 +169,7 @@ std::string getCrashFileDirectory() { return getHomeDir() + "/CrashFileDirectory
 
 void clearLogFile() {
   const std::string crashFolder = getCrashFileDirectory();
-  if (auto crashFiles = platform::listFolder(crashFolder)) keepNewest(crashFolder, *crashFiles, kKeptLogFiles);
+  if (auto crashFiles = platform::listFolder(crashFolder)) keepNewestFiles(crashFolder, *crashFiles, kKeptLogFiles);
 
   const std::string home = getHomeDir();
   auto names = platform::listFolder(home);
@@ -179,7 +178,7 @@ void clearLogFile() {
   for (const std::string& name : *names) {
     if (name.compare(0, 6, "client") == 0 && hasExtension(name, "log")) agentLogs.push_back(name);
   }
-  keepNewest(home, std::move(agentLogs), kKeptLogFiles);
+  keepNewestFiles(home, std::move(agentLogs), kKeptLogFiles);
 }
 
 std::string getZipDbName() {

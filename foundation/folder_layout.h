@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace foundation::StringUtil {
@@ -74,6 +75,9 @@ void deleteUserLogoIfExist(std::string_view empId);
 // Keeps the newest 7 crash files and the newest 7 agent logs
 // ("client*.log" in the home folder); names sort oldest first.
 void clearLogFile();
+// Deletes all but the `keep` last of `names` (files of `folder`) in name
+// order: dated log and crash file names sort by day.
+void keepNewestFiles(const std::string& folder, std::vector<std::string> names, std::size_t keep);
 
 // Name of the downloadable organisation database archive.
 std::string getZipDbName();
