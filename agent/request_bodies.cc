@@ -4,6 +4,8 @@
 
 #include "agent/packet.h"
 #include "agent/wire.h"
+#include "platform/json.h"
+#include "platform/value.h"
 
 namespace agent {
 namespace {
@@ -14,38 +16,6 @@ SizeResult finish(const BodyWriter& w) {
 
 void u32List(BodyWriter& w, std::span<const std::uint32_t> ids) {
   for (std::uint32_t id : ids) w.u32(id);
-}
-
-// Appends `s` as a JSON string literal.
-void jsonString(BodyWriter& w, std::string_view s) {
-  w.u8('"');
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': w.text("\\\""); break;
-      case '\\': w.text("\\\\"); break;
-      case '\b': w.text("\\b"); break;
-      case '\f': w.text("\\f"); break;
-      case '\n': w.text("\\n"); break;
-      case '\r': w.text("\\r"); break;
-      case '\t': w.text("\\t"); break;
-      default:
-        if (c < 0x20) {
-          char esc[8];
-          std::snprintf(esc, sizeof esc, "\\u%04x", c);
-          w.text(esc);
-        } else {
-          w.u8(c);
-        }
-    }
-  }
-  w.u8('"');
-}
-
-void jsonInt(BodyWriter& w, std::int32_t v) {
-  char buf[16];
-  const int n = std::snprintf(buf, sizeof buf, "%d", v);
-  w.text(std::string_view(buf, static_cast<std::size_t>(n)));
 }
 
 }  // namespace
@@ -285,26 +255,34 @@ SizeResult writeNotifyLogoChange(const NotifyLogoChangeRequest& r, std::span<std
 }
 
 SizeResult writePsData(const PsDataRequest& r, std::span<std::uint8_t> out) {
-  std::array<std::uint8_t, kPsJsonMax> text{};
-  BodyWriter w(text);
-  w.text("{\"fromUser\":");
-  jsonString(w, r.fromUser);
-  w.text(",\"toUser\":");
-  jsonInt(w, r.toUser);
-  w.text(",\"msgType\":");
-  jsonString(w, r.msgType);
-  w.text(",\"content\":{\"text\":");
+  // The caller's text goes in as a value parsed here and written back by
+  // the JSON writer, never as raw text: a text such as `1,"toUser":2` is
+  // not one JSON value and is refused, so it cannot add or change fields.
+  const std::size_t given = r.fromUser.size() + r.msgType.size() + (r.text ? r.text->size() : 0);
+  if (given > kPsJsonMax) return SizeResult::fail(kAgentBodyTooLong);
+  platform::Value text;
   if (r.text && r.msgType != "menuMessage") {
-    w.text(*r.text);
+    platform::JsonReadOptions options;
+    options.allowFragments = true;
+    auto parsed = platform::parseJson(*r.text, options);
+    if (!parsed.ok()) return SizeResult::fail(kAgentBadArgument);
+    text = std::move(parsed).value();
   } else {
-    jsonString(w, r.text ? *r.text : std::string_view("(null)"));
+    text = platform::Value(r.text ? *r.text : std::string_view("(null)"));
   }
-  w.text(",\"sequence\":");
-  jsonInt(w, r.sequence);
-  w.text("}}");
-  if (w.overflowed()) return SizeResult::fail(kAgentBodyTooLong);
+  platform::Dictionary content;
+  content.set("text", std::move(text));
+  content.set("sequence", platform::Value(r.sequence));
+  platform::Dictionary request;
+  request.set("fromUser", platform::Value(r.fromUser));
+  request.set("toUser", platform::Value(r.toUser));
+  request.set("msgType", platform::Value(r.msgType));
+  request.set("content", platform::Value(std::move(content)));
+  const auto json = platform::writeJson(platform::Value(std::move(request)));
+  if (!json.ok()) return SizeResult::fail(kAgentBadArgument);  // a text that is not UTF-8
+  if (json->size() > kPsJsonMax) return SizeResult::fail(kAgentBodyTooLong);
   BodyWriter o(out);
-  o.bytes(std::span<const std::uint8_t>(text.data(), w.size()));
+  o.text(*json);
   return finish(o);
 }
 

@@ -226,9 +226,12 @@ SizeResult writeNotifyLogoChange(const NotifyLogoChangeRequest& r, std::span<std
 
 // CMD_UVZR_SYNC (97): the JSON text, no terminator, at most 1023 bytes:
 // {"fromUser":"..","toUser":N,"msgType":"..","content":{"text":T,"sequence":N}}
-// T is `text` as it is (already a JSON value) when a text is given and the
+// written by the JSON writer. T is `text` parsed as one JSON value (a
+// string, number, literal, object or array) when a text is given and the
 // type is not "menuMessage"; otherwise `text` as a JSON string, a missing
-// text reading "(null)".
+// text reading "(null)". kAgentBadArgument for a text that is not exactly
+// one JSON value or for texts that are not UTF-8; kAgentBodyTooLong over
+// 1023 bytes.
 struct PsDataRequest {
   std::string_view fromUser{};
   std::int32_t toUser = 0;

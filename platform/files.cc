@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -49,26 +50,7 @@ Status ecStatus(const std::error_code& ec, std::string_view op, const std::strin
   return Status::ioError(std::string(op) + " " + path + ": " + ec.message());
 }
 
-// Closes on scope exit; EINTR on close is not retried (Linux frees the fd).
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the error a deferred write may surface there.
-  int close() {
-    int r = ::close(fd_);
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  int fd_;
-};
+using ScopedFd = UniqueFd;
 
 // Writes every byte, resuming after short writes and signals.
 int writeAll(int fd, const char* p, size_t n) {

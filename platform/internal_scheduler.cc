@@ -248,6 +248,18 @@ ParkResult parkMainVirtual(ThreadRecord& self, const ParkRequest& req) {
     fdsReady = q.fdsReady;
     // Threads that park or exit write our wake fd; the timeout is a fallback.
     timeout = fdsReady ? 0.001 : 0.05;
+    if (!q.busy && !q.fdsReady && req.nfds > 0) {
+      // Bytes may have reached our own fds after the poll above and before
+      // the others were found quiet; look once more before moving time.
+      for (std::size_t i = 0; i < req.nfds; ++i) req.fds[i].revents = 0;
+      if (::poll(req.fds, req.nfds, 0) > 0) {
+        self.parked = false;
+        self.watching = false;
+        self.waitingFor = nullptr;
+        self.permit = false;
+        return ParkResult::FdReady;
+      }
+    }
     if (!q.busy && !q.fdsReady) {
       double next = std::min(earliestParkedDeadlineLocked(t, self), req.deadline);
       if (std::isfinite(next)) {

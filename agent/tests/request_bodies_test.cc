@@ -276,6 +276,29 @@ TEST(RequestBodies, ServiceAccountJson) {
   }
 }
 
+TEST(RequestBodies, ServiceAccountTextMustBeOneJsonValue) {
+  // Each would change the request's structure if pasted in as text.
+  const char* injected[] = {
+      R"(1,"toUser":99)", R"("a"},"toUser":99,"x":{"y":1)", "{}{}", "", "hi", "[1,", "\"\u0000",
+  };
+  for (const char* text : injected) {
+    std::vector<std::uint8_t> out(1100, 0xEE);
+    EXPECT_EQ(writePsData({"u1", 5, "text", std::string_view(text), 1}, out).code, kAgentBadArgument) << text;
+    EXPECT_EQ(out, std::vector<std::uint8_t>(1100, 0xEE));
+  }
+  // A menu message carries any text as a string.
+  std::vector<std::uint8_t> out(1100);
+  const SizeResult r = writePsData({"u1", 5, "menuMessage", std::string_view(R"(1,"toUser":99)"), 1}, out);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(std::string(out.begin(), out.begin() + r.size),
+            R"j({"fromUser":"u1","toUser":5,"msgType":"menuMessage","content":{"text":"1,\"toUser\":99","sequence":1}})j");
+  // Values of every kind go in as written by the JSON writer.
+  const SizeResult v = writePsData({"u1", 5, "text", std::string_view(R"( {"a" : [1, true, null]} )"), 1}, out);
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(std::string(out.begin(), out.begin() + v.size),
+            R"j({"fromUser":"u1","toUser":5,"msgType":"text","content":{"text":{"a":[1,true,null]},"sequence":1}})j");
+}
+
 TEST(RequestPacketTest, HeaderCarriesLengthCommandAndSequence) {
   RequestPacket p;
   const SizeResult body = writeSingleU32(1, p.bodyArea());

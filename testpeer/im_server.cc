@@ -1,0 +1,475 @@
+#include "testpeer/im_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/clock.h"
+
+namespace testpeer {
+
+struct ImServer::Connection {
+  std::size_t id = 0;
+  Fd fd;
+  FrameCollector in;
+  Bytes out;
+  std::optional<StreamCipher> cipher;
+  std::uint32_t userId = 0;
+  std::optional<std::uint32_t> lastSequence;
+  bool closed = false;
+};
+
+ImServer::ImServer(PeerFixture fixture)
+    : fixture_(std::move(fixture)),
+      table_(fixture_.key),
+      heartbeatResult_(fixture_.heartbeatResult),
+      logoutStatus_(fixture_.logoutStatus) {
+  listener_ = listenOn(fixture_.host, fixture_.imPort);
+  if (!listener_.valid()) return;
+  port_ = localPort(listener_.get());
+  thread_ = std::make_unique<platform::Thread>("peer-im-" + std::to_string(port_), [this] { run(); });
+}
+
+ImServer::~ImServer() {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    stop_ = true;
+  }
+  waker_.signal();
+  thread_.reset();
+}
+
+// ---- Control ----
+
+ImServer::Connection* ImServer::newest() {
+  for (auto it = connections_.rbegin(); it != connections_.rend(); ++it) {
+    if (!(*it)->closed) return it->get();
+  }
+  return nullptr;
+}
+
+void ImServer::queue(Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType) {
+  Connection* c = newest();
+  if (c == nullptr) {
+    violations_.push_back("control: nothing to send on, no connection is open");
+    return;
+  }
+  if (aesFrameType) {
+    if (!c->cipher) {
+      violations_.push_back("control: an enciphered frame needs a logged-in connection");
+      return;
+    }
+    bytes = makeFrame(*aesFrameType, c->cipher->encrypt(bytes));
+  }
+  const double start = platform::monotonicNow() + d.delay;
+  std::vector<std::size_t> cuts = d.splitAt;
+  cuts.push_back(bytes.size());
+  std::size_t from = 0;
+  double due = start;
+  for (std::size_t cut : cuts) {
+    cut = std::min(cut, bytes.size());
+    if (cut <= from) continue;
+    pending_.emplace(due, Pending{c->id, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                               bytes.begin() + static_cast<std::ptrdiff_t>(cut))});
+    from = cut;
+    due += d.gap;
+  }
+  waker_.signal();
+}
+
+void ImServer::sendPacket(std::uint16_t command, Bytes body, Delivery delivery, std::uint8_t frameType) {
+  std::lock_guard<std::mutex> l(mu_);
+  Bytes packet = makePacket(command, 0, body);
+  if (frameType == frame::kAesPacket || frameType == frame::kAesPacketAlt) {
+    queue(std::move(packet), delivery, frameType);
+  } else {
+    queue(makeFrame(frameType, packet), delivery, std::nullopt);
+  }
+}
+
+void ImServer::sendFrame(std::uint8_t type, Bytes payload, Delivery delivery) {
+  std::lock_guard<std::mutex> l(mu_);
+  if (type == frame::kProtocolAes) {
+    queue(std::move(payload), delivery, type);
+  } else {
+    queue(makeFrame(type, payload), delivery, std::nullopt);
+  }
+}
+
+void ImServer::sendRaw(Bytes bytes, Delivery delivery) {
+  std::lock_guard<std::mutex> l(mu_);
+  queue(std::move(bytes), delivery, std::nullopt);
+}
+
+Bytes ImServer::framePacket(std::uint16_t command, const Bytes& body, std::uint8_t frameType) {
+  std::lock_guard<std::mutex> l(mu_);
+  const Bytes packet = makePacket(command, 0, body);
+  if (frameType != frame::kAesPacket && frameType != frame::kAesPacketAlt) return makeFrame(frameType, packet);
+  Connection* c = newest();
+  if (c == nullptr || !c->cipher) return {};
+  return makeFrame(frameType, c->cipher->encrypt(packet));
+}
+
+void ImServer::kick(std::uint32_t userId) { sendPacket(cmd::kKickNotice, Out().u32(userId).take()); }
+
+void ImServer::disable(std::uint32_t userId) {
+  sendPacket(cmd::kForbidNotice, Out().u32(userId).u8(0).u32(0).take());
+}
+
+void ImServer::sendMessage(const MessageSpec& message, Delivery delivery) {
+  sendPacket(cmd::kMsgNotice, buildMessageNotice(message), std::move(delivery));
+}
+
+void ImServer::sendStatusBitmap(std::uint32_t first, std::uint32_t last, std::span<const std::uint8_t> values) {
+  sendFrame(frame::kFullStatus, buildStatusBitmap(first, last, values));
+}
+
+void ImServer::sendKeyUpdate(KeyNumbers key) {
+  const std::string text = keyFileText(key);
+  sendFrame(frame::kKeyUpdate, Bytes(text.begin(), text.end()));
+  std::lock_guard<std::mutex> l(mu_);
+  fixture_.key = key;
+  table_ = KeyTable(key);
+}
+
+void ImServer::dropConnections() {
+  std::unique_lock<std::mutex> l(mu_);
+  dropAll_ = true;
+  waker_.signal();
+  changed_.wait(l, [&] { return !dropAll_ || stop_; });
+}
+
+void ImServer::setRefusing(bool refusing) {
+  std::unique_lock<std::mutex> l(mu_);
+  wantRefusing_ = refusing;
+  waker_.signal();
+  changed_.wait(l, [&] { return refusing_ == wantRefusing_ || stop_; });
+}
+
+void ImServer::setHeartbeatResult(std::uint32_t result) {
+  std::lock_guard<std::mutex> l(mu_);
+  heartbeatResult_ = result;
+}
+
+void ImServer::setLogoutStatus(std::uint8_t status) {
+  std::lock_guard<std::mutex> l(mu_);
+  logoutStatus_ = status;
+}
+
+void ImServer::setHandler(std::uint16_t command, RequestHandler handler) {
+  std::lock_guard<std::mutex> l(mu_);
+  handlers_[command] = std::move(handler);
+}
+
+// ---- Observation ----
+
+std::vector<ReceivedPacket> ImServer::received() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return received_;
+}
+
+std::vector<ReceivedPacket> ImServer::received(std::uint16_t command) const {
+  std::lock_guard<std::mutex> l(mu_);
+  std::vector<ReceivedPacket> out;
+  for (const ReceivedPacket& p : received_) {
+    if (p.command == command) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<LoginRecord> ImServer::logins() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return logins_;
+}
+
+std::vector<std::string> ImServer::violations() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return violations_;
+}
+
+std::size_t ImServer::accepted() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return accepted_;
+}
+
+std::size_t ImServer::open() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return static_cast<std::size_t>(
+      std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c->closed; }));
+}
+
+std::size_t ImServer::unsent() const {
+  std::lock_guard<std::mutex> l(mu_);
+  std::size_t n = 0;
+  for (const auto& c : connections_) n += c->out.size();
+  for (const auto& [due, p] : pending_) n += p.bytes.size();
+  return n;
+}
+
+KeyNumbers ImServer::key() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return fixture_.key;
+}
+
+// ---- Serving ----
+
+double ImServer::nextDue() const { return pending_.empty() ? -1 : pending_.begin()->first; }
+
+void ImServer::run() {
+  std::vector<pollfd> fds;
+  for (;;) {
+    double timeout = -1;
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      if (stop_) break;
+      if (wantRefusing_ != refusing_) {
+        if (wantRefusing_) {
+          listener_.reset();
+        } else {
+          listener_ = listenOn(fixture_.host, port_);
+        }
+        refusing_ = wantRefusing_;
+        changed_.notifyAll();
+      }
+      if (dropAll_) {
+        for (auto& c : connections_) c->closed = true;
+        dropAll_ = false;
+        changed_.notifyAll();
+      }
+      const double now = platform::monotonicNow();
+      while (!pending_.empty() && pending_.begin()->first <= now) {
+        const Pending& p = pending_.begin()->second;
+        for (auto& c : connections_) {
+          if (c->id == p.connection && !c->closed) c->out.insert(c->out.end(), p.bytes.begin(), p.bytes.end());
+        }
+        pending_.erase(pending_.begin());
+      }
+      for (auto& c : connections_) {
+        if (c->closed || c->out.empty()) continue;
+        const long n = writeSome(c->fd.get(), c->out);
+        if (n < 0) {
+          c->closed = true;
+        } else {
+          c->out.erase(c->out.begin(), c->out.begin() + n);
+        }
+      }
+      std::erase_if(connections_, [](const auto& c) { return c->closed; });
+      if (!pending_.empty()) timeout = std::max(0.0, nextDue() - now);
+
+      fds.clear();
+      fds.push_back({waker_.fd(), POLLIN, 0});
+      fds.push_back({listener_.get(), static_cast<short>(listener_.valid() ? POLLIN : 0), 0});
+      for (auto& c : connections_) {
+        fds.push_back({c->fd.get(), static_cast<short>(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
+      }
+    }
+    platform::waitPoll(fds.data(), fds.size(), timeout);
+    if (fds[0].revents != 0) waker_.drain();
+    std::lock_guard<std::mutex> l(mu_);
+    if (fds[1].revents != 0 && listener_.valid()) acceptAll();
+    // Connections are only added or removed on this thread, so the poll
+    // entries still line up with them.
+    for (std::size_t i = 2; i < fds.size() && i - 2 < connections_.size(); ++i) {
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(*connections_[i - 2]);
+    }
+  }
+  std::lock_guard<std::mutex> l(mu_);
+  changed_.notifyAll();
+}
+
+void ImServer::acceptAll() {
+  for (Fd fd = acceptOne(listener_.get()); fd.valid(); fd = acceptOne(listener_.get())) {
+    auto c = std::make_unique<Connection>();
+    c->id = ++accepted_;
+    c->fd = std::move(fd);
+    connections_.push_back(std::move(c));
+  }
+}
+
+void ImServer::readFrom(Connection& c) {
+  std::uint8_t buf[16384];
+  bool ended = false;
+  for (;;) {
+    const ssize_t n = ::recv(c.fd.get(), buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0) {
+      ended = true;
+      break;
+    }
+    if (n < 0) {
+      ended = errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+      break;
+    }
+    c.in.add(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
+  }
+  // Frames that arrived before the end still count (a logout right before
+  // the client closes).
+  while (!c.closed) {
+    std::optional<Frame> f = c.in.next();
+    if (!f) break;
+    handleFrame(c, *f);
+  }
+  if (!c.in.error().empty()) violation(c, c.in.error(), true);
+  if (ended) c.closed = true;
+}
+
+void ImServer::violation(Connection& c, const std::string& what, bool close) {
+  violations_.push_back("connection " + std::to_string(c.id) + ": " + what);
+  if (close) c.closed = true;
+}
+
+void ImServer::handleFrame(Connection& c, const Frame& f) {
+  switch (f.type) {
+    case frame::kLogin: {
+      if (f.payload.size() < frame::kKeyPartSize + 1) {
+        violation(c, "login frame of " + std::to_string(f.payload.size()) + " payload bytes", true);
+        return;
+      }
+      const auto key = table_.recover(std::span<const std::uint8_t>(f.payload).first(frame::kKeyPartSize));
+      if (!key) {
+        violation(c, "key part does not decode under the server's key numbers", true);
+        return;
+      }
+      if (!isWellFormedSessionKey(*key)) {
+        violation(c, "session key is not 10 capitals, 5 digits 0-8 and a 9", true);
+        return;
+      }
+      c.cipher.emplace(*key);
+      const auto clear = c.cipher->decrypt(std::span<const std::uint8_t>(f.payload).subspan(frame::kKeyPartSize));
+      if (!clear) {
+        violation(c, "login packet is not in the AES stream form", true);
+        return;
+      }
+      logins_.push_back(LoginRecord{c.id, {}, *key, 0});
+      handlePacket(c, f.type, *clear);
+      return;
+    }
+    case frame::kAesRequest: {
+      if (!c.cipher) {
+        violation(c, "AES frame before the login frame", true);
+        return;
+      }
+      const auto clear = c.cipher->decrypt(f.payload);
+      if (!clear) {
+        violation(c, "frame 103 is not in the AES stream form", true);
+        return;
+      }
+      handlePacket(c, f.type, *clear);
+      return;
+    }
+    case frame::kClear:
+      handlePacket(c, f.type, f.payload);
+      return;
+    default:
+      violation(c, "frame type " + std::to_string(f.type) + " from the client", false);
+  }
+}
+
+void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<const std::uint8_t> clear) {
+  const auto p = readPacket(clear);
+  if (!p) {
+    violation(c, "packet of " + std::to_string(clear.size()) + " bytes has no header", true);
+    return;
+  }
+  if (p->length != clear.size()) {
+    violation(c, "command " + std::to_string(p->command) + ": header length " + std::to_string(p->length) +
+                     " for a packet of " + std::to_string(clear.size()) + " bytes",
+              false);
+  }
+  if (c.lastSequence && p->sequence != *c.lastSequence + 1) {
+    violation(c, "command " + std::to_string(p->command) + ": sequence " + std::to_string(p->sequence) +
+                     " after " + std::to_string(*c.lastSequence),
+              false);
+  }
+  c.lastSequence = p->sequence;
+  if ((frameType == frame::kLogin) != (p->command == cmd::kLogin)) {
+    violation(c, "command " + std::to_string(p->command) + " in frame type " + std::to_string(frameType), false);
+  }
+  ReceivedPacket r{c.id, frameType, p->length, p->command, p->sequence, p->body, platform::monotonicNow()};
+  received_.push_back(r);
+
+  switch (p->command) {
+    case cmd::kLogin: {
+      std::string error;
+      const auto login = readLoginRequest(p->body, error);
+      if (!login) {
+        violation(c, error, true);
+        return;
+      }
+      const PeerAccount* account = fixture_.findAccount(login->account);
+      std::uint8_t result = login_result::kOk;
+      if (account == nullptr) {
+        result = login_result::kUnknownAccount;
+      } else if (account->disabled) {
+        result = login_result::kDisabled;
+      } else if (account->password != login->password) {
+        result = login_result::kWrongPassword;
+      }
+      LoginRecord& record = logins_.back();
+      record.request = *login;
+      record.result = result;
+      if (result == login_result::kOk) c.userId = account->userId;
+      answer(c, Reply{cmd::kLoginAck,
+                      buildLoginAnswer(result, fixture_, result == login_result::kOk ? account : nullptr)});
+      return;
+    }
+    case cmd::kAlive: {
+      In in(p->body);
+      const std::uint64_t user = in.u32();
+      if (p->body.size() != 4 || user != c.userId) {
+        violation(c, "heartbeat for user " + std::to_string(user) + " in " + std::to_string(p->body.size()) +
+                         " bytes",
+                  false);
+      }
+      answer(c, Reply{cmd::kAliveAck, Out().u32(heartbeatResult_).take()});
+      return;
+    }
+    case cmd::kLogout: {
+      In in(p->body);
+      const std::uint64_t user = in.u32();
+      if (p->body.size() != logout::kBodySize || user != c.userId) {
+        violation(c, "logout for user " + std::to_string(user) + " in " + std::to_string(p->body.size()) + " bytes",
+                  false);
+      }
+      answer(c, Reply{cmd::kLogoutAck, Out().u32(c.userId).u8(logoutStatus_).take()});
+      return;
+    }
+    default: {
+      const auto h = handlers_.find(p->command);
+      if (h == handlers_.end()) return;
+      for (const Reply& reply : h->second(r)) answer(c, reply);
+    }
+  }
+}
+
+void ImServer::answer(Connection& c, const Reply& r) {
+  const Bytes packet = makePacket(r.command, 0, r.body);
+  Bytes frame;
+  if (r.frameType == frame::kAesPacket || r.frameType == frame::kAesPacketAlt) {
+    if (!c.cipher) return;
+    frame = makeFrame(r.frameType, c.cipher->encrypt(packet));
+  } else {
+    frame = makeFrame(r.frameType, packet);
+  }
+  c.out.insert(c.out.end(), frame.begin(), frame.end());
+}
+
+// ---- TestPeer ----
+
+TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
+  im_ = std::make_unique<ImServer>(fixture_);
+  primary_ = std::make_unique<AccessServer>(fixture_.host, fixture_.primaryPort, defaultAnswer());
+  second_ = std::make_unique<AccessServer>(fixture_.host, fixture_.secondPort, defaultAnswer());
+}
+
+bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok(); }
+
+AccessAnswerSpec TestPeer::defaultAnswer() const {
+  AccessAnswerSpec a = fixture_.access;
+  if (a.imHost.empty()) a.imHost = fixture_.host;
+  if (a.imPort == 0) a.imPort = im_->port();
+  return a;
+}
+
+}  // namespace testpeer

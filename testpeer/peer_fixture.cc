@@ -1,0 +1,158 @@
+#include "testpeer/peer_fixture.h"
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/value.h"
+
+namespace testpeer {
+namespace {
+
+using platform::Dictionary;
+using platform::Status;
+using platform::Value;
+
+Status invalid(const std::string& what) { return Status::error(Status::Code::InvalidArgument, what); }
+
+// Reads an unsigned number that must fit `max`; `ok` turns false otherwise.
+template <class T>
+void number(const Dictionary& d, std::string_view key, T& out, std::uint64_t max, std::string& error) {
+  const Value& v = d[key];
+  if (v.isAbsent()) return;
+  if (v.kind() != Value::Kind::Int || v.longLongValue() < 0 || static_cast<std::uint64_t>(v.longLongValue()) > max) {
+    if (error.empty()) error = "\"" + std::string(key) + "\" must be a whole number from 0 to " + std::to_string(max);
+    return;
+  }
+  out = static_cast<T>(v.longLongValue());
+}
+
+void text(const Dictionary& d, std::string_view key, std::string& out, std::string& error) {
+  const Value& v = d[key];
+  if (v.isAbsent()) return;
+  if (!v.isString()) {
+    if (error.empty()) error = "\"" + std::string(key) + "\" must be a text";
+    return;
+  }
+  out = v.string();
+}
+
+void flag(const Dictionary& d, std::string_view key, bool& out, std::string& error) {
+  const Value& v = d[key];
+  if (v.isAbsent()) return;
+  if (v.kind() != Value::Kind::Bool) {
+    if (error.empty()) error = "\"" + std::string(key) + "\" must be true or false";
+    return;
+  }
+  out = v.boolValue();
+}
+
+constexpr std::uint64_t k8 = 0xFF, k16 = 0xFFFF, k32 = 0xFFFFFFFF, k64 = ~0ULL;
+
+}  // namespace
+
+const PeerAccount* PeerFixture::findAccount(std::string_view account) const {
+  for (const PeerAccount& a : accounts) {
+    if (a.account == account) return &a;
+  }
+  return nullptr;
+}
+
+platform::Result<PeerFixture> parseFixture(std::string_view json) {
+  auto parsed = platform::parseJson(json);
+  if (!parsed.ok()) return parsed.status();
+  if (!parsed->isDictionary()) return invalid("a fixture is a JSON object");
+  const Dictionary& root = parsed->dictionary();
+  PeerFixture f;
+  std::string error;
+
+  const Dictionary& key = root.dictionaryForKey("key");
+  number(key, "modulus", f.key.modulus, k64, error);
+  number(key, "exponent", f.key.exponent, k64, error);
+
+  const Dictionary& servers = root.dictionaryForKey("servers");
+  text(servers, "host", f.host, error);
+  number(servers, "primaryPort", f.primaryPort, k16, error);
+  number(servers, "secondPort", f.secondPort, k16, error);
+  number(servers, "imPort", f.imPort, k16, error);
+
+  const Dictionary& access = root.dictionaryForKey("access");
+  number(access, "result", f.access.result, k8, error);
+  text(access, "resultText", f.access.resultText, error);
+  number(access, "overloadWait", f.access.overloadWait, k16, error);
+  text(access, "imHost", f.access.imHost, error);
+  number(access, "imPort", f.access.imPort, k16, error);
+  number(access, "updateFlag", f.access.updateFlag, k8, error);
+  text(access, "newestVersion", f.access.newestVersion, error);
+  text(access, "updateUrl", f.access.updateUrl, error);
+  text(access, "updateTipUrl", f.access.updateTipUrl, error);
+
+  const Dictionary& company = root.dictionaryForKey("company");
+  number(company, "id", f.companyId, k32, error);
+  text(company, "name", f.companyName, error);
+
+  const Dictionary& session = root.dictionaryForKey("session");
+  text(session, "serverMessage", f.session.serverMessage, error);
+  number(session, "loginValue", f.session.loginValue, k32, error);
+  number(session, "aliveInterval", f.session.aliveInterval, k16, error);
+  number(session, "validityHours", f.session.validityHours, k8, error);
+  number(session, "field965", f.session.field965, k16, error);
+  number(session, "rights", f.session.rights, k16, error);
+  number(session, "statusPoll", f.session.statusPoll, k8, error);
+  number(session, "maxStatusUsers", f.session.maxStatusUsers, k16, error);
+  number(session, "contactStatusUsers", f.session.contactStatusUsers, k16, error);
+  number(session, "robotStamp", f.session.robotStamp, k32, error);
+  for (const Value& v : session.arrayForKey("stamps")) {
+    if (v.kind() != Value::Kind::Int || v.longLongValue() < 0 || v.longLongValue() > static_cast<long long>(k32)) {
+      error = error.empty() ? "\"stamps\" holds whole numbers" : error;
+      break;
+    }
+    f.session.stamps.push_back(static_cast<std::uint32_t>(v.longLongValue()));
+  }
+  if (f.session.stamps.size() > 18 && error.empty()) error = "\"stamps\" holds at most 18 numbers";
+  for (const Value& v : session.arrayForKey("purview")) {
+    if (v.size() != 2) {
+      error = error.empty() ? "\"purview\" holds [key, value] pairs" : error;
+      break;
+    }
+    f.session.purview.emplace_back(static_cast<std::uint32_t>(v.at(0).longLongValue()),
+                                   static_cast<std::uint32_t>(v.at(1).longLongValue()));
+  }
+  if (f.session.purview.size() > 10 && error.empty()) error = "\"purview\" holds at most 10 pairs";
+
+  for (const Value& v : root.arrayForKey("accounts")) {
+    const Dictionary& d = v.dictionary();
+    PeerAccount a;
+    text(d, "account", a.account, error);
+    text(d, "password", a.password, error);
+    number(d, "userId", a.userId, k32, error);
+    text(d, "name", a.name, error);
+    text(d, "englishName", a.englishName, error);
+    number(d, "sex", a.sex, k8, error);
+    text(d, "token", a.token, error);
+    flag(d, "disabled", a.disabled, error);
+    if (a.account.empty() && error.empty()) error = "every account has an \"account\"";
+    f.accounts.push_back(std::move(a));
+  }
+  for (const Value& v : root.dictionaryForKey("organisation").arrayForKey("departments")) {
+    const Dictionary& d = v.dictionary();
+    PeerDepartment dept;
+    number(d, "id", dept.id, k32, error);
+    number(d, "parent", dept.parent, k32, error);
+    text(d, "name", dept.name, error);
+    f.departments.push_back(std::move(dept));
+  }
+
+  const Dictionary& script = root.dictionaryForKey("script");
+  number(script, "heartbeatResult", f.heartbeatResult, k32, error);
+  number(script, "logoutStatus", f.logoutStatus, k8, error);
+
+  if (!error.empty()) return invalid(error);
+  return f;
+}
+
+platform::Result<PeerFixture> loadFixture(const std::string& path) {
+  auto textResult = platform::readWholeText(path);
+  if (!textResult.ok()) return textResult.status();
+  return parseFixture(*textResult);
+}
+
+}  // namespace testpeer

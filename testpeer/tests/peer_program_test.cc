@@ -1,0 +1,114 @@
+// uvarlo-testpeer as a program: it serves a fixture file and takes control
+// lines on standard input.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "testpeer/peer_bodies.h"
+#include "testpeer/peer_frames.h"
+#include "testpeer/peer_net.h"
+
+extern char** environ;
+
+namespace testpeer {
+namespace {
+
+struct Program {
+  pid_t pid = -1;
+  Fd in, out;  // the program's standard input (we write) and output (we read)
+
+  explicit Program(const std::string& fixture) {
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addclose(&actions, toChild[1]);
+    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+    std::string program = UVARLO_TESTPEER_PROGRAM;
+    char* argv[] = {program.data(), const_cast<char*>(fixture.c_str()), nullptr};
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    in = Fd(toChild[1]);
+    out = Fd(fromChild[0]);
+  }
+
+  std::string line() {
+    std::string s;
+    char c;
+    while (::read(out.get(), &c, 1) == 1 && c != '\n') s.push_back(c);
+    return s;
+  }
+  void say(const std::string& s) { [[maybe_unused]] ssize_t n = ::write(in.get(), s.data(), s.size()); }
+  int wait() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
+  Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
+  ASSERT_GT(p.pid, 0);
+  std::map<std::string, int> ports;
+  for (int i = 0; i < 3; ++i) {
+    const std::string l = p.line();
+    const auto blank = l.find(' ');
+    ASSERT_NE(blank, std::string::npos) << l;
+    ports[l.substr(0, blank)] = std::stoi(l.substr(blank + 1));
+  }
+  ASSERT_EQ(ports.size(), 3u);
+
+  // One access exchange with the primary server.
+  Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(ports["primary"]));
+  ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+  ASSERT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  Out request;
+  request.text("req").u16(39).u16(9).u32(0).u8(0).field("2.3.0", 20).u8(2).lv("alice").lv("").u16(0);
+  ASSERT_EQ(::send(fd.get(), request.bytes().data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  // As much as the answer's first u16 announces; then the server waits for us to close.
+  Bytes answer;
+  std::uint8_t buf[512];
+  while (answer.size() < 2 || answer.size() < static_cast<std::size_t>((answer[0] << 8) | answer[1])) {
+    const ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
+    ASSERT_GT(n, 0);
+    answer.insert(answer.end(), buf, buf + n);
+  }
+  fd.reset();
+  ASSERT_GT(answer.size(), 8u);
+  In in(answer);
+  EXPECT_EQ(in.u16(), answer.size());
+  in.skip(6);
+  EXPECT_EQ(in.u8(), 0u);           // result
+  EXPECT_EQ(in.lv(), "");           // result text
+  EXPECT_EQ(in.u16(), 0u);          // overload wait
+  EXPECT_EQ(in.lv(), "127.0.0.1");  // IM host
+  EXPECT_EQ(static_cast<int>(in.u16()), ports["im"]);
+
+  p.say("nonsense\nquit\n");
+  EXPECT_EQ(p.line(), "unknown command nonsense");
+  EXPECT_EQ(p.wait(), 0);
+}
+
+TEST(PeerProgram, BadFixtureEndsWithAReason) {
+  Program p("/nonexistent/fixture.json");
+  ASSERT_GT(p.pid, 0);
+  EXPECT_EQ(p.wait(), 1);
+}
+
+}  // namespace
+}  // namespace testpeer
