@@ -1,0 +1,122 @@
+// DbConnection: one open database file, shared by every data-access object
+// of that file. DAOs hold it by shared pointer, never a raw SQLite handle, so
+// a connection closed on a change of user leaves them a closed object whose
+// statements fail cleanly instead of a dangling handle.
+//
+// Every statement runs under the connection's lock, from prepare to
+// finalize. A transaction holds the same lock from its begin to its commit or
+// rollback, so statements of other threads wait for it to end instead of
+// joining it: one thread's rollback never undoes another thread's write, and
+// a second begin waits for the first transaction rather than failing. The
+// lock is recursive on the thread that holds it and is marked as a store lock
+// (platform/thread.h): posting a notification or waiting on the main thread
+// while holding it is reported.
+//
+// Thread-safe. The connection is closed by close() or when the last holder
+// lets it go.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+class DbConnection {
+ public:
+  // Takes ownership of an open handle (opened by KVRSqlite).
+  DbConnection(sqlite3* db, std::string path);
+  ~DbConnection();
+  DbConnection(const DbConnection&) = delete;
+  DbConnection& operator=(const DbConnection&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool isOpen();
+
+  // Waits for the running statement and for a transaction of another thread
+  // to end, then closes the file. A transaction of the calling thread is
+  // rolled back. Answers SQLite's result code of the close (0 when it was
+  // already closed); the connection is closed in every case.
+  int close();
+
+  // "BEGIN IMMEDIATE TRANSACTION", up to three tries 1.0 s apart (on the
+  // platform clock) while another connection holds the file's write lock.
+  // Waits first for a transaction of another thread on this connection to
+  // end. True when a transaction is open and owned by the calling thread,
+  // which then holds the connection's lock until it commits or rolls back.
+  // False at once for a second begin on the same thread or a closed
+  // connection.
+  bool beginTransaction();
+  // Commits the calling thread's transaction; a commit that fails rolls the
+  // transaction back so it never stays open. False when the calling thread
+  // has none or the commit failed. Releases the lock either way.
+  bool commitTransaction();
+  // Rolls back the calling thread's transaction and releases the lock. False
+  // when the calling thread has none.
+  bool rollbackTransaction();
+  // True while the calling thread owns an open transaction.
+  bool inTransaction();
+
+  // Holds the connection's lock for one statement (or a few that belong
+  // together). db() is null once the connection is closed.
+  class Lock {
+   public:
+    explicit Lock(DbConnection& connection);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    sqlite3* db() const { return connection_.db_; }
+    DbConnection& connection() const { return connection_; }
+
+   private:
+    DbConnection& connection_;
+  };
+
+ private:
+  friend class CachedStatement;
+  friend class Transaction;
+
+  void lock();
+  void unlock();
+  bool ownsTransaction() const;
+  int execLocked(const char* sql);
+  void finalizeCache();
+
+  std::recursive_mutex mu_;
+  sqlite3* db_;
+  const std::string path_;
+  // Open transaction: its thread, and the extra hold on mu_ it keeps.
+  std::thread::id txOwner_;
+  bool txOpen_ = false;
+  // Prepared statements by text; one taken out while in use.
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+// A transaction scope: begins on construction, rolls back on destruction
+// unless committed. Inside a transaction the calling thread already owns, it
+// is a savepoint of that transaction instead, so steps that need their own
+// all-or-nothing scope can run alone or inside a larger one.
+class Transaction {
+ public:
+  explicit Transaction(DbConnection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool isOpen() const { return open_; }
+  // Commits (or releases the savepoint); false when it failed or was not open.
+  bool commit();
+
+ private:
+  DbConnection& connection_;
+  bool nested_ = false;
+  bool open_ = false;
+};
+
+}  // namespace store

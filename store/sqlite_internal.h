@@ -1,0 +1,51 @@
+// The store's one internal header that sees SQLite: statements taken from a
+// connection's cache, value binding and row packaging. Only store/*.cc files
+// include it.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/value.h"
+#include "store/db_connection.h"
+
+namespace store {
+
+// A prepared statement of the connection, taken from its cache or prepared
+// anew; reset, unbound and handed back when it goes. Use only while the
+// connection's Lock is held.
+class CachedStatement {
+ public:
+  CachedStatement(DbConnection::Lock& lock, std::string_view sql);
+  ~CachedStatement();
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+
+  // Null when the text could not be prepared (or the connection is closed);
+  // prepareCode() then says why.
+  sqlite3_stmt* get() const { return stmt_; }
+  int prepareCode() const { return rc_; }
+
+ private:
+  DbConnection& connection_;
+  std::string sql_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+// Binds `values` to parameters 1..n: strings as text, integers, reals, data
+// as blobs, absent or null as NULL. Booleans bind as 0 or 1. Any other kind
+// is refused (SQLITE_MISMATCH).
+int bindValues(sqlite3_stmt* stmt, const std::vector<platform::Value>& values);
+
+// The row dictionary of the statement's current row (see kvr_sqlite.h).
+platform::Dictionary packageRow(sqlite3_stmt* stmt);
+
+// Renames a finished database file over `path`, with the permissions of
+// the file it replaces, and syncs the folder. False when the rename failed.
+bool replaceDatabaseFile(const std::string& temp, const std::string& path);
+
+}  // namespace store
