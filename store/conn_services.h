@@ -1,0 +1,46 @@
+// ConnServices: what the conversation store asks of the connection layer
+// (`conn`): new message ids, the logged-in user, the server-adjusted time,
+// receipt acknowledgements, local notifications and the hand-over of the
+// offline batch's stored-message list. The connection layer installs its
+// implementation at start; until then a blank one answers "no user", id 0
+// and time 0, and sends nothing.
+//
+// Implementations must be thread-safe: the store calls them from the main
+// thread, the message thread and the work queue, never while holding a store
+// lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/value.h"
+
+namespace store {
+
+class ConnServices {
+ public:
+  virtual ~ConnServices() = default;
+  // A new 64-bit message id (`getNewMsgId`).
+  virtual std::int64_t getNewMsgId() = 0;
+  // The logged-in user's employee id as decimal text; "" before a login.
+  virtual std::string userId() const = 0;
+  // The logged-in user's display name.
+  virtual std::string userName() const = 0;
+  // Server-adjusted seconds; 0 before a login answer.
+  virtual std::int32_t getCurrentTime() const = 0;
+  // Acknowledges a received message (command 64).
+  virtual void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId) = 0;
+  // Raises the local alert for a stored record holding "msg_notice".
+  virtual void createLocalNotification(const platform::Dictionary& record) = 0;
+  // The offline batch's stored-message list ({"conv_id", "msg_id"}),
+  // handed over only when something was stored (`conn::offLineMsgs`).
+  virtual void setOffLineMsgs(platform::Array stored) = 0;
+};
+
+// Replaces the implementation (nullptr restores the blank one). Thread-safe.
+void setConnServices(std::shared_ptr<ConnServices> services);
+// The installed implementation; never null. Thread-safe.
+std::shared_ptr<ConnServices> connServices();
+
+}  // namespace store

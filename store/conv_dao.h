@@ -1,0 +1,259 @@
+// ConvDAO: the conversation and message half of the per-user store, reached
+// through the facade uVarloDAO (uvarlo_dao.h). It owns the tables
+// conversation, conv_records, conv_emp (members), msg_read_state (receipt
+// read states it seeds) and system_broadcast, and announces every change of
+// a conversation or record as NEW_CONVERSATION_NOTIFICATION with a
+// uVarloNotification (cmdId table in sendNewConvNotification).
+//
+// Implemented across: conv_store.cc (conversations), msg_record_store.cc
+// (records), offline_batch.cc, receipts.cc, recall.cc, pinned.cc,
+// broadcast_store.cc and conv_members.cc.
+//
+// Every value reaches SQLite as a bound parameter. Statements run on the
+// shared connection; nothing is posted while a store lock or transaction is
+// held. Thread-safe: callers come from the main thread, the connection
+// layer's threads and background queues.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/value.h"
+#include "store/conv_record.h"
+#include "store/conversation.h"
+#include "store/uvarlo.h"
+
+namespace store {
+
+// Conversation types.
+enum ConvType : std::int32_t {
+  kConvSingle = 0,
+  kConvGroup = 1,
+  kConvServiceAccount = 2,
+  kConvServiceList = 3,
+  kConvAppPush = 4,
+  kConvBroadcastList = 5,
+  kConvNoticeList = 6,
+  kConvMass = 7,
+  kConvPeer = 8,
+  kConvCrewList = 9,
+  kConvAppNoticeList = 11,
+};
+
+// cmdIds of NEW_CONVERSATION_NOTIFICATION posted by the store.
+enum NewConvCmd : int {
+  kNewConvRcvFlag = 0,
+  kNewConvAnnounced = 1,
+  kNewConvRecordAdded = 2,
+  kNewConvUpdated = 3,
+  kNewConvAllCleared = 4,
+  kNewConvTitle = 5,
+  kNewConvDeleted = 6,
+  kNewConvLastRecord = 7,
+  kNewConvDraft = 8,
+  kNewConvDraftTime = 9,
+  kNewConvRecordRead = 12,
+  kNewConvAllRead = 13,
+  kNewConvSendFlag = 14,
+  kNewConvGroupCreated = 15,
+  kNewConvSetTop = 17,
+  kNewConvBroadcastRead = 18,
+};
+// RECALL_MSG_RESULT cmdId of a finished recall.
+inline constexpr int kRecallDone = 200;
+
+// How one insert into conv_records ended.
+struct RecordInsert {
+  enum class Outcome { Inserted, Duplicate, Failed };
+  Outcome outcome = Outcome::Failed;
+  std::int64_t id = 0;  // the row id when inserted
+  int code = 0;         // SQLite's code when not inserted
+};
+
+// What an offline batch stored. `ok` is false when the batch's transaction
+// failed and was rolled back: then nothing was stored. `stored` lists
+// {"conv_id", "msg_id"} of the rows really inserted; `acknowledgeable` holds
+// the batch indexes of the messages that are now in the store (inserted, or
+// found there as duplicates): only those may be acknowledged to the server.
+struct OfflineBatchResult {
+  bool ok = false;
+  bool transactional = false;  // false: stored one by one (begin failed)
+  platform::Array stored;
+  std::vector<std::size_t> acknowledgeable;
+};
+
+class ConvDAO : public uVarlo {
+ public:
+  ConvDAO();
+  ~ConvDAO() override;
+
+  // ---------------- notifications ----------------
+  // Posts NEW_CONVERSATION_NOTIFICATION with a uVarloNotification(cmdId,
+  // info) on the main thread and waits for the observers.
+  void sendNewConvNotification(std::optional<platform::Dictionary> info, int cmdId);
+  // Posts IM_UNREAD_NOTIFICATION with the unread total as the object.
+  void sendUnreadMsgNumNotification();
+
+  // ---------------- conversations ----------------
+  // Inserts each {"conv_id","conv_type","conv_title","conv_remark",
+  // "recv_flag","create_emp_id","create_time","last_msg_id"}; an existing id
+  // is logged and skipped. A single chat gets its partner as member. Posts
+  // nothing.
+  void addConversation(const platform::Array& convs);
+  // Sets conv_title, create_emp_id, create_time; posts 3.
+  void updateConversation(const std::string& convId, const platform::Dictionary& values);
+  // Kind 0: title (posts 5); otherwise the remark.
+  void updateConvInfo(const std::string& convId, std::int32_t kind, const std::string& value);
+  void updateConversationTime(const std::string& convId, std::int32_t seconds);
+  void updateDisplayFlag(const std::string& convId, std::int32_t flag);
+  // Sets recv_flag; posts 0 {"conv_id","rcv_msg_flag"}.
+  void updateRcvMsgFlagOfConvByConvId(const std::string& convId, std::int32_t flag);
+  bool getRcvMsgFlagOfConvByConvId(const std::string& convId);
+  // flag != 0 pins at the server-adjusted time, 0 unpins (time kept); posts
+  // 17; answers the time read.
+  std::int32_t SetTopFlag(std::int32_t flag, const std::string& convId);
+  bool isSetTopWithConvId(const std::string& convId);
+  // Only on a group.
+  void updateGroupTypeOfConv(const std::string& convId, std::int32_t groupType);
+  std::int32_t getGroupTypeOfConv(const std::string& convId);
+  // True when the row exists and last_msg_id is not -1.
+  bool isGroupCreate(const std::string& convId);
+  // last_msg_id 0; posts 15.
+  void setGroupCreateFlag(const std::string& convId);
+  std::int32_t getConvCreateEmpIdByConvId(const std::string& convId);
+  std::string getConvTitleByConvId(const std::string& convId);
+  std::optional<platform::Dictionary> searchConversationBy(const std::string& convId);
+  // The listed conversation, built as the list builds it; none when hidden,
+  // missing or dropped by the list rules.
+  std::shared_ptr<Conversation> getConversationByConvId(const std::string& convId);
+  // Listed conversations, newest first, at most 100 (the argument is unused).
+  std::vector<std::shared_ptr<Conversation>> getRecentConversation(std::int32_t unused = 0);
+  // All conversations, 20 a page, offset (pageCount - page) x 20.
+  std::vector<std::shared_ptr<Conversation>> getConvsOfPage(std::int32_t page, std::int32_t pageCount);
+  std::int32_t getAllConvCount();
+  std::vector<std::shared_ptr<Conversation>> searchChatRecordByConvName(const std::string& text);
+  std::vector<std::string> selectConvNeedGetGroupInfo();
+  // Row mapper.
+  std::shared_ptr<Conversation> getConversationByDicData(const platform::Dictionary& row);
+  // Maps rows, drops entries of the list rules, fills unread counts.
+  std::vector<std::shared_ptr<Conversation>> getConvListByResult(const Rows& rows);
+  // Deletes the row only; posts 6.
+  void deleteConvOnly(const std::string& convId);
+  // Deletes the records (and their files), the row and the membership;
+  // posts 6.
+  void deleteConvAndConvRecordsBy(const std::string& convId);
+
+  // ---------------- records ----------------
+  // Leading "\n", then leading "\r", then trailing "\n", then trailing "\r".
+  static std::string removeBackspaceLineOfMsgBody(std::string_view body);
+  // Adds the first element; when stored, acknowledges "rcv_msg_id" and
+  // raises the local notification for "msg_notice". None when nothing was
+  // stored (empty body, duplicate, failure): nothing acknowledged or posted.
+  std::optional<platform::Dictionary> addConvRecord(const platform::Array& records);
+  // {"msg_id", "origin_msg_id"} of the stored record, or none.
+  std::optional<platform::Dictionary> addConvRecord_temp(const platform::Dictionary& record);
+  bool isFirstSndMsgToConv(const std::string& convId, std::int32_t empId);
+  // 20 a page, msg_time ascending; pages 0 and 1 are both the first page.
+  std::vector<std::shared_ptr<ConvRecord>> getConvRecordListBy(const std::string& convId, std::int32_t page);
+  std::vector<std::shared_ptr<ConvRecord>> getConvRecordBy(const std::string& convId, std::int32_t limit,
+                                                           std::int32_t offset);
+  std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
+  // Newest (type != 0) or oldest (type 0) record, plain row.
+  std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);
+  // The user's own record with exactly that origin id (or its split parts).
+  std::optional<std::string> getMsgIdByOriginMsgId(const std::string& originId);
+  // Ids of the sender's records whose origin id is `originId` or one of its
+  // split parts ("originId|..."); never a longer id that merely begins so.
+  std::vector<std::string> getMsgIdArrayByOriginMsgId(const std::string& originId, std::int32_t senderId);
+  std::int32_t getAllNumNotReadedMessge();
+  std::string getLastInputMsgByConvId(const std::string& convId);
+  void updateLastInputMsgByConvId(const std::string& convId, const std::string& draft);
+  void updateReadStatusByMsgId(const std::string& msgId);
+  std::int32_t updateTextMessageToReadState(const std::string& convId);
+  void updateSendFlagByMsgId(const std::string& msgId, std::int32_t sendFlag);
+  // {"conv_id", optional "msg_id"}; posts 7 when it changed the conversation.
+  void updateConvLastRecord(const platform::Dictionary& info);
+  void deleteOneMsg(const std::string& msgId);
+  void deleteConvRecordBy(const std::string& convId);
+  // Removes the files a row owns (with "delete_type"), only inside the
+  // received-files folder and only for plain file names.
+  void deleteMsgFile(const platform::Dictionary& row);
+  bool canDeleteFile(const platform::Dictionary& row);
+  std::shared_ptr<ConvRecord> getConvRecordByDicData(const platform::Dictionary& row);
+
+  // ---------------- offline batch, receipts, recall, pins ----------------
+  // Stores the offline messages in one transaction (one by one when it
+  // cannot begin), updates each touched conversation's last message, applies
+  // the parked read syncs and read notices, and hands the stored list to the
+  // connection layer. See OfflineBatchResult.
+  OfflineBatchResult saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray = {},
+                                     const platform::Array& readNotices = {});
+  void processReceiptMsg(const platform::Dictionary& msg, std::int32_t msgId);
+  void processReceiptMsgArray(const platform::Array& msgs);
+  void updateMsgReadFlag(const platform::Array& items);
+  platform::Array getUnreadMsgCountOfMsgReadArray(const platform::Array& items);
+  std::optional<platform::Dictionary> getMsgInfoByOriginMsgId(const std::string& originId);
+  // Rewrites the record as a group-information notice; posts 12 (when it
+  // was unread), 7 (when it was the last message), then RECALL_MSG_RESULT.
+  bool recallMsgWithMsgId(const std::string& msgId);
+  // {"pin_msgs": Array of ConvRecord objects, "unread_msg_count"}.
+  platform::Dictionary getNewPinMsgs(const std::string& convId);
+  // Read states of receipt records (msg_read_state).
+  void addMsgReadState(std::int32_t msgId, const std::vector<std::int32_t>& empIds);
+  void deleteReadStateOfMsg(std::int32_t msgId);
+
+  // ---------------- broadcasts ----------------
+  // Stores each; a failed one is logged and the rest still go.
+  void saveBroadcast(const platform::Array& broadcasts);
+  bool saveBroadcastToDB(const platform::Dictionary& broadcast);
+  bool isBroadcastSaved(const std::string& msgId);
+  void createbroadcastConv(const platform::Dictionary& broadcast);
+  Rows getBroadcastList(std::int32_t kind);
+  Rows getBroadcastList(std::int32_t kind, const std::string& appId);
+  // At most 10 rows after the first currentCount.
+  Rows getBroadcastList(std::int32_t kind, const std::string& appId, std::int64_t currentCount);
+  void deleteBroadcastByOne(const std::string& msgId, const std::string& convId);
+  void deleteAllBroadcast(std::int32_t kind);
+  std::int32_t getAllNoReadBroadcastNum(std::int32_t kind);
+  std::optional<std::string> getConvIdOfBroadcastConvType(std::int32_t convType);
+  void setAllBroadcastToRead(std::int32_t kind);
+  bool needUpdateBroadcastReadFlag(const std::string& msgId);
+  void updateBroadcastReadFlagToRead(const std::string& msgId, const std::string& convId, std::int32_t kind);
+  void updateLastConvRecordOfBroadcastConvType(std::int32_t convType);
+  static std::int32_t broadcastConvType(std::int32_t kind);
+  static std::int32_t broadcastKind(std::int32_t convType);
+
+  // ---------------- members ----------------
+  // Adds or re-validates members {"conv_id","emp_id","is_admin"} in one
+  // transaction.
+  bool addConvEmp(const platform::Array& members);
+  // Members with is_valid 0 whose employee row exists.
+  std::vector<std::int32_t> getValidConvEmpIds(const std::string& convId);
+  std::int32_t getAllConvEmpNumByConvId(const std::string& convId);
+  // Marks every member removed (is_valid 1).
+  void deleteConvEmpBy(const std::string& convId);
+
+ protected:
+  bool exec(std::string_view sql, const std::vector<platform::Value>& values = {}, const char* op = "");
+  RecordInsert insertRecord(const platform::Dictionary& msg, const std::string& body, const std::string& originId);
+  void writeLastMessage(const platform::Dictionary& row, bool listAgain);
+  std::int32_t countOf(std::string_view sql, const std::vector<platform::Value>& values);
+};
+
+// Helpers shared by the store's .cc files.
+namespace conv_dao_detail {
+// origin_msg_id as a 64-bit number: the digits before the first "|".
+std::int64_t originNumber(const std::string& stored);
+// A file name that may become one path component: not empty, no "/", "\\",
+// NUL or "..".
+bool isPlainName(std::string_view name);
+// The last-message body of a record: its file name for files and long
+// messages, else its body.
+std::string lastBodyOf(std::int32_t msgType, const std::string& body, const std::string& fileName);
+}  // namespace conv_dao_detail
+
+}  // namespace store

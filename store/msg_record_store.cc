@@ -1,0 +1,332 @@
+// Message records of ConvDAO: insert with the duplicate rule, the owning
+// conversation's last message, reads, read and send states, deletion with
+// the files a record owns.
+#include <algorithm>
+
+#include "foundation/folder_layout.h"
+#include "foundation/log_util.h"
+#include "platform/files.h"
+#include "store/conn_services.h"
+#include "store/conv_dao.h"
+
+namespace store {
+
+using platform::Dictionary;
+using platform::Value;
+using namespace conv_dao_detail;
+
+namespace {
+
+constexpr std::string_view kJoinedColumns =
+    "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
+    "c.conv_type FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON c.conv_id=r.conv_id ";
+
+}  // namespace
+
+std::string ConvDAO::removeBackspaceLineOfMsgBody(std::string_view body) {
+  auto dropFront = [&](char c) {
+    while (!body.empty() && body.front() == c) body.remove_prefix(1);
+  };
+  auto dropBack = [&](char c) {
+    while (!body.empty() && body.back() == c) body.remove_suffix(1);
+  };
+  dropFront('\n');
+  dropFront('\r');
+  dropBack('\n');
+  dropBack('\r');
+  return std::string(body);
+}
+
+bool ConvDAO::isFirstSndMsgToConv(const std::string& convId, std::int32_t empId) {
+  return countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND emp_id=?", {convId, empId}) == 0;
+}
+
+std::optional<Dictionary> ConvDAO::getConvMsgTime(const std::string& convId, std::int32_t type) {
+  Rows rows = querySql(type == 0 ? "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time ASC LIMIT 1"
+                                 : "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time DESC LIMIT 1",
+                       {convId});
+  if (rows.empty()) return std::nullopt;
+  return rows[0];
+}
+
+std::optional<Dictionary> ConvDAO::addConvRecord(const platform::Array& records) {
+  if (records.empty()) return std::nullopt;
+  const Dictionary& record = records[0].dictionary();
+  auto stored = addConvRecord_temp(record);
+  if (!stored) return std::nullopt;
+  auto conn = connServices();
+  if (record.contains("rcv_msg_id")) {
+    conn->sendRcvMsgAckWithMsgId(record["rcv_msg_id"].longLongValue(), record["rcv_net_id"].intValue());
+  }
+  if (record.contains("msg_notice")) conn->createLocalNotification(record);
+  return stored;
+}
+
+std::optional<Dictionary> ConvDAO::addConvRecord_temp(const Dictionary& record) {
+  const std::string convId = record["conv_id"].stringValue();
+  const auto before = getConvMsgTime(convId, 1);
+  const std::string body = removeBackspaceLineOfMsgBody(record["msg_body"].stringValue());
+  if (body.empty()) return std::nullopt;
+  std::string origin = record["origin_msg_id"].stringValue();
+  if (origin.empty()) origin = std::to_string(connServices()->getNewMsgId());
+
+  const RecordInsert inserted = insertRecord(record, body, origin);
+  if (inserted.outcome != RecordInsert::Outcome::Inserted) {
+    foundation::LogUtil::debug("addConvRecord_temp,exe state is " + std::to_string(inserted.code));
+    return std::nullopt;
+  }
+  const std::int32_t id = static_cast<std::int32_t>(inserted.id);
+  processReceiptMsg(record, id);
+
+  const std::int64_t newTime = record["msg_time"].longLongValue();
+  const std::int64_t oldTime = before ? (*before)["msg_time"].longLongValue() : -1;
+  if (!before || oldTime < 0 || oldTime <= newTime) {
+    const std::int32_t type = record["msg_type"].intValue();
+    const std::int32_t lastId = isGroupCreate(convId) ? id : -1;
+    const char* sql = type == kMsgTypeGroupInfo
+                          ? "UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_emp_id=?,"
+                            "last_msg_type=? WHERE conv_id=?"
+                          : "UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_emp_id=?,"
+                            "last_msg_type=?,display_flag=0 WHERE conv_id=?";
+    exec(sql,
+         {lastId, lastBodyOf(type, body, record["file_name"].stringValue()), record["msg_time"].stringValue(),
+          record["emp_id"].intValue(), type, convId},
+         "addConvRecord_temp");
+    if (record["read_flag"].intValue() >= 1) sendUnreadMsgNumNotification();
+    sendNewConvNotification(record, kNewConvRecordAdded);
+  }
+  return Dictionary{{"msg_id", id}, {"origin_msg_id", origin}};
+}
+
+std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& row) {
+  auto r = std::make_shared<ConvRecord>();
+  r->recordType = 0;
+  r->msgId = row["id"].intValue();
+  r->conv_id = row["conv_id"].stringValue();
+  r->emp_id = row["emp_id"].intValue();
+  r->msg_type = row["msg_type"].intValue();
+  r->msg_body = row["msg_body"].stringValue();
+  r->msg_time = row["msg_time"].stringValue();
+  r->read_flag = row["read_flag"].intValue();
+  r->setEmp_name(row["emp_name"].stringValue());
+  r->emp_name_eng = row["emp_name_eng"].stringValue();
+  r->msg_flag = row["msg_flag"].intValue();
+  r->send_flag = row["send_flag"].intValue();
+  r->file_size = row["file_size"].stringValue();
+  r->file_name = row["file_name"].stringValue();
+  r->emp_logo = row["emp_logo"].stringValue();
+  r->conv_type = row["conv_type"].intValue();
+  r->emp_sex = row["emp_sex"].intValue();
+  r->emp_code = row["emp_code"].stringValue();
+  r->localSrcMsgId = row["origin_msg_id"].stringValue();
+  r->origin_msg_id = originNumber(r->localSrcMsgId);
+  r->receiptMsgFlag = row["receipt_msg_flag"].intValue();
+  r->is_set_redstate = row["is_set_redstate"].intValue();
+  r->readNoticeFlag = row["read_notice_flag"].intValue();
+  r->empStatus = row["emp_status"].intValue();
+  r->empLoginType = row["emp_login_type"].intValue();
+  r->conv_title = row["conv_title"].stringValue();
+  return r;
+}
+
+std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordBy(const std::string& convId, std::int32_t limit,
+                                                                  std::int32_t offset) {
+  std::vector<std::shared_ptr<ConvRecord>> out;
+  for (const Dictionary& row : querySql(std::string(kJoinedColumns) +
+                                            "WHERE r.conv_id=? ORDER BY r.msg_time ASC LIMIT ? OFFSET ?",
+                                        {convId, limit, offset})) {
+    out.push_back(getConvRecordByDicData(row));
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordListBy(const std::string& convId, std::int32_t page) {
+  const std::int32_t offset = page < 2 ? 0 : (page - 1) * 20;
+  return getConvRecordBy(convId, 20, offset);
+}
+
+std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByMsgId(const std::string& msgId) {
+  Rows rows = querySql(std::string(kJoinedColumns) + "WHERE r.id=?", {Value(msgId).intValue()});
+  return rows.empty() ? nullptr : getConvRecordByDicData(rows[0]);
+}
+
+std::optional<std::string> ConvDAO::getMsgIdByOriginMsgId(const std::string& originId) {
+  const std::string user = connServices()->userId();
+  Rows rows = querySql(
+      "SELECT id FROM conv_records WHERE emp_id=? AND (origin_msg_id=? OR substr(origin_msg_id,1,?)=?)",
+      {Value(user).intValue(), originId, static_cast<std::int64_t>(originId.size() + 1), originId + "|"});
+  if (rows.size() != 1) return std::nullopt;
+  return rows[0]["id"].stringValue();
+}
+
+std::vector<std::string> ConvDAO::getMsgIdArrayByOriginMsgId(const std::string& originId, std::int32_t senderId) {
+  std::vector<std::string> out;
+  if (originId.empty()) return out;
+  // An exact id or its split parts ("X|..."); a longer id that only begins
+  // with the digits is another message.
+  for (const Dictionary& row :
+       querySql("SELECT id FROM conv_records WHERE emp_id=? AND (origin_msg_id=? OR substr(origin_msg_id,1,?)=?)",
+                {senderId, originId, static_cast<std::int64_t>(originId.size() + 1), originId + "|"})) {
+    out.push_back(row["id"].stringValue());
+  }
+  return out;
+}
+
+std::int32_t ConvDAO::getAllNumNotReadedMessge() {
+  Rows convs = querySql(
+      "SELECT conv_id, conv_type FROM conversation WHERE display_flag=0 ORDER BY last_msg_time DESC LIMIT 100");
+  std::int32_t records = 0;
+  bool seen[3] = {false, false, false};
+  std::int32_t broadcasts = 0;
+  for (const Dictionary& c : convs) {
+    const std::int32_t type = c["conv_type"].intValue();
+    records += countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1",
+                       {c["conv_id"].stringValue()});
+    const int slot = type == kConvBroadcastList ? 0 : type == kConvNoticeList ? 1 : type == kConvAppNoticeList ? 2 : -1;
+    if (slot >= 0 && !seen[slot]) {
+      seen[slot] = true;
+      broadcasts += getAllNoReadBroadcastNum(broadcastKind(type));
+    }
+  }
+  const std::int32_t total = records + broadcasts;
+  foundation::LogUtil::debug("getAllNumNotReadedMessge records " + std::to_string(records) + " broadcasts " +
+                             std::to_string(broadcasts));
+  return total;
+}
+
+std::string ConvDAO::getLastInputMsgByConvId(const std::string& convId) {
+  Rows rows = querySql("SELECT lastmsg_body FROM conversation WHERE conv_id=?", {convId});
+  return rows.empty() ? "" : rows[0]["lastmsg_body"].stringValue();
+}
+
+void ConvDAO::updateLastInputMsgByConvId(const std::string& convId, const std::string& draft) {
+  exec("UPDATE conversation SET lastmsg_body=? WHERE conv_id=?", {draft, convId}, "updateLastInputMsgByConvId");
+  sendNewConvNotification(Dictionary{{"conv_id", convId}, {"conv_draft", draft}}, kNewConvDraft);
+}
+
+void ConvDAO::updateReadStatusByMsgId(const std::string& msgId) {
+  Rows rows = querySql("SELECT conv_id FROM conv_records WHERE id=?", {Value(msgId).intValue()});
+  if (rows.empty()) return;
+  exec("UPDATE conv_records SET read_flag=0 WHERE id=?", {Value(msgId).intValue()}, "updateReadStatusByMsgId");
+  sendNewConvNotification(Dictionary{{"conv_id", rows[0]["conv_id"].stringValue()}}, kNewConvRecordRead);
+}
+
+std::int32_t ConvDAO::updateTextMessageToReadState(const std::string& convId) {
+  exec("UPDATE conv_records SET read_flag=0 WHERE conv_id=? AND read_flag=1", {convId}, "updateTextMessageToReadState");
+  sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvAllRead);
+  return 0;
+}
+
+void ConvDAO::updateSendFlagByMsgId(const std::string& msgId, std::int32_t sendFlag) {
+  Rows rows = querySql("SELECT conv_id FROM conv_records WHERE id=?", {Value(msgId).intValue()});
+  if (rows.empty()) return;
+  exec("UPDATE conv_records SET send_flag=? WHERE id=?", {sendFlag, Value(msgId).intValue()}, "updateSendFlagByMsgId");
+  sendNewConvNotification(Dictionary{{"conv_id", rows[0]["conv_id"].stringValue()},
+                                     {"send_flag", std::to_string(sendFlag)},
+                                     {"msg_id", msgId}},
+                          kNewConvSendFlag);
+}
+
+void ConvDAO::updateConvLastRecord(const Dictionary& info) {
+  const std::string convId = info["conv_id"].stringValue();
+  foundation::LogUtil::debug("updateConvLastRecord convId is " + convId);
+  if (info.contains("msg_id")) {
+    Rows conv = querySql("SELECT last_msg_id FROM conversation WHERE conv_id=?", {convId});
+    if (conv.empty() || conv[0]["last_msg_id"].intValue() != info["msg_id"].intValue()) return;
+  }
+  auto newest = getConvMsgTime(convId, 1);
+  if (newest) {
+    const Dictionary& r = *newest;
+    const std::int32_t type = r["msg_type"].intValue();
+    exec("UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_emp_id=?,last_msg_type=?,display_flag=0 "
+         "WHERE conv_id=?",
+         {r["id"].intValue(), lastBodyOf(type, r["msg_body"].stringValue(), r["file_name"].stringValue()),
+          r["emp_id"].intValue(), type, convId},
+         "updateConvLastRecord");
+  } else {
+    exec("UPDATE conversation SET last_msg_body='',last_msg_type=0 WHERE conv_id=?", {convId}, "updateConvLastRecord");
+  }
+  sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
+}
+
+void ConvDAO::deleteOneMsg(const std::string& msgId) {
+  const std::int32_t id = Value(msgId).intValue();
+  Rows rows = querySql("SELECT * FROM conv_records WHERE id=?", {id});
+  if (!rows.empty()) {
+    Dictionary row = rows[0];
+    row.set("delete_type", 0);
+    deleteMsgFile(row);
+  }
+  exec("DELETE FROM conv_records WHERE id=?", {id}, "deleteOneMsg");
+  if (!rows.empty()) {
+    updateConvLastRecord(Dictionary{{"conv_id", rows[0]["conv_id"].stringValue()}, {"msg_id", id}});
+  }
+}
+
+void ConvDAO::deleteConvRecordBy(const std::string& convId) {
+  for (Dictionary row : querySql("SELECT * FROM conv_records WHERE conv_id=?", {convId})) {
+    row.set("delete_type", 1);
+    deleteMsgFile(row);
+  }
+  exec("DELETE FROM conv_records WHERE conv_id=?", {convId}, "deleteConvRecordBy");
+  exec("UPDATE conversation SET last_msg_body='',last_msg_type=0 WHERE conv_id=?", {convId}, "deleteConvRecordBy");
+  sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
+}
+
+bool ConvDAO::canDeleteFile(const Dictionary& row) {
+  const std::int32_t kind = row["delete_type"].isAbsent() ? -1 : row["delete_type"].intValue();
+  const std::vector<Value> same = {row["msg_type"].intValue(), row["msg_body"].stringValue()};
+  if (kind == 0) {
+    if (countOf("SELECT count(*) FROM conv_records WHERE msg_type=? AND msg_body=?", same) < 2) return true;
+    foundation::LogUtil::debug("canDeleteFile 其它聊天记录共用了对应的文件，所以暂时不能删除文件");
+    return false;
+  }
+  if (kind == 1) {
+    if (countOf("SELECT count(*) FROM conv_records WHERE msg_type=? AND msg_body=? AND conv_id<>?",
+                {same[0], same[1], row["conv_id"].stringValue()}) == 0) {
+      return true;
+    }
+    foundation::LogUtil::debug("canDeleteFile 其它会话还共用了对应的文件，所以暂时不能删除文件");
+    return false;
+  }
+  return true;
+}
+
+void ConvDAO::deleteMsgFile(const Dictionary& row) {
+  deleteReadStateOfMsg(row["id"].intValue());
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  // Bodies and file names come from the network: only a plain name inside
+  // the received-files folder is ever removed.
+  auto removeNamed = [&](const std::string& name) {
+    if (folder.empty() || !isPlainName(name)) {
+      if (!name.empty()) foundation::LogUtil::debug("deleteMsgFile refused the file name");
+      return;
+    }
+    auto path = platform::safeChild(folder, name);
+    if (path.ok()) platform::removeItem(*path);
+  };
+  const std::int32_t type = row["msg_type"].intValue();
+  const std::string body = row["msg_body"].stringValue();
+  switch (type) {
+    case kMsgTypePic:
+      if (isPlainName(body) && canDeleteFile(row)) {
+        removeNamed(body + ".png");
+        foundation::LogUtil::debug("delete smallfile small" + body + ".png");
+        removeNamed("small" + body + ".png");
+      }
+      break;
+    case kMsgTypeRecord:
+      removeNamed(row["file_name"].stringValue());
+      break;
+    case kMsgTypeFile:
+      if (canDeleteFile(row)) removeNamed(row["file_name"].stringValue());
+      break;
+    case kMsgTypeLongMsg:
+      if (isPlainName(body) && canDeleteFile(row)) removeNamed(body + ".txt");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace store

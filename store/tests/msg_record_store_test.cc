@@ -1,0 +1,248 @@
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include "foundation/conn_events.h"
+#include "platform/runloop.h"
+#include "platform/thread.h"
+#include "store/tests/conv_test_support.h"
+
+namespace store {
+namespace {
+
+using platform::Dictionary;
+using testing::ConvStoreTest;
+using testing::cmds;
+
+TEST(BodyTrim, RemovesOneKindOfBreakPerLoop) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\nhi\n", "hi"},       {"\r\nhi\r\n", "\nhi"}, {"\n\rhi\n\r", "hi\n"},
+      {"\n\n\r\r", ""},       {"a\nb", "a\nb"},           {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConvDAO::removeBackspaceLineOfMsgBody(c.in), c.out) << c.in;
+}
+
+TEST_F(ConvStoreTest, ADuplicateStoresNoSecondRowAndIsNeitherAcknowledgedNorPosted) {
+  addConv("2002", kConvSingle);
+  Dictionary m = msg("2002", 2002, "777", "200");
+  m.set("rcv_msg_id", 777);
+  m.set("rcv_net_id", 5);
+  m.set("msg_notice", 1);
+  auto first = dao().addConvRecord({m});
+  ASSERT_TRUE(first);
+  EXPECT_EQ((*first)["origin_msg_id"].stringValue(), "777");
+  EXPECT_EQ(q("SELECT id FROM conv_records"), (*first)["msg_id"].stringValue());
+
+  platform::NotificationRecorder rec;
+  EXPECT_FALSE(dao().addConvRecord({m}));
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records"), "1");
+  EXPECT_EQ(conn->acks.size(), 1u);
+  EXPECT_EQ(conn->localNotifications, 1);
+  EXPECT_TRUE(rec.records().empty());
+}
+
+TEST_F(ConvStoreTest, AStoredReceivedMessagePostsTheUnreadTotalThenTheRecord) {
+  addConv("2002", kConvSingle);
+  platform::NotificationRecorder rec;
+  ASSERT_TRUE(dao().addConvRecord({msg("2002", 2002, "1", "200")}));
+  EXPECT_EQ(rec.names(), (std::vector<std::string>{foundation::IM_UNREAD_NOTIFICATION,
+                                                   foundation::NEW_CONVERSATION_NOTIFICATION}));
+  EXPECT_EQ(rec.named(foundation::IM_UNREAD_NOTIFICATION)[0].object.intValue(), 1);
+  auto posted = cmds(rec, foundation::NEW_CONVERSATION_NOTIFICATION);
+  EXPECT_EQ(posted[0].first, kNewConvRecordAdded);
+  EXPECT_EQ(posted[0].second["origin_msg_id"].stringValue(), "1");
+}
+
+TEST_F(ConvStoreTest, BodiesOfOnlyBreaksStoreNothing) {
+  addConv("2002", kConvSingle);
+  for (const char* body : {"\n", "\r\n", "\n\r", "\n\n\r\r"}) {
+    EXPECT_FALSE(dao().addConvRecord_temp(msg("2002", 2002, "9", "200", body))) << body;
+  }
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records"), "0");
+}
+
+TEST_F(ConvStoreTest, AMissingOriginIdTakesANewIdFromTheConnection) {
+  addConv("2002", kConvSingle);
+  auto stored = dao().addConvRecord_temp(msg("2002", 1001, "", "200"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["origin_msg_id"].stringValue(), "9001");
+}
+
+TEST_F(ConvStoreTest, ALateOlderMessageLeavesTheLastMessageAndPostsNothing) {
+  addConv("2002", kConvSingle);
+  auto newer = dao().addConvRecord_temp(msg("2002", 2002, "1", "500", "newer"));
+  platform::NotificationRecorder rec;
+  auto older = dao().addConvRecord_temp(msg("2002", 2002, "2", "400", "older"));
+  ASSERT_TRUE(older);
+  EXPECT_EQ(q("SELECT last_msg_id||'/'||last_msg_body||'/'||last_msg_time FROM conversation"),
+            (*newer)["msg_id"].stringValue() + "/newer/500");
+  EXPECT_TRUE(rec.records().empty());
+  // An equal time updates.
+  auto equal = dao().addConvRecord_temp(msg("2002", 2002, "3", "500", "equal"));
+  EXPECT_EQ(q("SELECT last_msg_body FROM conversation"), "equal");
+}
+
+TEST_F(ConvStoreTest, GroupInformationUpdatesTheLastMessageWithoutRelisting) {
+  addConv("g1", kConvGroup);
+  dao().updateDisplayFlag("g1", 1);
+  dao().addConvRecord_temp(msg("g1", 1001, "1", "200", "Bob joined", kMsgTypeGroupInfo));
+  EXPECT_EQ(q("SELECT display_flag||'/'||last_msg_body FROM conversation"), "1/Bob joined");
+  dao().addConvRecord_temp(msg("g1", 2002, "2", "201", "hi"));
+  EXPECT_EQ(q("SELECT display_flag FROM conversation"), "0");
+}
+
+TEST_F(ConvStoreTest, AGroupNotYetOnTheServerKeepsLastMsgIdMinusOne) {
+  addConv("g1", kConvGroup, -1);
+  dao().addConvRecord_temp(msg("g1", 1001, "1", "200"));
+  dao().addConvRecord_temp(msg("g1", 1001, "2", "201"));
+  EXPECT_EQ(q("SELECT last_msg_id FROM conversation"), "-1");
+  EXPECT_FALSE(dao().isGroupCreate("g1"));
+  dao().setGroupCreateFlag("g1");
+  auto third = dao().addConvRecord_temp(msg("g1", 1001, "3", "202"));
+  EXPECT_EQ(q("SELECT last_msg_id FROM conversation"), (*third)["msg_id"].stringValue());
+}
+
+TEST_F(ConvStoreTest, FilesAndLongMessagesShowTheFileNameAsLastBody) {
+  addConv("2002", kConvSingle);
+  for (int type : {kMsgTypeFile, kMsgTypeLongMsg}) {
+    Dictionary m = msg("2002", 2002, std::to_string(type), std::to_string(200 + type), "key" + std::to_string(type), type);
+    m.set("file_name", "report" + std::to_string(type) + ".pdf");
+    dao().addConvRecord_temp(m);
+    EXPECT_EQ(q("SELECT last_msg_body FROM conversation"), "report" + std::to_string(type) + ".pdf");
+  }
+}
+
+TEST_F(ConvStoreTest, PagesZeroAndOneAreBothTheFirstTwenty) {
+  addConv("2002", kConvSingle);
+  for (int i = 0; i < 45; ++i) dao().addConvRecord_temp(msg("2002", 2002, std::to_string(i), std::to_string(1000 + i)));
+  auto p0 = dao().getConvRecordListBy("2002", 0);
+  auto p1 = dao().getConvRecordListBy("2002", 1);
+  auto p2 = dao().getConvRecordListBy("2002", 2);
+  ASSERT_EQ(p0.size(), 20u);
+  ASSERT_EQ(p1.size(), 20u);
+  EXPECT_EQ(p0.front()->msgId, p1.front()->msgId);
+  EXPECT_EQ(p0.front()->msg_time, "1000");
+  EXPECT_EQ(p2.front()->msg_time, "1020");
+  EXPECT_EQ(p1.front()->emp_name(), "Bob");
+}
+
+TEST_F(ConvStoreTest, UnreadTotalIgnoresThe101stConversationAndAddsBroadcasts) {
+  for (int i = 0; i < 101; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    addConv(id, kConvGroup);
+    // c0 is the oldest: the 101st by last message time.
+    dao().addConvRecord_temp(msg(id, 2002, std::to_string(i), std::to_string(1000 + i)));
+  }
+  dao().saveBroadcast({Dictionary{{"msg_id", "b1"}, {"sendtime", "5000"}, {"asz_titile", "x"}, {"broadcast_type", 0}},
+                       Dictionary{{"msg_id", "b2"}, {"sendtime", "5001"}, {"asz_titile", "y"}, {"broadcast_type", 0}}});
+  // 100 listed conversations with one unread each (the broadcast summary
+  // pushes another one out), plus two unread broadcasts.
+  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 99 + 2);
+  EXPECT_EQ(dao().getRecentConversation(500).size(), 100u);
+}
+
+TEST_F(ConvStoreTest, RecallAndReadLookupsMatchWholeIdsOrSplitParts) {
+  addConv("2002", kConvSingle);
+  auto exact = dao().addConvRecord_temp(msg("2002", 2002, "123", "200"));
+  auto part = dao().addConvRecord_temp(msg("2002", 2002, "123|1", "201"));
+  dao().addConvRecord_temp(msg("2002", 2002, "1234", "202"));
+  dao().addConvRecord_temp(msg("2002", 3003, "123", "203"));
+  EXPECT_EQ(dao().getMsgIdArrayByOriginMsgId("123", 2002),
+            (std::vector<std::string>{(*exact)["msg_id"].stringValue(), (*part)["msg_id"].stringValue()}));
+  EXPECT_TRUE(dao().getMsgIdArrayByOriginMsgId("12", 2002).empty());
+}
+
+TEST_F(ConvStoreTest, DeletingTheLastRecordMovesItBackWithoutTouchingTheTime) {
+  addConv("2002", kConvSingle);
+  auto a = dao().addConvRecord_temp(msg("2002", 2002, "1", "200", "first"));
+  auto b = dao().addConvRecord_temp(msg("2002", 2002, "2", "300", "second"));
+  platform::NotificationRecorder rec;
+  dao().deleteOneMsg((*a)["msg_id"].stringValue());  // not the last one
+  EXPECT_TRUE(rec.records().empty());
+  dao().addConvRecord_temp(msg("2002", 2002, "3", "250", "middle"));
+  dao().deleteOneMsg((*b)["msg_id"].stringValue());
+  EXPECT_EQ(q("SELECT last_msg_body||'/'||last_msg_time FROM conversation"), "middle/300");
+  EXPECT_EQ(cmds(rec, foundation::NEW_CONVERSATION_NOTIFICATION).back().first, kNewConvLastRecord);
+}
+
+TEST_F(ConvStoreTest, AForwardedPictureKeepsItsFileUntilTheLastCopyGoes) {
+  addConv("2002", kConvSingle);
+  addConv("3003", kConvSingle);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  ASSERT_TRUE(platform::atomicWrite(folder + "/pic.png", std::string("p")).isOk());
+  ASSERT_TRUE(platform::atomicWrite(folder + "/smallpic.png", std::string("s")).isOk());
+  auto a = dao().addConvRecord_temp(msg("2002", 2002, "1", "200", "pic", kMsgTypePic));
+  auto b = dao().addConvRecord_temp(msg("3003", 3003, "1", "200", "pic", kMsgTypePic));
+  dao().deleteOneMsg((*a)["msg_id"].stringValue());
+  EXPECT_TRUE(platform::pathExists(folder + "/pic.png"));
+  dao().deleteOneMsg((*b)["msg_id"].stringValue());
+  EXPECT_FALSE(platform::pathExists(folder + "/pic.png"));
+  EXPECT_FALSE(platform::pathExists(folder + "/smallpic.png"));
+}
+
+TEST_F(ConvStoreTest, NamesThatAreNotPlainNeverReachTheFileSystem) {
+  addConv("2002", kConvSingle);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  const std::string outside = foundation::StringUtil::getHomeDir() + "/1001/victim";
+  ASSERT_TRUE(platform::atomicWrite(outside, std::string("keep")).isOk());
+  for (const char* name : {"../victim", "..\\victim", "a/../../victim", ".."}) {
+    Dictionary m = msg("2002", 2002, name, "200", "v", kMsgTypeRecord);
+    m.set("file_name", name);
+    auto stored = dao().addConvRecord_temp(m);
+    ASSERT_TRUE(stored);
+    dao().deleteOneMsg((*stored)["msg_id"].stringValue());
+  }
+  EXPECT_TRUE(platform::pathExists(outside));
+  for (const char* ok : {"a.amr", "x y.txt"}) EXPECT_TRUE(conv_dao_detail::isPlainName(ok));
+  for (const char* bad : {"", "/a", "a\\b", "..", "a..b"}) EXPECT_FALSE(conv_dao_detail::isPlainName(bad)) << bad;
+}
+
+TEST_F(ConvStoreTest, APostFromAWorkerWaitsForTheMainThread) {
+  addConv("2002", kConvSingle);
+  bool observed = false;
+  platform::NotificationCenter::defaultCenter().addObserver(this, foundation::NEW_CONVERSATION_NOTIFICATION,
+                                                            platform::Value(),
+                                                            [&](const platform::Notification&) { observed = true; });
+  bool seenOnReturn = false;
+  platform::Thread worker("worker", [&] {
+    dao().updateConvInfo("2002", 0, "renamed");
+    seenOnReturn = observed;
+  });
+  platform::VirtualTime::settle();
+  worker.join();
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_TRUE(seenOnReturn);
+}
+
+TEST_F(ConvStoreTest, TwoFacadesOnTwoThreadsGetTheIdsOfTheirOwnRows) {
+  addConv("2002", kConvSingle);
+  ConvDAO other;  // a second DAO object sharing the one connection
+  ASSERT_EQ(other.getDbHandle(), dao().getDbHandle());
+  std::vector<std::pair<std::string, std::string>> got[2];
+  auto run = [&](ConvDAO& d, int who) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string origin = std::to_string(who) + "-" + std::to_string(i);
+      auto r = d.addConvRecord_temp(msg("2002", who == 0 ? 2002 : 3003, origin, "1"));
+      if (r) got[who].emplace_back((*r)["msg_id"].stringValue(), origin);
+    }
+  };
+  std::atomic<int> done{0};
+  platform::Thread a("a", [&] { run(dao(), 0); ++done; });
+  platform::Thread b("b", [&] { run(other, 1); ++done; });
+  // Both post to main and wait: keep main delivering until they finish.
+  while (done < 2) platform::RunLoop::main().runUntilIdle();
+  a.join();
+  b.join();
+  for (auto& list : got) {
+    ASSERT_EQ(list.size(), 200u);
+    for (auto& [id, origin] : list) EXPECT_EQ(q("SELECT origin_msg_id FROM conv_records WHERE id=" + id), origin);
+  }
+}
+
+}  // namespace
+}  // namespace store

@@ -1,0 +1,22 @@
+// uVarloDAO: the one data-access object of the per-user database that every
+// subsystem calls. It adds no fields: the conversation, message and
+// organisation operations come from its base classes, the shared connection
+// from uVarlo. Lives for the whole process.
+#pragma once
+
+#include "store/conv_dao.h"
+
+namespace store {
+
+class uVarloDAO : public ConvDAO {
+ public:
+  // The facade, created on first use (safe under racing first calls).
+  static uVarloDAO& getDatabase();
+  // Discards the facade; the next getDatabase creates a fresh one. Callers
+  // must hold no reference to the old one.
+  static void releaseDatabase();
+
+  uVarloDAO() = default;
+};
+
+}  // namespace store
