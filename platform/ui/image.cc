@@ -388,7 +388,17 @@ Result<Image> Image::load(const std::string& path) {
   if (!bytes.ok()) return bytes.status();
   auto image = decode(*bytes, scaleFromFileName(path));
   if (!image.ok()) return Status::error(image.status().code(), image.status().message() + " (" + path + ")");
-  return image;
+  std::string_view stem = path;
+  if (std::size_t slash = stem.find_last_of('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
+  if (std::size_t dot = stem.find_last_of('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
+  if (stem.ends_with("@2x") || stem.ends_with("@3x")) stem.remove_suffix(3);
+  return image->withName(std::string(stem));
+}
+
+Image Image::withName(std::string name) const {
+  Image out = *this;
+  out.name_ = std::move(name);
+  return out;
 }
 
 double Image::scaleFromFileName(std::string_view path) {

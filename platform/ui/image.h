@@ -75,6 +75,12 @@ class Image {
   Color pixelAt(int x, int y) const;
   // Same pixels, another scale.
   Image withScale(double scale) const;
+  // The resource name the picture was loaded under ("face" for
+  // ".../face@2x.png"), so tests can tell which named picture a view shows.
+  // Empty for pictures made from bytes or pixels; kept by withScale and
+  // resizable, dropped by operations that make new pixels.
+  const std::string& name() const { return name_; }
+  Image withName(std::string name) const;
 
   // Nine-slice: the caps (in points) are drawn unscaled, the edges and the
   // centre tile (default) or stretch to fill. Drawing a resizable picture
@@ -118,6 +124,7 @@ class Image {
   bool resizable_ = false;
   EdgeInsets capInsets_;
   ResizingMode mode_ = ResizingMode::Tile;
+  std::string name_;
 };
 
 // The libjpeg quality for a 0…1 quality: piecewise linear through

@@ -87,11 +87,13 @@ TEST(ImageTest, JpegExifOrientationIsAppliedToThePixels) {
   EXPECT_EQ(upright->size(), (Size{8, 16}));
 }
 
-TEST(ImageTest, ScaleComesFromTheFileName) {
+TEST(ImageTest, ScaleAndNameComeFromTheFileName) {
   auto icon = Image::load(fixture("icon@2x.png"));
   ASSERT_TRUE(icon.ok());
   EXPECT_EQ(icon->scale(), 2);
   EXPECT_EQ(icon->size(), (Size{2, 2}));
+  EXPECT_EQ(icon->name(), "icon");
+  EXPECT_EQ(icon->withScale(1).resizable(EdgeInsets{}).name(), "icon");
   EXPECT_EQ(Image::scaleFromFileName("a/b@3x.jpg"), 3);
   EXPECT_EQ(Image::scaleFromFileName("a@2x/b.png"), 1);
   EXPECT_EQ(Image::scaleFromFileName("face@2x"), 2);
