@@ -10,7 +10,7 @@
 
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/font.h"
-#include "platform/ui/text_measurer.h"
+#include "platform/ui/text_layout_options.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {

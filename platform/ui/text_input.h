@@ -16,7 +16,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"
 #include "platform/ui/scroll_view.h"
-#include "platform/ui/text_measurer.h"
+#include "platform/ui/text_layout_options.h"
 #include "platform/ui/text_utf16.h"
 
 namespace platform::ui {

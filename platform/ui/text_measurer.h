@@ -33,23 +33,10 @@
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/text_layout_options.h"
 #include "platform/ui/text_utf16.h"
 
 namespace platform::ui {
-
-inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-
-// Same numbers as the phone's line break modes.
-enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
-enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
-
-struct TextLayoutOptions {
-  double maxWidth = kUnbounded;   // unbounded: lines break only at line breaks
-  double maxHeight = kUnbounded;
-  LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
-  int numberOfLines = 0;          // 0: no limit
-  TextAlignment alignment = TextAlignment::Left;  // needs a bounded width
-};
 
 // One laid-out line, in the layout's coordinates (top-left origin).
 struct TextLine {

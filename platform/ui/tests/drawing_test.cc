@@ -206,6 +206,31 @@ TEST(ContextTest, DrawnTextMatchesItsMeasurement) {
   }
 }
 
+// Justified lines reach the right edge; the last line and left-aligned text
+// do not.
+TEST(ContextTest, JustifiedLinesFillTheWidth) {
+  const AttributedString text("aa bb cc dd ee ff gg hh ii jj");
+  auto inkRightOfFirstLine = [&](TextAlignment alignment) {
+    Context c(Size{100, 60}, 1);
+    TextLayoutOptions o;
+    o.alignment = alignment;
+    TextLayout layout = c.drawText(text, Rect(0, 0, 100, 60), Font::systemFont(16), Color::blackColor(), o);
+    EXPECT_GE(layout.lines.size(), 2u);
+    Image image = c.makeImage();
+    int right = -1;
+    const int lineBottom = static_cast<int>(layout.lines.empty() ? 0 : layout.lines[0].top + layout.lines[0].height);
+    for (int y = 0; y < lineBottom; ++y) {
+      for (int x = 0; x < image.pixelWidth(); ++x) {
+        if (image.pixelAt(x, y).alpha > 0) right = std::max(right, x);
+      }
+    }
+    return right;
+  };
+  EXPECT_GE(inkRightOfFirstLine(TextAlignment::Justified), 96);
+  EXPECT_LT(inkRightOfFirstLine(TextAlignment::Natural), 96);
+  EXPECT_EQ(inkRightOfFirstLine(TextAlignment::Natural), inkRightOfFirstLine(TextAlignment::Left));
+}
+
 // A contact card: rounded panel, picture, a CJK + Latin name and a message.
 TEST(ContextTest, CardMatchesGolden) {
   Context c(Size{200, 64}, 2, true);
