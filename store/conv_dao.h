@@ -25,6 +25,8 @@
 #include "platform/value.h"
 #include "store/conv_record.h"
 #include "store/conversation.h"
+#include "store/emp.h"
+#include "store/row_models.h"
 #include "store/uvarlo.h"
 
 namespace store {
@@ -56,6 +58,7 @@ enum NewConvCmd : int {
   kNewConvLastRecord = 7,
   kNewConvDraft = 8,
   kNewConvDraftTime = 9,
+  kNewConvFoundGroup = 11,
   kNewConvRecordRead = 12,
   kNewConvAllRead = 13,
   kNewConvSendFlag = 14,
@@ -185,6 +188,46 @@ class ConvDAO : public uVarlo {
   bool canDeleteFile(const platform::Dictionary& row);
   std::shared_ptr<ConvRecord> getConvRecordByDicData(const platform::Dictionary& row);
 
+  // ---------------- upkeep and bulk reads (record_upkeep.cc) ----------------
+  // After an upload: text changes nothing (logged); a file gets the new body
+  // and send state 0; other types the body, the file name when given, and
+  // send state 0. Time and conversation are not used.
+  void updateConvRecord(const std::string& msgId, const std::string& body, const std::optional<std::string>& fileName,
+                        const std::string& unusedTime, const std::string& unusedConvId, std::int32_t msgType);
+  // The conversation's pictures (type 1), msg_time ascending.
+  std::vector<std::shared_ptr<ConvRecord>> getPicConvRecordBy(const std::string& convId);
+  // Records of the record's conversation at or after its time (as numbers).
+  std::int32_t getMsgCountFromConvRecord(const ConvRecord& record);
+  // Every unread record becomes read, then the broadcasts of kinds 0, 2, 3.
+  void setAllUnReadToReaded();
+  // Received unread records of the conversation become read; posts nothing.
+  void updateConvInfoToIsReaded(const std::string& convId);
+  // That record of that conversation and sender becomes read.
+  void updateSendMsgReadStatus(const std::string& msgId, const std::string& convId, std::int32_t senderId);
+  // Clears is_set_redstate of a received record that has it set.
+  void updateMessageToReadState(const std::string& msgId);
+  // Every uploading record (2) becomes a send failure (3); posts 14 for each.
+  void updateSendFlagToUploadFailIfUploading();
+  // The user's records still sending (direction 0, state 0), newest first.
+  std::vector<std::shared_ptr<ConvRecord>> getAllSendingRecords();
+  // Sets last_msg_time to the given text and lists a hidden conversation
+  // again; posts 9 {"conv_id","last_msg_time"}.
+  void updateLastInputMsgTimeByConvId(const std::string& convId, const std::string& nowTime);
+  // {"conv_id","conv_type"} of the 10 most recent single chats and groups,
+  // hidden ones included.
+  Rows getRecentContact();
+  // Forwarding targets: listed single chats and groups, newest first, at
+  // most 60, groups with their member count; no unread counts.
+  std::vector<std::shared_ptr<Conversation>> getRecentConvForTransMsg();
+  // In the conversation's group-information records, each quoted id
+  // ("'<id>'") of the person becomes the person's name. Only whole quoted
+  // ids are replaced: 12 never matches inside '123'.
+  void searchAndReplaceGroupInfoInConv(const std::string& convId, const Emp& emp);
+  // Clears the chats tab: record files (kind 2), all records, every
+  // conversation of group_type 0; fixed and common groups are hidden. Posts
+  // APP_PUSH_REFRESH_NOTIFICATION directly, then cmdId 4.
+  void deleteAllConversation();
+
   // ---------------- offline batch, receipts, recall, pins ----------------
   // Stores the offline messages in one transaction (one by one when it
   // cannot begin), updates each touched conversation's last message, applies
@@ -227,15 +270,70 @@ class ConvDAO : public uVarlo {
   static std::int32_t broadcastConvType(std::int32_t kind);
   static std::int32_t broadcastKind(std::int32_t convType);
 
-  // ---------------- members ----------------
-  // Adds or re-validates members {"conv_id","emp_id","is_admin"} in one
-  // transaction.
-  bool addConvEmp(const platform::Array& members);
+  // ---------------- people (employee rows, emp_store.cc) ----------------
+  // The person's name in the interface language (emp_name in Chinese, else
+  // emp_name_eng), else the code, else the id text itself.
+  std::string getEmpNameByEmpId(const std::string& empId);
+  // True when the robot table holds that id.
+  bool isRobotUser(std::int32_t empId);
+  // Employee row mapper for lists: id through setEmp_id (robot check), the
+  // name (the code when empty), sex, presence, terminal, company, contact
+  // texts, logo, title, code, signature and the details flag.
+  std::shared_ptr<Emp> getEmpByDicData(const platform::Dictionary& row);
+  // Imports a person of an outside directory and links them to the default
+  // department 99999; false when the id is stored already or a statement
+  // fails.
+  bool saveBQEmpToDB(const Emp& emp);
+  // Inserts or replaces the department row 99999 (only the id set).
+  void saveBQDefaultDept();
+  static constexpr std::int32_t kBQDefaultDeptId = 99999;
+
+  // ---------------- members (conv_members.cc) ----------------
+  // Adds missing members and re-admits removed ones ({"conv_id","emp_id"}),
+  // in one transaction when it can begin, else one by one; current members
+  // are skipped. Answers emp_id (decimal text) -> "1" for every member that
+  // got a statement.
+  platform::Dictionary addConvEmp(const platform::Array& members);
+  // Marks each member {"conv_id","emp_id"} removed; rows are kept.
+  void deleteConvEmp(const platform::Array& members);
+  void deleteGroupMember(const std::string& convId, std::int32_t empId);
   // Members with is_valid 0 whose employee row exists.
   std::vector<std::int32_t> getValidConvEmpIds(const std::string& convId);
+  // Size of the member set: current members with an employee row and a
+  // department link above 0.
   std::int32_t getAllConvEmpNumByConvId(const std::string& convId);
   // Marks every member removed (is_valid 1).
   void deleteConvEmpBy(const std::string& convId);
+  // Whether the logged-in user is a current member.
+  bool userExistInConvEmp(const std::string& convId);
+  bool isExistInConvWithEmpId(std::int32_t empId, const std::string& convId);
+  // The member set as Emp (with isAdmin, isNotRcvMsg) in four blocks: online
+  // on a PC, away, online on a phone, the rest; each in member-set order
+  // (department sort key descending, then code).
+  std::vector<std::shared_ptr<Emp>> getAllConvEmpBy(const std::string& convId);
+  // Ids of the current members with an employee row, ascending, joined by
+  // ","; "" when none.
+  std::string getConvEmpBy(const std::string& convId);
+  // Up to 4 members for the logo grid: those with a logo on the device
+  // first, then the rest with the default picture (their downloads started).
+  std::vector<std::shared_ptr<Emp>> getGroupLogoEmpArrayBy(const std::string& convId);
+  // The mention picker: the all-members entry, then the other members online
+  // or away, then those offline, each by code.
+  std::vector<std::shared_ptr<Emp>> getChooseTipEmp(const std::string& convId);
+  void setAdminFlagOfConv(const std::string& convId, std::int32_t empId, std::int32_t flag);
+  std::int32_t getAdminFlagOfConv(const std::string& convId, std::int32_t empId);
+  void setRcvMsgFlagOfConv(const std::string& convId, std::int32_t empId, std::int32_t flag);
+  // The newest group created by the user whose current members are exactly
+  // these people; listed again when hidden, announced with cmdId 11.
+  std::shared_ptr<Conversation> searchConvsationByConvEmps(const std::vector<std::shared_ptr<Emp>>& emps);
+  // emp_id -> "Y" of people whose logos are worth fetching; none when empty.
+  std::optional<platform::Dictionary> selectContactNeedDownLoadLogo();
+  // One picker row per group conversation, newest first: type_id 11, level
+  // 1, parent 1, the title and the conversation id; not checked, not
+  // expanded.
+  std::vector<RecentGroup> getGroupArray();
+  // sender id -> "1" of everyone who has sent the user a message.
+  platform::Dictionary getAllChatEmps();
 
  protected:
   bool exec(std::string_view sql, const std::vector<platform::Value>& values = {}, const char* op = "");

@@ -210,7 +210,7 @@ namespace {
 // Reads one employee's name fields; false when the directory lacks them.
 bool readEmp(ConvDAO& dao, std::int32_t empId, Emp& emp) {
   Rows rows = dao.querySql("SELECT emp_name,emp_name_eng,emp_code FROM employee WHERE emp_id=?", {empId});
-  emp.emp_id = empId;
+  emp.setEmpId(empId);
   if (rows.size() != 1) return false;
   emp.setEmp_name(rows[0]["emp_name"].stringValue());
   emp.empNameEng = rows[0]["emp_name_eng"].stringValue();
@@ -252,7 +252,7 @@ std::shared_ptr<Conversation> ConvDAO::getConversationByDicData(const Dictionary
     if (readEmp(*this, last->emp_id, sender)) {
       last->setEmp_name(sender.storedEmpName());
       last->emp_name_eng = sender.empNameEng;
-      last->emp_code = sender.empCode;
+      last->emp_code = sender.empCode.get();
     } else {
       last->setEmp_name(std::to_string(last->emp_id));
     }
@@ -274,7 +274,7 @@ std::shared_ptr<Conversation> ConvDAO::getConversationByDicData(const Dictionary
   if (partner) {
     auto emp = std::make_shared<Emp>();
     if (readEmp(*this, *partner, *emp)) {
-      conv->conv_title = emp->storedEmpName().empty() ? emp->empCode : emp->storedEmpName();
+      conv->conv_title = emp->storedEmpName().empty() ? emp->empCode.get() : emp->storedEmpName();
     }
     conv->emp = emp;
   }

@@ -20,7 +20,15 @@ std::unique_ptr<uVarloDAO>& facade() {
 
 uVarloDAO& uVarloDAO::getDatabase() {
   std::lock_guard<std::mutex> lock(facadeMu());
-  if (!facade()) facade() = std::make_unique<uVarloDAO>();
+  if (!facade()) {
+    facade() = std::make_unique<uVarloDAO>();
+    // Records reach the store through the facade alive at the time of the
+    // call, never a released one.
+    Emp::setNameLookup([](const std::string& empId) -> std::optional<std::string> {
+      return getDatabase().getEmpNameByEmpId(empId);
+    });
+    Emp::setRobotLookup([](std::int32_t empId) { return getDatabase().isRobotUser(empId); });
+  }
   return *facade();
 }
 
