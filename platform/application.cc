@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/ascii.h"
 #include "platform/user_defaults.h"
 
 #include <openssl/rand.h>
@@ -391,10 +392,7 @@ bool Application::isIgnoringInteractionEvents() const {
 
 void Application::setOpenableSchemes(std::set<std::string> schemes) {
   std::set<std::string> lower;
-  for (auto s : schemes) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    lower.insert(std::move(s));
-  }
+  for (const auto& s : schemes) lower.insert(toLowerAscii(s));
   std::lock_guard<std::mutex> lock(mu_);
   openableSchemes_ = std::move(lower);
 }

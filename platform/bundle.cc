@@ -1,4 +1,5 @@
 #include "platform/bundle.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <atomic>
@@ -234,8 +235,7 @@ std::string matchLanguage(const std::vector<std::string>& candidates,
                           const std::vector<std::string>& available) {
   auto norm = [](std::string s) {
     std::replace(s.begin(), s.end(), '_', '-');
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
+    return toLowerAscii(std::move(s));
   };
   for (const auto& cand : candidates) {
     std::string c = norm(cand);

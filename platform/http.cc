@@ -1,4 +1,5 @@
 #include "platform/http.h"
+#include "platform/ascii.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -55,17 +56,6 @@ constexpr double kShortCurlWait = 1.0;
 // sent are unacknowledged (see Engine::anyInFlight).
 constexpr std::chrono::milliseconds kInFlightGrace(500);
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -226,14 +216,14 @@ void HttpHeaders::set(std::string name, std::string value) {
 }
 
 void HttpHeaders::remove(std::string_view name) {
-  std::erase_if(fields_, [&](const Field& f) { return equalsIgnoreCase(f.first, name); });
+  std::erase_if(fields_, [&](const Field& f) { return equalsIgnoringAsciiCase(f.first, name); });
 }
 
 bool HttpHeaders::contains(std::string_view name) const { return get(name).has_value(); }
 
 std::optional<std::string> HttpHeaders::get(std::string_view name) const {
   for (const Field& f : fields_) {
-    if (equalsIgnoreCase(f.first, name)) return f.second;
+    if (equalsIgnoringAsciiCase(f.first, name)) return f.second;
   }
   return std::nullopt;
 }
@@ -241,7 +231,7 @@ std::optional<std::string> HttpHeaders::get(std::string_view name) const {
 std::vector<std::string> HttpHeaders::getAll(std::string_view name) const {
   std::vector<std::string> out;
   for (const Field& f : fields_) {
-    if (equalsIgnoreCase(f.first, name)) out.push_back(f.second);
+    if (equalsIgnoringAsciiCase(f.first, name)) out.push_back(f.second);
   }
   return out;
 }

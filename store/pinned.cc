@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/log_util.h"
+#include "platform/ascii.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
 
@@ -14,10 +15,7 @@ using platform::Value;
 
 namespace {
 
-std::string lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
+std::string lowered(std::string s) { return platform::toLowerAscii(std::move(s)); }
 
 }  // namespace
 

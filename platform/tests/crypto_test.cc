@@ -241,7 +241,7 @@ TEST(CryptoGcmTest, KnownAnswersAndTamperDetection) {
     const char* associated;
     const char* sealed;  // cipher text then tag
   };
-  // The GCM specification's test cases 13, 14 and 16.
+  // Test cases 13, 14 and 16 of the original GCM paper (McGrew and Viega).
   const Case cases[] = {
       {"0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "", "",
        "530f8afbc74536b9a963b4f1c4cb738b"},

@@ -1,4 +1,5 @@
 #include "platform/testsupport/http_test_server.h"
+#include "platform/ascii.h"
 
 #include <arpa/inet.h>
 #include <linux/sockios.h>
@@ -158,28 +159,6 @@ std::unique_ptr<SSL_CTX, SslCtxFree> makeServerContext(const Identity& id) {
   return ctx;
 }
 
-// Until the client's kernel has our last bytes neither side looks busy, and a
-// test on the manual clock could take the pause for quiescence and move time
-// on. So, under the manual clock, a connection thread waits (busy, in real
-// time, for at most half a second) until its output is acknowledged before it
-// parks.
-void awaitDelivery(int fd) {
-  if (!clock().isManual()) return;
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    if (!socketSendInFlight(fd)) return;
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) return;
-    ::poll(nullptr, 0, 1);
-  }
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -457,8 +436,9 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
     }
 
    private:
+    // Virtual time treats this wait as busy while our last bytes are still
+    // on their way to the client (see socketSendInFlight).
     bool parkReadable() {
-      awaitDelivery(fd_);
       return waitReadable(fd_, -1) >= 0;
     }
 
@@ -521,7 +501,7 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
       req.headers.add(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
     }
 
-    if (equalsIgnoreCase(req.headers.value("Transfer-Encoding"), "chunked")) {
+    if (equalsIgnoringAsciiCase(req.headers.value("Transfer-Encoding"), "chunked")) {
       for (;;) {
         std::optional<std::string> sizeLine = channel.until(buffer, "\r\n", 1 << 10);
         if (!sizeLine) return false;
@@ -563,7 +543,7 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
       }
       return false;
     }
-    const bool close = equalsIgnoreCase(req.headers.value("Connection"), "close") || version == "HTTP/1.0";
+    const bool close = equalsIgnoringAsciiCase(req.headers.value("Connection"), "close") || version == "HTTP/1.0";
     return channel.write(render(req, resp, close)) && !close;
   }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/font.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -48,11 +49,6 @@ constexpr std::array<NamedFont, 24> kNamedFonts = {{
     {"DejaVuSans-Bold", "DejaVu Sans", FontWeight::Bold, false},
 }};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string number(double v) {
   char buf[32];
@@ -68,9 +64,9 @@ Font Font::italicSystemFont(double size) { return Font("system", size, FontWeigh
 
 Font Font::fontWithName(std::string_view name, double size) {
   for (const NamedFont& f : kNamedFonts) {
-    if (equalsIgnoringCase(f.name, name)) return Font(std::string(f.family), size, f.weight, f.italic);
+    if (platform::equalsIgnoringAsciiCase(f.name, name)) return Font(std::string(f.family), size, f.weight, f.italic);
   }
-  bool bold = name.size() > 4 && equalsIgnoringCase(name.substr(name.size() - 4), "bold");
+  bool bold = name.size() > 4 && platform::equalsIgnoringAsciiCase(name.substr(name.size() - 4), "bold");
   return Font("system", size, bold ? FontWeight::Bold : FontWeight::Regular, false);
 }
 

@@ -88,8 +88,8 @@ class TextMeasurer {
     return layout(utf8, font, options).lines.size();
   }
 
-  // Advance of one grapheme set alone (the Parts that place characters one by
-  // one). Cached per font and grapheme.
+  // Advance of one grapheme set alone, for layouts that place characters one
+  // by one. Cached per font and grapheme.
   double advance(std::string_view grapheme, const Font& font);
 
  protected:

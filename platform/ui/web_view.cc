@@ -1,4 +1,5 @@
 #include "platform/ui/web_view.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +13,7 @@ namespace {
 std::string schemeOf(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos) return "";
-  std::string s = url.substr(0, colon);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
+  return platform::toLowerAscii(url.substr(0, colon));
 }
 
 }  // namespace
