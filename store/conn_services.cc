@@ -14,6 +14,9 @@ class BlankConnServices final : public ConnServices {
   void sendRcvMsgAckWithMsgId(std::int64_t, std::int32_t) override {}
   void createLocalNotification(const platform::Dictionary&) override {}
   void setOffLineMsgs(platform::Array) override {}
+  agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>&) override {
+    return agent::kAgentNoHandle;
+  }
 };
 
 std::mutex& servicesMu() {

@@ -1,7 +1,7 @@
-// ConnServices: what the conversation store asks of the connection layer
-// (`conn`): new message ids, the logged-in user, the server-adjusted time,
-// receipt acknowledgements, local notifications and the hand-over of the
-// offline batch's stored-message list. The connection layer installs its
+// ConnServices: what the store asks of the connection layer (`conn`): new
+// message ids, the logged-in user, the server-adjusted time, receipt
+// acknowledgements, local notifications, the hand-over of the offline batch's
+// stored-message list, and requests through the live agent handle. The connection layer installs its
 // implementation at start; until then a blank one answers "no user", id 0
 // and time 0, and sends nothing.
 //
@@ -11,10 +11,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "agent/result_codes.h"
 #include "platform/value.h"
+
+namespace agent {
+struct _ConnCB;
+}
 
 namespace store {
 
@@ -36,6 +42,11 @@ class ConnServices {
   // The offline batch's stored-message list ({"conv_id", "msg_id"}),
   // handed over only when something was stored (`conn::offLineMsgs`).
   virtual void setOffLineMsgs(platform::Array stored) = 0;
+  // Runs `call` with the live agent handle while the connection keeps it
+  // alive (a logout or reconnect waits for the call to return). Without a
+  // handle `call` does not run and the result is kAgentNoHandle. `call`
+  // must not block on the main thread.
+  virtual agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call) = 0;
 };
 
 // Replaces the implementation (nullptr restores the blank one). Thread-safe.

@@ -42,6 +42,9 @@ class FakeConn final : public ConnServices {
     offLineMsgs = std::move(stored);
     ++handOvers;
   }
+  agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>&) override {
+    return agent::kAgentNoHandle;
+  }
 
   std::mutex mu;
   std::int64_t nextId = 9000;
