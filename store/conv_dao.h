@@ -89,7 +89,7 @@ struct OfflineBatchResult {
   std::vector<std::size_t> acknowledgeable;
 };
 
-class ConvDAO : public uVarlo {
+class ConvDAO : public virtual uVarlo {
  public:
   ConvDAO();
   ~ConvDAO() override;

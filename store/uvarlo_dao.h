@@ -1,7 +1,8 @@
 // uVarloDAO: the one data-access object of the per-user database that every
 // subsystem calls. It adds no fields: the conversation, message and
 // organisation operations come from its base classes, the shared connection
-// from uVarlo. Lives for the whole process.
+// from uVarlo. Each base derives virtually from uVarlo, so the facade holds
+// one uVarlo. Lives for the whole process.
 #pragma once
 
 #include "store/conv_dao.h"
