@@ -22,6 +22,7 @@
 #include "platform/runloop.h"
 #include "store/conn_services.h"
 #include "store/uvarlo_dao.h"
+#include "store_bench_support.h"
 
 namespace {
 
@@ -30,61 +31,9 @@ constexpr int kBatchConvs = 200;
 constexpr int kListConvs = 100;
 const std::string kUser = "1001";
 
-class BenchSession final : public foundation::SessionFacts {
- public:
-  std::optional<std::string> userId() const override { return kUser; }
-  std::optional<std::string> updateVersion() const override { return std::nullopt; }
-  std::int32_t currentServerTime() const override { return 1700000000; }
-  std::optional<foundation::CurrentUser> currentUser() const override { return std::nullopt; }
-};
-
-class BenchConn final : public store::ConnServices {
- public:
-  std::int64_t getNewMsgId() override { return ++next_; }
-  std::string userId() const override { return kUser; }
-  std::string userName() const override { return "bench"; }
-  std::int32_t getCurrentTime() const override { return 1700000000; }
-  void sendRcvMsgAckWithMsgId(std::int64_t, std::int32_t) override {}
-  void createLocalNotification(const platform::Dictionary&) override {}
-  void setOffLineMsgs(platform::Array) override {}
-
- private:
-  std::int64_t next_ = 0;
-};
-
 // A private home with the build's database key and the user's open file.
-struct Workspace {
-  Workspace() {
-    // Announcements are posted on the main thread; the benchmark runs there.
-    platform::RunLoop::setMainThread();
-    char pattern[] = "/tmp/uvarlo-offline-bench-XXXXXX";
-    root = mkdtemp(pattern);
-    platform::AppHome::setRoot(root + "/home");
-    platform::AppHome::setBundleRoot(root + "/bundle");
-    platform::createFolder(root + "/bundle");
-    platform::writePlistFile(root + "/bundle/Secrets.plist",
-                             platform::Value(platform::Dictionary{{"DatabaseKey", "d928"},
-                                                                  {"DatabaseKeyFillCharacter", "Q"}}),
-                             platform::PlistFormat::Xml);
-    foundation::setSessionFacts(std::make_shared<BenchSession>());
-    store::setConnServices(std::make_shared<BenchConn>());
-    platform::createFolder(foundation::StringUtil::getHomeDir() + "/" + kUser);
-    ok = dao().initDatabase(kUser);
-    file = foundation::StringUtil::getHomeDir() + "/" + kUser + "/uvarlo.sqlite";
-  }
-  ~Workspace() {
-    if (auto db = dao().getDbHandle()) db->close();
-    dao().setDBHandleToNil();
-    store::uVarloDAO::releaseDatabase();
-    store::setConnServices(nullptr);
-    foundation::setSessionFacts(nullptr);
-    platform::removeItem(root);
-  }
-  static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
-
-  std::string root;
-  std::string file;
-  bool ok = false;
+struct Workspace : benchsupport::BenchHome {
+  Workspace() : BenchHome("offline", kUser, std::string("d928")) {}
 };
 
 double millis(const std::function<void()>& work) {

@@ -58,7 +58,7 @@ int DbConnection::execLocked(const char* sql) {
 }
 
 void DbConnection::finalizeCache() {
-  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
 }
 
@@ -191,7 +191,7 @@ CachedStatement::CachedStatement(DbConnection::Lock& lock, std::string_view sql)
   }
   auto it = connection_.cache_.find(sql_);
   if (it != connection_.cache_.end()) {
-    stmt_ = it->second;
+    stmt_ = it->second.stmt;
     connection_.cache_.erase(it);
     return;
   }
@@ -209,11 +209,26 @@ CachedStatement::~CachedStatement() {
   if (!stmt_) return;
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
-  if (connection_.db_ && connection_.cache_.size() < kStatementCacheSize &&
-      connection_.cache_.emplace(std::move(sql_), stmt_).second) {
+  if (!connection_.db_) {
+    sqlite3_finalize(stmt_);
     return;
   }
-  sqlite3_finalize(stmt_);
+  auto& cache = connection_.cache_;
+  if (cache.size() >= kStatementCacheSize && !cache.count(sql_)) {
+    auto oldest = cache.begin();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    sqlite3_finalize(oldest->second.stmt);
+    cache.erase(oldest);
+  }
+  auto [slot, inserted] = cache.try_emplace(std::move(sql_));
+  if (!inserted) {
+    // The same text was taken twice at once; keep the cached one.
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  slot->second = {stmt_, ++connection_.useCounter_};
 }
 
 }  // namespace store

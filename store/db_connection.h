@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,8 +96,15 @@ class DbConnection {
   // Open transaction: its thread, and the extra hold on mu_ it keeps.
   std::thread::id txOwner_;
   bool txOpen_ = false;
-  // Prepared statements by text; one taken out while in use.
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  // Prepared statements by text; one taken out while in use. When full, the
+  // least recently returned one is finalised, so statements used all the time
+  // stay prepared however many one-off texts (schema steps) ran before them.
+  struct CachedEntry {
+    sqlite3_stmt* stmt = nullptr;
+    std::uint64_t lastUse = 0;
+  };
+  std::unordered_map<std::string, CachedEntry> cache_;
+  std::uint64_t useCounter_ = 0;
 };
 
 // A transaction scope: begins on construction, rolls back on destruction

@@ -1,5 +1,6 @@
 #include "store/dept.h"
 
+#include "foundation/lan_util.h"
 #include "store/emp.h"
 
 namespace store {
@@ -11,6 +12,11 @@ std::string Dept::toString() const {
     }
   }
   return dept_name;
+}
+
+std::string DeptInMemory::deptNameContainParent() const {
+  if (!foundation::LanUtil::isChinese() && deptNameEng) return *deptNameEng;
+  return deptName;
 }
 
 }  // namespace store

@@ -1,5 +1,7 @@
 // Dept: one department node of the organisation tree, as the tree and picker
-// queries build it for screens.
+// queries build it for screens. DeptInMemory: one department of the
+// in-memory department table (org_memory.h) that screens read for names and
+// sub-department lists without SQL.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,27 @@ struct Dept {
   // The department name. Employees are visited for their text form, which
   // is empty; nothing else is gathered.
   std::string toString() const;
+};
+
+struct DeptInMemory {
+  std::int32_t deptId = 0;
+  std::string deptName;  // empty for a department stored without a name
+  // Absent when the table holds none or an empty one, so readers fall back
+  // to the name.
+  std::optional<std::string> deptNameEng;
+  std::optional<std::string> deptNameContainParentEng;
+  // Loaded only when the build's switches ask for them (large in big
+  // organisations): the ancestors' ids top-down, and the department's own id
+  // followed by everything below it, both comma-separated.
+  std::optional<std::string> deptParentDept;
+  std::optional<std::string> subDept;
+  std::int32_t onlineEmpCount = 0;
+  bool isChecked = false;
+
+  // The department's display name: the English name when the interface is
+  // not Chinese and one is present, else the name. (Despite its name it is
+  // not the path name.)
+  std::string deptNameContainParent() const;
 };
 
 }  // namespace store

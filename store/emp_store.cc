@@ -4,6 +4,7 @@
 #include "foundation/lan_util.h"
 #include "foundation/log_util.h"
 #include "store/conv_dao.h"
+#include "store/org_dao.h"
 
 namespace store {
 
@@ -30,23 +31,7 @@ bool ConvDAO::isRobotUser(std::int32_t empId) {
 
 std::shared_ptr<Emp> ConvDAO::getEmpByDicData(const Dictionary& row) {
   auto emp = std::make_shared<Emp>();
-  emp->setEmp_id(row["emp_id"].intValue());
-  emp->empCode = textOf(row["emp_code"]);
-  std::string name = textOf(row["emp_name"]);
-  emp->setEmp_name(name.empty() ? emp->empCode.get() : name);
-  emp->emp_sex = row["emp_sex"].intValue();
-  emp->setEmp_status(row["emp_status"].intValue());
-  emp->setLoginType(row["emp_login_type"].intValue());
-  emp->comp_id = row["emp_comp_id"].intValue();
-  emp->emp_mail = textOf(row["emp_mail"]);
-  emp->emp_tel = textOf(row["emp_tel"]);
-  emp->emp_mobile = textOf(row["emp_mobile"]);
-  emp->setEmp_logo(textOf(row["emp_logo"]));
-  emp->emp_hometel = textOf(row["emp_hometel"]);
-  emp->emp_emergencytel = textOf(row["emp_emergencytel"]);
-  emp->titleName = textOf(row["emp_title"]);
-  emp->signature = textOf(row["emp_signature"]);
-  emp->info_flag = textOf(row["emp_info_flag"]) == "Y";
+  OrgDAO::putListFields(row, *emp);
   return emp;
 }
 

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "store/conv_dao.h"
+#include "store/helper_schedule_store.h"
+#include "store/org_dao.h"
 
 namespace store {
 
-class uVarloDAO : public ConvDAO {
+class uVarloDAO : public ConvDAO, public OrgDAO, public HelperScheduleDAO {
  public:
   // The facade, created on first use (safe under racing first calls).
   static uVarloDAO& getDatabase();

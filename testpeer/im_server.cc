@@ -1,5 +1,7 @@
 #include "testpeer/im_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -7,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "testpeer/peer_answers.h"
 
 namespace testpeer {
 
@@ -25,7 +28,11 @@ ImServer::ImServer(PeerFixture fixture)
     : fixture_(std::move(fixture)),
       table_(fixture_.key),
       heartbeatResult_(fixture_.heartbeatResult),
-      logoutStatus_(fixture_.logoutStatus) {
+      logoutStatus_(fixture_.logoutStatus),
+      startedAt_(platform::monotonicNow()),
+      org_(fixture_) {
+  // Called by the org service under the server's lock.
+  org_.setOnlineCheck([this](std::uint32_t user) { return forUser(user) != nullptr; });
   listener_ = listenOn(fixture_.host, fixture_.imPort);
   if (!listener_.valid()) return;
   port_ = localPort(listener_.get());
@@ -50,8 +57,19 @@ ImServer::Connection* ImServer::newest() {
   return nullptr;
 }
 
+ImServer::Connection* ImServer::forUser(std::uint32_t userId) const {
+  if (userId == 0) return nullptr;
+  for (auto it = connections_.rbegin(); it != connections_.rend(); ++it) {
+    if (!(*it)->closed && (*it)->userId == userId) return it->get();
+  }
+  return nullptr;
+}
+
 void ImServer::queue(Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType) {
-  Connection* c = newest();
+  queueOn(newest(), std::move(bytes), d, aesFrameType);
+}
+
+void ImServer::queueOn(Connection* c, Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType) {
   if (c == nullptr) {
     violations_.push_back("control: nothing to send on, no connection is open");
     return;
@@ -112,10 +130,132 @@ Bytes ImServer::framePacket(std::uint16_t command, const Bytes& body, std::uint8
   return makeFrame(frameType, c->cipher->encrypt(packet));
 }
 
-void ImServer::kick(std::uint32_t userId) { sendPacket(cmd::kKickNotice, Out().u32(userId).take()); }
+void ImServer::kick(std::uint32_t userId) {
+  std::lock_guard<std::mutex> l(mu_);
+  Connection* c = forUser(userId);
+  queueOn(c ? c : newest(), makePacket(cmd::kKickNotice, 0, Out().u32(userId).take()), {}, frame::kAesPacket);
+}
 
 void ImServer::disable(std::uint32_t userId) {
-  sendPacket(cmd::kForbidNotice, Out().u32(userId).u8(0).u32(0).take());
+  std::lock_guard<std::mutex> l(mu_);
+  Connection* c = forUser(userId);
+  queueOn(c ? c : newest(), makePacket(cmd::kForbidNotice, 0, Out().u32(userId).u8(0).u32(0).take()), {},
+          frame::kAesPacket);
+}
+
+bool ImServer::online(std::uint32_t userId) const {
+  std::lock_guard<std::mutex> l(mu_);
+  return forUser(userId) != nullptr;
+}
+
+void ImServer::sendPacketTo(std::uint32_t userId, std::uint16_t command, Bytes body, Delivery delivery) {
+  std::lock_guard<std::mutex> l(mu_);
+  Connection* c = forUser(userId);
+  if (c == nullptr) {
+    violations_.push_back("control: user " + std::to_string(userId) + " is not logged in");
+    return;
+  }
+  queueOn(c, makePacket(command, 0, body), delivery, frame::kAesPacket);
+}
+
+void ImServer::cut(std::uint32_t userId) {
+  std::unique_lock<std::mutex> l(mu_);
+  for (auto& c : connections_) {
+    if (c->userId == userId) c->closed = true;
+  }
+  // The server thread closes them and wakes us; a connection already gone
+  // needs nothing more.
+  waker_.signal();
+  changed_.wait(l, [&] {
+    return stop_ || std::none_of(connections_.begin(), connections_.end(),
+                                 [&](const auto& c) { return c->userId == userId; });
+  });
+}
+
+std::uint32_t ImServer::post(std::uint32_t userId, MessageSpec notice) {
+  std::lock_guard<std::mutex> l(mu_);
+  const std::uint32_t netId = post_.post(userId, std::move(notice));
+  deliverNow(userId, netId);
+  waker_.signal();
+  return netId;
+}
+
+void ImServer::setSendResult(std::int32_t result) {
+  std::lock_guard<std::mutex> l(mu_);
+  sendResult_ = result;
+}
+
+void ImServer::setCheckTimeAnswered(bool answered) {
+  std::lock_guard<std::mutex> l(mu_);
+  checkTimeAnswered_ = answered;
+}
+
+void ImServer::setOfflineCountAnswered(bool answered) {
+  std::lock_guard<std::mutex> l(mu_);
+  offlineCountAnswered_ = answered;
+}
+
+void ImServer::sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time) {
+  sendPacketTo(sender, cmd::kMsgReadNotice, buildMsgReadNotice(reader, sender, msgId, time));
+}
+
+void ImServer::updateFixture(const std::function<void(PeerFixture&)>& change) {
+  std::lock_guard<std::mutex> l(mu_);
+  change(fixture_);
+}
+
+PeerFixture ImServer::fixture() const {
+  return locked([&] { return fixture_; });
+}
+
+void ImServer::setPageSize(std::size_t records) {
+  std::lock_guard<std::mutex> l(mu_);
+  org_.setPageSize(records);
+}
+
+void ImServer::setFixedGroupPageSize(std::size_t members) {
+  std::lock_guard<std::mutex> l(mu_);
+  org_.setFixedGroupPageSize(members);
+}
+
+void ImServer::setSyncType(std::int32_t result, SyncKindSpec depts, SyncKindSpec links) {
+  std::lock_guard<std::mutex> l(mu_);
+  org_.setSyncType(result, std::move(depts), std::move(links));
+}
+
+void ImServer::setRoamingModiResult(std::int32_t result) {
+  std::lock_guard<std::mutex> l(mu_);
+  org_.setRoamingModiResult(result);
+}
+
+void ImServer::sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,
+                                  const std::vector<std::uint32_t>& ids) {
+  Bytes notice;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    notice = org_.changeUserData(userId, dataType, operation, ids, serverTimeLocked());
+  }
+  sendPacketTo(userId, cmd::kRoamingDataModiNotice, std::move(notice));
+}
+
+void ImServer::sendFixedGroup(std::uint32_t userId, const PeerFixedGroup& group, std::size_t perPage) {
+  for (Bytes& page : buildRegularGroupPages(group, perPage)) {
+    sendPacketTo(userId, cmd::kCreateRegularGroupNotice2, std::move(page));
+  }
+}
+
+void ImServer::sendFixedGroupDelete(std::uint32_t userId, const std::string& groupId, std::uint32_t stamp) {
+  sendPacketTo(userId, cmd::kDeleteRegularGroupNotice, buildRegularGroupDelete(stamp, groupId));
+}
+
+std::uint32_t ImServer::serverTime() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return serverTimeLocked();
+}
+
+std::uint32_t ImServer::serverTimeLocked() const {
+  return fixture_.stamp(stamp_index::kServerTime) +
+         static_cast<std::uint32_t>(platform::monotonicNow() - startedAt_);
 }
 
 void ImServer::sendMessage(const MessageSpec& message, Delivery delivery) {
@@ -166,8 +306,7 @@ void ImServer::setHandler(std::uint16_t command, RequestHandler handler) {
 // ---- Observation ----
 
 std::vector<ReceivedPacket> ImServer::received() const {
-  std::lock_guard<std::mutex> l(mu_);
-  return received_;
+  return locked([&] { return received_; });
 }
 
 std::vector<ReceivedPacket> ImServer::received(std::uint16_t command) const {
@@ -179,19 +318,52 @@ std::vector<ReceivedPacket> ImServer::received(std::uint16_t command) const {
   return out;
 }
 
+std::vector<SentMessage> ImServer::sent() const {
+  return locked([&] { return sent_; });
+}
+
+std::vector<AckRecord> ImServer::acks() const {
+  return locked([&] { return post_.acks(); });
+}
+
+std::vector<DeliveryRecord> ImServer::deliveries() const {
+  return locked([&] { return post_.deliveries(); });
+}
+
+std::vector<MessageSpec> ImServer::waiting(std::uint32_t userId) const {
+  return locked([&] { return post_.waiting(userId); });
+}
+
+std::vector<std::string> ImServer::checkAcks(const AckExpectation& expected) const {
+  return locked([&] { return testpeer::checkAcks(post_.acks(), expected); });
+}
+
+std::vector<RoamingSyncSeen> ImServer::roamingSyncs() const {
+  return locked([&] { return org_.roamingSyncs(); });
+}
+
+std::vector<RoamingModiSeen> ImServer::roamingModis() const {
+  return locked([&] { return org_.roamingModis(); });
+}
+
+std::vector<RegularGroupSyncSeen> ImServer::regularGroupSyncs() const {
+  return locked([&] { return org_.regularGroupSyncs(); });
+}
+
+std::vector<ModiInfoSeen> ImServer::profileChanges() const {
+  return locked([&] { return org_.profileChanges(); });
+}
+
 std::vector<LoginRecord> ImServer::logins() const {
-  std::lock_guard<std::mutex> l(mu_);
-  return logins_;
+  return locked([&] { return logins_; });
 }
 
 std::vector<std::string> ImServer::violations() const {
-  std::lock_guard<std::mutex> l(mu_);
-  return violations_;
+  return locked([&] { return violations_; });
 }
 
 std::size_t ImServer::accepted() const {
-  std::lock_guard<std::mutex> l(mu_);
-  return accepted_;
+  return locked([&] { return accepted_; });
 }
 
 std::size_t ImServer::open() const {
@@ -255,7 +427,9 @@ void ImServer::run() {
           c->out.erase(c->out.begin(), c->out.begin() + n);
         }
       }
+      const std::size_t before = connections_.size();
       std::erase_if(connections_, [](const auto& c) { return c->closed; });
+      if (connections_.size() != before) changed_.notifyAll();
       if (!pending_.empty()) timeout = std::max(0.0, nextDue() - now);
 
       fds.clear();
@@ -291,6 +465,12 @@ void ImServer::acceptAll() {
 void ImServer::readFrom(Connection& c) {
   std::uint8_t buf[16384];
   bool ended = false;
+  // Acknowledge at once: a client without TCP_NODELAY holds its next small
+  // packet until this acknowledgement, in real time, while virtual time
+  // may run on. Linux drops quick-ack mode by itself, so it is renewed at
+  // every read.
+  const int one = 1;
+  ::setsockopt(c.fd.get(), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
   for (;;) {
     const ssize_t n = ::recv(c.fd.get(), buf, sizeof buf, MSG_DONTWAIT);
     if (n == 0) {
@@ -437,10 +617,166 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
     }
     default: {
       const auto h = handlers_.find(p->command);
-      if (h == handlers_.end()) return;
-      for (const Reply& reply : h->second(r)) answer(c, reply);
+      if (h != handlers_.end() && h->second) {
+        for (const Reply& reply : h->second(r)) answer(c, reply);
+        return;
+      }
+      if (c.userId == 0) {
+        violation(c, "command " + std::to_string(p->command) + " before a successful login", false);
+        return;
+      }
+      serve(c, r);
     }
   }
+}
+
+bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
+  std::string error;
+  switch (r.command) {
+    case cmd::kSendMsg: {
+      auto m = readSendMsg(r.body, error);
+      if (!m) {
+        violation(c, error, false);
+        return true;
+      }
+      m->connection = c.id;
+      m->at = r.at;
+      for (const std::string& fault : sendFaults(*m, c.userId)) violation(c, fault, false);
+      sent_.push_back(*m);
+      answer(c, Reply{cmd::kSendMsgAck, buildSendAck(sendResult_, m->msgId)});
+      if (sendResult_ == 0 && routed_.insert({m->sender, m->msgId}).second) route(c, *m);
+      return true;
+    }
+    case cmd::kMsgNoticeAck: {
+      In in(r.body);
+      const auto user = static_cast<std::uint32_t>(in.u32());
+      const std::uint64_t msgId = in.u64();
+      const auto netId = static_cast<std::uint32_t>(in.u32());
+      if (r.body.size() != request_size::kMsgNoticeAck || user != c.userId) {
+        violation(c, "receipt for user " + std::to_string(user) + " in " + std::to_string(r.body.size()) + " bytes",
+                  false);
+      }
+      const std::string fault = post_.acknowledge(c.userId, c.id, msgId, netId, r.at);
+      if (!fault.empty()) violation(c, fault, false);
+      return true;
+    }
+    case cmd::kGetOfflineMsgNum: {
+      In in(r.body);
+      const auto user = static_cast<std::uint32_t>(in.u32());
+      const auto terminal = in.u8();
+      if (r.body.size() != request_size::kOfflineCount || user != c.userId || terminal != kPhoneTerminal) {
+        violation(c, "offline request for user " + std::to_string(user) + ", terminal " + std::to_string(terminal) +
+                         " in " + std::to_string(r.body.size()) + " bytes",
+                  false);
+      }
+      if (offlineCountAnswered_) sendOffline(c);
+      return true;
+    }
+    case cmd::kCheckTime: {
+      In in(r.body);
+      const auto serial = static_cast<std::uint32_t>(in.u32());
+      if (r.body.size() != request_size::kCheckTime) {
+        violation(c, "check of " + std::to_string(r.body.size()) + " bytes", false);
+      }
+      if (checkTimeAnswered_) answer(c, Reply{cmd::kCheckTimeAck, buildCheckTimeAck(serial, serverTimeLocked())});
+      return true;
+    }
+    case cmd::kCreateGroup: {
+      const auto g = readCreateGroup(r.body, error);
+      if (!g) {
+        violation(c, error, false);
+        return true;
+      }
+      if (g->userId != c.userId) violation(c, "group creation by user " + std::to_string(g->userId), false);
+      if (fixture_.findGroup(g->groupId) != nullptr) {
+        answer(c, Reply{cmd::kCreateGroupAck, buildGroupCreation(1, PeerGroup{g->groupId, g->name, c.userId, g->members}, g->time)});
+        return true;
+      }
+      PeerGroup created{g->groupId, g->name, c.userId, g->members};
+      if (std::find(created.members.begin(), created.members.end(), c.userId) == created.members.end()) {
+        created.members.insert(created.members.begin(), c.userId);
+      }
+      fixture_.groups.push_back(created);
+      answer(c, Reply{cmd::kCreateGroupAck, buildGroupCreation(0, created, g->time)});
+      for (std::uint32_t member : created.members) {
+        Connection* to = member == c.userId ? nullptr : forUser(member);
+        if (to) answer(*to, Reply{cmd::kCreateGroupNotice, buildGroupCreation(c.userId, created, g->time)});
+      }
+      return true;
+    }
+    case cmd::kGetGroupInfo: {
+      In in(r.body);
+      in.u32();
+      const std::string id = in.field(group::kIdSize);
+      if (r.body.size() != group::kInfoRequest) violation(c, "group information request of " + std::to_string(r.body.size()) + " bytes", false);
+      const PeerGroup* g = fixture_.findGroup(id);
+      answer(c, Reply{cmd::kGetGroupInfoAck, g ? buildGroupInfo(0, *g, 0) : buildGroupInfo(1, PeerGroup{id, "", 0, {}}, 0)});
+      return true;
+    }
+    case cmd::kMsgRead: {
+      const auto read = readMsgRead(r.body, error);
+      if (!read) {
+        violation(c, error, false);
+        return true;
+      }
+      if (read->userId != c.userId) violation(c, "read notice from user " + std::to_string(read->userId), false);
+      answer(c, Reply{cmd::kMsgReadAck, buildMsgReadAck(0, read->sender, read->originMsgId)});
+      if (Connection* to = forUser(read->sender)) {
+        answer(*to, Reply{cmd::kMsgReadNotice, buildMsgReadNotice(c.userId, read->sender, read->originMsgId, read->time)});
+      }
+      return true;
+    }
+    default: {
+      std::vector<std::string> faults;
+      auto replies = org_.serve(r.command, r.body, c.userId, serverTimeLocked(), faults);
+      for (const std::string& fault : faults) violation(c, fault, false);
+      if (!replies) return false;
+      for (const Reply& reply : *replies) answer(c, reply);
+      return true;
+    }
+  }
+}
+
+void ImServer::route(Connection& c, const SentMessage& m) {
+  MessageSpec notice;
+  notice.sender = m.sender;
+  notice.groupId = m.groupId;
+  notice.msgId = m.msgId;
+  notice.groupFlag = m.isGroup() ? 1 : 0;
+  notice.type = m.type;
+  notice.mass = m.privateFlag;  // the notice's read-confirmation byte
+  notice.receipt = m.receiptByte;
+  notice.sourceId = m.extraId;
+  notice.parts = 0;
+  notice.time = m.time;
+  notice.body.assign(m.body.begin(), m.body.end());
+  std::vector<std::uint32_t> to;
+  if (!m.isGroup()) {
+    to.push_back(m.receiver);
+  } else if (const PeerGroup* g = fixture_.findGroup(m.groupId)) {
+    for (std::uint32_t member : g->members) {
+      if (member != m.sender) to.push_back(member);
+    }
+  } else {
+    violation(c, "send of message " + std::to_string(m.msgId) + " to unknown group \"" + m.groupId + "\"", false);
+  }
+  for (std::uint32_t user : to) {
+    notice.receiver = user;
+    deliverNow(user, post_.post(user, notice));
+  }
+}
+
+void ImServer::deliverNow(std::uint32_t userId, std::uint32_t netId) {
+  Connection* c = forUser(userId);
+  if (c == nullptr) return;
+  const MessageSpec m = post_.deliver(netId, c->id, platform::monotonicNow());
+  answer(*c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
+}
+
+void ImServer::sendOffline(Connection& c) {
+  const std::vector<MessageSpec> notices = post_.deliverOffline(c.userId, c.id, platform::monotonicNow());
+  answer(c, Reply{cmd::kGetOfflineMsgNumAck, buildOfflineCount(static_cast<std::uint32_t>(notices.size()))});
+  for (const MessageSpec& m : notices) answer(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
 }
 
 void ImServer::answer(Connection& c, const Reply& r) {
@@ -461,9 +797,17 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   im_ = std::make_unique<ImServer>(fixture_);
   primary_ = std::make_unique<AccessServer>(fixture_.host, fixture_.primaryPort, defaultAnswer());
   second_ = std::make_unique<AccessServer>(fixture_.host, fixture_.secondPort, defaultAnswer());
+  http_ = std::make_unique<PeerHttp>();
+  httpStarted_ = http_->start().isOk();
 }
 
-bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok(); }
+bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }
+
+void TestPeer::serveFileMode(const std::string& password, PeerHttp::Serve how) {
+  const PeerFixture now = im_->fixture();
+  im_->setSyncType(0, http_->serveDeptArchive(now, password, now.stamp(stamp_index::kDepartments), how),
+                   http_->serveLinkArchive(now, password, now.stamp(stamp_index::kLinks), how));
+}
 
 AccessAnswerSpec TestPeer::defaultAnswer() const {
   AccessAnswerSpec a = fixture_.access;

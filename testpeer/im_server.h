@@ -2,13 +2,26 @@
 // recovers the session key from the login frame's key part (table of
 // m^E mod N), checks the key's form, decrypts and checks every packet
 // header (length, sequence rising by one per packet), and answers login,
-// heartbeat and logout from the fixture. Requests of other commands are
-// recorded and answered by handlers the tests install.
+// heartbeat and logout from the fixture.
+//
+// Beyond the session it serves what a logged-in client asks for:
+// - messages (61): checked (sendFaults), answered with 62 and routed to the
+//   receiver or the group's members as notices (63); a notice waits in the
+//   post office until its receiver acknowledges it (64), is delivered at
+//   once to a logged-in receiver and otherwise at the receiver's next
+//   offline request (85 -> 86 with the count, then the notices marked
+//   offline); notices a cut connection left unacknowledged come again then;
+// - receipts (64), recorded with their time for checkAcks;
+// - checks (83 -> 84 with the server time), read notices (73 -> 74, and 75
+//   to the sender when logged in);
+// - the synchronisation chain and the organisation (OrgService).
+// A handler a test installs for a command replaces the built-in answer.
 //
 // Control calls (from any thread) make it send any packet or frame on the
-// newest connection, late or in pieces, or drop every connection, or refuse
-// new ones. Everything it saw is kept for the tests to read; anything the
-// client got wrong is a violation.
+// newest connection or a user's connection, late or in pieces, or kick,
+// disable or cut a user, drop every connection, or refuse new ones.
+// Everything it saw is kept for the tests to read; anything the client got
+// wrong is a violation.
 //
 // One platform thread serves the listener and all connections, parked in
 // platform waits, so tests drive it on the manual clock.
@@ -20,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +43,12 @@
 #include "testpeer/peer_crypto.h"
 #include "testpeer/peer_fixture.h"
 #include "testpeer/peer_frames.h"
+#include "testpeer/peer_http.h"
 #include "testpeer/peer_net.h"
+#include "testpeer/peer_org_service.h"
+#include "testpeer/peer_post_office.h"
 #include "testpeer/peer_protocol.h"
+#include "testpeer/peer_requests.h"
 
 namespace testpeer {
 
@@ -51,13 +69,13 @@ struct LoginRecord {
   std::uint8_t result = 0;
 };
 
-struct Reply {
-  std::uint16_t command = 0;
-  Bytes body;
-  std::uint8_t frameType = frame::kAesPacket;
-};
 // Answers a request; runs on the server thread and must not call the server.
 using RequestHandler = std::function<std::vector<Reply>(const ReceivedPacket&)>;
+// A handler that answers every request with `replies`, in order (none:
+// the request goes unanswered, for the client's time-outs).
+inline RequestHandler answerWith(std::vector<Reply> replies) {
+  return [replies = std::move(replies)](const ReceivedPacket&) { return replies; };
+}
 
 class ImServer {
  public:
@@ -83,8 +101,12 @@ class ImServer {
   // (empty when an enciphered type finds no logged-in connection), so a
   // caller can send many at once with sendRaw.
   Bytes framePacket(std::uint16_t command, const Bytes& body, std::uint8_t frameType = frame::kAesPacket);
+  // Kick (184) and disable (185) notices, on the connection of `userId`
+  // (the newest connection when that user is not logged in).
   void kick(std::uint32_t userId);
   void disable(std::uint32_t userId);
+  // A message notice on the newest connection as given, outside the post
+  // office (nothing waits for its receipt).
   void sendMessage(const MessageSpec& message, Delivery delivery = {});
   void sendStatusBitmap(std::uint32_t first, std::uint32_t last, std::span<const std::uint8_t> values);
   // Sends the key-file text of `key` (frame 99); later logins are read with it.
@@ -95,13 +117,76 @@ class ImServer {
   void setRefusing(bool refusing);
   void setHeartbeatResult(std::uint32_t result);
   void setLogoutStatus(std::uint8_t status);
+  // Replaces the built-in answer to `command` (an empty handler restores it).
   void setHandler(std::uint16_t command, RequestHandler handler);
+
+  // ---- Control: act on a user ----
+  bool online(std::uint32_t userId) const;
+  // A packet on the newest logged-in connection of `userId`; a violation
+  // when there is none.
+  void sendPacketTo(std::uint32_t userId, std::uint16_t command, Bytes body, Delivery delivery = {});
+  // Closes the connections of `userId` (its client sees the connection
+  // end); returns once they are closed.
+  void cut(std::uint32_t userId);
+
+  // ---- Messages ----
+  // Routes a notice to `userId` as a send from another user would: its net
+  // id is assigned here (and returned); delivered now when the user is
+  // logged in, else held for the next offline request.
+  std::uint32_t post(std::uint32_t userId, MessageSpec notice);
+  // The result answered to sends (62); non-zero results route nothing.
+  void setSendResult(std::int32_t result);
+  // Whether checks (83) and offline requests (85) are answered (default
+  // yes), for the client's time-outs.
+  void setCheckTimeAnswered(bool answered);
+  void setOfflineCountAnswered(bool answered);
+  // A read notice (75) to `sender`'s connection: `reader` read `msgId`.
+  void sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time);
+
+  // ---- Organisation and user data ----
+  // Runs `change` on the fixture the server answers from (under the lock).
+  void updateFixture(const std::function<void(PeerFixture&)>& change);
+  // A copy of the fixture as the server answers from it now.
+  PeerFixture fixture() const;
+  // Records per list page (0: as many as fit) and members per fixed-group
+  // creation notice.
+  void setPageSize(std::size_t records);
+  void setFixedGroupPageSize(std::size_t members);
+  // The sync-type answer (107); by default packet mode for both kinds.
+  void setSyncType(std::int32_t result, SyncKindSpec depts, SyncKindSpec links);
+  void setRoamingModiResult(std::int32_t result);
+  // A personal-list change made "on another device": the server's list
+  // changes and the user's session gets notice 179.
+  void sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,
+                          const std::vector<std::uint32_t>& ids);
+  // A fixed group created or deleted by an administrator: its creation
+  // notices (188, `perPage` members each) or its deletion notice (137) to
+  // the session of `userId`.
+  void sendFixedGroup(std::uint32_t userId, const PeerFixedGroup& group, std::size_t perPage = 300);
+  void sendFixedGroupDelete(std::uint32_t userId, const std::string& groupId, std::uint32_t stamp);
+  // The server's clock: the fixture's server time plus the seconds since
+  // the server started.
+  std::uint32_t serverTime() const;
 
   // ---- What it saw ----
   std::vector<ReceivedPacket> received() const;
   std::vector<ReceivedPacket> received(std::uint16_t command) const;
   std::vector<LoginRecord> logins() const;
   std::vector<std::string> violations() const;
+  // Sends (61) as decoded, every one in arrival order.
+  std::vector<SentMessage> sent() const;
+  // Receipts (64) in arrival order, and every notice the post office handed out.
+  std::vector<AckRecord> acks() const;
+  std::vector<DeliveryRecord> deliveries() const;
+  // Notices of `userId` not yet acknowledged.
+  std::vector<MessageSpec> waiting(std::uint32_t userId) const;
+  // How the receipts fall short of `expected` (checkAcks of
+  // peer_post_office.h); empty when they meet it.
+  std::vector<std::string> checkAcks(const AckExpectation& expected) const;
+  std::vector<RoamingSyncSeen> roamingSyncs() const;
+  std::vector<RoamingModiSeen> roamingModis() const;
+  std::vector<RegularGroupSyncSeen> regularGroupSyncs() const;
+  std::vector<ModiInfoSeen> profileChanges() const;
   std::size_t accepted() const;
   std::size_t open() const;
   // Bytes queued for the client and not yet taken by its socket.
@@ -121,10 +206,24 @@ class ImServer {
   void handleFrame(Connection& c, const Frame& f);
   void handlePacket(Connection& c, std::uint8_t frameType, std::span<const std::uint8_t> clear);
   void answer(Connection& c, const Reply& r);
+  // Runs `read` under the server's lock and returns what it gives.
+  template <class F>
+  auto locked(F read) const {
+    std::lock_guard<std::mutex> l(mu_);
+    return read();
+  }
   void violation(Connection& c, const std::string& what, bool close);
   void queue(Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType);
+  void queueOn(Connection* c, Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType);
   Connection* newest();
+  Connection* forUser(std::uint32_t userId) const;
   double nextDue() const;
+  std::uint32_t serverTimeLocked() const;
+  // Built-in answers; false when the command has none.
+  bool serve(Connection& c, const ReceivedPacket& r);
+  void route(Connection& c, const SentMessage& m);
+  void deliverNow(std::uint32_t userId, std::uint32_t netId);
+  void sendOffline(Connection& c);
 
   PeerFixture fixture_;
   std::uint16_t port_ = 0;
@@ -139,6 +238,14 @@ class ImServer {
   KeyTable table_;
   std::uint32_t heartbeatResult_ = 0;
   std::uint8_t logoutStatus_ = 0;
+  double startedAt_ = 0;
+  std::int32_t sendResult_ = 0;
+  bool checkTimeAnswered_ = true;
+  bool offlineCountAnswered_ = true;
+  PostOffice post_;
+  OrgService org_;
+  std::vector<SentMessage> sent_;
+  std::set<std::pair<std::uint32_t, std::uint64_t>> routed_;  // (sender, message id): a resend is not routed again
   std::map<std::uint16_t, RequestHandler> handlers_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::size_t accepted_ = 0;
@@ -149,8 +256,9 @@ class ImServer {
   std::unique_ptr<platform::Thread> thread_;
 };
 
-// An access server pair and an IM server from one fixture: the access
-// answers name the IM server unless the fixture names another.
+// An access server pair, an IM server and the HTTP services from one
+// fixture: the access answers name the IM server unless the fixture names
+// another; the HTTP side serves under the path prefix "/".
 class TestPeer {
  public:
   explicit TestPeer(PeerFixture fixture);
@@ -159,14 +267,22 @@ class TestPeer {
   AccessServer& primary() { return *primary_; }
   AccessServer& second() { return *second_; }
   ImServer& im() { return *im_; }
+  PeerHttp& http() { return *http_; }
   // The access answer of the fixture, pointed at this IM server.
   AccessAnswerSpec defaultAnswer() const;
+  // Offers the fixture's departments and links in file mode: both archives
+  // on the HTTP side, zipped with `password` (or missing, or broken), and a
+  // sync-type answer (107) naming them, with the fixture's department and
+  // link stamps as file stamps.
+  void serveFileMode(const std::string& password, PeerHttp::Serve how = PeerHttp::Serve::Archive);
 
  private:
   PeerFixture fixture_;
   std::unique_ptr<ImServer> im_;
   std::unique_ptr<AccessServer> primary_;
   std::unique_ptr<AccessServer> second_;
+  std::unique_ptr<PeerHttp> http_;
+  bool httpStarted_ = false;
 };
 
 }  // namespace testpeer

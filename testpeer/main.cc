@@ -3,10 +3,12 @@
 //
 //   uvarlo-testpeer FIXTURE.json
 //
-// Prints "primary PORT", "second PORT" and "im PORT" once listening, then
-// reads control lines on standard input:
-//   kick USER | disable USER | drop | refuse on|off | quit
-//   message FROM TO TEXT...      (a single-chat message notice)
+// Prints "primary PORT", "second PORT", "im PORT" and "http PORT" once
+// listening, then reads control lines on standard input:
+//   kick USER | disable USER | cut USER | drop | refuse on|off | quit
+//   message FROM TO TEXT...      (a single-chat message notice on the newest connection)
+//   post FROM TO TEXT...         (a text routed to TO: delivered when logged in,
+//                                 else held for its next offline request)
 //   key MODULUS EXPONENT         (a key update; later logins use it)
 #include <cstdio>
 #include <iostream>
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: cannot listen on %s\n", peer.fixture().host.c_str());
     return 1;
   }
-  std::printf("primary %u\nsecond %u\nim %u\n", peer.primary().port(), peer.second().port(), peer.im().port());
+  std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
+              peer.im().port(), peer.http().port());
   std::fflush(stdout);
 
   std::size_t shown = 0;
@@ -55,6 +58,20 @@ int main(int argc, char** argv) {
       std::uint32_t user = 0;
       in >> user;
       word == "kick" ? peer.im().kick(user) : peer.im().disable(user);
+    } else if (word == "cut") {
+      std::uint32_t user = 0;
+      in >> user;
+      peer.im().cut(user);
+    } else if (word == "post") {
+      testpeer::MessageSpec m;
+      std::uint32_t to = 0;
+      in >> m.sender >> to;
+      std::string text;
+      std::getline(in >> std::ws, text);
+      m.body = std::string(testpeer::send_msg::kTextPrefix, '\0') + text;
+      m.msgId = messageId++;
+      m.parts = 0;
+      peer.im().post(to, m);
     } else if (word == "drop") {
       peer.im().dropConnections();
     } else if (word == "refuse") {

@@ -47,7 +47,147 @@ void flag(const Dictionary& d, std::string_view key, bool& out, std::string& err
 
 constexpr std::uint64_t k8 = 0xFF, k16 = 0xFFFF, k32 = 0xFFFFFFFF, k64 = ~0ULL;
 
+bool isCount(const Value& v, std::uint64_t max) {
+  return v.kind() == Value::Kind::Int && v.longLongValue() >= 0 && static_cast<std::uint64_t>(v.longLongValue()) <= max;
+}
+
+// An array of whole numbers under `key`.
+void numbers(const Dictionary& d, std::string_view key, std::vector<std::uint32_t>& out, std::string& error) {
+  for (const Value& v : d.arrayForKey(key)) {
+    if (!isCount(v, k32)) {
+      if (error.empty()) error = "\"" + std::string(key) + "\" holds whole numbers";
+      return;
+    }
+    out.push_back(static_cast<std::uint32_t>(v.longLongValue()));
+  }
+}
+
+// An array of [number, small number] pairs under `key`.
+template <class T>
+void pairs(const Dictionary& d, std::string_view key, std::vector<std::pair<std::uint32_t, T>>& out,
+           std::uint64_t secondMax, std::string& error) {
+  for (const Value& v : d.arrayForKey(key)) {
+    if (v.size() != 2 || !isCount(v.at(0), k32) || !isCount(v.at(1), secondMax)) {
+      if (error.empty()) error = "\"" + std::string(key) + "\" holds [number, number] pairs";
+      return;
+    }
+    out.emplace_back(static_cast<std::uint32_t>(v.at(0).longLongValue()), static_cast<T>(v.at(1).longLongValue()));
+  }
+}
+
+void namedItems(const Dictionary& d, std::string_view key, std::vector<PeerNamedItem>& out, std::string& error) {
+  for (const Value& v : d.arrayForKey(key)) {
+    const Dictionary& e = v.dictionary();
+    PeerNamedItem item;
+    number(e, "id", item.id, k32, error);
+    text(e, "name", item.name, error);
+    number(e, "parent", item.parent, k32, error);
+    number(e, "updateType", item.updateType, k8, error);
+    out.push_back(std::move(item));
+  }
+}
+
+void organisation(const Dictionary& org, PeerFixture& f, std::string& error) {
+  for (const Value& v : org.arrayForKey("departments")) {
+    const Dictionary& d = v.dictionary();
+    PeerDepartment dept;
+    number(d, "id", dept.id, k32, error);
+    number(d, "parent", dept.parent, k32, error);
+    text(d, "name", dept.name, error);
+    text(d, "englishName", dept.englishName, error);
+    number(d, "sort", dept.sort, k16, error);
+    text(d, "telephone", dept.telephone, error);
+    number(d, "updateType", dept.updateType, k8, error);
+    f.departments.push_back(std::move(dept));
+  }
+  for (const Value& v : org.arrayForKey("employees")) {
+    const Dictionary& d = v.dictionary();
+    PeerEmployee e;
+    number(d, "id", e.id, k32, error);
+    text(d, "code", e.code, error);
+    text(d, "name", e.name, error);
+    text(d, "englishName", e.englishName, error);
+    number(d, "sex", e.sex, k8, error);
+    text(d, "signature", e.signature, error);
+    text(d, "address", e.address, error);
+    number(d, "updateType", e.updateType, k8, error);
+    number(d, "logoStamp", e.logoStamp, k32, error);
+    for (const Value& l : d.arrayForKey("departments")) {
+      const Dictionary& ld = l.dictionary();
+      PeerEmployeeDept link;
+      number(ld, "id", link.deptId, k32, error);
+      number(ld, "sort", link.sort, k16, error);
+      number(ld, "rank", link.rank, 9, error);
+      number(ld, "profession", link.profession, 9, error);
+      number(ld, "area", link.area, k16, error);
+      number(ld, "updateType", link.updateType, 9, error);
+      e.departments.push_back(link);
+    }
+    f.employees.push_back(std::move(e));
+  }
+  namedItems(org, "ranks", f.ranks, error);
+  namedItems(org, "professions", f.professions, error);
+  namedItems(org, "areas", f.areas, error);
+  const Dictionary& show = org.dictionaryForKey("displayConfig");
+  number(show, "stamp", f.displayConfig.stamp, k32, error);
+  number(show, "defaultShown", f.displayConfig.defaultShown, 9, error);
+  pairs(show, "levels", f.displayConfig.levels, 9, error);
+  for (const Value& v : org.arrayForKey("fixedGroups")) {
+    const Dictionary& d = v.dictionary();
+    PeerFixedGroup g;
+    text(d, "id", g.id, error);
+    text(d, "name", g.name, error);
+    number(d, "creator", g.creator, k32, error);
+    number(d, "time", g.time, k32, error);
+    pairs(d, "members", g.members, k8, error);
+    f.fixedGroups.push_back(std::move(g));
+  }
+  for (const Value& v : org.arrayForKey("groups")) {
+    const Dictionary& d = v.dictionary();
+    PeerGroup g;
+    text(d, "id", g.id, error);
+    text(d, "name", g.name, error);
+    number(d, "creator", g.creator, k32, error);
+    numbers(d, "members", g.members, error);
+    f.groups.push_back(std::move(g));
+  }
+  for (const Value& v : org.arrayForKey("robots")) {
+    const Dictionary& d = v.dictionary();
+    PeerRobot r;
+    number(d, "id", r.id, k32, error);
+    number(d, "attribute", r.attribute, k32, error);
+    number(d, "type", r.type, k8, error);
+    text(d, "greeting", r.greeting, error);
+    f.robots.push_back(std::move(r));
+  }
+}
+
 }  // namespace
+
+const PeerAccount* PeerFixture::findAccount(std::uint32_t userId) const {
+  for (const PeerAccount& a : accounts) {
+    if (a.userId == userId) return &a;
+  }
+  return nullptr;
+}
+
+const PeerEmployee* PeerFixture::findEmployee(std::uint32_t id) const {
+  for (const PeerEmployee& e : employees) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+const PeerGroup* PeerFixture::findGroup(std::string_view id) const {
+  for (const PeerGroup& g : groups) {
+    if (g.id == id) return &g;
+  }
+  return nullptr;
+}
+
+std::uint32_t PeerFixture::stamp(std::size_t index) const {
+  return index < session.stamps.size() ? session.stamps[index] : 0;
+}
 
 const PeerAccount* PeerFixture::findAccount(std::string_view account) const {
   for (const PeerAccount& a : accounts) {
@@ -132,13 +272,15 @@ platform::Result<PeerFixture> parseFixture(std::string_view json) {
     if (a.account.empty() && error.empty()) error = "every account has an \"account\"";
     f.accounts.push_back(std::move(a));
   }
-  for (const Value& v : root.dictionaryForKey("organisation").arrayForKey("departments")) {
+  organisation(root.dictionaryForKey("organisation"), f, error);
+  for (const Value& v : root.arrayForKey("userData")) {
     const Dictionary& d = v.dictionary();
-    PeerDepartment dept;
-    number(d, "id", dept.id, k32, error);
-    number(d, "parent", dept.parent, k32, error);
-    text(d, "name", dept.name, error);
-    f.departments.push_back(std::move(dept));
+    PeerUserData u;
+    number(d, "userId", u.userId, k32, error);
+    number(d, "dataType", u.dataType, k8, error);
+    number(d, "stamp", u.stamp, k32, error);
+    numbers(d, "ids", u.ids, error);
+    f.userData.push_back(std::move(u));
   }
 
   const Dictionary& script = root.dictionaryForKey("script");

@@ -15,11 +15,33 @@
 //     "accounts": [{"account": "alice", "password": "secret", "userId": 1001,
 //                   "name": "Alice", "englishName": "Alice", "sex": 1,
 //                   "token": "t", "disabled": false}],
-//     "organisation": {"departments": [{"id": 1, "parent": 0, "name": "Head office"}]},
+//     "organisation": {
+//       "departments": [{"id": 1, "parent": 0, "name": "Head office", "englishName": "",
+//                        "sort": 0, "telephone": "", "updateType": 1}],
+//       "employees":   [{"id": 1001, "code": "alice", "name": "Alice", "englishName": "",
+//                        "sex": 2, "signature": "", "address": "", "updateType": 1, "logoStamp": 0,
+//                        "departments": [{"id": 1, "sort": 0, "rank": 0, "profession": 0,
+//                                         "area": 0, "updateType": 1}]}],
+//       "ranks": [{"id": 1, "name": "Staff"}], "professions": [...],
+//       "areas": [{"id": 1, "name": "North", "parent": 0}],
+//       "displayConfig": {"stamp": 0, "defaultShown": 2, "levels": [[dept, level], ...]},
+//       "fixedGroups": [{"id": "fg1", "name": "All", "creator": 1001, "time": 0,
+//                        "members": [[1001, 1], [1002, 0]]}],
+//       "groups": [{"id": "g1", "name": "Team", "creator": 1001, "members": [1001, 1002]}],
+//       "robots": [{"id": 9001, "attribute": 0, "type": 1, "greeting": "Hello"}]
+//     },
+//     "userData": [{"userId": 1001, "dataType": 1, "stamp": 0, "ids": [1002]}],
 //     "script":   {"heartbeatResult": 0, "logoutStatus": 0}
 //   }
 //
 // Ports of 0 take any free port. Missing members keep the defaults below.
+//
+// Stamps: the login answer's 18 stamps (session.stamps) name the server's
+// state of each kind: index 1 departments, 2 employees, 3 links, 9 logos,
+// 11 fixed groups, 12 ranks, 13 professions, 14 areas. A kind is served in
+// full when the client's stamp is below the server's and empty otherwise;
+// a server stamp of 1420934400 (the initial stamp) lets the client skip the
+// kind altogether.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +70,78 @@ struct PeerDepartment {
   std::uint32_t id = 0;
   std::uint32_t parent = 0;
   std::string name;
+  std::string englishName;
+  std::uint16_t sort = 0;
+  std::string telephone;
+  std::uint8_t updateType = 1;  // 3 deletes
+};
+
+struct PeerEmployeeDept {
+  std::uint32_t deptId = 0;
+  std::uint16_t sort = 0;
+  std::uint8_t rank = 0;
+  std::uint8_t profession = 0;
+  std::uint16_t area = 0;
+  std::uint8_t updateType = 1;
+};
+
+struct PeerEmployee {
+  std::uint32_t id = 0;
+  std::string code;
+  std::string name;
+  std::string englishName;
+  std::uint8_t sex = 0;
+  std::string signature;  // at most 46 bytes kept by the client
+  std::string address;
+  std::uint8_t updateType = 1;  // in the changed-employee list
+  std::uint32_t logoStamp = 0;  // 0: no logo; the logo list carries its flag
+  std::vector<PeerEmployeeDept> departments;
+};
+
+// Ranks, professions and areas (`parent` only for areas).
+struct PeerNamedItem {
+  std::uint32_t id = 0;
+  std::string name;
+  std::uint32_t parent = 0;
+  std::uint8_t updateType = 1;
+};
+
+struct PeerDisplayConfig {
+  std::uint32_t stamp = 0;  // 0: the server has no configuration (answers "no update")
+  std::uint8_t defaultShown = 2;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> levels;
+};
+
+struct PeerFixedGroup {
+  std::string id;
+  std::string name;
+  std::uint32_t creator = 0;
+  std::uint32_t time = 0;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> members;  // employee id, flags (bit 0 administrator)
+};
+
+// An ordinary chat group the peer routes group messages to.
+struct PeerGroup {
+  std::string id;
+  std::string name;
+  std::uint32_t creator = 0;
+  std::vector<std::uint32_t> members;
+};
+
+struct PeerRobot {
+  std::uint32_t id = 0;
+  std::uint32_t attribute = 0;
+  std::uint8_t type = 0;
+  std::string greeting;
+};
+
+// A personal list of one user (data type 1 common contacts, 2 common
+// departments, 6 default common contacts).
+struct PeerUserData {
+  std::uint32_t userId = 0;
+  std::uint8_t dataType = 0;
+  std::uint32_t stamp = 0;
+  std::vector<std::uint32_t> ids;
 };
 
 struct AccessAnswerSpec {
@@ -91,11 +185,41 @@ struct PeerFixture {
   SessionSpec session;
   std::vector<PeerAccount> accounts;
   std::vector<PeerDepartment> departments;
+  std::vector<PeerEmployee> employees;
+  std::vector<PeerNamedItem> ranks;
+  std::vector<PeerNamedItem> professions;
+  std::vector<PeerNamedItem> areas;
+  PeerDisplayConfig displayConfig;
+  std::vector<PeerFixedGroup> fixedGroups;
+  std::vector<PeerGroup> groups;
+  std::vector<PeerRobot> robots;
+  std::vector<PeerUserData> userData;
   std::uint32_t heartbeatResult = 0;
   std::uint8_t logoutStatus = 0;
 
   const PeerAccount* findAccount(std::string_view account) const;
+  const PeerAccount* findAccount(std::uint32_t userId) const;
+  const PeerEmployee* findEmployee(std::uint32_t id) const;
+  const PeerGroup* findGroup(std::string_view id) const;
+  // The server's stamp at `index` of the login answer's 18 (0 when absent).
+  std::uint32_t stamp(std::size_t index) const;
 };
+
+// Indexes of session.stamps.
+namespace stamp_index {
+inline constexpr std::size_t kDepartments = 1;
+inline constexpr std::size_t kEmployees = 2;
+inline constexpr std::size_t kLinks = 3;
+inline constexpr std::size_t kCommonContacts = 5;
+inline constexpr std::size_t kCommonDepartments = 6;
+inline constexpr std::size_t kDefaultCommonContacts = 8;
+inline constexpr std::size_t kLogos = 9;
+inline constexpr std::size_t kFixedGroups = 11;
+inline constexpr std::size_t kRanks = 12;
+inline constexpr std::size_t kProfessions = 13;
+inline constexpr std::size_t kAreas = 14;
+inline constexpr std::size_t kServerTime = 17;
+}  // namespace stamp_index
 
 platform::Result<PeerFixture> parseFixture(std::string_view json);
 platform::Result<PeerFixture> loadFixture(const std::string& path);

@@ -43,6 +43,14 @@ struct Packet {
   Bytes body;  // the bytes after the header, as many as arrived
 };
 
+// One packet to send: its command and body, in a frame of `frameType`
+// (100 and 102 AES-enciphered with the connection's session key).
+struct Reply {
+  std::uint16_t command = 0;
+  Bytes body;
+  std::uint8_t frameType = 100;
+};
+
 Bytes makePacket(std::uint16_t command, std::uint32_t sequence, std::span<const std::uint8_t> body);
 // Header and body of `bytes`; nothing when fewer than 8 bytes.
 std::optional<Packet> readPacket(std::span<const std::uint8_t> bytes);

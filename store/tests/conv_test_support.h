@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "platform/files.h"
 #include "platform/testsupport/notification_recorder.h"

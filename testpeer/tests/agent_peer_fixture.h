@@ -25,6 +25,38 @@ inline testpeer::PeerFixture defaultFixture() {
   return f.ok() ? std::move(f).value() : testpeer::PeerFixture{};
 }
 
+// A handle connected to the peer's primary access server and logged in as
+// `account`; null when either step fails.
+inline AgentHandle loginAs(testpeer::TestPeer& peer, const std::string& home, const std::string& account,
+                           const std::string& password) {
+  AgentHandle h = CLIENT_Init(0, home);
+  if (CLIENT_ConnectAccess(h.get(), "127.0.0.1", peer.primary().port(), account, 0, "2.3.0", 2, 5, 5, "", 0) !=
+          kAgentOk ||
+      CLIENT_Login(h.get(), account, password, 2, "3.01.001", nullptr, "token-device") != kAgentOk ||
+      !platform::VirtualTime::runUntil([&] { return h->loggedIn.load(); }, 5)) {
+    CLIENT_UnInit(std::move(h));
+    return nullptr;
+  }
+  return h;
+}
+
+// The next record of `command` on `h` (others skipped), waiting up to
+// `seconds` of virtual time.
+inline std::optional<HostRecord> nextRecordOf(_ConnCB* h, std::uint16_t command, double seconds = 5) {
+  for (;;) {
+    HostRecord r;
+    AgentCode code = kAgentNothingQueued;
+    platform::VirtualTime::runUntil(
+        [&] {
+          code = CLIENT_GetMessage(h, &r);
+          return code != kAgentNothingQueued;
+        },
+        seconds);
+    if (code != kAgentOk) return std::nullopt;
+    if (r.command() == command) return r;
+  }
+}
+
 class AgentPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,10 +113,7 @@ class AgentPeerTest : public ::testing::Test {
 
   // The next record of `command`, skipping others.
   std::optional<HostRecord> nextOf(std::uint16_t command, double seconds = 5) {
-    for (;;) {
-      auto r = next(seconds);
-      if (!r || r->command() == command) return r;
-    }
+    return nextRecordOf(h(), command, seconds);
   }
 
   std::string logText() {

@@ -119,14 +119,20 @@ TEST_F(AgentSessionTest, SequenceNumbersRiseByOnePerPacket) {
   EXPECT_EQ(CLIENT_CheckTime(h(), 1), kAgentOk);
   EXPECT_EQ(CLIENT_GetOfflineMsgNum(h(), 2), kAgentOk);
   EXPECT_EQ(CLIENT_SyncEmpLogo(h(), 0, 2), kAgentOk);  // frame 105
-  EXPECT_EQ(CLIENT_SendMsgAck(h(), 77, 5), kAgentOk);
+  testpeer::MessageSpec notice;
+  notice.sender = 1002;
+  notice.msgId = 77;
+  notice.body = "hi";
+  const std::uint32_t netId = im().post(1001, notice);
+  ASSERT_EQ(netId, 1u);
+  EXPECT_EQ(CLIENT_SendMsgAck(h(), 77, netId), kAgentOk);
   ASSERT_TRUE(VirtualTime::runUntil([&] { return im().received().size() == 5; }, 5));
   const auto got = im().received();
   for (std::size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].sequence, got[i - 1].sequence + 1) << i;
   EXPECT_EQ(got[3].frameType, CMD_SEND_OR_RECV_DATA);
   EXPECT_EQ(got[2].frameType, CMD_ENCRYPT_SEND_DATA_REQ);
-  // The packet the peer decrypted is the layout: own id 1001, message id 77, net id 5.
-  EXPECT_EQ(testpeer::hexText(got[4].body), "000003e9000000000000004d00000005");
+  // The packet the peer decrypted is the layout: own id 1001, message id 77, net id 1.
+  EXPECT_EQ(testpeer::hexText(got[4].body), "000003e9000000000000004d00000001");
 }
 
 TEST_F(AgentSessionTest, RequestsBeforeLoginSendNothing) {

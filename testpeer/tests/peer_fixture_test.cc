@@ -17,7 +17,17 @@ TEST(PeerFixture, DefaultFixtureLoads) {
   EXPECT_EQ(alice->userId, 1001u);
   EXPECT_TRUE(f->findAccount("carol")->disabled);
   EXPECT_EQ(f->findAccount("mallory"), nullptr);
-  EXPECT_EQ(f->departments.size(), 2u);
+  EXPECT_EQ(f->departments.size(), 3u);
+  const PeerEmployee* bob = f->findEmployee(1002);
+  ASSERT_NE(bob, nullptr);
+  ASSERT_EQ(bob->departments.size(), 2u);
+  EXPECT_EQ(bob->departments[1].deptId, 3u);
+  EXPECT_EQ(bob->departments[1].profession, 2);
+  ASSERT_NE(f->findGroup("g-team-0001"), nullptr);
+  EXPECT_EQ(f->findGroup("g-team-0001")->members.size(), 3u);
+  EXPECT_EQ(f->areas[1].name, "South");
+  ASSERT_EQ(f->userData.size(), 2u);
+  EXPECT_EQ(f->userData[0].ids, (std::vector<std::uint32_t>{1002, 1003}));
 }
 
 TEST(PeerFixture, BadFixturesSayWhy) {
@@ -28,6 +38,10 @@ TEST(PeerFixture, BadFixturesSayWhy) {
       R"({"accounts": [{"password": "x"}]})",
       R"({"accounts": [{"account": "a", "disabled": "no"}]})",
       R"({"session": {"purview": [[1]]}})",
+      R"({"organisation": {"employees": [{"departments": [{"rank": 10}]}]}})",
+      R"({"organisation": {"fixedGroups": [{"members": [[1, 2, 3]]}]}})",
+      R"({"organisation": {"groups": [{"members": ["a"]}]}})",
+      R"({"userData": [{"ids": [-1]}]})",
       "{",
   };
   for (const char* json : bad) {

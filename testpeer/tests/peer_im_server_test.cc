@@ -1,30 +1,16 @@
-// The IM server's own checks, driven by a bare client written here with the
+// The IM server's own checks, driven by a bare client written with the
 // peer's helpers: what it accepts, and what it reports as the client's fault.
 #include "testpeer/im_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "platform/test_clock.h"
-#include "platform/thread.h"
-#include "testpeer/peer_net.h"
+#include "testpeer/tests/peer_bare_client.h"
 
 namespace testpeer {
 namespace {
 
 using platform::VirtualTime;
-
-// 16 values of m^17 mod 3233, least significant byte first, for `key`.
-Bytes keyPart(std::string_view key) {
-  Bytes out;
-  for (char ch : key) {
-    std::uint64_t c = powMod(static_cast<std::uint8_t>(ch), 17, 3233);
-    for (int i = 0; i < 8; ++i, c >>= 8) out.push_back(static_cast<std::uint8_t>(c));
-  }
-  return out;
-}
 
 class ImServerTest : public ::testing::Test {
  protected:
@@ -33,46 +19,22 @@ class ImServerTest : public ::testing::Test {
     f.accounts.push_back({"alice", "pw", 1001, "Alice", "Alice", 2, "tok", false});
     server_ = std::make_unique<ImServer>(f);
     ASSERT_TRUE(server_->ok());
-    fd_ = Fd(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(server_->port());
-    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    ASSERT_EQ(::connect(fd_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    client_ = std::make_unique<baretest::BareClient>(server_->port());
+    ASSERT_TRUE(client_->connected());
   }
   void TearDown() override {
-    fd_.reset();
+    client_.reset();
     server_.reset();
   }
 
-  void send(const Bytes& b) { ASSERT_EQ(::send(fd_.get(), b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }
+  void send(const Bytes& b) { client_->sendRaw(b); }
   Bytes loginFrame(std::string_view key, std::uint32_t sequence) {
-    Out body;
-    body.field("3.01.001", 20).lv("alice").u8(2).field("pw", 16).zeros(6).lv("");
-    Bytes payload = keyPart(key);
-    const Bytes aes = StreamCipher(key).encrypt(makePacket(cmd::kLogin, sequence, body.bytes()));
-    payload.insert(payload.end(), aes.begin(), aes.end());
-    return makeFrame(frame::kLogin, payload);
+    return baretest::BareClient::makeLoginFrame(key, sequence, baretest::loginBody("alice", "pw"));
   }
   Bytes aesFrame(std::string_view key, Bytes packet) {
     return makeFrame(frame::kAesRequest, StreamCipher(key).encrypt(packet));
   }
-  // The next frame from the server within 5 s, read on the manual clock in
-  // short slices: a wait on the main thread may miss bytes that land while
-  // it looks at the other threads, and the slice bounds how far time runs on.
-  std::optional<Frame> nextFrame() {
-    const double end = platform::monotonicNow() + 5;
-    for (;;) {
-      if (auto f = in_.next()) return f;
-      int ready = 0;
-      while (ready == 0 && platform::monotonicNow() < end) ready = platform::waitReadable(fd_.get(), 0.05);
-      if (ready <= 0) return std::nullopt;
-      std::uint8_t buf[4096];
-      const ssize_t n = ::recv(fd_.get(), buf, sizeof buf, 0);
-      if (n <= 0) return std::nullopt;
-      in_.add(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
-    }
-  }
+  std::optional<Frame> nextFrame() { return client_->nextFrame(); }
   bool violated(std::string_view what) {
     VirtualTime::runUntil([&] { return !server_->violations().empty(); }, 5);
     for (const auto& v : server_->violations()) {
@@ -84,11 +46,10 @@ class ImServerTest : public ::testing::Test {
 
   platform::ScopedManualClock clock_;
   std::unique_ptr<ImServer> server_;
-  Fd fd_;
-  FrameCollector in_;
+  std::unique_ptr<baretest::BareClient> client_;
 };
 
-constexpr std::string_view kKey = "ABCDEFGHIJ012349";
+using baretest::kKey;
 
 TEST_F(ImServerTest, AnswersAWellFormedLogin) {
   send(loginFrame(kKey, 40));

@@ -62,13 +62,14 @@ TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
   Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
   ASSERT_GT(p.pid, 0);
   std::map<std::string, int> ports;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const std::string l = p.line();
     const auto blank = l.find(' ');
     ASSERT_NE(blank, std::string::npos) << l;
     ports[l.substr(0, blank)] = std::stoi(l.substr(blank + 1));
   }
-  ASSERT_EQ(ports.size(), 3u);
+  ASSERT_EQ(ports.size(), 4u);
+  EXPECT_GT(ports["http"], 0);
 
   // One access exchange with the primary server.
   Fd fd(::socket(AF_INET, SOCK_STREAM, 0));

@@ -1,0 +1,97 @@
+// What every store benchmark needs: a private home with the user's open
+// file, session facts and a blank connection (ids count up, nothing is sent).
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/folder_layout.h"
+#include "foundation/session_facts.h"
+#include "platform/files.h"
+#include "platform/home.h"
+#include "platform/plist.h"
+#include "platform/runloop.h"
+#include "store/conn_services.h"
+#include "store/uvarlo_dao.h"
+
+namespace benchsupport {
+
+class BenchSession final : public foundation::SessionFacts {
+ public:
+  explicit BenchSession(std::string user) : user_(std::move(user)) {}
+  std::optional<std::string> userId() const override { return user_; }
+  std::optional<std::string> updateVersion() const override { return std::nullopt; }
+  std::int32_t currentServerTime() const override { return 1700000000; }
+  std::optional<foundation::CurrentUser> currentUser() const override { return std::nullopt; }
+
+ private:
+  std::string user_;
+};
+
+class BenchConn final : public store::ConnServices {
+ public:
+  explicit BenchConn(std::string user) : user_(std::move(user)) {}
+  std::int64_t getNewMsgId() override { return ++next_; }
+  std::string userId() const override { return user_; }
+  std::string userName() const override { return "bench"; }
+  std::int32_t getCurrentTime() const override { return 1700000000; }
+  void sendRcvMsgAckWithMsgId(std::int64_t, std::int32_t) override {}
+  void createLocalNotification(const platform::Dictionary&) override {}
+  void setOffLineMsgs(platform::Array) override {}
+  agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>&) override {
+    return agent::kAgentNoHandle;
+  }
+
+ private:
+  std::string user_;
+  std::int64_t next_ = 0;
+};
+
+// A temporary home ("/tmp/uvarlo-<name>-bench-XXXXXX") holding `user`'s open
+// database; everything is undone and removed on destruction. `databaseKey`
+// enciphers the file when given.
+struct BenchHome {
+  BenchHome(const std::string& name, const std::string& user, std::optional<std::string> databaseKey = std::nullopt) {
+    // Announcements are posted on the main thread; benchmarks run there.
+    platform::RunLoop::setMainThread();
+    std::string pattern = "/tmp/uvarlo-" + name + "-bench-XXXXXX";
+    root = mkdtemp(pattern.data());
+    platform::AppHome::setRoot(root + "/home");
+    platform::AppHome::setBundleRoot(root + "/bundle");
+    platform::createFolder(root + "/bundle");
+    if (databaseKey) {
+      platform::writePlistFile(root + "/bundle/Secrets.plist",
+                               platform::Value(platform::Dictionary{{"DatabaseKey", *databaseKey},
+                                                                    {"DatabaseKeyFillCharacter", "Q"}}),
+                               platform::PlistFormat::Xml);
+    }
+    foundation::setSessionFacts(std::make_shared<BenchSession>(user));
+    store::setConnServices(std::make_shared<BenchConn>(user));
+    platform::createFolder(foundation::StringUtil::getHomeDir() + "/" + user);
+    ok = dao().initDatabase(user);
+    file = foundation::StringUtil::getHomeDir() + "/" + user + "/uvarlo.sqlite";
+  }
+  ~BenchHome() {
+    if (auto db = dao().getDbHandle()) db->close();
+    dao().setDBHandleToNil();
+    store::uVarloDAO::releaseDatabase();
+    store::setConnServices(nullptr);
+    foundation::setSessionFacts(nullptr);
+    platform::removeItem(root);
+  }
+  BenchHome(const BenchHome&) = delete;
+  BenchHome& operator=(const BenchHome&) = delete;
+
+  static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
+
+  std::string root;
+  std::string file;
+  bool ok = false;
+};
+
+}  // namespace benchsupport

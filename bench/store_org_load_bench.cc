@@ -1,0 +1,305 @@
+// The organisation store at company size: 100,000 employees in 5,000
+// departments (one root, 50 divisions, 4,949 teams of about 20 people).
+// Each figure is set beside a plain indexed SQL query on the same file as
+// the reference (ratio 1.0 = no cost over the bare query):
+//   - the sync of the whole organisation (departments with their derived
+//     columns, links, counts) against bare inserts of the same rows;
+//   - loading the in-memory employee list against stepping the same join;
+//   - a people search by pinyin prefix against an indexed range query on the
+//     full spelling;
+//   - one tree level (the teams of a division, the people of a team)
+//     against the two indexed queries that read the same rows.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/char_class.h"
+#include "foundation/folder_layout.h"
+#include "foundation/session_facts.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/files.h"
+#include "platform/home.h"
+#include "store/conn_services.h"
+#include "store/org_dao.h"
+#include "store/org_memory.h"
+#include "store/uvarlo_dao.h"
+#include "store_bench_support.h"
+
+namespace {
+
+constexpr int kDepts = 5000;
+constexpr int kDivisions = 50;
+constexpr int kEmployees = 100000;
+const std::string kUser = "1";
+
+double millis(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Department ids: 1 the root, 2..51 the divisions, 52..5000 the teams.
+int divisionOf(int team) { return 2 + (team - 52) % kDivisions; }
+int teamOf(int emp) { return 52 + emp % (kDepts - 51); }
+
+// A two- or three-character name from common surnames and given names, so
+// the spellings look like a real directory's.
+std::string nameOf(int i) {
+  static const char* kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴",
+                                    "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
+  static const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋",
+                                 "勇", "艳", "杰", "娟", "涛", "明", "超", "秀", "霞", "平"};
+  std::string name = kSurnames[i % 20];
+  name += kGiven[(i / 20) % 20];
+  if ((i / 400) % 2) name += kGiven[(i / 800) % 20];
+  return name;
+}
+
+// A private home with the user's file, filled once through the store's own
+// sync (the first figure) and shared by the read benchmarks.
+struct Organisation : benchsupport::BenchHome {
+  Organisation() : BenchHome("org", kUser) {
+    auto& config = foundation::uVarloConfig::getConfig();
+    config.setNeedCalculateDeptSubDept(true);
+    config.setNeedCalculateDeptParentDept(true);
+    config.setNeedCalculateDeptEmpCount(true);
+    config.setNeedCreateDeptPinyinByDeptName(true);
+    config.setNeedCreateEmpPinyinByEmpName(true);
+    config.setNeedGetEmpSimplePinyinToMemory(true);
+    config.setNeedGetEmpAllPinyinToMemory(true);
+    config.setNeedGetDeptSubDeptToMemory(true);
+    config.setNeedDisplayUserStatus(true);
+    config.setSearchEmpByLetter(platform::Value(3));
+    if (ok) sync();
+  }
+  ~Organisation() {
+    store::OrgMemory::shared().clearEmployees();
+    store::OrgMemory::shared().clearDepartments();
+    org.reset();
+  }
+
+  void sync() {
+    std::vector<platform::Dictionary> depts;
+    for (int id = 1; id <= kDepts; ++id) {
+      const int parent = id == 1 ? 0 : id <= 1 + kDivisions ? 1 : divisionOf(id);
+      depts.push_back(platform::Dictionary{{"dept_id", std::to_string(id)},
+                                           {"dept_parent", std::to_string(parent)},
+                                           {"dept_name", nameOf(id) + "部"},
+                                           {"dept_sort", std::to_string(id)},
+                                           {"update_type", 1}});
+    }
+    std::vector<store::EmpDeptDL> links;
+    for (int i = 0; i < kEmployees; ++i) {
+      store::EmpDeptDL l;
+      l.empId = 100000 + i;
+      l.deptId = teamOf(i);
+      l.empCode = "e" + std::to_string(100000 + i);
+      l.empName = nameOf(i);
+      l.empSort = i % 7;
+      l.rankId = 1;
+      links.push_back(std::move(l));
+    }
+    // Each step only after the previous one succeeded, as the sync runs them.
+    const std::function<bool()> steps[] = {[&] { return org->addDept(depts); },
+                                           [&] { return org->saveDeptSubDept(); },
+                                           [&] { return org->saveDeptParentDept(); },
+                                           [&] { return org->saveEmpDepts(links); },
+                                           [&] { return org->updateDeptEmpCount(); }};
+    for (std::size_t i = 0; i < std::size(steps) && ok; ++i) {
+      stepMs[i] = millis([&] { ok = steps[i](); });
+      syncMs += stepMs[i];
+    }
+    rawInsertMs = rawInserts(depts, links);
+  }
+
+  // The reference of the sync: the same rows inserted bare into twin tables.
+  double rawInserts(const std::vector<platform::Dictionary>& depts, const std::vector<store::EmpDeptDL>& links) {
+    sqlite3* raw = open();
+    sqlite3_exec(raw,
+                 "CREATE TABLE raw_dept AS SELECT * FROM department WHERE 0;"
+                 "CREATE TABLE raw_emp AS SELECT * FROM employee WHERE 0;"
+                 "CREATE TABLE raw_link AS SELECT * FROM emp_dept WHERE 0",
+                 nullptr, nullptr, nullptr);
+    const double ms = millis([&] {
+      sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+      sqlite3_stmt* dept = nullptr;
+      sqlite3_prepare_v2(raw, "INSERT INTO raw_dept(dept_id, dept_parent, dept_name) VALUES(?,?,?)", -1, &dept,
+                         nullptr);
+      for (const auto& d : depts) {
+        const std::string name = d.stringForKey("dept_name");
+        sqlite3_bind_int(dept, 1, d.intForKey("dept_id"));
+        sqlite3_bind_int(dept, 2, d.intForKey("dept_parent"));
+        sqlite3_bind_text(dept, 3, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_step(dept);
+        sqlite3_reset(dept);
+      }
+      sqlite3_finalize(dept);
+      sqlite3_stmt* emp = nullptr;
+      sqlite3_stmt* link = nullptr;
+      sqlite3_prepare_v2(raw, "INSERT INTO raw_emp(emp_id, emp_code, emp_name) VALUES(?,?,?)", -1, &emp, nullptr);
+      sqlite3_prepare_v2(raw, "INSERT INTO raw_link(emp_id, dept_id, emp_sort) VALUES(?,?,?)", -1, &link, nullptr);
+      for (const auto& l : links) {
+        sqlite3_bind_int(emp, 1, l.empId);
+        sqlite3_bind_text(emp, 2, l.empCode.c_str(), static_cast<int>(l.empCode.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(emp, 3, l.empName.c_str(), static_cast<int>(l.empName.size()), SQLITE_TRANSIENT);
+        sqlite3_step(emp);
+        sqlite3_reset(emp);
+        sqlite3_bind_int(link, 1, l.empId);
+        sqlite3_bind_int(link, 2, l.deptId);
+        sqlite3_bind_int(link, 3, l.empSort);
+        sqlite3_step(link);
+        sqlite3_reset(link);
+      }
+      sqlite3_finalize(emp);
+      sqlite3_finalize(link);
+      sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    // The reference of the search: an index on the full spelling.
+    sqlite3_exec(raw, "CREATE INDEX IF NOT EXISTS bench_emp_pinyin_all ON employee(emp_pinyin_all)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(raw);
+    return ms;
+  }
+
+  sqlite3* open() const {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    return raw;
+  }
+
+  double syncMs = 0;
+  double stepMs[5] = {};  // addDept, sub-departments, ancestors, links, counts
+  double rawInsertMs = 0;
+  std::unique_ptr<store::OrgDAO> org = std::make_unique<store::OrgDAO>();
+};
+
+Organisation& organisation() {
+  static Organisation* o = new Organisation();
+  return *o;
+}
+
+// Steps a query to its end; answers the rows read.
+int stepAll(sqlite3* raw, const char* sql, const std::function<void(sqlite3_stmt*)>& bind = {}) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+  if (bind) bind(stmt);
+  int rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    benchmark::DoNotOptimize(sqlite3_column_text(stmt, 2));
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+void BM_SyncOrganisation(benchmark::State& state) {
+  Organisation& o = organisation();
+  for (auto _ : state) benchmark::DoNotOptimize(o.ok);
+  if (!o.ok) state.SkipWithError("the sync failed");
+  state.counters["sync_ms"] = o.syncMs;
+  state.counters["raw_inserts_ms"] = o.rawInsertMs;
+  state.counters["sync_over_raw"] = o.syncMs / o.rawInsertMs;
+  static const char* kSteps[] = {"depts_ms", "sub_depts_ms", "ancestors_ms", "links_ms", "counts_ms"};
+  for (int i = 0; i < 5; ++i) state.counters[kSteps[i]] = o.stepMs[i];
+}
+BENCHMARK(BM_SyncOrganisation)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadEmployeeList(benchmark::State& state) {
+  Organisation& o = organisation();
+  sqlite3* raw = o.open();
+  double loadMs = 0;
+  double rawMs = 0;
+  std::size_t loaded = 0;
+  for (auto _ : state) {
+    store::OrgMemory::shared().clearEmployees();
+    loadMs = millis([&] { o.org->getEmployeeList(); });
+    loaded = store::OrgMemory::shared().employees()->list.size();
+    rawMs = millis([&] {
+      stepAll(raw,
+              "SELECT e.emp_id, e.emp_status, e.emp_name, e.emp_name_eng, e.emp_sex, ed.dept_id, e.emp_code, "
+              "e.emp_login_type, ed.emp_sort, d.display_flag, e.emp_pinyin_simple, e.emp_pinyin_all FROM emp_dept ed "
+              "JOIN employee e ON e.emp_id = ed.emp_id JOIN department d ON d.dept_id = ed.dept_id "
+              "ORDER BY ed.emp_sort DESC, e.emp_code");
+    });
+  }
+  sqlite3_close(raw);
+  if (loaded != static_cast<std::size_t>(kEmployees)) state.SkipWithError("people are missing");
+  state.counters["load_ms"] = loadMs;
+  state.counters["raw_query_ms"] = rawMs;
+  state.counters["load_over_raw"] = loadMs / rawMs;
+}
+BENCHMARK(BM_LoadEmployeeList)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SearchByPinyinPrefix(benchmark::State& state) {
+  Organisation& o = organisation();
+  if (!store::OrgMemory::shared().employees()) o.org->getEmployeeList();
+  o.org->getAllDeptId();
+  o.org->setLimitWhenSearchUser(true);
+  sqlite3* raw = o.open();
+  double searchMs = 0;
+  double rawMs = 0;
+  std::size_t hits = 0;
+  int rawHits = 0;
+  for (auto _ : state) {
+    searchMs = millis([&] {
+      hits = o.org->getEmpsByNameOrPinyin("zhangw", foundation::StringUtil::kSearchLetter).size();
+    });
+    rawMs = millis([&] {
+      rawHits = stepAll(raw,
+                        "SELECT e.emp_id, ed.dept_id, e.emp_name FROM employee e JOIN emp_dept ed "
+                        "ON ed.emp_id = e.emp_id WHERE e.emp_pinyin_all >= 'zhangw' AND e.emp_pinyin_all < 'zhangx'");
+    });
+  }
+  sqlite3_close(raw);
+  if (hits == 0 || rawHits == 0) state.SkipWithError("nothing found");
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["raw_hits"] = rawHits;
+  state.counters["search_ms"] = searchMs;
+  state.counters["raw_query_ms"] = rawMs;
+  state.counters["search_over_raw"] = searchMs / rawMs;
+}
+BENCHMARK(BM_SearchByPinyinPrefix)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_TreeLevel(benchmark::State& state) {
+  Organisation& o = organisation();
+  if (!store::OrgMemory::shared().employees()) o.org->getEmployeeList();
+  sqlite3* raw = o.open();
+  constexpr int kDivision = 7;
+  constexpr int kTeam = 2000;
+  double levelMs = 0;
+  double rawMs = 0;
+  std::size_t teams = 0;
+  std::size_t people = 0;
+  for (auto _ : state) {
+    levelMs = millis([&] {
+      teams = o.org->getLocalNextDeptInfoWithLevel(std::to_string(kDivision), 2).size();
+      people = o.org->getEmpsByDeptID(kTeam, 3).size();
+    });
+    rawMs = millis([&] {
+      stepAll(raw,
+              "SELECT dept_id, dept_parent, dept_name, emp_count FROM department WHERE dept_parent = ? "
+              "ORDER BY dept_sort",
+              [](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, kDivision); });
+      stepAll(raw,
+              "SELECT e.emp_id, e.emp_status, e.emp_name, e.emp_login_type FROM emp_dept ed JOIN employee e "
+              "ON e.emp_id = ed.emp_id WHERE ed.dept_id = ? ORDER BY ed.emp_sort DESC, e.emp_code",
+              [](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, kTeam); });
+    });
+  }
+  sqlite3_close(raw);
+  if (teams == 0 || people == 0) state.SkipWithError("the level is empty");
+  state.counters["teams"] = static_cast<double>(teams);
+  state.counters["people"] = static_cast<double>(people);
+  state.counters["level_ms"] = levelMs;
+  state.counters["raw_query_ms"] = rawMs;
+  state.counters["level_over_raw"] = levelMs / rawMs;
+}
+BENCHMARK(BM_TreeLevel)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace

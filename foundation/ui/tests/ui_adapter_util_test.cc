@@ -1,0 +1,174 @@
+#include "foundation/ui/ui_adapter_util.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/localized_strings.h"
+#include "foundation/ui/person_logo.h"
+#include "foundation/ui/tests/widget_test_env.h"
+#include "platform/ui/bar_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+
+namespace foundation {
+namespace {
+
+using testing::WidgetTest;
+namespace ui = platform::ui;
+using namespace UIAdapterUtil;
+
+class AdapterTest : public WidgetTest {
+ protected:
+  // Widths are exact multiples of the font size: Han 1, ASCII 0.5.
+  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::FakeTextMeasurer>()};
+};
+
+TEST_F(AdapterTest, RightTitleButtonsAreTheTitlePlusTwentyAtLeastFifty) {
+  struct Case {
+    const char* title;
+    double width;
+  } cases[] = {{"", 50}, {"OK", 50}, {"确定", 54}, {"确定确定ab", 105}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(getRightButtonWidth(c.title), c.width) << c.title;
+    ui::NavigationItem item;
+    int taps = 0;
+    auto button = setRightButtonItemWithTitle(item, c.title, [&] { ++taps; });
+    EXPECT_EQ(button->frame(), ui::Rect(0, 0, c.width, 44));
+    ASSERT_EQ(item.rightBarButtonItems().size(), 2u);
+    EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -16) << "the spacer is outermost";
+    EXPECT_EQ(item.rightBarButtonItems()[1]->customView(), button);
+    button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    EXPECT_EQ(taps, 1);
+  }
+  ui::NavigationItem item;
+  EXPECT_EQ(setLeftButtonItemWithImageName(item, "tick", nullptr)->frame(), ui::Rect(0, 0, 46, 44));
+  EXPECT_EQ(item.leftBarButtonItems()[0]->width(), -10);
+  setRightButtonItemWithImageName(item, "tick", nullptr);
+  EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -12);
+}
+
+TEST_F(AdapterTest, ButtonStyleCentresImageAndTitleWithAtLeastTenPoints) {
+  struct Case {
+    double width;
+    double inset;
+  } cases[] = {{200, (200 - (34 + 10 + 30)) / 2.0}, {40, 10}};
+  for (const Case& c : cases) {
+    ui::Button button(ui::ButtonType::Custom, {0, 0, c.width, 40});
+    button.setImage(ImageUtil::bundleImage("tick"));  // 30 wide
+    button.setTitle("确定");
+    button.titleLabel().setFont(ui::Font::systemFont(17));  // 34 wide
+    customButtonStyle(button);
+    EXPECT_EQ(button.imageEdgeInsets(), (ui::EdgeInsets{0, c.inset, 0, c.inset + 10})) << c.width;
+    EXPECT_EQ(button.titleEdgeInsets(), (ui::EdgeInsets{0, c.inset + 10, 0, c.inset}));
+  }
+}
+
+TEST_F(AdapterTest, GroupedCellsRoundOnlyTheirSectionsEnds) {
+  struct Case {
+    std::size_t row, rows;
+    GroupedRowPosition position;
+    bool separator;
+  } cases[] = {
+      {0, 1, GroupedRowPosition::Only, false},
+      {0, 3, GroupedRowPosition::First, true},
+      {1, 3, GroupedRowPosition::Middle, true},
+      {2, 3, GroupedRowPosition::Last, false},
+  };
+  auto board = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 4 * 44 + 30));
+  board->setBackgroundColor(ui::Color::rgb255(230, 230, 236));
+  double y = 10;
+  for (const Case& c : cases) {
+    auto cell = std::make_shared<ui::TableViewCell>();
+    cell->setFrame({0, y, 320, 44});
+    cell->setSeparatorInset({0, 320, 0, 0});  // as in a table without separator lines
+    customCellBackground(*cell, ui::IndexPath::forRow(c.row, 0), c.rows);
+    auto* background = dynamic_cast<GroupedCellBackgroundView*>(cell->backgroundView().get());
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->position(), c.position);
+    ASSERT_EQ(background->separator() != nullptr, c.separator) << c.row << "/" << c.rows;
+    cell->layoutIfNeeded();
+    const ui::Rect shape = background->shape().bounds();
+    EXPECT_EQ(shape.minX(), 10);
+    EXPECT_EQ(shape.maxX(), 310);
+    if (c.separator) {
+      EXPECT_EQ(background->separator()->frame(), ui::Rect(20, 43.5, 290, 0.5));
+    }
+    board->addSubview(cell);
+    y += c.row == 0 && c.rows == 1 ? 54 : 44;
+  }
+  expectGolden(board->snapshot(2), "grouped_cells");
+}
+
+TEST_F(AdapterTest, BuildColoursAndCellHelpers) {
+  ui::ViewController controller;
+  setBackGroundColorOfController(controller);
+  EXPECT_EQ(controller.view()->backgroundColor(), ui::Color::rgb255(249, 249, 249)) << "the VESK build";
+  ui::TableViewCell cell;
+  customSelectBackgroundOfCell(cell);
+  EXPECT_EQ(cell.selectedBackgroundView()->backgroundColor(), ui::Color::rgb255(221, 221, 221));
+
+  useOwnMainBundle("PlaHuBundle");
+  setBackGroundColorOfController(controller);
+  EXPECT_EQ(controller.view()->backgroundColor(), ui::Color::rgb255(244, 246, 249));
+
+  ui::NavigationController nav(std::make_shared<ui::ViewController>());
+  customNavigationBar(nav.navigationBar());
+  EXPECT_EQ(nav.navigationBar().titleFont(), ui::Font::boldSystemFont(20));
+  EXPECT_EQ(nav.navigationBar().backgroundImage().pixelWidth(), 1);
+  setStatusBarColor(nav);
+  EXPECT_EQ(nav.navigationBar().subviews().back()->frame(), ui::Rect(0, -20, 320, 20));
+  processController(controller);
+  EXPECT_EQ(controller.edgesForExtendedLayout(),
+            unsigned{ui::kRectEdgeLeft | ui::kRectEdgeBottom | ui::kRectEdgeRight});
+  EXPECT_TRUE(isPortrait());
+
+  cell.setFrame({0, 0, 375, 60});
+  ui::Switch toggle({0, 0, 51, 31});
+  positionSwitch(toggle, cell);
+  EXPECT_EQ(toggle.frame(), ui::Rect(375 - 51 - 15, 14.5, 51, 31));
+}
+
+TEST_F(AdapterTest, SearchBarsFindTheirPartsByClass) {
+  ui::SearchBar bar({0, 0, 320, 44});
+  customCancelButton(bar);
+  ASSERT_NE(bar.cancelButton(), nullptr);
+  EXPECT_EQ(bar.cancelButton()->currentTitle(), StringUtil::getLocalizableString("cancel"));
+  EXPECT_EQ(getSearchBarTextField(bar), &bar.searchField());
+  customSearchBar(bar);
+  EXPECT_EQ(bar.barTintColor(), ui::Color::rgb255(249, 249, 249));
+  EXPECT_EQ(bar.cancelButton()->titleColorForState(ui::kControlStateNormal), ui::Color::rgb255(35, 135, 252));
+}
+
+TEST_F(AdapterTest, CurrentControllerIsTheMainWindowsEvenUnderAnAlert) {
+  EXPECT_EQ(getCurrentVC(), nullptr);
+  auto root = std::make_shared<ui::ViewController>();
+  auto window = std::make_shared<ui::Window>();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  EXPECT_EQ(getCurrentVC(), root.get());
+
+  auto alertWindow = std::make_shared<ui::Window>();
+  alertWindow->setWindowLevel(ui::kWindowLevelAlert);
+  alertWindow->setRootViewController(std::make_shared<ui::ViewController>());
+  alertWindow->makeKeyAndVisible();
+  EXPECT_EQ(getCurrentVC(), root.get()) << "an alert's window is skipped";
+
+  window->makeKeyWindow();
+  auto modal = std::make_shared<ui::ViewController>();
+  presentVC(modal);
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(getPresentedViewController(), modal.get());
+  modal->dismissViewController(false);
+  platform::VirtualTime::advance(1);
+  alertWindow->setVisible(false);
+  window->setVisible(false);
+}
+
+}  // namespace
+}  // namespace foundation

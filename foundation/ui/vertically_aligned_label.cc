@@ -1,0 +1,37 @@
+#include "foundation/ui/vertically_aligned_label.h"
+
+#include <string>
+
+namespace foundation {
+namespace ui = platform::ui;
+
+void VerticallyAlignedLabel::setVerticalAlignment(int alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+ui::Rect VerticallyAlignedLabel::textRectForBounds(const ui::Rect& bounds, int numberOfLines) const {
+  ui::Rect r = Label::textRectForBounds(bounds, numberOfLines);
+  switch (alignment_) {
+    case kTop:
+      r.origin.y = bounds.y();
+      break;
+    case kBottom:
+      r.origin.y = bounds.y() + bounds.height() - r.height();
+      break;
+    default:
+      r.origin.y = bounds.y() + (bounds.height() - r.height()) / 2;
+      break;
+  }
+  return r;
+}
+
+void VerticallyAlignedLabel::drawTextInRect(ui::Context& context, const ui::Rect&) const {
+  Label::drawTextInRect(context, textRectForBounds(bounds(), numberOfLines()));
+}
+
+void setProgress(ui::Label& label, float fraction) {
+  label.setText(std::to_string(static_cast<int>(fraction * 100)) + "%");
+}
+
+}  // namespace foundation

@@ -1,0 +1,95 @@
+#include "store/org_internal.h"
+
+#include <map>
+#include <optional>
+
+#include "foundation/display_formats.h"
+#include "foundation/log_util.h"
+#include "store/sqlite_internal.h"
+
+namespace store::org_detail {
+
+struct StatementBatch::Impl {
+  Impl(DbConnection& db, const char* op) : transaction(db), op(op) {
+    if (transaction.isOpen()) lock.emplace(db);
+  }
+  Transaction transaction;
+  std::optional<DbConnection::Lock> lock;
+  // Statements go before the lock, the lock before the transaction.
+  std::map<std::string, std::unique_ptr<CachedStatement>, std::less<>> statements;
+  const char* op;
+};
+
+StatementBatch::StatementBatch(const std::shared_ptr<DbConnection>& db, const char* op)
+    : impl_(db ? std::make_unique<Impl>(*db, op) : nullptr) {}
+
+StatementBatch::~StatementBatch() {
+  if (!impl_) return;
+  impl_->statements.clear();
+  impl_->lock.reset();
+}
+
+bool StatementBatch::isOpen() const { return impl_ && impl_->transaction.isOpen(); }
+
+bool StatementBatch::run(std::string_view sql, const std::vector<platform::Value>& values) {
+  if (!isOpen()) return false;
+  auto it = impl_->statements.find(sql);
+  if (it == impl_->statements.end()) {
+    it = impl_->statements.emplace(std::string(sql), std::make_unique<CachedStatement>(*impl_->lock, sql)).first;
+  }
+  sqlite3_stmt* stmt = it->second->get();
+  bool ok = stmt && bindValues(stmt, values) == SQLITE_OK;
+  if (ok) {
+    const int rc = sqlite3_step(stmt);
+    ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  }
+  if (stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  if (!ok) log(std::string(impl_->op) + " sql 操作失败");
+  return ok;
+}
+
+bool StatementBatch::commit() {
+  if (!isOpen()) return false;
+  impl_->statements.clear();
+  impl_->lock.reset();
+  return impl_->transaction.commit();
+}
+
+std::string textOf(const platform::Value& v) { return (v.isAbsent() || v.isNull()) ? std::string() : v.stringValue(); }
+
+std::vector<std::string> splitIds(std::string_view list) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) comma = list.size();
+    if (comma > start) out.emplace_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::int64_t nowSeconds() { return platform::longLongValueOf(foundation::StringUtil::currentTime()); }
+
+std::int32_t idOf(const std::string& text) { return platform::intValueOf(text); }
+
+void log(const std::string& line) { foundation::LogUtil::debug(line); }
+
+bool skipped(bool needed, const std::string& line) {
+  if (!needed) log(line);
+  return !needed;
+}
+
+}  // namespace store::org_detail

@@ -1,0 +1,71 @@
+// Helpers shared by the organisation store's .cc files (org_*.cc) only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/value.h"
+
+namespace store {
+class DbConnection;
+}
+
+namespace store::org_detail {
+
+// Statements run in one transaction of the calling thread, each text
+// prepared once for the whole batch (a sync writes 100,000 rows with two
+// texts). A statement that fails is logged as "<op> sql 操作失败" and the
+// batch goes on. Rolled back unless committed.
+class StatementBatch {
+ public:
+  StatementBatch(const std::shared_ptr<DbConnection>& db, const char* op);
+  ~StatementBatch();
+  StatementBatch(const StatementBatch&) = delete;
+  StatementBatch& operator=(const StatementBatch&) = delete;
+
+  // False when the transaction could not be begun (or there is no
+  // connection): nothing runs then.
+  bool isOpen() const;
+  bool run(std::string_view sql, const std::vector<platform::Value>& values);
+  bool commit();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A text column's value; "" for absent and null.
+std::string textOf(const platform::Value& v);
+// The ids of a comma-separated list, empty parts skipped.
+std::vector<std::string> splitIds(std::string_view list);
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+// Whole seconds of the wall clock, for the duration log lines.
+std::int64_t nowSeconds();
+// A decimal id text as an integer for binding (ids compare as integers).
+std::int32_t idOf(const std::string& text);
+// One line of the app log.
+void log(const std::string& line);
+// For a derived column the build does not compute: logs `line` and answers
+// true when `needed` is off.
+bool skipped(bool needed, const std::string& line);
+
+// A sync batch split into the records to keep (add or change) and those to
+// delete, both in the batch's order; logs "<op>,addorupdate N ,delete M".
+template <typename Record>
+struct SplitBatch {
+  std::vector<Record> keep;
+  std::vector<Record> remove;
+};
+template <typename Record, typename IsDelete>
+SplitBatch<Record> splitBatch(const std::vector<Record>& batch, IsDelete isDelete, const char* op) {
+  SplitBatch<Record> split;
+  for (const auto& record : batch) (isDelete(record) ? split.remove : split.keep).push_back(record);
+  log(std::string(op) + ",addorupdate " + std::to_string(split.keep.size()) + " ,delete " +
+      std::to_string(split.remove.size()));
+  return split;
+}
+
+}  // namespace store::org_detail
