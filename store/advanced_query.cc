@@ -24,7 +24,6 @@ RecentMember headerRow(const char* name) {
   return m;
 }
 
-std::string textOf(const Value& v) { return (v.isAbsent() || v.isNull()) ? std::string() : v.stringValue(); }
 
 // "?,?,?" for n values.
 std::string placeholders(std::size_t n) {

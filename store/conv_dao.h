@@ -336,10 +336,8 @@ class ConvDAO : public virtual uVarlo {
   platform::Dictionary getAllChatEmps();
 
  protected:
-  bool exec(std::string_view sql, const std::vector<platform::Value>& values = {}, const char* op = "");
   RecordInsert insertRecord(const platform::Dictionary& msg, const std::string& body, const std::string& originId);
   void writeLastMessage(const platform::Dictionary& row, bool listAgain);
-  std::int32_t countOf(std::string_view sql, const std::vector<platform::Value>& values);
 };
 
 // Helpers shared by the store's .cc files.

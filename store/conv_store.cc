@@ -36,18 +36,6 @@ std::string lastBodyOf(std::int32_t msgType, const std::string& body, const std:
 ConvDAO::ConvDAO() = default;
 ConvDAO::~ConvDAO() = default;
 
-bool ConvDAO::exec(std::string_view sql, const std::vector<Value>& values, const char* op) {
-  const bool ok = operateSql(sql, getDbHandle(), nullptr, values);
-  if (!ok && *op) foundation::LogUtil::debug(std::string(op) + ",exe state is 0");
-  return ok;
-}
-
-std::int32_t ConvDAO::countOf(std::string_view sql, const std::vector<Value>& values) {
-  Rows rows = querySql(sql, values);
-  if (rows.size() != 1 || rows[0].empty()) return 0;
-  return rows[0].begin()->second.intValue();
-}
-
 RecordInsert ConvDAO::insertRecord(const Dictionary& msg, const std::string& body, const std::string& originId) {
   static constexpr std::string_view kSql =
       "INSERT INTO conv_records(conv_id,emp_id,msg_type,msg_body,msg_time,read_flag,msg_flag,send_flag,"

@@ -13,7 +13,6 @@ using platform::Value;
 
 namespace {
 
-std::string textOf(const Value& v) { return (v.isAbsent() || v.isNull()) ? std::string() : v.stringValue(); }
 
 }  // namespace
 

@@ -24,7 +24,6 @@ constexpr std::string_view kBasicColumns =
     "SELECT helper_id,helper_title,helper_detail,helper_create_emp_id,create_time,start_time,end_time,"
     "warnning_type,warnning_str,group_id,is_read,start_date FROM datehelper_new ";
 
-std::string textOf(const Value& v) { return (v.isAbsent() || v.isNull()) ? std::string() : v.stringValue(); }
 
 helperObject basicOf(const Dictionary& row) {
   helperObject h;
@@ -53,18 +52,6 @@ platform::DateFormatter dayFormatter() { return platform::DateFormatter("yyyy年
 
 HelperScheduleDAO::HelperScheduleDAO() = default;
 HelperScheduleDAO::~HelperScheduleDAO() = default;
-
-bool HelperScheduleDAO::run(std::string_view sql, const std::vector<Value>& values, const char* op) {
-  const bool ok = operateSql(sql, getDbHandle(), nullptr, values);
-  if (!ok) foundation::LogUtil::debug(std::string(op) + ",error");
-  return ok;
-}
-
-std::int32_t HelperScheduleDAO::count(std::string_view sql, const std::vector<Value>& values) {
-  Rows rows = querySql(sql, values);
-  if (rows.size() != 1 || rows[0].empty()) return 0;
-  return rows[0].begin()->second.intValue();
-}
 
 // ---------------- writing ----------------
 
@@ -108,29 +95,29 @@ bool HelperScheduleDAO::addHelperEmp(const platform::Array& members) {
 }
 
 void HelperScheduleDAO::deleteHelperSchedule(const std::string& helperId) {
-  run("DELETE FROM datehelper_new WHERE helper_id=?", {helperId}, "deleteHelperSchedule");
+  exec("DELETE FROM datehelper_new WHERE helper_id=?", {helperId}, "deleteHelperSchedule");
 }
 
 void HelperScheduleDAO::deleteHelperScheduleMember(const std::string& helperId) {
-  run("DELETE FROM helper_emp WHERE helper_id=?", {helperId}, "deleteHelperScheduleMember");
+  exec("DELETE FROM helper_emp WHERE helper_id=?", {helperId}, "deleteHelperScheduleMember");
 }
 
 void HelperScheduleDAO::updateHelperRingTypeByID(const std::string& helperId, std::int32_t ringType,
                                                  const std::string& ringStr) {
-  run("UPDATE datehelper_new SET warnning_type=?,warnning_str=? WHERE helper_id=?", {ringType, ringStr, helperId},
+  exec("UPDATE datehelper_new SET warnning_type=?,warnning_str=? WHERE helper_id=?", {ringType, ringStr, helperId},
       "updateHelperRingTypeByID");
 }
 
 void HelperScheduleDAO::setHadReaded(const std::string& date) {
-  run("UPDATE datehelper_new SET is_read=0 WHERE start_date=? AND is_read=1", {date}, "setHadReaded");
+  exec("UPDATE datehelper_new SET is_read=0 WHERE start_date=? AND is_read=1", {date}, "setHadReaded");
 }
 
 void HelperScheduleDAO::setNewestBeUnread() {
-  run("UPDATE datehelper_new SET is_read=1 WHERE is_read=2", {}, "setNewestBeUnread");
+  exec("UPDATE datehelper_new SET is_read=1 WHERE is_read=2", {}, "setNewestBeUnread");
 }
 
 void HelperScheduleDAO::setHadReadedByHelperID(const std::string& helperId) {
-  run("UPDATE datehelper_new SET is_read=0 WHERE helper_id=? AND is_read>0", {helperId}, "setHadReadedByHelperID");
+  exec("UPDATE datehelper_new SET is_read=0 WHERE helper_id=? AND is_read>0", {helperId}, "setHadReadedByHelperID");
 }
 
 // ---------------- reading ----------------
@@ -152,7 +139,7 @@ std::optional<helperObject> HelperScheduleDAO::getNewestHelperSchedule() {
 }
 
 bool HelperScheduleDAO::isTheDateHasSchedule(const std::string& date) {
-  return count("SELECT count(*) FROM datehelper_new WHERE start_date=?", {date}) > 0;
+  return countOf("SELECT count(*) FROM datehelper_new WHERE start_date=?", {date}) > 0;
 }
 
 std::vector<helperObject> HelperScheduleDAO::getTheDateSchedule(const std::string& date) {
@@ -186,7 +173,7 @@ std::vector<helperObject> HelperScheduleDAO::dayList(std::string_view sql, const
     previous = label;
     if (withGroup) {
       h.is_now = label == today;
-      h.is_group = count("SELECT count(*) FROM helper_emp h JOIN employee e ON e.emp_id=h.emp_id WHERE h.helper_id=?",
+      h.is_group = countOf("SELECT count(*) FROM helper_emp h JOIN employee e ON e.emp_id=h.emp_id WHERE h.helper_id=?",
                          {h.helper_id}) > 1;
     }
     out.push_back(std::move(h));
@@ -238,30 +225,30 @@ std::optional<std::string> HelperScheduleDAO::getGroupIdByHelperID(const std::st
 }
 
 std::int32_t HelperScheduleDAO::getUnreadHelperNum() {
-  return count("SELECT count(*) FROM datehelper_new WHERE is_read>0", {});
+  return countOf("SELECT count(*) FROM datehelper_new WHERE is_read>0", {});
 }
 
 std::int32_t HelperScheduleDAO::getUnreadHelperNumByDate(const std::string& date) {
-  return count("SELECT count(*) FROM datehelper_new WHERE start_date=? AND is_read>0", {date});
+  return countOf("SELECT count(*) FROM datehelper_new WHERE start_date=? AND is_read>0", {date});
 }
 
 std::int32_t HelperScheduleDAO::getHadreadHelperNumByDate(const std::string& date) {
-  return count("SELECT count(*) FROM datehelper_new WHERE start_date=? AND is_read=0", {date});
+  return countOf("SELECT count(*) FROM datehelper_new WHERE start_date=? AND is_read=0", {date});
 }
 
 // instr, not LIKE: the text is matched as it is, never as a pattern.
 std::int32_t HelperScheduleDAO::getUnreadHelperNumByYearMonth(const std::string& yearMonth) {
-  return count("SELECT count(*) FROM datehelper_new WHERE instr(start_date,?)>0 AND is_read>0", {yearMonth});
+  return countOf("SELECT count(*) FROM datehelper_new WHERE instr(start_date,?)>0 AND is_read>0", {yearMonth});
 }
 
 std::int32_t HelperScheduleDAO::getHadreadHelperNumByYearMonth(const std::string& yearMonth) {
-  return count("SELECT count(*) FROM datehelper_new WHERE instr(start_date,?)>0 AND is_read=0", {yearMonth});
+  return countOf("SELECT count(*) FROM datehelper_new WHERE instr(start_date,?)>0 AND is_read=0", {yearMonth});
 }
 
 // ---------------- app reminders ----------------
 
 std::int32_t HelperScheduleDAO::getAppRemindTotalCount() {
-  const std::int32_t n = count("SELECT count(*) FROM system_broadcast WHERE broadcast_type=?", {kAppRemindKind});
+  const std::int32_t n = countOf("SELECT count(*) FROM system_broadcast WHERE broadcast_type=?", {kAppRemindKind});
   foundation::LogUtil::debug("getAppRemindTotalCount count is " + std::to_string(n));
   return n;
 }
@@ -312,11 +299,11 @@ std::optional<Dictionary> HelperScheduleDAO::getRemindDicByMsgId(const std::stri
 }
 
 void HelperScheduleDAO::deleteRemindWithMsgId(const std::string& msgId) {
-  run("DELETE FROM system_broadcast WHERE msg_id=?", {msgId}, "deleteRemindWithMsgId");
+  exec("DELETE FROM system_broadcast WHERE msg_id=?", {msgId}, "deleteRemindWithMsgId");
 }
 
 void HelperScheduleDAO::deleteAllRemaid() {
-  run("DELETE FROM system_broadcast WHERE broadcast_type=?", {kAppRemindKind}, "deleteAllRemaid");
+  exec("DELETE FROM system_broadcast WHERE broadcast_type=?", {kAppRemindKind}, "deleteAllRemaid");
 }
 
 }  // namespace store

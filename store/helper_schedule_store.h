@@ -134,8 +134,6 @@ class HelperScheduleDAO : public virtual uVarlo {
   void deleteAllRemaid();
 
  private:
-  bool run(std::string_view sql, const std::vector<platform::Value>& values, const char* op);
-  std::int32_t count(std::string_view sql, const std::vector<platform::Value>& values);
   std::vector<helperObject> dayList(std::string_view sql, const std::vector<platform::Value>& values, bool withGroup);
   std::optional<helperObject> oneDetailed(std::string_view sql, const std::vector<platform::Value>& values);
 };

@@ -21,6 +21,8 @@
 
 namespace store {
 
+std::string textOf(const platform::Value& v) { return (v.isAbsent() || v.isNull()) ? std::string() : v.stringValue(); }
+
 // ---- binding and row packaging ----
 
 int bindValues(sqlite3_stmt* stmt, const std::vector<platform::Value>& values) {

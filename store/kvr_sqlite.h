@@ -39,6 +39,9 @@ namespace store {
 
 using Rows = std::vector<platform::Dictionary>;
 
+// A text column's value; "" for absent and null.
+std::string textOf(const platform::Value& v);
+
 // A statement built from dictionaries: its text and the values to bind.
 struct SqlStatement {
   std::string sql;

@@ -58,7 +58,6 @@ bool StatementBatch::commit() {
   return impl_->transaction.commit();
 }
 
-std::string textOf(const platform::Value& v) { return (v.isAbsent() || v.isNull()) ? std::string() : v.stringValue(); }
 
 std::vector<std::string> splitIds(std::string_view list) {
   std::vector<std::string> out;

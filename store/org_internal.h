@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/value.h"
+#include "store/kvr_sqlite.h"
 
 namespace store {
 class DbConnection;
@@ -37,8 +38,7 @@ class StatementBatch {
   std::unique_ptr<Impl> impl_;
 };
 
-// A text column's value; "" for absent and null.
-std::string textOf(const platform::Value& v);
+using store::textOf;
 // The ids of a comma-separated list, empty parts skipped.
 std::vector<std::string> splitIds(std::string_view list);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);

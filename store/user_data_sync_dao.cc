@@ -32,35 +32,29 @@ UserDataDAO& UserDataDAO::getDatabase() {
 UserDataDAO::UserDataDAO() = default;
 UserDataDAO::~UserDataDAO() = default;
 
-bool UserDataDAO::run(std::string_view sql, const std::vector<Value>& values, const char* op) {
-  const bool ok = operateSql(sql, getDbHandle(), nullptr, values);
-  if (!ok) foundation::LogUtil::debug(std::string(op) + ",exe state is 0");
-  return ok;
-}
-
 // ---------------- common departments ----------------
 
 void UserDataDAO::addCommonDept(const std::vector<std::string>& deptIds) {
   for (const std::string& id : deptIds) {
-    run("INSERT OR REPLACE INTO common_dept(dept_id) VALUES(?)", {platform::intValueOf(id)}, "addCommonDept");
+    exec("INSERT OR REPLACE INTO common_dept(dept_id) VALUES(?)", {platform::intValueOf(id)}, "addCommonDept");
   }
 }
 
 void UserDataDAO::removeCommonDepts(const std::vector<std::string>& deptIds) {
   for (const std::string& id : deptIds) {
-    run("DELETE FROM common_dept WHERE dept_id=?", {platform::intValueOf(id)}, "removeCommonDepts");
+    exec("DELETE FROM common_dept WHERE dept_id=?", {platform::intValueOf(id)}, "removeCommonDepts");
   }
 }
 
-void UserDataDAO::removeAllCommonDepts() { run("DELETE FROM common_dept", {}, "removeAllCommonDepts"); }
+void UserDataDAO::removeAllCommonDepts() { exec("DELETE FROM common_dept", {}, "removeAllCommonDepts"); }
 
 bool UserDataDAO::replaceCommonDepts(const std::vector<std::string>& deptIds) {
   auto db = getDbHandle();
   if (!db) return false;
   Transaction tx(*db);
-  if (!tx.isOpen() || !run("DELETE FROM common_dept", {}, "replaceCommonDepts")) return false;
+  if (!tx.isOpen() || !exec("DELETE FROM common_dept", {}, "replaceCommonDepts")) return false;
   for (const std::string& id : deptIds) {
-    if (!run("INSERT OR REPLACE INTO common_dept(dept_id) VALUES(?)", {platform::intValueOf(id)},
+    if (!exec("INSERT OR REPLACE INTO common_dept(dept_id) VALUES(?)", {platform::intValueOf(id)},
              "replaceCommonDepts")) {
       return false;
     }
@@ -85,7 +79,7 @@ bool UserDataDAO::addEmpSide(const std::vector<std::string>& empIds, bool isDefa
   Transaction tx(*db);
   if (!tx.isOpen()) return false;
   for (const std::string& id : empIds) {
-    if (!run("INSERT INTO common_emp(emp_id,is_default) VALUES(?,?) ON CONFLICT(emp_id) DO UPDATE SET "
+    if (!exec("INSERT INTO common_emp(emp_id,is_default) VALUES(?,?) ON CONFLICT(emp_id) DO UPDATE SET "
              "is_default=CASE WHEN is_default=? THEN ? ELSE is_default END",
              {platform::intValueOf(id), s.mine, s.other, kBothEntry}, "addCommonEmp")) {
       return false;
@@ -101,16 +95,16 @@ bool UserDataDAO::removeEmpSide(const std::vector<std::string>* empIds, bool isD
   Transaction tx(*db);
   if (!tx.isOpen()) return false;
   if (!empIds) {
-    if (!run("DELETE FROM common_emp WHERE is_default=?", {s.mine}, "removeCommonEmps") ||
-        !run("UPDATE common_emp SET is_default=? WHERE is_default=?", {s.other, kBothEntry}, "removeCommonEmps")) {
+    if (!exec("DELETE FROM common_emp WHERE is_default=?", {s.mine}, "removeCommonEmps") ||
+        !exec("UPDATE common_emp SET is_default=? WHERE is_default=?", {s.other, kBothEntry}, "removeCommonEmps")) {
       return false;
     }
     return tx.commit();
   }
   for (const std::string& id : *empIds) {
     const std::int32_t empId = platform::intValueOf(id);
-    if (!run("DELETE FROM common_emp WHERE emp_id=? AND is_default=?", {empId, s.mine}, "removeCommonEmps") ||
-        !run("UPDATE common_emp SET is_default=? WHERE emp_id=? AND is_default=?", {s.other, empId, kBothEntry},
+    if (!exec("DELETE FROM common_emp WHERE emp_id=? AND is_default=?", {empId, s.mine}, "removeCommonEmps") ||
+        !exec("UPDATE common_emp SET is_default=? WHERE emp_id=? AND is_default=?", {s.other, empId, kBothEntry},
              "removeCommonEmps")) {
       return false;
     }
@@ -129,7 +123,7 @@ void UserDataDAO::removeAllDefaultCommonEmp() { removeEmpSide(nullptr, true); }
 void UserDataDAO::removeAllOwnCommonEmps() { removeEmpSide(nullptr, false); }
 
 void UserDataDAO::removeAllCommonEmps(std::int32_t isDefault) {
-  run("DELETE FROM common_emp WHERE is_default=?", {isDefault}, "removeAllCommonEmps");
+  exec("DELETE FROM common_emp WHERE is_default=?", {isDefault}, "removeAllCommonEmps");
 }
 
 void UserDataDAO::removeCommonEmp(const std::string& empId) { removeCommonEmps({empId}); }
@@ -200,7 +194,7 @@ bool UserDataDAO::addSystemGroup(const Dictionary& values, const platform::Array
     Transaction tx(*db);
     if (!tx.isOpen()) return false;
     if (existed) {
-      if (!run("UPDATE conversation SET conv_title=?,create_emp_id=?,create_time=? WHERE conv_id=?",
+      if (!exec("UPDATE conversation SET conv_title=?,create_emp_id=?,create_time=? WHERE conv_id=?",
                {updated["conv_title"], updated["create_emp_id"], updated["create_time"], convId}, "addSystemGroup")) {
         return false;
       }
@@ -210,12 +204,12 @@ bool UserDataDAO::addSystemGroup(const Dictionary& values, const platform::Array
       conv.set("recv_flag", 0);
       convs.addConversation({conv});
     }
-    if (!run("UPDATE conversation SET group_type=? WHERE conv_id=?", {kFixedGroup, convId}, "addSystemGroup") ||
-        !run("UPDATE conv_emp SET is_valid=1 WHERE conv_id=?", {convId}, "addSystemGroup")) {
+    if (!exec("UPDATE conversation SET group_type=? WHERE conv_id=?", {kFixedGroup, convId}, "addSystemGroup") ||
+        !exec("UPDATE conv_emp SET is_valid=1 WHERE conv_id=?", {convId}, "addSystemGroup")) {
       return false;
     }
     for (const Value& m : members) {
-      if (!run("INSERT INTO conv_emp(conv_id,emp_id,is_valid,is_admin) VALUES(?,?,0,?) "
+      if (!exec("INSERT INTO conv_emp(conv_id,emp_id,is_valid,is_admin) VALUES(?,?,0,?) "
                "ON CONFLICT(conv_id,emp_id) DO UPDATE SET is_valid=0,is_admin=excluded.is_admin",
                {convId, m["emp_id"].intValue(), m["is_admin"].intValue() & 1}, "addSystemGroup")) {
         return false;

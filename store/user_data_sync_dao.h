@@ -97,7 +97,6 @@ class UserDataDAO : public virtual uVarlo {
   platform::Dictionary getAllAdminOfSystemGroup(const std::string& convId);
 
  private:
-  bool run(std::string_view sql, const std::vector<platform::Value>& values, const char* op);
   bool addEmpSide(const std::vector<std::string>& empIds, bool isDefault);
   bool removeEmpSide(const std::vector<std::string>* empIds, bool isDefault);
 };

@@ -193,8 +193,16 @@ Rows uVarlo::querySql(std::string_view sql, const std::vector<platform::Value>& 
   return rows;
 }
 
-bool uVarlo::exec(std::string_view sql, const std::vector<platform::Value>& values) {
-  return operateSql(sql, getDbHandle(), nullptr, values);
+bool uVarlo::exec(std::string_view sql, const std::vector<platform::Value>& values, const char* op) {
+  const bool ok = operateSql(sql, getDbHandle(), nullptr, values);
+  if (!ok && *op) foundation::LogUtil::debug(std::string(op) + ",exe state is 0");
+  return ok;
+}
+
+std::int32_t uVarlo::countOf(std::string_view sql, const std::vector<platform::Value>& values) {
+  Rows rows = querySql(sql, values);
+  if (rows.size() != 1 || rows[0].empty()) return 0;
+  return rows[0].begin()->second.intValue();
 }
 
 std::vector<std::string> uVarlo::columnsOf(std::string_view table) {

@@ -102,13 +102,19 @@ class uVarlo : public KVRSqlite {
   void creatFileAssistantTables();
   void createIndexs();
 
+ protected:
+  // One statement on the shared connection; a failure is logged as
+  // "<op>,exe state is 0" when `op` is given.
+  bool exec(std::string_view sql, const std::vector<platform::Value>& values = {}, const char* op = "");
+  // The single value of a one-row, one-column query; 0 otherwise.
+  std::int32_t countOf(std::string_view sql, const std::vector<platform::Value>& values);
+
  private:
   void createTables(std::initializer_list<std::string_view> names);
   void ensureTable(std::string_view name);
   void ensureIndexesOf(std::string_view table);
   void ensureUniqueIndex(std::string_view name);
   std::vector<std::string> columnsOf(std::string_view table);
-  bool exec(std::string_view sql, const std::vector<platform::Value>& values = {});
 };
 
 }  // namespace store
