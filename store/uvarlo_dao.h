@@ -6,12 +6,24 @@
 #pragma once
 
 #include "store/conv_dao.h"
+#include "store/file_list_store.h"
 #include "store/helper_schedule_store.h"
+#include "store/merged_logo_store.h"
 #include "store/org_dao.h"
+#include "store/private_chat_store.h"
+#include "store/vir_group_store.h"
+#include "store/virtual_group_store.h"
 
 namespace store {
 
-class uVarloDAO : public ConvDAO, public OrgDAO, public HelperScheduleDAO {
+class uVarloDAO : public ConvDAO,
+                  public OrgDAO,
+                  public HelperScheduleDAO,
+                  public VirGroupDAO,
+                  public VirtualGroupDAO,
+                  public MergedLogoDAO,
+                  public FileListDAO,
+                  public PrivateChatDAO {
  public:
   // The facade, created on first use (safe under racing first calls).
   static uVarloDAO& getDatabase();
