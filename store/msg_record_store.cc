@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kJoinedColumns =
     "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
-    "c.conv_type FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON c.conv_id=r.conv_id ";
+    "c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON c.conv_id=r.conv_id ";
 
 }  // namespace
 
@@ -133,7 +133,7 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordBy(const std::str
                                                                   std::int32_t offset) {
   std::vector<std::shared_ptr<ConvRecord>> out;
   for (const Dictionary& row : querySql(std::string(kJoinedColumns) +
-                                            "WHERE r.conv_id=? ORDER BY r.msg_time ASC LIMIT ? OFFSET ?",
+                                            "WHERE r.conv_id=? ORDER BY r.msg_time ASC, r.id ASC LIMIT ? OFFSET ?",
                                         {convId, limit, offset})) {
     out.push_back(getConvRecordByDicData(row));
   }
