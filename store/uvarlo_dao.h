@@ -5,11 +5,13 @@
 // one uVarlo. Lives for the whole process.
 #pragma once
 
+#include "store/common_contacts.h"
 #include "store/conv_dao.h"
 #include "store/file_list_store.h"
 #include "store/helper_schedule_store.h"
 #include "store/merged_logo_store.h"
 #include "store/org_dao.h"
+#include "store/presence_times.h"
 #include "store/private_chat_store.h"
 #include "store/vir_group_store.h"
 #include "store/virtual_group_store.h"
@@ -23,7 +25,9 @@ class uVarloDAO : public ConvDAO,
                   public VirtualGroupDAO,
                   public MergedLogoDAO,
                   public FileListDAO,
-                  public PrivateChatDAO {
+                  public PrivateChatDAO,
+                  public StatusDAO,
+                  public CommonContactsDAO {
  public:
   // The facade, created on first use (safe under racing first calls).
   static uVarloDAO& getDatabase();
