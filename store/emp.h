@@ -9,6 +9,7 @@
 // whole. The other fields are plain.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,28 @@ class GuardedValue {
  private:
   mutable std::mutex mu_;
   T v_{};
+};
+
+// A number written by one thread while others read it (presence changes on
+// the message thread and work queue, screens on the main thread); copies
+// take the current value.
+class SharedInt {
+ public:
+  SharedInt(std::int32_t v = 0) : v_(v) {}  // NOLINT: assigned like the plain value
+  SharedInt(const SharedInt& o) : v_(o.get()) {}
+  SharedInt& operator=(const SharedInt& o) {
+    v_.store(o.get(), std::memory_order_relaxed);
+    return *this;
+  }
+  SharedInt& operator=(std::int32_t v) {
+    v_.store(v, std::memory_order_relaxed);
+    return *this;
+  }
+  std::int32_t get() const { return v_.load(std::memory_order_relaxed); }
+  operator std::int32_t() const { return get(); }  // NOLINT: read like the plain value
+
+ private:
+  std::atomic<std::int32_t> v_;
 };
 
 class Emp {
@@ -122,10 +145,10 @@ class Emp {
   std::optional<std::string> getEmpName() const { return emp_name(); }
 
   // A robot always reads online (0); else the stored presence.
-  std::int32_t emp_status() const { return isRobot_ ? 0 : emp_status_; }
+  std::int32_t emp_status() const { return isRobot_ ? 0 : emp_status_.get(); }
   void setEmp_status(std::int32_t status) { emp_status_ = status; }
   // A robot always reads as a PC login (3); else the stored terminal.
-  std::int32_t loginType() const { return isRobot_ ? 3 : loginType_; }
+  std::int32_t loginType() const { return isRobot_ ? 3 : loginType_.get(); }
   void setLoginType(std::int32_t type) { loginType_ = type; }
 
   // The logo stamp always reads "0": the logo loader then looks for the
@@ -154,8 +177,8 @@ class Emp {
 
  private:
   std::string empName_;
-  std::int32_t emp_status_ = 0;
-  std::int32_t loginType_ = 0;
+  SharedInt emp_status_ = 0;
+  SharedInt loginType_ = 0;
   std::optional<std::string> emp_logo_;
   bool isRobot_ = false;
 };
