@@ -69,11 +69,21 @@ void ImServer::queue(Bytes bytes, const Delivery& d, std::optional<std::uint8_t>
   queueOn(newest(), std::move(bytes), d, aesFrameType);
 }
 
+void ImServer::noteHandMade(const Bytes& packet) {
+  const auto p = readPacket(packet);
+  if (!p || p->command != cmd::kMsgNotice || p->body.size() < msg_notice::kHeadSize) return;
+  In in(std::span<const std::uint8_t>(p->body).subspan(msg_notice::kMsgIdAt));
+  const std::uint64_t msgId = in.u64();
+  In net(std::span<const std::uint8_t>(p->body).subspan(msg_notice::kNetIdAt));
+  post_.noteHandMade(msgId, static_cast<std::uint32_t>(net.u32()));
+}
+
 void ImServer::queueOn(Connection* c, Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType) {
   if (c == nullptr) {
     violations_.push_back("control: nothing to send on, no connection is open");
     return;
   }
+  if (aesFrameType) noteHandMade(bytes);
   if (aesFrameType) {
     if (!c->cipher) {
       violations_.push_back("control: an enciphered frame needs a logged-in connection");
@@ -124,6 +134,7 @@ void ImServer::sendRaw(Bytes bytes, Delivery delivery) {
 Bytes ImServer::framePacket(std::uint16_t command, const Bytes& body, std::uint8_t frameType) {
   std::lock_guard<std::mutex> l(mu_);
   const Bytes packet = makePacket(command, 0, body);
+  noteHandMade(packet);
   if (frameType != frame::kAesPacket && frameType != frame::kAesPacketAlt) return makeFrame(frameType, packet);
   Connection* c = newest();
   if (c == nullptr || !c->cipher) return {};
@@ -681,38 +692,16 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
       if (checkTimeAnswered_) answer(c, Reply{cmd::kCheckTimeAck, buildCheckTimeAck(serial, serverTimeLocked())});
       return true;
     }
-    case cmd::kCreateGroup: {
-      const auto g = readCreateGroup(r.body, error);
-      if (!g) {
-        violation(c, error, false);
-        return true;
-      }
-      if (g->userId != c.userId) violation(c, "group creation by user " + std::to_string(g->userId), false);
-      if (fixture_.findGroup(g->groupId) != nullptr) {
-        answer(c, Reply{cmd::kCreateGroupAck, buildGroupCreation(1, PeerGroup{g->groupId, g->name, c.userId, g->members}, g->time)});
-        return true;
-      }
-      PeerGroup created{g->groupId, g->name, c.userId, g->members};
-      if (std::find(created.members.begin(), created.members.end(), c.userId) == created.members.end()) {
-        created.members.insert(created.members.begin(), c.userId);
-      }
-      fixture_.groups.push_back(created);
-      answer(c, Reply{cmd::kCreateGroupAck, buildGroupCreation(0, created, g->time)});
-      for (std::uint32_t member : created.members) {
-        Connection* to = member == c.userId ? nullptr : forUser(member);
-        if (to) answer(*to, Reply{cmd::kCreateGroupNotice, buildGroupCreation(c.userId, created, g->time)});
-      }
+    case cmd::kGetUserStatus:
+      serveStatus(c, r);
       return true;
-    }
-    case cmd::kGetGroupInfo: {
-      In in(r.body);
-      in.u32();
-      const std::string id = in.field(group::kIdSize);
-      if (r.body.size() != group::kInfoRequest) violation(c, "group information request of " + std::to_string(r.body.size()) + " bytes", false);
-      const PeerGroup* g = fixture_.findGroup(id);
-      answer(c, Reply{cmd::kGetGroupInfoAck, g ? buildGroupInfo(0, *g, 0) : buildGroupInfo(1, PeerGroup{id, "", 0, {}}, 0)});
+    case cmd::kCreateGroup:
+    case cmd::kGetGroupInfo:
+    case cmd::kModiGroup:
+    case cmd::kModiMember:
+    case cmd::kQuitGroup:
+      serveGroup(c, r);
       return true;
-    }
     case cmd::kMsgRead: {
       const auto read = readMsgRead(r.body, error);
       if (!read) {
@@ -733,6 +722,132 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
       if (!replies) return false;
       for (const Reply& reply : *replies) answer(c, reply);
       return true;
+    }
+  }
+}
+
+void ImServer::serveStatus(Connection& c, const ReceivedPacket& r) {
+  In in(r.body);
+  const auto company = static_cast<std::uint32_t>(in.u32());
+  const auto terminal = in.u8();
+  const auto user = static_cast<std::uint32_t>(in.u32());
+  const auto kind = static_cast<std::uint8_t>(in.u8());
+  const std::size_t n = in.u16();
+  if (in.bad() || r.body.size() != status_request::kFixed + 4 * n || user != c.userId ||
+      company != fixture_.companyId || terminal != kPhoneTerminal || kind < 1 || kind > 3) {
+    violation(c, "status request of " + std::to_string(r.body.size()) + " bytes: user " + std::to_string(user) +
+                     ", company " + std::to_string(company) + ", terminal " + std::to_string(terminal) + ", kind " +
+                     std::to_string(kind),
+              false);
+    return;
+  }
+  std::vector<std::uint32_t> ids;
+  for (std::size_t i = 0; i < n; ++i) ids.push_back(static_cast<std::uint32_t>(in.u32()));
+  if (kind == status_request::kCommonContacts) {
+    ids = org_.userData(c.userId, 1);
+  } else if (kind == status_request::kDepartment) {
+    const std::vector<std::uint32_t> depts = ids;
+    ids.clear();
+    for (const PeerEmployee& e : fixture_.employees) {
+      for (const PeerEmployeeDept& l : e.departments) {
+        if (std::find(depts.begin(), depts.end(), l.deptId) != depts.end()) ids.push_back(e.id);
+      }
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  // One bitmap per run of ids that fits its span.
+  for (std::size_t from = 0; from < ids.size();) {
+    const std::uint32_t first = ids[from];
+    std::vector<std::uint8_t> values;
+    std::size_t i = from;
+    for (; i < ids.size() && ids[i] - first < status_bitmap::kIds; ++i) {
+      values.resize(ids[i] - first + 1, status_bitmap::kNone);
+      values[ids[i] - first] = forUser(ids[i]) ? status_bitmap::kOnPhone : status_bitmap::kOffline;
+    }
+    // The bitmap travels as a bare frame body, not as a packet.
+    const Bytes f = makeFrame(frame::kFullStatus, buildStatusBitmap(first, ids[i - 1], values));
+    c.out.insert(c.out.end(), f.begin(), f.end());
+    from = i;
+  }
+}
+
+void ImServer::toMembers(const PeerGroup& g, std::uint32_t except, const Reply& reply) {
+  for (std::uint32_t member : g.members) {
+    Connection* to = member == except ? nullptr : forUser(member);
+    if (to != nullptr) answer(*to, reply);
+  }
+}
+
+void ImServer::serveGroup(Connection& c, const ReceivedPacket& r) {
+  std::string error;
+  In in(r.body);
+  const auto user = static_cast<std::uint32_t>(in.u32());
+  const std::string id = in.field(group::kIdSize);
+  if (user != c.userId) violation(c, "command " + std::to_string(r.command) + " for user " + std::to_string(user), false);
+  PeerGroup* g = fixture_.findGroup(id);
+  switch (r.command) {
+    case cmd::kCreateGroup: {
+      const auto seen = readCreateGroup(r.body, error);
+      if (!seen) {
+        violation(c, error, false);
+        return;
+      }
+      PeerGroup created{seen->groupId, seen->name, c.userId, seen->members};
+      if (g != nullptr) {
+        answer(c, Reply{cmd::kCreateGroupAck, buildGroupCreation(1, created, seen->time)});
+        return;
+      }
+      if (std::find(created.members.begin(), created.members.end(), c.userId) == created.members.end()) {
+        created.members.insert(created.members.begin(), c.userId);
+      }
+      fixture_.groups.push_back(created);
+      answer(c, Reply{cmd::kCreateGroupAck, buildGroupCreation(0, created, seen->time)});
+      toMembers(created, c.userId, Reply{cmd::kCreateGroupNotice, buildGroupCreation(c.userId, created, seen->time)});
+      return;
+    }
+    case cmd::kGetGroupInfo:
+      if (r.body.size() != group::kInfoRequest) violation(c, "group information request of " + std::to_string(r.body.size()) + " bytes", false);
+      answer(c, Reply{cmd::kGetGroupInfoAck, g ? buildGroupInfo(0, *g, 0) : buildGroupInfo(1, PeerGroup{id, "", 0, {}}, 0)});
+      return;
+    case cmd::kModiGroup: {
+      const auto what = static_cast<std::uint8_t>(in.u8());
+      const std::string value = in.field(group::kNameSize);
+      const auto time = static_cast<std::uint32_t>(in.u32());
+      if (r.body.size() != group::kModiGroup) violation(c, "group rename of " + std::to_string(r.body.size()) + " bytes", false);
+      answer(c, Reply{cmd::kModiGroupAck, buildRenameAck(g ? 0 : 1, id, what, value, time)});
+      if (g == nullptr) return;
+      if (what == 0) g->name = value;
+      toMembers(*g, c.userId, Reply{cmd::kModiGroupNotice, buildRenameNotice(id, what, value, c.userId, time)});
+      return;
+    }
+    case cmd::kModiMember: {
+      const auto seen = readModiMember(r.body, error);
+      if (!seen) {
+        violation(c, error, false);
+        return;
+      }
+      answer(c, Reply{cmd::kModiMemberAck, buildMemberChange(g ? 0 : 1, id, seen->operation, seen->time, seen->members)});
+      if (g == nullptr) return;
+      // Everyone who was or now is a member hears of it.
+      PeerGroup told = *g;
+      for (std::uint32_t m : seen->members) {
+        const auto at = std::find(g->members.begin(), g->members.end(), m);
+        if (seen->operation == 0 && at == g->members.end()) g->members.push_back(m);
+        if (seen->operation != 0 && at != g->members.end()) g->members.erase(at);
+        if (std::find(told.members.begin(), told.members.end(), m) == told.members.end()) told.members.push_back(m);
+      }
+      toMembers(told, c.userId, Reply{cmd::kModiMemberNotice,
+                                      buildMemberChange(c.userId, id, seen->operation, seen->time, seen->members)});
+      return;
+    }
+    case cmd::kQuitGroup: {
+      if (r.body.size() != group::kInfoRequest) violation(c, "quit request of " + std::to_string(r.body.size()) + " bytes", false);
+      answer(c, Reply{cmd::kQuitGroupAck, buildQuitAck(g ? 0 : 1, id)});
+      if (g == nullptr) return;
+      std::erase(g->members, c.userId);
+      toMembers(*g, c.userId, Reply{cmd::kQuitGroupNotice, buildQuitNotice(c.userId, id)});
+      return;
     }
   }
 }
@@ -802,6 +917,17 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
 }
 
 bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }
+
+std::vector<std::string> TestPeer::violations() const {
+  std::vector<std::string> all = im_->violations();
+  auto add = [&](const char* server, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) all.push_back(std::string(server) + ": " + line);
+  };
+  add("primary access", primary_->violations());
+  add("second access", second_->violations());
+  add("http", http_->violations());
+  return all;
+}
 
 void TestPeer::serveFileMode(const std::string& password, PeerHttp::Serve how) {
   const PeerFixture now = im_->fixture();

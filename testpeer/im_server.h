@@ -13,7 +13,11 @@
 //   offline); notices a cut connection left unacknowledged come again then;
 // - receipts (64), recorded with their time for checkAcks;
 // - checks (83 -> 84 with the server time), read notices (73 -> 74, and 75
-//   to the sender when logged in);
+//   to the sender when logged in), status requests (182 -> full-status
+//   bitmaps, frame 110: logged-in users present on a phone, others offline);
+// - groups: creation (47 -> 48, 49 to the members), information (55 ->
+//   56), rename (51 -> 52, 53), member change (57 -> 58, 59) and quitting
+//   (89 -> 90, 91) on the fixture's groups;
 // - the synchronisation chain and the organisation (OrgService).
 // A handler a test installs for a command replaces the built-in answer.
 //
@@ -106,7 +110,8 @@ class ImServer {
   void kick(std::uint32_t userId);
   void disable(std::uint32_t userId);
   // A message notice on the newest connection as given, outside the post
-  // office (nothing waits for its receipt).
+  // office (nothing waits for its receipt; a receipt of it is no fault, as
+  // for any notice sent by hand through the calls above).
   void sendMessage(const MessageSpec& message, Delivery delivery = {});
   void sendStatusBitmap(std::uint32_t first, std::uint32_t last, std::span<const std::uint8_t> values);
   // Sends the key-file text of `key` (frame 99); later logins are read with it.
@@ -215,6 +220,8 @@ class ImServer {
   void violation(Connection& c, const std::string& what, bool close);
   void queue(Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType);
   void queueOn(Connection* c, Bytes bytes, const Delivery& d, std::optional<std::uint8_t> aesFrameType);
+  // A message notice a test sends by hand may be acknowledged without fault.
+  void noteHandMade(const Bytes& packet);
   Connection* newest();
   Connection* forUser(std::uint32_t userId) const;
   double nextDue() const;
@@ -222,6 +229,13 @@ class ImServer {
   // Built-in answers; false when the command has none.
   bool serve(Connection& c, const ReceivedPacket& r);
   void route(Connection& c, const SentMessage& m);
+  // A status request (182): bitmaps (frame 110) of the people it names,
+  // present on a phone when logged in here, else offline.
+  void serveStatus(Connection& c, const ReceivedPacket& r);
+  // Group requests: creation, information, rename, member change, quitting.
+  void serveGroup(Connection& c, const ReceivedPacket& r);
+  // `reply` to every logged-in member of `g` but `except`.
+  void toMembers(const PeerGroup& g, std::uint32_t except, const Reply& reply);
   void deliverNow(std::uint32_t userId, std::uint32_t netId);
   void sendOffline(Connection& c);
 
@@ -268,6 +282,9 @@ class TestPeer {
   AccessServer& second() { return *second_; }
   ImServer& im() { return *im_; }
   PeerHttp& http() { return *http_; }
+  // Every violation the servers saw: the IM server's, then the access
+  // servers' and the HTTP side's, each line naming its server.
+  std::vector<std::string> violations() const;
   // The access answer of the fixture, pointed at this IM server.
   AccessAnswerSpec defaultAnswer() const;
   // Offers the fixture's departments and links in file mode: both archives

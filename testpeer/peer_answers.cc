@@ -37,6 +37,38 @@ Bytes buildGroupInfo(std::int32_t result, const PeerGroup& g, std::uint32_t time
   return o.take();
 }
 
+Bytes buildMemberChange(std::uint32_t resultOrOperator, const std::string& groupId, std::uint8_t operation,
+                        std::uint32_t time, const std::vector<std::uint32_t>& members) {
+  Out o;
+  o.u32(resultOrOperator).field(groupId, group::kIdSize).u8(operation).u32(time).u16(members.size());
+  for (std::uint32_t m : members) o.u32(m);
+  return o.take();
+}
+
+Bytes buildRenameAck(std::int32_t result, const std::string& groupId, std::uint8_t what, const std::string& value,
+                     std::uint32_t time) {
+  return Out()
+      .u32(static_cast<std::uint32_t>(result))
+      .field(groupId, group::kIdSize)
+      .u8(what)
+      .field(value, group::kNameSize)
+      .u32(time)
+      .take();
+}
+
+Bytes buildRenameNotice(const std::string& groupId, std::uint8_t what, const std::string& value,
+                        std::uint32_t operatorId, std::uint32_t time) {
+  return Out().field(groupId, group::kIdSize).u8(what).field(value, group::kNameSize).u32(operatorId).u32(time).take();
+}
+
+Bytes buildQuitAck(std::int16_t result, const std::string& groupId) {
+  return Out().u16(static_cast<std::uint16_t>(result)).field(groupId, group::kIdSize).take();
+}
+
+Bytes buildQuitNotice(std::uint32_t member, const std::string& groupId) {
+  return Out().u32(member).u32(0).field(groupId, group::kIdSize).take();
+}
+
 Bytes buildCompInfo(std::int32_t result, std::uint32_t companyId, const std::string& name) {
   Out o;
   o.u32(static_cast<std::uint32_t>(result)).u32(companyId).zeros(answer::kCompCodeSize);

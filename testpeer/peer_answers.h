@@ -21,6 +21,16 @@ Bytes buildMsgReadNotice(std::uint32_t reader, std::uint32_t sender, std::uint64
 // the creator).
 Bytes buildGroupCreation(std::uint32_t resultOrCreator, const PeerGroup& g, std::uint32_t time);
 Bytes buildGroupInfo(std::int32_t result, const PeerGroup& g, std::uint32_t time);
+// Member change answer (58, `resultOrOperator` the result) or notice (59,
+// the operator).
+Bytes buildMemberChange(std::uint32_t resultOrOperator, const std::string& groupId, std::uint8_t operation,
+                        std::uint32_t time, const std::vector<std::uint32_t>& members);
+Bytes buildRenameAck(std::int32_t result, const std::string& groupId, std::uint8_t what, const std::string& value,
+                     std::uint32_t time);
+Bytes buildRenameNotice(const std::string& groupId, std::uint8_t what, const std::string& value,
+                        std::uint32_t operatorId, std::uint32_t time);
+Bytes buildQuitAck(std::int16_t result, const std::string& groupId);
+Bytes buildQuitNotice(std::uint32_t member, const std::string& groupId);
 Bytes buildCompInfo(std::int32_t result, std::uint32_t companyId, const std::string& name);
 Bytes buildModiInfoAck(std::int32_t result);
 Bytes buildModiInfoNotice(std::uint32_t userId, std::uint8_t field, const std::string& value);

@@ -56,6 +56,9 @@ struct MessageSpec {
   std::uint8_t mass = 0;
   std::uint8_t receipt = 0;
   std::uint64_t sourceId = 0;
+  // Byte 53, which the client reads as the delivery mode: 1 stores the
+  // message unread without an alert, 2 read, any other value unread with an
+  // alert (routed sends carry 0).
   std::uint8_t parts = 1;
   std::uint8_t partNumber = 0;
   std::uint16_t offlineTotal = 0;

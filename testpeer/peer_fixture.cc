@@ -1,5 +1,7 @@
 #include "testpeer/peer_fixture.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/value.h"
@@ -183,6 +185,10 @@ const PeerGroup* PeerFixture::findGroup(std::string_view id) const {
     if (g.id == id) return &g;
   }
   return nullptr;
+}
+
+PeerGroup* PeerFixture::findGroup(std::string_view id) {
+  return const_cast<PeerGroup*>(std::as_const(*this).findGroup(id));
 }
 
 std::uint32_t PeerFixture::stamp(std::size_t index) const {

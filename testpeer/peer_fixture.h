@@ -201,6 +201,7 @@ struct PeerFixture {
   const PeerAccount* findAccount(std::uint32_t userId) const;
   const PeerEmployee* findEmployee(std::uint32_t id) const;
   const PeerGroup* findGroup(std::string_view id) const;
+  PeerGroup* findGroup(std::string_view id);
   // The server's stamp at `index` of the login answer's 18 (0 when absent).
   std::uint32_t stamp(std::size_t index) const;
 };

@@ -52,6 +52,8 @@ std::string PostOffice::acknowledge(std::uint32_t userId, std::size_t connection
     }
   } else if (a != acked_.end() && a->second.first == userId && a->second.second == msgId) {
     record.duplicate = true;
+  } else if (handMade_.count({netId, msgId})) {
+    record.duplicate = !handMadeAcked_.insert({netId, msgId}).second;
   } else {
     fault = "receipt of message " + std::to_string(msgId) + " net id " + std::to_string(netId) +
             " that was never delivered to user " + std::to_string(userId);

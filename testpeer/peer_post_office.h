@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,12 @@ class PostOffice {
   // Hands out, in posting order, every notice of `userId` not yet handed to
   // `connection`, marked offline with their total and 1-based sequence.
   std::vector<MessageSpec> deliverOffline(std::uint32_t userId, std::size_t connection, double at);
+  // Notes a notice a test built and sent by hand (outside the post office),
+  // so that its receipt is no fault.
+  void noteHandMade(std::uint64_t msgId, std::uint32_t netId) { handMade_.insert({netId, msgId}); }
   // Records a receipt. Returns "" when it names a notice handed to this
-  // user with that message id, else what is wrong with it.
+  // user with that message id (or one noted as hand-made), else what is
+  // wrong with it.
   std::string acknowledge(std::uint32_t userId, std::size_t connection, std::uint64_t msgId, std::uint32_t netId,
                           double at);
 
@@ -63,6 +68,8 @@ class PostOffice {
   std::uint32_t nextNetId_ = 1;
   std::map<std::uint32_t, Entry> waiting_;  // by net id, which rises with posting order
   std::map<std::uint32_t, std::pair<std::uint32_t, std::uint64_t>> acked_;  // net id -> user, message id
+  std::set<std::pair<std::uint32_t, std::uint64_t>> handMade_;               // net id, message id
+  std::set<std::pair<std::uint32_t, std::uint64_t>> handMadeAcked_;
   std::vector<AckRecord> acks_;
   std::vector<DeliveryRecord> deliveries_;
 };

@@ -59,8 +59,14 @@ inline constexpr std::uint16_t kGetEmployeeInfoAck = 46;
 inline constexpr std::uint16_t kCreateGroup = 47;
 inline constexpr std::uint16_t kCreateGroupAck = 48;
 inline constexpr std::uint16_t kCreateGroupNotice = 49;
+inline constexpr std::uint16_t kModiGroup = 51;
+inline constexpr std::uint16_t kModiGroupAck = 52;
+inline constexpr std::uint16_t kModiGroupNotice = 53;
 inline constexpr std::uint16_t kGetGroupInfo = 55;
 inline constexpr std::uint16_t kGetGroupInfoAck = 56;
+inline constexpr std::uint16_t kModiMember = 57;
+inline constexpr std::uint16_t kModiMemberAck = 58;
+inline constexpr std::uint16_t kModiMemberNotice = 59;
 inline constexpr std::uint16_t kSendMsg = 61;
 inline constexpr std::uint16_t kSendMsgAck = 62;
 inline constexpr std::uint16_t kMsgNotice = 63;
@@ -75,6 +81,9 @@ inline constexpr std::uint16_t kCheckTime = 83;
 inline constexpr std::uint16_t kCheckTimeAck = 84;
 inline constexpr std::uint16_t kGetOfflineMsgNum = 85;
 inline constexpr std::uint16_t kGetOfflineMsgNumAck = 86;
+inline constexpr std::uint16_t kQuitGroup = 89;
+inline constexpr std::uint16_t kQuitGroupAck = 90;
+inline constexpr std::uint16_t kQuitGroupNotice = 91;
 inline constexpr std::uint16_t kModiInfoNotice = 95;
 inline constexpr std::uint16_t kGetDataListType = 106;
 inline constexpr std::uint16_t kGetDataListTypeAck = 107;
@@ -92,6 +101,7 @@ inline constexpr std::uint16_t kRoamingDataSyncRsp = 176;
 inline constexpr std::uint16_t kRoamingDataModi = 177;
 inline constexpr std::uint16_t kRoamingDataModiRsp = 178;
 inline constexpr std::uint16_t kRoamingDataModiNotice = 179;
+inline constexpr std::uint16_t kGetUserStatus = 182;
 inline constexpr std::uint16_t kKickNotice = 184;
 inline constexpr std::uint16_t kForbidNotice = 185;
 inline constexpr std::uint16_t kMsgReadNotify = 187;
@@ -191,6 +201,8 @@ inline constexpr std::size_t kBodySize = 7;
 // 54 u8 part number; 55 u16 offline total; 57 u16 offline sequence;
 // 59 u16 body length; 61 u32 time; 65 u32 net id; 69 body (<= 1800).
 namespace msg_notice {
+inline constexpr std::size_t kMsgIdAt = 28;
+inline constexpr std::size_t kNetIdAt = 65;
 inline constexpr std::size_t kGroupIdSize = 20;
 inline constexpr std::size_t kHeadSize = 69;
 inline constexpr std::size_t kBodyMax = 1800;
@@ -200,7 +212,24 @@ inline constexpr std::size_t kBodyMax = 1800;
 // 2-bit values, four ids per byte, lowest bits first.
 namespace status_bitmap {
 inline constexpr std::size_t kBytes = 1400;
+inline constexpr std::size_t kIds = 4 * kBytes;  // ids one bitmap covers
+// Values: 0 no entry; 1 away on a computer; 2 offline; 3 present on a phone
+// (the client lists it as status 1, login type 1).
+inline constexpr std::uint8_t kNone = 0;
+inline constexpr std::uint8_t kOffline = 2;
+inline constexpr std::uint8_t kOnPhone = 3;
 }
+
+// Status request (182, frame type 105): u32 company id; u8 terminal; u32
+// own id; u8 kind (1 common contacts, 2 one department, 3 listed
+// employees); u16 n; u32[n] (the department id for kind 2). 12 + 4n bytes.
+// The server answers with full-status bitmaps (frame 110).
+namespace status_request {
+inline constexpr std::size_t kFixed = 12;
+inline constexpr std::uint8_t kCommonContacts = 1;
+inline constexpr std::uint8_t kDepartment = 2;
+inline constexpr std::uint8_t kEmployees = 3;
+}  // namespace status_request
 
 // Key file text: modulus in bytes 0..9, exponent in 10..19, decimal.
 inline constexpr std::size_t kKeyTextSize = 20;
@@ -231,8 +260,15 @@ inline constexpr std::size_t kKeyTextSize = 20;
 // operation; u16 n (<= 400); u32[n]. 13 + 4n bytes.
 // Group creation (47): u32 own id; char[20] group id; char[51] name; u32
 // time; u16 n (<= 500); u32[n] members. 81 + 4n bytes.
-// Group information (55): u32 own id; char[20] group id. 24 bytes.
+// Group information (55) and quitting (89): u32 own id; char[20] group id.
+// 24 bytes.
+// Rename (51): u32 own id; char[20] group id; u8 what (0 the name); char[51]
+// value; u32 time. 80 bytes.
+// Member change (57): u32 own id; char[20] group id; u8 operation (0 add,
+// else remove); u32 time; u16 n; u32[n]. 31 + 4n bytes.
 namespace group {
+inline constexpr std::size_t kModiGroup = 80;
+inline constexpr std::size_t kModiMemberFixed = 31;
 inline constexpr std::size_t kIdSize = 20;
 inline constexpr std::size_t kNameSize = 51;
 inline constexpr std::size_t kCreateFixed = 81;
@@ -295,6 +331,13 @@ inline constexpr int kTerminalShift = 61;
 // creator); char[20] group id; char[51] name; u32 time; u16 n; u32[n].
 // Group information (56): s32 result; u32 creator; char[20] group id;
 // char[51] name; char[51]; u32 time; u16 n; u32[n].
+// Rename answer (52): s32 result; char[20] group id; s8 what; char[51]
+// value; u32 time. Rename notice (53): char[20] group id; u8 what;
+// char[51] value; u32 operator; u32 time.
+// Member change answer (58) and notice (59): s32 result (notice: u32
+// operator); char[20] group id; u8 operation; u32 time; u16 n; u32[n].
+// Quit answer (90): s16 result; char[20] group id. Quit notice (91): u32
+// the member who left; u32 0; char[20] group id.
 // Profile change answer (30): s32 result. Profile notice (95): u32 user;
 // s8 field type; s8; char[50] value.
 // Company (34): s32 result; u32 id; char[10]; char[50] name; char[50]; u32;

@@ -213,6 +213,22 @@ std::optional<CreateGroupSeen> readCreateGroup(std::span<const std::uint8_t> bod
   return r;
 }
 
+std::optional<ModiMemberSeen> readModiMember(std::span<const std::uint8_t> body, std::string& error) {
+  In in(body);
+  ModiMemberSeen r;
+  r.userId = narrow<std::uint32_t>(in.u32());
+  r.groupId = in.field(group::kIdSize);
+  r.operation = narrow<std::uint8_t>(in.u8());
+  r.time = narrow<std::uint32_t>(in.u32());
+  const std::size_t n = in.u16();
+  if (in.bad() || n == 0 || n > group::kMembersMax || body.size() != group::kModiMemberFixed + 4 * n) {
+    error = "member change of " + std::to_string(body.size()) + " bytes for " + std::to_string(n) + " members";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < n; ++i) r.members.push_back(narrow<std::uint32_t>(in.u32()));
+  return r;
+}
+
 std::optional<ModiInfoSeen> readModiInfo(std::span<const std::uint8_t> body, std::string& error) {
   In in(body);
   ModiInfoSeen r;

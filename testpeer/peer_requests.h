@@ -108,6 +108,16 @@ struct CreateGroupSeen {
 };
 std::optional<CreateGroupSeen> readCreateGroup(std::span<const std::uint8_t> body, std::string& error);
 
+// Member change (57).
+struct ModiMemberSeen {
+  std::uint32_t userId = 0;
+  std::string groupId;
+  std::uint8_t operation = 0;  // 0 add, else remove
+  std::uint32_t time = 0;
+  std::vector<std::uint32_t> members;
+};
+std::optional<ModiMemberSeen> readModiMember(std::span<const std::uint8_t> body, std::string& error);
+
 // Own profile change (29).
 struct ModiInfoSeen {
   std::uint32_t userId = 0;

@@ -251,5 +251,32 @@ TEST_F(AgentOrgSyncTest, SyncTypeAnswerPointsAtTheFileModeArchives) {
   ASSERT_EQ(im().received(CMD_GETDATALISTTYPE).size(), 1u);
 }
 
+TEST_F(AgentOrgSyncTest, StatusRequestsAnswerWithBitmapsOfWhoIsHere) {
+  ASSERT_TRUE(connectAndLogin());
+  const std::uint32_t dept[] = {3};  // bob and carol
+  UserStatusRequest request;
+  request.companyId = 7;
+  request.ownId = 1001;
+  request.kind = 2;
+  request.ids = dept;
+  ASSERT_EQ(CLIENT_GetUserStatus(h(), &request), kAgentOk);
+  const auto list = nextOf(CMD_USERSTATUSNOTICE);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(hostAt<std::uint32_t>(*list, 0), 2u);
+  EXPECT_EQ(hostAt<std::uint32_t>(*list, 4), 1002u);
+  EXPECT_EQ(list->body()[8], 2);  // offline
+  EXPECT_EQ(hostAt<std::uint32_t>(*list, 10), 1003u);
+  const std::uint32_t self[] = {1001};
+  request.kind = 3;
+  request.ids = self;
+  ASSERT_EQ(CLIENT_GetUserStatus(h(), &request), kAgentOk);
+  const auto own = nextOf(CMD_USERSTATUSNOTICE);
+  ASSERT_TRUE(own);
+  ASSERT_EQ(hostAt<std::uint32_t>(*own, 0), 1u);
+  EXPECT_EQ(hostAt<std::uint32_t>(*own, 4), 1001u);
+  EXPECT_EQ(own->body()[8], 1);  // present on a phone: status 1, login type 1
+  EXPECT_EQ(own->body()[9], 1);
+}
+
 }  // namespace
 }  // namespace agent::peertest

@@ -74,7 +74,7 @@ class AgentPeerTest : public ::testing::Test {
   void TearDown() override {
     if (handle_) CLIENT_UnInit(std::move(handle_));
     if (peer_) {
-      EXPECT_EQ(peer_->im().violations(), std::vector<std::string>{});
+      EXPECT_EQ(peer_->violations(), std::vector<std::string>{});
     }
     peer_.reset();
   }

@@ -150,6 +150,37 @@ TEST_F(MessagingTest, ACreatedGroupIsAnnouncedAndRoutedTo) {
   EXPECT_EQ(server_->violations(), std::vector<std::string>{});
 }
 
+TEST_F(MessagingTest, MemberChangesRenamesAndQuittingReachTheMembers) {
+  a_ = login("alice");
+  b_ = login("bob");
+  // Alice removes bob from g1: both answers, and bob hears of it.
+  a_->send(cmd::kModiMember, Out().u32(1001).field("g1", 20).u8(1).u32(1700000100).u16(1).u32(1002).take());
+  const auto ack = a_->next(cmd::kModiMemberAck);
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(In(ack->body).u32(), 0u);
+  ASSERT_TRUE(b_->next(cmd::kModiMemberNotice));
+  a_->send(cmd::kSendMsg, sendBody(1001, 0, "g1", idOf(1001, 4), "without bob"));
+  ASSERT_TRUE(a_->next(cmd::kSendMsgAck));
+  EXPECT_TRUE(server_->waiting(1002).empty());
+  // Bob back in; a rename reaches him; alice quits.
+  a_->send(cmd::kModiMember, Out().u32(1001).field("g1", 20).u8(0).u32(1700000101).u16(1).u32(1002).take());
+  ASSERT_TRUE(b_->next(cmd::kModiMemberNotice));
+  a_->send(cmd::kModiGroup, Out().u32(1001).field("g1", 20).u8(0).field("Renamed", 51).u32(1700000102).take());
+  const auto renamed = b_->next(cmd::kModiGroupNotice);
+  ASSERT_TRUE(renamed);
+  In r(renamed->body);
+  EXPECT_EQ(r.field(20), "g1");
+  r.u8();
+  EXPECT_EQ(r.field(51), "Renamed");
+  a_->send(cmd::kQuitGroup, Out().u32(1001).field("g1", 20).take());
+  ASSERT_TRUE(a_->next(cmd::kQuitGroupAck));
+  const auto quit = b_->next(cmd::kQuitGroupNotice);
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(In(quit->body).u32(), 1001u);
+  EXPECT_EQ(server_->fixture().findGroup("g1")->members, (std::vector<std::uint32_t>{1003, 1002}));
+  EXPECT_EQ(server_->violations(), std::vector<std::string>{});
+}
+
 TEST_F(MessagingTest, MessagesForAnAbsentReceiverComeAtItsOfflineRequest) {
   a_ = login("alice");
   for (std::uint64_t i = 1; i <= 3; ++i) {
@@ -211,6 +242,25 @@ TEST_F(MessagingTest, ReceiptsOfUnknownNoticesAndFaultySendsAreViolations) {
   ASSERT_EQ(v.size(), 2u);
   EXPECT_NE(v[0].find("never delivered to user 1001"), std::string::npos) << v[0];
   EXPECT_NE(v[1].find("without its 10-zero prefix"), std::string::npos) << v[1];
+}
+
+TEST_F(MessagingTest, ReceiptsOfHandMadeNoticesAreNoFault) {
+  a_ = login("alice");
+  MessageSpec m;
+  m.sender = 1002;
+  m.receiver = 1001;
+  m.msgId = 9;
+  m.netId = 42;
+  m.body = std::string(10, '\0') + "by hand";
+  server_->sendMessage(m);
+  const auto p = a_->next(cmd::kMsgNotice);
+  ASSERT_TRUE(p);
+  a_->send(cmd::kMsgNoticeAck, ackBody(1001, readNotice(*p)));
+  a_->send(cmd::kMsgNoticeAck, ackBody(1001, readNotice(*p)));
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return server_->acks().size() == 2; }, 5));
+  EXPECT_FALSE(server_->acks()[0].duplicate);
+  EXPECT_TRUE(server_->acks()[1].duplicate);
+  EXPECT_EQ(server_->violations(), std::vector<std::string>{});
 }
 
 TEST_F(MessagingTest, RefusedSendsAreAnsweredWithTheResultAndNotRouted) {
