@@ -126,6 +126,10 @@ inline constexpr const char* MODIFYMEBER_NOTIFICATION = "MODIFYMEBER_NOTIFICATIO
 inline constexpr const char* MODIFYGROUPNAME_NOTIFICATION = "MODIFYGROUPNAME_NOTIFICATION";
 // N: kOrgRefreshed, kOrgManualRefreshFinished.
 inline constexpr const char* ORG_NOTIFICATION = "ORG_NOTIFICATION";
+// N: 0; info {kOrgSyncErrorKey: the failure text}. A broken organisation page
+// or file; the stored organisation stays.
+inline constexpr const char* ORG_SYNC_ERROR_NOTIFICATION = "ORG_SYNC_ERROR_NOTIFICATION";
+inline constexpr const char* kOrgSyncErrorKey = "error";
 // nil; user info {kStatusChangeArrayKey: status entries}.
 inline constexpr const char* EMP_STATUS_CHANGE_NOTIFICATION = "EMP_STATUS_CHANGE_NOTIFICATION";
 // nil, no user info.

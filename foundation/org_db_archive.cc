@@ -52,24 +52,6 @@ bool escapesFolder(const std::string& name) {
   return false;
 }
 
-// A private folder under the app's temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = platform::AppHome::tmp() + "/unzipDb.XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    if (!path_.empty()) platform::removeItem(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Traditional PKWARE encryption, the zip format's own stream cipher. The
 // system's minizip reads encrypted entries only in raw form (its decryption
 // is compiled out) and its writer's encryption is not readable by standard
@@ -247,7 +229,56 @@ bool addFile(zipFile zf, const std::string& path, const char* entry, const std::
   return ok;
 }
 
+struct ZipCloser {
+  void operator()(void* z) const { unzClose(z); }
+};
+
 }  // namespace
+
+TempFolder::TempFolder(const std::string& prefix) {
+  createFolderForPath(platform::AppHome::tmp());
+  std::string pattern = platform::AppHome::tmp() + "/" + prefix + ".XXXXXX";
+  if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  if (!path_.empty()) platform::removeItem(path_);
+}
+
+platform::Result<std::vector<std::string>> unzipArchiveInto(const std::string& archive, const std::string& password,
+                                                            const std::string& folder) {
+  std::unique_ptr<void, ZipCloser> zf(unzOpen64(archive.c_str()));
+  if (!zf) return platform::Status::corrupt("not a zip archive");
+  std::vector<std::string> extracted;
+  for (int r = unzGoToFirstFile(zf.get()); r != UNZ_END_OF_LIST_OF_FILE; r = unzGoToNextFile(zf.get())) {
+    if (r != UNZ_OK) return platform::Status::corrupt("damaged archive directory");
+    unz_file_info64 info;
+    char name[1024];
+    if (unzGetCurrentFileInfo64(zf.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.size_filename >= sizeof name) {
+      return platform::Status::corrupt("damaged entry name");
+    }
+    const std::string entry(name);
+    if (entry.empty() || escapesFolder(entry)) {
+      return platform::Status::invalidArgument("entry outside the folder: " + entry);
+    }
+    const std::string target = folder + "/" + entry;
+    if (entry.back() == '/' || entry.back() == '\\') {
+      if (!createFolderForPath(target)) return platform::Status::ioError("cannot make folder " + entry);
+      continue;
+    }
+    if (const auto slash = target.find_last_of('/'); slash != std::string::npos) {
+      if (!createFolderForPath(target.substr(0, slash))) {
+        return platform::Status::ioError("cannot make folder for " + entry);
+      }
+    }
+    if (!extractCurrent(zf.get(), info, password, target)) {
+      return platform::Status::corrupt("cannot extract " + entry + " (password or data)");
+    }
+    extracted.push_back(entry);
+  }
+  return extracted;
+}
 
 bool unzipDb() {
   const std::string archive = getZipDbFilePath();
@@ -259,7 +290,7 @@ bool unzipDb() {
     return false;
   }
   const std::string password = Secrets::get(secret::kOrgArchivePassword);
-  TempFolder temp;
+  TempFolder temp("unzipDb");
   std::vector<std::string> extracted;
   bool ok = !temp.path().empty();
   for (int r = unzGoToFirstFile(zf); ok && r == UNZ_OK; r = unzGoToNextFile(zf)) {

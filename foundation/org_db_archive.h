@@ -3,7 +3,36 @@
 // holds "uvarlo.sqlite" and "uvarlo_user.sqlite".
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
 namespace foundation::StringUtil {
+
+// A private folder "<prefix>.XXXXXX" under the app's temporary folder, made
+// at construction and removed with everything in it at destruction. path()
+// is empty when it could not be made.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Extracts every entry of the password-protected archive at `archive` into
+// the existing folder `folder`, making sub-folders as needed (entries ending
+// in "/" only make their folder). An entry with an empty or absolute name or
+// a ".." component, a wrong password or a damaged entry fails the whole
+// archive (what was extracted so far stays in `folder`, which the caller
+// owns). Answers the relative names of the files extracted.
+platform::Result<std::vector<std::string>> unzipArchiveInto(const std::string& archive, const std::string& password,
+                                                            const std::string& folder);
 
 // Unpacks the archive at getZipDbFilePath() into the per-user folder. Only
 // the two expected entries are extracted, into a private temporary folder
