@@ -1,5 +1,6 @@
 #include "platform/http.h"
 #include "platform/ascii.h"
+#include "platform/lsan_suppressions.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>

@@ -9,12 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/log.h"
-
-// fontconfig keeps its caches behind encoded pointers, which LeakSanitizer
-// cannot follow; the font map lives for the process on purpose.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+#include "platform/lsan_suppressions.h"
 
 namespace platform::ui {
 

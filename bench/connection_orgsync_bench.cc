@@ -1,0 +1,279 @@
+// The organisation sync at company size: 100,000 employees (110,000 links) in
+// 5,000 departments, saved by the client as each mode delivers it:
+//   - packet mode: the department and link pages (38, 44) as the agent hands
+//     them over, decoded, collected and saved with the derived values;
+//   - file mode: the sync-type answer (107), both password archives fetched
+//     from the local peer over HTTP, unpacked, parsed and saved the same way;
+//   - the reference: the same rows inserted bare into twin tables in one
+//     transaction.
+// Each reports its time and its peak memory (the process's peak resident set
+// above what it held before, the peak reset through /proc/self/clear_refs),
+// and both as ratios to the reference's. Run an optimised build for figures.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agent/commands.h"
+#include "agent/packet.h"
+#include "agent/received_bodies.h"
+#include "connection/conn.h"
+#include "connection/orgsync_conn.h"
+#include "foundation/uvarlo_config.h"
+#include "store/uvarlo_user.h"
+#include "store_bench_support.h"
+#include "testpeer/peer_answers.h"
+#include "testpeer/peer_frames.h"
+#include "testpeer/peer_http.h"
+#include "testpeer/peer_lists.h"
+#include "testpeer/peer_org_generator.h"
+
+namespace {
+
+constexpr std::size_t kDepartments = 5000;
+constexpr std::size_t kEmployees = 100000;
+constexpr char kUser[] = "1001";
+constexpr char kPassword[] = "bench-zip-pw";
+
+double millis(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A "VmRSS" / "VmHWM" figure of /proc/self/status in KiB.
+long statusKiB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::string(key).size() + 1, nullptr, 10);
+  }
+  return 0;
+}
+
+// Time of `work` and its peak resident memory in MiB above what was resident
+// before it.
+struct Measure {
+  double ms = 0;
+  double peakMiB = 0;
+};
+Measure measure(const std::function<void()>& work) {
+  malloc_trim(0);  // freed memory goes back, so reuse of it shows as growth
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+  const long before = statusKiB("VmRSS");
+  Measure m;
+  m.ms = millis(work);
+  m.peakMiB = static_cast<double>(statusKiB("VmHWM") - before) / 1024.0;
+  return m;
+}
+
+// Host records of a paged answer, as the agent's receive thread makes them.
+std::vector<agent::HostRecord> hostPages(std::uint16_t answer, const std::vector<testpeer::Bytes>& records) {
+  struct Sink final : agent::HostRecordSink {
+    std::vector<agent::HostRecord>* out;
+    void put(const agent::HostRecord& r) override { out->push_back(r); }
+  };
+  std::vector<agent::HostRecord> out;
+  Sink sink;
+  sink.out = &out;
+  agent::HostRecord scratch;
+  const auto pages = testpeer::pageRecords(records);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const auto body = testpeer::buildListAnswer(true, 0, static_cast<std::uint16_t>(pages.size() - 1 - i), pages[i]);
+    const auto packet = testpeer::makePacket(answer, 0, body);
+    agent::convertReceivedPacket(packet, 1001, scratch, sink);
+  }
+  return out;
+}
+
+struct Env : benchsupport::BenchHome {
+  Env() : BenchHome("orgsync", kUser) {
+    auto& config = foundation::uVarloConfig::getConfig();
+    config.setNeedCalculateDeptSubDept(true);
+    config.setNeedCalculateDeptParentDept(true);
+    config.setNeedCalculateDeptEmpCount(true);
+    connection::conn& c = connection::conn::getConn();
+    c.userId.set(kUser);
+    c.installServices();
+    auto user = store::uVarloUser::getDatabase();
+    user->initDatabase();
+    user->saveCurUser("bench", "bench-password");
+    connection::installOrgSync(c);
+
+    testpeer::generateOrganisation(fixture, {.departments = kDepartments, .employees = kEmployees});
+    for (auto& e : fixture.employees) {
+      for (auto& l : e.departments) l.rank = l.profession = 0, l.area = 0;
+    }
+    std::vector<testpeer::Bytes> depts;
+    for (const auto& d : fixture.departments) depts.push_back(testpeer::deptRecord(d));
+    std::vector<testpeer::Bytes> links;
+    for (const auto& e : fixture.employees) {
+      for (const auto& l : e.departments) links.push_back(testpeer::empDeptRecord(e, l));
+    }
+    deptPages = hostPages(agent::CMD_GETDEPTLISTACK, depts);
+    linkPages = hostPages(agent::CMD_GETUSERDEPTACK, links);
+    ok = ok && http.start().isOk();
+    syncType = testpeer::buildDataListTypeAnswer(0, http.serveDeptArchive(fixture, kPassword, 1700000001),
+                                                 http.serveLinkArchive(fixture, kPassword, 1700000003));
+    struct One final : agent::HostRecordSink {
+      agent::HostRecord* out;
+      void put(const agent::HostRecord& r) override { *out = r; }
+    } one;
+    one.out = &syncTypeRecord;
+    agent::HostRecord scratch;
+    agent::convertReceivedPacket(testpeer::makePacket(agent::CMD_GETDATALISTTYPEACK, 0, syncType), 1001, scratch, one);
+  }
+
+  // An empty organisation and stamps that ask for everything.
+  void forget() {
+    dao().querySql("DELETE FROM emp_dept");
+    dao().querySql("DELETE FROM employee");
+    dao().querySql("DELETE FROM department");
+    auto& s = connection::conn::getConn().stamps;
+    s.oldDept = 0;
+    s.oldEmpDept = 0;
+    s.newDept = 1700000001;
+    s.newEmpDept = 1700000003;
+  }
+
+  testpeer::PeerFixture fixture;
+  testpeer::PeerHttp http;
+  std::vector<agent::HostRecord> deptPages;
+  std::vector<agent::HostRecord> linkPages;
+  testpeer::Bytes syncType;
+  agent::HostRecord syncTypeRecord;
+};
+
+Env& env() {
+  static Env* e = new Env();
+  return *e;
+}
+
+Measure rawInsert() {
+  Env& e = env();
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(e.file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(raw,
+               "DROP TABLE IF EXISTS raw_dept; DROP TABLE IF EXISTS raw_emp; DROP TABLE IF EXISTS raw_link;"
+               "CREATE TABLE raw_dept AS SELECT * FROM department WHERE 0;"
+               "CREATE TABLE raw_emp AS SELECT * FROM employee WHERE 0;"
+               "CREATE TABLE raw_link AS SELECT * FROM emp_dept WHERE 0",
+               nullptr, nullptr, nullptr);
+  auto text = [](sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  };
+  const Measure m = measure([&] {
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* dept = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO raw_dept(dept_id,dept_parent,dept_name,dept_name_eng,dept_sort,dept_tel) "
+                       "VALUES(?,?,?,?,?,?)",
+                       -1, &dept, nullptr);
+    for (const auto& d : e.fixture.departments) {
+      sqlite3_bind_int(dept, 1, static_cast<int>(d.id));
+      sqlite3_bind_int(dept, 2, static_cast<int>(d.parent));
+      text(dept, 3, d.name);
+      text(dept, 4, d.englishName);
+      sqlite3_bind_int(dept, 5, d.sort);
+      text(dept, 6, d.telephone);
+      sqlite3_step(dept);
+      sqlite3_reset(dept);
+    }
+    sqlite3_finalize(dept);
+    sqlite3_stmt* emp = nullptr;
+    sqlite3_stmt* link = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO raw_emp(emp_id,emp_code,emp_name,emp_name_eng,emp_sex) VALUES(?,?,?,?,?)",
+                       -1, &emp, nullptr);
+    sqlite3_prepare_v2(raw, "INSERT INTO raw_link(emp_id,dept_id,emp_sort) VALUES(?,?,?)", -1, &link, nullptr);
+    for (const auto& p : e.fixture.employees) {
+      sqlite3_bind_int(emp, 1, static_cast<int>(p.id));
+      text(emp, 2, p.code);
+      text(emp, 3, p.name);
+      text(emp, 4, p.englishName);
+      sqlite3_bind_int(emp, 5, p.sex);
+      sqlite3_step(emp);
+      sqlite3_reset(emp);
+      for (const auto& l : p.departments) {
+        sqlite3_bind_int(link, 1, static_cast<int>(p.id));
+        sqlite3_bind_int(link, 2, static_cast<int>(l.deptId));
+        sqlite3_bind_int(link, 3, l.sort);
+        sqlite3_step(link);
+        sqlite3_reset(link);
+      }
+    }
+    sqlite3_finalize(emp);
+    sqlite3_finalize(link);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  sqlite3_close(raw);
+  return m;
+}
+
+Measure& reference() {
+  static Measure m = rawInsert();
+  return m;
+}
+
+void report(benchmark::State& state, const Measure& m) {
+  const Measure& ref = reference();
+  state.counters["ms"] = m.ms;
+  state.counters["peak_MiB"] = m.peakMiB;
+  state.counters["time_ratio"] = ref.ms > 0 ? m.ms / ref.ms : 0;
+  state.counters["memory_ratio"] = ref.peakMiB > 0 ? m.peakMiB / ref.peakMiB : 0;
+}
+
+void BM_RawBulkInsert(benchmark::State& state) {
+  if (!env().ok) {
+    state.SkipWithError("no bench home");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(reference());
+  report(state, reference());
+}
+
+// Runs `sync` on an empty organisation each iteration and reports it.
+void runMode(benchmark::State& state, const std::function<void(Env&, connection::OrgSync&)>& sync) {
+  Env& e = env();
+  if (!e.ok) {
+    state.SkipWithError("no bench home");
+    return;
+  }
+  Measure m;
+  for (auto _ : state) {
+    e.forget();
+    m = measure([&] { sync(e, connection::orgSync()); });
+    if (e.dao().querySql("SELECT count(*) AS n FROM emp_dept")[0].intForKey("n") !=
+        static_cast<int>(kEmployees + kEmployees / 10)) {
+      state.SkipWithError("the links were not all saved");
+    }
+  }
+  report(state, m);
+}
+
+void BM_PacketMode(benchmark::State& state) {
+  runMode(state, [](Env& e, connection::OrgSync& sync) {
+    sync.expectPages(connection::ChainStep::Dept);
+    for (const auto& r : e.deptPages) sync.processGetDeptList(r.body());
+    sync.expectPages(connection::ChainStep::EmpDept);
+    for (const auto& r : e.linkPages) sync.processGetUserDept(r.body());
+  });
+}
+
+void BM_FileMode(benchmark::State& state) {
+  runMode(state, [](Env& e, connection::OrgSync& sync) {
+    sync.processGetOrgSyncTypeAck(e.syncTypeRecord.body());
+    sync.startEmpDeptStep();
+  });
+}
+
+BENCHMARK(BM_RawBulkInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PacketMode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FileMode)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,513 @@
+#include "connection/conn.h"
+
+#include <cmath>
+
+#include "agent/access_conn.h"
+#include "agent/message_id.h"
+#include "agent/session_cipher.h"
+#include "connection/access_environment.h"
+#include "connection/dispatcher.h"
+#include "connection/incoming_road.h"
+#include "connection/login_conn.h"
+#include "connection/msg_sender.h"
+#include "connection/offline_phase.h"
+#include "connection/sync_chain.h"
+#include "foundation/conn_events.h"
+#include "foundation/folder_layout.h"
+#include "foundation/localized_strings.h"
+#include "foundation/log_util.h"
+#include "foundation/notification_util.h"
+#include "foundation/server_config.h"
+#include "foundation/user_defaults.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/queue.h"
+#include "platform/runloop.h"
+#include "platform/thread.h"
+#include "platform/timer.h"
+#include "platform/user_defaults.h"
+
+namespace connection {
+
+using foundation::LogUtil::debug;
+
+bool SessionHooks::isApplicationActive() {
+  return platform::Application::shared().state() == platform::ApplicationState::Active;
+}
+
+bool isNewerStamp(std::uint32_t held, std::uint32_t server) {
+  return server != kInitialServerStamp && server > held;
+}
+
+// ---- singleton ----
+
+void installConnServices(conn& c);  // conn_services_impl.cc
+
+conn& conn::getConn() {
+  static conn instance;
+  static std::once_flag installed;
+  std::call_once(installed, [] { instance.installServices(); });
+  return instance;
+}
+
+void conn::installServices() { installConnServices(*this); }
+
+conn::conn()
+    : checkWake_(std::make_unique<platform::CondVar>()),
+      orgQueue_(platform::makeSerialQueue("orgQueue")),
+      hooks_(std::make_shared<SessionHooks>()) {
+  dispatcher_ = std::make_unique<Dispatcher>(*this);
+  offline_ = std::make_unique<OfflinePhase>(*this);
+  road_ = std::make_unique<IncomingRoad>(*this);
+  sender_ = std::make_unique<MsgSender>(*this);
+  loginConn_ = std::make_unique<LoginConn>(*this);
+  chain_ = std::make_unique<SyncChain>(*this);
+}
+
+conn::~conn() {
+  // Process exit: the threads are asked to end; nothing waits for the main
+  // loop any more.
+  if (msgThread_) msgThread_->cancel();
+  if (checkThread_) checkThread_->cancel();
+  checkWake_->notifyAll();
+}
+
+// ---- agent handle ----
+
+agent::AgentCode conn::withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call) {
+  std::shared_lock<std::shared_mutex> lock(handleMu_);
+  if (!handle_) return agent::kAgentNoHandle;
+  return call(handle_.get());
+}
+
+agent::AgentCode conn::tryWithAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call) {
+  std::shared_lock<std::shared_mutex> lock(handleMu_, std::try_to_lock);
+  if (!lock.owns_lock() || !handle_) return agent::kAgentNoHandle;
+  return call(handle_.get());
+}
+
+bool conn::hasHandle() const {
+  std::shared_lock<std::shared_mutex> lock(handleMu_);
+  return handle_ != nullptr;
+}
+
+void conn::uninitConn() {
+  agent::AgentHandle old;
+  {
+    std::unique_lock<std::shared_mutex> lock(handleMu_);
+    old = std::move(handle_);
+  }
+  // Freed outside the lock: joining the agent's threads takes a while and
+  // nobody must wait behind it for the handle that is already gone.
+  if (old) agent::CLIENT_UnInit(std::move(old));
+}
+
+void conn::reInitConn() {
+  uninitConn();
+  foundation::StringUtil::clearLogFile();
+  auto fresh = agent::CLIENT_Init(0, foundation::StringUtil::getHomeDir() + "/client");
+  std::unique_lock<std::shared_mutex> lock(handleMu_);
+  handle_ = std::move(fresh);
+}
+
+// ---- connecting and logging in ----
+
+bool conn::initConn() {
+  installServices();
+  debug("-[conn initConn],开始连接...");
+  connStartTime = platform::monotonicNow();
+  maxGroupMember = 80;
+  isKick = false;
+  isDisable = false;
+  setConnStatus(foundation::kConnStatusConnecting);
+
+  // The server key file: the bundle's copy goes to the home folder once.
+  const std::string home = foundation::StringUtil::getHomeDir() + "/rsa_public.key";
+  if (auto bundled = foundation::StringUtil::getResPath("rsa_public", "key");
+      bundled && platform::pathExists(*bundled) && !platform::pathExists(home)) {
+    if (auto bytes = platform::readWholeFile(*bundled); bytes.ok()) {
+      if (!platform::atomicWrite(home, *bytes).isOk()) debug("-[conn initConn] cannot copy the server key file");
+    }
+  }
+  agent::CLIENT_SetKeyFilePath(home);
+
+  reInitConn();
+  foundation::ServerConfig::shareServerConfig();
+
+  agent::AccessConn access(std::make_shared<FoundationAccessEnvironment>(*this));
+  int result = -1;
+  {
+    std::shared_lock<std::shared_mutex> lock(handleMu_);
+    if (handle_) result = access.connectServer(handle_.get());
+  }
+  if (result != 0) {
+    setConnStatus(foundation::kConnStatusNotConnected);
+    sendTulveLoginNotification(foundation::kLoginRetConnectFailed);
+    return false;
+  }
+  debug("连接服务器成功，所需时间：" +
+        std::to_string(static_cast<int>(platform::monotonicNow() - connStartTime.load())));
+  connStartTime = platform::monotonicNow();
+  return true;
+}
+
+bool conn::login(const std::string&, const std::string&) {
+  // The stored account and password are sent, whatever the caller passed.
+  const std::string account = foundation::UserDefaults::getUserAccount().value_or("");
+  const std::string password = foundation::UserDefaults::getUserPassword().value_or("");
+  userEmail.set(account);
+  const std::string appType = foundation::UserDefaults::getAppType().stringValue();
+  const std::string token = foundation::UserDefaults::getDeviceToken().value_or("");
+  deviceToken.set(token);
+  debug("-[conn login:andPasswd:],app type is " + appType + ",device token is " +
+        foundation::LogUtil::redactedToken(token) + ",account is " + account);
+
+  const agent::AgentCode code = withAgent([&](agent::_ConnCB* h) {
+    return agent::CLIENT_Login(h, account, password, agent::kTerminalPhone, appType, nullptr, token);
+  });
+  debug("-[conn login:andPasswd:],nRet is " + std::to_string(static_cast<std::int32_t>(code)));
+  if (code != agent::kAgentOk) {
+    sendTulveLoginNotification(foundation::kLoginRetNotSent);
+    setConnStatus(foundation::kConnStatusNotConnected);
+    return false;
+  }
+  platform::UserDefaults::suite(foundation::ServerConfig::shareServerConfig().getShareName())
+      ->set("isLogin", platform::Value(1));
+  isLoginCmd = true;
+  startMessageThread();
+  startTimeoutTimer(kLoginTimeout);
+  return true;
+}
+
+bool conn::logout() {
+  if (hasHandle()) {
+    withAgent([](agent::_ConnCB* h) { return agent::CLIENT_Logout(h, 3, 0); });
+    setConnStatus(foundation::kConnStatusNotConnected);
+    userStatus = 2;
+  }
+  return true;
+}
+
+bool conn::logout(int reason) {
+  debug("-[conn logout:],type is " + std::to_string(reason));
+  withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_Logout(h, 3, static_cast<std::uint8_t>(reason)); });
+  setConnStatus(foundation::kConnStatusNotConnected);
+  userStatus = 2;
+  if (reason == 1) foundation::UserDefaults::saveUserIsExit(true);
+  return true;
+}
+
+void conn::startMessageThread() {
+  std::lock_guard<std::mutex> lock(threadMu_);
+  if (msgThreadRunning_) return;
+  if (msgThread_) msgThread_->join();  // a loop that ended; its object goes
+  msgThreadRunning_ = true;
+  msgThread_ = std::make_unique<platform::Thread>("msgThread", [this] {
+    dispatcher_->getMessage();
+    msgThreadRunning_ = false;
+  });
+}
+
+bool conn::messageThreadRunning() const { return msgThreadRunning_.load(); }
+
+void conn::shutdown() {
+  chain_->cancel();
+  platform::runOnMainAndWait([this] {
+    if (timeoutTimer_) timeoutTimer_->invalidate();
+    timeoutTimer_.reset();
+    offline_->cancelOfflineMsgTimer();
+  });
+  stopCheckTimeTimer();
+  {
+    std::lock_guard<std::mutex> lock(threadMu_);
+    if (msgThread_) msgThread_->cancel();
+    if (checkThread_) checkThread_->cancel();
+  }
+  {
+    std::lock_guard<std::mutex> lock(checkWaitMu_);
+    checkWake_->notifyAll();
+  }
+  // Threads and queued work may be posting to the main thread: keep its
+  // loop turning while they finish.
+  while (msgThreadRunning_ || checkThreadRunning_ || queued_.load() > 0) {
+    if (platform::isMainThread()) platform::RunLoop::main().runUntilIdle();
+    platform::sleepFor(0.005);
+  }
+  {
+    std::lock_guard<std::mutex> lock(threadMu_);
+    if (msgThread_) msgThread_->join();
+    if (checkThread_) checkThread_->join();
+    msgThread_.reset();
+    checkThread_.reset();
+  }
+  uninitConn();
+  userStatus = 2;
+  setConnStatus(foundation::kConnStatusNotConnected);
+  isLoginCmd = isCreateGroupCmd = isGetUserInfoCmd = isQuitGroupCmd = false;
+  isGetOfflineMsgNumCmd = isUpdateUserDataCmd = isRecallMsgCmd = false;
+  isSyncDeptShowCmd = isSyncDeptShowTimeout = false;
+  nServerCurrentTime_ = 0;
+  dTime_ = 0;
+  lastSendCheckTimeCmdTime = 0;
+  checkTimeInterval = 0;
+  offline_->reset();
+}
+
+// ---- request timer ----
+
+void conn::startTimeoutTimer(int seconds) {
+  platform::runOnMainAndWait([this, seconds] {
+    if (timeoutTimer_ && timeoutTimer_->isValid()) timeoutTimer_->invalidate();
+    timeoutTimer_ = platform::Timer::schedule(seconds, false, [this](platform::Timer&) { requestTimeout(); });
+  });
+}
+
+void conn::stopTimeoutTimer() {
+  platform::runOnMainAndWait([this] {
+    if (timeoutTimer_ && timeoutTimer_->isValid()) timeoutTimer_->invalidate();
+    timeoutTimer_.reset();
+  });
+}
+
+void conn::requestTimeout() {
+  timeoutTimer_.reset();
+  // The first flag set decides; only it is cleared.
+  if (isLoginCmd.exchange(false)) {
+    sendTulveLoginNotification(foundation::kLoginRetTimedOut);
+    setConnStatus(foundation::kConnStatusNotConnected);
+    debug("-[conn requestTimeout],登录超时");
+    post(foundation::LOGIN, foundation::kLoginTimedOut);
+  } else if (isCreateGroupCmd.exchange(false)) {
+    post(foundation::CONVERSATION_NOTIFICATION, foundation::kGroupCreateTimedOut);
+  } else if (isGetUserInfoCmd.exchange(false)) {
+    post(foundation::GETUSERINFO_NOTIFICATION, foundation::kUserInfoTimedOut);
+  } else if (isQuitGroupCmd.exchange(false)) {
+    post(foundation::QUIT_GROUP_NOTIFICATION, foundation::kQuitGroupTimedOut);
+  } else if (isGetOfflineMsgNumCmd.exchange(false)) {
+    offline_->sendRcvOfflineMsgFinishNotify();
+  } else if (isSyncDeptShowCmd.exchange(false)) {
+    isSyncDeptShowTimeout = true;
+    chain_->stepFinished(ChainStep::DeptShowConfig);
+  } else if (isUpdateUserDataCmd.exchange(false)) {
+    post(foundation::UPDATE_USER_DATA_NOTIFICATION, foundation::kUpdateUserDataTimedOut);
+  } else if (isRecallMsgCmd.exchange(false)) {
+    post(foundation::RECALL_MSG_RESULT, foundation::kRecallTimedOut);
+  } else {
+    post(foundation::TIMEOUT_NOTIFICATION, foundation::kRequestTimedOut);
+  }
+}
+
+// ---- connection checks ----
+
+int conn::sendConnCheckCmd() {
+  if (connStatus() != foundation::kConnStatusReady) return kCheckNotSent;
+  const std::int32_t now = getCurrentTime();
+  debug("-[conn sendConnCheckCmd],curTime - lastSendCheckCmdTime is " +
+        std::to_string(now - lastSendCheckTimeCmdTime.load()));
+  if (now - lastSendCheckTimeCmdTime.load() <= 3) return kCheckNotSent;
+  const auto serial = static_cast<std::uint32_t>(platform::wallNow());
+  activeCheckTimeSerial = serial;
+  if (withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_CheckTime(h, serial); }) != agent::kAgentOk) {
+    return kCheckRefused;
+  }
+  setConnStatus(foundation::kConnStatusLoading);
+  lastSendCheckTimeCmdTime = now;
+  return kCheckSent;
+}
+
+void conn::stopCheckTimeTimer() {
+  std::lock_guard<std::mutex> lock(checkWaitMu_);
+  if (checkTimeTimer_) checkTimeTimer_->invalidate();
+  checkTimeTimer_.reset();
+}
+
+void conn::checkTimeTimeout() {
+  {
+    std::lock_guard<std::mutex> lock(checkWaitMu_);
+    checkTimeTimer_.reset();
+  }
+  auto h = hooks();
+  if (h->needAutoConnect()) {
+    debug("-[conn checkTimeTimeout],check time 失败，自动重连");
+    h->connCheckTimeout();
+  }
+}
+
+void conn::processCheckTimeAck(std::uint32_t serial) {
+  debug("收到checktime应答," + std::to_string(serial));
+  if (serial == checkTimeSerial.load()) {
+    stopCheckTimeTimer();
+  } else if (serial == activeCheckTimeSerial.load()) {
+    setConnStatus(foundation::kConnStatusReady);
+    userStatus = 0;
+    debug("由后台进入前台，通过checkTime检测网络");
+    hooks()->stopConnCheckTimer();
+  }
+}
+
+void conn::startCheckTimeThread() {
+  std::lock_guard<std::mutex> lock(threadMu_);
+  if (checkThreadRunning_) return;
+  if (checkThread_) checkThread_->join();
+  checkThreadRunning_ = true;
+  checkThread_ = std::make_unique<platform::Thread>("checkTimeThread", [this] {
+    runCheckTime();
+    checkThreadRunning_ = false;
+  });
+}
+
+bool conn::checkTimeThreadRunning() const { return checkThreadRunning_.load(); }
+
+void conn::runCheckTime() {
+  while (!platform::Thread::currentIsCancelled()) {
+    auto h = hooks();
+    if (h->isApplicationActive() && connStatus() == foundation::kConnStatusReady) {
+      const auto serial = static_cast<std::uint32_t>(platform::wallNow());
+      checkTimeSerial = serial;
+      if (withAgent([&](agent::_ConnCB* cb) { return agent::CLIENT_CheckTime(cb, serial); }) != agent::kAgentOk) {
+        if (h->needAutoConnect()) {
+          debug("-[conn sendCheckTime],发checktime指令失败，退出线程，并自动重连");
+          h->connCheckTimeout();
+        }
+        return;
+      }
+      std::lock_guard<std::mutex> lock(checkWaitMu_);
+      if (checkTimeTimer_) checkTimeTimer_->invalidate();
+      checkTimeTimer_ = platform::Timer::scheduleOn(platform::RunLoop::main(), kCheckAnswerTimeout, false,
+                                                    [this](platform::Timer&) { checkTimeTimeout(); });
+    } else if (h->isApplicationActive()) {
+      debug("IM还没有就绪，不发检测指令");
+    }
+    checkTimeInterval = checkTimeInterval.load() != 30 ? 30 : 60;
+    std::unique_lock<std::mutex> lock(checkWaitMu_);
+    checkWake_->waitFor(lock, checkTimeInterval.load(), [] { return platform::Thread::currentIsCancelled(); });
+  }
+}
+
+// ---- work queue ----
+
+void conn::addTaskToQueue(std::function<void()> task) {
+  ++queued_;
+  orgQueue_->async([this, task = std::move(task)] {
+    struct Done {
+      std::atomic<int>& n;
+      ~Done() { --n; }
+    } done{queued_};
+    task();
+  });
+}
+
+bool conn::isDataSaved() const {
+  const int n = queued_.load();
+  debug("orgQueue.operationCount is " + std::to_string(n) + ",msgQueue.operationCoun is 0");
+  return n == 0;
+}
+
+bool conn::onWorkQueue() const { return orgQueue_->isCurrent(); }
+
+// ---- time and ids ----
+
+std::int32_t conn::getCurrentTime() const {
+  const std::int32_t server = nServerCurrentTime_.load();
+  if (server == 0) return 0;
+  return static_cast<std::int32_t>(std::trunc(server + (platform::monotonicNow() - dTime_.load())));
+}
+
+std::string conn::getSCurrentTime() const { return std::to_string(getCurrentTime()); }
+
+void conn::saveServerTime(std::int32_t serverTime) {
+  dTime_ = platform::monotonicNow();
+  nServerCurrentTime_ = serverTime;
+}
+
+std::int64_t conn::getNewMsgId() {
+  const auto user = static_cast<std::uint32_t>(platform::longLongValueOf(userId.get()));
+  return static_cast<std::int64_t>(
+      agent::CLIENT_GetNewMsgId(user, agent::kTerminalPhone, static_cast<std::uint32_t>(getCurrentTime())));
+}
+
+std::string conn::getSNewMsgId() { return std::to_string(static_cast<std::uint64_t>(getNewMsgId())); }
+
+// ---- state ----
+
+void conn::setConnStatus(int status) {
+  connStatus_ = status;
+  foundation::StatusMonitor::getStatusMonitor().setConnStatus(status);
+}
+
+void conn::setDownloadOrgTips(const std::string& tips) {
+  downloadOrgTips_.set(tips);
+  foundation::StatusMonitor::getStatusMonitor().setDownloadOrgTips(tips);
+}
+
+std::string conn::getTips() const {
+  namespace S = foundation::StringUtil;
+  auto withChats = [](std::string_view key) {
+    return platform::format(S::getLocalizableString(key), {S::getAppLocalizableString("main_chats")});
+  };
+  switch (connStatus()) {
+    case foundation::kConnStatusNotConnected:
+      return withChats("contact_noConnecting");
+    case foundation::kConnStatusConnecting:
+      return withChats("contact_connecting");
+    case foundation::kConnStatusOrgSync:
+      return downloadOrgTips();
+    case foundation::kConnStatusLoading:
+      return withChats("contact_loading");
+    case foundation::kConnStatusReady:
+      return S::getAppLocalizableString("main_chats");
+    default:
+      return "";
+  }
+}
+
+void conn::setCurConnStatus() {
+  // Compared as numbers: "9" is older than "10".
+  const bool orgNewer = stamps.oldDept.load() < stamps.newDept.load() ||
+                        stamps.oldEmpDept.load() < stamps.newEmpDept.load();
+  setConnStatus(orgNewer ? foundation::kConnStatusOrgSync : foundation::kConnStatusLoading);
+}
+
+// ---- hooks ----
+
+void conn::setSessionHooks(std::shared_ptr<SessionHooks> hooks) {
+  std::lock_guard<std::mutex> lock(hooksMu_);
+  hooks_ = hooks ? std::move(hooks) : std::make_shared<SessionHooks>();
+}
+
+std::shared_ptr<SessionHooks> conn::hooks() const {
+  std::lock_guard<std::mutex> lock(hooksMu_);
+  return hooks_;
+}
+
+void conn::setRobotFormatter(std::function<std::string(const std::string&)> formatter) {
+  std::lock_guard<std::mutex> lock(hooksMu_);
+  robotFormatter_ = std::move(formatter);
+}
+
+std::string conn::formatRobotText(const std::string& text) const {
+  std::function<std::string(const std::string&)> f;
+  {
+    std::lock_guard<std::mutex> lock(hooksMu_);
+    f = robotFormatter_;
+  }
+  return f ? f(text) : text;
+}
+
+// ---- posting ----
+
+void conn::post(const char* name, int cmdId, std::optional<platform::Dictionary> info,
+                platform::Dictionary userInfo) {
+  foundation::NotificationUtil::getUtil().sendNotificationWithName(
+      name, foundation::uVarloNotification::make(cmdId, std::move(info)), std::move(userInfo));
+}
+
+void conn::sendTulveLoginNotification(int code) {
+  foundation::NotificationUtil::getUtil().sendNotificationWithName(
+      foundation::com_tulve_uvarlo_im_login, platform::Value(),
+      platform::Dictionary{{foundation::kLoginRetCodeKey, code}});
+}
+
+}  // namespace connection

@@ -1,0 +1,347 @@
+// conn: the one object through which the application uses the IM session.
+// It owns the agent handle, starts the connection (access step, IM server)
+// and the login, keeps the one request timer, runs the message thread (the
+// receive dispatcher), the serial work queue `orgQueue` and the
+// connection-check thread, and holds the session's identity, state, update
+// stamps and in-flight flags.
+//
+// Threads: the main thread (screens, every timer), the login callers, the
+// message thread (answers), the work queue (received messages, bulk saves,
+// the end of the offline phase) and the check thread. Every flag and number
+// is atomic; texts are replaced whole under a small lock. The agent handle
+// is only used inside withAgent(): a reconnect or tear-down waits until no
+// call holds it. Nothing is posted and nobody waits for the main thread
+// while the handle lock is held.
+//
+// The parts of the session live in their own files: the dispatcher
+// (dispatcher.h), the login answer (login_conn.h), the synchronisation chain
+// (sync_chain.h), the incoming road (incoming_road.h), the offline phase
+// (offline_phase.h) and sending (msg_sender.h).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "agent/client_agent.h"
+#include "agent/result_codes.h"
+#include "platform/value.h"
+
+namespace store {
+class Emp;
+}
+
+namespace platform {
+class Thread;
+class Timer;
+class DispatchQueue;
+class CondVar;
+}  // namespace platform
+
+namespace connection {
+
+class Dispatcher;
+class SyncChain;
+class OfflinePhase;
+class IncomingRoad;
+class MsgSender;
+class LoginConn;
+
+// What the connection layer asks of the application manager. The default
+// answers: network usable, Wi-Fi, no automatic connection, the platform's
+// application state.
+class SessionHooks {
+ public:
+  virtual ~SessionHooks() = default;
+  virtual bool isNetworkUsable() { return true; }
+  virtual int netType() { return 0; }
+  virtual bool needAutoConnect() { return false; }
+  // A connection check failed or went unanswered: reconnect.
+  virtual void connCheckTimeout() {}
+  // The foreground check was answered: stop the 15 s decision timer.
+  virtual void stopConnCheckTimer() {}
+  virtual bool isApplicationActive();
+};
+
+// A text shared across threads: read as a copy, replaced whole.
+class SharedText {
+ public:
+  std::string get() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return text_;
+  }
+  void set(std::string text) {
+    std::lock_guard<std::mutex> lock(mu_);
+    text_ = std::move(text);
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::string text_;
+};
+
+// Update stamps of the session: the server's (from the login answer) and
+// the ones this device holds (from the per-install database). Numbers are
+// compared as numbers.
+struct SessionStamps {
+  std::atomic<std::uint32_t> newDept{0}, oldDept{0};
+  std::atomic<std::uint32_t> newEmpDept{0}, oldEmpDept{0};
+  std::atomic<std::uint32_t> newEmp{0}, oldEmp{0};
+  std::atomic<std::uint32_t> newComp{0};
+  std::atomic<std::uint32_t> newVgroup{0}, oldVgroup{0};
+  std::atomic<std::uint32_t> newRobot{0}, oldRobot{0};
+  std::atomic<std::uint32_t> newRank{0}, oldRank{0};
+  std::atomic<std::uint32_t> newProf{0}, oldProf{0};
+  std::atomic<std::uint32_t> newArea{0}, oldArea{0};
+  std::atomic<std::uint32_t> newCommonDept{0}, oldCommonDept{0};
+  std::atomic<std::uint32_t> newCommonEmp{0}, oldCommonEmp{0};
+  std::atomic<std::uint32_t> newDefaultCommonEmp{0}, oldDefaultCommonEmp{0};
+  std::atomic<std::uint32_t> newCurUserInfo{0}, oldCurUserInfo{0};
+  std::atomic<std::uint32_t> newCurUserLogo{0}, oldCurUserLogo{0};
+  std::atomic<std::uint32_t> newEmpLogo{0}, oldEmpLogo{0};
+  std::atomic<std::uint32_t> newDeptShowConfig{0}, oldDeptShowConfig{0};
+  std::atomic<std::uint32_t> oldCollect{0};
+  SharedText newBlacklist;  // "%d|%d": special list, white list
+  SharedText oldBlacklist;
+};
+
+// The server's initial stamp: never stored, never a reason to synchronise.
+inline constexpr std::uint32_t kInitialServerStamp = 1420934400;
+// True when the server's stamp is a real one and newer than the held one.
+bool isNewerStamp(std::uint32_t held, std::uint32_t server);
+
+// Request timer values (seconds).
+inline constexpr int kLoginTimeout = 30;
+inline constexpr int kOfflineCountTimeout = 5;
+inline constexpr double kCheckAnswerTimeout = 15;
+// Connection check results of sendConnCheckCmd.
+enum ConnCheckResult : int { kCheckSent = 0, kCheckRefused = 1, kCheckNotSent = 2 };
+
+class conn {
+ public:
+  // The singleton, made on first use (thread-safe). On first use it installs
+  // the store's connection services, the agent log route, the session facts
+  // and the status monitor's tips provider.
+  static conn& getConn();
+  // (Re)installs what the lower layers ask of the connection layer: the
+  // store's ConnServices, the agent log route, the session facts and the
+  // status monitor's tips. Done on first use and at every initConn.
+  void installServices();
+  conn(const conn&) = delete;
+  conn& operator=(const conn&) = delete;
+
+  // ---- Life cycle ----
+  // Fresh handle, access step and IM connection. True when connected; on
+  // failure connStatus 0 and "com_tulve_uvarlo_im_login" with -1.
+  bool initConn();
+  // Sends the login with the stored account and password (the arguments are
+  // not used). True when handed to the agent: starts the message thread when
+  // none runs and arms the 30 s request timer.
+  bool login(const std::string& unusedAccount = {}, const std::string& unusedPasswd = {});
+  // Logout command (reason 0 / the given reason) and the offline state.
+  bool logout();
+  bool logout(int reason);
+  // Ends the session's threads and timers and frees the handle: the message
+  // and check threads end, queued work finishes. Keeps running main-loop work
+  // while it waits, so a thread posting to the main thread is not stuck.
+  // The session can start again with initConn afterwards.
+  void shutdown();
+
+  // ---- The agent handle ----
+  // Runs `call` with the live handle while no reconnect or tear-down may
+  // replace it; kAgentNoHandle (call not run) without a handle.
+  agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call);
+  // The same without waiting: kAgentNoHandle (call not run) while a
+  // reconnect or tear-down holds the handle. For the log route, which may
+  // be reached from inside a call that already holds it.
+  agent::AgentCode tryWithAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call);
+  bool hasHandle() const;
+
+  // ---- Request timer (main thread; callers elsewhere wait) ----
+  void startTimeoutTimer(int seconds);
+  void stopTimeoutTimer();
+  void requestTimeout();
+
+  // ---- Connection checks ----
+  int sendConnCheckCmd();
+  void stopCheckTimeTimer();
+  void checkTimeTimeout();
+  // Starts the periodic check thread unless one runs.
+  void startCheckTimeThread();
+  bool checkTimeThreadRunning() const;
+  // The check answer (84): serial echoed.
+  void processCheckTimeAck(std::uint32_t serial);
+
+  // ---- Work queue ----
+  void addTaskToQueue(std::function<void()> task);
+  // True when the work queue holds no task.
+  bool isDataSaved() const;
+  bool onWorkQueue() const;
+
+  // ---- Requests (conn_requests.cc) ----
+  // Each answers true when the agent took the request. "Offline" (userStatus
+  // not 0) refuses those marked so, sending nothing. Timed requests set
+  // their in-flight flag and arm the request timer; their answers stop it.
+  bool getCompInfo();
+  // Own information refresh (45, manual flag 0, no timer); offline-checked.
+  bool getUserInfoAuto(std::int32_t empId);
+  // A screen's request (45, manual flag 1): 15 s, isGetUserInfoCmd; offline-checked.
+  bool getUserInfo(std::int32_t empId);
+  // 47 with the members' ids and the server-adjusted time: 30 s, isCreateGroupCmd.
+  bool createConversation(const std::string& groupId, const std::string& name,
+                          const std::vector<std::shared_ptr<store::Emp>>& emps);
+  bool getGroupInfo(const std::string& groupId);
+  // 89: 30 s, isQuitGroupCmd; offline-checked.
+  bool quitGroup(const std::string& groupId);
+  // 57: refused for no members; 30 s without a flag; offline-checked.
+  bool modifyGroupMember(const std::string& groupId, const std::vector<std::shared_ptr<store::Emp>>& emps,
+                         int operType);
+  // 51: 30 s without a flag; offline-checked.
+  bool modifyGroupInfo(const std::string& groupId, const std::string& value, int valueType);
+  // 29: 30 s without a flag; offline-checked. Only the field type is logged
+  // (the value may be a password).
+  bool modifyUserInfo(int fieldType, const std::string& value);
+  bool setRcvFlagOfConv(const std::string& convId, int rcvMsgFlag);
+  // 115 with the store's unread total.
+  bool putUnreadMsgCountToServer();
+  // Kept for the interface: sends nothing.
+  bool changeUserStatus(int status);
+
+  // ---- Time and ids ----
+  // Server-adjusted seconds: 0 before a login answer.
+  std::int32_t getCurrentTime() const;
+  std::string getSCurrentTime() const;
+  std::int64_t getNewMsgId();
+  std::string getSNewMsgId();
+  void saveServerTime(std::int32_t serverTime);
+
+  // ---- State ----
+  int connStatus() const { return connStatus_.load(); }
+  // Also mirrored into StatusMonitor, on the calling thread.
+  void setConnStatus(int status);
+  std::string downloadOrgTips() const { return downloadOrgTips_.get(); }
+  void setDownloadOrgTips(const std::string& tips);
+  // Title text of the current state.
+  std::string getTips() const;
+  // connStatus 2 when the department or employee-department stamp is newer,
+  // else 3.
+  void setCurConnStatus();
+
+  std::atomic<int> userStatus{2};
+  std::atomic<bool> isKick{false};
+  std::atomic<bool> isDisable{false};
+  std::atomic<bool> isInvalidPassword{false};
+  std::atomic<bool> isNeetModifyPwd{false};
+  std::atomic<int> maxGroupMember{80};
+  std::atomic<int> userRcvMsgFlag{0};
+  std::atomic<int> compId{0};
+
+  SharedText userId;
+  SharedText user_code;
+  SharedText userEmail;
+  SharedText userName;
+  SharedText deviceToken;
+  SharedText curConvId;
+
+  // Update state from the access step.
+  std::atomic<bool> forceUpdate{false};
+  std::atomic<bool> hasNewVersion{false};
+  SharedText updateVersion;
+  SharedText updateUrl;
+
+  // Request-in-flight flags.
+  std::atomic<bool> isLoginCmd{false};
+  std::atomic<bool> isCreateGroupCmd{false};
+  std::atomic<bool> isGetUserInfoCmd{false};
+  std::atomic<bool> isQuitGroupCmd{false};
+  std::atomic<bool> isGetOfflineMsgNumCmd{false};
+  std::atomic<bool> isUpdateUserDataCmd{false};
+  std::atomic<bool> isRecallMsgCmd{false};
+  std::atomic<bool> isSyncDeptShowCmd{false};
+  std::atomic<bool> isSyncDeptShowTimeout{false};
+
+  // Connection checks.
+  std::atomic<std::uint32_t> checkTimeSerial{0};
+  std::atomic<std::uint32_t> activeCheckTimeSerial{0};
+  std::atomic<int> checkTimeInterval{0};
+  std::atomic<std::int32_t> lastSendCheckTimeCmdTime{0};
+  std::atomic<double> connStartTime{0};
+
+  SessionStamps stamps;
+
+  // ---- Parts of the session ----
+  Dispatcher& dispatcher() { return *dispatcher_; }
+  SyncChain& chain() { return *chain_; }
+  OfflinePhase& offline() { return *offline_; }
+  IncomingRoad& road() { return *road_; }
+  MsgSender& sender() { return *sender_; }
+  LoginConn& loginConn() { return *loginConn_; }
+
+  // ---- Hooks ----
+  void setSessionHooks(std::shared_ptr<SessionHooks> hooks);
+  std::shared_ptr<SessionHooks> hooks() const;
+  // The robot's request form of a text sent to the robot (identity until
+  // the robot feature installs its formatter).
+  void setRobotFormatter(std::function<std::string(const std::string&)> formatter);
+  std::string formatRobotText(const std::string& text) const;
+
+  // ---- The message thread ----
+  bool messageThreadRunning() const;
+
+  // Posts `name` through NotificationUtil with a fresh uVarloNotification.
+  static void post(const char* name, int cmdId, std::optional<platform::Dictionary> info = std::nullopt,
+                   platform::Dictionary userInfo = {});
+  // "com_tulve_uvarlo_im_login" with {"login_ret_code": code}.
+  static void sendTulveLoginNotification(int code);
+
+ private:
+  conn();
+  ~conn();
+
+  void reInitConn();
+  void uninitConn();
+  void startMessageThread();
+  void runCheckTime();
+
+  std::atomic<int> connStatus_{0};
+  SharedText downloadOrgTips_;
+
+  mutable std::shared_mutex handleMu_;
+  agent::AgentHandle handle_;
+
+  std::atomic<std::int32_t> nServerCurrentTime_{0};
+  std::atomic<double> dTime_{0};
+
+  std::shared_ptr<platform::Timer> timeoutTimer_;     // main thread only
+  std::shared_ptr<platform::Timer> checkTimeTimer_;   // main thread only
+
+  mutable std::mutex threadMu_;
+  std::unique_ptr<platform::Thread> msgThread_;
+  std::unique_ptr<platform::Thread> checkThread_;
+  std::atomic<bool> msgThreadRunning_{false};
+  std::atomic<bool> checkThreadRunning_{false};
+  std::mutex checkWaitMu_;
+  std::unique_ptr<platform::CondVar> checkWake_;
+
+  std::shared_ptr<platform::DispatchQueue> orgQueue_;
+  std::atomic<int> queued_{0};
+
+  mutable std::mutex hooksMu_;
+  std::shared_ptr<SessionHooks> hooks_;
+  std::function<std::string(const std::string&)> robotFormatter_;
+
+  std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<SyncChain> chain_;
+  std::unique_ptr<OfflinePhase> offline_;
+  std::unique_ptr<IncomingRoad> road_;
+  std::unique_ptr<MsgSender> sender_;
+  std::unique_ptr<LoginConn> loginConn_;
+};
+
+}  // namespace connection

@@ -1,0 +1,360 @@
+#include "connection/incoming_road.h"
+
+#include "agent/client_agent.h"
+#include "agent/commands.h"
+#include "connection/conn.h"
+#include "connection/dispatcher.h"
+#include "connection/offline_phase.h"
+#include "foundation/conn_events.h"
+#include "foundation/localized_strings.h"
+#include "foundation/log_util.h"
+#include "platform/application.h"
+#include "platform/local_notifications.h"
+#include "store/uvarlo_dao.h"
+
+namespace connection {
+
+using foundation::LogUtil::debug;
+using platform::Dictionary;
+using platform::Value;
+
+namespace {
+
+// Delivery modes of a notice (byte 53).
+constexpr int kModeSyncedUnread = 1;  // the desktop client is online with message sync on
+constexpr int kModeSyncedRead = 2;
+
+std::vector<Dictionary> textRecords(const MsgNotice& n, const Dictionary& base) {
+  std::vector<IncomingRoad::TextPart> parts;
+  if (!n.robotResponseModel.isAbsent()) {
+    parts.push_back({false, n.msgBody});
+  } else {
+    parts = IncomingRoad::seperateMsg(n.msgBody);
+  }
+  std::vector<Dictionary> out;
+  const int count = static_cast<int>(parts.size());
+  for (int i = 0; i < count; ++i) {
+    const auto& part = parts[static_cast<std::size_t>(i)];
+    Dictionary r = base;
+    r.set("origin_msg_id", std::to_string(n.msgId) + "|" + std::to_string(count - i));
+    r.set("file_size", "0");
+    if (part.picture) {
+      const auto dot = part.text.rfind('.');
+      const std::string name = dot == std::string::npos ? part.text : part.text.substr(0, dot);
+      if (name.empty()) continue;
+      r.set("msg_type", "1");
+      r.set("msg_body", name);
+      r.set("file_name", part.text);
+    } else {
+      r.set("msg_type", "0");
+      r.set("msg_body", part.text);
+      r.set("file_name", "");
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<Dictionary> fileRecords(const MsgNotice& n, const Dictionary& base) {
+  if (n.msgBody.empty()) return {};
+  const bool fromSelf = base["msg_flag"].stringValue() == "0";
+  Dictionary r = base;
+  r.set("msg_type", std::to_string(n.msgType));
+  r.set("msg_body", n.msgBody);
+  r.set("origin_msg_id", std::to_string(n.msgId));
+  r.set("file_size", std::to_string(n.fileSize));
+  if (n.msgType == store::kMsgTypeLongMsg) {
+    r.set("file_name", n.fileName.empty() ? foundation::StringUtil::getLocalizableString("msg_type_long_msg")
+                                          : n.fileName);
+    r.set("is_set_redstate", "0");
+  } else {
+    r.set("file_name", n.msgType == store::kMsgTypePic ? n.msgBody + ".png" : n.fileName);
+    r.set("is_set_redstate", fromSelf ? "0" : "1");
+  }
+  return {std::move(r)};
+}
+
+}  // namespace
+
+IncomingRoad::IncomingRoad(conn& c) : conn_(c) {
+  for (int type : {store::kMsgTypeText, store::kMsgTypeImgtxt, store::kMsgTypeWiki}) builders_[type] = &textRecords;
+  for (int type : {store::kMsgTypePic, store::kMsgTypeRecord, store::kMsgTypeVideo, store::kMsgTypeFile, store::kMsgTypeLongMsg}) builders_[type] = &fileRecords;
+  c.dispatcher().registerHandler(agent::CMD_MSGNOTICE, RunOn::MessageThread, [this](const agent::HostRecord& r) {
+    onMessageNotice(std::span<const std::uint8_t>(r.body().data(), r.bodyLength()));
+  });
+}
+
+void IncomingRoad::setRecordBuilder(int msgType, RecordBuilder builder) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (builder) {
+    builders_[msgType] = std::move(builder);
+  } else {
+    builders_.erase(msgType);
+  }
+}
+
+void IncomingRoad::setNoticeFilter(NoticeFilter filter) {
+  std::lock_guard<std::mutex> lock(mu_);
+  filter_ = std::move(filter);
+}
+
+void IncomingRoad::setMentionTest(std::function<bool(const std::string& text)> test) {
+  std::lock_guard<std::mutex> lock(mu_);
+  mentionTest_ = std::move(test);
+}
+
+void IncomingRoad::setLocalNotifier(std::function<void(const platform::Dictionary& record)> notifier) {
+  std::lock_guard<std::mutex> lock(mu_);
+  localNotifier_ = std::move(notifier);
+}
+
+void IncomingRoad::onMessageNotice(std::span<const std::uint8_t> body) {
+  auto notice = getMsgNoticeObject(body);
+  if (!notice) return;  // an empty notice is dropped
+  debug("收到消息通知," + std::to_string(static_cast<std::uint64_t>(notice->msgId)));
+  if (notice->isOffline == 1) ++conn_.offline().curRcvOfflineMsgCount;
+  conn_.addTaskToQueue([this, notice] { processRcvMsg(notice); });
+}
+
+std::vector<IncomingRoad::TextPart> IncomingRoad::seperateMsg(const std::string& body) {
+  std::vector<TextPart> parts;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    const std::size_t open = body.find("[#", pos);
+    const std::size_t close = open == std::string::npos ? std::string::npos : body.find(']', open + 2);
+    if (close == std::string::npos) {
+      parts.push_back({false, body.substr(pos)});
+      break;
+    }
+    if (open > pos) parts.push_back({false, body.substr(pos, open - pos)});
+    parts.push_back({true, body.substr(open + 2, close - open - 2)});
+    pos = close + 1;
+  }
+  return parts;
+}
+
+std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
+  auto& dao = store::uVarloDAO::getDatabase();
+  if (n.isGroup == 0) {
+    const int partner = fromSelf ? n.rcvId : n.senderId;
+    const std::string convId = n.isEncryptMsg ? n.groupId : std::to_string(partner);
+    if (auto conv = dao.searchConversationBy(convId)) {
+      if ((*conv)["display_flag"].intValue() == 1) dao.updateDisplayFlag(convId, 0);
+      return convId;
+    }
+    const std::string partnerId = std::to_string(partner);
+    const std::string title = dao.getEmpNameByEmpId(partnerId);
+    if (title == partnerId) debug("单聊用户不存在，需要主动获取用户资料");
+    dao.addConversation({Dictionary{{"conv_id", convId},
+                                    {"conv_type", "0"},
+                                    {"conv_title", title},
+                                    {"recv_flag", "0"},
+                                    {"create_emp_id", std::to_string(n.senderId)},
+                                    {"create_time", conn_.getSCurrentTime()}}});
+    return convId;
+  }
+  if (n.isGroup == 1 || n.isGroup == 2) {
+    const std::string convId = n.groupId;
+    if (auto conv = dao.searchConversationBy(convId)) {
+      if ((*conv)["display_flag"].intValue() == 1) dao.updateDisplayFlag(convId, 0);
+      return convId;
+    }
+    debug("群组还没有创建，还没有收到创建群组通知，首先在本地先创建一个会话");
+    std::string title;
+    switch (n.msgType) {
+      case store::kMsgTypePic:
+        title = foundation::StringUtil::getLocalizableString("msg_type_pic");
+        break;
+      case store::kMsgTypeRecord:
+        title = foundation::StringUtil::getLocalizableString("msg_type_record");
+        break;
+      case store::kMsgTypeVideo:
+        title = foundation::StringUtil::getLocalizableString("msg_type_video");
+        break;
+      case store::kMsgTypeImgtxt:
+        title = foundation::StringUtil::getLocalizableString("msg_type_imgtxts");
+        break;
+      case store::kMsgTypeWiki:
+        title = foundation::StringUtil::getLocalizableString("msg_type_wiki");
+        break;
+      case store::kMsgTypeFile:
+      case store::kMsgTypeLongMsg:
+        title = n.fileName;
+        break;
+      default:
+        title = n.msgBody;
+        break;
+    }
+    dao.addConversation({Dictionary{{"conv_id", convId},
+                                    {"conv_type", "1"},
+                                    {"conv_title", title},
+                                    {"recv_flag", "0"},
+                                    {"create_emp_id", "0"},
+                                    {"create_time", ""}}});
+    return convId;
+  }
+  return "";
+}
+
+std::vector<Dictionary> IncomingRoad::buildRecords(const MsgNotice& n, const Dictionary& base) {
+  RecordBuilder builder;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (auto it = builders_.find(n.msgType); it != builders_.end()) builder = it->second;
+  }
+  return builder ? builder(n, base) : std::vector<Dictionary>{};
+}
+
+void IncomingRoad::processRcvMsg(const std::shared_ptr<MsgNotice>& notice) {
+  NoticeFilter filter;
+  std::function<bool(const std::string&)> mentions;
+  bool hasBuilder = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    filter = filter_;
+    mentions = mentionTest_;
+    hasBuilder = builders_.contains(notice->msgType);
+  }
+  OfflinePhase& offline = conn_.offline();
+  OfflinePhase::OfflineNote note;
+  if (notice->isOffline == 1) note = offline.noteOfflineNotice(notice->offMsgTotal);
+
+  if (!(filter && filter(notice))) {
+    const MsgNotice& n = *notice;
+    const bool fromSelf = std::to_string(n.senderId) == conn_.userId.get();
+    bool unread = n.msgTotal != kModeSyncedRead;
+    bool alert = n.msgTotal != kModeSyncedUnread && n.msgTotal != kModeSyncedRead;
+    if (fromSelf) unread = false;
+    const std::string convId = conversationOf(n, fromSelf);
+    // A muted group alerts only for a text that mentions the user.
+    if ((n.isGroup == 1 || n.isGroup == 2) && store::uVarloDAO::getDatabase().getRcvMsgFlagOfConvByConvId(convId) &&
+        !(n.msgType == store::kMsgTypeText && mentions && mentions(n.msgBody))) {
+      alert = false;
+    }
+    const Dictionary base{{"conv_id", convId},
+                          {"emp_id", std::to_string(n.senderId)},
+                          {"msg_time", std::to_string(n.msgTime)},
+                          {"read_flag", unread ? "1" : "0"},
+                          {"msg_flag", fromSelf ? "0" : "1"},
+                          {"send_flag", "1"},
+                          {"msg_group_time", n.msgGroupTime},
+                          {"receipt_msg_flag", std::to_string(n.receiptMsgFlag)},
+                          {"rcv_msg_id", n.msgId},
+                          {"rcv_net_id", n.netID},
+                          {"msg_notice", Value::object(std::shared_ptr<const MsgNotice>(notice))}};
+    const std::vector<Dictionary> records = buildRecords(n, base);
+    if (records.empty() && hasBuilder) {
+      // Nothing will ever be stored for this notice (empty body): it is
+      // acknowledged so the server stops delivering it.
+      if (note.collect) {
+        offline.collect(Dictionary{{"rcv_msg_id", n.msgId}, {"rcv_net_id", n.netID}, {"msg_body", ""}});
+      } else {
+        sendRcvMsgAckWithMsgId(n.msgId, n.netID);
+      }
+    }
+    for (const Dictionary& record : records) {
+      if (note.collect) {
+        offline.collect(record);
+      } else {
+        storeRecord(record, convId, alert);
+      }
+    }
+  }
+  if (note.finishNow) offline.sendRcvOfflineMsgFinishNotify();
+}
+
+void IncomingRoad::storeRecord(const Dictionary& record, const std::string& convId, bool alert) {
+  auto& dao = store::uVarloDAO::getDatabase();
+  if (auto stored = dao.addConvRecord({record})) {
+    // The store acknowledged it and raised the local notification.
+    sendMsgNotice2((*stored)["msg_id"].longLongValue(), convId, alert);
+    return;
+  }
+  // Not stored: an empty body or a message stored before is acknowledged
+  // (it will never be stored, or already is); a failed write is not, so the
+  // server delivers it again.
+  const bool emptyBody = store::ConvDAO::removeBackspaceLineOfMsgBody(record["msg_body"].stringValue()).empty();
+  const bool storedBefore =
+      !emptyBody && !dao.getMsgIdArrayByOriginMsgId(record["origin_msg_id"].stringValue(), record["emp_id"].intValue())
+                         .empty();
+  if (emptyBody || storedBefore) {
+    sendRcvMsgAckWithMsgId(record["rcv_msg_id"].longLongValue(), record["rcv_net_id"].intValue());
+  }
+}
+
+void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId) {
+  if (conn_.userStatus.load() == 2) {
+    debug("用户已经离线，不再发送消息收到应答");
+    return;
+  }
+  agent::AgentCode code = agent::kAgentOk;
+  {
+    std::lock_guard<std::mutex> lock(ackMu_);
+    if (lastAck_ && lastAck_->first == msgId && lastAck_->second == netId) {
+      debug("和上次发的一致，不再重复发送");
+      return;
+    }
+    code = conn_.withAgent([&](agent::_ConnCB* h) {
+      return agent::CLIENT_SendMsgAck(h, static_cast<std::uint64_t>(msgId), static_cast<std::uint32_t>(netId));
+    });
+    lastAck_ = std::make_pair(msgId, netId);
+  }
+  if (code == agent::kAgentOk) ++acksSent_;
+  debug("发送消息收到应答:" + std::to_string(msgId) + "," + std::to_string(netId) + ",nRet is " +
+        std::to_string(static_cast<std::int32_t>(code)));
+}
+
+void IncomingRoad::sendMsgNotice2(std::int64_t msgId, const std::string& convId, bool alert) {
+  if (!conn_.offline().isOfflineMsgFinish()) {
+    conn_.offline().holdAnnouncement(Dictionary{{"msg_id", msgId}, {"conv_id", convId}});
+    return;
+  }
+  (void)alert;  // the reminder sound belongs to the settings feature
+  auto notice = std::make_shared<const NewMsgNotice>(NewMsgNotice{convId, msgId, 0});
+  conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kNewMessage, std::nullopt,
+             Dictionary{{"msg_notice", Value::object(notice)}});
+}
+
+void IncomingRoad::createLocalNotification(const Dictionary& record) {
+  std::function<void(const Dictionary&)> notifier;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    notifier = localNotifier_;
+  }
+  if (notifier) {
+    notifier(record);
+    return;
+  }
+  auto notice = record["msg_notice"].object<MsgNotice>();
+  if (!notice || notice->msgType == store::kMsgTypeRecall) return;
+  if (conn_.hooks()->isApplicationActive()) return;
+  if (notice->isOffline == 1) {
+    debug("是离线消息，不生成本地通知");
+    return;
+  }
+  if (notice->receiptMsgFlag == kMassReplyFlag) {
+    debug("是一呼万应的回复消息，不生成本地通知");
+    return;
+  }
+  if (notice->msgTotal == kModeSyncedUnread) {
+    debug("用户设置了消息同步，并且pc在线");
+    return;
+  }
+  if (std::to_string(notice->senderId) == conn_.userId.get()) {
+    debug("用户自己发来的消息");
+    return;
+  }
+  const std::string convId = record["conv_id"].stringValue();
+  if (notice->isGroup == 1 && store::uVarloDAO::getDatabase().getRcvMsgFlagOfConvByConvId(convId)) {
+    debug("群组消息,本地已经设置了新消息不提醒");
+    return;
+  }
+  const std::string sender = store::uVarloDAO::getDatabase().getEmpNameByEmpId(std::to_string(notice->senderId));
+  platform::LocalNotification local;
+  local.alertBody = sender + ":" + (notice->msgType == store::kMsgTypeLongMsg ? notice->fileName : notice->msgBody);
+  local.soundName = platform::UILocalNotificationDefaultSoundName;
+  local.userInfo = Dictionary{{"msgtype", 0}};
+  platform::LocalNotifications::shared().presentNow(std::move(local));
+}
+
+}  // namespace connection

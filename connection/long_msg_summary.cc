@@ -1,0 +1,63 @@
+#include "connection/long_msg_summary.h"
+
+#include "foundation/file_query.h"
+#include "foundation/folder_layout.h"
+#include "foundation/hash_util.h"
+#include "foundation/log_util.h"
+#include "foundation/server_config.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/url.h"
+#include "platform/utf8.h"
+
+namespace connection {
+
+using foundation::LogUtil::debug;
+
+std::string longMsgUrl(std::string_view key) {
+  return foundation::ServerConfig::shareServerConfig().getFileDownloadUrl() + "?token=" +
+         platform::percentEscape(key, platform::PercentSet::Component) + "&" +
+         foundation::StringUtil::getResumeDownloadAddStr();
+}
+
+std::string longMsgFileName(std::string_view key) {
+  const std::string plain = std::string(key) + ".txt";
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  if (key.find('\\') == std::string_view::npos && platform::safeChild(folder, plain).ok()) return plain;
+  return foundation::StringUtil::getMD5Str(key) + ".txt";
+}
+
+std::string summaryOfLongText(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  std::size_t chars = 0;
+  while (i < text.size() && chars < kLongMsgSummaryChars) {
+    platform::appendUtf8(out, platform::decodeUtf8(text, i));
+    ++chars;
+  }
+  return i < text.size() ? out : std::string();
+}
+
+std::optional<std::string> fetchLongMsgSummary(platform::HttpClient& client, std::string_view key,
+                                               double timeoutSeconds) {
+  if (key.empty()) return std::nullopt;
+  platform::HttpRequest request;
+  request.url = longMsgUrl(key);
+  request.timeoutSeconds = timeoutSeconds;
+  const platform::HttpResponse response = client.send(request);
+  if (!response.ok() || response.status != 200 || response.body.empty()) {
+    debug("fetchLongMsgSummary no long text, status " + std::to_string(response.status) + " " +
+          platform::httpErrorName(response.error));
+    return std::nullopt;
+  }
+  const std::string path = foundation::StringUtil::newRcvFilePath() + "/" + longMsgFileName(key);
+  if (!platform::atomicWrite(path, response.body).isOk()) {
+    debug("fetchLongMsgSummary cannot keep the long text");
+    return std::nullopt;
+  }
+  auto text = platform::readWholeText(path);
+  if (!text.ok()) return std::nullopt;
+  return summaryOfLongText(platform::toValidUtf8(*text));
+}
+
+}  // namespace connection

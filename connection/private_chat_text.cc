@@ -1,0 +1,38 @@
+#include "connection/private_chat_text.h"
+
+#include "platform/json.h"
+#include "platform/value.h"
+
+namespace connection::private_chat {
+
+namespace {
+
+std::string toJson(const platform::Dictionary& d) {
+  auto text = platform::writeJson(platform::Value(d));
+  return text.ok() ? *text : std::string();
+}
+
+}  // namespace
+
+bool isRaZevuConv(std::string_view convId) { return convId.starts_with(kConvPrefix); }
+
+std::string getEmpIdWithRaZevuConvId(std::string_view convId) {
+  const auto pos = convId.rfind('_');
+  return pos == std::string_view::npos ? std::string() : std::string(convId.substr(pos + 1));
+}
+
+std::string getRaZevuConvIdWithEmpId(std::int32_t empId) { return kConvPrefix + std::to_string(empId); }
+
+std::string formatRaZevuMsg(std::string_view text) {
+  return toJson(platform::Dictionary{{"type", kMarker}, {"contentType", 0}, {"data", std::string(text)}});
+}
+
+std::string formatRaZevuMsg(int msgType, std::string_view fileUrl, std::string_view fileName, std::int32_t fileSize) {
+  return toJson(platform::Dictionary{{"type", kMarker},
+                                     {"contentType", msgType},
+                                     {"fileurl", std::string(fileUrl)},
+                                     {"filename", std::string(fileName)},
+                                     {"filesize", fileSize}});
+}
+
+}  // namespace connection::private_chat

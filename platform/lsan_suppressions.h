@@ -1,0 +1,14 @@
+// Leak reports the sanitizer cannot judge, for the objects that own them.
+// Included by every object that needs one of these lines, each holding the
+// whole list as a weak definition, so whichever the linker keeps is complete.
+//  - fontconfig keeps its caches behind encoded pointers; the font map lives
+//    for the process on purpose.
+//  - OpenSSL's per-thread error state of the HTTP client's I/O thread, which
+//    runs until the process ends.
+#pragma once
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libcrypto.so\n";
+}
+#endif

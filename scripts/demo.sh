@@ -1,0 +1,79 @@
+#!/bin/bash
+# The demo: builds the client and the local test peer (Release, build/demo),
+# starts the peer with the demo company (testpeer/fixtures/demo.json), leaves
+# a few messages waiting for the demo user, runs the client against it with
+# scripts/demo.uvs (the login screen, typing the account and password,
+# logging in, the synchronisation, the screen after login), stops the peer
+# and prints where the screenshots are.
+#
+#   scripts/demo.sh            build, run the script
+#   scripts/demo.sh --shell    the same, then drive the client by hand
+#                              (type "help" for the shell's commands)
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${UVARLO_DEMO_BUILD:-$ROOT/build/demo}"
+RUN="$BUILD/demo-run"
+SHOTS="$RUN/screenshots"
+
+if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null; then
+  "$ROOT/scripts/install-deps.sh"
+fi
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUVARLO_SANITIZE=OFF -DUVARLO_BENCH=OFF >/dev/null
+ninja -C "$BUILD" -j"${UVARLO_JOBS:-6}" uvarlo uvarlo-testpeer
+
+rm -rf "$RUN"
+mkdir -p "$RUN"
+PEER_IN="$RUN/peer.in"
+PEER_OUT="$RUN/peer.out"
+mkfifo "$PEER_IN"
+"$BUILD/testpeer/uvarlo-testpeer" "$ROOT/testpeer/fixtures/demo.json" <"$PEER_IN" >"$PEER_OUT" 2>"$RUN/peer.err" &
+PEER_PID=$!
+exec 3>"$PEER_IN"  # keeps the peer's input open until we say quit
+stop_peer() {
+  echo quit >&3 2>/dev/null || true
+  exec 3>&- || true
+  wait "$PEER_PID" 2>/dev/null || true
+}
+trap stop_peer EXIT
+
+for _ in $(seq 100); do
+  grep -q '^primary ' "$PEER_OUT" 2>/dev/null && grep -q '^second ' "$PEER_OUT" && break
+  sleep 0.1
+done
+PRIMARY=$(awk '/^primary /{print $2}' "$PEER_OUT")
+SECOND=$(awk '/^second /{print $2}' "$PEER_OUT")
+if [ -z "$PRIMARY" ]; then
+  echo "demo: the test peer did not start:" >&2
+  cat "$RUN/peer.err" >&2
+  exit 1
+fi
+echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND)"
+
+# Some history: messages waiting for 李明 (demo) from colleagues.
+{
+  echo "post 2002 2001 明天上午九点门店周会，请准备上周销售数据。"
+  echo "post 2007 2001 Hi Li Ming, the new POS build is ready for the north region stores."
+  echo "post 2003 2001 华北区三家门店的网络改造已经完成。"
+} >&3
+
+# The server key the client ships with, for the peer's key numbers (the
+# build bundle carries none yet).
+mkdir -p "$RUN/home/Documents"
+printf '%10d%10d' 3233 17 >"$RUN/home/Documents/rsa_public.key"
+
+CLIENT=("$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND"
+        --home "$RUN/home" --resources "$ROOT/resources" --shots "$SHOTS")
+# The shell's own lines on the terminal; the client's log in client.log.
+"${CLIENT[@]}" --script "$ROOT/scripts/demo.uvs" >"$RUN/client.log" 2>&1 || {
+  echo "demo: the script failed; see $RUN/client.log" >&2
+  grep -E '^(> |error: )' "$RUN/client.log" >&2 || true
+  exit 1
+}
+grep -E '^(> |error: )' "$RUN/client.log" | grep -v '^> #' || true
+if [ "${1:-}" = "--shell" ]; then
+  echo "demo: the client again, driven by hand (help lists the commands, quit ends)"
+  "${CLIENT[@]}"
+fi
+echo "demo: screenshots in $SHOTS"
+ls "$SHOTS"

@@ -1,0 +1,187 @@
+#include "session/app_delegate.h"
+
+#include "foundation/build_switches.h"
+#include "foundation/crash_logger.h"
+#include "foundation/folder_layout.h"
+#include "foundation/log_util.h"
+#include "foundation/user_defaults.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/crypto.h"
+#include "platform/files.h"
+#include "platform/local_notifications.h"
+#include "platform/runloop.h"
+#include "platform/system_notifications.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/url.h"
+#include "platform/user_defaults.h"
+#include "session/application_manager.h"
+#include "session/main_screen.h"
+#include "session/new_login_view_controller.h"
+#include "session/vesk_login_view_controller.h"
+#include "store/conv_record.h"
+
+namespace session {
+
+namespace ui = platform::ui;
+namespace UD = foundation::UserDefaults;
+using foundation::LogUtil::debug;
+
+std::string deviceTokenText(const platform::Data& token) {
+  return platform::hexString(platform::ByteView(token.data(), token.size()));
+}
+
+std::optional<DocumentFromOtherApp> documentNames(const std::string& text) {
+  const auto dot = text.rfind('.');
+  const auto slash = text.rfind('/');
+  if (dot == std::string::npos || slash == std::string::npos || slash > dot) return std::nullopt;
+  const std::string name = text.substr(slash + 1, dot - slash - 1);
+  const std::string extension = text.substr(dot + 1);
+  return DocumentFromOtherApp{name + "_FromOtherApp." + extension, text.substr(slash + 1)};
+}
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dictionary& options) {
+  foundation::CrashLogger::initCrashLogs();
+  auto& manager = ApplicationManager::getManager();
+  manager.setNeedShowAlertWhenUserDisable(true);
+  manager.setAppType(kAppType);
+  manager.callWhenAppLaunch();
+  manager.setBackToLogin([this] { gotoRootViewCtrl(); });
+  addNoConnectView();
+  initRootView(options);
+  return true;
+}
+
+void AppDelegate::addNoConnectView() {
+  noConnectWindow_ = std::make_shared<ui::Window>(ui::Rect(0, 0, 5, 20));
+  noConnectWindow_->setWindowLevel(ui::kWindowLevelStatusBar);
+  noConnectWindow_->setBackgroundColor(ui::Color::clearColor());
+  auto label = std::make_shared<ui::Label>(ui::Rect(ui::Screen::bounds().size.width * 0.5 + 30, 0, 60, 20));
+  label->setHidden(true);
+  label->setBackgroundColor(ui::Color::clearColor());
+  label->setText(kNoConnectText);
+  label->setFont(ui::Font::systemFont(12));
+  label->setTextColor(ui::Color::whiteColor());
+  noConnectWindow_->setRootViewController(std::make_shared<ui::ViewController>());
+  noConnectWindow_->addSubview(label);
+  noConnectWindow_->makeKeyAndVisible();
+}
+
+std::shared_ptr<ui::ViewController> AppDelegate::makeLoginScreen() const {
+  if (foundation::UIAdapterUtil::isVESKApp()) return std::make_shared<VESKLoginViewController>();
+  return std::make_shared<NewLoginViewController>();
+}
+
+void AppDelegate::initRootView(const platform::Dictionary& options) {
+  debug("initRootView----AppDelegate::initRootView");
+  window_ = std::make_shared<ui::Window>();
+  window_->setBackgroundColor(ui::Color::whiteColor());
+  MainScreenHook::sharedUtil().setWindow(window_);
+  window_->makeKeyAndVisible();
+  const bool guides = options.empty() && foundation::uVarloConfig::getConfig().supportGuidePages() &&
+                      UD::getGuideImageStatus().stringValue() == "1";
+  if (!guides || !showGuidePages()) gotoRootViewCtrl();
+}
+
+// The downloaded guide pages, read from the folder the guide download
+// writes them to. Unreadable pages clear the name so they are fetched again.
+bool AppDelegate::showGuidePages() {
+  const platform::Array names = platform::UserDefaults::standard()->arrayForKey("imageNameArray");
+  if (names.empty()) return false;
+  std::shared_ptr<ui::Image> shown;
+  for (const auto& name : names) {
+    auto image = ui::Image::load(foundation::StringUtil::getGuideImagePath() + "/" + name.stringValue());
+    if (!image.ok()) {
+      UD::saveGuideImageName(std::string());
+      debug("需要重新下载欢迎页");
+      return false;
+    }
+    shown = std::make_shared<ui::Image>(std::move(image).value());
+  }
+  auto guide = std::make_shared<ui::ViewController>();
+  auto view = std::make_shared<ui::ImageView>(ui::Screen::bounds());
+  view->setImage(*shown);
+  view->setUserInteractionEnabled(true);
+  view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
+    platform::dispatchAsyncMain([this] { gotoRootViewCtrl(); });
+  }));
+  guide->view()->addSubview(view);
+  window_->setRootViewController(std::make_shared<ui::NavigationController>(guide));
+  return true;
+}
+
+void AppDelegate::gotoRootViewCtrl() {
+  window_->setRootViewController(std::make_shared<ui::NavigationController>(makeLoginScreen()));
+  auto& manager = ApplicationManager::getManager();
+  manager.getAccountProperty();
+  if (manager.hasAccount() && !manager.isExit()) MainScreenHook::sharedUtil().showMainTabs(this);
+}
+
+void AppDelegate::didBecomeActive(platform::Application&) { ApplicationManager::getManager().callWhenAppActive(); }
+void AppDelegate::willResignActive(platform::Application&) {
+  ApplicationManager::getManager().callWhenAppWillResignActive();
+}
+void AppDelegate::didEnterBackground(platform::Application&) {
+  ApplicationManager::getManager().callWhenAppEnterBackground();
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(platform::Application&, const platform::Data& deviceToken) {
+  const std::string text = deviceTokenText(deviceToken);
+  debug("apns -> 生成的devToken:" + foundation::LogUtil::redactedToken(text));
+  UD::setDeviceToken(text);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(platform::Application&, const platform::Status& error) {
+  debug("AppDelegate::didFailToRegisterForRemoteNotifications,err is " + error.message());
+}
+
+void AppDelegate::didReceiveLocalNotification(platform::Application&, const platform::LocalNotification& n) {
+  platform::UserDefaults::standard()->set("applicationPush", platform::Value("YES"));
+  ApplicationManager::getManager().enterAppByClickNotification(n.userInfo);
+}
+
+void AppDelegate::didReceiveRemoteNotification(platform::Application&, const platform::Dictionary& payload) {
+  platform::UserDefaults::standard()->set("applicationPush", platform::Value("YES"));
+  ApplicationManager::getManager().enterAppByClickNotification(payload);
+}
+
+bool AppDelegate::openURL(platform::Application&, const std::string& url, const std::string& sourceApplication) {
+  UD::setWhereStartFrom(platform::Value(url));
+  debug("AppDelegate::openURL url is " + url + " sourceApp is " + sourceApplication);
+  UD::saveUrlFromOtherApp(url);
+  if (!UD::userIsExit()) openUrlFromOtherApp();
+  return true;
+}
+
+void AppDelegate::openUrlFromOtherApp() {
+  const auto stored = UD::getUrlFromOtherApp();
+  if (!stored) return;
+  UD::saveUrlFromOtherApp(std::nullopt);
+  auto parsed = platform::parseUrl(*stored);
+  if (!parsed.ok() || parsed.value().scheme != "file") return;
+  auto path = platform::percentDecode(parsed.value().path);
+  if (!path.ok()) return;
+  auto contents = platform::readWholeFile(path.value());
+  if (!contents.ok()) return;
+  auto names = documentNames(path.value());
+  if (!names) return;
+
+  store::ConvRecord record;
+  record.msg_body = "FromOtherApp";
+  record.file_name = names->fileName;
+  record.file_size = std::to_string(contents.value().size());
+  record.msg_type = store::kMsgTypeFile;
+  record.send_flag = 6;  // handed over by another application, waiting to be forwarded
+  // Only the name's last part is used: the stored copy stays inside the
+  // received-files folder whatever the handed-over path held.
+  auto target = platform::safeChild(foundation::StringUtil::newRcvFilePath(), names->storedName);
+  if (!target.ok() || !platform::atomicWrite(target.value(), contents.value()).isOk()) return;
+  if (forward_) forward_(record, target.value());
+}
+
+}  // namespace session

@@ -1,0 +1,193 @@
+// uvarlo: the client as a program. Its window is the platform layer's; the
+// shell (session/ui_shell.h) drives it line by line from standard input or
+// from a script file, as a finger and a keyboard would.
+//
+//   uvarlo [--server HOST] [--port N] [--second-port N] [--home DIR]
+//          [--resources DIR] [--shots DIR] [--script FILE]
+//
+// --server/--port point the access servers somewhere else (saved as the
+// user's server settings, as the server settings screen saves them).
+// --home is the application's home (default: $UVARLO_HOME, else
+// ./uvarlo-home); --resources the folder holding Info.plist and the build
+// bundle (default: the first "resources" found above the program). Screens
+// are saved under --shots (default: <home>/screenshots).
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "connection/conn.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/application.h"
+#include "platform/files.h"
+#include "platform/home.h"
+#include "platform/runloop.h"
+#include "platform/thread.h"
+#include "platform/ui/font.h"
+#include "session/app_delegate.h"
+#include "session/ui_shell.h"
+
+namespace {
+
+struct Options {
+  std::string server;
+  int port = 0;
+  int secondPort = 0;
+  std::string home;
+  std::string resources;
+  std::string shots;
+  std::string script;
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--home DIR] [--resources DIR]\n"
+               "              [--shots DIR] [--script FILE]\n");
+  return 2;
+}
+
+// The nearest "resources" folder holding Info.plist, from the program's own
+// folder upwards.
+std::string findResources(const char* argv0) {
+  std::string dir;
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  dir = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string(argv0);
+  for (auto slash = dir.rfind('/'); slash != std::string::npos && slash > 0; slash = dir.rfind('/')) {
+    dir.resize(slash);
+    if (platform::pathExists(dir + "/resources/Info.plist")) return dir + "/resources";
+  }
+  return "resources";
+}
+
+// Lines typed while the program runs: a reader thread queues them, the main
+// thread runs them between turns of its loop.
+class LineQueue {
+ public:
+  void push(std::string line) {
+    std::lock_guard<std::mutex> lock(mu_);
+    lines_.push_back(std::move(line));
+  }
+  void close() {
+    std::lock_guard<std::mutex> lock(mu_);
+    closed_ = true;
+  }
+  bool pop(std::string& line, bool& closed) {
+    std::lock_guard<std::mutex> lock(mu_);
+    closed = closed_ && lines_.empty();
+    if (lines_.empty()) return false;
+    line = std::move(lines_.front());
+    lines_.pop_front();
+    return true;
+  }
+
+ private:
+  std::mutex mu_;
+  std::deque<std::string> lines_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A peer that closes its socket must not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  // This thread runs the screens and the main loop.
+  platform::RunLoop::setMainThread();
+
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = arg.rfind("--", 0) == 0 ? value() : nullptr;
+    if (!v) return usage();
+    if (arg == "--server") o.server = v;
+    else if (arg == "--port") o.port = std::atoi(v);
+    else if (arg == "--second-port") o.secondPort = std::atoi(v);
+    else if (arg == "--home") o.home = v;
+    else if (arg == "--resources") o.resources = v;
+    else if (arg == "--shots") o.shots = v;
+    else if (arg == "--script") o.script = v;
+    else return usage();
+  }
+  if (o.home.empty()) {
+    const char* env = std::getenv("UVARLO_HOME");
+    o.home = env && *env ? env : "uvarlo-home";
+  }
+  if (auto st = platform::createFolder(o.home); !st.isOk() || !platform::AppHome::setRoot(o.home).isOk()) {
+    std::fprintf(stderr, "uvarlo: cannot use %s as the home\n", o.home.c_str());
+    return 1;
+  }
+  platform::AppHome::setBundleRoot(o.resources.empty() ? findResources(argv[0]) : o.resources);
+  if (o.shots.empty()) o.shots = platform::AppHome::root() + "/screenshots";
+  (void)platform::ui::loadPinnedFonts();
+
+  if (!o.server.empty() || o.port > 0) {
+    // The user's own server settings: the layer that wins over the build's.
+    const std::string host = o.server.empty() ? "127.0.0.1" : o.server;
+    const int port = o.port > 0 ? o.port : 8010;
+    platform::Dictionary servers{{"PrimaryServerUrl", host},
+                                 {"PrimaryServerPort", port},
+                                 {"SecondServerUrl", host},
+                                 {"SecondServerPort", o.secondPort > 0 ? o.secondPort : port},
+                                 {"FileServerUrl", host},
+                                 {"FileServerPort", 8089},
+                                 {"FileServerPath", "/"}};
+    if (auto st = foundation::uVarloConfig::getConfig().saveUserConfig(servers); !st.isOk()) {
+      std::fprintf(stderr, "uvarlo: cannot save the server settings: %s\n", st.message().c_str());
+    }
+  }
+
+  auto delegate = std::make_shared<session::AppDelegate>();
+  auto& app = platform::Application::shared();
+  app.setDelegate(delegate);
+  app.launch();
+
+  session::UIShell shell(o.shots);
+  int failures = 0;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script);
+    if (!in) {
+      std::fprintf(stderr, "uvarlo: cannot read %s\n", o.script.c_str());
+      return 1;
+    }
+    failures = shell.run(in, std::cout, true);
+  } else {
+    auto lines = std::make_shared<LineQueue>();
+    platform::Thread::detach("stdin", [lines] {
+      for (std::string line; std::getline(std::cin, line);) lines->push(line);
+      lines->close();
+    });
+    auto& loop = platform::RunLoop::main();
+    for (bool done = false; !done;) {
+      loop.postAfter(0.05, [&loop] { loop.stop(); });
+      loop.run();
+      std::string line;
+      bool closed = false;
+      while (!done && lines->pop(line, closed)) {
+        auto r = shell.execute(line);
+        if (!r.ok) {
+          ++failures;
+          std::cout << "error: " << r.output << "\n";
+        } else if (!r.output.empty()) {
+          std::cout << r.output << "\n";
+        }
+        std::cout.flush();
+        done = r.quit;
+      }
+      done = done || closed;
+    }
+  }
+  app.terminate();
+  connection::conn::getConn().shutdown();
+  std::printf("screenshots in %s\n", o.shots.c_str());
+  std::fflush(stdout);
+  // The stdin reader may still sit in a read: leave without waiting for it.
+  std::_Exit(failures == 0 ? 0 : 1);
+}

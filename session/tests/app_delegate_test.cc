@@ -1,0 +1,179 @@
+// The application delegate: what the window shows at launch, the automatic
+// login from the first activation, the push token's text and documents
+// handed over by other applications.
+#include <gtest/gtest.h>
+
+#include "foundation/folder_layout.h"
+#include "platform/files.h"
+#include "platform/keychain.h"
+#include "platform/user_defaults.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/label.h"
+#include "session/app_delegate.h"
+#include "session/tests/session_test_env.h"
+#include "session/vesk_login_view_controller.h"
+#include "store/conv_record.h"
+
+namespace session::testing {
+namespace {
+
+namespace UD = foundation::UserDefaults;
+
+class AppDelegateTest : public SessionPeerTest {
+ protected:
+  ~AppDelegateTest() override { MainScreenHook::sharedUtil().setWindow({}); }
+
+  ui::ViewController* shownScreen() {
+    auto* nav = dynamic_cast<ui::NavigationController*>(delegate_->window()->rootViewController().get());
+    return nav ? nav->topViewController() : nullptr;
+  }
+  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
+};
+
+TEST_F(AppDelegateTest, SavedAccountShowsTheMainScreenAtOnceAndLogsInWhenActive) {
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
+  // The first activation starts the login in the background.
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  EXPECT_EQ(logins(), 1u);
+  driver_.settle();
+  auto* standIn = dynamic_cast<MainTabsStandIn*>(shownScreen());
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(standIn->stateLabel()->text(), c().getTips());
+  EXPECT_NE(driver_.findByText(MainTabsStandIn::kNotBuiltLine), nullptr);
+}
+
+TEST_F(AppDelegateTest, LoggedOutOrNoAccountStaysOnTheLoginScreen) {
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  EXPECT_NE(dynamic_cast<VESKLoginViewController*>(shownScreen()), nullptr);
+  platform::VirtualTime::advance(10);
+  EXPECT_EQ(logins(), 0u);
+  // The no-network window's label never shows.
+  ASSERT_NE(delegate_->noConnectWindow(), nullptr);
+  EXPECT_EQ(driver_.findByText(AppDelegate::kNoConnectText), nullptr);
+}
+
+TEST_F(AppDelegateTest, LoginScreenLogsInAgainstThePeerOrSaysWhy) {
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  auto* screen = dynamic_cast<VESKLoginViewController*>(shownScreen());
+  ASSERT_NE(screen, nullptr);
+
+  screen->accountField().setText(" Alice ");
+  screen->passwordField().setText("wrong");
+  ASSERT_TRUE(driver_.tap(screen->loginButton()));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !ui::visibleDialogs().empty(); }, 60));
+  EXPECT_EQ(topAlert().substr(0, topAlert().find('/')), "登录失败");
+  dismissDialogs();
+
+  screen->passwordField().setText("alice-pass-16byt");
+  ASSERT_TRUE(driver_.tap(screen->loginButton()));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return dynamic_cast<MainTabsStandIn*>(shownScreen()) != nullptr; }, 60));
+  EXPECT_TRUE(ui::visibleDialogs().empty());
+  EXPECT_EQ(UD::getUserAccount(), "alice");
+  EXPECT_FALSE(foundation::KVRLoadingView::currentIndicator()->isBlockingTouches());
+  auto kept = platform::Keychain::shared()->copyGenericPassword(kKTWPasswordService, "alice");
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(std::string(kept.value.begin(), kept.value.end()), "alice-pass-16byt");
+  ASSERT_TRUE(waitReady());
+}
+
+TEST_F(AppDelegateTest, GuidePagesAreReadFromTheFolderTheDownloadWritesTo) {
+  foundation::testing::writePlist(bundle_ + "/DefaultConfig.plist",
+                                  platform::Dictionary{{"EngineConfig", platform::Dictionary{{"SupportGuidePages", true}}}});
+  UD::setGuideImageStatus(platform::Value("1"));
+  UD::saveGuideImageName(std::string("guide"));
+  platform::UserDefaults::standard()->set("imageNameArray", platform::Array{platform::Value("g1.png")});
+  ASSERT_TRUE(platform::createFolder(foundation::StringUtil::getGuideImagePath()).isOk());
+  ASSERT_TRUE(drawMark({375, 667}, ui::Color::rgb255(27, 73, 138), "Welcome")
+                  .writePng(foundation::StringUtil::getGuideImagePath() + "/g1.png")
+                  .isOk());
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  auto* guide = shownScreen();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(dynamic_cast<MainTabsStandIn*>(guide), nullptr);
+  driver_.tapAt({180, 300});
+  driver_.settle();
+  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
+  ASSERT_TRUE(waitReady());
+}
+
+TEST_F(AppDelegateTest, UnreadableGuidePageIsFetchedAgainAndTheLoginGoesOn) {
+  foundation::testing::writePlist(bundle_ + "/DefaultConfig.plist",
+                                  platform::Dictionary{{"EngineConfig", platform::Dictionary{{"SupportGuidePages", true}}}});
+  UD::setGuideImageStatus(platform::Value("1"));
+  UD::saveGuideImageName(std::string("guide"));
+  platform::UserDefaults::standard()->set("imageNameArray", platform::Array{platform::Value("missing.png")});
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
+  EXPECT_EQ(UD::getGuideImageName().value_or("x"), "");
+  ASSERT_TRUE(waitReady());
+}
+
+TEST_F(AppDelegateTest, DeviceTokenIsLowerCaseHexWithoutSeparators) {
+  platform::Data token(32);
+  for (std::size_t i = 0; i < token.size(); ++i) token[i] = static_cast<std::uint8_t>(i * 9 + 0xA0);
+  const std::string text = deviceTokenText(token);
+  EXPECT_EQ(text.size(), 64u);
+  EXPECT_EQ(text.substr(0, 6), "a0a9b2");
+  EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos);
+  delegate_->didRegisterForRemoteNotifications(platform::Application::shared(), token);
+  EXPECT_EQ(UD::getDeviceToken(), text);
+}
+
+TEST_F(AppDelegateTest, DocumentFromAnotherAppIsStoredAndOfferedForForwarding) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> stored;
+  } cases[] = {{"/in/report.pdf", "report_FromOtherApp.pdf"},
+               {"/in/a.b/archive.tar.gz", "archive.tar_FromOtherApp.gz"},
+               {"/in.dir/noextension", std::nullopt},
+               {"report.pdf", std::nullopt}};
+  for (const auto& k : cases) {
+    auto names = documentNames(k.text);
+    EXPECT_EQ(names ? std::optional<std::string>(names->storedName) : std::nullopt, k.stored) << k.text;
+  }
+
+  const std::string source = home_.base() + "/inbox/report.pdf";
+  foundation::testing::writeText(source, "%PDF-1.4 twelve");
+  struct Offered {
+    std::string file_name, file_size;
+    int msg_type = 0, send_flag = 0;
+  };
+  std::optional<Offered> offered;
+  std::string storedPath;
+  delegate_->setForwardHandler([&](const store::ConvRecord& r, const std::string& path) {
+    offered = Offered{r.file_name, r.file_size, r.msg_type, r.send_flag};
+    storedPath = path;
+  });
+  UD::saveUserIsExit(false);
+  EXPECT_TRUE(delegate_->openURL(platform::Application::shared(), "file://" + source, "com.example.reader"));
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->file_name, "report.pdf");
+  EXPECT_EQ(offered->file_size, "15");
+  EXPECT_EQ(offered->msg_type, store::kMsgTypeFile);
+  EXPECT_EQ(offered->send_flag, 6);
+  EXPECT_EQ(storedPath, foundation::StringUtil::newRcvFilePath() + "/report_FromOtherApp.pdf");
+  EXPECT_TRUE(platform::pathExists(storedPath));
+  EXPECT_FALSE(UD::getUrlFromOtherApp());
+
+  // Logged out: kept until the main screen runs it.
+  offered.reset();
+  UD::saveUserIsExit(true);
+  delegate_->openURL(platform::Application::shared(), "file://" + source, "com.example.reader");
+  EXPECT_FALSE(offered);
+  EXPECT_TRUE(UD::getUrlFromOtherApp());
+  delegate_->openUrlFromOtherApp();
+  EXPECT_TRUE(offered);
+}
+
+}  // namespace
+}  // namespace session::testing

@@ -1,0 +1,48 @@
+// The saves of a completed organisation sync step, the same for the packet
+// mode and the file mode: the collected records go to the organisation store
+// at once (one transaction per table), then the derived values are
+// recomputed once for the whole table. The caller advances the kind's stamp
+// only when a save answered true, so a failed save is asked for again at the
+// next login.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/value.h"
+#include "store/advanced_query.h"
+#include "store/org_dao.h"
+#include "store/org_records.h"
+#include "store/row_models.h"
+
+namespace store::orgsync {
+
+// Departments (records of orgsync_files.h makeDeptRecord), then, stopping
+// at the first failure, sub-department lists, ancestor lists with the path
+// names, and employee counts. True when all of them were saved.
+bool saveDepts(OrgDAO& org, const std::vector<platform::Dictionary>& records);
+
+// Links (deletions of update type 3, the others with their employee rows),
+// then employee counts. True when both were saved.
+bool saveEmpDepts(OrgDAO& org, const std::vector<EmpDeptDL>& links);
+
+// Changed employees, each {"emp_id": decimal text, "update_type": number}:
+// those of update type 3 are deleted (someone the user has messages from
+// keeps his row, linked to department 0), every other one is marked to have
+// his details fetched again.
+struct ChangedEmps {
+  std::size_t deleted = 0;
+  std::size_t changed = 0;
+};
+ChangedEmps saveChangedEmps(OrgDAO& org, const std::vector<platform::Dictionary>& records);
+
+// Ranks, professions and areas of one page (deletions already dropped).
+enum class RpaKind : int { Rank = 0, Prof = 1, Area = 2 };
+struct RpaRecord {
+  std::int32_t id = 0;
+  std::string name;
+  std::int32_t parent = 0;  // areas only
+};
+bool saveRpa(AdvanceQueryDAO& dao, RpaKind kind, const std::vector<RpaRecord>& records);
+
+}  // namespace store::orgsync

@@ -1,0 +1,97 @@
+// The saves of a completed sync step against a golden table of derived
+// values: sub-department lists, ancestor lists, path names and counts.
+#include "store/orgsync_save.h"
+
+#include <gtest/gtest.h>
+
+#include "store/orgsync_files.h"
+#include "store/tests/fixtures/org_test_support.h"
+#include "store/tests/orgsync_tree_support.h"
+
+namespace store::testing {
+namespace {
+
+using orgsync::makeDeptRecord;
+
+class OrgSyncSaveTest : public OrgStoreTest {
+ protected:
+  // Head(1) > Stores(2) > North(4), Head > Finance(3); Ada 1001 in 2, Bob
+  // 2002 in 2 and 3, Cy 3003 in 4, Dee 4004 in 1.
+  void saveOrganisation() {
+    ASSERT_TRUE(testing::saveTree(
+        *org, {{1, 0, "Head", "HeadE"}, {2, 1, "Stores", "StoresE"}, {3, 1, "Finance", "FinanceE"}, {4, 2, "North", "NorthE"}}));
+    ASSERT_TRUE(orgsync::saveEmpDepts(*org, {linkRecord(1001, 2, "ada", "Ada"), linkRecord(2002, 2, "bob", "Bob"),
+                                             linkRecord(2002, 3, "bob", "Bob"), linkRecord(3003, 4, "cy", "Cy"),
+                                             linkRecord(4004, 1, "dee", "Dee")}));
+  }
+};
+
+TEST_F(OrgSyncSaveTest, DerivedValuesMatchTheGoldenTable) {
+  saveOrganisation();
+  const struct {
+    int dept;
+    const char* subDept;
+    const char* parents;
+    const char* path;
+    const char* pathEng;
+    const char* count;
+  } golden[] = {
+      {1, "1,2,4,3", "NULL", "Head", "HeadE", "5"},
+      {2, "2,4", "1", "Head/Stores", "HeadE/StoresE", "3"},
+      {3, "3", "1", "Head/Finance", "HeadE/FinanceE", "1"},
+      {4, "4", "1,2", "Head/Stores/North", "HeadE/StoresE/NorthE", "1"},
+  };
+  for (const auto& g : golden) {
+    SCOPED_TRACE(g.dept);
+    EXPECT_EQ(col("sub_dept", g.dept), g.subDept);
+    EXPECT_EQ(col("dept_parent_dept", g.dept), g.parents);
+    EXPECT_EQ(col("dept_name_contain_parent", g.dept), g.path);
+    EXPECT_EQ(col("dept_name_contain_parent_eng", g.dept), g.pathEng);
+    EXPECT_EQ(col("emp_count", g.dept), g.count);
+  }
+}
+
+TEST_F(OrgSyncSaveTest, HiddenLinksAreNotCountedAndDeletionsApply) {
+  saveOrganisation();
+  exec("UPDATE emp_dept SET permission=1 WHERE emp_id=3003");
+  ASSERT_TRUE(orgsync::saveEmpDepts(*org, {[] {
+                                      auto l = linkRecord(2002, 3, "bob", "Bob");
+                                      l.updateType = orgsync::kUpdateDelete;
+                                      return l;
+                                    }()}));
+  EXPECT_EQ(col("emp_count", 4), "0");
+  EXPECT_EQ(col("emp_count", 2), "2");
+  EXPECT_EQ(col("emp_count", 3), "0");
+  EXPECT_EQ(col("emp_count", 1), "3");
+  // A department deletion leaves the others' derived values whole.
+  ASSERT_TRUE(orgsync::saveDepts(*org, {makeDeptRecord("3", "1", "Finance", "", orgsync::kUpdateDelete, "3", "")}));
+  EXPECT_EQ(q("SELECT count(*) FROM department WHERE dept_id=3"), "0");
+  EXPECT_EQ(col("sub_dept", 1), "1,2,4");
+}
+
+TEST_F(OrgSyncSaveTest, ChangedEmployeesAreDeletedOrMarkedStale) {
+  saveOrganisation();
+  exec("UPDATE employee SET emp_info_flag='Y'");
+  const auto saved = orgsync::saveChangedEmps(
+      *org, {platform::Dictionary{{"emp_id", "3003"}, {"update_type", 3}},
+             platform::Dictionary{{"emp_id", "2002"}, {"update_type", 1}},
+             platform::Dictionary{{"emp_id", "4004"}, {"update_type", 1}}});
+  EXPECT_EQ(saved.deleted, 1u);
+  EXPECT_EQ(saved.changed, 2u);
+  EXPECT_EQ(q("SELECT count(*) FROM employee WHERE emp_id=3003"), "0");
+  EXPECT_EQ(q("SELECT emp_info_flag FROM employee WHERE emp_id=2002"), "N");
+  EXPECT_EQ(q("SELECT emp_info_flag FROM employee WHERE emp_id=1001"), "Y");
+}
+
+TEST_F(OrgSyncSaveTest, RanksProfessionsAndAreas) {
+  auto& dao = AdvanceQueryDAO::getDataBase();
+  EXPECT_TRUE(orgsync::saveRpa(dao, orgsync::RpaKind::Rank, {{1, "Staff", 0}, {2, "Lead", 0}}));
+  EXPECT_TRUE(orgsync::saveRpa(dao, orgsync::RpaKind::Prof, {{1, "Retail", 0}}));
+  EXPECT_TRUE(orgsync::saveRpa(dao, orgsync::RpaKind::Area, {{7, "North", 0}, {8, "Town", 7}}));
+  EXPECT_EQ(q("SELECT group_concat(rank_name) FROM rank"), "Staff,Lead");
+  EXPECT_EQ(q("SELECT prof_name FROM profession WHERE prof_id=1"), "Retail");
+  EXPECT_EQ(q("SELECT parent_area FROM area WHERE area_id=8"), "7");
+}
+
+}  // namespace
+}  // namespace store::testing
