@@ -4,6 +4,8 @@
 #include "foundation/crash_logger.h"
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
+#include "foundation/ui/logo_pictures.h"
+#include "foundation/ui/merged_group_logo.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/crypto.h"
@@ -22,6 +24,7 @@
 #include "session/new_login_view_controller.h"
 #include "session/vesk_login_view_controller.h"
 #include "store/conv_record.h"
+#include "store/merged_logo_store.h"
 
 namespace session {
 
@@ -47,6 +50,15 @@ AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dictionary& options) {
   foundation::CrashLogger::initCrashLogs();
+  // Pictures for the layers below that cannot link the UI layer.
+  foundation::installLogoPictures();
+  store::setMergedLogoDrawer([](const store::Conversation& c) {
+    std::vector<std::shared_ptr<platform::ui::Image>> logos;
+    for (const auto& e : c.groupLogoEmpArray) logos.push_back(e ? e->logoImage : nullptr);
+    if (auto st = foundation::mergedImageOfConv(c.conv_id, logos); !st.isOk()) {
+      foundation::LogUtil::debug("merged logo of " + c.conv_id + ": " + st.message());
+    }
+  });
   auto& manager = ApplicationManager::getManager();
   manager.setNeedShowAlertWhenUserDisable(true);
   manager.setAppType(kAppType);
