@@ -137,11 +137,15 @@ bool conn::initConn() {
   foundation::ServerConfig::shareServerConfig();
 
   agent::AccessConn access(std::make_shared<FoundationAccessEnvironment>(*this));
+  accessUserExist = true;
+  accessErrMsg.set("");
   int result = -1;
   {
     std::shared_lock<std::shared_mutex> lock(handleMu_);
     if (handle_) result = access.connectServer(handle_.get());
   }
+  accessUserExist = access.isUserExist;
+  accessErrMsg.set(access.errMsg);
   if (result != 0) {
     setConnStatus(foundation::kConnStatusNotConnected);
     sendTulveLoginNotification(foundation::kLoginRetConnectFailed);

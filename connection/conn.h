@@ -249,6 +249,10 @@ class conn {
   SharedText deviceToken;
   SharedText curConvId;
 
+  // What the last access step said of the account.
+  std::atomic<bool> accessUserExist{true};
+  SharedText accessErrMsg;
+
   // Update state from the access step.
   std::atomic<bool> forceUpdate{false};
   std::atomic<bool> hasNewVersion{false};

@@ -126,6 +126,7 @@ void ApplicationManager::callWhenAppLaunch() {
   C().userStatus = 2;
   C().setSessionHooks(hooks_);
   connection::installFeatures(C());
+  setAccessFactsProvider([] { return AccessFacts{C().accessUserExist.load(), C().accessErrMsg.get()}; });
   addNotification();
   initNetWork();
   setBackgroundHandler();

@@ -2,8 +2,10 @@
 // and portal against an HTTPS peer (302 with SMSESSION, 401, a portal answer
 // without SM_KEY), refusal of plain HTTP, and numeric version comparison.
 #include "session/sso_login.h"
+#include "session/sso_login_view_controller.h"
 
 #include "platform/http.h"
+#include "platform/ui/text_input.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
 #include "session/tests/session_test_env.h"
@@ -147,6 +149,86 @@ TEST_F(SsoPeerTest, PlainHttpAddressesAreRefusedBeforeSending) {
   login_.start("staff7", "pw", callbacks());
   EXPECT_EQ(failed_, 1);
   EXPECT_EQ(server_.requestCount(), 0u);
+}
+
+TEST_F(SsoPeerTest, ScreenChecksTheFormBeforeSending) {
+  struct Case {
+    const char* account;
+    const char* password;
+    bool network;
+    const char* alert;
+  };
+  const Case cases[] = {{"", "pw", true, "登录/账号为空"},
+                        {"Staff7", "", true, "登录/密码不能为空"},
+                        {"Staff7", "pw", false, "登录/请检查网络"}};
+  auto vc = show(std::make_shared<loginViewController>());
+  for (const Case& c : cases) {
+    ApplicationManager::getManager().setIsNetworkOk(c.network);
+    vc->emailTextField().setText(c.account);
+    vc->passwordTextField().setText(c.password);
+    vc->ssoLoginAction();
+    driver_.settle();
+    EXPECT_EQ(topAlert(), c.alert) << c.alert;
+    dismissDialogs();
+  }
+  EXPECT_EQ(server_.requestCount(), 0u);
+  // The account is kept lower-cased and shown so again.
+  EXPECT_EQ(SsoIdentity::load(SsoIdentity::kUsername).value_or(""), "staff7");
+  auto again = std::make_shared<loginViewController>();
+  show(again);
+  EXPECT_EQ(again->emailTextField().text(), "staff7");
+}
+
+TEST_F(SsoPeerTest, ScreenShowsSsoFailureOn401) {
+  answerForms(401, "");
+  auto vc = show(std::make_shared<loginViewController>());
+  vc->emailTextField().setText("staff7");
+  vc->passwordTextField().setText("pw");
+  vc->ssoLoginAction();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !topAlert().empty(); }, 30));
+  EXPECT_EQ(topAlert(), "登录/SSO认证失败");
+  EXPECT_EQ(server_.requestCount(), 1u);
+}
+
+// The whole path against the local IM peer: single sign-on, then the IM
+// login, then the account chooser.
+class SsoImLoginTest : public testing::SessionPeerTest {
+ protected:
+  void SetUp() override {
+    SessionPeerTest::SetUp();
+    ASSERT_TRUE(sso_.start().isOk());
+    ASSERT_TRUE(SsoLogin::client().setExtraCaFile(platform::HttpTestServer::trustedCaFile()).isOk());
+    SsoSettings s = sampleSettings();
+    s.formsLoginUrl = sso_.url("/forms/login.fcc");
+    s.portalLoginUrl = sso_.url("/login.aspx");
+    SsoSettings::install(s);
+    sso_.route("POST", "/forms/login.fcc", [](const platform::TestHttpRequest&) {
+      platform::TestHttpResponse a;
+      a.status = 302;
+      a.headers.add("Set-Cookie", "OTHER=1");
+      return a;
+    });
+  }
+  void TearDown() override {
+    SsoSettings::install(SsoSettings());
+    SessionPeerTest::TearDown();
+  }
+  platform::HttpTestServer sso_{platform::HttpTestServer::Tls::Trusted};
+};
+
+TEST_F(SsoImLoginTest, AuthenticatedUserLandsOnTheChooser) {
+  auto vc = show(std::make_shared<loginViewController>());
+  vc->emailTextField().setText("Alice");
+  vc->passwordTextField().setText("alice-pass-16byt");
+  vc->ssoLoginAction();
+  auto* nav = vc->navigationController();
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return nav->viewControllers().size() >= 2; }, 60));
+  EXPECT_STREQ(nav->viewControllers()[1]->className(), "userChooseViewController");
+  EXPECT_EQ(logins(), 1u);
+  EXPECT_EQ(vc->email(), "alice");
+  EXPECT_TRUE(waitLoginThreads());
+  driver_.waitForAnimations();  // the pushes end before the window goes
 }
 
 }  // namespace
