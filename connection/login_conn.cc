@@ -191,6 +191,8 @@ void LoginConn::saveAuthority(const LoginAnswer& a) {
   conn_.maxGroupMember = UD::getMaxGroupMember();
   UD::setMaxSendFileSize(platform::intValueOf(purview["2"].stringValue()));
   userDb()->saveCurUserPurview(conn_.userId.get(), std::to_string(a.rights));
+  std::lock_guard<std::mutex> lock(mu_);
+  lastRights_ = LoginRights{a.rights, a.purview, a.displayFlags};
 }
 
 void LoginConn::saveSysParam(const LoginAnswer& a) {
@@ -273,6 +275,11 @@ void LoginConn::afterDownloadDbFile(const LoginAnswer& a) {
   }
   for (const auto& listener : listeners) listener();
   conn_.chain().start();
+}
+
+std::optional<LoginRights> LoginConn::lastLoginRights() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return lastRights_;
 }
 
 void LoginConn::addLoginListener(std::function<void()> listener) {

@@ -6,6 +6,7 @@
 // synchronisation chain.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,14 @@ enum DownloadDbStatus : int { kDownloadFailed = -1, kDownloadRunning = 0, kDownl
 bool isDisabledLoginResult(int result);         // 4, 12, 36
 bool isInvalidPasswordLoginResult(int result);  // 3, 35
 
+// The rights part of the last accepted login answer, for readers above the
+// connection layer (the session's rights model).
+struct LoginRights {
+  std::uint16_t rights = 0;
+  std::array<std::pair<std::uint32_t, std::uint32_t>, login_answer::kPurviewCount> purview{};
+  std::uint32_t displayFlags = 0;  // the first system parameter after the limit pairs
+};
+
 class LoginConn {
  public:
   explicit LoginConn(conn& c);
@@ -52,6 +61,9 @@ class LoginConn {
   // identity and stamps are stored and before the synchronisation chain
   // starts (message thread). Listeners live for the process.
   void addLoginListener(std::function<void()> listener);
+  // Rights of the last accepted answer; none before the first login.
+  // Thread-safe; set before the login listeners run.
+  std::optional<LoginRights> lastLoginRights() const;
 
  private:
   void saveUserToken(const LoginAnswer& a);
@@ -66,6 +78,7 @@ class LoginConn {
   mutable std::mutex mu_;
   std::shared_ptr<const store::Emp> tempEmp_;
   std::vector<std::function<void()>> loginListeners_;  // under mu_
+  std::optional<LoginRights> lastRights_;               // under mu_
 };
 
 }  // namespace connection

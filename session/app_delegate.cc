@@ -20,8 +20,12 @@
 #include "platform/url.h"
 #include "platform/user_defaults.h"
 #include "session/application_manager.h"
+#include "session/deployment_settings.h"
+#include "session/guide_overlay.h"
 #include "session/main_screen.h"
 #include "session/new_login_view_controller.h"
+#include "session/splash.h"
+#include "session/sso_login_view_controller.h"
 #include "session/vesk_login_view_controller.h"
 #include "store/conv_record.h"
 #include "store/merged_logo_store.h"
@@ -63,9 +67,15 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
   manager.setNeedShowAlertWhenUserDisable(true);
   manager.setAppType(kAppType);
   manager.callWhenAppLaunch();
+  if (auto st = installDeploymentSettings(); !st.isOk()) debug("deployment settings: " + st.message());
   manager.setBackToLogin([this] { gotoRootViewCtrl(); });
   addNoConnectView();
   initRootView(options);
+  if (foundation::UIAdapterUtil::isVESKApp() && GuideImageView::shouldShow()) {
+    auto overlay = GuideImageView::initWithImages({"1.gif", "2.png", "3.png", "4.png"});
+    overlay->setFrame(ui::Screen::bounds());
+    window_->addSubview(overlay);
+  }
   return true;
 }
 
@@ -86,6 +96,7 @@ void AppDelegate::addNoConnectView() {
 
 std::shared_ptr<ui::ViewController> AppDelegate::makeLoginScreen() const {
   if (foundation::UIAdapterUtil::isVESKApp()) return std::make_shared<VESKLoginViewController>();
+  if (foundation::UIAdapterUtil::isQemraApp()) return std::make_shared<loginViewController>();
   return std::make_shared<NewLoginViewController>();
 }
 
@@ -105,24 +116,22 @@ void AppDelegate::initRootView(const platform::Dictionary& options) {
 bool AppDelegate::showGuidePages() {
   const platform::Array names = platform::UserDefaults::standard()->arrayForKey("imageNameArray");
   if (names.empty()) return false;
-  std::shared_ptr<ui::Image> shown;
   for (const auto& name : names) {
-    auto image = ui::Image::load(foundation::StringUtil::getGuideImagePath() + "/" + name.stringValue());
-    if (!image.ok()) {
+    if (!ui::Image::load(foundation::StringUtil::getGuideImagePath() + "/" + name.stringValue()).ok()) {
       UD::saveGuideImageName(std::string());
       debug("需要重新下载欢迎页");
       return false;
     }
-    shown = std::make_shared<ui::Image>(std::move(image).value());
   }
-  auto guide = std::make_shared<ui::ViewController>();
-  auto view = std::make_shared<ui::ImageView>(ui::Screen::bounds());
-  view->setImage(*shown);
-  view->setUserInteractionEnabled(true);
-  view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
-    platform::dispatchAsyncMain([this] { gotoRootViewCtrl(); });
-  }));
-  guide->view()->addSubview(view);
+  // The screen may leave from inside its own callbacks: leave on the next turn.
+  auto guide = std::make_shared<GuideImageViewController>(
+      [this] { platform::dispatchAsyncMain([this] { gotoRootViewCtrl(); }); },
+      [this](const std::string& address) {
+        platform::dispatchAsyncMain([this, address] {
+          if (guideLink_) guideLink_(address);
+          else gotoRootViewCtrl();
+        });
+      });
   window_->setRootViewController(std::make_shared<ui::NavigationController>(guide));
   return true;
 }

@@ -1,8 +1,9 @@
 // AppDelegate: the platform's application events turned into the client's
 // start-up. At launch: the crash logger, the application manager's
-// preparation, the one-line no-network window, the login screen (or the
-// downloaded guide pages), and, with a saved account the user did not log
-// out of, the main screen at once (the automatic login then runs in the
+// preparation, the deployment settings, the one-line no-network window, the
+// login screen of the build (or the downloaded guide pages), the VESK
+// build's first-run overlay over the window, and, with a saved account the
+// user did not log out of, the main screen at once (the automatic login then runs in the
 // background from the first activation). It also stores the push token,
 // routes opened notifications, and turns a document handed over by another
 // application into a file record offered for forwarding. Main thread.
@@ -69,6 +70,11 @@ class AppDelegate : public platform::ApplicationDelegate {
   void setForwardHandler(std::function<void(const store::ConvRecord&, const std::string& path)> handler) {
     forward_ = std::move(handler);
   }
+  // Who opens a guide page's web link (with the token appended for the
+  // token hosts); without one the link leaves the guide pages for the login.
+  void setGuideLinkHandler(std::function<void(const std::string& address)> handler) {
+    guideLink_ = std::move(handler);
+  }
 
  private:
   std::shared_ptr<platform::ui::ViewController> makeLoginScreen() const;
@@ -77,6 +83,7 @@ class AppDelegate : public platform::ApplicationDelegate {
   std::shared_ptr<platform::ui::Window> window_;
   std::shared_ptr<platform::ui::Window> noConnectWindow_;
   std::function<void(const store::ConvRecord&, const std::string&)> forward_;
+  std::function<void(const std::string&)> guideLink_;
 };
 
 }  // namespace session

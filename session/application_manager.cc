@@ -2,6 +2,7 @@
 
 #include "agent/access_conn.h"
 #include "connection/features.h"
+#include "connection/login_conn.h"
 #include "connection/offline_phase.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -15,6 +16,7 @@
 #include "foundation/uvarlo_config.h"
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/application.h"
 #include "platform/notification_center.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/window.h"
 #include "platform/url.h"
 #include "platform/user_defaults.h"
+#include "session/auth_model.h"
 #include "session/shared_records.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
@@ -110,6 +113,13 @@ void ApplicationManager::resetForTesting() {
 
 // ---- launch and life cycle ----
 
+void applyLoginRights(const connection::LoginRights& rights) {
+  std::map<std::string, std::string> dic;
+  for (const auto& [key, value] : rights.purview) dic[std::to_string(key)] = std::to_string(value);
+  AuthModel::getModel().applyLogin(rights.rights, std::move(dic));
+  UserInfoDisplayModel::getModel().setIDisplay(static_cast<std::int32_t>(rights.displayFlags));
+}
+
 void ApplicationManager::callWhenAppLaunch() {
   debug("didFinishLaunchingWithOptions----ApplicationManager::callWhenAppLaunch");
   foundation::AppLogSetPath(foundation::StringUtil::getLogFilePath());
@@ -126,6 +136,13 @@ void ApplicationManager::callWhenAppLaunch() {
   C().userStatus = 2;
   C().setSessionHooks(hooks_);
   connection::installFeatures(C());
+  // The rights models live above the connection layer; it tells us each login.
+  static std::once_flag rightsListener;
+  std::call_once(rightsListener, [] {
+    C().loginConn().addLoginListener([] {
+      if (auto rights = C().loginConn().lastLoginRights()) applyLoginRights(*rights);
+    });
+  });
   setAccessFactsProvider([] { return AccessFacts{C().accessUserExist.load(), C().accessErrMsg.get()}; });
   addNotification();
   initNetWork();

@@ -34,7 +34,15 @@ class AlertView;
 class AlertViewDelegate;
 }  // namespace platform::ui
 
+namespace connection {
+struct LoginRights;
+}
+
 namespace session {
+
+// Fills the process's rights models (AuthModel, UserInfoDisplayModel) from
+// an accepted login; installed as a login listener at launch.
+void applyLoginRights(const connection::LoginRights& rights);
 
 // Alert tags routed by the application manager.
 enum AlertTag : int {

@@ -11,6 +11,9 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/label.h"
 #include "session/app_delegate.h"
+#include "session/guide_overlay.h"
+#include "session/splash.h"
+#include "session/sso_login_view_controller.h"
 #include "session/tests/session_test_env.h"
 #include "session/vesk_login_view_controller.h"
 #include "store/conv_record.h"
@@ -23,6 +26,11 @@ namespace UD = foundation::UserDefaults;
 class AppDelegateTest : public SessionPeerTest {
  protected:
   ~AppDelegateTest() override { MainScreenHook::sharedUtil().setWindow({}); }
+  void SetUp() override {
+    SessionPeerTest::SetUp();
+    // The VESK first-run overlay has been seen, unless a test asks for it.
+    platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
+  }
 
   ui::ViewController* shownScreen() {
     auto* nav = dynamic_cast<ui::NavigationController*>(delegate_->window()->rootViewController().get());
@@ -96,13 +104,40 @@ TEST_F(AppDelegateTest, GuidePagesAreReadFromTheFolderTheDownloadWritesTo) {
                   .isOk());
   platform::Application::shared().setDelegate(delegate_);
   platform::Application::shared().launch();
-  auto* guide = shownScreen();
-  ASSERT_NE(guide, nullptr);
-  EXPECT_EQ(dynamic_cast<MainTabsStandIn*>(guide), nullptr);
-  driver_.tapAt({180, 300});
+  ASSERT_NE(dynamic_cast<GuideImageViewController*>(shownScreen()), nullptr);
+  driver_.settle();
+  auto* skip = driver_.findByText("跳过");
+  ASSERT_NE(skip, nullptr);
+  EXPECT_TRUE(driver_.tap(*skip));
   driver_.settle();
   EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
   ASSERT_TRUE(waitReady());
+}
+
+TEST_F(AppDelegateTest, FirstRunOverlayOfTheVeskBuildLiesOverTheWindowOnce) {
+  platform::UserDefaults::standard()->removeObjectForKey(GuideImageView::kFirstTimeLoginKey);
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  auto overlayOn = [&] {
+    for (const auto& v : delegate_->window()->subviews())
+      if (dynamic_cast<GuideImageView*>(v.get())) return true;
+    return false;
+  };
+  EXPECT_TRUE(overlayOn());
+  EXPECT_NE(dynamic_cast<VESKLoginViewController*>(shownScreen()), nullptr);
+  platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
+  delegate_ = std::make_shared<AppDelegate>();
+  delegate_->didFinishLaunching(platform::Application::shared(), {});
+  EXPECT_FALSE(overlayOn());
+}
+
+TEST_F(AppDelegateTest, AirlineBuildOpensOnTheAirlineLoginScreen) {
+  this->useOwnMainBundle("QemraBundle");
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  EXPECT_NE(dynamic_cast<loginViewController*>(shownScreen()), nullptr);
 }
 
 TEST_F(AppDelegateTest, UnreadableGuidePageIsFetchedAgainAndTheLoginGoesOn) {

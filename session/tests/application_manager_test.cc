@@ -13,6 +13,7 @@
 #include "platform/testsupport/http_test_server.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/user_defaults.h"
+#include "session/auth_model.h"
 #include "session/shared_records.h"
 #include "session/tests/session_test_env.h"
 
@@ -175,6 +176,23 @@ TEST_F(ApplicationManagerTest, ActivationWhileOfflineLogsInOnceAndReachesReady) 
   ASSERT_TRUE(waitLoginThreads());
   EXPECT_EQ(logins(), 1u);
   EXPECT_EQ(c().userId.get(), "1001");
+}
+
+TEST_F(ApplicationManagerTest, AcceptedLoginFillsTheRightsModels) {
+  AuthModel::getModel().setAuth(0xFFFF);
+  AuthModel::getModel().setAuthDic({{"8", "9"}});
+  launchManager();
+  manager().callWhenAppActive();
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  // The default fixture grants rights 3 and the limits (1, 500), (2, 104857600).
+  EXPECT_EQ(AuthModel::getModel().auth(), 3u);
+  EXPECT_FALSE(AuthModel::getModel().canYHBY());
+  EXPECT_EQ(AuthModel::getModel().maxYHWY(), 0);  // replaced, not merged
+  const auto dic = AuthModel::getModel().authDic();
+  ASSERT_TRUE(dic.count("1") && dic.count("2"));
+  EXPECT_EQ(dic.at("1"), "500");
+  EXPECT_EQ(dic.at("2"), "104857600");
 }
 
 TEST_F(ApplicationManagerTest, NoPasswordOrLoggedOutStartsNothing) {

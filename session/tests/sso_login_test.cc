@@ -111,6 +111,18 @@ TEST_F(SsoPeerTest, RedirectWithSessionCookieStartsLoginAndSavesIdentity) {
   EXPECT_EQ(forms.body, SsoLogin::formsLoginBody(SsoSettings::current(), "staff7", "pw"));
 }
 
+TEST_F(SsoPeerTest, TheFormsLoginRedirectIsAPlainAnswerNeverFollowed) {
+  answerForms(302, "SMSESSION=Zm9v");
+  platform::HttpRequest request;
+  request.method = "POST";
+  request.url = SsoSettings::current().formsLoginUrl;
+  const platform::HttpResponse r = SsoLogin::client().send(request);
+  EXPECT_TRUE(r.ok()) << r.errorMessage;
+  EXPECT_EQ(r.status, 302);
+  EXPECT_EQ(r.headers.value("Location"), "https://portal.example.test/");
+  EXPECT_EQ(server_.requestCount(), 1u);
+}
+
 TEST_F(SsoPeerTest, PortalAnswerWithoutKeyKeepsTheSavedKey) {
   SsoIdentity::save(SsoIdentity::kSmKey, "old-key");
   portalGivesKey_ = false;

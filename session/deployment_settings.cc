@@ -1,0 +1,52 @@
+#include "session/deployment_settings.h"
+
+#include <vector>
+
+#include "foundation/log_util.h"
+#include "foundation/secrets.h"
+#include "platform/bundle.h"
+#include "platform/url.h"
+#include "session/guide_download.h"
+#include "session/splash.h"
+#include "session/sso_identity.h"
+
+namespace session {
+
+namespace {
+
+bool isHttps(const std::string& address) {
+  auto url = platform::parseUrl(address);
+  return url.ok() && url.value().scheme == "https" && !url.value().host.empty();
+}
+
+}  // namespace
+
+platform::Status installDeploymentSettings() {
+  auto bundle = platform::Bundle::main();
+  if (!bundle) return platform::Status::notFound("no main bundle");
+  auto text = [&](const char* key) { return bundle->infoValue(key).stringValue(); };
+
+  const std::string base = text(kGuideDownloadServerBaseKey);
+  if (!base.empty()) DownloadGuideImage::shareDownloadGuideImageSingle().setServerBase(base);
+  std::vector<std::string> hosts;
+  for (const auto& host : bundle->infoValue(kGuideTokenHostsKey).array()) {
+    if (!host.stringValue().empty()) hosts.push_back(host.stringValue());
+  }
+  if (!hosts.empty()) GuideImageViewController::setTokenHosts(std::move(hosts));
+
+  SsoSettings sso;
+  sso.formsLoginUrl = text(kSsoFormsLoginUrlKey);
+  if (sso.formsLoginUrl.empty()) return platform::Status::ok();  // not a single-sign-on build
+  sso.portalLoginUrl = text(kSsoPortalLoginUrlKey);
+  sso.portalHost = text(kSsoPortalHostKey);
+  if (!isHttps(sso.formsLoginUrl) || !isHttps(sso.portalLoginUrl)) {
+    foundation::LogUtil::debug("installDeploymentSettings: single-sign-on addresses must be https, not installed");
+    return platform::Status::invalidArgument("single-sign-on addresses must be https");
+  }
+  sso.realmId = foundation::Secrets::get(kSsoRealmIdSecret);
+  sso.agentName = foundation::Secrets::get(kSsoAgentNameSecret);
+  SsoSettings::install(std::move(sso));
+  return platform::Status::ok();
+}
+
+}  // namespace session
