@@ -11,6 +11,7 @@
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
+#include "platform/thread.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -123,6 +124,20 @@ void loginViewController::login() {
   if (!queue_) queue_ = platform::makeSerialQueue("logging...");
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   queue_->async([weak] {
+    // One connect at a time: an automatic login under way finishes first.
+    double waited = 0;
+    while (!ApplicationManager::getManager().beginConnecting()) {
+      if (waited >= LoginScreen::kConnectWaitLimit) {
+        platform::dispatchAsyncMain([weak] {
+          if (auto self = std::static_pointer_cast<loginViewController>(weak.lock())) {
+            self->endAttempt("登录失败,请检查网络");
+          }
+        });
+        return;
+      }
+      platform::sleepFor(0.1);
+      waited += 0.1;
+    }
     const bool ok = connection::conn::getConn().initConn();
     platform::dispatchAsyncMain([weak, ok] {
       auto self = std::static_pointer_cast<loginViewController>(weak.lock());
