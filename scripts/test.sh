@@ -5,7 +5,9 @@ set -eu
 cd "$(dirname "$0")/.."
 BUILD=${UVARLO_BUILD_DIR:-build/test}
 JOBS=${UVARLO_JOBS:-$(nproc)}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# Line tables only (-g1): sanitizer reports keep file and line, and the build
+# stays much lighter than with full debug information.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DUVARLO_SANITIZE=ON -DUVARLO_WERROR=ON -DUVARLO_BENCH=ON
 cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
