@@ -41,11 +41,7 @@ constexpr std::size_t kEmployees = 100000;
 constexpr char kUser[] = "1001";
 constexpr char kPassword[] = "bench-zip-pw";
 
-double millis(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::millis;
 
 // A "VmRSS" / "VmHWM" figure of /proc/self/status in KiB.
 long statusKiB(const char* key) {

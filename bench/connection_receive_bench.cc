@@ -31,6 +31,7 @@
 #include "platform/notification_center.h"
 #include "platform/plist.h"
 #include "platform/runloop.h"
+#include "store_bench_support.h"
 #include "testpeer/im_server.h"
 
 namespace {
@@ -47,16 +48,7 @@ struct Session {
   Session() {
     platform::RunLoop::setMainThread();
     // TMPDIR=/dev/shm takes the store's disk flushes out of the figures.
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/uvarlo-conn-bench-XXXXXX";
-    root = mkdtemp(pattern.data());
-    platform::AppHome::setRoot(root + "/home");
-    platform::AppHome::setBundleRoot(root + "/bundle");
-    platform::createFolder(root + "/bundle");
-    platform::writePlistFile(root + "/bundle/Secrets.plist",
-                             platform::Value(platform::Dictionary{{"DatabaseKey", "d928"},
-                                                                  {"DatabaseKeyFillCharacter", "Q"}}),
-                             platform::PlistFormat::Xml);
+    root = benchsupport::makeBenchRoot("conn", std::string("d928"));
     platform::createFolder(foundation::StringUtil::getHomeDir());
     platform::atomicWrite(foundation::StringUtil::getHomeDir() + "/rsa_public.key", "      3233        17");
 

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,33 @@
 #include "store/uvarlo_dao.h"
 
 namespace benchsupport {
+
+// Milliseconds `work` takes on the steady clock.
+inline double millis(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A fresh folder "$TMPDIR/uvarlo-<name>-bench-XXXXXX" (TMPDIR=/dev/shm takes
+// disk flushes out of the figures) made the app's home ("<root>/home") and
+// bundle ("<root>/bundle"); the bundle's Secrets.plist carries
+// `databaseKey` when given. Answers the root.
+inline std::string makeBenchRoot(const std::string& name, std::optional<std::string> databaseKey = std::nullopt) {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/uvarlo-" + name + "-bench-XXXXXX";
+  const std::string root = mkdtemp(pattern.data());
+  platform::AppHome::setRoot(root + "/home");
+  platform::AppHome::setBundleRoot(root + "/bundle");
+  platform::createFolder(root + "/bundle");
+  if (databaseKey) {
+    platform::writePlistFile(root + "/bundle/Secrets.plist",
+                             platform::Value(platform::Dictionary{{"DatabaseKey", *databaseKey},
+                                                                  {"DatabaseKeyFillCharacter", "Q"}}),
+                             platform::PlistFormat::Xml);
+  }
+  return root;
+}
 
 class BenchSession final : public foundation::SessionFacts {
  public:
@@ -52,24 +80,14 @@ class BenchConn final : public store::ConnServices {
   std::int64_t next_ = 0;
 };
 
-// A temporary home ("/tmp/uvarlo-<name>-bench-XXXXXX") holding `user`'s open
+// A temporary home (makeBenchRoot) holding `user`'s open
 // database; everything is undone and removed on destruction. `databaseKey`
 // enciphers the file when given.
 struct BenchHome {
   BenchHome(const std::string& name, const std::string& user, std::optional<std::string> databaseKey = std::nullopt) {
     // Announcements are posted on the main thread; benchmarks run there.
     platform::RunLoop::setMainThread();
-    std::string pattern = "/tmp/uvarlo-" + name + "-bench-XXXXXX";
-    root = mkdtemp(pattern.data());
-    platform::AppHome::setRoot(root + "/home");
-    platform::AppHome::setBundleRoot(root + "/bundle");
-    platform::createFolder(root + "/bundle");
-    if (databaseKey) {
-      platform::writePlistFile(root + "/bundle/Secrets.plist",
-                               platform::Value(platform::Dictionary{{"DatabaseKey", *databaseKey},
-                                                                    {"DatabaseKeyFillCharacter", "Q"}}),
-                               platform::PlistFormat::Xml);
-    }
+    root = makeBenchRoot(name, std::move(databaseKey));
     foundation::setSessionFacts(std::make_shared<BenchSession>(user));
     store::setConnServices(std::make_shared<BenchConn>(user));
     platform::createFolder(foundation::StringUtil::getHomeDir() + "/" + user);

@@ -36,11 +36,7 @@ struct Workspace : benchsupport::BenchHome {
   Workspace() : BenchHome("offline", kUser, std::string("d928")) {}
 };
 
-double millis(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::millis;
 
 std::string convOf(int i, int convs) { return std::to_string(20000 + i % convs); }
 std::string body(int i) { return "offline message number " + std::to_string(i) + " with some text in it"; }

@@ -38,11 +38,7 @@ constexpr int kDivisions = 50;
 constexpr int kEmployees = 100000;
 const std::string kUser = "1";
 
-double millis(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::millis;
 
 // Department ids: 1 the root, 2..51 the divisions, 52..5000 the teams.
 int divisionOf(int team) { return 2 + (team - 52) % kDivisions; }

@@ -18,6 +18,7 @@
 #include "platform/home.h"
 #include "platform/plist.h"
 #include "store/kvr_sqlite.h"
+#include "store_bench_support.h"
 
 namespace {
 
@@ -42,24 +43,9 @@ std::string insertInto(const std::string& table) {
 const std::string kInsert = insertInto("conv_records");
 
 // A private folder with a build bundle that carries the database key.
-std::string makeWorkspace() {
-  char pattern[] = "/tmp/uvarlo-store-bench-XXXXXX";
-  const std::string root = mkdtemp(pattern);
-  platform::AppHome::setRoot(root + "/home");
-  platform::AppHome::setBundleRoot(root + "/bundle");
-  platform::createFolder(root + "/bundle");
-  platform::writePlistFile(root + "/bundle/Secrets.plist",
-                           platform::Value(platform::Dictionary{{"DatabaseKey", "d928"},
-                                                                {"DatabaseKeyFillCharacter", "Q"}}),
-                           platform::PlistFormat::Xml);
-  return root;
-}
+std::string makeWorkspace() { return benchsupport::makeBenchRoot("store", std::string("d928")); }
 
-double millis(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::millis;
 
 std::string body(int i) { return "message body number " + std::to_string(i) + " with some text in it"; }
 
