@@ -14,21 +14,6 @@ namespace store {
 using platform::Dictionary;
 using platform::Value;
 
-std::vector<std::shared_ptr<Emp>> orderByPresence(const std::vector<std::shared_ptr<Emp>>& people) {
-  std::array<std::vector<std::shared_ptr<Emp>>, 4> blocks;
-  for (const auto& emp : people) {
-    const std::int32_t status = emp->emp_status();
-    std::size_t block = 3;
-    if (status == 0) block = emp->loginType() == 3 ? 0 : 2;
-    if (status == 1) block = 1;
-    blocks[block].push_back(emp);
-  }
-  std::vector<std::shared_ptr<Emp>> out;
-  out.reserve(people.size());
-  for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
-  return out;
-}
-
 CommonContactsDAO& CommonContactsDAO::getDatabase() {
   static CommonContactsDAO* instance = new CommonContactsDAO();
   return *instance;

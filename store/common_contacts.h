@@ -24,10 +24,6 @@
 
 namespace store {
 
-// People in presence order: online on a PC, away, online on a phone,
-// everyone else; each block keeps the given order.
-std::vector<std::shared_ptr<Emp>> orderByPresence(const std::vector<std::shared_ptr<Emp>>& people);
-
 class CommonContactsDAO : public virtual uVarlo {
  public:
   // conversation.group_type of an ordinary group (UserDataDAO names the

@@ -130,20 +130,14 @@ bool ConvDAO::isExistInConvWithEmpId(std::int32_t empId, const std::string& conv
 }
 
 std::vector<std::shared_ptr<Emp>> ConvDAO::getAllConvEmpBy(const std::string& convId) {
-  std::array<std::vector<std::shared_ptr<Emp>>, 4> blocks;
+  std::vector<std::shared_ptr<Emp>> members;
   for (const Dictionary& row : querySql(kMemberSet, {convId})) {
     auto emp = getEmpByDicData(row);
     emp->isAdmin = row["is_admin"].intValue() == 1;
     emp->isNotRcvMsg = row["rcv_msg_flag"].intValue() == 1;
-    const std::int32_t status = emp->emp_status();
-    std::size_t block = 3;
-    if (status == 0) block = emp->loginType() == 3 ? 0 : 2;
-    if (status == 1) block = 1;
-    blocks[block].push_back(std::move(emp));
+    members.push_back(std::move(emp));
   }
-  std::vector<std::shared_ptr<Emp>> out;
-  for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
-  return out;
+  return orderByPresence(members);
 }
 
 std::string ConvDAO::getConvEmpBy(const std::string& convId) {

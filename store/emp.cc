@@ -103,4 +103,22 @@ std::int64_t Emp::getLength() const {
   return n;
 }
 
+std::vector<std::shared_ptr<Emp>> orderByPresence(const std::vector<std::shared_ptr<Emp>>& people,
+                                                  const std::function<bool(const Emp&)>& hidePresence) {
+  std::array<std::vector<std::shared_ptr<Emp>>, 4> blocks;
+  for (const auto& emp : people) {
+    std::size_t block = 3;
+    if (!hidePresence || !hidePresence(*emp)) {
+      const std::int32_t status = emp->emp_status();
+      if (status == 0) block = emp->loginType() == 3 ? 0 : 2;
+      if (status == 1) block = 1;
+    }
+    blocks[block].push_back(emp);
+  }
+  std::vector<std::shared_ptr<Emp>> out;
+  out.reserve(people.size());
+  for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
 }  // namespace store

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "store/dept.h"
 #include "store/permission_model.h"
@@ -182,5 +183,11 @@ class Emp {
   std::optional<std::string> emp_logo_;
   bool isRobot_ = false;
 };
+
+// People in presence order: online on a PC, away, online on a phone,
+// everyone else; each block keeps the given order. Someone for whom
+// `hidePresence` answers true goes to the last block.
+std::vector<std::shared_ptr<Emp>> orderByPresence(const std::vector<std::shared_ptr<Emp>>& people,
+                                                  const std::function<bool(const Emp&)>& hidePresence = {});
 
 }  // namespace store

@@ -22,29 +22,12 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
   return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, column)) : std::string();
 }
 
-// Presence order of a department's people: online on a PC, away, online on
-// a phone, everyone else; each group keeps the list's order.
+// Presence order of a department's people (orderByPresence); everyone in
+// one block when presence is not shown, and a hidden state read from memory
+// counts as no presence.
 std::vector<std::shared_ptr<Emp>> groupByPresence(const std::vector<std::shared_ptr<Emp>>& people, bool fromMemory) {
-  const bool showStatus = foundation::uVarloConfig::getConfig().needDisplayUserStatus();
-  std::vector<std::shared_ptr<Emp>> groups[4];
-  for (const auto& emp : people) {
-    int group = 3;
-    if (showStatus && !(fromMemory && emp->permission->hideState())) {
-      const std::int32_t status = emp->emp_status();
-      if (status == 0 && emp->loginType() == 3) {
-        group = 0;
-      } else if (status == 1) {
-        group = 1;
-      } else if (status == 0) {
-        group = 2;
-      }
-    }
-    groups[group].push_back(emp);
-  }
-  std::vector<std::shared_ptr<Emp>> out;
-  out.reserve(people.size());
-  for (auto& group : groups) out.insert(out.end(), group.begin(), group.end());
-  return out;
+  if (!foundation::uVarloConfig::getConfig().needDisplayUserStatus()) return people;
+  return orderByPresence(people, [fromMemory](const Emp& emp) { return fromMemory && emp.permission->hideState(); });
 }
 
 // Marks the special people and the robots of a table being built.
