@@ -204,6 +204,9 @@ void ApplicationManager::callWhenAppEnterBackground() {
     platform::Application::shared().setApplicationIconBadgeNumber(dao.getAllNumNotReadedMessge());
   }
   backgroundHandler();
+  if (platform::Application::shared().state() == platform::ApplicationState::Background) {
+    C().putUnreadMsgCountToServer();
+  }
 }
 
 void ApplicationManager::callWhenAppWillResignActive() {

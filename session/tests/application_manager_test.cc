@@ -300,6 +300,17 @@ TEST_F(ApplicationManagerTest, BackgroundExpiryLogsOutWithReason0) {
   EXPECT_EQ(platform::Application::shared().backgroundTaskCount(), 0u);
 }
 
+TEST_F(ApplicationManagerTest, EnteringTheBackgroundSendsTheUnreadTotal) {
+  launchManager();
+  manager().callWhenAppActive();
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  EXPECT_TRUE(im().received(agent::CMD_SETUNREADMSGNUM).empty());
+  platform::Application::shared().resignActive(true);
+  manager().callWhenAppEnterBackground();
+  EXPECT_TRUE(VirtualTime::runUntil([&] { return !im().received(agent::CMD_SETUNREADMSGNUM).empty(); }, 5));
+}
+
 struct VersionCase {
   std::uint8_t updateFlag;
   bool alertSwitch;
