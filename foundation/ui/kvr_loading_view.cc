@@ -60,9 +60,10 @@ void KVRLoadingView::subscribeToKeyboard() {
 }
 
 void KVRLoadingView::show() {
-  if (ignoreEvent_ && !blocking_) {
+  ++shows_;
+  if (ignoreEvent_) {
     platform::Application::shared().beginIgnoringInteractionEvents();
-    blocking_ = true;
+    ++blocks_;
   }
   if (ui::Window* key = ui::Window::keyWindow()) {
     if (superview() != key) key->addSubview(shared_from_this());
@@ -74,9 +75,7 @@ void KVRLoadingView::show() {
 }
 
 void KVRLoadingView::releaseTouches() {
-  if (!blocking_) return;
-  blocking_ = false;
-  platform::Application::shared().endIgnoringInteractionEvents();
+  for (; blocks_ > 0; --blocks_) platform::Application::shared().endIgnoringInteractionEvents();
 }
 
 void KVRLoadingView::hiddenForcibly(bool force) {
@@ -88,9 +87,11 @@ void KVRLoadingView::hiddenForcibly(bool force) {
 
 void KVRLoadingView::hideWithDuration(double seconds) {
   std::weak_ptr<KVRLoadingView> weak = std::static_pointer_cast<KVRLoadingView>(shared_from_this());
+  // A show during the fade takes the indicator back: the fade then ends
+  // nothing, so the new show keeps its touch block.
   ui::animate(seconds, [this] { setAlpha(0); },
-              [weak](bool) {
-                if (auto self = weak.lock()) self->hiddenForcibly(false);
+              [weak, shows = shows_](bool) {
+                if (auto self = weak.lock(); self && self->shows_ == shows) self->hiddenForcibly(false);
               });
 }
 
@@ -112,6 +113,7 @@ void KVRLoadingView::cancelDelayedHide() {
 }
 
 void KVRLoadingView::persist() {
+  ++shows_;
   cancelDelayedHide();
   ui::animate(0.1, 0, ui::kAnimationBeginFromCurrentState, [this] { setAlpha(1); });
 }

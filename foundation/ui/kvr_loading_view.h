@@ -7,6 +7,7 @@
 // keyboard hides, unless ignoreKeyboardEvent is set. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,7 +85,7 @@ class KVRLoadingView : public platform::ui::View {
   platform::ui::ActivityIndicatorView* spinner() const { return spinner_.get(); }
   platform::ui::ImageView* tickView() const { return tickView_.get(); }
   // Whether this indicator is holding the application's touches.
-  bool isBlockingTouches() const { return blocking_; }
+  bool isBlockingTouches() const { return blocks_ > 0; }
 
   // The centred frame on the screen.
   static platform::ui::Rect centredFrame();
@@ -104,7 +105,11 @@ class KVRLoadingView : public platform::ui::View {
   std::shared_ptr<platform::Timer> hideTimer_;
   bool ignoreKeyboardEvent_ = false;
   bool ignoreEvent_ = true;
-  bool blocking_ = false;
+  // Touch blocks this indicator holds: one per show, all ended by a hide.
+  int blocks_ = 0;
+  // Shows and persists so far; a fade that a later one overtook does not
+  // complete.
+  std::uint64_t shows_ = 0;
   bool subscribed_ = false;
 };
 

@@ -96,6 +96,23 @@ TEST_F(IndicatorTest, TouchesComeBackAtEveryHideEvenAfterRepeatedShows) {
   EXPECT_EQ(recorder_->hides, 1);
 }
 
+TEST_F(IndicatorTest, ShowDuringAFadeKeepsTheIndicatorAndItsTouchBlock) {
+  auto& app = platform::Application::shared();
+  indicator_->show();
+  platform::VirtualTime::advance(0.4);
+  indicator_->hideWithDuration(0.3);
+  platform::VirtualTime::advance(0.1);
+  indicator_->show();
+  platform::VirtualTime::advance(1.0);
+  EXPECT_TRUE(app.isIgnoringInteractionEvents()) << "the overtaken fade released the new show's block";
+  EXPECT_EQ(indicator_->alpha(), 1);
+  EXPECT_EQ(recorder_->hides, 0);
+  indicator_->hideWithDuration(0.3);
+  platform::VirtualTime::advance(0.3);
+  EXPECT_FALSE(app.isIgnoringInteractionEvents()) << "a completed hide ends every block";
+  EXPECT_EQ(recorder_->hides, 1);
+}
+
 TEST_F(IndicatorTest, CompletedTextHidesAfterTheDelayUnlessPersisted) {
   indicator_->displayCompleted("done");
   EXPECT_EQ(indicator_->subMsg()->text(), "done");
