@@ -397,6 +397,11 @@ void Application::setOpenableSchemes(std::set<std::string> schemes) {
   openableSchemes_ = std::move(lower);
 }
 
+void Application::addOpenableSchemes(const std::set<std::string>& schemes) {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& s : schemes) openableSchemes_.insert(toLowerAscii(s));
+}
+
 bool Application::canOpenURL(std::string_view url) const {
   const std::string scheme = schemeOf(url);
   if (scheme.empty()) return false;
@@ -409,6 +414,12 @@ bool Application::openURL(const std::string& url) {
   OpenedURL record;
   record.url = url;
   record.time = wallNow();
+  if (!canOpenURL(url)) {
+    // Only the scheme: the rest may hold tokens.
+    debugLog(scheme.empty() ? std::string("openURL refused: not a URL")
+                            : "openURL refused: scheme \"" + scheme + "\" is not openable");
+    return false;
+  }
   if (scheme == "http" || scheme == "https" || scheme == "mailto") {
     record.kind = OpenedURL::Kind::External;
   } else if (scheme == "tel" || scheme == "sms") {
@@ -417,10 +428,7 @@ bool Application::openURL(const std::string& url) {
     if (target.substr(0, 2) == "//") target.remove_prefix(2);
     record.target = std::string(target);
   } else {
-    // Only the scheme: the rest may hold tokens.
-    debugLog(scheme.empty() ? std::string("openURL refused: not a URL")
-                            : "openURL refused: scheme \"" + scheme + "\" is not handled");
-    return false;
+    record.kind = OpenedURL::Kind::OtherApp;
   }
   bool spawn;
   {

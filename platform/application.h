@@ -70,6 +70,7 @@ struct OpenedURL {
     External,  // http(s) or mailto: handed to the desktop opener
     Dial,      // tel:
     Message,   // sms:
+    OtherApp,  // another application's scheme in the openable set (a map app)
   };
   Kind kind = Kind::External;
   std::string url;
@@ -146,10 +147,14 @@ class Application {
   // canOpenURL answers whether the URL's scheme is in this set (lower-case
   // comparison). Default: http, https, mailto, tel, sms.
   void setOpenableSchemes(std::set<std::string> schemes);
+  // Joins schemes to the set (the build's map applications).
+  void addOpenableSchemes(const std::set<std::string>& schemes);
   bool canOpenURL(std::string_view url) const;
-  // http(s) and mailto are recorded and, when the external opener is on,
+  // A scheme outside the openable set is refused (false) and logged. Within
+  // it, http(s) and mailto are recorded and, when the external opener is on,
   // handed to xdg-open (argv, no shell); tel: and sms: are recorded as a
-  // dial or a message. Anything else is refused (false) and logged.
+  // dial or a message; any other scheme is recorded for its application and
+  // never reaches the desktop opener.
   bool openURL(const std::string& url);
   std::vector<OpenedURL> openedURLs() const;
   // Off by default (tests); the desktop shell switches it on.
