@@ -1,9 +1,11 @@
 #include "agent/session_cipher.h"
 
-// The one-block AES calls give exactly the FIPS-197 cipher and keep the round
-// keys as plain data, so concurrent senders need no per-call context.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/aes.h>
+// AES-128-ECB without padding through EVP: each block enciphered on its own,
+// exactly the FIPS-197 cipher, on the processor's AES instructions where
+// there are any. ECB keeps no state between calls, so one context per
+// direction, made when the key changes, serves every frame (under the lock)
+// and nothing is allocated per frame.
+#include <openssl/evp.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -16,8 +18,17 @@
 namespace agent {
 
 struct AgentCipher::RoundKeys {
-  AES_KEY encrypt;
-  AES_KEY decrypt;
+  RoundKeys() : encrypt(EVP_CIPHER_CTX_new()), decrypt(EVP_CIPHER_CTX_new()) {
+    if (!encrypt || !decrypt) std::abort();
+  }
+  ~RoundKeys() {
+    EVP_CIPHER_CTX_free(encrypt);
+    EVP_CIPHER_CTX_free(decrypt);
+  }
+  RoundKeys(const RoundKeys&) = delete;
+  RoundKeys& operator=(const RoundKeys&) = delete;
+  EVP_CIPHER_CTX* encrypt;
+  EVP_CIPHER_CTX* decrypt;
 };
 
 namespace {
@@ -94,9 +105,28 @@ AgentCipher::~AgentCipher() = default;
 
 void AgentCipher::expandLocked() {
   const auto* k = reinterpret_cast<const unsigned char*>(key_.data());
-  AES_set_encrypt_key(k, 128, &roundKeys_->encrypt);
-  AES_set_decrypt_key(k, 128, &roundKeys_->decrypt);
+  // A cipher that cannot be keyed would send frames the server cannot read.
+  if (EVP_EncryptInit_ex(roundKeys_->encrypt, EVP_aes_128_ecb(), nullptr, k, nullptr) != 1 ||
+      EVP_DecryptInit_ex(roundKeys_->decrypt, EVP_aes_128_ecb(), nullptr, k, nullptr) != 1 ||
+      EVP_CIPHER_CTX_set_padding(roundKeys_->encrypt, 0) != 1 ||
+      EVP_CIPHER_CTX_set_padding(roundKeys_->decrypt, 0) != 1) {
+    std::abort();
+  }
 }
+
+namespace {
+
+// Whole blocks through a keyed ECB context; `n` is a multiple of 16.
+void ecbBlocks(EVP_CIPHER_CTX* ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  int written = 0;
+  if (n == 0) return;
+  if (EVP_CipherUpdate(ctx, out, &written, in, static_cast<int>(n)) != 1 ||
+      static_cast<std::size_t>(written) != n) {
+    std::abort();
+  }
+}
+
+}  // namespace
 
 void AgentCipher::makeSessionKey() { setSessionKey(drawSessionKey()); }
 
@@ -155,13 +185,11 @@ SizeResult AgentCipher::encryptStream(std::span<const std::uint8_t> clear,
   const std::size_t whole = clear.size() / kAesBlockSize;
   std::uint8_t* dst = out.data() + kAesTailSize;
   std::lock_guard<std::mutex> lock(mu_);
-  for (std::size_t i = 0; i < whole; ++i) {
-    AES_encrypt(clear.data() + i * kAesBlockSize, dst + i * kAesBlockSize, &roundKeys_->encrypt);
-  }
+  ecbBlocks(roundKeys_->encrypt, clear.data(), dst, whole * kAesBlockSize);
   if (const std::size_t rest = clear.size() % kAesBlockSize; rest != 0) {
     std::uint8_t last[kAesBlockSize] = {};
     std::memcpy(last, clear.data() + whole * kAesBlockSize, rest);
-    AES_encrypt(last, dst + whole * kAesBlockSize, &roundKeys_->encrypt);
+    ecbBlocks(roundKeys_->encrypt, last, dst + whole * kAesBlockSize, kAesBlockSize);
   }
   return SizeResult::of(total);
 }
@@ -184,16 +212,16 @@ SizeResult AgentCipher::decryptStream(std::span<const std::uint8_t> stream,
   if (out.size() < clear.size) return SizeResult::fail(kAgentBadArgument);
   const std::size_t blocks = (stream.size() - kAesTailSize) / kAesBlockSize;
   const std::uint8_t* src = stream.data() + kAesTailSize;
+  // Blocks that fit whole go straight to `out`; a partial last block is
+  // deciphered aside and only its clear bytes are copied.
+  const std::size_t whole = std::min(blocks, clear.size / kAesBlockSize);
   std::lock_guard<std::mutex> lock(mu_);
-  for (std::size_t i = 0; i < blocks; ++i) {
-    const std::size_t at = i * kAesBlockSize;
-    if (at + kAesBlockSize <= clear.size) {
-      AES_decrypt(src + at, out.data() + at, &roundKeys_->decrypt);
-    } else {
-      std::uint8_t last[kAesBlockSize];
-      AES_decrypt(src + at, last, &roundKeys_->decrypt);
-      std::memcpy(out.data() + at, last, clear.size - at);
-    }
+  ecbBlocks(roundKeys_->decrypt, src, out.data(), whole * kAesBlockSize);
+  if (whole < blocks) {
+    const std::size_t at = whole * kAesBlockSize;
+    std::uint8_t last[kAesBlockSize];
+    ecbBlocks(roundKeys_->decrypt, src + at, last, kAesBlockSize);
+    std::memcpy(out.data() + at, last, clear.size - at);
   }
   return clear;
 }
