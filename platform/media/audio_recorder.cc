@@ -70,24 +70,19 @@ AudioRecorder::AudioRecorder(std::string path, RecorderSettings settings)
       settings_(settings),
       format_{settings.sampleRate, static_cast<std::uint16_t>(settings.channels), 16} {}
 
-AudioRecorder::~AudioRecorder() {
-  stopTimers();
-  if (fd_ >= 0) ::close(fd_);
-}
+AudioRecorder::~AudioRecorder() { stopTimers(); }
 
 bool AudioRecorder::prepareToRecord() {
   script().log.record("prepareToRecord");
   if (started_) return true;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kDefaultFileMode);
-  if (fd_ < 0) {
+  fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kDefaultFileMode));
+  if (!fd_.valid()) {
     debugLog("recorder: cannot create " + path_ + ": " + std::strerror(errno));
     return false;
   }
   const std::string header = wavHeader(format_, settings_.fillerChunk, 0);
-  if (!writeAll(fd_, header.data(), header.size())) {
-    ::close(fd_);
-    fd_ = -1;
+  if (!writeAll(fd_.get(), header.data(), header.size())) {
+    fd_.reset();
     return false;
   }
   dataBytes_ = 0;
@@ -104,7 +99,7 @@ bool AudioRecorder::record() {
   if (category != AudioSessionCategory::Record && category != AudioSessionCategory::PlayAndRecord) return false;
   if (!session.isInputAvailable()) return false;
   if (!started_) {
-    if (fd_ < 0 && !prepareToRecord()) return false;
+    if (!fd_.valid() && !prepareToRecord()) return false;
     source_ = session.recordPermission() == RecordPermission::Denied ? AudioSource::silence() : AudioInput::source();
     started_ = true;
     accumulated_ = 0;
@@ -151,7 +146,7 @@ double AudioRecorder::recordedSeconds() const {
 double AudioRecorder::currentTime() const { return recordedSeconds(); }
 
 void AudioRecorder::capture() {
-  if (!started_ || fd_ < 0) return;
+  if (!started_ || !fd_.valid()) return;
   // A tiny slack absorbs the rounding of tick instants, so a tick at exactly
   // n buffers takes all n.
   const auto due = static_cast<std::uint64_t>(std::floor(recordedSeconds() * format_.sampleRate + 1e-6));
@@ -166,7 +161,7 @@ bool AudioRecorder::flush(bool all) {
   std::size_t at = 0;
   while (pending_.size() - at >= piece || (all && at < pending_.size())) {
     const std::size_t n = std::min(piece, pending_.size() - at);
-    if (!writeAll(fd_, pending_.data() + at, n)) return false;
+    if (!writeAll(fd_.get(), pending_.data() + at, n)) return false;
     at += n;
     dataBytes_ += n;
   }
@@ -181,14 +176,13 @@ void AudioRecorder::finish(bool success) {
   started_ = false;
   limit_.reset();
   stopTimers();
-  if (fd_ >= 0) {
+  if (fd_.valid()) {
     bool ok = flush(true);
     const std::string header = wavHeader(format_, settings_.fillerChunk, static_cast<std::uint32_t>(dataBytes_));
-    ok = ok && writeAll(fd_, header.data() + kRiffSizeOffset, 4, static_cast<off_t>(kRiffSizeOffset));
+    ok = ok && writeAll(fd_.get(), header.data() + kRiffSizeOffset, 4, static_cast<off_t>(kRiffSizeOffset));
     const std::size_t dataSizeAt = header.size() - 4;
-    ok = ok && writeAll(fd_, header.data() + dataSizeAt, 4, static_cast<off_t>(dataSizeAt));
-    ::close(fd_);
-    fd_ = -1;
+    ok = ok && writeAll(fd_.get(), header.data() + dataSizeAt, 4, static_cast<off_t>(dataSizeAt));
+    ok = fd_.close() == 0 && ok;
     if (!ok) {
       debugLog("recorder: cannot finish " + path_ + ": " + std::strerror(errno));
       success = false;
@@ -276,8 +270,7 @@ void AudioRecorder::raiseEncodeError(Status error) {
   recording_ = false;
   started_ = false;
   stopTimers();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   deliver([error](AudioRecorder& r) {
     if (r.onEncodeError) r.onEncodeError(r, error);
   });

@@ -26,6 +26,7 @@
 #include "platform/media/call_log.h"
 #include "platform/media/wav_format.h"
 #include "platform/status.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 class Timer;
@@ -116,7 +117,7 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
   RecorderSettings settings_;
   PcmFormat format_;
   AudioSource source_ = AudioSource::silence();
-  int fd_ = -1;
+  UniqueFd fd_;
   std::atomic<bool> recording_{false};
   bool started_ = false;  // recording or paused
   double accumulated_ = 0;

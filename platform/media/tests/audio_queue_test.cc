@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 
 #include "platform/media/audio_file.h"
 #include "platform/media/tests/audio_test_support.h"
@@ -41,13 +42,19 @@ class FilePlayer {
 
   explicit FilePlayer(const std::string& path) : file_(AudioFile::open(path).value()) {
     queue_ = *AudioOutputQueue::create(file_->dataFormat(), [this](AudioOutputQueue& q, AudioQueueBuffer& b) {
-      callbacksOnMain_ = callbacksOnMain_ && isMainThread();
+      callbackThreads_.insert(Thread::currentName());
       fill(q, b);
     });
     queue_->addRunningListener([this](AudioOutputQueue& q) {
-      std::lock_guard<std::mutex> lock(mu_);
-      runningSeen_.push_back(q.isRunning());
-      listenerOnMain_.push_back(isMainThread());
+      const bool running = q.isRunning();
+      std::function<void()> stopped;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        runningSeen_.push_back(running);
+        listenerOnMain_.push_back(isMainThread());
+        if (!running) stopped = onStopped;
+      }
+      if (stopped) stopped();
     });
     for (auto& b : buffers_) b = *queue_->allocateBuffer(kBufferBytes);
   }
@@ -69,7 +76,9 @@ class FilePlayer {
     std::lock_guard<std::mutex> lock(mu_);
     return listenerOnMain_;
   }
-  bool callbacksOnMain() const { return callbacksOnMain_; }
+  std::set<std::string> callbackThreads() const { return callbackThreads_; }
+  // Called on the listener's thread when running drops to 0.
+  std::function<void()> onStopped;
 
  private:
   void fill(AudioOutputQueue& q, AudioQueueBuffer& b) {
@@ -91,7 +100,7 @@ class FilePlayer {
   AudioQueueBuffer* buffers_[3] = {};
   std::int64_t packet_ = 0;
   bool done_ = false;
-  bool callbacksOnMain_ = true;
+  std::set<std::string> callbackThreads_;
   std::mutex mu_;
   std::vector<bool> runningSeen_;
   std::vector<bool> listenerOnMain_;
@@ -164,7 +173,27 @@ TEST_F(AudioQueueTest, TheSinkPlaysTheFileAtItsRateAndADrainedQueueStopsOffMain)
   EXPECT_EQ(player.queue().playedPcm(), samples);
   EXPECT_EQ(player.runningSeen(), (std::vector<bool>{true, false}));
   EXPECT_EQ(player.listenerOnMain(), (std::vector<bool>{false, false}));
-  EXPECT_TRUE(player.callbacksOnMain());
+  EXPECT_EQ(player.callbackThreads(), std::set<std::string>{"main"});
+}
+
+TEST_F(AudioQueueTest, BufferCallbacksRunOnTheLoopOfTheThreadThatMadeTheQueue) {
+  std::atomic<bool> done{false};
+  std::set<std::string> callbackThreads;
+  std::vector<std::uint8_t> played;
+  Thread worker("voice worker", [&] {
+    RunLoop& loop = RunLoop::current();
+    FilePlayer player(voiceWavFixture());
+    player.onStopped = [&loop] { loop.post([&loop] { loop.stop(); }); };
+    player.start();
+    loop.run();
+    callbackThreads = player.callbackThreads();
+    played = player.queue().playedPcm();
+    done = true;
+  });
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return done.load(); }, 10));
+  worker.join();
+  EXPECT_EQ(callbackThreads, std::set<std::string>{"voice worker"});
+  EXPECT_EQ(played, samplesOf(voiceWavFixture()));
 }
 
 TEST_F(AudioQueueTest, PauseAndResumeContinueAtTheSamePacket) {
