@@ -136,18 +136,8 @@ std::string AddressBookScript::path() const {
   if (!path_.empty()) return path_;
   return AppHome::library() + "/AddressBook/AddressBook.sqlite";
 }
-std::optional<Status> AddressBookScript::takeOpenFailure() {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto f = std::move(openFailure_);
-  openFailure_.reset();
-  return f;
-}
-std::optional<Status> AddressBookScript::takeSaveFailure() {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto f = std::move(saveFailure_);
-  saveFailure_.reset();
-  return f;
-}
+std::optional<Status> AddressBookScript::takeOpenFailure() { return takeOnce(mu_, openFailure_); }
+std::optional<Status> AddressBookScript::takeSaveFailure() { return takeOnce(mu_, saveFailure_); }
 void AddressBookScript::resetForTesting() {
   log.clear();
   std::lock_guard<std::mutex> lock(mu_);

@@ -60,6 +60,16 @@ class AnswerScript {
   bool never_ = false;
 };
 
+// Takes a one-shot scripted value (a failure for the next call) under its
+// owner's lock.
+template <class T>
+std::optional<T> takeOnce(std::mutex& mu, std::optional<T>& slot) {
+  std::lock_guard<std::mutex> lock(mu);
+  std::optional<T> taken = std::move(slot);
+  slot.reset();
+  return taken;
+}
+
 // Hands `fn` to the main loop: it runs in a later turn, never inside the
 // caller, whatever thread the caller is on.
 template <class Fn>

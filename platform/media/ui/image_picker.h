@@ -1,0 +1,122 @@
+// The system's image and video picker, presented modally. Its delegate is
+// also its navigation delegate, as on the phone, and hears, in order:
+// willShow and didShow of the picker's screen, then one of
+// didFinishPickingMedia (the picker still on screen; the delegate dismisses
+// it) or didCancel (whose default dismisses the picker).
+//
+// What the user does is scripted per test (ImagePickerController::script()):
+// a picture with its edited version, a movie file, or cancel, delivered on
+// the main loop in a later turn after the picker has appeared. Without a
+// script the picker waits on screen for a tap of its own buttons, which pick
+// the next capture (setNextCapture) or cancel.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/capture_devices.h"
+#include "platform/media/scripted.h"
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/value.h"
+
+namespace platform::media {
+
+inline constexpr char kMediaTypeImage[] = "public.image";
+inline constexpr char kMediaTypeMovie[] = "public.movie";
+
+enum class VideoQuality { High = 0, Medium = 1, Low = 2, Size640x480 = 3, Size1280x720 = 5 };
+enum class CaptureMode { Photo = 0, Video = 1 };
+
+// What a pick hands to the delegate (the phone's info dictionary).
+struct PickedMedia {
+  std::string mediaType;  // kMediaTypeImage or kMediaTypeMovie
+  ui::Image originalImage;
+  ui::Image editedImage;  // only when editing is allowed
+  ui::Rect cropRect;      // in the original's pixels, with the edited image
+  std::string mediaURL;   // movies: a "file://" URL of a copy in tmp
+  Dictionary metadata;    // camera pictures: "Orientation", "PixelWidth", "PixelHeight"
+};
+
+// One scripted user action.
+struct PickerAnswer {
+  enum class Kind { Picture, Movie, Cancel };
+  Kind kind = Kind::Cancel;
+  ui::Image picture;
+  std::optional<ui::Image> edited;  // default: the centred square of the picture
+  std::string moviePath;
+
+  static PickerAnswer pickPicture(ui::Image picture, std::optional<ui::Image> edited = std::nullopt) {
+    return {Kind::Picture, std::move(picture), std::move(edited), {}};
+  }
+  static PickerAnswer pickMovie(std::string path) { return {Kind::Movie, {}, std::nullopt, std::move(path)}; }
+  static PickerAnswer cancel() { return {}; }
+};
+
+class ImagePickerController;
+
+class ImagePickerDelegate : public ui::NavigationControllerDelegate {
+ public:
+  virtual void didFinishPickingMedia(ImagePickerController& /*picker*/, const PickedMedia& /*info*/) {}
+  // Default: dismisses the picker, as the phone does for a delegate without it.
+  virtual void didCancel(ImagePickerController& picker);
+};
+
+class ImagePickerController : public ui::NavigationController {
+ public:
+  ImagePickerController();
+  const char* className() const override { return "UIImagePickerController"; }
+
+  // ---- Settings ------------------------------------------------------------
+  static bool isSourceTypeAvailable(PickerSourceType type) {
+    return MediaDevices::shared().isSourceTypeAvailable(type);
+  }
+  PickerSourceType sourceType() const { return sourceType_; }
+  void setSourceType(PickerSourceType t) { sourceType_ = t; }
+  const std::vector<std::string>& mediaTypes() const { return mediaTypes_; }
+  void setMediaTypes(std::vector<std::string> types) { mediaTypes_ = std::move(types); }
+  bool allowsEditing() const { return allowsEditing_; }
+  void setAllowsEditing(bool on) { allowsEditing_ = on; }
+  CameraDevice cameraDevice() const { return cameraDevice_; }
+  void setCameraDevice(CameraDevice d) { cameraDevice_ = d; }
+  CaptureMode cameraCaptureMode() const { return captureMode_; }
+  void setCameraCaptureMode(CaptureMode m) { captureMode_ = m; }
+  VideoQuality videoQuality() const { return videoQuality_; }
+  void setVideoQuality(VideoQuality q) { videoQuality_ = q; }
+  double videoMaximumDuration() const { return maximumDuration_; }  // seconds; 600 by default
+  void setVideoMaximumDuration(double s) { maximumDuration_ = s; }
+
+  // Weak; also the navigation delegate.
+  void setPickerDelegate(std::weak_ptr<ImagePickerDelegate> d);
+  std::shared_ptr<ImagePickerDelegate> pickerDelegate() const { return pickerDelegate_.lock(); }
+
+  // ---- Script and user actions ----------------------------------------------
+  // Per test: each appearance takes one answer; none leaves the picker waiting.
+  static AnswerScript<PickerAnswer>& script();
+  // What the picker's own "use" button picks: a picture or a movie file (the
+  // running client sets the demo media). Empty by default.
+  static void setNextCapture(std::optional<PickerAnswer> capture);
+  // Carries out `answer` now (main thread), as the user's tap would.
+  void deliver(const PickerAnswer& answer);
+  static CallLog& log();
+  static void resetForTesting();
+
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+
+ private:
+  PickerSourceType sourceType_ = PickerSourceType::PhotoLibrary;
+  std::vector<std::string> mediaTypes_{kMediaTypeImage};
+  bool allowsEditing_ = false;
+  CameraDevice cameraDevice_ = CameraDevice::Rear;
+  CaptureMode captureMode_ = CaptureMode::Photo;
+  VideoQuality videoQuality_ = VideoQuality::Medium;
+  double maximumDuration_ = 600;
+  std::weak_ptr<ImagePickerDelegate> pickerDelegate_;
+  bool answered_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace platform::media
