@@ -1,14 +1,591 @@
 #!/usr/bin/env python3
-"""Writes the build bundle's named images: flat, rounded file-type icons
-drawn here (a coloured tile with a light band), at 1x and 2x. Run from the
-repository root: python3 resources/tools/make_images.py"""
+"""Writes every picture of the build bundle (and the main bundle's "arrow"):
+flat drawings in the build's colours, anti-aliased from signed distances,
+at 1x, 2x and 3x. Texts on the guide pages are set by pango-view (package
+pango1.0-tools) in Noto Sans CJK; without it the pages are drawn without
+text. Only the standard library otherwise.
+
+Run from anywhere: python3 resources/tools/make_images.py
+The generated files are committed; run it again after changing a drawing."""
+import math
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 import zlib
 
-BUNDLE = os.path.join(os.path.dirname(__file__), "..", "VESKBundle.bundle")
+HERE = os.path.dirname(os.path.abspath(__file__))
+RESOURCES = os.path.normpath(os.path.join(HERE, ".."))
+BUNDLE = os.path.join(RESOURCES, "VESKBundle.bundle")
 
-ICONS = {
+# The build's colours.
+BRAND = (27, 73, 138)
+BRAND_LIGHT = (52, 120, 206)
+SKY = (88, 160, 232)
+WHITE = (255, 255, 255)
+GREY = (150, 154, 160)
+LIGHT_GREY = (221, 223, 227)
+DARK = (51, 51, 51)
+GREEN = (46, 170, 92)
+ORANGE = (245, 152, 36)
+RED = (234, 67, 53)
+ROSE = (232, 108, 142)
+TEAL = (0, 150, 136)
+PURPLE = (126, 87, 194)
+AMBER = (255, 179, 0)
+
+SCALES = (("", 1), ("@2x", 2), ("@3x", 3))
+
+# ---- PNG / GIF files --------------------------------------------------------
+
+
+def _chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def encode_png(canvas):
+    raw = bytearray()
+    w, h = canvas.w, canvas.h
+    for y in range(h):
+        raw.append(0)
+        row = canvas.px[y * w * 4:(y + 1) * w * 4]
+        for x in range(w):
+            r, g, b, a = row[4 * x:4 * x + 4]
+            if a <= 0.0:
+                raw.extend((0, 0, 0, 0))
+            else:
+                # Stored premultiplied; PNG wants straight colour.
+                raw.extend((_byte(r / a), _byte(g / a), _byte(b / a), _byte(a)))
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            _chunk(b"IEND", b""))
+
+
+def decode_png(data):
+    """RGBA or RGB, 8 bits, not interlaced (what pango-view writes)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    bpp = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    out, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out.append(bytes(line))
+        prev = line
+    return w, h, bpp, out
+
+
+def encode_gif(canvas):
+    """One frame, a palette of the picture's most frequent colours."""
+    w, h = canvas.w, canvas.h
+    pixels = []
+    for i in range(w * h):
+        r, g, b, a = canvas.px[4 * i:4 * i + 4]
+        pixels.append((_byte(r), _byte(g), _byte(b)) if a > 0 else (0, 0, 0))
+    counts = {}
+    for p in pixels:
+        counts[p] = counts.get(p, 0) + 1
+    palette = sorted(counts, key=lambda p: -counts[p])[:256]
+    nearest = {}
+    for p in counts:
+        nearest[p] = min(range(len(palette)),
+                         key=lambda k: (palette[k][0] - p[0]) ** 2 + (palette[k][1] - p[1]) ** 2 +
+                         (palette[k][2] - p[2]) ** 2)
+    indices = [nearest[p] for p in pixels]
+    table = b"".join(bytes(p) for p in palette) + b"\0" * (3 * (256 - len(palette)))
+    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF7, 0, 0) + table)
+    out += b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0) + bytes([8])
+    data = _lzw(indices, 8)
+    for i in range(0, len(data), 255):
+        block = data[i:i + 255]
+        out += bytes([len(block)]) + block
+    out += b"\x00\x3b"
+    return bytes(out)
+
+
+def _lzw(indices, min_size):
+    clear, end = 1 << min_size, (1 << min_size) + 1
+    bits = bytearray()
+    acc, nacc = 0, 0
+
+    def emit(code, size):
+        nonlocal acc, nacc
+        acc |= code << nacc
+        nacc += size
+        while nacc >= 8:
+            bits.append(acc & 255)
+            acc >>= 8
+            nacc -= 8
+
+    size = min_size + 1
+    table = {}
+    nxt = end + 1
+    emit(clear, size)
+    current = None
+    for k in indices:
+        if current is None:
+            current = k
+            continue
+        code = table.get((current, k))
+        if code is not None:
+            current = code
+            continue
+        emit(current, size)
+        if nxt < 4096:
+            table[(current, k)] = nxt
+            if nxt == (1 << size) and size < 12:
+                size += 1
+            nxt += 1
+        else:
+            emit(clear, size)
+            table = {}
+            size, nxt = min_size + 1, end + 1
+        current = k
+    if current is not None:
+        emit(current, size)
+    emit(end, size)
+    if nacc:
+        bits.append(acc & 255)
+    return bytes(bits)
+
+
+def _byte(v):
+    return max(0, min(255, int(round(v * 255)))) if isinstance(v, float) else max(0, min(255, v))
+
+
+# ---- Drawing ----------------------------------------------------------------
+
+
+class Canvas:
+    """Premultiplied float RGBA; shapes are given in points and drawn at
+    `scale` pixels per point with one pixel of edge softening."""
+
+    def __init__(self, w_pt, h_pt, scale):
+        self.scale = scale
+        self.w, self.h = int(round(w_pt * scale)), int(round(h_pt * scale))
+        self.px = [0.0] * (self.w * self.h * 4)
+
+    def fill(self, colour, alpha=1.0):
+        self.shape(lambda x, y: -1e9, (0, 0, self.w / self.scale, self.h / self.scale), colour, alpha)
+
+    def shape(self, sdf, box, colour, alpha=1.0, shade=None):
+        """Draws where the signed distance (points, negative inside) says;
+        `shade(x, y)` may give a per-pixel colour instead of `colour`."""
+        s = self.scale
+        x0, y0 = max(0, int(math.floor(box[0] * s)) - 1), max(0, int(math.floor(box[1] * s)) - 1)
+        x1, y1 = min(self.w, int(math.ceil(box[2] * s)) + 1), min(self.h, int(math.ceil(box[3] * s)) + 1)
+        cr, cg, cb = (c / 255.0 for c in colour)
+        px = self.px
+        for py in range(y0, y1):
+            y = (py + 0.5) / s
+            base = py * self.w * 4
+            for pxx in range(x0, x1):
+                x = (pxx + 0.5) / s
+                d = sdf(x, y) * s
+                cover = 0.5 - d
+                if cover <= 0:
+                    continue
+                a = alpha * (1.0 if cover >= 1 else cover)
+                if shade:
+                    cr, cg, cb = (c / 255.0 for c in shade(x, y))
+                i = base + 4 * pxx
+                keep = 1 - a
+                px[i] = cr * a + px[i] * keep
+                px[i + 1] = cg * a + px[i + 1] * keep
+                px[i + 2] = cb * a + px[i + 2] * keep
+                px[i + 3] = a + px[i + 3] * keep
+
+    def blit(self, rows, w, h, bpp, x_pt, y_pt, colour_alpha=1.0):
+        """Pixels (straight RGBA rows) placed with their top-left at a point."""
+        ox, oy = int(round(x_pt * self.scale)), int(round(y_pt * self.scale))
+        for yy in range(h):
+            ty = oy + yy
+            if not 0 <= ty < self.h:
+                continue
+            row = rows[yy]
+            for xx in range(w):
+                tx = ox + xx
+                if not 0 <= tx < self.w:
+                    continue
+                a = (row[bpp * xx + 3] if bpp == 4 else 255) / 255.0 * colour_alpha
+                if a <= 0:
+                    continue
+                i = (ty * self.w + tx) * 4
+                keep = 1 - a
+                for c in range(3):
+                    self.px[i + c] = row[bpp * xx + c] / 255.0 * a + self.px[i + c] * keep
+                self.px[i + 3] = a + self.px[i + 3] * keep
+
+    # Shapes (all in points).
+    def circle(self, cx, cy, r, colour, alpha=1.0):
+        self.shape(lambda x, y: math.hypot(x - cx, y - cy) - r, (cx - r, cy - r, cx + r, cy + r), colour, alpha)
+
+    def ring(self, cx, cy, r, width, colour, alpha=1.0):
+        self.shape(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2,
+                   (cx - r - width, cy - r - width, cx + r + width, cy + r + width), colour, alpha)
+
+    def ellipse(self, cx, cy, rx, ry, colour, alpha=1.0):
+        def sdf(x, y):
+            k = math.hypot((x - cx) / rx, (y - cy) / ry)
+            return (k - 1) * min(rx, ry)
+        self.shape(sdf, (cx - rx, cy - ry, cx + rx, cy + ry), colour, alpha)
+
+    def rrect(self, x, y, w, h, r, colour, alpha=1.0, shade=None):
+        self.shape(_rrect_sdf(x, y, w, h, r), (x, y, x + w, y + h), colour, alpha, shade)
+
+    def rrect_outline(self, x, y, w, h, r, width, colour, alpha=1.0):
+        outer = _rrect_sdf(x, y, w, h, r)
+        self.shape(lambda px, py: abs(outer(px, py) + width / 2) - width / 2, (x, y, x + w, y + h), colour, alpha)
+
+    def line(self, points, width, colour, alpha=1.0):
+        """A polyline with round caps and joins."""
+        segs = list(zip(points, points[1:]))
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+
+        def sdf(x, y):
+            return min(_seg_dist(x, y, a, b) for a, b in segs) - width / 2
+        self.shape(sdf, (min(xs) - width, min(ys) - width, max(xs) + width, max(ys) + width), colour, alpha)
+
+    def polygon(self, points, colour, alpha=1.0):
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+        edges = list(zip(points, points[1:] + points[:1]))
+
+        def sdf(x, y):
+            d = min(_seg_dist(x, y, a, b) for a, b in edges)
+            inside = False
+            for (ax, ay), (bx, by) in edges:
+                if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
+                    inside = not inside
+            return -d if inside else d
+        self.shape(sdf, (min(xs), min(ys), max(xs), max(ys)), colour, alpha)
+
+
+def _rrect_sdf(x, y, w, h, r):
+    cx, cy, hx, hy = x + w / 2, y + h / 2, w / 2 - r, h / 2 - r
+
+    def sdf(px, py):
+        qx, qy = abs(px - cx) - hx, abs(py - cy) - hy
+        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+    return sdf
+
+
+def _seg_dist(x, y, a, b):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    ll = dx * dx + dy * dy
+    t = 0 if ll == 0 else max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / ll))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy)
+
+
+# ---- Glyphs shared by several pictures ---------------------------------------
+
+
+def person(c, cx, top, size, colour, long_hair=False):
+    """A head and shoulders, `size` points high, from `top`."""
+    head = size * 0.22
+    if long_hair:
+        c.ellipse(cx, top + head * 1.25, head * 1.3, head * 1.45, colour, 0.55)
+    c.circle(cx, top + head * 1.1, head, colour)
+    sh_top = top + size * 0.52
+    c.rrect(cx - size * 0.38, sh_top, size * 0.76, size * 0.55, size * 0.3, colour)
+
+
+def tick_mark(c, x, y, w, colour, width):
+    c.line([(x, y + w * 0.5), (x + w * 0.38, y + w * 0.85), (x + w, y + w * 0.1)], width, colour)
+
+
+def padlock(c, cx, cy, s, body, shackle_colour=None):
+    c.ring(cx, cy - s * 0.18, s * 0.26, s * 0.12, shackle_colour or body)
+    c.rrect(cx - s * 0.38, cy - s * 0.12, s * 0.76, s * 0.56, s * 0.08, body)
+
+
+def bell(c, cx, cy, s, colour):
+    c.polygon([(cx - s * 0.34, cy + s * 0.22), (cx - s * 0.26, cy - s * 0.12), (cx, cy - s * 0.36),
+               (cx + s * 0.26, cy - s * 0.12), (cx + s * 0.34, cy + s * 0.22)], colour)
+    c.circle(cx, cy - s * 0.1, s * 0.26, colour)
+    c.rrect(cx - s * 0.42, cy + s * 0.18, s * 0.84, s * 0.1, s * 0.05, colour)
+    c.circle(cx, cy + s * 0.36, s * 0.08, colour)
+
+
+def bubble(c, x, y, w, h, colour, alpha=1.0):
+    c.rrect(x, y, w, h, h * 0.42, colour, alpha)
+    c.polygon([(x + w * 0.2, y + h * 0.8), (x + w * 0.12, y + h * 1.25), (x + w * 0.42, y + h * 0.9)], colour, alpha)
+
+
+def eye(c, cx, cy, s, colour, crossed):
+    c.line([(cx - s * 0.42, cy), (cx - s * 0.2, cy - s * 0.2), (cx, cy - s * 0.25), (cx + s * 0.2, cy - s * 0.2),
+            (cx + s * 0.42, cy), (cx + s * 0.2, cy + s * 0.2), (cx, cy + s * 0.25), (cx - s * 0.2, cy + s * 0.2),
+            (cx - s * 0.42, cy)], s * 0.08, colour)
+    c.circle(cx, cy, s * 0.11, colour)
+    if crossed:
+        c.line([(cx - s * 0.36, cy + s * 0.36), (cx + s * 0.36, cy - s * 0.36)], s * 0.08, colour)
+
+
+def tile(c, w, h, colour):
+    c.rrect(0, 0, w, h, min(w, h) * 0.15, colour,
+            shade=lambda x, y: _mix(_lighter(colour, 0.18), colour, y / h))
+
+
+def _mix(a, b, t):
+    t = max(0.0, min(1.0, t))
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def _lighter(colour, k):
+    return _mix(colour, WHITE, k)
+
+
+# ---- The pictures -------------------------------------------------------------
+# name → (width pt, height pt, draw(canvas)).
+
+PICTURES = {}
+
+
+def picture(name, w, h):
+    def register(draw):
+        PICTURES[name] = (w, h, draw)
+        return draw
+    return register
+
+
+def logo(name, colour, long_hair=False, lock=False, grey=False):
+    @picture(name, 40, 40)
+    def draw(c):
+        tile(c, 40, 40, GREY if grey else colour)
+        person(c, 20, 7, 33, WHITE, long_hair)
+        if lock:
+            c.circle(31, 31, 8.5, DARK)
+            padlock(c, 31, 31.5, 10, WHITE)
+
+
+logo("male", SKY)
+logo("female", ROSE, long_hair=True)
+logo("male_encrypt", SKY, lock=True)
+logo("female_encrypt", ROSE, long_hair=True, lock=True)
+logo("offline", GREY, grey=True)
+
+
+def overlay(name, colour, glyph):
+    @picture(name, 12, 12)
+    def draw(c):
+        c.circle(6, 6, 6, WHITE)
+        c.circle(6, 6, 5, colour)
+        glyph(c)
+
+
+overlay("cell_phone", GREEN, lambda c: (c.rrect(4.2, 2.6, 3.6, 6.8, 0.8, WHITE), c.circle(6, 8.2, 0.5, GREEN)))
+overlay("status_leave", ORANGE, lambda c: c.line([(6, 3.2), (6, 6), (8, 7.4)], 1.1, WHITE))
+overlay("pc_login", GREEN, lambda c: (c.rrect(3.2, 3.4, 5.6, 3.8, 0.6, WHITE), c.line([(4.6, 8.6), (7.4, 8.6)], 0.9, WHITE)))
+overlay("offline_icon", GREY, lambda c: c.line([(4, 6), (8, 6)], 1.3, WHITE))
+
+
+@picture("no_alarm_white", 14, 14)
+def _(c):
+    bell(c, 7, 7, 12, WHITE)
+    c.line([(2, 12), (12, 2)], 1.4, WHITE)
+
+
+@picture("no_alarm_gray", 14, 14)
+def _(c):
+    bell(c, 7, 7, 12, GREY)
+    c.line([(2, 12), (12, 2)], 1.4, GREY)
+
+
+@picture("checkbox_unchecked", 15, 15)
+def _(c):
+    c.rrect(0.5, 0.5, 14, 14, 3, WHITE)
+    c.rrect_outline(0.5, 0.5, 14, 14, 3, 1.2, GREY)
+
+
+@picture("checkbox_checked", 15, 15)
+def _(c):
+    c.rrect(0.5, 0.5, 14, 14, 3, BRAND_LIGHT)
+    tick_mark(c, 3.6, 4, 7.8, WHITE, 1.8)
+
+
+@picture("tick", 37, 37)
+def _(c):
+    tick_mark(c, 6, 7, 25, WHITE, 3.6)
+
+
+@picture("app_new_push", 20, 20)
+def _(c):
+    c.circle(10, 10, 10, RED)
+
+
+@picture("rootDeptBtn1", 10, 10)
+def _(c):
+    c.fill(BRAND)
+
+
+@picture("right_button_bg", 32, 44)
+def _(c):
+    c.rrect(2, 12, 1, 20, 0.5, WHITE, 0.35)
+
+
+@picture("login_button_new", 30, 44)
+def _(c):
+    c.rrect(0, 0, 30, 44, 5, BRAND, shade=lambda x, y: _mix(BRAND_LIGHT, BRAND, y / 44))
+
+
+@picture("server_config", 22, 22)
+def _(c):
+    for k in range(8):
+        a = k * math.pi / 4
+        c.line([(11 + 6 * math.cos(a), 11 + 6 * math.sin(a)), (11 + 9 * math.cos(a), 11 + 9 * math.sin(a))], 3.2,
+               WHITE)
+    c.ring(11, 11, 5.2, 3, WHITE)
+
+
+@picture("big_group_logo_bg", 100, 100)
+def _(c):
+    c.fill(LIGHT_GREY)
+
+
+def conversation_logo(name, colour, glyph):
+    @picture(name, 40, 40)
+    def draw(c):
+        tile(c, 40, 40, colour)
+        glyph(c)
+
+
+def _front(c, cx, top, size, tile_colour):
+    """A person drawn over others, cut out of them by a rim of the tile."""
+    person(c, cx, top - 1.6, size + 3.2, tile_colour)
+    person(c, cx, top, size, WHITE)
+
+
+def _three(c):
+    person(c, 11, 10, 18, WHITE)
+    person(c, 29, 10, 18, WHITE)
+    _front(c, 20, 14, 22, BRAND_LIGHT)
+
+
+conversation_logo("Group_ios", TEAL, lambda c: (person(c, 14, 9, 20, WHITE), _front(c, 25, 13, 22, TEAL)))
+conversation_logo("flt_group_logo", BRAND_LIGHT, _three)
+conversation_logo("ps_logo", ORANGE, lambda c: (bubble(c, 9, 10, 22, 16, WHITE),
+                                                [c.circle(14 + 6 * k, 18, 1.6, ORANGE) for k in range(3)]))
+conversation_logo("broadcast", PURPLE, lambda c: (c.polygon([(10, 17), (17, 17), (26, 10), (26, 30), (17, 23),
+                                                             (10, 23)], WHITE),
+                                                  c.line([(29, 15), (31, 20), (29, 25)], 1.8, WHITE)))
+conversation_logo("imNotice", AMBER, lambda c: bell(c, 20, 20, 24, WHITE))
+conversation_logo("vesk_app_msg", BRAND, lambda c: [c.rrect(10 + 11 * (k % 2), 10 + 11 * (k // 2), 9, 9, 2, WHITE)
+                                                    for k in range(4)])
+conversation_logo("app_remind", GREEN, lambda c: (c.ring(20, 21, 9, 2.4, WHITE),
+                                                  c.line([(20, 15.5), (20, 21), (24, 23.5)], 2.2, WHITE)))
+
+
+@picture("login_logo", 120, 120)
+def _(c):
+    c.rrect(10, 10, 100, 100, 22, BRAND, shade=lambda x, y: _mix(BRAND_LIGHT, BRAND, (y - 10) / 100))
+    bubble(c, 28, 34, 64, 44, WHITE)
+    for k in range(3):
+        c.circle(46 + 14 * k, 56, 4.2, BRAND)
+
+
+@picture("userlogo", 22, 22)
+def _(c):
+    c.ring(11, 7, 4.2, 1.6, GREY)
+    c.line([(3.5, 20), (4.5, 16), (8, 13.6), (14, 13.6), (17.5, 16), (18.5, 20)], 1.6, GREY)
+
+
+@picture("password_icon", 22, 22)
+def _(c):
+    c.ring(11, 8.5, 4.6, 1.6, GREY)
+    c.rrect(4, 10, 14, 10, 2, GREY)
+    c.circle(11, 14.3, 1.4, WHITE)
+    c.rrect(10.4, 14.5, 1.2, 3, 0.6, WHITE)
+
+
+@picture("invisible", 22, 22)
+def _(c):
+    eye(c, 11, 11, 20, GREY, crossed=True)
+
+
+@picture("visible", 22, 22)
+def _(c):
+    eye(c, 11, 11, 20, BRAND_LIGHT, crossed=False)
+
+
+# The secure keyboard's keys: dark glyphs on light-grey function keys.
+@picture("delete123", 24, 18)
+def _(c):
+    c.polygon([(1, 9), (8, 1.5), (23, 1.5), (23, 16.5), (8, 16.5)], DARK)
+    c.line([(11.5, 5.5), (18.5, 12.5)], 1.8, WHITE)
+    c.line([(11.5, 12.5), (18.5, 5.5)], 1.8, WHITE)
+
+
+@picture("lower", 20, 20)
+def _(c):
+    c.line([(10, 2), (18, 10), (14, 10), (14, 17), (6, 17), (6, 10), (2, 10), (10, 2)], 1.6, DARK)
+
+
+@picture("upper", 20, 20)
+def _(c):
+    c.polygon([(10, 2), (18, 10), (14, 10), (14, 17), (6, 17), (6, 10), (2, 10)], DARK)
+
+
+@picture("up1", 40, 30)
+def _(c):
+    c.polygon([(20, 7), (30, 21), (10, 21)], DARK)
+
+
+@picture("down1", 40, 30)
+def _(c):
+    c.polygon([(10, 9), (30, 9), (20, 23)], DARK)
+
+
+def magnifier(name, stem_x):
+    @picture(name, 45, 90)
+    def draw(c):
+        shape = _rrect_sdf(1, 1, 43, 46, 9)
+        stem = _rrect_sdf(stem_x, 36, 30, 52, 6)
+        c.shape(lambda x, y: min(shape(x, y), stem(x, y)) - 1, (0, 0, 45, 90), GREY)
+        c.shape(lambda x, y: min(shape(x, y), stem(x, y)), (0, 0, 45, 90), WHITE)
+
+
+magnifier("alphabet", 7.5)
+magnifier("alphabetLeft", 1.5)
+magnifier("alphabetRight", 13.5)
+
+
+def arrow(c):
+    c.line([(7.5, 3), (7.5, 23)], 2.2, GREY)
+    c.line([(2, 17.5), (7.5, 23.5), (13, 17.5)], 2.2, GREY)
+
+
+# The file-type icons: a coloured tile with a light band.
+FILE_ICONS = {
     "chat_files_image": (76, 175, 80),
     "chat_files_pdf": (229, 57, 53),
     "chat_files_excel": (46, 125, 50),
@@ -24,43 +601,109 @@ ICONS = {
 }
 
 
-def png(width, height, pixel):
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+def file_icon(name, colour):
+    @picture(name, 40, 40)
+    def draw(c):
+        c.rrect(0, 0, 40, 40, 6.5, colour)
+        c.rrect(8, 24, 24, 6, 0.01, WHITE)
 
 
-def tile(size, colour):
-    radius = size // 6
-    band_top, band_bottom = size * 3 // 5, size * 3 // 4
+for _name, _colour in FILE_ICONS.items():
+    file_icon(_name, _colour)
 
-    def pixel(x, y):
-        cx = min(max(x, radius), size - 1 - radius)
-        cy = min(max(y, radius), size - 1 - radius)
-        if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2:
-            return (0, 0, 0, 0)
-        if band_top <= y < band_bottom and size // 5 <= x < size * 4 // 5:
-            return (255, 255, 255, 255)
-        return colour + (255,)
+# ---- Guide pages --------------------------------------------------------------
 
-    return png(size, size, pixel)
+GUIDE_W, GUIDE_H = 375, 667
+GUIDE_TEXTS = [
+    ("欢迎使用优瓦络", "企业即时通讯，随时随地沟通"),
+    ("组织架构一目了然", "找人、找部门，一步到位"),
+    ("消息安全可靠", "加密传输，重要信息不丢失"),
+    ("准备好了", "点击“进入”开始使用"),
+]
+GUIDE_COLOURS = [(BRAND_LIGHT, BRAND), (TEAL, (0, 105, 120)), (PURPLE, (69, 39, 160)), (SKY, BRAND)]
+# The "enter" button of the last page, in points.
+ENTER = (107.5, 520, 160, 46)
+
+
+def text_pixels(text, size_px, colour, bold=False):
+    if not shutil.which("pango-view"):
+        return None
+    font = "Noto Sans CJK SC %s%d" % ("Bold " if bold else "", size_px)
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "t.png")
+        subprocess.run(["pango-view", "-q", "--pixels", "--font", font, "--foreground", "#%02x%02x%02x" % colour,
+                        "--background", "transparent", "--align", "center", "--margin", "0", "--text", text, "-o",
+                        out], check=True)
+        with open(out, "rb") as f:
+            return decode_png(f.read())
+
+
+def centred_text(c, text, size_pt, y_pt, colour, bold=False):
+    pixels = text_pixels(text, int(round(size_pt * c.scale)), colour, bold)
+    if not pixels:
+        return
+    w, h, bpp, rows = pixels
+    c.blit(rows, w, h, bpp, (c.w - w) / 2 / c.scale, y_pt)
+
+
+def guide_page(c, index):
+    top, bottom = GUIDE_COLOURS[index]
+    c.shape(lambda x, y: -1e9, (0, 0, GUIDE_W, GUIDE_H), top, shade=lambda x, y: _mix(top, bottom, y / GUIDE_H))
+    cx, cy = GUIDE_W / 2, 230
+    c.circle(cx, cy, 110, WHITE, 0.12)
+    c.circle(cx, cy, 80, WHITE, 0.18)
+    if index == 0:
+        bubble(c, cx - 58, cy - 44, 116, 80, WHITE)
+        for k in range(3):
+            c.circle(cx - 26 + 26 * k, cy - 4, 7, bottom)
+    elif index == 1:
+        c.rrect(cx - 22, cy - 62, 44, 30, 6, WHITE)
+        c.line([(cx, cy - 32), (cx, cy - 12)], 4, WHITE)
+        c.line([(cx - 52, cy - 12), (cx + 52, cy - 12)], 4, WHITE)
+        for k in (-1, 0, 1):
+            c.line([(cx + 52 * k, cy - 12), (cx + 52 * k, cy + 6)], 4, WHITE)
+            person(c, cx + 52 * k, cy + 8, 44, WHITE)
+    elif index == 2:
+        c.polygon([(cx, cy - 66), (cx + 52, cy - 44), (cx + 48, cy + 14), (cx, cy + 64), (cx - 48, cy + 14),
+                   (cx - 52, cy - 44)], WHITE)
+        padlock(c, cx, cy + 4, 56, bottom)
+    else:
+        tick_mark(c, cx - 46, cy - 42, 92, WHITE, 13)
+    title, line = GUIDE_TEXTS[index]
+    centred_text(c, title, 28, 380, WHITE, bold=True)
+    centred_text(c, line, 17, 428, WHITE)
+    if index == 3:
+        x, y, w, h = ENTER
+        c.rrect(x, y, w, h, h / 2, WHITE)
+        centred_text(c, "进入", 19, y + 10, bottom, bold=True)
+
+
+# ---- Writing -----------------------------------------------------------------
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def main():
-    for name, colour in ICONS.items():
-        for suffix, size in (("", 40), ("@2x", 80)):
-            with open(os.path.join(BUNDLE, name + suffix + ".png"), "wb") as f:
-                f.write(tile(size, colour))
+    for name, (w, h, draw) in PICTURES.items():
+        for suffix, scale in SCALES:
+            c = Canvas(w, h, scale)
+            draw(c)
+            write(os.path.join(BUNDLE, name + suffix + ".png"), encode_png(c))
+    # The pull-to-refresh arrow is the main bundle's own picture, double size only.
+    c = Canvas(15, 27, 2)
+    arrow(c)
+    write(os.path.join(RESOURCES, "arrow@2x.png"), encode_png(c))
+    for index in range(4):
+        for suffix, scale in SCALES:
+            c = Canvas(GUIDE_W, GUIDE_H, scale)
+            guide_page(c, index)
+            if index == 0:
+                write(os.path.join(BUNDLE, "1" + suffix + ".gif"), encode_gif(c))
+            else:
+                write(os.path.join(BUNDLE, "%d%s.png" % (index + 1, suffix)), encode_png(c))
 
 
 if __name__ == "__main__":
