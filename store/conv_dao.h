@@ -84,9 +84,30 @@ struct RecordInsert {
 // found there as duplicates): only those may be acknowledged to the server.
 struct OfflineBatchResult {
   bool ok = false;
-  bool transactional = false;  // false: stored one by one (begin failed)
+  bool transactional = false;  // the batch ran in its transaction
   platform::Array stored;
   std::vector<std::size_t> acknowledgeable;
+};
+
+// How one message of a received batch ended (see saveReceivedMsgs).
+enum class ReceivedOutcome {
+  Stored,         // inserted now; msgIds holds its record id
+  AlreadyStored,  // the same sender and origin id were stored before
+  Empty,          // the body trims to nothing: never stored
+  Failed,         // the batch's transaction failed: nothing of it is stored
+};
+
+// What saveReceivedMsgs did, index by index of its input.
+struct ReceivedBatchResult {
+  // False when the transaction could not begin or commit, or a statement of
+  // it failed: then nothing was stored and every message that is not Empty
+  // is Failed (the server must deliver them again).
+  bool ok = false;
+  std::vector<ReceivedOutcome> outcomes;
+  std::vector<std::int64_t> msgIds;  // record id when Stored, else 0
+  // Some stored record is unread: the unread total changed. The caller posts
+  // it once for the batch with sendUnreadMsgNumNotification().
+  bool unreadChanged = false;
 };
 
 class ConvDAO : public virtual uVarlo {
@@ -228,10 +249,33 @@ class ConvDAO : public virtual uVarlo {
   // APP_PUSH_REFRESH_NOTIFICATION directly, then cmdId 4.
   void deleteAllConversation();
 
-  // ---------------- offline batch, receipts, recall, pins ----------------
-  // Stores the offline messages in one transaction (one by one when it
-  // cannot begin), updates each touched conversation's last message, applies
-  // the parked read syncs and read notices, and hands the stored list to the
+  // ---------------- received batches, offline batch, receipts, recall, pins ----------------
+  // Stores received message records (the dictionaries the live road builds:
+  // "conv_id", "emp_id", "msg_type", "msg_body", "msg_time", "read_flag",
+  // "msg_flag", "send_flag", "file_size", "file_name", "origin_msg_id",
+  // "is_set_redstate", "receipt_msg_flag"; other keys are ignored) with
+  // everything each insert changes, in input order and in ONE transaction:
+  // the record, the receipt read states it seeds and its conversation's last
+  // message (moved only when the record is not older than the conversation's
+  // newest one, as for a single add). A message stored before is refused by
+  // the (emp_id, origin_msg_id) rule; when its conversation's last message is
+  // empty (left so by an interrupted older write) it is rebuilt from the
+  // records. One commit makes the whole batch durable (WAL, synchronous
+  // FULL: one log write and one fsync for the batch, however many records).
+  //
+  // After the commit, and with no store lock held, posts cmdId 2 with the
+  // record for each stored record that moved its conversation's last message
+  // and cmdId 7 {"conv_id"} for each rebuilt one. It never acknowledges, never
+  // raises a local notification and never posts the unread total: the caller
+  // acknowledges Stored, AlreadyStored and Empty messages after this returns,
+  // then posts the total once when `unreadChanged`. A batch of one is the
+  // single live insert. Thread-safe; meant for the connection layer's work
+  // queue. When `ok` is false the caller may store the messages one by one.
+  ReceivedBatchResult saveReceivedMsgs(const platform::Array& msgs);
+
+  // Stores the offline messages and each touched conversation's last message
+  // in one transaction (nothing, `ok` false, when it cannot begin or a
+  // statement of it fails), then applies the parked read syncs and read notices, and hands the stored list to the
   // connection layer. See OfflineBatchResult.
   OfflineBatchResult saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray = {},
                                      const platform::Array& readNotices = {});
@@ -337,7 +381,29 @@ class ConvDAO : public virtual uVarlo {
 
  protected:
   RecordInsert insertRecord(const platform::Dictionary& msg, const std::string& body, const std::string& originId);
-  void writeLastMessage(const platform::Dictionary& row, bool listAgain);
+
+  // The one write behind the single add, saveReceivedMsgs and the offline
+  // batch (received_batch.cc): records, receipt read states and last messages
+  // in one transaction. `offline` applies the offline batch's rules (origin
+  // ids as given, the latest record of each conversation written
+  // unconditionally at the end); otherwise each record moves its
+  // conversation's last message as a single add does. Posts nothing.
+  struct RecordBatchWrite {
+    ReceivedBatchResult result;
+    std::vector<std::string> origins;       // the stored origin id, by index
+    std::vector<std::size_t> summaryMoved;  // indexes that moved their last message
+    std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
+  };
+  RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline);
+  // Posts what a committed batch changed: cmdId 2 per moved last message,
+  // cmdId 7 per rebuilt one.
+  void announceRecordBatch(const platform::Array& msgs, const RecordBatchWrite& write);
+  // Writes the last-message columns of the conversation from one record:
+  // the single add's rule (last_msg_id -1 for a group not yet on the server,
+  // a group-information record does not list a hidden conversation) unless
+  // `offline` (the real id, always listed). False when the statement failed.
+  bool writeConvSummary(const std::string& convId, std::int64_t id, const platform::Dictionary& record,
+                        const std::string& body, bool offline);
 };
 
 // Helpers shared by the store's .cc files.

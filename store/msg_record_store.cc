@@ -63,39 +63,19 @@ std::optional<Dictionary> ConvDAO::addConvRecord(const platform::Array& records)
 }
 
 std::optional<Dictionary> ConvDAO::addConvRecord_temp(const Dictionary& record) {
-  const std::string convId = record["conv_id"].stringValue();
-  const auto before = getConvMsgTime(convId, 1);
-  const std::string body = removeBackspaceLineOfMsgBody(record["msg_body"].stringValue());
-  if (body.empty()) return std::nullopt;
-  std::string origin = record["origin_msg_id"].stringValue();
-  if (origin.empty()) origin = std::to_string(connServices()->getNewMsgId());
-
-  const RecordInsert inserted = insertRecord(record, body, origin);
-  if (inserted.outcome != RecordInsert::Outcome::Inserted) {
-    foundation::LogUtil::debug("addConvRecord_temp,exe state is " + std::to_string(inserted.code));
+  const platform::Array one{record};
+  const RecordBatchWrite write = writeRecordBatch(one, false);
+  if (!write.result.ok || write.result.outcomes[0] != ReceivedOutcome::Stored) {
+    if (write.result.outcomes[0] != ReceivedOutcome::Empty) {
+      foundation::LogUtil::debug("addConvRecord_temp stored nothing");
+    }
+    // A duplicate may still have repaired an empty last message.
+    if (write.result.ok) announceRecordBatch(one, write);
     return std::nullopt;
   }
-  const std::int32_t id = static_cast<std::int32_t>(inserted.id);
-  processReceiptMsg(record, id);
-
-  const std::int64_t newTime = record["msg_time"].longLongValue();
-  const std::int64_t oldTime = before ? (*before)["msg_time"].longLongValue() : -1;
-  if (!before || oldTime < 0 || oldTime <= newTime) {
-    const std::int32_t type = record["msg_type"].intValue();
-    const std::int32_t lastId = isGroupCreate(convId) ? id : -1;
-    const char* sql = type == kMsgTypeGroupInfo
-                          ? "UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_emp_id=?,"
-                            "last_msg_type=? WHERE conv_id=?"
-                          : "UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_emp_id=?,"
-                            "last_msg_type=?,display_flag=0 WHERE conv_id=?";
-    exec(sql,
-         {lastId, lastBodyOf(type, body, record["file_name"].stringValue()), record["msg_time"].stringValue(),
-          record["emp_id"].intValue(), type, convId},
-         "addConvRecord_temp");
-    if (record["read_flag"].intValue() >= 1) sendUnreadMsgNumNotification();
-    sendNewConvNotification(record, kNewConvRecordAdded);
-  }
-  return Dictionary{{"msg_id", id}, {"origin_msg_id", origin}};
+  if (!write.summaryMoved.empty() && record["read_flag"].intValue() >= 1) sendUnreadMsgNumNotification();
+  announceRecordBatch(one, write);
+  return Dictionary{{"msg_id", static_cast<std::int32_t>(write.result.msgIds[0])}, {"origin_msg_id", write.origins[0]}};
 }
 
 std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& row) {

@@ -1,7 +1,7 @@
-// The offline batch of ConvDAO: every message of the offline phase stored
-// in one transaction, each touched conversation updated once.
+// The offline batch of ConvDAO: every message of the offline phase and each
+// touched conversation's last message stored in one transaction
+// (received_batch.cc), then the parked read syncs and read notices.
 #include <chrono>
-#include <map>
 
 #include "foundation/conn_events.h"
 #include "foundation/log_util.h"
@@ -15,91 +15,32 @@ using platform::Dictionary;
 using platform::Value;
 using namespace conv_dao_detail;
 
-namespace {
-
-struct Latest {
-  std::int64_t id = 0;
-  std::string time;
-  Dictionary msg;
-  std::string body;
-};
-
-}  // namespace
-
 OfflineBatchResult ConvDAO::saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray,
                                             const platform::Array& readNotices) {
   const auto started = std::chrono::steady_clock::now();
   OfflineBatchResult result;
-  auto db = getDbHandle();
-  result.transactional = db && db->beginTransaction();
-  if (!result.transactional) {
-    // Without a transaction each record is still stored on its own; the
-    // result names exactly those, so only they are acknowledged.
-    foundation::LogUtil::debug("saveOfflineMsgs could not begin a transaction, storing one by one");
-  }
-
-  std::map<std::string, Latest> latest;  // by conv_id
-  std::vector<Dictionary> receipts;
-  std::vector<std::pair<std::string, std::int64_t>> inserted;  // conv_id, id
-  bool failed = false;
-  for (std::size_t i = 0; i < msgs.size(); ++i) {
-    const Dictionary& msg = msgs[i].dictionary();
-    const std::string body = removeBackspaceLineOfMsgBody(msg["msg_body"].stringValue());
-    if (body.empty()) continue;
-    const RecordInsert r = insertRecord(msg, body, msg["origin_msg_id"].stringValue());
-    if (r.outcome == RecordInsert::Outcome::Duplicate) {
-      result.acknowledgeable.push_back(i);  // already stored: safe to acknowledge
-      continue;
-    }
-    if (r.outcome == RecordInsert::Outcome::Failed) {
-      foundation::LogUtil::debug("saveOfflineMsgs,exe state is " + std::to_string(r.code));
-      if (result.transactional) {
-        failed = true;  // the whole batch goes back; nothing is reported stored
-        break;
-      }
-      continue;
-    }
-    result.acknowledgeable.push_back(i);
-    const std::string convId = msg["conv_id"].stringValue();
-    inserted.emplace_back(convId, r.id);
-    const std::int32_t receipt = msg["receipt_msg_flag"].intValue();
-    if (receipt == kReceiptMsgFlag || receipt == kDavediMsgFlag) receipts.push_back(msg);
-    const std::string time = msg["msg_time"].stringValue();
-    auto it = latest.find(convId);
-    // Text comparison of the times; an equal time keeps the earlier message.
-    if (it == latest.end() || time > it->second.time) latest[convId] = Latest{r.id, time, msg, body};
-  }
-  if (result.transactional) {
-    if (failed || !db->commitTransaction()) {
-      if (failed) db->rollbackTransaction();
-      foundation::LogUtil::debug("saveOfflineMsgs rolled the batch back");
-      result.ok = false;
-      result.acknowledgeable.clear();
-      return result;
-    }
+  const RecordBatchWrite write = writeRecordBatch(msgs, true);
+  result.transactional = write.result.ok;
+  if (!write.result.ok) {
+    // Nothing was stored: nothing may be acknowledged, the server delivers
+    // the batch again.
+    foundation::LogUtil::debug("saveOfflineMsgs rolled the batch back");
+    return result;
   }
   result.ok = true;
-
-  // Last messages, by the ids just inserted (not by origin id of any sender).
-  if (!latest.empty()) {
-    const bool tx = db && db->beginTransaction();
-    for (const auto& [convId, l] : latest) {
-      const std::int32_t type = l.msg["msg_type"].intValue();
-      exec("UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_emp_id=?,last_msg_type=?,display_flag=0,"
-           "last_msg_time=? WHERE conv_id=?",
-           {l.id, lastBodyOf(type, l.body, l.msg["file_name"].stringValue()), l.msg["emp_id"].intValue(), type,
-            l.time, convId},
-           "saveOfflineMsgs");
+  for (std::size_t i = 0; i < msgs.size(); ++i) {
+    const ReceivedOutcome o = write.result.outcomes[i];
+    if (o == ReceivedOutcome::Stored || o == ReceivedOutcome::AlreadyStored) result.acknowledgeable.push_back(i);
+    if (o == ReceivedOutcome::Stored) {
+      result.stored.push_back(
+          Dictionary{{"conv_id", msgs[i]["conv_id"].stringValue()}, {"msg_id", write.result.msgIds[i]}});
     }
-    if (tx) db->commitTransaction();
   }
-
-  for (const auto& [convId, id] : inserted) {
-    result.stored.push_back(Dictionary{{"conv_id", convId}, {"msg_id", id}});
+  for (const std::string& convId : write.rebuilt) {
+    sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
   }
   if (!result.stored.empty()) connServices()->setOffLineMsgs(result.stored);
   if (!msgReadArray.empty()) updateMsgReadFlag(msgReadArray);
-  processReceiptMsgArray(platform::Array(receipts.begin(), receipts.end()));
 
   for (const Value& v : readNotices) {
     const Dictionary& notice = v.dictionary();
