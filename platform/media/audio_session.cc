@@ -94,6 +94,11 @@ RecordPermission AudioSession::recordPermission() const {
   return permission_;
 }
 
+bool AudioSession::offersRecordPermissionRequest() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return offersRequest_;
+}
+
 void AudioSession::requestRecordPermission(std::function<void(bool granted)> answer) {
   log_.record("requestRecordPermission");
   RecordPermission known;
@@ -143,6 +148,11 @@ void AudioSession::setRecordPermission(RecordPermission p) {
   permission_ = p;
 }
 
+void AudioSession::setOffersRecordPermissionRequest(bool offers) {
+  std::lock_guard<std::mutex> lock(mu_);
+  offersRequest_ = offers;
+}
+
 void AudioSession::setInputAvailable(bool available) {
   std::lock_guard<std::mutex> lock(mu_);
   inputAvailable_ = available;
@@ -169,6 +179,7 @@ void AudioSession::resetForTesting() {
     inputAvailable_ = true;
     external_.clear();
     permission_ = RecordPermission::Undetermined;
+    offersRequest_ = true;
     answer_ = PermissionAnswer::Grant;
     answerDelay_ = 0;
     failures_.clear();

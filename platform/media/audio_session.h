@@ -64,6 +64,9 @@ class AudioSession {
   bool isInputAvailable() const;
 
   RecordPermission recordPermission() const;
+  // Whether the system offers the permission request at all (systems before
+  // it recorded without asking); true unless a test says otherwise.
+  bool offersRecordPermissionRequest() const;
   // The answer comes later on a worker thread (never the caller's turn, never
   // the main thread): the known state, or for an undetermined permission the
   // scripted answer, which then becomes the state. "Never" never answers.
@@ -80,6 +83,7 @@ class AudioSession {
   // How an undetermined permission is answered, after `delay` seconds.
   void scriptPermissionAnswer(PermissionAnswer answer, double delay = 0);
   void setRecordPermission(RecordPermission p);
+  void setOffersRecordPermissionRequest(bool offers);
   void setInputAvailable(bool available);
   // An external output (kAudioPortHeadphones, kAudioPortHeadset) or "" for none.
   // Changes the route silently; raise the notice with raiseRouteChange().
@@ -100,6 +104,7 @@ class AudioSession {
   bool inputAvailable_ = true;
   std::string external_;
   RecordPermission permission_ = RecordPermission::Undetermined;
+  bool offersRequest_ = true;
   PermissionAnswer answer_ = PermissionAnswer::Grant;
   double answerDelay_ = 0;
   std::map<Operation, Status> failures_;
