@@ -3,6 +3,11 @@
 // Made once for the checked-in test fixture:
 //   media_make_amr_fixture resources/VESKBundle.bundle/demo_voice.wav
 //                          platform/media/tests/fixtures/voice.amr
+// The speech itself was made once with espeak-ng and sox (not needed to
+// build or test):
+//   espeak-ng -v cmn -s 190 "你好，这是语音消息。" -w raw.wav
+//   sox raw.wav -r 8000 -c 1 -b 16 -e signed-integer demo_voice.wav
+//       silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse
 #include <opencore-amrnb/interf_enc.h>
 
 #include <cstdio>
