@@ -122,7 +122,7 @@ struct Workspace : benchsupport::BenchHome {
   Workspace() : BenchHome("notice", kUser, std::string("d928")) {
     connection::conn& c = connection::conn::getConn();
     c.userId.set(kUser);
-    c.offline().reset();  // no offline phase: every record is stored at once
+    c.offline().cancel();  // no offline phase: every record is stored at once
     connection::installIncomingFeatures(c);
     store::setConnServices(std::make_shared<benchsupport::BenchConn>(kUser));
     std::vector<platform::Dictionary> people;

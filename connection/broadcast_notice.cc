@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "connection/conn.h"
+#include "connection/incoming_road.h"
 #include "connection/login_answer.h"
 #include "connection/service_hooks.h"
 #include "foundation/log_util.h"
@@ -67,6 +68,7 @@ void BroadcastNotice::processBroadcastNotice(std::span<const std::uint8_t> body)
     }
     std::shared_ptr<const MsgNotice> notice = hooks.massMsgNotice(body);
     if (!notice || !notice->isMassMsg) return;
+    conn_.road().noteSenderOnline(*notice);
     conn_.addTaskToQueue([this, notice] { services_.saveMassMsg(notice); });
     return;
   }

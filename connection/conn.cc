@@ -88,6 +88,22 @@ agent::AgentCode conn::tryWithAgent(const std::function<agent::AgentCode(agent::
   return call(handle_.get());
 }
 
+agent::AgentCode conn::withAgentOf(std::uint64_t generation,
+                                   const std::function<agent::AgentCode(agent::_ConnCB*)>& call) {
+  std::shared_lock<std::shared_mutex> lock(handleMu_);
+  if (!handle_ || generation_.load() != generation) return agent::kAgentNoHandle;
+  return call(handle_.get());
+}
+
+void conn::endSessionWork() {
+  ++generation_;
+  chain_->cancel();
+  offline_->cancel();
+  isGetOfflineMsgNumCmd = false;
+  isSyncDeptShowCmd = false;
+  isSyncDeptShowTimeout = false;
+}
+
 bool conn::hasHandle() const {
   std::shared_lock<std::shared_mutex> lock(handleMu_);
   return handle_ != nullptr;
@@ -122,6 +138,10 @@ bool conn::initConn() {
   isKick = false;
   isDisable = false;
   setConnStatus(foundation::kConnStatusConnecting);
+
+  // Nothing of the previous session may act in this one; the generation
+  // moves before the handle is replaced.
+  endSessionWork();
 
   // The server key file: the bundle's copy goes to the home folder once.
   const std::string home = foundation::StringUtil::getHomeDir() + "/rsa_public.key";
@@ -165,6 +185,7 @@ bool conn::login(const std::string&, const std::string&) {
   const std::string appType = foundation::UserDefaults::getAppType().stringValue();
   const std::string token = foundation::UserDefaults::getDeviceToken().value_or("");
   deviceToken.set(token);
+  endSessionWork();
   debug("-[conn login:andPasswd:],app type is " + appType + ",device token is " +
         foundation::LogUtil::redactedToken(token) + ",account is " + account);
 
@@ -217,7 +238,7 @@ void conn::startMessageThread() {
 bool conn::messageThreadRunning() const { return msgThreadRunning_.load(); }
 
 void conn::shutdown() {
-  chain_->cancel();
+  endSessionWork();
   platform::runOnMainAndWait([this] {
     if (timeoutTimer_) timeoutTimer_->invalidate();
     timeoutTimer_.reset();
@@ -256,7 +277,7 @@ void conn::shutdown() {
   dTime_ = 0;
   lastSendCheckTimeCmdTime = 0;
   checkTimeInterval = 0;
-  offline_->reset();
+  offline_->cancel();
 }
 
 // ---- request timer ----
@@ -290,7 +311,7 @@ void conn::requestTimeout() {
   } else if (isQuitGroupCmd.exchange(false)) {
     post(foundation::QUIT_GROUP_NOTIFICATION, foundation::kQuitGroupTimedOut);
   } else if (isGetOfflineMsgNumCmd.exchange(false)) {
-    offline_->sendRcvOfflineMsgFinishNotify();
+    offline_->countRequestTimedOut();
   } else if (isSyncDeptShowCmd.exchange(false)) {
     isSyncDeptShowTimeout = true;
     chain_->stepFinished(ChainStep::DeptShowConfig);
@@ -392,14 +413,25 @@ void conn::runCheckTime() {
 
 // ---- work queue ----
 
-void conn::addTaskToQueue(std::function<void()> task) {
+std::uint64_t conn::addTaskToQueue(std::function<void()> task) {
   ++queued_;
+  std::lock_guard<std::mutex> lock(queueMu_);
+  const std::uint64_t ticket = ++ticket_;
   orgQueue_->async([this, task = std::move(task)] {
     struct Done {
       std::atomic<int>& n;
       ~Done() { --n; }
     } done{queued_};
     task();
+  });
+  return ticket;
+}
+
+void conn::addTaskToQueueAfter(double seconds, std::function<void()> task) {
+  ++queued_;
+  orgQueue_->after(seconds, [this, task = std::move(task)]() mutable {
+    addTaskToQueue(std::move(task));
+    --queued_;
   });
 }
 

@@ -178,8 +178,35 @@ class conn {
   // The check answer (84): serial echoed.
   void processCheckTimeAck(std::uint32_t serial);
 
+  // ---- Session generation ----
+  // Raised whenever the work of a session must stop: a connect, a login
+  // sent, a login answer, the loss of the connection, tear-down. Timers,
+  // claims, queued notices and acknowledgements carry the generation they
+  // belong to and do nothing once it has moved on, so nothing of an old
+  // session acts inside a new one.
+  std::uint64_t generation() const { return generation_.load(); }
+  // Raises the generation and cancels the old session's synchronisation
+  // chain, its offline phase (timer, collected records, claim) and the
+  // in-flight flags of both. Waits for the main thread (the timers).
+  void endSessionWork();
+  // Runs `call` with the live handle only while `generation` is current: the
+  // generation moves before a reconnect replaces the handle, so a call that
+  // passes the test talks to the session it belongs to. kAgentNoHandle
+  // (call not run) otherwise.
+  agent::AgentCode withAgentOf(std::uint64_t generation,
+                               const std::function<agent::AgentCode(agent::_ConnCB*)>& call);
+
   // ---- Work queue ----
-  void addTaskToQueue(std::function<void()> task);
+  // Returns the task's ticket.
+  std::uint64_t addTaskToQueue(std::function<void()> task);
+  // The same after `seconds` (the task counts as queued meanwhile).
+  void addTaskToQueueAfter(double seconds, std::function<void()> task);
+  // Work of the queue's that runs elsewhere for a while (a download): it
+  // counts as queued until it ends (+1 when it starts, -1 when it ends).
+  void noteWorkOutside(int delta) { queued_ += delta; }
+  // Tickets of queued tasks rise by one per task: two notices whose tickets
+  // follow each other have no other task between them.
+  std::uint64_t lastQueuedTicket() const { return ticket_.load(); }
   // True when the work queue holds no task.
   bool isDataSaved() const;
   bool onWorkQueue() const;
@@ -335,6 +362,9 @@ class conn {
 
   std::shared_ptr<platform::DispatchQueue> orgQueue_;
   std::atomic<int> queued_{0};
+  std::mutex queueMu_;  // a ticket and its task enter the queue together
+  std::atomic<std::uint64_t> ticket_{0};
+  std::atomic<std::uint64_t> generation_{1};
 
   mutable std::mutex hooksMu_;
   std::shared_ptr<SessionHooks> hooks_;

@@ -13,6 +13,7 @@
 #include "foundation/notification_util.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "store/uvarlo_dao.h"
 
 namespace connection {
 
@@ -117,8 +118,13 @@ void Dispatcher::handleAgentFailure(agent::AgentCode code) {
   // The state changes before the post, so observers read the new state and
   // the next poll (offline: quiet, once a second) cannot post a second time.
   conn_.userStatus = 2;
+  if (const std::string self = conn_.userId.get(); !self.empty()) {
+    store::uVarloDAO::getDatabase().updateUserStatus(self, 2);
+  }
   conn_.setConnStatus(foundation::kConnStatusNotConnected);
-  conn_.chain().cancel();
+  // The session's chain, offline phase and their timers end here; the next
+  // login starts them afresh.
+  conn_.endSessionWork();
   foundation::NotificationUtil::getUtil().sendNotificationWithName(name);
 }
 

@@ -86,7 +86,8 @@ void IncomingFeatures::install() {
                     [this](const agent::HostRecord& r) { services_.processPSSync(textOf(r)); });
   d.registerHandler(agent::CMD_UVZR_PUSH_NOTICE, kMsg, [this](const agent::HostRecord& r) {
     std::shared_ptr<const MsgNotice> notice = psMsgNotice(bodyOf(r));
-    conn_.addTaskToQueue([this, notice] { services_.processPSMsg(notice); });
+    const std::uint64_t generation = conn_.generation();
+    conn_.addTaskToQueue([this, notice, generation] { services_.processPSMsg(notice, generation); });
   });
   d.registerHandler(agent::CMD_APPLISTNOTICE, RunOn::WorkQueue, [this](const agent::HostRecord& r) {
     const std::string text = textOf(r);
@@ -105,6 +106,7 @@ void IncomingFeatures::install() {
   });
   IncomingRoad& road = conn_.road();
   road.setNoticeFilter([this](const std::shared_ptr<MsgNotice>& n) { return kinds_.filter(n); });
+  road.setSummaryFetcher([this](MsgNotice& n) { kinds_.prepareLongMsg(n); });
   road.setMentionTest([this](const std::string& text) { return mentionsUser(text, conn_.userName.get()); });
   road.setLocalNotifier([this](const platform::Dictionary& record) { createLocalNotification(conn_, record); });
   conn_.offline().setPhaseHooks(OfflinePhase::PhaseHooks{

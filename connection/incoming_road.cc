@@ -10,6 +10,7 @@
 #include "foundation/log_util.h"
 #include "platform/application.h"
 #include "platform/local_notifications.h"
+#include "platform/queue.h"
 #include "store/uvarlo_dao.h"
 
 namespace connection {
@@ -108,12 +109,81 @@ void IncomingRoad::setLocalNotifier(std::function<void(const platform::Dictionar
   localNotifier_ = std::move(notifier);
 }
 
+void IncomingRoad::setReceiptPresence(std::function<void(const MsgNotice&)> presence) {
+  std::lock_guard<std::mutex> lock(mu_);
+  receiptPresence_ = std::move(presence);
+}
+
+void IncomingRoad::noteSenderOnline(const MsgNotice& notice) {
+  std::function<void(const MsgNotice&)> presence;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    presence = receiptPresence_;
+  }
+  if (presence) presence(notice);
+}
+
+void IncomingRoad::setSummaryFetcher(std::function<void(MsgNotice&)> fetcher) {
+  std::lock_guard<std::mutex> lock(mu_);
+  summaryFetcher_ = std::move(fetcher);
+  if (summaryFetcher_ && !summaryQueue_) summaryQueue_ = platform::makeSerialQueue("long message summaries");
+}
+
 void IncomingRoad::onMessageNotice(std::span<const std::uint8_t> body) {
   auto notice = getMsgNoticeObject(body);
   if (!notice) return;  // an empty notice is dropped
   debug("收到消息通知," + std::to_string(static_cast<std::uint64_t>(notice->msgId)));
   if (notice->isOffline == 1) ++conn_.offline().curRcvOfflineMsgCount;
-  conn_.addTaskToQueue([this, notice] { processRcvMsg(notice); });
+  const std::uint64_t generation = conn_.generation();
+  std::function<void(MsgNotice&)> fetcher;
+  std::shared_ptr<platform::DispatchQueue> fetchQueue;
+  if (notice->msgType == store::kMsgTypeLongMsg && notice->fileName.empty() && !notice->msgBody.empty()) {
+    std::lock_guard<std::mutex> lock(mu_);
+    fetcher = summaryFetcher_;
+    fetchQueue = summaryQueue_;
+  }
+  if (!fetcher) {
+    enqueue(std::move(notice), generation);
+    return;
+  }
+  // The download may take seconds: it runs beside the work queue, which
+  // goes on with the notices behind this one.
+  conn_.noteWorkOutside(+1);
+  fetchQueue->async([this, notice = std::move(notice), generation, fetcher = std::move(fetcher)]() mutable {
+    fetcher(*notice);
+    enqueue(std::move(notice), generation);
+    conn_.noteWorkOutside(-1);
+  });
+}
+
+void IncomingRoad::enqueue(std::shared_ptr<MsgNotice> notice, std::uint64_t generation) {
+  // The notice and its task's ticket enter together (the task reads the
+  // ticket under the same lock), so the waiting list is in queue order.
+  auto ticket = std::make_shared<std::uint64_t>(0);
+  std::lock_guard<std::mutex> lock(waitMu_);
+  *ticket = conn_.addTaskToQueue([this, ticket] { drain(ticket); });
+  waiting_.push_back(Waiting{std::move(notice), generation, *ticket});
+}
+
+void IncomingRoad::drain(const std::shared_ptr<std::uint64_t>& ticket) {
+  std::vector<Waiting> batch;
+  {
+    std::lock_guard<std::mutex> lock(waitMu_);
+    // An earlier batch took this task's notice already.
+    if (waiting_.empty() || waiting_.front().ticket != *ticket) return;
+    batch.push_back(std::move(waiting_.front()));
+    waiting_.pop_front();
+    // Only notices with no other task between them join: a task queued in
+    // between (a recall, the end of the offline phase) keeps its place.
+    while (!waiting_.empty() && batch.size() < kGroupCommitMax &&
+           waiting_.front().ticket == batch.back().ticket + 1) {
+      batch.push_back(std::move(waiting_.front()));
+      waiting_.pop_front();
+    }
+  }
+  Commit commit;
+  for (const Waiting& w : batch) processOne(w, commit);
+  flush(commit);
 }
 
 std::vector<IncomingRoad::TextPart> IncomingRoad::seperateMsg(const std::string& body) {
@@ -205,7 +275,29 @@ std::vector<Dictionary> IncomingRoad::buildRecords(const MsgNotice& n, const Dic
   return builder ? builder(n, base) : std::vector<Dictionary>{};
 }
 
+namespace {
+
+// The session generation of the notice the work queue is processing, for
+// acknowledgements made on its behalf (a mass-message reply's).
+thread_local std::uint64_t tlNoticeGeneration = 0;
+
+struct NoticeScope {
+  explicit NoticeScope(std::uint64_t generation) { tlNoticeGeneration = generation; }
+  ~NoticeScope() { tlNoticeGeneration = 0; }
+  NoticeScope(const NoticeScope&) = delete;
+  NoticeScope& operator=(const NoticeScope&) = delete;
+};
+
+}  // namespace
+
 void IncomingRoad::processRcvMsg(const std::shared_ptr<MsgNotice>& notice) {
+  Commit commit;
+  processOne(Waiting{notice, conn_.generation(), 0}, commit);
+  flush(commit);
+}
+
+void IncomingRoad::processOne(const Waiting& w, Commit& commit) {
+  const std::shared_ptr<MsgNotice>& notice = w.notice;
   NoticeFilter filter;
   std::function<bool(const std::string&)> mentions;
   bool hasBuilder = false;
@@ -215,10 +307,17 @@ void IncomingRoad::processRcvMsg(const std::shared_ptr<MsgNotice>& notice) {
     mentions = mentionTest_;
     hasBuilder = builders_.contains(notice->msgType);
   }
+  NoticeScope scope(w.generation);
+  // A message from a colleague shows them online.
+  noteSenderOnline(*notice);
   OfflinePhase& offline = conn_.offline();
   OfflinePhase::OfflineNote note;
-  if (notice->isOffline == 1) note = offline.noteOfflineNotice(notice->offMsgTotal);
+  // A notice of a session that is gone takes no part in the current phase;
+  // it is stored, never acknowledged (the server delivers it again).
+  if (notice->isOffline == 1) note = offline.noteOfflineNotice(notice->offMsgTotal, w.generation);
 
+  // What the common road does not store may read what came before it.
+  if (filter && (notice->isMassMsg || !hasBuilder)) flush(commit);
   if (!(filter && filter(notice))) {
     const MsgNotice& n = *notice;
     const bool fromSelf = std::to_string(n.senderId) == conn_.userId.get();
@@ -243,46 +342,78 @@ void IncomingRoad::processRcvMsg(const std::shared_ptr<MsgNotice>& notice) {
                           {"rcv_net_id", n.netID},
                           {"msg_notice", Value::object(std::shared_ptr<const MsgNotice>(notice))}};
     const std::vector<Dictionary> records = buildRecords(n, base);
-    if (records.empty() && hasBuilder) {
-      // Nothing will ever be stored for this notice (empty body): it is
-      // acknowledged so the server stops delivering it.
-      if (note.collect) {
+    if (note.collect) {
+      if (records.empty() && hasBuilder) {
+        // Nothing will ever be stored for it (empty body): acknowledged with
+        // the batch so the server stops delivering it.
         offline.collect(Dictionary{{"rcv_msg_id", n.msgId}, {"rcv_net_id", n.netID}, {"msg_body", ""}});
-      } else {
-        sendRcvMsgAckWithMsgId(n.msgId, n.netID);
       }
-    }
-    for (const Dictionary& record : records) {
-      if (note.collect) {
-        offline.collect(record);
-      } else {
-        storeRecord(record, convId, alert);
-      }
+      for (const Dictionary& record : records) offline.collect(record);
+    } else if (!records.empty() || hasBuilder) {
+      Commit::Entry entry{notice, w.generation, convId, alert, commit.records.size(), records.size()};
+      for (const Dictionary& record : records) commit.records.push_back(record);
+      commit.entries.push_back(std::move(entry));
     }
   }
-  if (note.finishNow) offline.sendRcvOfflineMsgFinishNotify();
+  if (note.finishNow) offline.sendRcvOfflineMsgFinishNotify(w.generation);
 }
 
-void IncomingRoad::storeRecord(const Dictionary& record, const std::string& convId, bool alert) {
+void IncomingRoad::flush(Commit& commit) {
+  if (commit.entries.empty()) return;
+  Commit taken;
+  std::swap(taken, commit);
   auto& dao = store::uVarloDAO::getDatabase();
-  if (auto stored = dao.addConvRecord({record})) {
-    // The store acknowledged it and raised the local notification.
-    sendMsgNotice2((*stored)["msg_id"].longLongValue(), convId, alert);
-    return;
+  store::ReceivedBatchResult result;
+  if (!taken.records.empty()) {
+    result = dao.saveReceivedMsgs(taken.records);
+    ++commits_;
+    if (!result.ok && taken.entries.size() > 1) {
+      // One notice's bad record must not cost the others their commit: each
+      // notice again in a transaction of its own.
+      result = store::ReceivedBatchResult{};
+      result.ok = true;
+      for (const Commit::Entry& e : taken.entries) {
+        platform::Array mine;
+        for (std::size_t i = 0; i < e.count; ++i) mine.push_back(taken.records[e.first + i]);
+        store::ReceivedBatchResult one;
+        if (!mine.empty()) {
+          one = dao.saveReceivedMsgs(mine);
+          ++commits_;
+        }
+        result.unreadChanged = result.unreadChanged || one.unreadChanged;
+        for (std::size_t i = 0; i < e.count; ++i) {
+          result.outcomes.push_back(i < one.outcomes.size() ? one.outcomes[i] : store::ReceivedOutcome::Failed);
+          result.msgIds.push_back(i < one.msgIds.size() ? one.msgIds[i] : 0);
+        }
+      }
+    }
   }
-  // Not stored: an empty body or a message stored before is acknowledged
-  // (it will never be stored, or already is); a failed write is not, so the
-  // server delivers it again.
-  const bool emptyBody = store::ConvDAO::removeBackspaceLineOfMsgBody(record["msg_body"].stringValue()).empty();
-  const bool storedBefore =
-      !emptyBody && !dao.getMsgIdArrayByOriginMsgId(record["origin_msg_id"].stringValue(), record["emp_id"].intValue())
-                         .empty();
-  if (emptyBody || storedBefore) {
-    sendRcvMsgAckWithMsgId(record["rcv_msg_id"].longLongValue(), record["rcv_net_id"].intValue());
+  auto outcome = [&](std::size_t i) {
+    return i < result.outcomes.size() ? result.outcomes[i] : store::ReceivedOutcome::Failed;
+  };
+  // Acknowledged after the commit, in arrival order.
+  for (const Commit::Entry& e : taken.entries) {
+    bool complete = true;
+    for (std::size_t i = e.first; i < e.first + e.count; ++i) {
+      complete = complete && outcome(i) != store::ReceivedOutcome::Failed;
+    }
+    if (complete) sendRcvMsgAckWithMsgId(e.notice->msgId, e.notice->netID, e.generation);
   }
+  for (const Commit::Entry& e : taken.entries) {
+    for (std::size_t i = e.first; i < e.first + e.count; ++i) {
+      if (outcome(i) != store::ReceivedOutcome::Stored) continue;
+      createLocalNotification(taken.records[i].dictionary());
+      sendMsgNotice2(result.msgIds[i], e.convId, e.alert);
+    }
+  }
+  if (result.unreadChanged) dao.sendUnreadMsgNumNotification();
 }
 
 void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId) {
+  sendRcvMsgAckWithMsgId(msgId, netId, tlNoticeGeneration != 0 ? tlNoticeGeneration : conn_.generation());
+}
+
+void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation) {
   if (conn_.userStatus.load() == 2) {
     debug("用户已经离线，不再发送消息收到应答");
     return;
@@ -294,10 +425,12 @@ void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId
       debug("和上次发的一致，不再重复发送");
       return;
     }
-    code = conn_.withAgent([&](agent::_ConnCB* h) {
+    code = conn_.withAgentOf(generation, [&](agent::_ConnCB* h) {
       return agent::CLIENT_SendMsgAck(h, static_cast<std::uint64_t>(msgId), static_cast<std::uint32_t>(netId));
     });
-    lastAck_ = std::make_pair(msgId, netId);
+    // Only a receipt that went out stops the next one: a refused send may
+    // be repeated when the notice comes again.
+    if (code == agent::kAgentOk) lastAck_ = std::make_pair(msgId, netId);
   }
   if (code == agent::kAgentOk) ++acksSent_;
   debug("发送消息收到应答:" + std::to_string(msgId) + "," + std::to_string(netId) + ",nRet is " +

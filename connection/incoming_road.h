@@ -4,10 +4,26 @@
 // storing (or collecting for the offline batch), the acknowledgement to the
 // server (64) and the announcement to the screens.
 //
-// Acknowledgement rule: a notice is acknowledged once it is stored, or once
-// the store shows it was stored before (a redelivery), or when its body is
+// Acknowledgement rule: a notice is acknowledged once, when every record it
+// gave is stored or was stored before (a redelivery), or when its body is
 // empty (nothing will ever be stored for it), so the server stops
-// delivering it. A record the store failed to write is not acknowledged.
+// delivering it. A notice with a record the store failed to write is not
+// acknowledged (a split text: none of its parts), so the server delivers it
+// again. The last acknowledged pair is remembered only once its send went
+// out. An acknowledgement belongs to the session generation its notice came
+// in and is never sent on a later connection.
+//
+// Group commit: the work queue takes the notices already waiting behind the
+// one it runs (up to kGroupCommitMax, and only while no other task was
+// queued between them), stores their records in one transaction, then
+// acknowledges them in arrival order, announces them and posts the unread
+// total once. One notice alone is one transaction. A notice the common road
+// does not store (a recall, a mass-message reply, a kind without a record
+// builder) first commits what is before it, so it sees those records.
+//
+// A long message that arrives without its summary has the summary fetched
+// beside the work queue; it joins the queue when the fetch ends, so later
+// notices are not held behind the download.
 //
 // Records by type are built by builders registered per message type; this
 // file builds text (0, 51, 52, 53, split into text runs and picture marks)
@@ -16,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,9 +45,16 @@
 #include "connection/msg_notice.h"
 #include "platform/value.h"
 
+namespace platform {
+class DispatchQueue;
+}
+
 namespace connection {
 
 class conn;
+
+// Notices stored in one transaction at most.
+inline constexpr std::size_t kGroupCommitMax = 256;
 
 // The new-message notice handed to the screens in CONVERSATION_NOTIFICATION
 // cmdId 19 ({"msg_notice": this}).
@@ -59,15 +83,28 @@ class IncomingRoad {
   // Replaces the local alert of a stored received record (the notification
   // feature's texts, badges and mentions); nullptr restores the plain one.
   void setLocalNotifier(std::function<void(const platform::Dictionary& record)> notifier);
+  // Presence on receipt: the sender of a received notice counts as online
+  // (installed by the presence feature; none: nothing happens).
+  void setReceiptPresence(std::function<void(const MsgNotice&)> presence);
+  // Runs the presence hook for `notice` (also used by mass messages).
+  void noteSenderOnline(const MsgNotice& notice);
+  // Fetches the summary of a long message that came without one (a blocking
+  // download, run beside the work queue); none installed: the notice goes
+  // straight to the work queue.
+  void setSummaryFetcher(std::function<void(MsgNotice&)> fetcher);
 
   // Message thread: decode and queue (the handler of command 63).
   void onMessageNotice(std::span<const std::uint8_t> body);
-  // Work queue: the processing.
+  // Work queue: the processing of one notice of the current session, in a
+  // transaction of its own.
   void processRcvMsg(const std::shared_ptr<MsgNotice>& notice);
 
   // Acknowledges a received message (64) unless offline or the same pair as
-  // the last one.
+  // the last one, on the session of the notice being processed (else the
+  // current one).
   void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId);
+  // The same on the session of `generation` only.
+  void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation);
   // Announces one stored message (held back while the offline phase runs).
   void sendMsgNotice2(std::int64_t msgId, const std::string& convId, bool alert);
   // The local alert of a stored received record; the platform's local
@@ -82,11 +119,35 @@ class IncomingRoad {
   static std::vector<TextPart> seperateMsg(const std::string& body);
 
   std::uint64_t acksSent() const { return acksSent_.load(); }
+  // Transactions the road committed for received notices.
+  std::uint64_t groupCommits() const { return commits_.load(); }
 
  private:
+  struct Waiting {
+    std::shared_ptr<MsgNotice> notice;
+    std::uint64_t generation = 0;
+    std::uint64_t ticket = 0;
+  };
+  // Notices processed but not yet committed.
+  struct Commit {
+    struct Entry {
+      std::shared_ptr<MsgNotice> notice;
+      std::uint64_t generation = 0;
+      std::string convId;
+      bool alert = false;
+      std::size_t first = 0;  // its records in `records`
+      std::size_t count = 0;
+    };
+    platform::Array records;
+    std::vector<Entry> entries;
+  };
+
+  void enqueue(std::shared_ptr<MsgNotice> notice, std::uint64_t generation);
+  void drain(const std::shared_ptr<std::uint64_t>& ticket);
+  void processOne(const Waiting& w, Commit& commit);
+  void flush(Commit& commit);
   std::vector<platform::Dictionary> buildRecords(const MsgNotice& n, const platform::Dictionary& base);
   std::string conversationOf(const MsgNotice& n, bool fromSelf);
-  void storeRecord(const platform::Dictionary& record, const std::string& convId, bool alert);
 
   conn& conn_;
   std::mutex mu_;
@@ -94,6 +155,12 @@ class IncomingRoad {
   NoticeFilter filter_;
   std::function<bool(const std::string&)> mentionTest_;
   std::function<void(const platform::Dictionary&)> localNotifier_;
+  std::function<void(const MsgNotice&)> receiptPresence_;
+  std::function<void(MsgNotice&)> summaryFetcher_;
+  std::shared_ptr<platform::DispatchQueue> summaryQueue_;
+  std::mutex waitMu_;
+  std::deque<Waiting> waiting_;
+  std::atomic<std::uint64_t> commits_{0};
   std::mutex ackMu_;
   std::optional<std::pair<std::int64_t, std::int32_t>> lastAck_;
   std::atomic<std::uint64_t> acksSent_{0};

@@ -56,6 +56,9 @@ class NoticeKinds {
 
   // The HTTP client of summary fetches; none: the process's shared one.
   void setHttpClient(std::shared_ptr<platform::HttpClient> client);
+  // A long message without summary: the summary is downloaded (blocking;
+  // the road runs it beside the work queue), else the localised default.
+  void prepareLongMsg(MsgNotice& n);
 
   // Offline phase: a new phase forgets the groups of the last one; the end
   // of a phase asks for every group first seen in it.
@@ -66,7 +69,6 @@ class NoticeKinds {
  private:
   bool handleMassReply(const MsgNotice& n);
   void prepareRobotAnswer(MsgNotice& n);
-  void prepareLongMsg(MsgNotice& n);
   void prepareConversation(const MsgNotice& n);
 
   conn& conn_;

@@ -51,15 +51,20 @@ void OfflinePhase::clearCollected() {
   readNotices_.clear();
 }
 
-void OfflinePhase::reset() {
+void OfflinePhase::cancel() {
   finished_ = true;
-  endClaimed_ = true;
   clearCollected();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    announcements_.clear();
+  }
+  platform::runOnMainAndWait([this] { cancelOfflineMsgTimer(); });
 }
 
 void OfflinePhase::beginLogin() {
+  conn_.endSessionWork();
+  openGeneration_ = conn_.generation();
   finished_ = false;
-  endClaimed_ = false;
 }
 
 bool OfflinePhase::getOfflineMsgNum() {
@@ -68,6 +73,8 @@ bool OfflinePhase::getOfflineMsgNum() {
   // Reset before the request leaves, so an early answer finds a fresh phase.
   clearCollected();
   finished_ = false;
+  countGeneration_ = conn_.generation();
+  openGeneration_ = conn_.generation();
   if (auto h = hooks(); h.onOpen) h.onOpen();
   conn_.isGetOfflineMsgNumCmd = true;
   const agent::AgentCode code =
@@ -97,7 +104,10 @@ void OfflinePhase::processOfflineCount(std::uint32_t count) {
   platform::runOnMainAndWait([this] { processRcvOfflineMsgTimeout(kFirstOfflineMsgWait); });
 }
 
-OfflinePhase::OfflineNote OfflinePhase::noteOfflineNotice(int offMsgTotal) {
+void OfflinePhase::countRequestTimedOut() { sendRcvOfflineMsgFinishNotify(countGeneration_.load()); }
+
+OfflinePhase::OfflineNote OfflinePhase::noteOfflineNotice(int offMsgTotal, std::uint64_t generation) {
+  if (generation != conn_.generation()) return {};
   total_ = offMsgTotal;
   if (offMsgTotal <= 0) return {};
   const bool collecting = !finished_.load();
@@ -152,7 +162,9 @@ void OfflinePhase::processRcvOfflineMsgTimeout(int seconds) {
     return;
   }
   if (timer_) timer_->invalidate();
-  timer_ = platform::Timer::schedule(seconds, false, [this](platform::Timer&) { rcvOfflineMsgTimeout(); });
+  const std::uint64_t generation = conn_.generation();
+  timer_ = platform::Timer::schedule(seconds, false,
+                                     [this, generation](platform::Timer&) { rcvOfflineMsgTimeout(generation); });
 }
 
 void OfflinePhase::cancelOfflineMsgTimer() {
@@ -160,7 +172,8 @@ void OfflinePhase::cancelOfflineMsgTimer() {
   timer_.reset();
 }
 
-void OfflinePhase::rcvOfflineMsgTimeout() {
+void OfflinePhase::rcvOfflineMsgTimeout(std::uint64_t generation) {
+  if (generation != conn_.generation()) return;  // a timer of a session that is gone
   const int total = total_.load();
   if (total > 0 && curRcvOfflineMsgCount.load() == total) {
     // The last notice is decoded and queued; its processing ends the phase.
@@ -168,17 +181,27 @@ void OfflinePhase::rcvOfflineMsgTimeout() {
     return;
   }
   if (!finished_.load()) debug("-[conn rcvOfflineMsgTimeout],收取离线消息超时");
-  sendRcvOfflineMsgFinishNotify();
+  sendRcvOfflineMsgFinishNotify(generation);
   cancelOfflineMsgTimer();
 }
 
-void OfflinePhase::sendRcvOfflineMsgFinishNotify() {
-  if (endClaimed_.exchange(true)) return;
+void OfflinePhase::sendRcvOfflineMsgFinishNotify() { sendRcvOfflineMsgFinishNotify(conn_.generation()); }
+
+void OfflinePhase::sendRcvOfflineMsgFinishNotify(std::uint64_t generation) {
+  // Only an open phase of the current session ends.
+  if (generation != conn_.generation() || generation != openGeneration_.load()) return;
+  // One claim per generation; generations only rise.
+  std::uint64_t claimed = claimed_.load();
+  do {
+    if (claimed >= generation) return;
+  } while (!claimed_.compare_exchange_weak(claimed, generation));
   // The ending runs behind the notices already queued, off the main thread.
-  conn_.addTaskToQueue([this] { finishOnWorkQueue(); });
+  conn_.addTaskToQueue([this, generation] { finishOnWorkQueue(generation); });
 }
 
-void OfflinePhase::finishOnWorkQueue() {
+void OfflinePhase::finishOnWorkQueue(std::uint64_t generation) {
+  // A reconnect since the claim cancelled this phase and dropped what it held.
+  if (generation != conn_.generation()) return;
   debug("-[conn sendRcvOfflineMsgFinishNotify]");
   platform::Array records;
   platform::Array readNotices;
@@ -253,18 +276,38 @@ void OfflinePhase::finishOnWorkQueue() {
   for (const auto& listener : listeners) listener();
 
   if (records.empty()) return;
-  debug("离线消息应答开始发送");
-  std::optional<std::pair<std::int64_t, std::int32_t>> previous;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (!ackable[i]) continue;
+  // The parts of one split text share their notice and follow each other:
+  // the notice is acknowledged once, and only when every part is stored.
+  auto pairs = std::make_shared<std::vector<std::pair<std::int64_t, std::int32_t>>>();
+  for (std::size_t i = 0; i < records.size();) {
     const auto& r = records[i].dictionary();
     const std::pair<std::int64_t, std::int32_t> pair{r["rcv_msg_id"].longLongValue(), r["rcv_net_id"].intValue()};
-    if (previous == pair) continue;  // the parts of one split text share their notice
-    previous = pair;
-    conn_.road().sendRcvMsgAckWithMsgId(pair.first, pair.second);
-    platform::sleepFor(kOfflineAckPause);
+    bool all = true;
+    std::size_t j = i;
+    for (; j < records.size(); ++j) {
+      const auto& part = records[j].dictionary();
+      if (part["rcv_msg_id"].longLongValue() != pair.first || part["rcv_net_id"].intValue() != pair.second) break;
+      all = all && ackable[j];
+    }
+    if (all) pairs->push_back(pair);
+    i = j;
   }
-  debug("离线消息应答已经发送完毕");
+  if (pairs->empty()) return;
+  debug("离线消息应答开始发送");
+  sendPacedAcks(std::move(pairs), 0, generation);
+}
+
+void OfflinePhase::sendPacedAcks(std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int32_t>>> pairs,
+                                 std::size_t next, std::uint64_t generation) {
+  const auto [msgId, netId] = (*pairs)[next];
+  conn_.road().sendRcvMsgAckWithMsgId(msgId, netId, generation);
+  if (++next == pairs->size()) {
+    debug("离线消息应答已经发送完毕");
+    return;
+  }
+  conn_.addTaskToQueueAfter(kOfflineAckPause, [this, pairs = std::move(pairs), next, generation]() mutable {
+    sendPacedAcks(std::move(pairs), next, generation);
+  });
 }
 
 }  // namespace connection

@@ -10,10 +10,16 @@
 // on the work queue behind the notices already queued, so a thousand
 // messages never hold the main thread and none is left behind.
 //
-// Only records the batch really stored (or found already stored) are
-// acknowledged; a batch that failed acknowledges nothing, so the server
-// delivers those messages again. A connection lost before the end drops the
-// collected records unsaved and unacknowledged.
+// Only notices whose records the batch really stored (or found already
+// stored) are acknowledged, each once; a batch that failed acknowledges
+// nothing, so the server delivers those messages again. A connection lost
+// before the end drops the collected records unsaved and unacknowledged.
+// The acknowledgements go out 10 ms apart as tasks of their own, so notices
+// that arrive meanwhile are not held behind them.
+//
+// Each phase belongs to one session generation (conn::generation): the
+// timer, the claim of the ending and the ending itself test it, so a phase
+// cancelled by a reconnect can never end (or wedge) the next one.
 #pragma once
 
 #include <atomic>
@@ -57,8 +63,9 @@ class OfflinePhase {
 
   void setPhaseHooks(PhaseHooks hooks);
 
-  // No phase: finished, nothing collected (tear-down).
-  void reset();
+  // No phase: finished, nothing collected, the timer cancelled (a new
+  // generation: reconnect, loss, tear-down). Waits for the main thread.
+  void cancel();
   // A new login answer opens a new phase (not finished, ending unclaimed).
   void beginLogin();
   // The count request (85): resets the counters and collections and arms the
@@ -75,7 +82,9 @@ class OfflinePhase {
     bool collect = false;
     bool finishNow = false;
   };
-  OfflineNote noteOfflineNotice(int offMsgTotal);
+  // `generation`: the session the notice came in; a notice of an older one
+  // takes no part in the phase.
+  OfflineNote noteOfflineNotice(int offMsgTotal, std::uint64_t generation);
   // Adds a record (dictionary of the incoming road) to the batch.
   void collect(platform::Dictionary record);
   // Holds back an announcement while the phase runs ({"msg_id","conv_id"}).
@@ -83,14 +92,19 @@ class OfflinePhase {
   // A read notice whose message is not stored yet.
   void parkReadNotice(platform::Dictionary notice);
 
-  // Arms (or replaces) the offline timer; main thread.
+  // Arms (or replaces) the offline timer of the current phase; main thread.
   void processRcvOfflineMsgTimeout(int seconds);
   void cancelOfflineMsgTimer();
-  void rcvOfflineMsgTimeout();
+  // The timer's action for the phase of `generation`.
+  void rcvOfflineMsgTimeout(std::uint64_t generation);
+  // The count request's 5 s time-out (request timer).
+  void countRequestTimedOut();
 
-  // Ends the phase; the first caller of the phase wins, the ending runs on
-  // the work queue.
+  // Ends the current phase; the first caller of the phase wins, the ending
+  // runs on the work queue.
   void sendRcvOfflineMsgFinishNotify();
+  // The same for the phase of `generation`: nothing once it is gone.
+  void sendRcvOfflineMsgFinishNotify(std::uint64_t generation);
 
   bool isOfflineMsgFinish() const { return finished_.load(); }
   int offlineMsgTotal() const { return total_.load(); }
@@ -105,13 +119,19 @@ class OfflinePhase {
   platform::Array batchStored() const;
 
  private:
-  void finishOnWorkQueue();
+  void finishOnWorkQueue(std::uint64_t generation);
   void clearCollected();
+  // Acknowledges pairs[next] and queues the rest kOfflineAckPause apart.
+  void sendPacedAcks(std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int32_t>>> pairs,
+                     std::size_t next, std::uint64_t generation);
   PhaseHooks hooks() const;
 
   conn& conn_;
   std::atomic<bool> finished_{true};
-  std::atomic<bool> endClaimed_{true};
+  // The generation of the open phase, and the one whose ending was claimed.
+  std::atomic<std::uint64_t> openGeneration_{0};
+  std::atomic<std::uint64_t> claimed_{0};
+  std::atomic<std::uint64_t> countGeneration_{0};
   std::atomic<int> total_{0};
   std::atomic<int> curCount_{0};
   std::atomic<double> countAnswerTime_{0};

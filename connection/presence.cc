@@ -7,6 +7,7 @@
 #include "connection/conn.h"
 #include "connection/directory.h"
 #include "connection/dispatcher.h"
+#include "connection/incoming_road.h"
 #include "connection/msg_notice.h"
 #include "connection/orgsync_conn.h"
 #include "connection/status_conn.h"
@@ -70,6 +71,7 @@ void Presence::install() {
   conn_.dispatcher().registerHandler(agent::CMD_USERSTATUSNOTICE, RunOn::MessageThread,
                                      [this](const agent::HostRecord& r) { saveEmpStatusOfTulve(r); });
   directory_.setAfterEmployeesLoaded([this] { catchUp(); });
+  conn_.road().setReceiptPresence([this](const MsgNotice& n) { setUserStatusToOnlineIfNotOnline(n); });
 }
 
 void Presence::setOrgSync(OrgSync* org) { org_ = org; }

@@ -109,14 +109,14 @@ void ServiceHooks::processPSSync(const std::string& s) {
   }
 }
 
-void ServiceHooks::processPSMsg(const std::shared_ptr<const MsgNotice>& notice) {
+void ServiceHooks::processPSMsg(const std::shared_ptr<const MsgNotice>& notice, std::uint64_t generation) {
   OfflinePhase::OfflineNote note;
-  if (notice->isOffline != 0) note = conn_.offline().noteOfflineNotice(notice->offMsgTotal);
+  if (notice->isOffline != 0) note = conn_.offline().noteOfflineNotice(notice->offMsgTotal, generation);
   savePSMsg(notice->msgBody);
-  if (note.finishNow) conn_.offline().sendRcvOfflineMsgFinishNotify();
+  if (note.finishNow) conn_.offline().sendRcvOfflineMsgFinishNotify(generation);
   // Straight to the agent: a service-account message is acknowledged every
-  // time it comes, offline phase or not.
-  conn_.withAgent([&](agent::_ConnCB* h) {
+  // time it comes, offline phase or not (on the session it came in).
+  conn_.withAgentOf(generation, [&](agent::_ConnCB* h) {
     return agent::CLIENT_SendMsgAck(h, static_cast<std::uint64_t>(notice->msgId),
                                     static_cast<std::uint32_t>(notice->netID));
   });

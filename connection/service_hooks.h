@@ -101,8 +101,9 @@ class ServiceHooks {
 
   // 98, message thread: sync pages, menus and menu-click answers.
   void processPSSync(const std::string& text);
-  // 101: the work-queue processing of a decoded service-account message.
-  void processPSMsg(const std::shared_ptr<const MsgNotice>& notice);
+  // 101: the work-queue processing of a decoded service-account message
+  // that came in session `generation`.
+  void processPSMsg(const std::shared_ptr<const MsgNotice>& notice, std::uint64_t generation);
   // Stores a service-account message text and announces it.
   void savePSMsg(const std::string& text);
   // 171 (work queue), 173 and 174 (message thread).

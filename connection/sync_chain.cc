@@ -56,6 +56,7 @@ std::vector<ChainStep> SyncChain::sentSteps() const {
 }
 
 void SyncChain::start() {
+  session_ = conn_.generation();
   {
     std::lock_guard<std::mutex> lock(mu_);
     sent_.clear();
@@ -71,6 +72,7 @@ void SyncChain::cancel() {
 }
 
 void SyncChain::stepFinished(ChainStep step) {
+  if (session_.load() != conn_.generation()) return;  // the chain of a session that is gone
   int expected = static_cast<int>(step);
   // Only the current step ends, once: a late or repeated answer is ignored.
   if (!current_.compare_exchange_strong(expected, -1)) return;
@@ -80,6 +82,8 @@ void SyncChain::stepFinished(ChainStep step) {
 
 void SyncChain::run(ChainStep step) {
   for (; step != ChainStep::Done; step = static_cast<ChainStep>(static_cast<int>(step) + 1)) {
+    // A reconnect or a loss while a step was being sent ends the chain.
+    if (session_.load() != conn_.generation()) return;
     const std::uint64_t generation = ++generation_;
     current_ = static_cast<int>(step);
     StepSender sender;

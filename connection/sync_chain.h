@@ -13,7 +13,9 @@
 //
 // A step whose answer never comes must not stall the session: every step
 // that went out is passed after kChainStepTimeout (a main-thread timer).
-// An answer for a step that is no longer current is ignored.
+// An answer for a step that is no longer current is ignored. A chain belongs
+// to the session generation it started in (conn::generation): a reconnect
+// or a loss ends it, and nothing of it runs in the next session.
 #pragma once
 
 #include <atomic>
@@ -83,7 +85,8 @@ class SyncChain {
   std::map<ChainStep, StepSender> custom_;
   std::vector<ChainStep> sent_;
   std::atomic<int> current_{static_cast<int>(ChainStep::Done)};
-  std::atomic<std::uint64_t> generation_{0};
+  std::atomic<std::uint64_t> generation_{0};  // of the current step
+  std::atomic<std::uint64_t> session_{0};     // conn's generation at start()
   std::shared_ptr<platform::Timer> watchdog_;  // main thread only
 };
 

@@ -130,7 +130,7 @@ TEST_F(PresenceTest, TheFirstListIsSavedWithoutWaitingForTheDirectory) {
   EXPECT_EQ(stored(1002), "0|3");
   EXPECT_EQ(steps.size(), 8u);
 
-  c().offline().reset();
+  c().offline().cancel();
   directory()->offlinePhaseEnded();
   ASSERT_TRUE(platform::VirtualTime::runUntil([] { return store::OrgMemory::shared().employees() != nullptr; }, 10));
   platform::VirtualTime::settle();
@@ -164,7 +164,7 @@ TEST_F(PresenceTest, TheDirectoryLoadsOnlyAfterTheOfflinePhase) {
   EXPECT_EQ(store::OrgMemory::shared().departments(), nullptr);
   EXPECT_TRUE(directory()->getEmpByEmpId(1002).empty());
 
-  c().offline().reset();
+  c().offline().cancel();
   directory()->offlinePhaseEnded();
   ASSERT_TRUE(platform::VirtualTime::runUntil(
       [] { return store::OrgMemory::shared().employees() && store::OrgMemory::shared().departments(); }, 10));

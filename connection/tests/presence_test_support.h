@@ -85,7 +85,7 @@ class PresenceTest : public foundation::testing::FoundationTest {
     ASSERT_TRUE(platform::createFolder(foundation::StringUtil::getHomeDir() + "/1001").isOk());
     ASSERT_TRUE(dao().initDatabase("1001"));
     c().userId.set("1001");
-    c().offline().reset();
+    c().offline().cancel();
     store::OrgMemory::shared().clearEmployees();
     store::OrgMemory::shared().clearDepartments();
     presence_ = &installPresence(c());
@@ -109,7 +109,7 @@ class PresenceTest : public foundation::testing::FoundationTest {
     StatusConn::getConn().setCommonEmpArray({});
     store::OrgMemory::shared().clearEmployees();
     store::OrgMemory::shared().clearDepartments();
-    c().offline().reset();
+    c().offline().cancel();
     c().userId.set("");
     if (auto db = dao().getDbHandle()) db->close();
     dao().setDBHandleToNil();
