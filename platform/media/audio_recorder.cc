@@ -70,7 +70,12 @@ AudioRecorder::AudioRecorder(std::string path, RecorderSettings settings)
       settings_(settings),
       format_{settings.sampleRate, static_cast<std::uint16_t>(settings.channels), 16} {}
 
-AudioRecorder::~AudioRecorder() { stopTimers(); }
+AudioRecorder::~AudioRecorder() {
+  // Released while recording: the file keeps what was heard, with its sizes
+  // written, instead of a header that still says 0.
+  if (started_) closeFile();
+  stopTimers();
+}
 
 bool AudioRecorder::prepareToRecord() {
   script().log.record("prepareToRecord");
@@ -169,25 +174,26 @@ bool AudioRecorder::flush(bool all) {
   return true;
 }
 
-void AudioRecorder::finish(bool success) {
+bool AudioRecorder::closeFile() {
   capture();
   accumulated_ = recordedSeconds();
   recording_ = false;
   started_ = false;
   limit_.reset();
   stopTimers();
-  if (fd_.valid()) {
-    bool ok = flush(true);
-    const std::string header = wavHeader(format_, settings_.fillerChunk, static_cast<std::uint32_t>(dataBytes_));
-    ok = ok && writeAll(fd_.get(), header.data() + kRiffSizeOffset, 4, static_cast<off_t>(kRiffSizeOffset));
-    const std::size_t dataSizeAt = header.size() - 4;
-    ok = ok && writeAll(fd_.get(), header.data() + dataSizeAt, 4, static_cast<off_t>(dataSizeAt));
-    ok = fd_.close() == 0 && ok;
-    if (!ok) {
-      debugLog("recorder: cannot finish " + path_ + ": " + std::strerror(errno));
-      success = false;
-    }
-  }
+  if (!fd_.valid()) return true;
+  bool ok = flush(true);
+  const std::string header = wavHeader(format_, settings_.fillerChunk, static_cast<std::uint32_t>(dataBytes_));
+  ok = ok && writeAll(fd_.get(), header.data() + kRiffSizeOffset, 4, static_cast<off_t>(kRiffSizeOffset));
+  const std::size_t dataSizeAt = header.size() - 4;
+  ok = ok && writeAll(fd_.get(), header.data() + dataSizeAt, 4, static_cast<off_t>(dataSizeAt));
+  ok = fd_.close() == 0 && ok;
+  if (!ok) debugLog("recorder: cannot finish " + path_ + ": " + std::strerror(errno));
+  return ok;
+}
+
+void AudioRecorder::finish(bool success) {
+  success = closeFile() && success;
   deliver([success](AudioRecorder& r) {
     if (r.onFinished) r.onFinished(r, success);
   });
@@ -265,12 +271,7 @@ void AudioRecorder::setCreateFailure(std::optional<Status> failure) {
 
 void AudioRecorder::raiseEncodeError(Status error) {
   if (!started_) return;
-  capture();
-  accumulated_ = recordedSeconds();
-  recording_ = false;
-  started_ = false;
-  stopTimers();
-  fd_.reset();
+  closeFile();
   deliver([error](AudioRecorder& r) {
     if (r.onEncodeError) r.onEncodeError(r, error);
   });

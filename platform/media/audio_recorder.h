@@ -108,6 +108,8 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
   void capture();
   // Appends whole capture buffers, or everything with `all`.
   bool flush(bool all);
+  // Appends the rest and writes the sizes; false when the file failed.
+  bool closeFile();
   void finish(bool success);
   void startTimers();
   void stopTimers();

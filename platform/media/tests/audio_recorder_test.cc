@@ -212,6 +212,20 @@ TEST_F(AudioRecorderTest, AnEncodeErrorStopsTheRecordingAndIsReportedOnMain) {
   EXPECT_EQ(reported->message(), "codec");
 }
 
+TEST_F(AudioRecorderTest, ARecorderReleasedWhileRecordingLeavesAWellFormedFile) {
+  std::string file;
+  {
+    auto recorder = makeRecorder();
+    file = recorder->path();
+    ASSERT_TRUE(recorder->record());
+    VirtualTime::advance(0.3);
+  }
+  const std::string bytes = bytesOf(file);
+  EXPECT_EQ(bytes.size(), kFilledDataOffset + 4800);
+  EXPECT_EQ(sizeAt(bytes, kRiffSizeOffset), bytes.size() - 8);
+  EXPECT_EQ(sizeAt(bytes, kFilledDataOffset - 4), 4800u);
+}
+
 TEST_F(AudioRecorderTest, TheDefaultSourceIsTheBundleSpeechFixture) {
   AudioInput::resetForTesting();
   AppHome::setBundleRoot(sourceRoot() + "/resources");
