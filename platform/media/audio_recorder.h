@@ -6,7 +6,8 @@
 // recording, captured samples are appended in pieces of 1000 frames (2000
 // bytes at 8 kHz mono: deliberately not a multiple of a 320-byte AMR frame)
 // as the platform clock reaches them; stop appends the rest and writes the
-// final sizes. The file is complete when stop() returns.
+// final sizes. The file is complete when stop() returns (or the recorder is
+// released, or fails, while recording).
 //
 // Callbacks (finished, encode error) arrive on the main loop in a later turn.
 // A recorder belongs to the thread that made it (the main thread in the
