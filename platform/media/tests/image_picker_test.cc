@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,12 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
 namespace {
 
-std::string demoMovie() {
-  const char* root = std::getenv("UVARLO_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/resources/VESKBundle.bundle/DemoMedia/CameraRoll/MOV_0005.mp4";
-}
+std::string demoMovie() { return demoMedia("CameraRoll/MOV_0005.mp4"); }
 
 // Keeps the calls in order and, like the client, dismisses the picker when
 // it has the picture.

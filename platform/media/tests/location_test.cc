@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/log.h"
 #include "platform/test_clock.h"
+#include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
 namespace {
@@ -40,11 +40,6 @@ class Recorder : public SearchDelegate, public LocationServiceDelegate {
   std::vector<LocationAuthorization> auth;
 };
 
-std::string demoPlaces() {
-  const char* root = std::getenv("UVARLO_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/resources/VESKBundle.bundle/DemoMedia/places.json";
-}
-
 class LocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +56,7 @@ class LocationTest : public ::testing::Test {
     setDebugLogSink(nullptr);
   }
   void installDemoPlaces() {
-    auto f = loadPlaceFixture(demoPlaces());
+    auto f = loadPlaceFixture(demoMedia("places.json"));
     ASSERT_TRUE(f.ok()) << f.status().toString();
     LocationScript::shared().installFixture(f.value());
   }

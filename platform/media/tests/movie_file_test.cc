@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
 namespace {
@@ -80,9 +81,7 @@ TEST(MovieFileTest, DurationIsTheHeaderValueOverItsTimeScale) {
 }
 
 TEST(MovieFileTest, BundledDemoMovieHasItsDuration) {
-  const char* root = std::getenv("UVARLO_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
-  const std::string path = std::string(root) + "/resources/VESKBundle.bundle/DemoMedia/CameraRoll/MOV_0005.mp4";
+  const std::string path = demoMedia("CameraRoll/MOV_0005.mp4");
   EXPECT_DOUBLE_EQ(movieDuration(path), 3.0);
   EXPECT_EQ(movieDuration(path + ".missing"), 0);
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,12 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/thread.h"
+#include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
 namespace {
 
-std::string demoRoll() {
-  const char* root = std::getenv("UVARLO_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/resources/VESKBundle.bundle/DemoMedia/CameraRoll";
-}
+std::string demoRoll() { return demoMedia("CameraRoll"); }
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,14 +9,12 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
 namespace {
 
-std::string demoRoll() {
-  const char* root = std::getenv("UVARLO_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/resources/VESKBundle.bundle/DemoMedia/CameraRoll";
-}
+std::string demoRoll() { return demoMedia("CameraRoll"); }
 
 // A grid as a screen builds it on the base: it hears both item calls.
 class Grid : public AssetGridController {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
@@ -12,14 +11,12 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
 namespace {
 
-std::string demoMovieURL() {
-  const char* root = std::getenv("UVARLO_SOURCE_DIR");
-  return "file://" + std::string(root ? root : ".") + "/resources/VESKBundle.bundle/DemoMedia/CameraRoll/MOV_0005.mp4";
-}
+std::string demoMovieURL() { return "file://" + demoMedia("CameraRoll/MOV_0005.mp4"); }
 
 TEST(MoviePlayerTest, RecordsUrlPlayAndStopAndKeepsTimeOnTheClock) {
   ScopedManualClock clock;
