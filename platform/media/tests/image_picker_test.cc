@@ -114,8 +114,12 @@ TEST_F(ImagePickerTest, UnscriptedPickerWaitsForTheUsersTap) {
   ASSERT_TRUE(driver_.waitForAnimations());
   EXPECT_EQ(opener_->log.back(), "cancel");
 
-  ImagePickerController::setNextCapture(PickerAnswer::pickMovie(demoMovie() + ".missing.mp4"));
-  present(PickerSourceType::Camera, false);
+  ImagePickerController::setCaptureFixtures(ui::Image::blank(8, 8), demoMovie() + ".missing.mp4");
+  picker = std::make_shared<ImagePickerController>();
+  picker->setSourceType(PickerSourceType::Camera);
+  picker->setMediaTypes({kMediaTypeMovie});
+  picker->setPickerDelegate(opener_);
+  root_->presentViewController(picker, true);
   ASSERT_TRUE(driver_.waitForAnimations());
   EXPECT_TRUE(driver_.tapText("Use"));
   ASSERT_TRUE(driver_.waitForAnimations());

@@ -13,17 +13,13 @@ namespace platform::media {
 namespace {
 
 std::mutex gCaptureMu;
-std::optional<PickerAnswer> gNextCapture;
+ui::Image gCapturePicture;
+std::string gCaptureMovie;
 std::atomic<int> gCopies{0};
 
 AnswerScript<PickerAnswer>& pickerScript() {
   static auto* s = new AnswerScript<PickerAnswer>();  // leaked: answers in flight refer to it
   return *s;
-}
-
-std::optional<PickerAnswer> nextCapture() {
-  std::lock_guard<std::mutex> lock(gCaptureMu);
-  return gNextCapture;
 }
 
 // The picker's own screen: the picture about to be taken (or chosen) and
@@ -37,13 +33,13 @@ class PickerScreen : public ui::ViewController {
     view()->setBackgroundColor(ui::Color::blackColor());
     auto preview = std::make_shared<ui::ImageView>(view()->bounds());
     preview->setContentMode(ui::ContentMode::ScaleAspectFit);
-    const auto capture = nextCapture();
+    const auto capture = picker_->captureAnswer();
     if (capture && capture->kind == PickerAnswer::Kind::Picture) preview->setImage(capture->picture);
     view()->addSubview(preview);
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withSystemItem(
         ui::BarButtonSystemItem::Cancel, [this](ui::BarButtonItem&) { picker_->deliver(PickerAnswer::cancel()); }));
     auto use = ui::BarButtonItem::withTitle("Use", ui::BarButtonItemStyle::Done, [this](ui::BarButtonItem&) {
-      if (auto c = nextCapture()) picker_->deliver(*c);
+      if (auto c = picker_->captureAnswer()) picker_->deliver(*c);
     });
     use->setEnabled(capture.has_value());
     navigationItem().setRightBarButtonItem(use);
@@ -83,9 +79,21 @@ void ImagePickerController::setPickerDelegate(std::weak_ptr<ImagePickerDelegate>
 
 AnswerScript<PickerAnswer>& ImagePickerController::script() { return pickerScript(); }
 
-void ImagePickerController::setNextCapture(std::optional<PickerAnswer> capture) {
+void ImagePickerController::setCaptureFixtures(ui::Image picture, std::string moviePath) {
   std::lock_guard<std::mutex> lock(gCaptureMu);
-  gNextCapture = std::move(capture);
+  gCapturePicture = std::move(picture);
+  gCaptureMovie = std::move(moviePath);
+}
+
+std::optional<PickerAnswer> ImagePickerController::captureAnswer() const {
+  std::lock_guard<std::mutex> lock(gCaptureMu);
+  const bool moviesOnly = std::find(mediaTypes_.begin(), mediaTypes_.end(), kMediaTypeImage) == mediaTypes_.end();
+  if (moviesOnly) {
+    if (gCaptureMovie.empty()) return std::nullopt;
+    return PickerAnswer::pickMovie(gCaptureMovie);
+  }
+  if (gCapturePicture.isNull()) return std::nullopt;
+  return PickerAnswer::pickPicture(gCapturePicture);
 }
 
 CallLog& ImagePickerController::log() {
@@ -96,7 +104,7 @@ CallLog& ImagePickerController::log() {
 void ImagePickerController::resetForTesting() {
   pickerScript().reset();
   log().clear();
-  setNextCapture(std::nullopt);
+  setCaptureFixtures(ui::Image(), "");
 }
 
 // The phone tells the navigation delegate about the picker's own screen when

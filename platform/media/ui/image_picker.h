@@ -8,7 +8,7 @@
 // a picture with its edited version, a movie file, or cancel, delivered on
 // the main loop in a later turn after the picker has appeared. Without a
 // script the picker waits on screen for a tap of its own buttons, which pick
-// the next capture (setNextCapture) or cancel.
+// the capture fixture (setCaptureFixtures) or cancel.
 #pragma once
 
 #include <memory>
@@ -95,9 +95,12 @@ class ImagePickerController : public ui::NavigationController {
   // ---- Script and user actions ----------------------------------------------
   // Per test: each appearance takes one answer; none leaves the picker waiting.
   static AnswerScript<PickerAnswer>& script();
-  // What the picker's own "use" button picks: a picture or a movie file (the
-  // running client sets the demo media). Empty by default.
-  static void setNextCapture(std::optional<PickerAnswer> capture);
+  // What the picker's own "use" button picks (the running client sets the
+  // demo media): the picture, or the movie file when the picker asks for
+  // movies only. Nothing by default.
+  static void setCaptureFixtures(ui::Image picture, std::string moviePath);
+  // The "use" button's answer for this picker, if any.
+  std::optional<PickerAnswer> captureAnswer() const;
   // Carries out `answer` now (main thread), as the user's tap would.
   void deliver(const PickerAnswer& answer);
   static CallLog& log();
