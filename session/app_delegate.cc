@@ -11,6 +11,7 @@
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/local_notifications.h"
+#include "platform/media/ui/demo_devices.h"
 #include "platform/runloop.h"
 #include "platform/system_notifications.h"
 #include "platform/ui/gesture.h"
@@ -68,6 +69,7 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
   manager.setAppType(kAppType);
   manager.callWhenAppLaunch();
   if (auto st = installDeploymentSettings(); !st.isOk()) debug("deployment settings: " + st.message());
+  if (auto st = platform::media::installDemoDevices(); !st.isOk()) debug("demo devices: " + st.message());
   manager.setBackToLogin([this] { gotoRootViewCtrl(); });
   addNoConnectView();
   initRootView(options);
