@@ -236,13 +236,18 @@ void AddressBook::requestAccess(std::function<void(bool granted, const Status& e
   std::optional<ContactsAuthorization> result = script.authorization();
   if (*result == ContactsAuthorization::NotDetermined) result = script.requestAnswer();
   if (!result) return;  // the user never answers
-  globalQueue().async([result, completion = std::move(completion)] {
-    auto& script = AddressBookScript::shared();
-    if (script.authorization() == ContactsAuthorization::NotDetermined) script.setAuthorization(*result);
-    const bool granted = *result == ContactsAuthorization::Authorized;
-    if (completion) {
-      completion(granted, granted ? Status() : Status::error(Status::Code::PermissionDenied, "address book access denied"));
-    }
+  // Handed on from the main loop's next turn, so the answer can never race
+  // the caller's return.
+  answerLater([result, completion = std::move(completion)]() mutable {
+    globalQueue().async([result, completion = std::move(completion)] {
+      auto& script = AddressBookScript::shared();
+      if (script.authorization() == ContactsAuthorization::NotDetermined) script.setAuthorization(*result);
+      const bool granted = *result == ContactsAuthorization::Authorized;
+      if (completion) {
+        completion(granted,
+                   granted ? Status() : Status::error(Status::Code::PermissionDenied, "address book access denied"));
+      }
+    });
   });
 }
 
@@ -250,6 +255,10 @@ Result<std::shared_ptr<AddressBook>> AddressBook::open() {
   auto& script = AddressBookScript::shared();
   script.log.record("open");
   if (auto failure = script.takeOpenFailure()) return *failure;
+  const auto auth = script.authorization();
+  if (auth == ContactsAuthorization::Denied || auth == ContactsAuthorization::Restricted) {
+    return Status::error(Status::Code::PermissionDenied, "address book access not granted");
+  }
   const std::string path = script.path();
   if (auto st = preparePrivateFile(path); !st.isOk()) return st;
   auto impl = std::make_unique<Impl>();

@@ -94,7 +94,8 @@ class AddressBook {
   static void requestAccess(std::function<void(bool granted, const Status& error)> completion);
 
   // Opens (creating when missing) the book at the script's path. Fails when
-  // scripted to, when the file is not an address book, or cannot be made.
+  // scripted to, when access is denied or restricted, when the file is not
+  // an address book, or cannot be made.
   static Result<std::shared_ptr<AddressBook>> open();
 
   ~AddressBook();

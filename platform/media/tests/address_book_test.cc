@@ -148,6 +148,9 @@ TEST_F(AddressBookTest, ScriptedSaveFailureIsReportedAndWritesNothing) {
   AddressBookScript::shared().failNextOpen(Status::ioError("address book unavailable"));
   EXPECT_FALSE(AddressBook::open().ok());
   EXPECT_TRUE(AddressBook::open().ok());
+  AddressBookScript::shared().setAuthorization(ContactsAuthorization::Denied);
+  EXPECT_EQ(AddressBook::open().status().code(), Status::Code::PermissionDenied);
+  AddressBookScript::shared().setAuthorization(ContactsAuthorization::Authorized);
 
   Person stored = book->allPeople()[0];
   EXPECT_EQ(book->addPerson(stored).code(), Status::Code::InvalidArgument);

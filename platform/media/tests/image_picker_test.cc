@@ -94,7 +94,10 @@ TEST_F(ImagePickerTest, ScriptedPictureMovieAndCancelReachTheDelegateInThePhones
   EXPECT_TRUE(opener_->picked[1].editedImage.isNull());
 
   opener_->log.clear();
-  present(PickerSourceType::PhotoLibrary, false);
+  ImagePickerController::setSupportedOrientationsForAllPickers(ui::kOrientationMaskLandscapeLeft |
+                                                               ui::kOrientationMaskLandscapeRight);
+  EXPECT_EQ(present(PickerSourceType::PhotoLibrary, false)->supportedInterfaceOrientations(),
+            unsigned{ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight});
   ASSERT_TRUE(driver_.waitForAnimations());
   EXPECT_EQ(opener_->log, (std::vector<std::string>{"willShow", "didShow", "cancel"}));
   EXPECT_EQ(root_->presentedViewController(), nullptr);

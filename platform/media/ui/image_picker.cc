@@ -16,6 +16,7 @@ std::mutex gCaptureMu;
 ui::Image gCapturePicture;
 std::string gCaptureMovie;
 std::atomic<int> gCopies{0};
+std::atomic<unsigned> gOrientations{ui::kOrientationMaskPortrait};
 
 AnswerScript<PickerAnswer>& pickerScript() {
   static auto* s = new AnswerScript<PickerAnswer>();  // leaked: answers in flight refer to it
@@ -101,7 +102,12 @@ CallLog& ImagePickerController::log() {
   return *l;
 }
 
+void ImagePickerController::setSupportedOrientationsForAllPickers(unsigned mask) { gOrientations = mask; }
+
+unsigned ImagePickerController::supportedInterfaceOrientations() const { return gOrientations; }
+
 void ImagePickerController::resetForTesting() {
+  gOrientations = ui::kOrientationMaskPortrait;
   pickerScript().reset();
   log().clear();
   setCaptureFixtures(ui::Image(), "");

@@ -106,6 +106,11 @@ class ImagePickerController : public ui::NavigationController {
   static CallLog& log();
   static void resetForTesting();
 
+  // The orientations every picker supports (a client-wide choice the phone
+  // build makes by extending the picker class); portrait by default.
+  static void setSupportedOrientationsForAllPickers(unsigned mask);
+  unsigned supportedInterfaceOrientations() const override;
+
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
 
