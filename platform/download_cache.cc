@@ -74,7 +74,6 @@ DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSe
   p.metaPath = p.path + ".meta";
   p.request.url = url;
   p.request.timeoutSeconds = timeoutSeconds;
-  p.request.maxBodyBytes = maxBodyBytes_;
   p.cached = pathExists(p.path);
   if (!p.cached) return p;
   const Dictionary meta = readMeta(p.metaPath);

@@ -48,9 +48,6 @@ class DownloadCache {
   std::shared_ptr<HttpTask> fetchAsync(const std::string& url, double timeoutSeconds,
                                        std::function<void(Result<DownloadCacheResult>)> done);
 
-  // Largest document taken (HttpRequest::maxBodyBytes).
-  void setMaxBodyBytes(std::int64_t n) { maxBodyBytes_ = n; }
-
  private:
   struct Plan;
   Plan plan(const std::string& url, double timeoutSeconds) const;
@@ -58,7 +55,6 @@ class DownloadCache {
 
   std::string folder_;
   HttpClient* client_;
-  std::int64_t maxBodyBytes_ = 32 << 20;
 };
 
 }  // namespace platform

@@ -5,10 +5,13 @@
 //    for the process on purpose.
 //  - OpenSSL's per-thread error state of the HTTP client's I/O thread, which
 //    runs until the process ends.
+//  - JavaScriptCore's engine instance, kept for the process: its garbage-
+//    collected heap lives in memory of its own that the leak checker does not
+//    scan, so what only that heap points to looks unreferenced.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcrypto.so\n";
+  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libjavascriptcoregtk-4.1.so\n";
 }
 #endif

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/application.h"
+#include "platform/http.h"
+#include "platform/json.h"
 #include "platform/runloop.h"
+#include "platform/ui/drawing.h"
+#include "platform/ui/font.h"
+#include "platform/ui/web_page.h"
 
 namespace platform::ui {
 namespace {
@@ -16,23 +22,76 @@ std::string schemeOf(const std::string& url) {
   return platform::toLowerAscii(url.substr(0, colon));
 }
 
+WebView::Backend& defaultBackendSetting() {
+  static WebView::Backend backend = WebView::Backend::Headless;
+  return backend;
+}
+
 }  // namespace
+
+HttpClient& webHttpClient() {
+  // Leaked like the shared client: transfers may outlive statics. No
+  // redirects of its own: the page asks the policy for each.
+  static HttpClient* client = [] {
+    HttpClientOptions options;
+    options.maxRedirects = 0;
+    return new HttpClient(options);
+  }();
+  return *client;
+}
+
+void WebView::setDefaultBackend(Backend b) { defaultBackendSetting() = b; }
+WebView::Backend WebView::defaultBackend() { return defaultBackendSetting(); }
 
 WebView::WebView() : WebView(Rect()) {}
 
-WebView::WebView(const Rect& frame) : View(frame) { setBackgroundColor(Color::whiteColor()); }
+WebView::WebView(const Rect& frame, Backend backend) : View(frame), backend_(backend) {
+  setBackgroundColor(Color::whiteColor());
+}
 
-bool WebView::start(const std::string& url, WebNavigationType type, double timeout) {
+WebView::~WebView() = default;
+
+bool WebView::allow(const WebRequest& request, WebNavigationType type, double timeout) {
   std::shared_ptr<View> keep = weak_from_this().lock();
   auto d = delegate_.lock();
-  if (d && !d->shouldStartLoad(*this, url, type)) return false;
-  const std::string scheme = schemeOf(url);
+  if (d && !d->shouldStartRequest(*this, request, type)) return false;
+  const std::string scheme = schemeOf(request.url);
   if (scheme == "tel" || scheme == "sms" || scheme == "mailto") {
     // Never loaded in the page: the system dials, texts or mails.
-    loads_.push_back(Load{url, type, timeout, true});
-    Application::shared().openURL(url);
+    loads_.push_back(Load{request.url, type, timeout, true});
+    Application::shared().openURL(request.url);
     return false;
   }
+  return true;
+}
+
+bool WebView::startHeadless(WebRequest request, WebNavigationType type, double timeout, const std::string* html) {
+  if (!allow(request, type, timeout)) return false;
+  loads_.push_back(Load{request.url, type, timeout, false});
+  currentURL_ = request.url;
+  loading_ = true;
+  if (!page_) page_ = std::make_shared<WebPage>(*this);
+  page_->load(request, timeout, html ? std::optional<std::string>(*html) : std::nullopt);
+  return true;
+}
+
+void WebView::navigateFromPage(WebRequest request, WebNavigationType type) {
+  htmlLoad_ = false;
+  startHeadless(std::move(request), type, 60, nullptr);
+}
+
+bool WebView::allowRedirect(const WebRequest& request) {
+  if (!allow(request, WebNavigationType::Other, 60)) return false;
+  loads_.push_back(Load{request.url, WebNavigationType::Other, 60, false});
+  currentURL_ = request.url;
+  return true;
+}
+
+bool WebView::start(const std::string& url, WebNavigationType type, double timeout) {
+  if (backend_ == Backend::Headless) {
+    return startHeadless(WebRequest{url}, type, timeout, htmlLoad_ ? &html_ : nullptr);
+  }
+  if (!allow(WebRequest{url}, type, timeout)) return false;
   loads_.push_back(Load{url, type, timeout, false});
   currentURL_ = url;
   loading_ = true;
@@ -53,11 +112,13 @@ bool WebView::start(const std::string& url, WebNavigationType type, double timeo
 
 void WebView::loadRequest(const std::string& url, double timeout) {
   checkMainThread("WebView::loadRequest");
+  htmlLoad_ = false;
   start(url, WebNavigationType::Other, timeout);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
   html_ = html;
+  htmlLoad_ = true;
   start(baseURL.empty() ? "about:blank" : baseURL, WebNavigationType::Other, 60);
 }
 
@@ -68,9 +129,13 @@ void WebView::reload() {
 void WebView::stop() {
   loading_ = false;
   ++loadSerial_;
+  if (page_) page_->stop();
 }
 
-void WebView::navigate(const std::string& url, WebNavigationType type) { start(url, type, 60); }
+void WebView::navigate(const std::string& url, WebNavigationType type) {
+  htmlLoad_ = false;
+  start(url, type, 60);
+}
 
 void WebView::finishLoad() {
   if (!loading_) return;
@@ -88,9 +153,73 @@ void WebView::failLoad(const Status& error) {
 
 std::string WebView::evaluateJavaScript(const std::string& script) {
   scripts_.push_back(script);
+  if (backend_ == Backend::Headless) return page_ ? page_->evaluate(script) : "";
   if (script == "document.title") return title_;
   auto it = answers_.find(script);
   return it == answers_.end() ? "" : it->second;
+}
+
+std::string WebView::callFunction(const std::string& name, const Array& args) {
+  if (backend_ == Backend::Headless) {
+    scripts_.push_back(name + "(...)");
+    return page_ ? page_->callFunction(name, args) : "";
+  }
+  // The scripted page records the call as the script it stands for.
+  std::string script = name + "(";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    auto json = writeJson(args[i], JsonWriteOptions{JsonStyle::Compact, true});
+    script += (i ? "," : "") + (json.ok() ? *json : std::string("null"));
+  }
+  return evaluateJavaScript(script + ")");
+}
+
+std::string WebView::pageTitle() {
+  if (backend_ == Backend::Headless) return page_ ? page_->title() : "";
+  return evaluateJavaScript("document.title");
+}
+
+std::string WebView::documentOrigin() const {
+  if (backend_ == Backend::Headless) return page_ ? page_->origin() : "null";
+  return currentURL_.empty() ? "null" : webOrigin(currentURL_);
+}
+
+std::string WebView::visibleText() const { return page_ ? page_->visibleText() : ""; }
+
+void WebView::addStartScript(std::string source, std::vector<std::string> origins, Value values) {
+  startScripts_.push_back(StartScript{std::move(source), std::move(origins), std::move(values)});
+}
+
+void WebView::setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+
+void WebView::postMessage(const std::string& json, std::uint64_t frame) {
+  posted_.push_back(json);
+  if (page_) page_->postMessage(json, frame);
+}
+
+void WebView::receiveMessage(const std::string& json, const std::string& origin) {
+  std::shared_ptr<View> keep = weak_from_this().lock();
+  if (messageHandler_) messageHandler_(json, origin, 0);
+}
+
+void WebView::drawRect(Context& context, const Rect& /*rect*/) const {
+  if (!page_) return;
+  // No layout engine: the title, then the visible text in reading order.
+  constexpr double kMargin = 8;
+  const double width = std::max(0.0, frame().width() - 2 * kMargin);
+  double y = kMargin;
+  const std::string title = page_->title();
+  TextLayoutOptions options;
+  options.maxWidth = width;
+  if (!title.empty()) {
+    TextLayout t = context.drawText(AttributedString(title), Rect(kMargin, y, width, frame().height() - y),
+                                    Font::boldSystemFont(17), Color::blackColor(), options);
+    y += t.size.height + kMargin;
+  }
+  const std::string text = page_->visibleText();
+  if (!text.empty() && y < frame().height()) {
+    context.drawText(AttributedString(text), Rect(kMargin, y, width, frame().height() - y), Font::systemFont(14),
+                     Color::darkGrayColor(), options);
+  }
 }
 
 }  // namespace platform::ui

@@ -1,12 +1,18 @@
-// Web views, with the scripted backend unit tests use: nothing is fetched or
-// run. Loads are recorded and pass the navigation policy; tests script the
-// page (its title, answers to scripts, the end of a load, failures and
-// navigations the page starts) and read back what was loaded and evaluated.
+// Web views with two backends behind one interface and delegate:
+//  - Headless (the default, what screens get): a real page without layout,
+//    see web_page.h. Content comes through the HTTP client or file URLs,
+//    libxml2 builds the document and JavaScriptCore runs its scripts on the
+//    main thread. The view draws the title and the visible text.
+//  - Scripted (unit tests): nothing is fetched or run. Loads are recorded and
+//    pass the navigation policy; tests script the page (its title, answers to
+//    scripts, the end of a load, failures and navigations the page starts)
+//    and read back what was loaded and evaluated.
 // "tel:", "sms:" and "mailto:" never load: they go to the application's URL
 // opener, which records a dial, a message or an external open.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,10 +20,16 @@
 
 #include "platform/status.h"
 #include "platform/ui/view.h"
+#include "platform/value.h"
+
+namespace platform {
+class HttpClient;
+}
 
 namespace platform::ui {
 
 class WebView;
+class WebPage;
 
 // The phone's numbering.
 enum class WebNavigationType {
@@ -29,12 +41,29 @@ enum class WebNavigationType {
   Other = 5
 };
 
+// One navigation as the policy sees it.
+struct WebRequest {
+  WebRequest() = default;
+  explicit WebRequest(std::string u) : url(std::move(u)) {}
+
+  std::string url;  // absolute
+  std::string method = "GET";
+  std::string body;         // a POST form's url-encoded fields
+  std::string contentType;  // of the body
+  bool subframe = false;    // an iframe's load, not the page's
+};
+
 class WebViewDelegate {
  public:
   virtual ~WebViewDelegate() = default;
   // Asked for every navigation; false stops it before it starts.
   virtual bool shouldStartLoad(WebView& /*view*/, const std::string& /*url*/, WebNavigationType /*type*/) {
     return true;
+  }
+  // The same question with the whole request (method, form body, subframe
+  // flag); by default answered by shouldStartLoad.
+  virtual bool shouldStartRequest(WebView& view, const WebRequest& request, WebNavigationType type) {
+    return shouldStartLoad(view, request.url, type);
   }
   virtual void didStartLoad(WebView& /*view*/) {}
   virtual void didFinishLoad(WebView& /*view*/) {}
@@ -50,9 +79,16 @@ class WebView : public View {
     bool handedToSystem = false;  // tel:, sms:, mailto:
   };
 
+  enum class Backend { Headless, Scripted };
+  // Views made without a backend take this one (Headless unless changed).
+  static void setDefaultBackend(Backend b);
+  static Backend defaultBackend();
+
   WebView();
-  explicit WebView(const Rect& frame);
+  explicit WebView(const Rect& frame, Backend backend = defaultBackend());
+  ~WebView() override;
   const char* className() const override { return "UIWebView"; }
+  Backend backend() const { return backend_; }
 
   void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }
 
@@ -66,10 +102,51 @@ class WebView : public View {
   bool isLoading() const { return loading_; }
   const std::string& currentURL() const { return currentURL_; }
 
-  // The scripted answer for `script` ("" when none; never an error).
+  // The script's result as text in the current document: a string as it is,
+  // a number or boolean in JavaScript's text form, anything else "". A
+  // script error answers "" (and logs one line); never a crash. Scripted:
+  // the scripted answer.
   std::string evaluateJavaScript(const std::string& script);
-  // The page's title: evaluateJavaScript("document.title").
-  std::string pageTitle() { return evaluateJavaScript("document.title"); }
+  // Calls the global function `name` with `args`, each passed as a JSON value
+  // (never spliced into script text); answers as evaluateJavaScript.
+  std::string callFunction(const std::string& name, const Array& args);
+  // The document's title (scripted: evaluateJavaScript("document.title")).
+  std::string pageTitle();
+  // "scheme://host[:port]" of the current document ("file://" for files,
+  // "null" for none): what a screen compares before trusting a page.
+  std::string documentOrigin() const;
+  // The visible text in reading order (headless), as the view draws it.
+  std::string visibleText() const;
+
+  // ---- Page settings (headless) ----------------------------------------------
+  // Off: no script of any kind runs in documents loaded afterwards, not even
+  // evaluateJavaScript.
+  void setScriptsEnabled(bool on) { scriptsEnabled_ = on; }
+  bool scriptsEnabled() const { return scriptsEnabled_; }
+  // Added to every new document, before its own scripts, when the document's
+  // origin is one of `origins` ("scheme://host[:port]"). The source runs as a
+  // function body with `values` bound to the parameter "values" as a JSON
+  // value.
+  void addStartScript(std::string source, std::vector<std::string> origins, Value values = Value());
+  void removeAllStartScripts() { startScripts_.clear(); }
+  // The client for http(s) loads; null: webHttpClient().
+  void setHttpClient(HttpClient* client) { httpClient_ = client; }
+
+  // ---- Message channel (the bridge's transport; see web_bridge.h) ------------
+  // A message a page document sent: the JSON text and the sending document's
+  // origin. `frame` names the document for an answer (postMessage).
+  using MessageHandler = std::function<void(const std::string& json, const std::string& origin, std::uint64_t frame)>;
+  // Set before loading: documents made afterwards get the page side.
+  void setMessageHandler(MessageHandler handler);
+  bool hasMessageHandler() const { return static_cast<bool>(messageHandler_); }
+  // Delivers `json` to the page side of document `frame` (0: the current
+  // top document) on a later loop turn; dropped when that document is gone.
+  void postMessage(const std::string& json, std::uint64_t frame = 0);
+  // Scripted: what postMessage delivered; receiveMessage plays a page message.
+  const std::vector<std::string>& postedMessages() const { return posted_; }
+  void receiveMessage(const std::string& json, const std::string& origin);
+
+  void drawRect(Context& context, const Rect& rect) const override;
 
   // Stored display settings.
   bool scalesPageToFit() const { return scalesPageToFit_; }
@@ -97,11 +174,32 @@ class WebView : public View {
   void navigate(const std::string& url, WebNavigationType type);
 
  private:
+  friend class WebPage;
+  struct StartScript {
+    std::string source;
+    std::vector<std::string> origins;
+    Value values;
+  };
   bool start(const std::string& url, WebNavigationType type, double timeout);
+  // The policy and the system schemes; true when the request may load.
+  bool allow(const WebRequest& request, WebNavigationType type, double timeout);
+  bool startHeadless(WebRequest request, WebNavigationType type, double timeout, const std::string* html);
+  // A navigation the page started (link, form, script).
+  void navigateFromPage(WebRequest request, WebNavigationType type);
+  // A redirect of the load in progress: asked as type Other.
+  bool allowRedirect(const WebRequest& request);
 
+  Backend backend_;
+  std::shared_ptr<WebPage> page_;
+  bool scriptsEnabled_ = true;
+  std::vector<StartScript> startScripts_;
+  HttpClient* httpClient_ = nullptr;
+  MessageHandler messageHandler_;
+  std::vector<std::string> posted_;
   std::weak_ptr<WebViewDelegate> delegate_;
   std::string currentURL_;
   std::string html_;
+  bool htmlLoad_ = false;  // the current document came from loadHTMLString
   bool loading_ = false;
   std::uint64_t loadSerial_ = 0;
   bool autoFinish_ = true;
@@ -113,5 +211,10 @@ class WebView : public View {
   std::vector<Load> loads_;
   std::vector<std::string> scripts_;
 };
+
+// The client headless pages load through: its own, so that every redirect is
+// seen (and asked) by the page; certificates are checked as everywhere. Tests
+// trust the loopback server's CA on it.
+HttpClient& webHttpClient();
 
 }  // namespace platform::ui

@@ -33,7 +33,7 @@ class WebViewTest : public ::testing::Test {
   void TearDown() override { Application::shared().resetForTesting(); }
 
   ScopedManualClock clock_;
-  std::shared_ptr<WebView> web_ = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+  std::shared_ptr<WebView> web_ = std::make_shared<WebView>(Rect(0, 0, 320, 480), WebView::Backend::Scripted);
   std::shared_ptr<Policy> policy_ = std::make_shared<Policy>();
 };
 
@@ -70,7 +70,7 @@ TEST_F(WebViewTest, ScriptedPagesAnswerScriptsAndFailOnRequest) {
 }
 
 TEST_F(WebViewTest, TelephoneLinksNeverLoadAndBecomeDials) {
-  auto hidden = std::make_shared<WebView>();
+  auto hidden = std::make_shared<WebView>(Rect(), WebView::Backend::Scripted);
   hidden->setHidden(true);
   hidden->loadRequest("tel:10086");
   EXPECT_FALSE(hidden->isLoading());
