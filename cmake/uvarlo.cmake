@@ -1,11 +1,38 @@
-# uvarlo_test(<name> SOURCES ... LIBS ...): one GoogleTest binary, registered
-# with ctest as one test (per-case processes cost more start-up than they save
-# on two cores); ctest -j runs binaries side by side.
+# uvarlo_test(<name> SOURCES ... LIBS ...): a GoogleTest file of a folder.
+#
+# Every folder's test files link into one program, <folder>_tests (slashes
+# become underscores: store_tests, platform_ui_tests): one sanitizer link per
+# folder instead of one per file, which is most of a cold build's link time.
+# <name> stays a target (an object library holding the file's objects), so
+# target_compile_definitions(<name> ...), target_link_libraries(<name> PRIVATE
+# ...) and add_dependencies(<name> ...) work as for a program of its own.
+#
+# ctest keeps one entry per call, named <name>, running the program on the
+# tests defined in that call's sources (cmake/test_main.cc), each in a fresh
+# process: ctest -R '^store_' and -j work as before, and files do not see
+# each other's global state under ctest. Each entry is labelled with its
+# program (ctest -L '^store_tests$'). Run the program itself to run a whole
+# folder in one process.
+add_library(uvarlo_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_main.cc)
+target_link_libraries(uvarlo_test_main PUBLIC GTest::gtest Threads::Threads)
+
 function(uvarlo_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" program "${folder}_tests")
+  add_library(${name} OBJECT ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest Threads::Threads)
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE uvarlo_test_main)
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
+  set(files "")
+  foreach(src ${T_SOURCES})
+    get_filename_component(src ${src} ABSOLUTE)
+    list(APPEND files "--uvarlo_test_file=${src}")
+  endforeach()
+  add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 ${files})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "UVARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
+    ENVIRONMENT "UVARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600 LABELS ${program})
 endfunction()

@@ -35,6 +35,7 @@ bool canShowPhoneNumber(std::int32_t rankId) {
 platform::Result<platform::Value> getHtmlText(const std::string& url) {
   platform::HttpRequest request;
   request.url = url;
+  request.maxBodyBytes = platform::kMaxJsonBodyBytes;
   const platform::HttpResponse response = platform::HttpClient::shared().send(request);
   if (!response.ok()) return platform::Status::error(platform::Status::Code::IoError, response.errorMessage);
   const std::string body = response.bodyText();

@@ -1,6 +1,7 @@
 #include "foundation/emp_logo_files.h"
 
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,27 @@ struct Hooks {
 Hooks& hooks() {
   static Hooks* h = new Hooks();
   return *h;
+}
+
+// Logo downloads of other people that are queued or running, entered at the
+// call so that repeated calls for one person make one download.
+struct InFlight {
+  std::mutex mu;
+  std::set<std::string> ids;
+
+  bool enter(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mu);
+    return ids.insert(id).second;
+  }
+  void leave(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mu);
+    ids.erase(id);
+  }
+};
+
+InFlight& inFlight() {
+  static InFlight* f = new InFlight();
+  return *f;
 }
 
 // The logo name is never part of a file name nor of an announcement.
@@ -126,13 +148,18 @@ void setCurUserLogoChangeRecorder(std::function<void()> record) {
   hooks().recordCurUserLogoChange = std::move(record);
 }
 
+platform::OperationQueue& logoDownloadQueue() {
+  static auto* queue = new platform::OperationQueue("download_emp_logo", kLogoDownloadsAtOnce);
+  return *queue;
+}
+
 namespace StringUtil {
 
 bool downloadCurUserLogo() {
   const auto user = sessionFacts()->userId();
   if (!user || user->empty()) return false;
   const std::string userId = *user;
-  platform::makeSerialQueue("download current user logo")->async([userId] {
+  logoDownloadQueue().add([userId] {
     EmpLogoFailList::shared().saveDownloadLogoFailEmp(userId);
     auto bytes = fetchLogo(userId);
     if (!bytes || !storeLogo(*bytes, userId, false)) return;
@@ -148,11 +175,19 @@ bool downloadUserLogo(std::string_view empId, std::string_view /*logo*/, bool /*
   if (empId.empty() || EmpLogoFailList::shared().isDownloadLogoFailEmp(empId)) return false;
   if (!isLogoDownloadAllowed()) return false;
   const std::string path = getLogoFilePathBy(empId, kLogoName);
-  if (path.empty() || logoPictures()->loads(path)) return false;
-  platform::makeSerialQueue("download_emp_logo")->async([id = std::string(empId)] {
+  const std::string id(empId);
+  if (path.empty() || !inFlight().enter(id)) return false;
+  if (logoPictures()->loads(path)) {
+    inFlight().leave(id);
+    return false;
+  }
+  logoDownloadQueue().add([id] {
     EmpLogoFailList::shared().saveDownloadLogoFailEmp(id);
     auto bytes = fetchLogo(id);
-    if (!bytes || !storeLogo(*bytes, id, true)) return;
+    const bool stored = bytes && storeLogo(*bytes, id, true);
+    // Left before the announcement: a caller woken by it finds the file.
+    inFlight().leave(id);
+    if (!stored) return;
     if (isCurrentUser(id)) {
       downloadBigUserLogoByEmpId(id, kLogoName);
       recordCurUserLogoChange();
@@ -169,6 +204,7 @@ std::shared_ptr<platform::HttpTask> downloadBigUserLogoByEmpId(std::string_view 
   platform::HttpRequest request;
   request.url = url;
   request.headers.set("vovidezo", "vovidezo");
+  request.maxBodyBytes = platform::kMaxLogoBodyBytes;
   request.download = platform::HttpDownload{.destinationPath = path, .temporaryPath = {}, .allowResume = false};
   return platform::HttpClient::shared().start(std::move(request), {}, nullptr);
 }
@@ -199,6 +235,7 @@ std::optional<platform::Data> fetchLogo(std::string_view empId) {
   if (url.empty()) return std::nullopt;
   platform::HttpRequest request;
   request.url = url;
+  request.maxBodyBytes = platform::kMaxLogoBodyBytes;
   const platform::HttpResponse response = platform::HttpClient::shared().send(request);
   if (!response.ok() || response.status != 200 || response.body.empty()) {
     LogUtil::debug("StringUtil::fetchLogo,download failed, status " + std::to_string(response.status) + " " +

@@ -12,10 +12,11 @@
 // people run only while the download gate says the session is ready (by
 // default the StatusMonitor's state 4).
 //
-// Downloads run on a serial queue of their own each, fetch synchronously
+// Downloads share one bounded queue (logoDownloadQueue), fetch synchronously
 // there and write whole files atomically; the announcement waits for the
-// main thread. A failure ends the attempt silently, the employee already
-// entered in EmpLogoFailList.
+// main thread. A person whose download is queued or running is not queued
+// again. A failure ends the attempt silently, the employee already entered
+// in EmpLogoFailList.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,7 @@
 
 namespace platform {
 class HttpTask;
+class OperationQueue;
 }
 
 namespace foundation {
@@ -65,6 +67,11 @@ bool isLogoDownloadAllowed();
 // nullptr: nothing is recorded.
 void setCurUserLogoChangeRecorder(std::function<void()> record);
 
+// The one queue every logo download runs on (the own logo, other people's,
+// logos by account), at most kLogoDownloadsAtOnce at a time.
+inline constexpr int kLogoDownloadsAtOnce = 3;
+platform::OperationQueue& logoDownloadQueue();
+
 namespace StringUtil {
 
 inline constexpr char GET_CURUSERICON_NOTIFICATION[] = "GET_CURUSERICON_NOTIFICATION";
@@ -78,7 +85,8 @@ inline constexpr int kUserLogoChangedCmdId = 16;
 // nobody is logged in.
 bool downloadCurUserLogo();
 // Downloads another person's logo unless the person is in the failure list,
-// the gate is closed or the ordinary file already holds a picture. The logo
+// the gate is closed, a download of the person is queued or running, or the
+// ordinary file already holds a picture. The logo
 // and flag arguments are not used. True when a download was started.
 bool downloadUserLogo(std::string_view empId, std::string_view logo, bool needSaveUrl);
 // Starts the big logo's download straight into the big file, with the

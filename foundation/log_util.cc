@@ -83,7 +83,7 @@ void debug(std::string_view message) {
     WritingMark() { tlsWriting = true; }
     ~WritingMark() { tlsWriting = false; }
   } mark;
-  const std::string text = platform::isValidUtf8(message) ? std::string(message) : platform::toValidUtf8(message);
+  const std::string text = platform::toValidUtf8(message);
 
   std::shared_ptr<AgentLogRoute> route;
   {

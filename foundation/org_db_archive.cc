@@ -106,6 +106,7 @@ struct InflateStream {
 bool extractCurrent(unzFile zf, const unz_file_info64& info, const std::string& password, const std::string& target) {
   const bool encrypted = (info.flag & 1) != 0;
   if (encrypted && password.empty()) return false;
+  if (info.uncompressed_size > kMaxArchiveEntryBytes) return false;
   if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return false;
   int method = 0;
   int level = 0;
@@ -130,7 +131,10 @@ bool extractCurrent(unzFile zf, const unz_file_info64& info, const std::string& 
   std::uint64_t written = 0;
   std::vector<unsigned char> in(kChunk);
   std::vector<unsigned char> plain(kChunk);
+  // An entry never grows past what its header announced (an archive that
+  // lies about its sizes stops there).
   auto emit = [&](const unsigned char* p, std::size_t n) {
+    if (written + n > info.uncompressed_size) return false;
     crc = crc32(crc, p, static_cast<uInt>(n));
     written += n;
     return std::fwrite(p, 1, n, out.get()) == n;

@@ -3,6 +3,7 @@
 // holds "uvarlo.sqlite" and "uvarlo_user.sqlite".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// The most bytes one extracted entry may hold; a larger entry fails the
+// archive before anything of it is written.
+inline constexpr std::uint64_t kMaxArchiveEntryBytes = 1ull << 30;
 
 // Extracts every entry of the password-protected archive at `archive` into
 // the existing folder `folder`, making sub-folders as needed (entries ending

@@ -24,33 +24,35 @@ constexpr int kLevel2Last = 8794;
 
 bool lessByCode(const GbSyllable& entry, int code) { return entry.code < code; }
 
-// Visits the text's GB18030 form: onAscii(byte) for each ASCII byte,
-// onSyllable(syllable) for each GB2312 character that has one. Other
-// characters are consumed whole, so none of their bytes is ever read as
-// ASCII.
+// Visits the text's GB18030 form byte by byte, as the organisation server
+// does when it computes the same keys: onAscii(byte) for each byte below
+// 0x80, onSyllable(syllable) for each pair of bytes above 0xA0 whose GB2312
+// code has one. Any other byte is skipped alone, so a character outside
+// GB2312 leaves its ASCII-range bytes (GBK's second byte, GB18030's digits).
 template <class Ascii, class Syllable>
 void walk(std::string_view text, Ascii onAscii, Syllable onSyllable) {
-  std::string valid = platform::isValidUtf8(text) ? std::string(text) : platform::toValidUtf8(text);
+  // Bytes that are not UTF-8 name no character: they are dropped, not
+  // turned into U+FFFD (whose GB18030 form holds ASCII digits).
+  std::string valid;
+  valid.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    bool ok = true;
+    platform::decodeUtf8(text, i, &ok);
+    if (ok) valid.append(text.substr(start, i - start));
+  }
   auto encoded = platform::utf8ToGb18030(valid);
   if (!encoded) return;  // every valid text has a GB18030 form
   const std::string& b = *encoded;
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-  std::size_t i = 0;
-  while (i < b.size()) {
+  for (std::size_t i = 0; i < b.size(); ++i) {
     const unsigned char c = at(i);
     if (c < 0x80) {
       onAscii(c);
+    } else if (c > 0xA0 && i + 1 < b.size() && at(i + 1) > 0xA0) {
+      std::string_view s = pinyinSyllableForGbCode((c - 160) * 100 + (at(i + 1) - 160));
+      if (!s.empty()) onSyllable(s);
       ++i;
-    } else if (c == 0x80 || c == 0xFF || i + 1 >= b.size()) {
-      ++i;
-    } else if (at(i + 1) >= 0x30 && at(i + 1) <= 0x39) {
-      i += 4;  // four-byte sequence: outside GB2312
-    } else {
-      if (c > 0xA0 && at(i + 1) > 0xA0) {
-        std::string_view s = pinyinSyllableForGbCode((c - 160) * 100 + (at(i + 1) - 160));
-        if (!s.empty()) onSyllable(s);
-      }
-      i += 2;
     }
   }
 }

@@ -6,25 +6,6 @@
 #include "platform/device_profile.h"
 
 namespace foundation::StringUtil {
-namespace {
-
-// The extension after the last "." of the last path component, or "".
-std::string extensionOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = last.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return "";
-  return std::string(last.substr(dot + 1));
-}
-
-bool isOneOf(const std::string& ext, std::initializer_list<std::string_view> list) {
-  for (std::string_view e : list) {
-    if (ext == e) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::vector<std::pair<std::string, std::string>> imageCandidates(std::string_view name) {
   if (name.empty()) return {};
@@ -68,20 +49,20 @@ std::optional<std::string> getImagePathByResName(std::string_view name) {
 }
 
 bool isVideoFile(std::string_view extension) {
-  return isOneOf(asciiLower(extension), {"mp4", "3gp", "mpg", "avi", "rmvb", "mov", "rm", "wmv", "asf", "flv"});
+  return isOneOfIgnoringCase(extension, {"mp4", "3gp", "mpg", "avi", "rmvb", "mov", "rm", "wmv", "asf", "flv"});
 }
 
 std::string getFileDefaultImageName(std::string_view fileName) {
-  const std::string ext = asciiLower(extensionOf(fileName));
-  if (isOneOf(ext, {"png", "jpg", "jpeg", "bmp", "tiff", "psd", "swf"})) return "chat_files_image";
-  if (ext == "pdf") return "chat_files_pdf";
-  if (isOneOf(ext, {"xls", "xlsx", "xlsm"})) return "chat_files_excel";
-  if (isOneOf(ext, {"docx", "doc"})) return "chat_files_word";
-  if (isOneOf(ext, {"ppt", "pptx"})) return "chat_files_ppt";
-  if (isOneOf(ext, {"zip", "rar"})) return "chat_files_zip";
-  if (isOneOf(ext, {"txt", "rtf"})) return "chat_files_txt";
-  if (isOneOf(ext, {"html", "htm", "xml", "xhtml", "asp", "aspx", "php"})) return "chat_files_html";
-  if (isOneOf(ext, {"mp3", "ram", "au", "aif", "aac", "wav"})) return "chat_files_music";
+  const std::string_view ext = extensionOf(fileName);
+  if (isOneOfIgnoringCase(ext, {"png", "jpg", "jpeg", "bmp", "tiff", "psd", "swf"})) return "chat_files_image";
+  if (equalsIgnoringCase(ext, "pdf")) return "chat_files_pdf";
+  if (isOneOfIgnoringCase(ext, {"xls", "xlsx", "xlsm"})) return "chat_files_excel";
+  if (isOneOfIgnoringCase(ext, {"docx", "doc"})) return "chat_files_word";
+  if (isOneOfIgnoringCase(ext, {"ppt", "pptx"})) return "chat_files_ppt";
+  if (isOneOfIgnoringCase(ext, {"zip", "rar"})) return "chat_files_zip";
+  if (isOneOfIgnoringCase(ext, {"txt", "rtf"})) return "chat_files_txt";
+  if (isOneOfIgnoringCase(ext, {"html", "htm", "xml", "xhtml", "asp", "aspx", "php"})) return "chat_files_html";
+  if (isOneOfIgnoringCase(ext, {"mp3", "ram", "au", "aif", "aac", "wav"})) return "chat_files_music";
   if (!ext.empty() && isVideoFile(ext)) return "chat_files_video";
   return "chat_files_unknow";
 }

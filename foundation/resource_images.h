@@ -1,6 +1,6 @@
 // StringUtil: images by resource name from the build bundle, with the
 // screen-density rules of the device, and the icon of a file type. These
-// answer resource paths; resource_images_ui.h loads them as pictures (and
+// answer resource paths; foundation/ui/resource_images_ui.h loads them as pictures (and
 // adds the main bundle's named-image fall-back) for code that links the UI
 // layer.
 #pragma once

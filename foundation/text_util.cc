@@ -8,6 +8,7 @@
 #include "foundation/text_case.h"
 #include "platform/text_encoding.h"
 #include "platform/url.h"
+#include "platform/link_detector.h"
 #include "platform/utf8.h"
 
 namespace foundation::StringUtil {
@@ -21,17 +22,6 @@ bool isWhiteSpace(char32_t c) {
 
 bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string_view extensionOf(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
-template <std::size_t N>
-bool oneOf(std::string_view value, const std::array<std::string_view, N>& list) {
-  const std::string lower = asciiLower(value);
-  return std::find(list.begin(), list.end(), lower) != list.end();
-}
 
 int hexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -51,64 +41,6 @@ int hexPair(char16_t a, char16_t b) {
 bool isMailLabel(std::string_view label) {
   if (label.size() < 2 || !isAsciiAlnum(label[0])) return false;
   return std::all_of(label.begin() + 1, label.end(), [](char c) { return isAsciiAlnum(c) || c == '-'; });
-}
-
-// Characters a detected link may hold.
-bool isLinkChar(char c) {
-  return c > 0x20 && c < 0x7F && std::string_view("<>\"{}|\\^`").find(c) == std::string_view::npos;
-}
-
-bool isClosingPunctuation(char c) { return std::string_view(".,;:!?)]}'").find(c) != std::string_view::npos; }
-
-constexpr std::array<std::string_view, 30> kCommonTopLevelDomains = {
-    "com", "net", "org", "edu", "gov", "mil", "int", "info", "biz", "name", "pro", "mobi", "asia", "cn", "hk",
-    "tw",  "mo",  "jp",  "kr",  "uk",  "de",  "fr",  "ru",   "io",  "co",   "cc",  "me",   "tv",   "us", "eu"};
-
-// A host of letters, digits and "-" labels whose last label is a common
-// top-level domain.
-bool isBareHost(std::string_view host) {
-  std::size_t labels = 0;
-  std::size_t start = 0;
-  std::string_view last;
-  while (true) {
-    const std::size_t dot = host.find('.', start);
-    std::string_view label = host.substr(start, dot == std::string_view::npos ? host.npos : dot - start);
-    if (label.empty() || !std::all_of(label.begin(), label.end(), [](char c) { return isAsciiAlnum(c) || c == '-'; })) {
-      return false;
-    }
-    ++labels;
-    last = label;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return labels >= 2 && oneOf(last, kCommonTopLevelDomains);
-}
-
-// The link a token of link characters holds, if any: its start within the
-// token and its URL. `token` has no trailing closing punctuation.
-std::optional<std::pair<std::size_t, std::string>> linkInToken(std::string_view token) {
-  const std::size_t sep = token.find("://");
-  if (sep != std::string_view::npos && sep + 3 < token.size()) {
-    std::size_t start = sep;
-    while (start > 0) {
-      const char c = token[start - 1];
-      if (!isAsciiAlnum(c) && c != '+' && c != '-' && c != '.') break;
-      --start;
-    }
-    while (start < sep && !isAsciiAlpha(token[start])) ++start;  // a scheme begins with a letter
-    if (start < sep && isAsciiAlnum(token[sep + 3])) return std::make_pair(start, std::string(token.substr(start)));
-    return std::nullopt;
-  }
-  if (token.find('@') != std::string_view::npos) {
-    if (isEmail(token)) return std::make_pair(std::size_t{0}, "mailto:" + std::string(token));
-    return std::nullopt;
-  }
-  const std::string_view host = token.substr(0, token.find_first_of("/?#:"));
-  if (host.size() > 4 && equalsIgnoringCase(host.substr(0, 4), "www.") && isBareHost(host.substr(4))) {
-    return std::make_pair(std::size_t{0}, "http://" + std::string(token));
-  }
-  if (isBareHost(host)) return std::make_pair(std::size_t{0}, "http://" + std::string(token));
-  return std::nullopt;
 }
 
 }  // namespace
@@ -199,27 +131,7 @@ bool isEmail(std::string_view text) {
   }
 }
 
-std::vector<DetectedLink> detectLinks(std::string_view text) {
-  std::vector<DetectedLink> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!isLinkChar(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && isLinkChar(text[end])) ++end;
-    std::size_t trimmed = end;
-    while (trimmed > i && isClosingPunctuation(text[trimmed - 1])) --trimmed;
-    if (auto link = linkInToken(text.substr(i, trimmed - i))) {
-      out.push_back({i + link->first, trimmed - i - link->first, std::move(link->second)});
-    }
-    i = end;
-  }
-  return out;
-}
-
-bool isURL(std::string_view text) { return !detectLinks(text).empty(); }
+bool isURL(std::string_view text) { return !platform::detectLinks(text, platform::kLinkKinds).empty(); }
 
 std::string formatUrlStr(std::string_view text) {
   // Either scheme in any case: "HTTPS://X" must not become "http://HTTPS://X".
@@ -237,13 +149,11 @@ bool isPureNumberCharacters(std::string_view text) {
 }
 
 bool isExcelFile(std::string_view fileName) {
-  static constexpr std::array<std::string_view, 3> kExcel = {"xls", "xlsx", "xlsm"};
-  return oneOf(extensionOf(fileName), kExcel);
+  return isOneOfIgnoringCase(extensionOf(fileName), {"xls", "xlsx", "xlsm"});
 }
 
 bool isAudioFile(std::string_view extension) {
-  static constexpr std::array<std::string_view, 8> kAudio = {"wav", "wma", "aac", "amr", "alac", "ilbc", "ima4", "mp3"};
-  return oneOf(extension, kAudio);
+  return isOneOfIgnoringCase(extension, {"wav", "wma", "aac", "amr", "alac", "ilbc", "ima4", "mp3"});
 }
 
 std::string getClientStatusByServerStatus(std::int32_t serverStatus) {

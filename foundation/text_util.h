@@ -51,24 +51,9 @@ std::string toBinaryStr(std::int32_t value, std::int32_t byteCount);
 // "^[_.0-9a-zA-Z-]+@([0-9a-zA-Z][0-9a-zA-Z-]+\.)+[a-zA-Z]{2,4}$", matched
 // without a regular-expression engine (linear in the text).
 bool isEmail(std::string_view text);
-// True when the link detector finds at least one link in the text.
+// True when the platform's link detector (link_detector.h) finds at least
+// one link in the text.
 bool isURL(std::string_view text);
-// A link found by the detector: where it is (bytes of the UTF-8 text) and
-// the URL it stands for ("www.x.com" -> "http://www.x.com", an address ->
-// "mailto:...").
-struct DetectedLink {
-  std::size_t offset = 0;
-  std::size_t length = 0;
-  std::string url;
-  friend bool operator==(const DetectedLink&, const DetectedLink&) = default;
-};
-// Links in the text, in order: "scheme://host..." for a scheme of letters,
-// digits, "+", "-", "." beginning with a letter; "www." followed by a host;
-// e-mail addresses (the rule of isEmail); and bare host names whose last
-// label is a common top-level domain. A link ends at white space, at a
-// character outside URL characters, or before closing punctuation
-// (".,;:!?)]}'\"") that ends the text or precedes white space.
-std::vector<DetectedLink> detectLinks(std::string_view text);
 // "http://" in front unless the text already contains "http://" or
 // "https://" (either in any letter case).
 std::string formatUrlStr(std::string_view text);

@@ -8,6 +8,7 @@
 #include "foundation/secrets.h"
 #include "foundation/server_config.h"
 #include "foundation/session_facts.h"
+#include "foundation/text_util.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/crypto.h"
 #include "platform/dates.h"
@@ -56,13 +57,8 @@ Value accountValue() {
 
 std::string documentsFile(const std::string& name) { return platform::AppHome::documents() + "/" + name; }
 
-std::string trimmed(std::string_view s) {
-  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  std::size_t b = 0, e = s.size();
-  while (b < e && blank(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && blank(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
+// Of all Unicode white space: an input method's ideographic space included.
+std::string trimmed(std::string_view s) { return StringUtil::trimString(s); }
 
 bool isDigestText(std::string_view s) {
   if (s.size() != kDigestBytes * 2) return false;
@@ -315,6 +311,7 @@ void saveRankArray() {
     const std::string key = accountKey("%@_%@", {accountValue(), "RANK_ARRAY_KEY"});
     platform::HttpRequest request;
     request.url = url;
+    request.maxBodyBytes = platform::kMaxJsonBodyBytes;
     platform::HttpResponse response = platform::HttpClient::shared().send(request);
     Value data;
     if (response.ok() && response.status == 200) {

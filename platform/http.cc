@@ -84,31 +84,33 @@ struct ContentRange {
   std::int64_t total = -1;
 };
 
+// A non-negative decimal of at most 18 digits; -1 otherwise.
+std::int64_t decimalNumber(std::string_view s) {
+  if (s.empty() || s.size() > 18) return -1;
+  std::int64_t n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 std::optional<ContentRange> parseContentRange(std::string_view v) {
   v = trim(v);
   if (v.substr(0, 6) != "bytes ") return std::nullopt;
   v.remove_prefix(6);
   const std::size_t slash = v.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
-  auto number = [](std::string_view s) -> std::int64_t {
-    if (s.empty() || s.size() > 18) return -1;
-    std::int64_t n = 0;
-    for (char c : s) {
-      if (c < '0' || c > '9') return -1;
-      n = n * 10 + (c - '0');
-    }
-    return n;
-  };
   ContentRange r;
   const std::string_view span = v.substr(0, slash);
   if (span != "*") {
     const std::size_t dash = span.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    r.first = number(span.substr(0, dash));
+    r.first = decimalNumber(span.substr(0, dash));
     if (r.first < 0) return std::nullopt;
   }
   const std::string_view total = v.substr(slash + 1);
-  if (total != "*") r.total = number(total);
+  if (total != "*") r.total = decimalNumber(total);
   return r;
 }
 
@@ -198,6 +200,8 @@ const char* httpErrorName(HttpError e) {
     case HttpError::BadStatus: return "bad status";
     case HttpError::FileError: return "file error";
     case HttpError::TooManyRedirects: return "too many redirects";
+    case HttpError::TooLarge: return "answer too large";
+    case HttpError::InsecureRedirect: return "redirect from https to http";
   }
   return "unknown";
 }
@@ -503,6 +507,8 @@ struct Transfer {
   HttpError abortError = HttpError::None;
   std::string abortMessage;
   curl_off_t lastUp = -1, lastDown = -1;
+  std::int64_t bodyBytes = 0;  // of the current response
+  bool secure = false;         // the request started on https
 
   const HttpRequest& request() const { return task->request; }
   bool isDownload() const { return task->request.download.has_value(); }
@@ -792,6 +798,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     t.abortError = HttpError::None;
     t.abortMessage.clear();
     t.lastUp = t.lastDown = -1;
+    t.bodyBytes = 0;
     t.errorBuffer[0] = 0;
 
     if (r.download) {
@@ -810,7 +817,10 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Once on https, never down to plain http (curl refuses such a hop
+    // before it sends anything; the failure is reported as InsecureRedirect).
+    t.secure = toLowerAscii(r.url.substr(0, 8)) == "https://";
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t.secure ? "https" : "http,https");
     // No redirects at all: a 3xx is then the answer itself, not an error.
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
@@ -958,7 +968,10 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       return;
     }
     if (code != CURLE_OK) {
-      const HttpError err = errorForCurl(code);
+      HttpError err = errorForCurl(code);
+      if (code == CURLE_UNSUPPORTED_PROTOCOL && t.secure && t.response.status >= 300 && t.response.status < 400) {
+        err = HttpError::InsecureRedirect;
+      }
       if (err == HttpError::Timeout && t.timeoutsLeft > 0) {
         --t.timeoutsLeft;
         reattempt(easy, /*fresh=*/false);
@@ -1141,6 +1154,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       t.response.headers.clear();
       t.response.body.clear();
       t.bodyStarted = false;
+      t.bodyBytes = 0;
       const std::size_t space = line.find(' ');
       t.response.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     } else if (!line.empty()) {
@@ -1167,8 +1181,11 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
         t.headersDelivered = true;
         deliverHeaders(*t.task, t.response);
       }
+      if (exceedsLimit(t, contentLength(t.response.headers))) return 0;
       if (t.isDownload() && !openDownloadFile(t, status)) return 0;
     }
+    t.bodyBytes += static_cast<std::int64_t>(length);
+    if (exceedsLimit(t, t.bodyBytes)) return 0;
     switch (t.sink) {
       case Transfer::Sink::Memory:
         t.response.body.insert(t.response.body.end(), buffer, buffer + length);
@@ -1196,6 +1213,23 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       });
     }
     return length;
+  }
+
+  // Whether `bytes` passes the request's body cap; then the transfer is
+  // aborted with TooLarge.
+  static bool exceedsLimit(Transfer& t, std::int64_t bytes) {
+    const std::int64_t limit = t.request().maxBodyBytes;
+    if (limit <= 0 || bytes <= limit) return false;
+    t.abortError = HttpError::TooLarge;
+    t.abortMessage = "the answer is larger than " + std::to_string(limit) + " bytes";
+    t.response.body = Data();  // nothing of a refused answer is kept
+    return true;
+  }
+
+  static std::int64_t contentLength(const HttpHeaders& headers) {
+    const auto v = headers.get("Content-Length");
+    if (!v) return -1;
+    return decimalNumber(trim(*v));
   }
 
   // Chooses where a download's body goes, by status. False aborts the

@@ -11,6 +11,7 @@
 //
 // TLS verification is always on: the system CAs plus, optionally, one extra CA
 // file (the loopback peer's). There is no switch that accepts any certificate.
+// A request that starts on https never follows a redirect to plain http.
 // No cookie jar is kept: Set-Cookie headers are only reported.
 #pragma once
 
@@ -44,6 +45,8 @@ enum class HttpError : int {
   BadStatus = 7,       // a download answered with a status it cannot use
   FileError = 8,       // a download's temporary or destination file failed
   TooManyRedirects = 9,
+  TooLarge = 10,       // the answer's body passed the request's maxBodyBytes
+  InsecureRedirect = 11,  // a redirect would leave https for plain http
 };
 const char* httpErrorName(HttpError e);
 
@@ -152,7 +155,15 @@ struct HttpRequest {
   std::string username;
   std::string password;
   std::optional<HttpDownload> download;
+  // The most body bytes taken (in memory or into a download's file); an
+  // answer that announces or sends more fails with TooLarge at once. 0: no
+  // limit.
+  std::int64_t maxBodyBytes = 0;
 };
+
+// Body caps for answers that are known to be small.
+inline constexpr std::int64_t kMaxLogoBodyBytes = 8 << 20;  // a portrait
+inline constexpr std::int64_t kMaxJsonBodyBytes = 2 << 20;  // a JSON document
 
 struct HttpResponse {
   int status = 0;  // 0 when no response arrived

@@ -16,8 +16,8 @@
 
 namespace platform {
 
-// Strict validation is isValidUtf8() in value.h (shared with the value
-// model): no overlong forms, no surrogates, nothing above U+10FFFF, no
+// Strict validation is isValidUtf8() in utf8.h (the one check, shared with
+// the value model): no overlong forms, no surrogates, nothing above U+10FFFF, no
 // truncated sequence.
 //
 // `bytes` with every invalid sequence replaced by U+FFFD (valid text comes

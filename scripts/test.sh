@@ -3,14 +3,15 @@
 # UndefinedBehaviorSanitizer) and runs every test. Usage: scripts/test.sh [ctest args]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/stage.sh
 BUILD=${UVARLO_BUILD_DIR:-build/test}
 JOBS=${UVARLO_JOBS:-$(nproc)}
 # Line tables only (-g1): sanitizer reports keep file and line, and the build
 # stays much lighter than with full debug information.
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+stage test-configure cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DUVARLO_SANITIZE=ON -DUVARLO_WERROR=ON -DUVARLO_BENCH=ON
-cmake --build "$BUILD" -j "$JOBS"
+stage test-build cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" "$@"
+stage test-ctest ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"

@@ -7,7 +7,7 @@
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/image_util.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/user_defaults.h"

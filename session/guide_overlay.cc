@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/timer.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/controls.h"

@@ -1,7 +1,7 @@
 #include "session/new_login_view_controller.h"
 
 #include "foundation/localized_strings.h"
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "foundation/localized_strings.h"
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/rounded_views.h"
 #include "platform/application.h"
 #include "platform/notification_center.h"

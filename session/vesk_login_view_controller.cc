@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/localized_strings.h"
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/clock.h"

@@ -253,7 +253,7 @@ void EmpLogoConn::downloadLogoByUserAccount(const std::string& account) {
     answerPortrait("", account);
     return;
   }
-  platform::makeSerialQueue("download_emp_logo")->async([this, id, path, account] {
+  foundation::logoDownloadQueue().add([this, id, path, account] {
     auto bytes = foundation::StringUtil::fetchLogo(id);
     if (!bytes) {
       note("EmpLogoConn::downloadLogoByUserAccount,头像下载失败");

@@ -40,6 +40,23 @@ void makeZip(const std::string& path, const std::vector<Entry>& entries) {
   ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
 }
 
+// Rewrites the uncompressed size of every entry, in the local headers and
+// the central directory, as a lying or hostile archive would state it.
+void patchUncompressedSizes(const std::string& path, std::uint32_t size) {
+  auto bytes = platform::readWholeFile(path);
+  ASSERT_TRUE(bytes.ok());
+  platform::Data d = *bytes;
+  auto put = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  };
+  for (std::size_t i = 0; i + 46 <= d.size(); ++i) {
+    if (d[i] != 'P' || d[i + 1] != 'K') continue;
+    if (d[i + 2] == 3 && d[i + 3] == 4) put(i + 22);
+    if (d[i + 2] == 1 && d[i + 3] == 2) put(i + 24);
+  }
+  ASSERT_TRUE(platform::atomicWrite(path, d).isOk());
+}
+
 // Archives made with Info-ZIP, as a server packs them:
 //   zip -X -P <archive password> org_db.zip uvarlo.sqlite          (deflated)
 //   zip -X -0 -P <archive password> org_db.zip uvarlo_user.sqlite  (stored)
@@ -86,6 +103,7 @@ TEST_F(OrgDbArchiveTest, FailuresLeaveTheArchiveAndTheOldFiles) {
   struct Case {
     const char* what;
     std::vector<Entry> entries;  // empty: the wrong-password fixture
+    std::uint32_t statedSize = 0;  // else: every entry claims this size
   };
   const Case cases[] = {
       {"wrong password", {}},
@@ -93,6 +111,8 @@ TEST_F(OrgDbArchiveTest, FailuresLeaveTheArchiveAndTheOldFiles) {
       {"climbs out inside", {{"a/../../x", "evil"}, {"uvarlo.sqlite", "good"}}},
       {"absolute name", {{"/tmp/uvarlo.sqlite", "evil"}, {"uvarlo.sqlite", "good"}}},
       {"no database inside", {{"readme.txt", "hello"}}},
+      {"holds more than it states", {{"uvarlo.sqlite", std::string(200000, 'z')}}, 10},
+      {"states more than the cap", {{"uvarlo.sqlite", "db"}}, 0xF0000000u},
   };
   for (const Case& c : cases) {
     writeText(user_ + "/uvarlo.sqlite", "old database");
@@ -100,6 +120,7 @@ TEST_F(OrgDbArchiveTest, FailuresLeaveTheArchiveAndTheOldFiles) {
       ASSERT_TRUE(platform::copyItem(fixture("org_db_wrong_password.zip"), archive_, platform::ExistingTarget::Replace).isOk());
     } else {
       makeZip(archive_, c.entries);
+      if (c.statedSize) patchUncompressedSizes(archive_, c.statedSize);
     }
     EXPECT_FALSE(StringUtil::unzipDb()) << c.what;
     EXPECT_TRUE(platform::pathExists(archive_)) << c.what << ": kept for a later attempt";

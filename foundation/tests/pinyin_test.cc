@@ -83,11 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"ZhangSan", "张三", {"zhang san", "zhangsan", "zs"}, "zhang san zhangsan_zs"},
         Conversion{"LatinOnly", "John", {"john", "", ""}, "john"},
         Conversion{"Mixed", "张a", {"zhang", "zhanga", "z"}, "zhang zhanga_z"},
-        // 镕 is GBK E9 46: its second byte must not turn into an "F".
-        Conversion{"GbkOutsideGb2312", "朱镕基", {"zhu ji", "zhuji", "zj"}, "zhu ji zhuji_zj"},
-        // U+20000 is the four bytes 95 32 82 36 in GB18030: no "2" or "6".
-        Conversion{"FourByteCharacter", "张\xF0\xA0\x80\x80三", {"zhang san", "zhangsan", "zs"},
-                   "zhang san zhangsan_zs"},
+        // 镕 is GBK E9 46: E9 is skipped alone and 46 stays as an "F", as in
+        // the keys the organisation server computes.
+        Conversion{"GbkOutsideGb2312", "朱镕基", {"zhu ji", "zhufji", "zj"}, "zhu ji zhufji_zj"},
+        // U+20000 is the four bytes 95 32 82 36 in GB18030: the same rule
+        // keeps the "2" and the "6".
+        Conversion{"FourByteCharacter", "张\xF0\xA0\x80\x80三", {"zhang san", "zhang26san", "zs"},
+                   "zhang san zhang26san_zs"},
         Conversion{"Punctuation", "张，三·", {"zhang san", "zhangsan", "zs"}, "zhang san zhangsan_zs"},
         Conversion{"AsciiAbove95", "a`{|}~z", {"a@[\\]^z", "", ""}, "a@[\\]^z"},
         Conversion{"Digits", "王5", {"wang", "wang5", "w"}, "wang wang5_w"},

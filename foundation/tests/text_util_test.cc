@@ -63,14 +63,11 @@ TEST(TextUtil, EmailRule) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(isEmail(text), expected) << text;
 }
 
-TEST(TextUtil, LinkDetector) {
-  EXPECT_EQ(detectLinks("see http://a.example.com/x?y=1."),
-            (std::vector<DetectedLink>{{4, 26, "http://a.example.com/x?y=1"}}));
-  EXPECT_EQ(detectLinks("go www.vesk.cn"), (std::vector<DetectedLink>{{3, 11, "http://www.vesk.cn"}}));
-  EXPECT_EQ(detectLinks("mail li@vesk.com,"), (std::vector<DetectedLink>{{5, 11, "mailto:li@vesk.com"}}));
+TEST(TextUtil, IsUrlAsksThePlatformsDetectorForLinks) {
   const std::map<std::string, bool> cases = {
-      {"vesk.com", true},    {"(ftp://files.x)", true}, {"hello", false},    {"3.14", false},
-      {"file.txt", false},   {"http://", false},        {"a.b", false},      {"看看baidu.com吧", true},
+      {"vesk.com", true},  {"(ftp://files.x)", true}, {"hello", false}, {"3.14", false},
+      {"file.txt", false}, {"http://", false},        {"a.b", false},   {"看看baidu.com吧", true},
+      {"li@vesk.com", false},  // an address is no link
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(isURL(text), expected) << text;
 }

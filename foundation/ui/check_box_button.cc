@@ -1,6 +1,6 @@
 #include "foundation/ui/check_box_button.h"
 
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 

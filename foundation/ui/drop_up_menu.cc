@@ -1,6 +1,6 @@
 #include "foundation/ui/drop_up_menu.h"
 
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/emp_logo_files.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 
 namespace foundation {
 

@@ -5,10 +5,11 @@
 #include <numbers>
 #include <string>
 
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/ui/bar_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/gesture.h"
 #include "platform/device_profile.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -75,6 +76,19 @@ void customTabBar(ui::TabBar& bar) {
   bar.setUnselectedItemTintColor(ui::Color::whiteColor());
 }
 
+void customToolBar(ui::Toolbar& bar) { bar.setBarTintColor(getDarkNavigationBarColor()); }
+
+void setStatusBar() {
+  ui::Screen::setStatusBarStyle(ui::StatusBarStyle::Default);  // black opaque
+  ui::Screen::setStatusBarStyle(ui::StatusBarStyle::LightContent);
+}
+
+void applyBarAppearance() {
+  ui::NavigationBar::setAppearance([](ui::NavigationBar& bar) { customNavigationBar(bar); });
+  ui::TabBar::setAppearance([](ui::TabBar& bar) { customTabBar(bar); });
+  ui::SearchBar::setAppearance([](ui::SearchBar& bar) { customSearchBar(bar); });
+}
+
 void customLightNavigationBar(ui::NavigationBar& bar) {
   bar.setBarTintColor(getLightNavigationBarTintColor());
   bar.setTintColor(ui::Color::whiteColor());
@@ -109,6 +123,12 @@ void setSearchBarBackgroundColor(ui::SearchBar& bar, ui::Color color) {
 void customSearchBar(ui::SearchBar& bar) {
   bar.setBarTintColor(getSearchBarColor());
   if (auto* cancel = bar.cancelButton()) cancel->setTitleColor(getSearchBarButtonTitleColor());
+}
+
+void setSearchBar(ui::SearchBar& bar, ui::Color color) {
+  auto view = std::make_shared<ui::View>(ui::Rect(0, 0, ui::Screen::bounds().width(), 40));
+  view->setBackgroundColor(color);
+  bar.setBackgroundImage(view->snapshot());
 }
 
 void removeBorderOfSearchBar(ui::SearchBar& bar) {
@@ -152,6 +172,17 @@ std::shared_ptr<ui::Button> setRightButtonItemWithImageName(ui::NavigationItem& 
                                                             ButtonAction action) {
   auto button = imageButton(imageName, std::move(action));
   item.setRightBarButtonItems(withSpacer(-12, button));
+  return button;
+}
+
+std::shared_ptr<ui::Button> setLeftButtonItemWithTitle(ui::NavigationItem& item, std::string_view title,
+                                                       ButtonAction action, bool displayLeftButtonImage) {
+  auto button = PSBackButtonUtil::initBackButton(title);
+  if (action) {
+    button->addAction(ui::kControlEventTouchUpInside, [action](ui::Control&, ui::ControlEvent) { action(); });
+  }
+  if (!displayLeftButtonImage) button->setBackgroundImage(ui::Image());
+  item.setLeftBarButtonItems(withSpacer(displayLeftButtonImage ? -10 : -20, button));
   return button;
 }
 
@@ -358,6 +389,14 @@ bool isLandscap() {
 
 bool isPortrait() { return !isLandscap(); }
 
+void disableDragBackOfNavigationController(ui::ViewController& controller) {
+  if (auto* nav = controller.navigationController()) nav->interactivePopGestureRecognizer().setEnabled(false);
+}
+
+void enableDragBackOfNavigationController(ui::ViewController& controller) {
+  if (auto* nav = controller.navigationController()) nav->interactivePopGestureRecognizer().setEnabled(true);
+}
+
 }  // namespace foundation::UIAdapterUtil
 
 namespace foundation::FontUtil {
@@ -365,3 +404,26 @@ platform::ui::Font getTitleFontOfConvList() { return platform::ui::Font::systemF
 platform::ui::Font getLastMsgTimeFontOfConvList() { return platform::ui::Font::systemFont(11); }
 platform::ui::Font getLastMsgFontOfConvList() { return platform::ui::Font::systemFont(14); }
 }  // namespace foundation::FontUtil
+
+namespace foundation::PSBackButtonUtil {
+
+std::shared_ptr<platform::ui::Button> initBackButton(std::string_view title) {
+  namespace ui = platform::ui;
+  const std::string back = StringUtil::getLocalizableString("back");
+  const std::string shown = title.empty() ? back : std::string(title);
+  const ui::Font font = ui::Font::systemFont(17);
+  const double wider = ui::textMeasurer()->singleLineSize(shown, font).width -
+                       ui::textMeasurer()->singleLineSize(back, font).width;
+  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(0, 0, 70 + std::max(0.0, wider), 40));
+  ui::Image background = StringUtil::getImageByResName("left_button_bg.png");
+  if (!background.isNull()) background = background.resizable({0, 25, 0, 6});
+  button->setBackgroundImage(background);
+  button->setTitle(shown);
+  button->titleLabel().setFont(font);
+  button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+  button->setTitleColor(ui::Color::whiteColor());
+  button->setTitleColor(ui::Color::grayColor(), ui::kControlStateHighlighted);
+  return button;
+}
+
+}  // namespace foundation::PSBackButtonUtil

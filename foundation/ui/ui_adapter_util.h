@@ -24,6 +24,7 @@ class NavigationItem;
 class SearchBar;
 class TabBar;
 class TextField;
+class Toolbar;
 class Switch;
 class TableView;
 class TableViewCell;
@@ -58,12 +59,23 @@ void customTabBar(ui::TabBar& bar);
 void customLightNavigationBar(ui::NavigationBar& bar);
 // A black 320 × 20 view at (0, -20) on the controller's bar.
 void setStatusBarColor(ui::NavigationController& controller);
+// Tint the dark bar colour.
+void customToolBar(ui::Toolbar& bar);
+// The light-content status bar (the platform's black-opaque style first,
+// without animation).
+void setStatusBar();
+// At launch: every navigation, tab and search bar made from now on gets
+// customNavigationBar, customTabBar and customSearchBar as it is made.
+void applyBarAppearance();
 
 // ---- Search bars ----
 // Tint the search bar colour; the cancel button's title in 35, 135, 252.
 void customSearchBar(ui::SearchBar& bar);
 // The same with `color` for both.
 void setSearchBarBackgroundColor(ui::SearchBar& bar, ui::Color color);
+// A view of `color`, screen width × 40, rendered into the bar's background
+// picture.
+void setSearchBar(ui::SearchBar& bar, ui::Color color);
 // A clear border 0.45 wide.
 void removeBorderOfSearchBar(ui::SearchBar& bar);
 // Shows the cancel button and titles it with the "cancel" text; the button
@@ -86,6 +98,15 @@ std::shared_ptr<ui::Button> setRightButtonItemWithTitle(ui::NavigationItem& item
 // A custom 46 × 44 button with the named picture, after a -12 spacer.
 std::shared_ptr<ui::Button> setRightButtonItemWithImageName(ui::NavigationItem& item, std::string_view imageName,
                                                             ButtonAction action);
+// The back button of PSBackButtonUtil::initBackButton with the title as the
+// left item, after a -10 spacer with its picture; without it (the picture
+// removed) after a -20 spacer.
+std::shared_ptr<ui::Button> setLeftButtonItemWithTitle(ui::NavigationItem& item, std::string_view title,
+                                                       ButtonAction action, bool displayLeftButtonImage);
+inline std::shared_ptr<ui::Button> setLeftButtonItemWithTitle(ui::NavigationItem& item, std::string_view title,
+                                                              ButtonAction action) {
+  return setLeftButtonItemWithTitle(item, title, std::move(action), true);
+}
 // A custom 46 × 44 button with the named picture, after a -10 spacer.
 std::shared_ptr<ui::Button> setLeftButtonItemWithImageName(ui::NavigationItem& item, std::string_view imageName,
                                                            ButtonAction action);
@@ -161,11 +182,23 @@ ui::ViewController* getPresentedViewController();
 // The main (first normal-level) window's root controller presents it,
 // animated.
 void presentVC(std::shared_ptr<ui::ViewController> controller);
+// When the controller sits in a navigation controller, its drag back (the
+// left-edge pan that pops) is turned off / on; otherwise nothing.
+void disableDragBackOfNavigationController(ui::ViewController& controller);
+void enableDragBackOfNavigationController(ui::ViewController& controller);
 // The interface orientation of the device.
 bool isLandscap();
 bool isPortrait();
 
 }  // namespace foundation::UIAdapterUtil
+
+namespace foundation::PSBackButtonUtil {
+// The standard back button: 40 points high, 70 wide, widened by how much the
+// title is wider than the "back" text in the 17-point system font (an empty
+// title shows "back"); "left_button_bg.png" with caps 0, 25, 0, 6; the title
+// right-aligned in the 17-point system font, grey when highlighted.
+std::shared_ptr<platform::ui::Button> initBackButton(std::string_view title);
+}  // namespace foundation::PSBackButtonUtil
 
 namespace foundation::FontUtil {
 platform::ui::Font getTitleFontOfConvList();        // system 17

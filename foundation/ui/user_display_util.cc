@@ -5,7 +5,7 @@
 
 #include "foundation/build_switches.h"
 #include "foundation/folder_layout.h"
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/session_facts.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/uvarlo_config.h"

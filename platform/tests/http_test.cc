@@ -343,6 +343,71 @@ TEST_F(HttpTest, ClosedPortIsAConnectionFailure) {
   ::close(fd);
 }
 
+TEST_F(HttpTest, AnHttpsRequestNeverFollowsARedirectToPlainHttp) {
+  HttpTestServer secure(HttpTestServer::Tls::Trusted);
+  ASSERT_TRUE(secure.start().isOk());
+  server_.route("GET", "/plain", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "plain"); });
+  server_.route("GET", "/up", [&](const TestHttpRequest&) {
+    TestHttpResponse r = TestHttpResponse::text(302, "");
+    r.headers.add("Location", secure.url("/s"));
+    return r;
+  });
+  secure.route("GET", "/s", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "secure"); });
+  secure.route("GET", "/down", [&](const TestHttpRequest&) {
+    TestHttpResponse r = TestHttpResponse::text(302, "");
+    r.headers.add("Location", server_.url("/plain"));
+    return r;
+  });
+
+  HttpRequest down;
+  down.url = secure.url("/down");
+  HttpResponse refused = client_->send(down);
+  EXPECT_EQ(refused.error, HttpError::InsecureRedirect) << refused.errorMessage;
+  EXPECT_EQ(server_.requestCount(), 0u) << "nothing went out in the clear";
+
+  HttpResponse upgraded = client_->send(get("/up"));
+  ASSERT_TRUE(upgraded.ok()) << upgraded.errorMessage;
+  EXPECT_EQ(upgraded.bodyText(), "secure");
+}
+
+// A 150 MiB answer to a capped request fails at the cap, whether announced
+// by Content-Length or streamed in chunks, without the body in memory.
+TEST_F(HttpTest, AnswersPastTheBodyCapFailCleanly) {
+  constexpr std::int64_t kHuge = 150ll << 20;
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "with Content-Length");
+    server_.route("GET", "/huge", [chunked](const TestHttpRequest&) {
+      TestHttpResponse r;
+      r.streamedBytes = kHuge;
+      r.chunked = chunked;
+      return r;
+    });
+    HttpRequest req = get("/huge");
+    req.maxBodyBytes = kMaxLogoBodyBytes;
+    Recorder rec;
+    HttpCallbacks callbacks = rec.callbacks();
+    callbacks.onData = nullptr;
+    std::int64_t mostReceived = 0;
+    callbacks.onBytesReceived = [&](std::int64_t received, std::int64_t) {
+      mostReceived = std::max(mostReceived, received);
+    };
+    client_->start(req, callbacks);
+    ASSERT_TRUE(await(rec, 30));
+    EXPECT_EQ(rec.events.back(), "failure");
+    EXPECT_EQ(rec.result->error, HttpError::TooLarge) << rec.result->errorMessage;
+    EXPECT_TRUE(rec.result->body.empty());
+    EXPECT_LE(mostReceived, kMaxLogoBodyBytes + (1 << 20)) << "reading stopped at the cap";
+
+    HttpResponse sync = client_->send(req);
+    EXPECT_EQ(sync.error, HttpError::TooLarge);
+    EXPECT_TRUE(sync.body.empty());
+  }
+  HttpRequest small = get("/huge");
+  server_.route("GET", "/huge", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "tiny"); });
+  small.maxBodyBytes = 4;
+  EXPECT_EQ(client_->send(small).bodyText(), "tiny") << "a body of exactly the cap passes";
+}
+
 TEST_F(HttpTest, TlsWithTheTrustedCaWorksAndOtherCertificatesAreRefused) {
   HttpTestServer trusted(HttpTestServer::Tls::Trusted);
   HttpTestServer untrusted(HttpTestServer::Tls::Untrusted);

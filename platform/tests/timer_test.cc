@@ -178,12 +178,13 @@ TEST_F(TimerTest, PerformAfterDelayDebouncesAndCancelsByTargetAndKey) {
 }
 
 // A clock that only moves when set, but behaves as the real one (not manual),
-// so the late-loop rule can be checked without sleeping.
+// so the late-loop rule can be checked without sleeping. Atomic: queue
+// threads left from earlier tests read whatever clock is installed.
 class SteppedClock final : public Clock {
  public:
-  double monotonicNow() const override { return now; }
-  double wallNow() const override { return now; }
-  double now = 0;
+  double monotonicNow() const override { return now.load(); }
+  double wallNow() const override { return now.load(); }
+  std::atomic<double> now{0};
 };
 
 TEST(TimerRealClockTest, LateLoopSkipsMissedFiresAndStaysOnTheGrid) {

@@ -544,7 +544,35 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
       return false;
     }
     const bool close = equalsIgnoringAsciiCase(req.headers.value("Connection"), "close") || version == "HTTP/1.0";
+    if (resp.streamedBytes > 0) return stream(channel, req, std::move(resp));
     return channel.write(render(req, resp, close)) && !close;
+  }
+
+  // Writes a streamed body in 64 KiB pieces until done or the client leaves;
+  // the connection ends afterwards.
+  static bool stream(Channel& channel, const TestHttpRequest& req, TestHttpResponse resp) {
+    const std::int64_t total = resp.streamedBytes;
+    resp.body.clear();
+    if (!resp.chunked) resp.headers.set("Content-Length", std::to_string(total));
+    std::string head = render(req, resp, /*close=*/true);
+    if (resp.chunked) head.resize(head.size() - 5);  // render's closing "0\r\n\r\n"
+    if (!channel.write(head)) return false;
+    const std::string piece(64 << 10, 'x');
+    for (std::int64_t sent = 0; sent < total;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(total - sent, piece.size()));
+      std::string out;
+      if (resp.chunked) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", n);
+        out = size + piece.substr(0, n) + "\r\n";
+      } else {
+        out = piece.substr(0, n);
+      }
+      if (!channel.write(out)) return false;
+      sent += static_cast<std::int64_t>(n);
+    }
+    if (resp.chunked) channel.write("0\r\n\r\n");
+    return false;
   }
 
   static std::string render(const TestHttpRequest& req, TestHttpResponse resp, bool close) {

@@ -49,6 +49,9 @@ struct TestHttpResponse {
   bool chunked = false;  // Transfer-Encoding: chunked instead of Content-Length
   bool gzip = false;     // compress the body and say Content-Encoding: gzip
   bool stall = false;    // never answer; the connection stays open
+  // When above 0: a body of that many filler bytes, written piece by piece
+  // (never held whole), in place of `body`; chunked or with Content-Length.
+  std::int64_t streamedBytes = 0;
 
   static TestHttpResponse text(int status, std::string body,
                                std::string contentType = "text/plain; charset=utf-8");

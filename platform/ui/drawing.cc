@@ -245,6 +245,27 @@ void Context::restore() {
   impl_->saved.pop_back();
 }
 
+void Context::beginShadowLayer() {
+  if (!isValid()) return;
+  save();
+  cairo_push_group(impl_->cr.get());
+}
+
+void Context::endShadowLayer(Color shadow, Size offset) {
+  if (!isValid()) return;
+  cairo_t* cr = impl_->cr.get();
+  cairo_pattern_t* layer = cairo_pop_group(cr);
+  cairo_save(cr);
+  cairo_translate(cr, offset.width, offset.height);
+  cairo_set_source_rgba(cr, shadow.red, shadow.green, shadow.blue, shadow.alpha);
+  cairo_mask(cr, layer);
+  cairo_restore(cr);
+  cairo_set_source(cr, layer);
+  cairo_paint(cr);
+  cairo_pattern_destroy(layer);
+  restore();
+}
+
 void Context::translate(double dx, double dy) {
   if (isValid()) cairo_translate(impl_->cr.get(), dx, dy);
 }

@@ -134,6 +134,13 @@ class Context {
   // At its size in points.
   void drawImage(const Image& image, Point topLeft);
 
+  // Drawing between beginShadowLayer and endShadowLayer is collected, then
+  // painted over a copy of itself in `shadow` (its alpha kept per pixel)
+  // moved by `offset`: a shadow without blur. The calls pair like
+  // save/restore and keep the graphics state.
+  void beginShadowLayer();
+  void endShadowLayer(Color shadow, Size offset);
+
   // A copy of the pixels so far, at the context's scale.
   Image makeImage() const;
 

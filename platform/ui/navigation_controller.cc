@@ -67,7 +67,22 @@ void drawBarBackground(Context& c, const View& bar, const Rect& rect, const std:
 
 // ---- Navigation bar ----------------------------------------------------------------
 
-NavigationBar::NavigationBar() : View(Rect(0, 0, 320, kHeight)) { setAutoresizingMask(kFlexibleWidth); }
+namespace {
+template <class Bar>
+std::function<void(Bar&)>& appearanceOf() {
+  static auto* style = new std::function<void(Bar&)>();
+  return *style;
+}
+}  // namespace
+
+NavigationBar::NavigationBar() : View(Rect(0, 0, 320, kHeight)) {
+  setAutoresizingMask(kFlexibleWidth);
+  if (appearanceOf<NavigationBar>()) appearanceOf<NavigationBar>()(*this);
+}
+
+void NavigationBar::setAppearance(std::function<void(NavigationBar&)> style) {
+  appearanceOf<NavigationBar>() = std::move(style);
+}
 
 NavigationBar::~NavigationBar() { setItems(nullptr, nullptr); }
 
@@ -226,7 +241,12 @@ void NavigationBar::drawRect(Context& c, const Rect& rect) const {
 
 // ---- Toolbar -----------------------------------------------------------------------
 
-Toolbar::Toolbar() : View(Rect(0, 0, 320, kHeight)) { setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin); }
+Toolbar::Toolbar() : View(Rect(0, 0, 320, kHeight)) {
+  setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin);
+  if (appearanceOf<Toolbar>()) appearanceOf<Toolbar>()(*this);
+}
+
+void Toolbar::setAppearance(std::function<void(Toolbar&)> style) { appearanceOf<Toolbar>() = std::move(style); }
 
 void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
   for (auto& v : views_)
@@ -289,7 +309,7 @@ void Toolbar::layoutSubviews() {
 }
 
 void Toolbar::drawRect(Context& c, const Rect& rect) const {
-  drawBarBackground(c, *this, rect, std::nullopt, Image(), true, false);
+  drawBarBackground(c, *this, rect, barTint_, Image(), true, false);
 }
 
 // ---- Navigation controller -------------------------------------------------------------

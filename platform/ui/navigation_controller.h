@@ -32,6 +32,9 @@ class NavigationBar : public View {
   NavigationBar();
   ~NavigationBar() override;
   const char* className() const override { return "UINavigationBar"; }
+  // The styling every bar made afterwards receives as it is made (the
+  // phone's appearance proxy); nullptr: none. Main thread.
+  static void setAppearance(std::function<void(NavigationBar&)> style);
 
   // Default YES: the bar is see-through and content may extend under it.
   bool isTranslucent() const { return translucent_; }
@@ -90,6 +93,10 @@ class Toolbar : public View {
   static constexpr double kHeight = 44;
   Toolbar();
   const char* className() const override { return "UIToolbar"; }
+  // As NavigationBar::setAppearance.
+  static void setAppearance(std::function<void(Toolbar&)> style);
+  const std::optional<Color>& barTintColor() const { return barTint_; }
+  void setBarTintColor(std::optional<Color> c) { barTint_ = c; }
   const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
   // Flexible spaces share the spare width; fixed spaces take their width.
   void setItems(std::vector<std::shared_ptr<BarButtonItem>> items);
@@ -99,6 +106,7 @@ class Toolbar : public View {
  private:
   std::vector<std::shared_ptr<BarButtonItem>> items_;
   std::vector<std::shared_ptr<View>> views_;
+  std::optional<Color> barTint_;
 };
 
 class NavigationControllerDelegate {

@@ -80,7 +80,19 @@ class TabBar::ItemView : public View {
 
 // ---- Tab bar ---------------------------------------------------------------------
 
-TabBar::TabBar() : View(Rect(0, 0, 320, kHeight)) { setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin); }
+namespace {
+std::function<void(TabBar&)>& tabBarAppearance() {
+  static auto* style = new std::function<void(TabBar&)>();
+  return *style;
+}
+}  // namespace
+
+TabBar::TabBar() : View(Rect(0, 0, 320, kHeight)) {
+  setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin);
+  if (tabBarAppearance()) tabBarAppearance()(*this);
+}
+
+void TabBar::setAppearance(std::function<void(TabBar&)> style) { tabBarAppearance() = std::move(style); }
 
 TabBar::~TabBar() {
   for (TabBarItem* item : items_) item->setChangeHandler(nullptr);

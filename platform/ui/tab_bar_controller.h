@@ -23,6 +23,8 @@ class TabBar : public View {
 
   TabBar();
   ~TabBar() override;
+  // As NavigationBar::setAppearance.
+  static void setAppearance(std::function<void(TabBar&)> style);
   const char* className() const override { return "UITabBar"; }
 
   // The items shown (not owned; the controllers own them).

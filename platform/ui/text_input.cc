@@ -419,6 +419,13 @@ class SearchBar::FieldDelegate : public TextFieldDelegate {
 
 SearchBar::SearchBar() : SearchBar(Rect(0, 0, 320, kHeight)) {}
 
+namespace {
+std::function<void(SearchBar&)>& searchBarAppearance() {
+  static auto* style = new std::function<void(SearchBar&)>();
+  return *style;
+}
+}  // namespace
+
 SearchBar::SearchBar(const Rect& frame) : View(frame) {
   container_ = std::make_shared<View>();
   field_ = std::make_shared<TextField>();
@@ -433,7 +440,10 @@ SearchBar::SearchBar(const Rect& frame) : View(frame) {
   });
   container_->addSubview(field_);
   addSubview(container_);
+  if (searchBarAppearance()) searchBarAppearance()(*this);
 }
+
+void SearchBar::setAppearance(std::function<void(SearchBar&)> style) { searchBarAppearance() = std::move(style); }
 
 SearchBar::~SearchBar() {
   fieldDelegate_->bar_ = nullptr;
@@ -490,6 +500,10 @@ void SearchBar::layoutSubviews() {
 }
 
 void SearchBar::drawRect(Context& c, const Rect& rect) const {
+  if (!background_.isNull()) {
+    c.drawImage(background_, bounds());
+    return;
+  }
   c.setFillColor(barTint_ ? *barTint_ : Color::rgb255(201, 201, 206));
   c.fillRect(rect);
 }

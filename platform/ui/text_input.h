@@ -7,6 +7,7 @@
 // shows the keyboard (keyboard.h) unless the input has its own input view.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"
+#include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_layout_options.h"
 #include "platform/ui/text_utf16.h"
@@ -312,6 +314,11 @@ class SearchBar : public View {
   void setReturnKeyType(ReturnKeyType t);
   const std::optional<Color>& barTintColor() const { return barTint_; }
   void setBarTintColor(std::optional<Color> c) { barTint_ = c; }
+  // Drawn over the whole bar in place of the tint when set.
+  const Image& backgroundImage() const { return background_; }
+  void setBackgroundImage(Image image) { background_ = std::move(image); }
+  // As NavigationBar::setAppearance.
+  static void setAppearance(std::function<void(SearchBar&)> style);
   void setDelegate(std::weak_ptr<SearchBarDelegate> d) { delegate_ = std::move(d); }
   std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
 
@@ -327,6 +334,7 @@ class SearchBar : public View {
  private:
   class FieldDelegate;
   std::shared_ptr<View> container_;
+  Image background_;
   std::shared_ptr<TextField> field_;
   std::shared_ptr<NavigationButton> cancel_;
   std::shared_ptr<FieldDelegate> fieldDelegate_;

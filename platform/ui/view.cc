@@ -399,9 +399,7 @@ View* View::hitTest(Point point) {
   // Front to back: the topmost child under the point wins.
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     View* child = it->get();
-    Point local{point.x - child->frame_.x() + child->boundsOrigin_.x,
-                point.y - child->frame_.y() + child->boundsOrigin_.y};
-    if (View* hit = child->hitTest(local)) return hit;
+    if (View* hit = child->hitTest(child->localFromParent(point))) return hit;
   }
   return this;
 }
@@ -410,21 +408,35 @@ bool View::pointInside(Point point) const { return contains(bounds(), point); }
 
 // ---- Conversion --------------------------------------------------------------
 
-Point View::toRoot(Point p) const {
-  for (const View* v = this; v->superview_; v = v->superview_) {
-    p.x += v->frame_.x() - v->boundsOrigin_.x;
-    p.y += v->frame_.y() - v->boundsOrigin_.y;
+Point View::localFromParent(Point p) const {
+  Point q{p.x - frame_.x(), p.y - frame_.y()};
+  if (!transform_.isIdentity()) {
+    const Point c{frame_.width() / 2, frame_.height() / 2};
+    q = transform_.inverted().apply(Point{q.x - c.x, q.y - c.y});
+    q = {q.x + c.x, q.y + c.y};
   }
+  return {q.x + boundsOrigin_.x, q.y + boundsOrigin_.y};
+}
+
+Point View::parentFromLocal(Point p) const {
+  Point q{p.x - boundsOrigin_.x, p.y - boundsOrigin_.y};
+  if (!transform_.isIdentity()) {
+    const Point c{frame_.width() / 2, frame_.height() / 2};
+    q = transform_.apply(Point{q.x - c.x, q.y - c.y});
+    q = {q.x + c.x, q.y + c.y};
+  }
+  return {q.x + frame_.x(), q.y + frame_.y()};
+}
+
+Point View::toRoot(Point p) const {
+  for (const View* v = this; v->superview_; v = v->superview_) p = v->parentFromLocal(p);
   return p;
 }
 
 Point View::fromRoot(Point p) const {
   std::vector<const View*> chain;
   for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    p.x -= (*it)->frame_.x() - (*it)->boundsOrigin_.x;
-    p.y -= (*it)->frame_.y() - (*it)->boundsOrigin_.y;
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->localFromParent(p);
   return p;
 }
 
@@ -480,6 +492,9 @@ void View::render(Context& c, double parentAlpha) const {
   if (a <= 0) return;
   const Rect local(0, 0, frame_.width(), frame_.height());
   c.save();
+  if (maskPath_) c.clipToPath(*maskPath_);
+  const bool shadow = shadowOpacity_ > 0 && shadowColor_.alpha > 0;
+  if (shadow) c.beginShadowLayer();
   if (clipsToBounds_) {
     if (cornerRadius_ > 0)
       c.clipToPath(roundedPath(local, cornerRadius_));
@@ -504,6 +519,12 @@ void View::render(Context& c, double parentAlpha) const {
     if (child->hidden_) continue;
     c.save();
     c.translate(child->frame_.x(), child->frame_.y());
+    if (!child->transform_.isIdentity()) {
+      const double cx = child->frame_.width() / 2, cy = child->frame_.height() / 2;
+      c.translate(cx, cy);
+      c.concat(child->transform_);
+      c.translate(-cx, -cy);
+    }
     child->render(c, a);
     c.restore();
   }
@@ -515,6 +536,11 @@ void View::render(Context& c, double parentAlpha) const {
     const double h = borderWidth_ / 2;
     c.strokePath(roundedPath(Rect(h, h, local.width() - borderWidth_, local.height() - borderWidth_),
                              std::max(0.0, cornerRadius_ - h)));
+  }
+  if (shadow) {
+    Color colour = shadowColor_;
+    colour.alpha *= std::clamp(shadowOpacity_, 0.0, 1.0);
+    c.endShadowLayer(colour, shadowOffset_);
   }
   c.restore();
 }

@@ -3,9 +3,9 @@
 //
 // Coordinates are points, origin top-left, y down. A view's frame is in its
 // superview's bounds space; its bounds origin is the offset of its own
-// content (a scroll view's content offset). Transforms are stored for the
-// callers that read them back, but layout, hit testing and drawing ignore
-// them.
+// content (a scroll view's content offset). A transform turns the view
+// about its centre for drawing, hit testing and point conversion; the frame
+// keeps the untransformed rectangle (layout ignores transforms).
 //
 // Ownership: a superview owns its subviews (shared_ptr); the superview and
 // window links are plain back pointers, cleared when the owner goes. Views
@@ -32,6 +32,7 @@ namespace platform::ui {
 
 class Context;
 class GestureRecognizer;
+class Path;
 class Image;
 class View;
 class ViewController;
@@ -141,6 +142,21 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setBorderWidth(double w) { borderWidth_ = w; }
   Color borderColor() const { return borderColor_; }
   void setBorderColor(Color c) { borderColor_ = c; }
+  // Shadow: a copy of everything the view draws, in the shadow colour at
+  // the given opacity, moved by the offset, without blur (the radius is
+  // kept for callers but not drawn). Opacity 0 (the default) draws none.
+  Color shadowColor() const { return shadowColor_; }
+  void setShadowColor(Color c) { shadowColor_ = c; }
+  double shadowOpacity() const { return shadowOpacity_; }
+  void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+  Size shadowOffset() const { return shadowOffset_; }
+  void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+  double shadowRadius() const { return shadowRadius_; }
+  void setShadowRadius(double r) { shadowRadius_ = r; }
+  // Layer mask: only what lies inside the path (in the view's own
+  // coordinates, before its bounds offset) is drawn, shadow included.
+  const std::shared_ptr<const Path>& maskPath() const { return maskPath_; }
+  void setMaskPath(std::shared_ptr<const Path> path) { maskPath_ = std::move(path); }
   ContentMode contentMode() const { return contentMode_; }
   void setContentMode(ContentMode mode) { contentMode_ = mode; }
   // The nearest tint set on this view or an ancestor, else the system tint.
@@ -307,6 +323,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool resignInternal(bool force, bool switching);
   Point toRoot(Point p) const;
   Point fromRoot(Point p) const;
+  // A point of the superview's bounds space in this view's, and back,
+  // through the frame, the transform and the bounds offset.
+  Point localFromParent(Point p) const;
+  Point parentFromLocal(Point p) const;
   const View* root() const;
 
   View* superview_ = nullptr;
@@ -328,6 +348,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   double cornerRadius_ = 0;
   double borderWidth_ = 0;
   Color borderColor_ = Color::blackColor();
+  Color shadowColor_ = Color::blackColor();
+  double shadowOpacity_ = 0;
+  Size shadowOffset_{0, -3};
+  double shadowRadius_ = 3;
+  std::shared_ptr<const Path> maskPath_;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   bool userInteractionEnabled_ = true;
   bool exclusiveTouch_ = false;

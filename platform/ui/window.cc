@@ -18,6 +18,7 @@ struct Registry {
   std::weak_ptr<Window> key;
   std::uint64_t nextOrder = 1;
   bool statusBarHidden = false;
+  StatusBarStyle statusBarStyle = StatusBarStyle::Default;
 };
 
 Registry& registry() {
@@ -49,6 +50,8 @@ Size Screen::pixelSize() {
 double Screen::statusBarHeight() { return registry().statusBarHidden ? 0 : deviceProfile().statusBarHeight; }
 void Screen::setStatusBarHidden(bool hidden) { registry().statusBarHidden = hidden; }
 bool Screen::isStatusBarHidden() { return registry().statusBarHidden; }
+void Screen::setStatusBarStyle(StatusBarStyle style) { registry().statusBarStyle = style; }
+StatusBarStyle Screen::statusBarStyle() { return registry().statusBarStyle; }
 
 // ---- Window ------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "platform/status.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 
 namespace platform::ui {
 
@@ -29,6 +30,9 @@ struct Screen {
   static double statusBarHeight();
   static void setStatusBarHidden(bool hidden);
   static bool isStatusBarHidden();
+  // The application's status bar style (dark text by default).
+  static void setStatusBarStyle(StatusBarStyle style);
+  static StatusBarStyle statusBarStyle();
 };
 
 class Window : public View {

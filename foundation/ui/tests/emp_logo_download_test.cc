@@ -141,6 +141,18 @@ TEST_F(LogoDownloadTest, AnotherPersonsLogoBecomesOrdinaryAndMicroFiles) {
   EXPECT_EQ(recorded_.load(), 0);
 }
 
+TEST_F(LogoDownloadTest, RepeatedCallsForOnePersonMakeOneDownload) {
+  ASSERT_TRUE(started_);
+  int started = 0;
+  for (int i = 0; i < 10; ++i) started += StringUtil::downloadUserLogo("42", "", false);
+  EXPECT_EQ(started, 1) << "the person is in flight from the first call on";
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return announcements() == 1; }, 30));
+  platform::VirtualTime::settle();
+  EXPECT_EQ(server_.requestCount(), 1u);
+  EXPECT_EQ(announcements(), 1u);
+  EXPECT_FALSE(StringUtil::downloadUserLogo("42", "", false)) << "done: the file loads";
+}
+
 TEST_F(LogoDownloadTest, OwnLogoAlsoFetchesTheBigFileAndRecordsTheChange) {
   ASSERT_TRUE(started_);
   EmpLogoFailList::shared().saveDownloadLogoFailEmp("1");

@@ -1,4 +1,4 @@
-#include "foundation/resource_images_ui.h"
+#include "foundation/ui/resource_images_ui.h"
 
 #include <gtest/gtest.h>
 

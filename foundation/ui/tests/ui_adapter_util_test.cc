@@ -8,8 +8,10 @@
 #include "platform/ui/bar_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_measurer.h"
@@ -51,6 +53,75 @@ TEST_F(AdapterTest, RightTitleButtonsAreTheTitlePlusTwentyAtLeastFifty) {
   EXPECT_EQ(item.leftBarButtonItems()[0]->width(), -10);
   setRightButtonItemWithImageName(item, "tick", nullptr);
   EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -12);
+}
+
+TEST_F(AdapterTest, BackButtonItemsWithAndWithoutTheirPicture) {
+  const std::string back = StringUtil::getLocalizableString("back");
+  const double backWidth = ui::textMeasurer()->singleLineSize(back, ui::Font::systemFont(17)).width;
+  struct Case {
+    std::string title;
+    bool picture;
+    std::string shown;
+    double width;
+    double spacer;
+  };
+  const std::string longTitle = back + "通讯录";  // 3 × 17 points wider
+  const Case cases[] = {
+      {"", true, back, 70, -10},
+      {longTitle, true, longTitle, 70 + 51, -10},
+      {"ab", false, "ab", 70, -20},
+  };
+  ASSERT_GT(backWidth, 0);
+  put("left_button_bg", testing::drawTile({40, 30}, ui::Color::rgb255(20, 20, 20), ""));
+  for (const Case& c : cases) {
+    ui::NavigationItem item;
+    int taps = 0;
+    auto button = c.picture ? setLeftButtonItemWithTitle(item, c.title, [&] { ++taps; })
+                            : setLeftButtonItemWithTitle(item, c.title, [&] { ++taps; }, false);
+    EXPECT_EQ(button->currentTitle(), c.shown);
+    EXPECT_EQ(button->frame(), ui::Rect(0, 0, c.width, 40)) << c.title;
+    EXPECT_EQ(button->currentBackgroundImage().isNull(), !c.picture) << c.title;
+    ASSERT_EQ(item.leftBarButtonItems().size(), 2u);
+    EXPECT_EQ(item.leftBarButtonItems()[0]->width(), c.spacer);
+    button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    EXPECT_EQ(taps, 1);
+  }
+}
+
+TEST_F(AdapterTest, BarsMadeAfterTheLaunchStylingTakeIt) {
+  applyBarAppearance();
+  ui::NavigationBar nav;
+  ui::TabBar tabs;
+  ui::SearchBar search;
+  ui::NavigationBar::setAppearance(nullptr);
+  ui::TabBar::setAppearance(nullptr);
+  ui::SearchBar::setAppearance(nullptr);
+  EXPECT_EQ(nav.titleColor(), ui::Color::whiteColor());
+  EXPECT_FALSE(nav.backgroundImage().isNull());
+  EXPECT_EQ(tabs.barTintColor(), getDarkNavigationBarColor());
+  EXPECT_EQ(search.barTintColor(), getSearchBarColor());
+  EXPECT_TRUE(ui::NavigationBar().backgroundImage().isNull()) << "no styling once taken back";
+
+  ui::Toolbar tools;
+  customToolBar(tools);
+  EXPECT_EQ(tools.barTintColor(), getDarkNavigationBarColor());
+  setSearchBar(search, ui::Color::redColor());
+  EXPECT_EQ(search.backgroundImage().size(), ui::Size(ui::Screen::bounds().width(), 40));
+  EXPECT_EQ(search.backgroundImage().pixelAt(3, 3), ui::Color::redColor());
+  setStatusBar();
+  EXPECT_EQ(ui::Screen::statusBarStyle(), ui::StatusBarStyle::LightContent);
+  ui::Screen::setStatusBarStyle(ui::StatusBarStyle::Default);
+}
+
+TEST_F(AdapterTest, DragBackIsSwitchedOnlyInsideANavigationController) {
+  auto root = std::make_shared<ui::ViewController>();
+  auto nav = std::make_shared<ui::NavigationController>(root);
+  disableDragBackOfNavigationController(*root);
+  EXPECT_FALSE(nav->interactivePopGestureRecognizer().isEnabled());
+  enableDragBackOfNavigationController(*root);
+  EXPECT_TRUE(nav->interactivePopGestureRecognizer().isEnabled());
+  ui::ViewController alone;
+  disableDragBackOfNavigationController(alone);  // nothing to switch
 }
 
 TEST_F(AdapterTest, ButtonStyleCentresImageAndTitleWithAtLeastTenPoints) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -59,15 +61,28 @@ class GoldenTest : public testing::Test {
   void SetUp() override {
     root_ = testing::TempDir() + "golden_root_" + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root_);
+    for (const char* name : kSaved) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
     setenv("UVARLO_SOURCE_DIR", root_.c_str(), 1);
     setenv("UVARLO_GOLDEN_OUTPUT_DIR", (root_ + "/out").c_str(), 1);
     unsetenv("UVARLO_UPDATE_GOLDENS");
   }
+  // Later tests of the same program read their goldens from the real tree.
   void TearDown() override {
-    unsetenv("UVARLO_UPDATE_GOLDENS");
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
     std::filesystem::remove_all(root_);
   }
+  static constexpr const char* kSaved[] = {"UVARLO_SOURCE_DIR", "UVARLO_GOLDEN_OUTPUT_DIR", "UVARLO_UPDATE_GOLDENS"};
   std::string root_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 TEST_F(GoldenTest, MissingGoldenFailsUntilUpdatedThenMatches) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "platform/failure.h"
@@ -9,6 +10,8 @@
 #include "platform/test_clock.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -242,6 +245,66 @@ TEST_F(ViewTest, RendersBackgroundCornersClipAndBorderButSkipsHiddenViews) {
   EXPECT_EQ(img.pixelAt(0, 39), Color::blackColor());   // border
   EXPECT_EQ(img.pixelAt(5, 35), Color::whiteColor());   // inside the border
   EXPECT_EQ(root->snapshot(2).pixelWidth(), 80);
+}
+
+TEST_F(ViewTest, TransformsTurnHitTestingAndConversionAboutTheCentre) {
+  auto root = makeView({0, 0, 200, 200});
+  auto bar = makeView({50, 90, 100, 20}, 7);  // turned upright: x 90…110, y 50…150
+  bar->setTransform(AffineTransform::rotation(M_PI / 2));
+  root->addSubview(bar);
+  EXPECT_EQ(root->hitTest({100, 60}), bar.get());
+  EXPECT_EQ(root->hitTest({60, 100}), root.get()) << "where the level bar would be";
+  const Point end = bar->convertPointToView({100, 10}, root.get());
+  EXPECT_NEAR(end.x, 100, 1e-9);
+  EXPECT_NEAR(end.y, 150, 1e-9);
+  const Point back = bar->convertPointFromView(end, root.get());
+  EXPECT_NEAR(back.x, 100, 1e-9);
+  EXPECT_NEAR(back.y, 10, 1e-9);
+}
+
+// A watermark turned by −45° as the login screen lays it, and a card with a
+// shadow (an offset copy without blur) beside a circle-masked square.
+TEST_F(ViewTest, TransformsShadowsAndMasksAreDrawn) {
+  ASSERT_TRUE(loadPinnedFonts().isOk());
+  auto root = makeView({0, 0, 160, 120});
+  root->setBackgroundColor(Color::whiteColor());
+  auto mark = std::make_shared<Label>(Rect(-10, 40, 120, 24));
+  mark->setText("uVarlo 水印");
+  mark->setFont(Font::systemFont(16));
+  mark->setTextColor(Color::rgb255(200, 200, 210));
+  mark->setBackgroundColor(Color::rgb255(235, 240, 250));
+  mark->setTransform(AffineTransform::rotation(-M_PI / 4));
+  root->addSubview(mark);
+  Image turned = root->snapshot(2);
+  EXPECT_EQ(turned.pixelAt(2 * 89, 2 * 13), Color::rgb255(235, 240, 250)) << "the band's upper-right end";
+  EXPECT_EQ(turned.pixelAt(2 * 95, 2 * 52), Color::whiteColor()) << "the level box's end lies off the band";
+  GoldenResult r1 = checkGolden(turned, "platform/ui/tests/fixtures/goldens/rotated_watermark.png");
+  EXPECT_TRUE(r1.passed) << r1.message;
+
+  mark->removeFromSuperview();
+  auto card = makeView({20, 20, 60, 40});
+  card->setBackgroundColor(Color::whiteColor());
+  card->setCornerRadius(6);
+  card->setShadowColor(Color::blackColor());
+  card->setShadowOpacity(0.5);
+  card->setShadowOffset({4, 6});
+  card->setShadowRadius(8);  // no blur
+  root->addSubview(card);
+  auto masked = makeView({100, 20, 40, 40});
+  masked->setBackgroundColor(Color::redColor());
+  auto circle = std::make_shared<Path>();
+  circle->addEllipse({0, 0, 40, 40});
+  masked->setMaskPath(circle);
+  root->addSubview(masked);
+  Image shadowed = root->snapshot(1);
+  const Color shade = shadowed.pixelAt(50, 62);
+  EXPECT_NEAR(shade.red, 0.5, 0.01) << "half-black shadow below the card, 6 points down";
+  EXPECT_EQ(shade.red, shade.blue);
+  EXPECT_EQ(shadowed.pixelAt(50, 40), Color::whiteColor());
+  EXPECT_EQ(shadowed.pixelAt(120, 40), Color::redColor());
+  EXPECT_EQ(shadowed.pixelAt(102, 22), Color::whiteColor()) << "outside the circle mask";
+  GoldenResult r2 = checkGolden(shadowed, "platform/ui/tests/fixtures/goldens/shadow_and_mask.png");
+  EXPECT_TRUE(r2.passed) << r2.message;
 }
 
 TEST_F(ViewTest, ViewsMadeOffTheMainThreadAreReported) {
