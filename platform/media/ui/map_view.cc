@@ -67,6 +67,7 @@ void MapView::viewWillAppear() { log.record("viewWillAppear"); }
 void MapView::viewWillDisappear() { log.record("viewWillDisappear"); }
 
 void MapView::setCenterCoordinate(Coordinate c, bool animated) {
+  checkMainThread("MapView");
   log.record("setCenterCoordinate", coordinateText(c.latitude) + "," + coordinateText(c.longitude));
   if (c == center_) return;
   center_ = c;
@@ -74,6 +75,7 @@ void MapView::setCenterCoordinate(Coordinate c, bool animated) {
 }
 
 void MapView::setZoomLevel(double level) {
+  checkMainThread("MapView");
   const double z = std::clamp(level, kMinZoom, kMaxZoom);
   log.record("setZoomLevel", coordinateText(z));
   if (z == zoom_) return;
@@ -82,6 +84,7 @@ void MapView::setZoomLevel(double level) {
 }
 
 void MapView::simulateUserMove(Coordinate newCenter) {
+  checkMainThread("MapView");
   log.record("userMove");
   if (newCenter == center_) return;
   center_ = newCenter;
@@ -118,6 +121,7 @@ void MapView::regionChanged(bool animated) {
 }
 
 void MapView::addAnnotation(std::shared_ptr<PointAnnotation> a) {
+  checkMainThread("MapView");
   if (!a || std::find(annotations_.begin(), annotations_.end(), a) != annotations_.end()) return;
   annotations_.push_back(a);
   std::shared_ptr<AnnotationView> view;
@@ -164,6 +168,7 @@ std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr
 }
 
 void MapView::addOverlay(std::shared_ptr<Polyline> o) {
+  checkMainThread("MapView");
   if (!o || std::find(overlays_.begin(), overlays_.end(), o) != overlays_.end()) return;
   overlays_.push_back(o);
   std::shared_ptr<PolylineView> view;
