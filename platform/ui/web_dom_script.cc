@@ -22,7 +22,7 @@ function attr(name) {
     configurable: true
   };
 }
-function Element(id) { Object.defineProperty(this, '__id', { value: id }); }
+function Element(id) { this.__id = id; }
 Object.defineProperties(Element.prototype, {
   tagName: { get: function () { return str(N('get', this.__id, 'tag')).toUpperCase(); } },
   nodeName: { get: function () { return this.tagName; } },

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,11 +71,16 @@ JSCVirtualMachine* sharedVirtualMachine() {
 
 std::string lower(std::string s) { return toLowerAscii(std::move(s)); }
 
-std::string nodeName(const xmlNode* n) { return n && n->name ? lower(reinterpret_cast<const char*>(n->name)) : ""; }
+// libxml2's HTML parser lower-cases element and attribute names, and names
+// set through the DOM are lower-cased on the way in, so names compare as
+// they are.
+std::string_view nodeName(const xmlNode* n) {
+  return n && n->name ? std::string_view(reinterpret_cast<const char*>(n->name)) : std::string_view();
+}
 
-std::optional<std::string> attribute(const xmlNode* n, const std::string& name) {
+std::optional<std::string> attribute(const xmlNode* n, std::string_view name) {
   for (const xmlAttr* a = n->properties; a; a = a->next) {
-    if (!a->name || lower(reinterpret_cast<const char*>(a->name)) != name) continue;
+    if (!a->name || name != reinterpret_cast<const char*>(a->name)) continue;
     xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
     std::string out = v ? reinterpret_cast<const char*>(v) : "";
     xmlFree(v);
@@ -169,7 +175,7 @@ std::string filePath(const std::string& url) {
   return decoded.ok() ? *decoded : "";
 }
 
-bool isBlock(const std::string& tag) {
+bool isBlock(std::string_view tag) {
   static const char* const kBlocks[] = {"p",  "div", "h1", "h2", "h3",    "h4",      "h5",     "h6",
                                         "li", "tr",  "br", "ul", "ol",    "table",   "form",   "pre",
                                         "hr", "dt",  "dd", "nav", "header", "footer", "section", "article",
@@ -178,7 +184,7 @@ bool isBlock(const std::string& tag) {
 }
 
 bool hiddenElement(const xmlNode* n) {
-  const std::string tag = nodeName(n);
+  const std::string_view tag = nodeName(n);
   if (tag == "script" || tag == "style" || tag == "head" || tag == "template" || tag == "noscript") return true;
   if (attribute(n, "hidden")) return true;
   std::string style = lower(attribute(n, "style").value_or(""));
@@ -458,7 +464,7 @@ struct WebPage::Document {
     FormFields fields;
     std::vector<xmlNode*> inputs;
     collect(form, [](xmlNode* n) {
-      const std::string t = nodeName(n);
+      const std::string_view t = nodeName(n);
       return t == "input" || t == "select" || t == "textarea";
     }, inputs, true);
     for (xmlNode* in : inputs) {
@@ -486,7 +492,7 @@ struct WebPage::Document {
 
   void click(xmlNode* n) {
     for (xmlNode* a = n; a && a->type == XML_ELEMENT_NODE; a = a->parent) {
-      const std::string tag = nodeName(a);
+      const std::string_view tag = nodeName(a);
       if (tag == "a") {
         if (auto href = attribute(a, "href")) navigate(WebRequest{resolveWebUrl(url, *href)}, WebNavigationType::LinkClicked);
         return;
@@ -507,7 +513,7 @@ struct WebPage::Document {
   }
 
   std::string valueOf(xmlNode* n) {
-    const std::string tag = nodeName(n);
+    const std::string_view tag = nodeName(n);
     if (tag == "textarea") return textOf(n);
     if (tag == "select") {
       std::vector<xmlNode*> options;
@@ -523,7 +529,7 @@ struct WebPage::Document {
   }
 
   void setValue(xmlNode* n, const std::string& v) {
-    const std::string tag = nodeName(n);
+    const std::string_view tag = nodeName(n);
     if (tag == "textarea") {
       setText(n, v);
     } else if (tag == "select") {
@@ -646,7 +652,7 @@ struct WebPage::Document {
       xmlNode* n = node(a[1]);
       if (!n) return std::nullopt;
       const std::string& what = a[2];
-      if (what == "tag") return nodeName(n);
+      if (what == "tag") return std::string(nodeName(n));
       if (what == "text") return textOf(n);
       if (what == "value") return valueOf(n);
       if (what == "parent") return std::to_string(n->parent && n->parent->type == XML_ELEMENT_NODE ? idOf(n->parent) : 0);
@@ -697,7 +703,7 @@ struct WebPage::Document {
       if (kind == "children") collect(scope, [](xmlNode*) { return true; }, found, false);
       if (kind == "fields") {
         collect(scope, [](xmlNode* n) {
-          const std::string t = nodeName(n);
+          const std::string_view t = nodeName(n);
           return t == "input" || t == "select" || t == "textarea" || t == "button";
         }, found, true);
       }
@@ -813,7 +819,7 @@ struct WebPage::Document {
         continue;
       }
       if (c->type != XML_ELEMENT_NODE || hiddenElement(c)) continue;
-      const std::string tag = nodeName(c);
+      const std::string_view tag = nodeName(c);
       const bool block = isBlock(tag);
       if (block && !out.empty() && out.back() != '\n') {
         while (!out.empty() && out.back() == ' ') out.pop_back();

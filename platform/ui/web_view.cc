@@ -192,7 +192,10 @@ void WebView::addStartScript(std::string source, std::vector<std::string> origin
 void WebView::setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
 
 void WebView::postMessage(const std::string& json, std::uint64_t frame) {
-  posted_.push_back(json);
+  if (backend_ == Backend::Scripted) {
+    posted_.push_back(json);
+    return;
+  }
   if (page_) page_->postMessage(json, frame);
 }
 
