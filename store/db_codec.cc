@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/secrets.h"
@@ -99,6 +101,34 @@ sqlite3_vfs* realVfs() { return gRealVfs.load(std::memory_order_acquire); }
 
 constexpr std::size_t alignUp(std::size_t n) { return (n + 15) & ~std::size_t{15}; }
 
+// Main database files open through the codec in this process, by SQLite's
+// full path: a change of key must not replace a file another connection
+// still reads.
+std::mutex gOpenMu;
+std::unordered_map<std::string, int>& openMainFiles() {
+  static auto* files = new std::unordered_map<std::string, int>();
+  return *files;
+}
+void noteMainOpen(const char* name, int delta) {
+  std::lock_guard<std::mutex> lock(gOpenMu);
+  auto& files = openMainFiles();
+  if ((files[name] += delta) <= 0) files.erase(name);
+}
+int mainOpenCount(const std::string& name) {
+  std::lock_guard<std::mutex> lock(gOpenMu);
+  auto it = openMainFiles().find(name);
+  return it == openMainFiles().end() ? 0 : it->second;
+}
+
+// A database file this program creates is readable by the user alone; its
+// journal and log take the same permissions. The new name is made durable.
+void createPrivateFile(const char* name) {
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // it exists (or cannot be made: the open says why)
+  ::close(fd);
+  syncFolderOf(name);
+}
+
 CodecFile* codec(sqlite3_file* f) { return reinterpret_cast<CodecFile*>(f); }
 MemFile* mem(sqlite3_file* f) { return reinterpret_cast<MemFile*>(f); }
 
@@ -164,6 +194,7 @@ const sqlite3_io_methods kMemMethods = {
 int codecClose(sqlite3_file* f) {
   CodecFile* c = codec(f);
   int rc = SQLITE_OK;
+  if (c->kind == FileKind::Main) noteMainOpen(c->name, -1);
   if (realOpen(c)) rc = c->real->pMethods->xClose(c->real);
   c->~CodecFile();
   return rc;
@@ -339,58 +370,18 @@ int rekey(CodecFile* c, std::span<const std::uint8_t> key, std::string& error) {
     return SQLITE_BUSY;
   }
   const std::string path = c->name;
+  if (mainOpenCount(path) > 1) {
+    error = "the key cannot change while another connection has the file open";
+    return SQLITE_BUSY;
+  }
   if (exists(path + "-wal") || exists(path + "-journal")) {
     error = "the key can only change in rollback-journal mode \"delete\" with no journal left";
     return SQLITE_ERROR;
   }
   const int newByte = keyByteOf(key, error);
   if (newByte == -2) return SQLITE_ERROR;
-
-  const std::string temp = path + ".rekey-" + platform::hexString(platform::secureRandomBytes(8));
-  auto removeTemp = [&] {
-    ::unlink(temp.c_str());
-    ::unlink((temp + "-journal").c_str());
-  };
-  {
-    DbPtr source;
-    DbPtr target;
-    int rc = openWithKeyByte(path, SQLITE_OPEN_READONLY, c->keyByte(), source, error);
-    if (rc == SQLITE_OK) {
-      rc = openWithKeyByte(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, newByte,
-                           target, error);
-    }
-    if (rc == SQLITE_OK) {
-      sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-      if (!backup) {
-        rc = sqlite3_errcode(target.get());
-        error = sqlite3_errmsg(target.get());
-      } else {
-        rc = sqlite3_backup_step(backup, -1);
-        const int finish = sqlite3_backup_finish(backup);
-        if (rc == SQLITE_DONE) rc = finish;
-        if (rc != SQLITE_OK) error = sqlite3_errmsg(target.get());
-      }
-    }
-    if (rc == SQLITE_OK) {
-      // The copy has committed (and synced) through its own journal; closing
-      // now leaves no handle on either file.
-      source.reset();
-      if (sqlite3_close(target.release()) != SQLITE_OK) {
-        error = "the new database file could not be closed";
-        rc = SQLITE_IOERR;
-      }
-    }
-    if (rc != SQLITE_OK) {
-      target.reset();
-      removeTemp();
-      return rc;
-    }
-  }
-  if (!replaceDatabaseFile(temp, path)) {
-    error = "the new database file could not replace the old one";
-    removeTemp();
-    return SQLITE_IOERR;
-  }
+  const int copied = copyDatabaseOver(path, c->keyByte(), newByte, error);
+  if (copied != SQLITE_OK) return copied;
 
   // The connection's descriptor still points at the replaced file.
   c->real->pMethods->xClose(c->real);
@@ -503,6 +494,7 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     sqlite3_file* main = sqlite3_database_file_object(name);
     if (main && main->pMethods) main->pMethods->xFileControl(main, kFcntlKeyState, &c->key);
   }
+  if ((flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_CREATE)) createPrivateFile(name);
   sqlite3_vfs* vfs = realVfs();
   const int rc = vfs->xOpen(vfs, name, c->real, flags, outFlags);
   if (rc != SQLITE_OK) {
@@ -512,6 +504,7 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     file->pMethods = nullptr;
     return rc;
   }
+  if (c->kind == FileKind::Main) noteMainOpen(name, 1);
   c->base.pMethods = &kCodecMethods;
   return SQLITE_OK;
 }
@@ -574,6 +567,60 @@ int fileControl(sqlite3* db, const char* schema, int op, void* arg, std::string*
 }
 
 }  // namespace
+
+int dbCodecKeyByteOf(std::span<const std::uint8_t> key, std::string& error) {
+  dbCodecVfsName();
+  return keyByteOf(key, error);
+}
+
+int copyDatabaseOver(const std::string& path, int sourceKeyByte, int targetKeyByte, std::string& error) {
+  dbCodecVfsName();
+  const std::string temp = path + ".rewrite-" + platform::hexString(platform::secureRandomBytes(8));
+  auto removeTemp = [&] {
+    ::unlink(temp.c_str());
+    ::unlink((temp + "-journal").c_str());
+  };
+  {
+    DbPtr source;
+    DbPtr target;
+    int rc = openWithKeyByte(path, SQLITE_OPEN_READWRITE, sourceKeyByte, source, error);
+    if (rc == SQLITE_OK) {
+      rc = openWithKeyByte(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, targetKeyByte, target, error);
+    }
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+      if (!backup) {
+        rc = sqlite3_errcode(target.get());
+        error = sqlite3_errmsg(target.get());
+      } else {
+        rc = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE) rc = finish;
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(target.get());
+      }
+    }
+    if (rc == SQLITE_OK) {
+      // The copy has committed (and synced) through its own journal; closing
+      // now leaves no handle on either file.
+      source.reset();
+      if (sqlite3_close(target.release()) != SQLITE_OK) {
+        error = "the new database file could not be closed";
+        rc = SQLITE_IOERR;
+      }
+    }
+    if (rc != SQLITE_OK) {
+      target.reset();
+      removeTemp();
+      return rc;
+    }
+  }
+  if (!replaceDatabaseFile(temp, path)) {
+    error = "the new database file could not replace the old one";
+    removeTemp();
+    return SQLITE_IOERR;
+  }
+  return SQLITE_OK;
+}
 
 const char* dbCodecVfsName() {
   static sqlite3_vfs* vfs = registerVfs();

@@ -23,8 +23,11 @@
 // with the new key, or plain for an empty key), syncs it and renames it over
 // the database, then reopens the connection's file. It needs the connection
 // idle (no statement or transaction running), rollback-journal mode "delete"
-// and no other connection open on the file; otherwise it fails with a message
-// and leaves the file as it was.
+// and no other connection of this process open on the file; otherwise it
+// fails with a message and leaves the file as it was.
+//
+// Main database files the codec creates are made with mode 0600 (their
+// journals and logs take the same mode) and their folder is synced.
 #pragma once
 
 #include <cstdint>

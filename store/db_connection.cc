@@ -1,6 +1,7 @@
 #include "store/db_connection.h"
 
 #include "foundation/log_util.h"
+#include "platform/queue.h"
 #include "platform/thread.h"
 #include "store/sqlite_internal.h"
 
@@ -15,7 +16,35 @@ constexpr std::size_t kStatementCacheSize = 64;
 
 }  // namespace
 
-DbConnection::DbConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+DbConnection::DbConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+  // Replaces SQLite's automatic checkpoint, which runs on the committing
+  // thread.
+  if (db_) sqlite3_wal_hook(db_, &DbConnection::onWalCommit, this);
+}
+
+int DbConnection::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+  auto* connection = static_cast<DbConnection*>(self);
+  if (pages < kCheckpointPages || connection->checkpointQueued_.exchange(true)) return SQLITE_OK;
+  std::weak_ptr<DbConnection> weak = connection->weak_from_this();
+  if (weak.expired()) {
+    connection->checkpointQueued_ = false;  // not shared: the next commit asks again
+    return SQLITE_OK;
+  }
+  platform::globalQueue(platform::QueuePriority::Background).async([weak] {
+    if (auto held = weak.lock()) held->checkpoint();
+  });
+  return SQLITE_OK;
+}
+
+void DbConnection::checkpoint() {
+  Lock lock(*this);
+  checkpointQueued_ = false;
+  if (!db_) return;
+  int logPages = 0;
+  int moved = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &moved);
+  if (rc != SQLITE_OK) foundation::LogUtil::debug("checkpoint error code is " + std::to_string(rc));
+}
 
 // The last holder is going: no other thread can reach the connection, so it
 // closes without the lock (it may go while another lock is held, such as a

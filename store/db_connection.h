@@ -12,10 +12,16 @@
 // (platform/thread.h): posting a notification or waiting on the main thread
 // while holding it is reported.
 //
+// In write-ahead-log mode the connection checkpoints the log itself: once a
+// commit leaves kCheckpointPages pages in the log, a passive checkpoint is
+// queued on a background queue (never run by the committing thread, which
+// may be the main thread); it takes the connection's lock like a statement.
+//
 // Thread-safe. The connection is closed by close() or when the last holder
 // lets it go.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +36,10 @@ struct sqlite3_stmt;
 
 namespace store {
 
-class DbConnection {
+class DbConnection : public std::enable_shared_from_this<DbConnection> {
  public:
+  static constexpr int kCheckpointPages = 1000;
+
   // Takes ownership of an open handle (opened by KVRSqlite).
   DbConnection(sqlite3* db, std::string path);
   ~DbConnection();
@@ -64,6 +72,9 @@ class DbConnection {
   bool rollbackTransaction();
   // True while the calling thread owns an open transaction.
   bool inTransaction();
+  // Runs a passive checkpoint of the write-ahead log now (no-op in other
+  // journal modes). The background checkpoint calls it.
+  void checkpoint();
 
   // Holds the connection's lock for one statement (or a few that belong
   // together). db() is null once the connection is closed.
@@ -90,7 +101,10 @@ class DbConnection {
   int execLocked(const char* sql);
   void finalizeCache();
 
+  static int onWalCommit(void* self, sqlite3* db, const char* schema, int pages);
+
   std::recursive_mutex mu_;
+  std::atomic<bool> checkpointQueued_{false};
   sqlite3* db_;
   const std::string path_;
   // Open transaction: its thread, and the extra hold on mu_ it keeps.

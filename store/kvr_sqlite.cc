@@ -97,6 +97,11 @@ bool replaceDatabaseFile(const std::string& temp, const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
   if (::rename(temp.c_str(), path.c_str()) != 0) return false;
   // The rename itself must survive a power loss.
+  syncFolderOf(path);
+  return true;
+}
+
+void syncFolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -104,7 +109,6 @@ bool replaceDatabaseFile(const std::string& temp, const std::string& path) {
     ::fsync(fd);
     ::close(fd);
   }
-  return true;
 }
 
 namespace {
@@ -193,42 +197,14 @@ platform::Result<DbPtr> openHandle(const OpenRequest& request) {
 // A plain file becomes a keyed one: a keyed backup of it is built beside it
 // and renamed over it, so at no point does a second plain copy exist.
 platform::Status convertPlainToKeyed(const std::string& path, const std::vector<std::uint8_t>& key) {
-  const std::string temp = path + ".keying-" + platform::hexString(platform::secureRandomBytes(8));
-  auto removeTemp = [&] {
-    ::unlink(temp.c_str());
-    ::unlink((temp + "-journal").c_str());
-  };
-  {
-    auto source = openHandle({path, false, std::nullopt});
-    if (!source) return source.status();
-    auto target = openHandle({temp, true, key});
-    if (!target) {
-      removeTemp();
-      return target.status();
-    }
-    sqlite3_backup* backup = sqlite3_backup_init(target->get(), "main", source->get(), "main");
-    int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target->get());
-    if (backup) {
-      const int finish = sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE) rc = finish;
-    }
-    if (rc != SQLITE_OK) {
-      platform::Status status = sqliteError(target->get(), rc, "cannot copy " + path + " into a keyed file");
-      target->reset();
-      removeTemp();
-      return status;
-    }
-    source->reset();
-    if (sqlite3_close(target->release()) != SQLITE_OK) {
-      removeTemp();
-      return platform::Status::ioError("cannot close the keyed copy of " + path);
-    }
-  }
-  if (!replaceDatabaseFile(temp, path)) {
-    removeTemp();
-    return platform::Status::ioError("cannot rename the keyed copy over " + path);
-  }
-  return platform::Status::ok();
+  std::string error;
+  const int keyByte = dbCodecKeyByteOf(key, error);
+  if (keyByte < 0) return platform::Status::invalidArgument("cannot key " + path + ": " + error);
+  const int rc = copyDatabaseOver(path, -1, keyByte, error);
+  if (rc == SQLITE_OK) return platform::Status::ok();
+  const auto code = (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) ? platform::Status::Code::Corrupt
+                                                                    : platform::Status::Code::IoError;
+  return platform::Status::error(code, "cannot copy " + path + " into a keyed file: " + error);
 }
 
 platform::Result<DbPtr> openKeyedDatabase(const std::string& path) {
@@ -331,6 +307,20 @@ platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openSqliteDatabaseAtP
   auto db = foundation::uVarloConfig::getConfig().needEncryptDB() ? openKeyedDatabase(path)
                                                                    : openHandle({path, true, std::nullopt});
   if (!db) return db.status();
+  // Write-ahead log, synchronised in full: a commit is one append and one
+  // sync of the log (keyed like its file), and it survives a power cut once
+  // it returns. Checkpoints run off the committing thread (DbConnection).
+  sqlite3* raw = db->get();
+  sqlite3_stmt* mode = nullptr;
+  std::string journal;
+  if (sqlite3_prepare_v2(raw, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+    journal = text ? text : "";
+  }
+  sqlite3_finalize(mode);
+  if (journal != "wal") foundation::LogUtil::debug("openSqliteDatabaseAtPath keeps journal mode " + journal);
+  sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   return std::make_shared<DbConnection>(db->release(), path);
 }
 

@@ -73,8 +73,9 @@ class KVRSqlite {
   // copy stays behind; when the conversion fails the plain file is opened as
   // it is and converted at a later open). A keyed open is checked: the key
   // must read the file ("file is not a database" otherwise) and the file on
-  // disk must not begin with the plain header. The connection is not stored
-  // in the object (see setDbHandle).
+  // disk must not begin with the plain header. The file runs in
+  // write-ahead-log mode with synchronous FULL: a returned commit survives a
+  // power cut. The connection is not stored in the object (see setDbHandle).
   platform::Result<std::shared_ptr<DbConnection>> openSqliteDatabaseAtPath(const std::string& path);
 
   // Opens a file that came from the network, keyed as above but never

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +49,18 @@ platform::Dictionary packageRow(sqlite3_stmt* stmt);
 // Renames a finished database file over `path`, with the permissions of
 // the file it replaces, and syncs the folder. False when the rename failed.
 bool replaceDatabaseFile(const std::string& temp, const std::string& path);
+// Syncs the folder holding `path`, so a new, renamed or removed name in it
+// survives a power cut.
+void syncFolderOf(const std::string& path);
+
+// The one backup-and-rename routine of the store: copies the database at
+// `path` (read with key byte `sourceKeyByte`, -1 plain) into a new file
+// beside it written with `targetKeyByte` (-1 plain), then renames the copy
+// over `path` (replaceDatabaseFile). Answers an SQLite result code; on
+// failure the file is left as it was and `error` says why.
+int copyDatabaseOver(const std::string& path, int sourceKeyByte, int targetKeyByte, std::string& error);
+// The codec's key byte of `key`: -1 for an empty key, -2 (with `error`)
+// when no fill character is configured.
+int dbCodecKeyByteOf(std::span<const std::uint8_t> key, std::string& error);
 
 }  // namespace store

@@ -406,6 +406,56 @@ TEST_F(DbCodecTest, RekeyIsRefusedInsideATransactionAndChangesNothing) {
   EXPECT_TRUE(beginsWithPlainHeader(xorAll(fileBytes(file), kBuildKeyByte)));
 }
 
+TEST_F(DbCodecTest, RekeyIsRefusedWhileAnotherConnectionHasTheFileOpen) {
+  const std::string file = path("shared.sqlite");
+  CodecDb db(file);
+  ASSERT_EQ(db.one("PRAGMA key='d928'"), "ok");
+  fill(db, 5);
+  {
+    CodecDb other(file);
+    ASSERT_EQ(other.one("PRAGMA key='d928'"), "ok");
+    ASSERT_EQ(other.one("SELECT count(*) FROM t"), "5");
+    EXPECT_EQ(db.one("PRAGMA rekey='abcd'"), "error: the key cannot change while another connection has the file open");
+    EXPECT_EQ(other.one("SELECT count(*) FROM t"), "5");
+  }
+  EXPECT_EQ(db.one("PRAGMA rekey='abcd'"), "ok");
+  EXPECT_TRUE(beginsWithPlainHeader(xorAll(fileBytes(file), 0x6B)));
+}
+
+TEST_F(DbCodecTest, ReadsPastTheEndOfAKeyedFileAreZeros) {
+  // The last page ends with the first row's cell: a blob of zeros. Cutting
+  // those bytes off the file leaves SQLite to read them past its end, where
+  // the fill must come back as zeros, not as zeros run through the key.
+  const std::string file = path("short.sqlite");
+  {
+    CodecDb db(file);
+    ASSERT_EQ(db.one("PRAGMA key='d928'"), "ok");
+    ASSERT_EQ(db.exec("CREATE TABLE z(id INTEGER PRIMARY KEY, b BLOB); INSERT INTO z VALUES(1, zeroblob(64));"), "");
+  }
+  const auto bytes = fileBytes(file);
+  ASSERT_GT(bytes.size(), 64u);
+  ASSERT_TRUE(std::all_of(bytes.end() - 64, bytes.end(), [](std::uint8_t b) { return b == kBuildKeyByte; }));
+  std::filesystem::resize_file(file, bytes.size() - 64);
+
+  CodecDb db(file);
+  ASSERT_EQ(db.one("PRAGMA key='d928'"), "ok");
+  EXPECT_EQ(db.one("SELECT b = zeroblob(64) FROM z WHERE id=1"), "1");
+  EXPECT_EQ(db.one("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(DbCodecTest, NewDatabaseFilesAndTheirLogsAreTheUsersAlone) {
+  const std::string file = path("private.sqlite");
+  CodecDb db(file);
+  ASSERT_EQ(db.one("PRAGMA key='d928'"), "ok");
+  ASSERT_EQ(db.one("PRAGMA journal_mode=WAL"), "wal");
+  fill(db, 5);
+  for (const std::string& name : {file, file + "-wal", file + "-shm"}) {
+    EXPECT_EQ(std::filesystem::status(name).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+  }
+}
+
 TEST_F(DbCodecTest, WriteAheadLogIsKeyedAndAnEmptyLogStaysEmpty) {
   const std::string file = path("wal.sqlite");
   {
