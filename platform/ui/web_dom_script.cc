@@ -86,7 +86,7 @@ Object.defineProperties(location, {
   pathname: urlPart('pathname'), search: urlPart('search'), hash: urlPart('hash'), origin: urlPart('origin')
 });
 location.assign = location.replace = function (v) { N('navigate', str(v)); };
-location.reload = function () { N('navigate', str(N('location', 'href'))); };
+location.reload = function () { N('navigate', str(N('location', 'href')), 'reload'); };
 location.toString = function () { return this.href; };
 
 var document = {

@@ -589,6 +589,7 @@ struct WebPage::Document {
       auto p = weak.lock();
       Document* d = p ? p->find(childToken) : nullptr;
       if (!d) return;
+      std::shared_ptr<View> keep = p->view_.weak_from_this().lock();
       d->task.reset();
       if (resp.ok()) d->build(resp.bodyText(), resp.headers.value("Content-Type"));
       d->parent->frameDone();
@@ -718,7 +719,8 @@ struct WebPage::Document {
     if (op == "readyState") return complete ? "complete" : "loading";
     if (op == "location") return locationPart(a[1]);
     if (op == "navigate") {
-      navigate(WebRequest{resolveWebUrl(url, a[1])}, WebNavigationType::Other);
+      navigate(WebRequest{resolveWebUrl(url, a[1])},
+               a[2] == "reload" ? WebNavigationType::Reload : WebNavigationType::Other);
       return std::nullopt;
     }
     if (op == "click") {
@@ -945,6 +947,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
   cb.onFinish = [weak, request, timeout, redirects, serial](const HttpResponse& resp) {
     auto self = weak.lock();
     if (!self || self->serial_ != serial) return;
+    std::shared_ptr<View> keep = self->view_.weak_from_this().lock();
     self->task_.reset();
     const std::string location = resp.headers.value("Location");
     if (resp.status >= 300 && resp.status < 400 && resp.status != 304 && !location.empty()) {
@@ -971,6 +974,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
   cb.onFailure = [weak, serial](const HttpResponse& resp) {
     auto self = weak.lock();
     if (!self || self->serial_ != serial) return;
+    std::shared_ptr<View> keep = self->view_.weak_from_this().lock();
     self->task_.reset();
     self->failed(Status::ioError(std::string("load failed: ") + httpErrorName(resp.error)), serial);
   };

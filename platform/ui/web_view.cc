@@ -152,18 +152,16 @@ void WebView::failLoad(const Status& error) {
 }
 
 std::string WebView::evaluateJavaScript(const std::string& script) {
-  scripts_.push_back(script);
+  // A real page keeps no record: screens poll the title every 10 ms.
   if (backend_ == Backend::Headless) return page_ ? page_->evaluate(script) : "";
+  scripts_.push_back(script);
   if (script == "document.title") return title_;
   auto it = answers_.find(script);
   return it == answers_.end() ? "" : it->second;
 }
 
 std::string WebView::callFunction(const std::string& name, const Array& args) {
-  if (backend_ == Backend::Headless) {
-    scripts_.push_back(name + "(...)");
-    return page_ ? page_->callFunction(name, args) : "";
-  }
+  if (backend_ == Backend::Headless) return page_ ? page_->callFunction(name, args) : "";
   // The scripted page records the call as the script it stands for.
   std::string script = name + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {

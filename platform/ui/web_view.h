@@ -159,7 +159,7 @@ class WebView : public View {
 
   // ---- Records -------------------------------------------------------------
   const std::vector<Load>& loads() const { return loads_; }
-  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }  // scripted only
 
   // ---- The scripted page ---------------------------------------------------
   // What "document.title" answers.

@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
@@ -136,6 +137,8 @@ TEST_F(WebPageTest, NavigationsThePageStartsAskThePolicyWithTheirType) {
       {"redirect", "location.href = '/redirect'", "",
        {"should /redirect 5", "start", "should /target 5", "finish Target"}},
       {"refused", "location.href = '/refused'", "/refused", {"should /refused 5"}},
+      {"reload", "location.reload()", "", {"should /nav 3", "start", "finish Start"}},
+      {"telephone link", "location.href = 'tel:10086'", "", {"should tel:10086 5"}},
       {"refused redirect", "location.href = '/redirect'", "/target",
        {"should /redirect 5", "start", "should /target 5", "fail redirect refused"}},
   };
@@ -169,6 +172,19 @@ TEST_F(WebPageTest, NavigationsThePageStartsAskThePolicyWithTheirType) {
   web_->evaluateJavaScript("document.getElementById('fr').src = '/frame'");
   VirtualTime::runUntil([&] { return false; }, 2);
   EXPECT_NE(web_->visibleText().find("framed"), std::string::npos);
+  // The telephone link went to the system, not the page.
+  std::vector<OpenedURL> opened = Application::shared().openedURLs();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].kind, OpenedURL::Kind::Dial);
+}
+
+TEST_F(WebPageTest, CertificatesAreChecked) {
+  HttpTestServer untrusted(HttpTestServer::Tls::Untrusted);
+  untrusted.route("GET", "/", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "<p>x</p>", "text/html"); });
+  ASSERT_TRUE(untrusted.start().isOk());
+  load(untrusted.url("/"));
+  EXPECT_EQ(delegate_->calls.back(), "fail load failed: " + std::string(httpErrorName(HttpError::Tls)));
+  EXPECT_EQ(web_->visibleText(), "");
 }
 
 TEST_F(WebPageTest, EvaluateAnswersTextAndAScriptErrorIsOneLogLine) {
