@@ -178,6 +178,17 @@ TEST_F(WebPageTest, NavigationsThePageStartsAskThePolicyWithTheirType) {
   EXPECT_EQ(opened[0].kind, OpenedURL::Kind::Dial);
 }
 
+TEST_F(WebPageTest, ALoadTimesOutOnThePlatformClockAndCountsAsNetworkActivity) {
+  server_.stall("GET", "/stall");
+  web_->loadRequest(server_.url("/stall"), 5);
+  VirtualTime::advance(4);
+  EXPECT_TRUE(web_->isLoading());
+  EXPECT_EQ(Application::shared().networkActivityCount(), 1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(delegate_->calls.back(), "fail load failed: " + std::string(httpErrorName(HttpError::Timeout)));
+  EXPECT_EQ(Application::shared().networkActivityCount(), 0);
+}
+
 TEST_F(WebPageTest, CertificatesAreChecked) {
   HttpTestServer untrusted(HttpTestServer::Tls::Untrusted);
   untrusted.route("GET", "/", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "<p>x</p>", "text/html"); });
