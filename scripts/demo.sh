@@ -1,26 +1,43 @@
 #!/bin/bash
 # The demo: builds the client and the local test peer (Release, build/demo),
 # starts the peer with the demo company (testpeer/fixtures/demo.json), leaves
-# a few messages waiting for the demo user, runs the client against it with
-# scripts/demo.uvs (the login screen, typing the account and password,
-# logging in, the synchronisation, the screen after login), stops the peer
-# and prints where the screenshots are.
+# a few messages waiting for the demo user, runs the client in a fresh home
+# against it with scripts/demo.uvs (the first-run guide passed as a person
+# would, the login screen, typing the account and password, logging in, the
+# screen after login), stops the peer and prints where the screenshots are.
 #
 #   scripts/demo.sh            build, run the script
 #   scripts/demo.sh --shell    the same, then drive the client by hand
 #                              (type "help" for the shell's commands)
+#
+# UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
+# (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
+# neither configures nor builds anything. UVARLO_DEMO_RUN=DIR puts the run's
+# files (home, logs, screenshots) there instead of <build>/demo-run.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${UVARLO_DEMO_BUILD:-$ROOT/build/demo}"
-RUN="$BUILD/demo-run"
-SHOTS="$RUN/screenshots"
-
-if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null; then
-  "$ROOT/scripts/install-deps.sh"
+if [ -n "${UVARLO_DEMO_BIN:-}" ]; then
+  BUILD="$(cd "$UVARLO_DEMO_BIN" && pwd)"
+  for program in session/uvarlo testpeer/uvarlo-testpeer; do
+    if [ ! -x "$BUILD/$program" ]; then
+      echo "demo: $BUILD/$program is not built" >&2
+      exit 1
+    fi
+  done
+else
+  BUILD="${UVARLO_DEMO_BUILD:-$ROOT/build/demo}"
+  if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null; then
+    "$ROOT/scripts/install-deps.sh"
+  fi
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUVARLO_SANITIZE=OFF -DUVARLO_BENCH=OFF >/dev/null
+  ninja -C "$BUILD" -j"${UVARLO_JOBS:-6}" uvarlo uvarlo-testpeer
 fi
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUVARLO_SANITIZE=OFF -DUVARLO_BENCH=OFF >/dev/null
-ninja -C "$BUILD" -j"${UVARLO_JOBS:-6}" uvarlo uvarlo-testpeer
+RUN="${UVARLO_DEMO_RUN:-$BUILD/demo-run}"
+SHOTS="$RUN/screenshots"
+# A sanitizer build (the test build) reports as the tests do.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 rm -rf "$RUN"
 mkdir -p "$RUN"
@@ -57,10 +74,7 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND)"
   echo "post 2003 2001 华北区三家门店的网络改造已经完成。"
 } >&3
 
-# The server key the client ships with, for the peer's key numbers (the
-# build bundle carries none yet).
-mkdir -p "$RUN/home/Documents"
-printf '%10d%10d' 3233 17 >"$RUN/home/Documents/rsa_public.key"
+mkdir -p "$RUN/home"
 
 CLIENT=("$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND"
         --home "$RUN/home" --resources "$ROOT/resources" --shots "$SHOTS")

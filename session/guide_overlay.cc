@@ -1,13 +1,18 @@
 #include "session/guide_overlay.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
+#include "foundation/localized_strings.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "platform/timer.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/window.h"
 #include "platform/user_defaults.h"
 
@@ -19,6 +24,21 @@ namespace {
 constexpr double kSwipeOutDistance = 90;
 constexpr double kFadeDistance = 260;
 constexpr int kPictureTag = 100;
+// What each page says; shown in place of a picture the bundle lacks, so the
+// overlay never leaves a blank page with no way forward.
+constexpr const char* kPageTexts[] = {"guide_page_1", "guide_page_2", "guide_page_3", "guide_page_4"};
+
+std::shared_ptr<ui::Label> pageText(std::size_t index, const ui::Rect& page) {
+  auto label = std::make_shared<ui::Label>(ui::Rect(24, page.height() / 3, page.width() - 48, page.height() / 3));
+  label->setText(index < std::size(kPageTexts) ? foundation::StringUtil::getLocalizableString(kPageTexts[index])
+                                               : std::to_string(index + 1));
+  label->setNumberOfLines(0);
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setFont(ui::Font::systemFont(22));
+  label->setTextColor(ui::Color::whiteColor());
+  label->setUserInteractionEnabled(false);
+  return label;
+}
 }  // namespace
 
 std::shared_ptr<GuideImageView> GuideImageView::initWithImages(std::vector<std::string> images) {
@@ -55,6 +75,7 @@ void GuideImageView::setImages(std::vector<std::string> images) {
     auto picture = std::make_shared<ui::ImageView>(
         ui::Rect(static_cast<double>(i) * screen.width(), 0, screen.width(), screen.height()));
     picture->setImage(foundation::StringUtil::getImageByResName(images_[i]));
+    if (picture->image().isNull()) picture->addSubview(pageText(i, picture->bounds()));
     const int tag = kPictureTag + static_cast<int>(i);
     picture->setTag(tag);
     picture->setUserInteractionEnabled(true);

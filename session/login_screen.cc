@@ -1,6 +1,7 @@
 #include "session/login_screen.h"
 
 #include "agent/access_conn.h"
+#include "agent/access_format.h"
 #include "connection/access_environment.h"
 #include "connection/conn.h"
 #include "foundation/conn_events.h"
@@ -84,6 +85,12 @@ void LoginScreen::clickLogin() {
     return;
   }
   const std::string account = normalisedAccount(email_);
+  // The fields take 64 characters, the access step 32 bytes: say so here
+  // rather than let the server connection fail for a reason the user cannot see.
+  if (account.size() > agent::kAccessAccountMax) {
+    alert("login", text("account_too_long"));
+    return;
+  }
   const std::string last = UD::getLastUserAccount().value_or("");
   if (!last.empty() && last != account) forgetCachedAccessServer();
   UD::setPassword(password_, account);

@@ -1,7 +1,9 @@
 // LoginScreen: what both login screens (the VESK one and the generic one)
 // do with an account and a password once the user asks to log in.
 //
-//   clickLogin   checks the fields, lower-cases and trims the account, drops
+//   clickLogin   checks the fields, lower-cases and trims the account (of all
+//                Unicode white space), refuses one over the access step's
+//                32 bytes with the screen's own text, drops
 //                the cached access server when the account changed, stores
 //                the pair, and (network present) shows the loading indicator
 //                and starts the attempt 0.1 s later;

@@ -9,8 +9,10 @@
 // user's server settings, as the server settings screen saves them).
 // --home is the application's home (default: $UVARLO_HOME, else
 // ./uvarlo-home); --resources the folder holding Info.plist and the build
-// bundle (default: the first "resources" found above the program). Screens
-// are saved under --shots (default: <home>/screenshots).
+// bundle (default: the first "resources" found beside or above the program,
+// else ./resources; without one the program refuses to start rather than
+// show raw text keys). Screens are saved under --shots (default:
+// <home>/screenshots).
 #include <unistd.h>
 
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "connection/conn.h"
+#include "foundation/localized_strings.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/files.h"
@@ -53,7 +56,8 @@ int usage() {
 }
 
 // The nearest "resources" folder holding Info.plist, from the program's own
-// folder upwards.
+// folder upwards (beside an installed program, or the checkout's own above a
+// build folder), else in the working folder; "" when there is none.
 std::string findResources(const char* argv0) {
   std::string dir;
   char buffer[4096];
@@ -63,7 +67,8 @@ std::string findResources(const char* argv0) {
     dir.resize(slash);
     if (platform::pathExists(dir + "/resources/Info.plist")) return dir + "/resources";
   }
-  return "resources";
+  if (platform::pathExists("resources/Info.plist")) return "resources";
+  return "";
 }
 
 // Lines typed while the program runs: a reader thread queues them, the main
@@ -124,7 +129,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo: cannot use %s as the home\n", o.home.c_str());
     return 1;
   }
-  platform::AppHome::setBundleRoot(o.resources.empty() ? findResources(argv[0]) : o.resources);
+  if (o.resources.empty()) o.resources = findResources(argv[0]);
+  if (o.resources.empty()) {
+    std::fprintf(stderr,
+                 "uvarlo: no resources folder found (Info.plist and the build bundle); looked beside the program,\n"
+                 "        above it and in the working folder. Give one with --resources DIR (the checkout's\n"
+                 "        \"resources\").\n");
+    return 1;
+  }
+  platform::AppHome::setBundleRoot(o.resources);
+  if (!foundation::StringUtil::getBundle()) {
+    std::fprintf(stderr, "uvarlo: %s holds no build bundle (Info.plist's AppBundleName .bundle); see --resources\n",
+                 o.resources.c_str());
+    return 1;
+  }
   if (o.shots.empty()) o.shots = platform::AppHome::root() + "/screenshots";
   (void)platform::ui::loadPinnedFonts();
 

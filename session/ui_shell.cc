@@ -13,6 +13,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -57,15 +58,23 @@ std::string frameText(View& v) {
          ", " + platform::shortestDoubleText(f.height()) + "}";
 }
 
+// A view that answers touches of its own (a tap or swipe recogniser), so a
+// person driving the shell sees what to tap or swipe.
+bool takesTouches(const View& v) { return v.isUserInteractionEnabled() && !v.gestureRecognizers().empty(); }
+
 void listViews(View& v, std::string& out) {
   if (!UIDriver::isShown(v)) return;
   const std::string text = UIDriver::textOf(v);
-  if (!text.empty() || isControl(v)) {
+  const auto* image = dynamic_cast<const platform::ui::ImageView*>(&v);
+  const bool taggedImage = image && v.tag() != 0;
+  if (!text.empty() || isControl(v) || taggedImage || takesTouches(v)) {
     out += v.className();
     if (v.tag() != 0) out += " #" + std::to_string(v.tag());
     if (!text.empty()) out += " \"" + text + "\"";
+    if (image && !image->image().name().empty()) out += " image:" + image->image().name();
     out += " " + frameText(v);
     if (auto enabled = UIDriver::isEnabled(v); enabled && !*enabled) out += " disabled";
+    if (takesTouches(v)) out += " takes touches";
     out += "\n";
   }
   for (const auto& sub : v.subviews()) listViews(*sub, out);

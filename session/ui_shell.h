@@ -2,7 +2,8 @@
 // command line at a time. The runnable client reads it from standard input
 // or a script file; anyone can drive the program by hand the same way.
 //
-//   list                   shown labels, buttons, fields and controls
+//   list                   shown labels, buttons, fields, controls, tagged
+//                          pictures and views that take taps or swipes
 //   tree                   the key window's whole view tree
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
 //   longpress TARGET

@@ -134,7 +134,11 @@ void VESKLoginViewController::setupUI() {
   loginButoon_->setTitle(std::string("登录"));
   loginButoon_->setTitleColor(ui::Color::whiteColor());
   loginButoon_->titleLabel().setFont(ui::Font::systemFont(21));
-  loginButoon_->setBackgroundColor(kBrandBlue);
+  loginButoon_->setBackgroundColor(kBrandBlue);  // under the picture, and alone when the build has none
+  const ui::Image button = picture("login_button_new");
+  if (!button.isNull()) {
+    loginButoon_->setBackgroundImage(button.resizable(ui::EdgeInsets{20, 12, 18, 12}, ui::ResizingMode::Stretch));
+  }
   loginButoon_->setCornerRadius(5);
   loginButoon_->setClipsToBounds(true);
   loginButoon_->setTag(kLoginTag);

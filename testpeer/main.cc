@@ -11,6 +11,7 @@
 //                                 else held for its next offline request)
 //   key MODULUS EXPONENT         (a key update; later logins use it)
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
       m.body = std::string(testpeer::send_msg::kTextPrefix, '\0') + text;
       m.msgId = messageId++;
       m.parts = 0;
+      m.time = static_cast<std::uint32_t>(std::time(nullptr));  // sent now, as a real sender's would be
       peer.im().post(to, m);
     } else if (word == "drop") {
       peer.im().dropConnections();

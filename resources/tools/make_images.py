@@ -64,7 +64,8 @@ def encode_png(canvas):
 
 
 def decode_png(data):
-    """RGBA or RGB, 8 bits, not interlaced (what pango-view writes)."""
+    """RGBA or RGB, 8 bits, not interlaced (what pango-view and the client's
+    screenshots write): (width, height, bytes per pixel, rows)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
     pos, idat = 8, b""
     while pos < len(data):
@@ -83,6 +84,15 @@ def decode_png(data):
     for y in range(h):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 0:
+            out.append(bytes(line))
+            prev = line
+            continue
+        if f == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+            out.append(bytes(line))
+            prev = line
+            continue
         for i in range(stride):
             a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
@@ -451,6 +461,12 @@ def _(c):
 @picture("right_button_bg", 32, 44)
 def _(c):
     c.rrect(2, 12, 1, 20, 0.5, WHITE, 0.35)
+
+
+@picture("left_button_bg", 32, 40)
+def _(c):
+    # The back chevron in the left cap; the title sits after it.
+    c.line([(15, 11), (7, 20), (15, 29)], 2.6, WHITE)
 
 
 @picture("login_button_new", 30, 44)

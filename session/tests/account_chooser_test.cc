@@ -15,10 +15,6 @@ namespace ui = platform::ui;
 
 class AccountChooserTest : public testing::SessionTest {
  protected:
-  AccountChooserTest() {
-    put("female", testing::drawMark({40, 40}, ui::Color::rgb255(236, 64, 122), "F"));
-    put("male", testing::drawMark({40, 40}, ui::Color::rgb255(66, 165, 245), "M"));
-  }
   ~AccountChooserTest() override {
     SsoSettings::install(SsoSettings());
     SsoIdentity::save(SsoIdentity::kSmUser, std::nullopt);

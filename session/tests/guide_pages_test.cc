@@ -3,9 +3,11 @@
 // and the download state.
 #include "session/guide_download.h"
 #include "session/guide_overlay.h"
+#include "foundation/localized_strings.h"
 
 #include "foundation/user_defaults.h"
 #include "platform/files.h"
+#include "platform/ui/image_view.h"
 #include "platform/user_defaults.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
@@ -141,7 +143,6 @@ class GuideOverlayTest : public testing::SessionTest {
  protected:
   GuideOverlayTest() {
     platform::UserDefaults::standard()->removeObjectForKey("isFirstTimeLogin");
-    for (const char* n : {"2", "3", "4"}) put(n, testing::drawMark({60, 60}, ui::Color::rgb255(30, 136, 229), n));
     overlay_ = GuideImageView::initWithImages({"1.gif", "2.png", "3.png", "4.png"});
     window_->addSubview(overlay_);
     driver_.settle();
@@ -178,6 +179,30 @@ TEST_F(GuideOverlayTest, SwipePastTheEndCloses) {
   EXPECT_NEAR(overlay_->backgroundColor()->alpha, 1 - 80.0 / 260, 1e-9);
   EXPECT_NE(overlay_->superview(), nullptr);
   overlay_->scrollView().setContentOffset({3 * 375.0 + 91, 0});
+  EXPECT_TRUE(closed());
+}
+
+TEST_F(GuideOverlayTest, EveryPageShowsItsPicture) {
+  for (int tag = 100; tag <= 103; ++tag) {
+    auto* page = dynamic_cast<ui::ImageView*>(overlay_->viewWithTag(tag));
+    ASSERT_NE(page, nullptr) << tag;
+    EXPECT_FALSE(page->image().isNull()) << tag;
+    EXPECT_TRUE(page->subviews().empty()) << tag;  // no stand-in text
+  }
+}
+
+TEST_F(GuideOverlayTest, AMissingPictureShowsThePageTextAndTheWayOnStays) {
+  overlay_->removeFromSuperview();
+  for (const char* name : {"1.gif", "1@2x.gif", "1@3x.gif"}) ASSERT_TRUE(platform::removeItem(bundle_ + "/" + name).isOk());
+  overlay_ = GuideImageView::initWithImages({"1.gif", "2.png", "3.png", "4.png"});
+  window_->addSubview(overlay_);
+  driver_.settle();
+  auto* first = dynamic_cast<ui::ImageView*>(overlay_->viewWithTag(100));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->image().isNull());
+  EXPECT_NE(driver_.findByText(foundation::StringUtil::getLocalizableString("guide_page_1")), nullptr);
+  toPage(3);
+  overlay_->tapImageView(103);
   EXPECT_TRUE(closed());
 }
 

@@ -5,6 +5,7 @@
 
 #include "agent/access_conn.h"
 #include "foundation/conn_events.h"
+#include "foundation/localized_strings.h"
 #include "foundation/notification_util.h"
 #include "foundation/user_defaults.h"
 #include "platform/files.h"
@@ -91,6 +92,60 @@ TEST_F(LoginScreensTest, AccountIsStoredTrimmedAndLowerCasedAndNoNetworkStopsBef
   EXPECT_EQ(UD::getUserPassword(), "pass-1");
   driver_.wait(1);
   EXPECT_EQ(screen->attemptsStarted(), 0);
+}
+
+TEST_F(LoginScreensTest, AccountIsTrimmedOfUnicodeWhiteSpace) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"\u3000alice\u3000", "alice"},     // ideographic space of a Chinese input method
+      {"\u00a0bob\t\n", "bob"},          // no-break space, tab, line break
+      {"\u2003carol\u2028", "carol"},     // em space, line separator
+      {"da\u3000ve", "da\u3000ve"},       // inside the account it stays
+      {"\u200beve", "\u200beve"},         // a zero-width space is not white space
+  };
+  ApplicationManager::getManager().setIsNetworkOk(false);
+  for (const auto& c : cases) {
+    auto screen = show(std::make_shared<VESKLoginViewController>());
+    screen->accountField().setText(c.typed);
+    screen->passwordField().setText("pass-1");
+    ASSERT_TRUE(driver_.tap(screen->loginButton()));
+    EXPECT_EQ(UD::getUserAccount(), c.stored) << c.typed;
+    dismissDialogs();
+    // The store keeps the same form whoever hands it the account.
+    UD::setPassword("pass-1", c.typed);
+    EXPECT_EQ(UD::getUserAccount(), c.stored) << "stored directly: " << c.typed;
+  }
+}
+
+TEST_F(LoginScreensTest, AnAccountOverTheAccessStepsThirtyTwoBytesIsRefusedOnTheScreen) {
+  struct Case {
+    std::string account;
+    bool refused;
+  } cases[] = {
+      {std::string(32, 'a'), false},
+      {std::string(33, 'a'), true},
+      {"\u7528\u6237" + std::string(27, 'a'), true},  // two Chinese characters are six bytes
+      {" " + std::string(32, 'a') + " ", false},     // counted after the trim
+  };
+  ApplicationManager::getManager().setIsNetworkOk(false);  // a kept account stops before sending
+  for (const auto& c : cases) {
+    UD::setPassword("", "");
+    auto screen = show(std::make_shared<NewLoginViewController>());
+    screen->accountField().setText(c.account);
+    screen->passwordField().setText("pass-1");
+    ASSERT_TRUE(driver_.tap(screen->loginButton()));
+    if (c.refused) {
+      EXPECT_EQ(topAlert(), "登录/" + foundation::StringUtil::getLocalizableString("account_too_long")) << c.account;
+      EXPECT_EQ(UD::getUserAccount().value_or(""), "") << "nothing is stored";
+      driver_.wait(1);
+      EXPECT_EQ(screen->attemptsStarted(), 0) << "nothing is sent";
+    } else {
+      EXPECT_EQ(UD::getUserAccount(), std::string(32, 'a'));
+    }
+    dismissDialogs();
+  }
 }
 
 TEST_F(LoginScreensTest, FieldsRefuseThe17thPasswordAnd65thAccountCharacter) {

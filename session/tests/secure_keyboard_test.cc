@@ -30,10 +30,6 @@ class SecureKeyboardTest : public testing::SessionTest {
  protected:
   SecureKeyboardTest() {
     platform::setRandomSource(platform::makeSeededRandomSource(7));
-    put("delete123", testing::drawMark({22, 16}, ui::Color::rgb255(96, 125, 139), ""));
-    put("lower", testing::drawMark({16, 16}, ui::Color::rgb255(120, 144, 156), ""));
-    put("upper", testing::drawMark({16, 16}, ui::Color::rgb255(30, 136, 229), ""));
-    put("alphabet", testing::drawMark({45, 90}, ui::Color::rgb255(250, 250, 250), ""));
     keyboard_ = std::make_shared<SafeKeyboard>(ui::Rect(0, 667 - SafeKeyboard::kHeight, 375, SafeKeyboard::kHeight));
     keyboard_->setWindowLevel(1000);
     keyboard_->setVisible(true);

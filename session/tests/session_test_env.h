@@ -1,6 +1,6 @@
 // Shared set-up of the session tests: the foundation's test environment with
-// a VESK main bundle of the test's own (drawn pictures under the names the
-// login screens load, and the texts they show), the golden device profile,
+// a VESK main bundle of the test's own holding a copy of the shipped build
+// bundle (its pictures and string tables), the golden device profile,
 // pinned fonts, an application window the main-screen hook works on, and a
 // clean application manager. Scenario tests add the local peer.
 #pragma once
@@ -34,31 +34,6 @@ namespace session::testing {
 
 namespace ui = platform::ui;
 
-// The texts the session's screens and alerts show, as the build ships them.
-inline constexpr char kTestStrings[] = R"("login" = "登录";
-"login_fail" = "登录失败";
-"logining" = "正在登录...";
-"account" = "帐号";
-"password" = "密码";
-"account_is_null" = "帐号不能为空";
-"password_is_null" = "密码不能为空";
-"check_network" = "网络不可用，请检查网络";
-"Connection_failed" = "连接服务器失败";
-"login_cmd_send_error" = "登录命令发送失败";
-"login_timeout" = "登录超时";
-"confirm" = "确定";
-"save" = "保存";
-"later" = "以后再说";
-"update_at_once" = "立即升级";
-"has_new_version" = "有新版本";
-"connResult_invalidPasswd" = "密码错误";
-"connResult_forbiddenUser" = "帐号已被禁用";
-"Your_account_has_been_logged_elsewhere" = "您的帐号已在其他设备登录";
-)";
-inline constexpr char kTestAppStrings[] = R"("input_account" = "请输入帐号";
-"input_password" = "请输入密码";
-)";
-
 // A rounded tile with a short mark in its middle.
 inline ui::Image drawMark(ui::Size size, ui::Color colour, const std::string& text) {
   ui::Context c(size, 1);
@@ -80,19 +55,18 @@ class SessionScreenTest : public Base {
   SessionScreenTest() : device_(platform::DeviceProfile::golden()) {
     EXPECT_TRUE(ui::loadPinnedFonts().isOk());
     bundle_ = this->useOwnMainBundle("VESKBundle");
-    put("login_logo", drawMark({120, 120}, ui::Color::rgb255(27, 73, 138), "uVarlo"));
-    put("userlogo", drawMark({22, 22}, ui::Color::rgb255(120, 144, 156), ""));
-    put("password_icon", drawMark({22, 22}, ui::Color::rgb255(120, 144, 156), ""));
-    put("invisible", drawMark({30, 30}, ui::Color::rgb255(189, 189, 189), ""));
-    put("visible", drawMark({30, 30}, ui::Color::rgb255(30, 136, 229), ""));
-    put("server_config", drawMark({24, 24}, ui::Color::rgb255(96, 125, 139), ""));
-    put("checkbox_unchecked", drawMark({15, 15}, ui::Color::rgb255(200, 200, 200), ""));
-    put("checkbox_checked", drawMark({15, 15}, ui::Color::rgb255(30, 136, 229), ""));
-    for (const char* lang : {"zh-Hans", "en"}) {
-      foundation::testing::writeText(bundle_ + "/" + lang + ".lproj/Localizable.strings", kTestStrings);
-      foundation::testing::writeText(bundle_ + "/" + lang + ".lproj/AppLocalized.strings", kTestAppStrings);
-      foundation::testing::writeText(bundle_ + "/" + lang + ".lproj/InfoPlist.strings",
-                                     "\"CFBundleDisplayName\" = \"优瓦络\";\n");
+    // The pictures and texts the build ships, so screens and goldens show
+    // what a user sees.
+    const std::string shipped = std::string(UVARLO_TEST_SOURCE_ROOT) + "/resources/VESKBundle.bundle";
+    auto names = platform::listFolder(shipped);
+    EXPECT_TRUE(names.ok());
+    if (names.ok()) {
+      for (const auto& name : *names) {
+        if (name.ends_with(".plist") || name.ends_with(".key")) continue;  // tests set their own
+        EXPECT_TRUE(platform::copyItem(shipped + "/" + name, bundle_ + "/" + name, platform::ExistingTarget::Replace)
+                        .isOk())
+            << name;
+      }
     }
     foundation::LanUtil::setUserlanguage("zh-Hans");
     ApplicationManager::resetForTesting();

@@ -10,6 +10,8 @@
 #include "platform/testsupport/scoped_home.h"
 #include "platform/timer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
@@ -55,6 +57,25 @@ TEST_F(UIShellTest, ListsWhatIsShownWithTagsAndFrames) {
   EXPECT_NE(r.output.find("UILabel \"Welcome\" {20, 40, 280, 30}"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("UIButton #7 \"Log in\" {110, 220, 100, 44}"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("UITextField {20, 100, 280, 40}"), std::string::npos) << r.output;
+}
+
+TEST_F(UIShellTest, ListsTaggedPicturesAndViewsThatTakeTouches) {
+  auto page = std::make_shared<ImageView>(Image::blank(10, 10).withName("4"));
+  page->setFrame(Rect(0, 320, 320, 100));
+  page->setTag(103);
+  window_->addSubview(page);
+  auto swipeArea = std::make_shared<View>(Rect(0, 420, 320, 60));
+  swipeArea->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {}));
+  window_->addSubview(swipeArea);
+  auto untagged = std::make_shared<ImageView>(Image::blank(10, 10));
+  untagged->setFrame(Rect(0, 0, 10, 10));
+  window_->addSubview(untagged);
+
+  const auto r = shell_.execute("list");
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.output.find("UIImageView #103 image:4 {0, 320, 320, 100}"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("UIView {0, 420, 320, 60} takes touches"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("{0, 0, 10, 10}"), std::string::npos) << r.output;
 }
 
 TEST_F(UIShellTest, TapsByTextTagPathAndPoint) {

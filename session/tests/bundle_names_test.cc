@@ -1,0 +1,472 @@
+// Every picture name and text key the sources look up literally must ship in
+// the build bundle (pictures at the densities the lookup tries, texts in both
+// string tables), so no screen can show a blank picture or a raw key.
+//
+// The scan reads the library sources (not tests), finds the look-up calls and
+// the one-line wrappers around them (a function or lambda passing one of its
+// parameters on to a look-up), and takes the string literals of the looked-up
+// argument; an argument naming a constant of the same file is resolved to the
+// literals of its initialiser. Literal "name.png"/"name.gif" texts anywhere
+// count as picture names too.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace session {
+namespace {
+
+const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
+const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
+const char* const kLanguages[] = {"zh-Hans", "en"};
+const char* const kSourceFolders[] = {"agent", "connection", "foundation", "foundation/ui", "session", "store"};
+
+// What a look-up needs from the bundle.
+enum class Need {
+  Picture,     // by resource name with density variants ("x" or "x.png")
+  PngFile,     // exactly "<name>.png" in the build bundle
+  MainBundle,  // a file of that name in the main bundle (resources/)
+  Text,        // "Localizable" of both languages
+  AppText,     // "AppLocalized" or "Localizable" of both languages
+};
+
+struct Lookup {
+  Need need;
+  std::size_t arg;         // which argument carries the name
+  std::size_t arity = 0;   // the call's argument count when it tells overloads apart (0: any)
+  std::string header = {};  // a wrapper's header: files that include it may call it
+};
+
+// The look-up calls themselves. Wrappers are found from these.
+const std::map<std::string, Lookup>& baseLookups() {
+  static const std::map<std::string, Lookup> lookups = {
+      {"getImageByResName", {Need::Picture, 0}},
+      {"getImagePathByResName", {Need::Picture, 0}},
+      {"imageWithResourcesName", {Need::MainBundle, 0}},
+      {"imageNamed", {Need::MainBundle, 1}},
+      {"bundleImage", {Need::PngFile, 0}},
+      {"getLocalizableString", {Need::Text, 0}},
+      {"getLocalStringRelatedWithAppNameByKey", {Need::Text, 0}},
+      {"getAppLocalizableString", {Need::AppText, 0}},
+      {"localizedString", {Need::Text, 0, 1}},  // the access step's environment (a bundle's takes a table)
+      {"localize", {Need::Text, 0}},         // the text function a login result is given
+  };
+  return lookups;
+}
+
+// Names reached only through a table the scan cannot follow (a loop over
+// records): the file that holds them and what they need.
+struct TableNames {
+  const char* file;
+  Need need;
+  std::vector<std::string> names;
+};
+const std::vector<TableNames> kTables = {
+    {"foundation/ui/user_display_util.cc", Need::PngFile, {"cell_phone", "status_leave", "pc_login", "offline_icon"}},
+};
+
+// ---- Lexing -------------------------------------------------------------------
+
+struct Token {
+  enum Kind { Ident, String, Punct } kind;
+  std::string text;  // a string's value (adjacent literals joined)
+};
+
+std::vector<Token> lex(const std::string& src) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  const std::size_t n = src.size();
+  while (i < n) {
+    const char c = src[i];
+    if (c == '/' && i + 1 < n && src[i + 1] == '/') {
+      while (i < n && src[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && src[i + 1] == '*') {
+      const std::size_t end = src.find("*/", i + 2);
+      i = end == std::string::npos ? n : end + 2;
+    } else if (c == '#' && (out.empty() || i == 0 || src[i - 1] == '\n')) {
+      while (i < n && src[i] != '\n') ++i;  // preprocessor lines
+    } else if (c == 'R' && i + 1 < n && src[i + 1] == '"') {
+      const std::size_t open = src.find('(', i);
+      const std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
+      const std::size_t end = src.find(close, open);
+      const std::string value = src.substr(open + 1, end - open - 1);
+      i = end == std::string::npos ? n : end + close.size();
+      out.push_back({Token::String, value});
+    } else if (c == '"') {
+      std::string value;
+      ++i;
+      while (i < n && src[i] != '"') {
+        if (src[i] == '\\' && i + 1 < n) {
+          value += src[i + 1] == 'n' ? '\n' : src[i + 1];
+          i += 2;
+        } else {
+          value += src[i++];
+        }
+      }
+      ++i;
+      if (!out.empty() && out.back().kind == Token::String) {
+        out.back().text += value;
+      } else {
+        out.push_back({Token::String, value});
+      }
+    } else if (c == '\'') {
+      ++i;
+      while (i < n && src[i] != '\'') i += src[i] == '\\' ? 2 : 1;
+      ++i;
+      out.push_back({Token::Punct, "'"});
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      std::size_t j = i;
+      while (j < n && (std::isalnum(static_cast<unsigned char>(src[j])) || src[j] == '_')) ++j;
+      out.push_back({Token::Ident, src.substr(i, j - i)});
+      i = j;
+    } else if (std::isspace(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))) {
+      ++i;
+    } else {
+      out.push_back({Token::Punct, std::string(1, c)});
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool is(const Token& t, std::string_view punct) { return t.kind == Token::Punct && t.text == punct; }
+
+// The index just past the bracket that closes the one at `open`.
+std::size_t closing(const std::vector<Token>& t, std::size_t open) {
+  const std::string o = t[open].text;
+  const std::string c = o == "(" ? ")" : o == "[" ? "]" : "}";
+  int depth = 0;
+  for (std::size_t i = open; i < t.size(); ++i) {
+    if (is(t[i], o)) ++depth;
+    if (is(t[i], c) && --depth == 0) return i + 1;
+  }
+  return t.size();
+}
+
+// The arguments of the call whose "(" is at `open`, as token ranges.
+std::vector<std::pair<std::size_t, std::size_t>> arguments(const std::vector<Token>& t, std::size_t open) {
+  std::vector<std::pair<std::size_t, std::size_t>> args;
+  const std::size_t end = closing(t, open) - 1;
+  std::size_t start = open + 1;
+  for (std::size_t i = open + 1; i < end; ++i) {
+    if (is(t[i], "(") || is(t[i], "[") || is(t[i], "{")) {
+      i = closing(t, i) - 1;
+    } else if (is(t[i], "<") && i > 0 && t[i - 1].kind == Token::Ident && t[i - 1].text.starts_with("static_cast")) {
+      while (i < end && !is(t[i], ">")) ++i;
+    } else if (is(t[i], ",")) {
+      args.push_back({start, i});
+      start = i + 1;
+    }
+  }
+  if (start < end) args.push_back({start, end});
+  return args;
+}
+
+struct Source {
+  std::string path;  // relative to the root
+  std::vector<Token> tokens;
+  std::set<std::string> includes;  // the project headers it includes
+};
+
+// ---- Wrappers -----------------------------------------------------------------
+
+// A function or lambda whose parameter goes straight into a look-up:
+//   name(params) [qualifiers] { ... lookup(param) ... }
+//   auto name = [captures](params) { ... }
+// Returns name → the look-up it amounts to.
+const std::set<std::string> kKeywords = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"};
+
+std::map<std::string, Lookup> wrappersIn(const Source& s, const std::map<std::string, Lookup>& known) {
+  std::map<std::string, Lookup> found;
+  const auto& t = s.tokens;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].kind != Token::Ident || kKeywords.count(t[i].text)) continue;
+    std::size_t open = i + 1;
+    if (open + 1 < t.size() && is(t[open], "=") && is(t[open + 1], "[")) open = closing(t, open + 1);
+    if (open >= t.size() || !is(t[open], "(")) continue;
+    std::size_t after = closing(t, open);
+    // Qualifiers between ")" and "{": const, override, noexcept, -> type.
+    while (after < t.size() && !is(t[after], "{") && !is(t[after], ";") && !is(t[after], "(") &&
+           !is(t[after], ")") && !is(t[after], ",") && after - closing(t, open) < 8) {
+      ++after;
+    }
+    if (after >= t.size() || !is(t[after], "{")) continue;
+    // Parameter names: the last identifier of each parameter (before a default).
+    std::vector<std::string> params;
+    for (auto [b, e] : arguments(t, open)) {
+      std::string name;
+      for (std::size_t k = b; k < e && !is(t[k], "="); ++k) {
+        if (t[k].kind == Token::Ident) name = t[k].text;
+      }
+      params.push_back(name);
+    }
+    if (params.empty()) continue;
+    const std::size_t bodyEnd = closing(t, after);
+    for (std::size_t k = after; k + 1 < bodyEnd; ++k) {
+      if (t[k].kind != Token::Ident || !is(t[k + 1], "(") || t[k].text == t[i].text) continue;
+      auto lookup = known.find(t[k].text);
+      if (lookup == known.end()) continue;
+      const auto args = arguments(t, k + 1);
+      if (lookup->second.arg >= args.size() || (lookup->second.arity && args.size() != lookup->second.arity)) continue;
+      const auto [b, e] = args[lookup->second.arg];
+      if (e - b != 1 || t[b].kind != Token::Ident) continue;
+      for (std::size_t p = 0; p < params.size(); ++p) {
+        if (t[b].text == params[p]) found[t[i].text] = Lookup{lookup->second.need, p};
+      }
+    }
+  }
+  return found;
+}
+
+// ---- Names ----------------------------------------------------------------------
+
+struct Use {
+  Need need;
+  std::string name;
+  std::string where;
+};
+
+// The literals of a constant's initialiser: "NAME = ...;" or "NAME[] = {...};"
+// (a value computed by a call is no constant of the source).
+std::vector<std::string> constantLiterals(const Source& s, const std::string& name) {
+  std::vector<std::string> out;
+  const auto& t = s.tokens;
+  for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+    if (t[i].kind != Token::Ident || t[i].text != name) continue;
+    std::size_t k = i + 1;
+    if (is(t[k], "[") && k + 1 < t.size() && is(t[k + 1], "]")) k += 2;
+    if (k >= t.size() || !is(t[k], "=") || (k + 1 < t.size() && is(t[k + 1], "="))) continue;
+    // Only a constant: literals, names and operators, no call computing it.
+    std::vector<std::string> literals;
+    bool computed = false;
+    for (++k; k < t.size() && !is(t[k], ";"); ++k) {
+      if (t[k].kind == Token::String) literals.push_back(t[k].text);
+      if (t[k].kind == Token::Ident && k + 1 < t.size() && is(t[k + 1], "(")) computed = true;
+    }
+    if (!computed) out.insert(out.end(), literals.begin(), literals.end());
+  }
+  return out;
+}
+
+bool isPictureFileName(const std::string& s) {
+  const std::size_t dot = s.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string type = s.substr(dot + 1);
+  if (type != "png" && type != "gif") return false;
+  for (std::size_t i = 0; i < dot; ++i) {
+    const char c = s[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '@') return false;
+  }
+  return true;
+}
+
+std::vector<Use> usesIn(const Source& s, const std::map<std::string, Lookup>& lookups) {
+  std::vector<Use> uses;
+  const auto& t = s.tokens;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind == Token::String && isPictureFileName(t[i].text)) {
+      uses.push_back({Need::Picture, t[i].text, s.path});
+    }
+    if (t[i].kind != Token::Ident || i + 1 >= t.size() || !is(t[i + 1], "(")) continue;
+    auto lookup = lookups.find(t[i].text);
+    if (lookup == lookups.end()) continue;
+    const auto args = arguments(t, i + 1);
+    if (lookup->second.arg >= args.size() || (lookup->second.arity && args.size() != lookup->second.arity)) continue;
+    const auto [b, e] = args[lookup->second.arg];
+    std::vector<std::string> names;
+    for (std::size_t k = b; k < e; ++k) {
+      if (t[k].kind == Token::String) names.push_back(t[k].text);
+    }
+    if (names.empty() && t[b].kind == Token::Ident) names = constantLiterals(s, t[b].text);
+    for (auto& name : names) uses.push_back({lookup->second.need, name, s.path});
+  }
+  // The build bundle's own files by type: getResPath("name", "png").
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].kind != Token::Ident || t[i].text != "getResPath" || !is(t[i + 1], "(")) continue;
+    const auto args = arguments(t, i + 1);
+    if (args.size() == 2 && t[args[0].first].kind == Token::String && t[args[1].first].kind == Token::String &&
+        t[args[1].first].text == "png") {
+      uses.push_back({Need::PngFile, t[args[0].first].text, s.path});
+    }
+  }
+  return uses;
+}
+
+std::vector<Source> readSources() {
+  std::vector<Source> sources;
+  for (const char* folder : kSourceFolders) {
+    auto names = platform::listFolder(kRoot + "/" + folder);
+    if (!names.ok()) continue;
+    for (const auto& name : *names) {
+      if (!name.ends_with(".cc") && !name.ends_with(".h")) continue;
+      const std::string path = std::string(folder) + "/" + name;
+      auto text = platform::readWholeText(kRoot + "/" + path);
+      if (!text.ok()) continue;
+      Source source{path, lex(*text), {}};
+      for (std::size_t at = text->find("#include \""); at != std::string::npos; at = text->find("#include \"", at + 1)) {
+        const std::size_t begin = at + 10;
+        source.includes.insert(text->substr(begin, text->find('"', begin) - begin));
+      }
+      sources.push_back(std::move(source));
+    }
+  }
+  return sources;
+}
+
+// Names of the functions a file defines (name(...) ... {).
+std::set<std::string> definedIn(const Source& s) {
+  std::set<std::string> names;
+  const auto& t = s.tokens;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].kind != Token::Ident || kKeywords.count(t[i].text) || !is(t[i + 1], "(")) continue;
+    const std::size_t after = closing(t, i + 1);
+    if (after < t.size() && (is(t[after], "{") || (t[after].kind == Token::Ident && t[after].text == "const"))) {
+      names.insert(t[i].text);
+    }
+  }
+  return names;
+}
+
+// Every literal use of the sources, wrappers included. A wrapper declared in
+// its file's header serves the files that include that header; any other
+// serves its own file; a file's own function of the same name hides it.
+std::vector<Use> scanSources() {
+  const std::vector<Source> sources = readSources();
+  std::map<std::string, Lookup> global;
+  std::map<std::string, std::map<std::string, Lookup>> local;
+  auto lookupsFor = [&](const Source& s) {
+    std::map<std::string, Lookup> known = local[s.path];
+    const std::set<std::string> own = definedIn(s);
+    for (const auto& [name, l] : global) {
+      if (!own.count(name) && (s.includes.count(l.header) || s.path == l.header)) known.emplace(name, l);
+    }
+    for (const auto& [name, l] : baseLookups()) known.emplace(name, l);
+    return known;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& s : sources) {
+      for (auto [name, l] : wrappersIn(s, lookupsFor(s))) {
+        if (baseLookups().count(name)) continue;
+        const std::string header = s.path.substr(0, s.path.rfind('.')) + ".h";
+        bool declared = false;
+        for (const auto& h : sources) {
+          if (h.path != header) continue;
+          for (std::size_t k = 0; k + 1 < h.tokens.size(); ++k) {
+            if (h.tokens[k].kind == Token::Ident && h.tokens[k].text == name && is(h.tokens[k + 1], "(")) declared = true;
+          }
+        }
+        if (declared) {
+          l.header = header;
+          global.emplace(name, l);
+          local[s.path].emplace(name, l);
+        } else {
+          local[s.path].emplace(name, l);
+        }
+      }
+    }
+  }
+  std::vector<Use> uses;
+  for (const auto& s : sources) {
+    for (auto& u : usesIn(s, lookupsFor(s))) uses.push_back(std::move(u));
+  }
+  return uses;
+}
+
+// ---- The bundle ------------------------------------------------------------------
+
+// Keys of a ".strings" table: lines of "key" = "value";
+std::set<std::string> tableKeys(const std::string& path) {
+  std::set<std::string> keys;
+  auto text = platform::readWholeText(path);
+  if (!text.ok()) return keys;
+  const auto tokens = lex(*text);
+  for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+    if (tokens[i].kind == Token::String && is(tokens[i + 1], "=") && tokens[i + 2].kind == Token::String) {
+      keys.insert(tokens[i].text);
+    }
+  }
+  return keys;
+}
+
+std::string missing(const Use& u) {
+  auto has = [](const std::string& path) { return platform::pathExists(path); };
+  switch (u.need) {
+    case Need::Picture: {
+      std::string base = u.name;
+      std::string type = "png";
+      if (const std::size_t dot = u.name.rfind('.'); dot != std::string::npos) {
+        base = u.name.substr(0, dot);
+        type = u.name.substr(dot + 1);
+      }
+      if (base.ends_with("@2x") || base.ends_with("@3x")) {
+        return has(kBundle + "/" + u.name) || has(kRoot + "/resources/" + u.name) ? "" : "the file " + u.name;
+      }
+      for (const char* density : {"@2x", "@3x"}) {
+        const std::string file = base + density + "." + type;
+        if (!has(kBundle + "/" + file)) return "the picture " + file;
+      }
+      return "";
+    }
+    case Need::PngFile:
+      return has(kBundle + "/" + u.name + ".png") ? "" : "the picture " + u.name + ".png";
+    case Need::MainBundle:
+      return has(kRoot + "/resources/" + u.name) ? "" : "the main bundle's " + u.name;
+    case Need::Text:
+    case Need::AppText:
+      for (const char* lang : kLanguages) {
+        const std::string folder = kBundle + "/" + lang + ".lproj/";
+        const bool found = tableKeys(folder + "Localizable.strings").count(u.name) ||
+                           (u.need == Need::AppText && tableKeys(folder + "AppLocalized.strings").count(u.name));
+        if (!found) return std::string("the ") + lang + " text \"" + u.name + "\"";
+      }
+      return "";
+  }
+  return "";
+}
+
+TEST(BundleNamesTest, EveryLiteralPictureAndTextOfTheSourcesShips) {
+  const std::vector<Use> uses = scanSources();
+  // The scan must see the look-ups it is about, else it proves nothing.
+  std::set<std::string> seen;
+  for (const auto& u : uses) seen.insert(u.name);
+  for (const char* expected : {"login_logo", "checkbox_checked.png", "tick", "1.gif", "delete123.png", "cancel",
+                               "main_chats", "guide_page_1", "connResult_noLogin", "userInfo_upload_fail",
+                               "group_notify_x_invite_y_join_group", "local_notification_someone_send_a_file",
+                               "server_config.png", "big_group_logo_bg", "arrow@2x.png"}) {
+    EXPECT_TRUE(seen.count(expected)) << "the scan no longer finds " << expected;
+  }
+
+  std::set<std::string> reported;
+  for (const auto& u : uses) {
+    const std::string what = missing(u);
+    if (!what.empty() && reported.insert(what).second) ADD_FAILURE() << u.where << " asks for " << what;
+  }
+  for (const auto& table : kTables) {
+    auto text = platform::readWholeText(kRoot + "/" + table.file);
+    ASSERT_TRUE(text.ok()) << table.file;
+    for (const auto& name : table.names) {
+      EXPECT_NE(text->find("\"" + name + "\""), std::string::npos) << table.file << " no longer names " << name;
+      const std::string what = missing({table.need, name, table.file});
+      EXPECT_TRUE(what.empty()) << table.file << " asks for " << what;
+    }
+  }
+}
+
+TEST(BundleNamesTest, BothLanguagesHaveTheSameKeys) {
+  for (const char* table : {"Localizable", "AppLocalized", "InfoPlist"}) {
+    const auto zh = tableKeys(kBundle + "/zh-Hans.lproj/" + table + ".strings");
+    const auto en = tableKeys(kBundle + "/en.lproj/" + table + ".strings");
+    EXPECT_FALSE(zh.empty()) << table;
+    for (const auto& k : zh) EXPECT_TRUE(en.count(k)) << table << ": en lacks " << k;
+    for (const auto& k : en) EXPECT_TRUE(zh.count(k)) << table << ": zh-Hans lacks " << k;
+  }
+}
+
+}  // namespace
+}  // namespace session
