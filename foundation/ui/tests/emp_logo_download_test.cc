@@ -127,8 +127,8 @@ TEST_F(LogoDownloadTest, AnotherPersonsLogoBecomesOrdinaryAndMicroFiles) {
   EXPECT_EQ(ui::Image::sniffFormat(*head), ui::ImageFormat::Jpeg) << "JPEG under a .png name";
   auto micro = ui::Image::load(StringUtil::getMicroLogoFilePathBy("42", "0"));
   ASSERT_TRUE(micro.ok());
-  EXPECT_EQ(micro->pixelWidth(), 60) << "30 × 40 points at scale 2 for a 36 × 48 default";
-  EXPECT_EQ(micro->pixelHeight(), 80);
+  EXPECT_EQ(micro->pixelWidth(), 60) << "30 × 30 points at scale 2 for the shipped square default";
+  EXPECT_EQ(micro->pixelHeight(), 60);
   EXPECT_FALSE(platform::pathExists(StringUtil::getBigLogoFilePathBy("42", "0"))) << "big only for oneself";
   {
     std::lock_guard<std::mutex> lock(mu_);

@@ -128,10 +128,10 @@ TEST_F(AdapterTest, ButtonStyleCentresImageAndTitleWithAtLeastTenPoints) {
   struct Case {
     double width;
     double inset;
-  } cases[] = {{200, (200 - (34 + 10 + 30)) / 2.0}, {40, 10}};
+  } cases[] = {{200, (200 - (34 + 10 + 37)) / 2.0}, {40, 10}};
   for (const Case& c : cases) {
     ui::Button button(ui::ButtonType::Custom, {0, 0, c.width, 40});
-    button.setImage(ImageUtil::bundleImage("tick"));  // 30 wide
+    button.setImage(ImageUtil::bundleImage("tick"));  // 37 wide
     button.setTitle("确定");
     button.titleLabel().setFont(ui::Font::systemFont(17));  // 34 wide
     customButtonStyle(button);

@@ -194,15 +194,16 @@ TEST_F(LogoViewTest, ConversationKindsChooseTheirLogos) {
 }
 
 TEST_F(LogoViewTest, ViewSizesFollowTheDefaultPictureAndTheSwitch) {
-  auto list = getUserLogoView();
-  EXPECT_EQ(list->frame(), ui::Rect(0, 0, 36, 48));
-  EXPECT_EQ(getUserChatLogoView()->frame(), ui::Rect(0, 0, 30, 40));
-  EXPECT_EQ(list->viewWithTag(kOfflineOverlayTag)->center(), (ui::Point{31, 43}));
+  auto list = getUserLogoView();  // the shipped default picture is square
+  EXPECT_EQ(list->frame(), ui::Rect(0, 0, 48, 48));
+  EXPECT_EQ(getUserChatLogoView()->frame(), ui::Rect(0, 0, 40, 40));
+  EXPECT_EQ(list->viewWithTag(kOfflineOverlayTag)->center(), (ui::Point{43, 43}));
 
-  put("male", testing::drawTile({40, 40}, ui::Color::blackColor(), ""));
-  EXPECT_EQ(getUserLogoView()->frame().width(), 48);
-  ASSERT_TRUE(platform::removeItem(bundle_ + "/male.png").isOk());
+  for (const char* file : {"male.png", "male@2x.png", "male@3x.png"}) {
+    ASSERT_TRUE(platform::removeItem(bundle_ + "/" + file).isOk());
+  }
   EXPECT_EQ(getDefaultUserLogoSize(), (ui::Size{36, 48})) << "a build without the picture";
+  EXPECT_EQ(getUserLogoView()->frame(), ui::Rect(0, 0, 36, 48));
 
   uVarloConfig::getConfig().setNeedDisplayUserStatus(false);
   auto bare = getUserLogoView();

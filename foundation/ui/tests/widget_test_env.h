@@ -1,7 +1,7 @@
 // Shared set-up of the widget tests: the foundation's test environment with
-// a VESK main bundle of the test's own, holding small drawn pictures under
-// the resource names the widgets load (people, overlays, conversation kinds,
-// badge, tick, check box), the golden device profile and the pinned fonts.
+// a VESK main bundle of the test's own holding a copy of the shipped build
+// bundle's pictures, the golden device profile and the pinned fonts. The
+// drawing helpers make pictures a test needs of its own (photos, icons).
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/device_profile.h"
+#include "platform/files.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/snapshot.h"
 
@@ -63,27 +64,16 @@ class WidgetTest : public FoundationTest {
   WidgetTest() : device_(platform::DeviceProfile::golden()) {
     EXPECT_TRUE(ui::loadPinnedFonts().isOk());
     bundle_ = useOwnMainBundle("VESKBundle");
-    const ui::Size person{36, 48};
-    put("male", drawPerson(person, ui::Color::rgb255(70, 130, 180), ui::Color::whiteColor()));
-    put("female", drawPerson(person, ui::Color::rgb255(219, 112, 147), ui::Color::whiteColor()));
-    put("offline", drawPerson(person, ui::Color::rgb255(160, 160, 160), ui::Color::rgb255(220, 220, 220)));
-    put("male_encrypt", drawPerson(person, ui::Color::rgb255(40, 40, 60), ui::Color::rgb255(70, 130, 180)));
-    put("female_encrypt", drawPerson(person, ui::Color::rgb255(40, 40, 60), ui::Color::rgb255(219, 112, 147)));
-    put("cell_phone", drawDot(14, ui::Color::rgb255(46, 160, 67), true));
-    put("status_leave", drawDot(14, ui::Color::rgb255(245, 166, 35), false));
-    put("pc_login", drawDot(14, ui::Color::rgb255(30, 110, 220), true));
-    put("offline_icon", drawDot(14, ui::Color::rgb255(140, 140, 140), false));
-    put("Group_ios", drawTile(person, ui::Color::rgb255(0, 150, 136), "GR"));
-    put("flt_group_logo", drawTile(person, ui::Color::rgb255(121, 85, 72), "FL"));
-    put("ps_logo", drawTile(person, ui::Color::rgb255(103, 58, 183), "PS"));
-    put("broadcast", drawTile(person, ui::Color::rgb255(229, 57, 53), "BC"));
-    put("imNotice", drawTile(person, ui::Color::rgb255(255, 160, 0), "NT"));
-    put("vesk_app_msg", drawTile(person, ui::Color::rgb255(57, 73, 171), "VK"));
-    put("app_remind", drawTile(person, ui::Color::rgb255(96, 125, 139), "AR"));
-    put("app_new_push", drawDot(18, ui::Color::rgb255(244, 67, 54), false));
-    put("tick", drawTile({30, 30}, ui::Color::rgb255(76, 175, 80), "OK"));
-    put("checkbox_unchecked", drawTile({15, 15}, ui::Color::rgb255(200, 200, 200), ""));
-    put("checkbox_checked", drawTile({15, 15}, ui::Color::rgb255(30, 136, 229), ""));
+    // The pictures the build ships, so widgets and goldens show what a user sees.
+    const std::string shipped = std::string(UVARLO_TEST_SOURCE_ROOT) + "/resources/VESKBundle.bundle";
+    auto names = platform::listFolder(shipped);
+    EXPECT_TRUE(names.ok());
+    if (names.ok()) {
+      for (const auto& name : *names) {
+        if (!name.ends_with(".png") && !name.ends_with(".gif")) continue;
+        EXPECT_TRUE(platform::copyItem(shipped + "/" + name, bundle_ + "/" + name).isOk()) << name;
+      }
+    }
   }
 
   // Writes "<name>.png" into the build bundle.
