@@ -12,6 +12,7 @@
 #include "foundation/log_util.h"
 #include "foundation/notification_util.h"
 #include "foundation/server_config.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include <algorithm>
@@ -28,10 +29,14 @@
 #include "platform/http.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 #include "platform/url.h"
 #include "platform/user_defaults.h"
 #include "session/auth_model.h"
+#include "session/logo_wiring.h"
 #include "session/shared_records.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
@@ -109,6 +114,11 @@ void ApplicationManager::resetForTesting() {
   m.setAccessFactsProvider(nullptr);
   m.bgTask_ = 0;
   m.launched_ = false;
+  removeLogoHooks();
+  platform::ui::NavigationBar::setAppearance(nullptr);
+  platform::ui::TabBar::setAppearance(nullptr);
+  platform::ui::SearchBar::setAppearance(nullptr);
+  platform::ui::Screen::setStatusBarStyle(platform::ui::StatusBarStyle::Default);
 }
 
 // ---- launch and life cycle ----
@@ -124,6 +134,9 @@ void ApplicationManager::callWhenAppLaunch() {
   debug("didFinishLaunchingWithOptions----ApplicationManager::callWhenAppLaunch");
   foundation::AppLogSetPath(foundation::StringUtil::getLogFilePath());
   platform::ui::Screen::setStatusBarHidden(false);
+  // Bars made from now on take the client's look.
+  foundation::UIAdapterUtil::applyBarAppearance();
+  foundation::UIAdapterUtil::setStatusBar();
   foundation::LanUtil::initUserLanguage();
   if (!foundation::LanUtil::isChinese()) foundation::LanUtil::setUserlanguage("en");
   auto& config = foundation::uVarloConfig::getConfig();
@@ -136,6 +149,7 @@ void ApplicationManager::callWhenAppLaunch() {
   C().userStatus = 2;
   C().setSessionHooks(hooks_);
   connection::installFeatures(C());
+  installLogoHooks(C());
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
@@ -631,6 +645,7 @@ void ApplicationManager::fetchReleaseNotes(const std::shared_ptr<platform::ui::A
   platform::HttpRequest request;
   request.url = url;
   request.timeoutSeconds = 15;
+  request.maxBodyBytes = platform::kMaxJsonBodyBytes;
   std::weak_ptr<platform::ui::AlertView> weak = alert;
   platform::HttpCallbacks callbacks;
   callbacks.onFinish = [weak](const platform::HttpResponse& response) {
