@@ -184,6 +184,8 @@ std::string WebView::documentOrigin() const {
 std::string WebView::visibleText() const { return page_ ? page_->visibleText() : ""; }
 
 void WebView::addStartScript(std::string source, std::vector<std::string> origins, Value values) {
+  // Compared as the page computes its own ("HTTPS://Host:443" is "https://host").
+  for (std::string& o : origins) o = webOrigin(o);
   startScripts_.push_back(StartScript{std::move(source), std::move(origins), std::move(values)});
 }
 

@@ -305,7 +305,8 @@ TEST_F(WebPageTest, StartScriptsRunInEachNewDocumentOfTheirOriginsOnly) {
   serve("/two", "<title>Two</title><script>var seen = window.fromStart;</script>");
   web_->addStartScript("window.fromStart = values.name; window.runs = (window.runs || 0) + 1;"
                        "document.title = values.name;",
-                       {originOf(server_, false)}, Value(Dictionary{{"name", Value(kHostile)}}));
+                       {"HTTP://127.0.0.1:" + std::to_string(server_.port()) + "/"},
+                       Value(Dictionary{{"name", Value(kHostile)}}));
   load(server_.url("/one"));
   EXPECT_EQ(web_->pageTitle(), kHostile);
   web_->evaluateJavaScript("location.href = '/two'");
