@@ -18,6 +18,9 @@
 namespace platform {
 namespace {
 
+// App pages and app lists; anything larger is not a document to keep.
+constexpr std::int64_t kMaxCachedBodyBytes = 16 << 20;
+
 // The freshness limit (wall seconds) the answer's headers grant from `now`;
 // `now` itself when they grant none (the entry is stale at once).
 double freshUntil(const HttpHeaders& headers, double now) {
@@ -74,6 +77,7 @@ DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSe
   p.metaPath = p.path + ".meta";
   p.request.url = url;
   p.request.timeoutSeconds = timeoutSeconds;
+  p.request.maxBodyBytes = kMaxCachedBodyBytes;
   p.cached = pathExists(p.path);
   if (!p.cached) return p;
   const Dictionary meta = readMeta(p.metaPath);

@@ -31,6 +31,7 @@ namespace platform::ui {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// A document, a script or a frame larger than this is refused.
 constexpr std::int64_t kMaxPageBytes = 8 << 20;
 
 // Owns one GObject reference.
@@ -413,6 +414,7 @@ struct WebPage::Document {
     HttpRequest r;
     r.url = target;
     r.timeoutSeconds = 30;
+    r.maxBodyBytes = kMaxPageBytes;
     HttpResponse resp = page.client().send(r);
     if (!resp.ok() || resp.status != 200) {
       debugLog("web: script not loaded (status " + std::to_string(resp.status) + ")");
@@ -583,6 +585,7 @@ struct WebPage::Document {
     r.url = request.url;
     r.method = request.method;
     r.timeoutSeconds = 60;
+    r.maxBodyBytes = kMaxPageBytes;
     std::weak_ptr<WebPage> weak = page.weak_from_this();
     const std::uint64_t childToken = c->token;
     auto done = [weak, childToken](const HttpResponse& resp) {
@@ -924,6 +927,10 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
   const std::string scheme = schemeOf(request.url);
   if (scheme == "file") {
     const std::string path = filePath(request.url);
+    auto attributes = itemAttributes(path);
+    if (attributes.ok() && attributes->size > static_cast<std::uint64_t>(kMaxPageBytes)) {
+      return failed(Status::error(Status::Code::Unsupported, "the file is too large to show"), serial);
+    }
     auto bytes = readWholeText(path);
     if (!bytes.ok()) return failed(Status::notFound("the file could not be read"), serial);
     const auto dot = path.rfind('.');
@@ -942,6 +949,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
     r.body = HttpBody::bytes(Data(request.body.begin(), request.body.end()), request.contentType);
   }
   r.timeoutSeconds = timeout;
+  r.maxBodyBytes = kMaxPageBytes;
   std::weak_ptr<WebPage> weak = weak_from_this();
   HttpCallbacks cb;
   cb.onFinish = [weak, request, timeout, redirects, serial](const HttpResponse& resp) {
@@ -965,9 +973,6 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
         return self->failed(Status::error(Status::Code::Cancelled, "redirect refused"), serial);
       }
       return self->fetch(next, timeout, redirects + 1, serial);
-    }
-    if (static_cast<std::int64_t>(resp.body.size()) > kMaxPageBytes) {
-      return self->failed(Status::error(Status::Code::Unsupported, "page too large"), serial);
     }
     self->loaded(request, resp.headers.value("Content-Type"), resp.bodyText(), serial);
   };
