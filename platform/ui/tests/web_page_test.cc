@@ -389,6 +389,17 @@ TEST_F(WebBridgeTest, CallsCarryTheOriginOfTheDocumentThatSentThem) {
   EXPECT_EQ(web_->documentOrigin(), calls_[0].origin);
 }
 
+TEST_F(WebBridgeTest, AFrameOfAnotherOriginCallsWithItsOwnOrigin) {
+  serve("/framecall", "<script>WebViewJavascriptBridge.callHandler('native', 'from the frame');</script>");
+  serve("/framehost", "<title>Host</title><iframe src=\"" + server_.localhostUrl("/framecall") + "\"></iframe>");
+  load(server_.url("/framehost"));
+  turn();
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].data.string(), "from the frame");
+  EXPECT_EQ(calls_[0].origin, originOf(server_, true));
+  EXPECT_EQ(web_->documentOrigin(), originOf(server_, false));
+}
+
 TEST_F(WebBridgeTest, LaterRegistrationsReplaceEarlierOnesAndLoggingNamesNoData) {
   bridge_->setLoggingEnabled(true);
   int second = 0;
