@@ -74,7 +74,7 @@ const char* const kPage = R"(<script>
   var answered = 0;
   function ask() {
     WebViewJavascriptBridge.callHandler('native', {name: 'Zhang San', mail: 'zhang@example.com', ids: [1, 2, 3]},
-                                        function (r) { document.title = String(++answered); });
+                                        function (r) { answered++; });
   }
 </script>)";
 
@@ -92,12 +92,14 @@ struct BridgePage {
 
 void BM_BridgeRoundTrip(benchmark::State& state) {
   BridgePage page;
-  int expected = 0;
   for (auto _ : state) {
     page.web->evaluateJavaScript("ask()");
-    ++expected;
-    const std::string want = std::to_string(expected);
-    pumpWhile([&] { return page.web->pageTitle() != want; });
+    // Both hops are due at once: one pass of the loop carries the call to
+    // native code and the reply back into the page's callback.
+    RunLoop::main().runUntilIdle();
+  }
+  if (page.web->evaluateJavaScript("answered") != std::to_string(state.iterations())) {
+    state.SkipWithError("a reply did not reach the page in its pass");
   }
 }
 BENCHMARK(BM_BridgeRoundTrip)->Unit(benchmark::kMicrosecond);

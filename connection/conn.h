@@ -235,8 +235,10 @@ class conn {
   // (the value may be a password).
   bool modifyUserInfo(int fieldType, const std::string& value);
   bool setRcvFlagOfConv(const std::string& convId, int rcvMsgFlag);
-  // 115 with the store's unread total.
+  // 115 with the store's unread total (counted on the calling thread), or
+  // with a total already counted off the main thread.
   bool putUnreadMsgCountToServer();
+  bool putUnreadMsgCountToServer(std::int32_t count);
   // Kept for the interface: sends nothing.
   bool changeUserStatus(int status);
 

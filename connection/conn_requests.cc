@@ -126,7 +126,10 @@ bool conn::setRcvFlagOfConv(const std::string& convId, int rcvMsgFlag) {
 }
 
 bool conn::putUnreadMsgCountToServer() {
-  const std::int32_t count = store::uVarloDAO::getDatabase().getAllNumNotReadedMessge();
+  return putUnreadMsgCountToServer(store::uVarloDAO::getDatabase().getAllNumNotReadedMessge());
+}
+
+bool conn::putUnreadMsgCountToServer(std::int32_t count) {
   const bool sent = withAgent([&](agent::_ConnCB* h) {
                       return agent::CLIENT_SetUnreadMsgNum(h, static_cast<std::uint32_t>(count));
                     }) == agent::kAgentOk;

@@ -214,12 +214,15 @@ void ApplicationManager::callWhenAppEnterBackground() {
   saveRecentConvForSharing();
   stopConnCheckTimer();
   auto& dao = store::uVarloDAO::getDatabase();
-  if (!foundation::UIAdapterUtil::isCombineApp() && dao.lastUserId()) {
-    platform::Application::shared().setApplicationIconBadgeNumber(dao.getAllNumNotReadedMessge());
-  }
+  const bool badge = !foundation::UIAdapterUtil::isCombineApp() && dao.lastUserId();
   backgroundHandler();
-  if (platform::Application::shared().state() == platform::ApplicationState::Background) {
-    C().putUnreadMsgCountToServer();
+  const bool tellServer = platform::Application::shared().state() == platform::ApplicationState::Background;
+  // Counted off the main thread: with a large history the count takes time.
+  if (badge || tellServer) {
+    dao.getAllNumNotReadedMessgeAsync([badge, tellServer](std::int32_t total) {
+      if (badge) platform::Application::shared().setApplicationIconBadgeNumber(total);
+      if (tellServer) C().putUnreadMsgCountToServer(total);
+    });
   }
 }
 

@@ -87,14 +87,26 @@ void MainTabsStandIn::refreshState() {
   state_->setText(c.getTips());
   const std::string name = c.userName.get();
   const std::string account = c.userEmail.get();
-  std::string who = name.empty() ? account : name + " (" + account + ")";
-  // What the local database holds: the synchronisation's visible result.
+  const std::string who = name.empty() ? account : name + " (" + account + ")";
+  account_->setText(who);
+  // What the local database holds: the synchronisation's visible result,
+  // counted off the main thread.
   auto& dao = store::uVarloDAO::getDatabase();
   if (dao.lastUserId()) {
-    who += " · 会话 " + std::to_string(dao.getRecentConvForTransMsg().size()) + " · 未读 " +
-           std::to_string(dao.getAllNumNotReadedMessge());
+    std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
+    auto conversations = std::make_shared<std::int32_t>(0);
+    store::ConvDAO::countOffMain(
+        [&dao, conversations] {
+          *conversations = static_cast<std::int32_t>(dao.getRecentConvForTransMsg().size());
+          return dao.getAllNumNotReadedMessge();
+        },
+        [weak, who, conversations](std::int32_t unread) {
+          auto self = std::static_pointer_cast<MainTabsStandIn>(weak.lock());
+          if (!self || !self->account_) return;
+          self->account_->setText(who + " · 会话 " + std::to_string(*conversations) + " · 未读 " +
+                                  std::to_string(unread));
+        });
   }
-  account_->setText(who);
   // Standing in for the conversation list: while it shows "not connected"
   // it asks for the 5 s automatic reconnect.
   if (c.connStatus() == foundation::kConnStatusNotConnected) ApplicationManager::getManager().startAutoConnTimer();

@@ -16,10 +16,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/value.h"
@@ -193,7 +195,31 @@ class ConvDAO : public virtual uVarlo {
   // Ids of the sender's records whose origin id is `originId` or one of its
   // split parts ("originId|..."); never a longer id that merely begins so.
   std::vector<std::string> getMsgIdArrayByOriginMsgId(const std::string& originId, std::int32_t senderId);
+  // Received unread records of the 100 newest listed conversations plus the
+  // unread broadcasts of the broadcast lists among them: one grouped
+  // statement through the unread index.
   std::int32_t getAllNumNotReadedMessge();
+  // The same total, counted on the store's counting queue and handed to
+  // `done` on the main thread: the screens never count on the main thread.
+  void getAllNumNotReadedMessgeAsync(std::function<void(std::int32_t)> done);
+  // Runs `count` on the store's counting queue (serial, off the main thread)
+  // and hands its result to `done` on the main thread.
+  static void countOffMain(std::function<std::int32_t()> count, std::function<void(std::int32_t)> done);
+  // Received unread records by conversation id, one grouped statement for
+  // all of them; conversations without any are absent.
+  std::unordered_map<std::string, std::int32_t> unreadCountsOf(const std::vector<std::string>& convIds);
+  // Records of the conversation whose sender has an employee row.
+  std::int32_t getConvRecordCountBy(const std::string& convId);
+  // The sender's records whose origin id is `originId` or one of its split
+  // parts ("originId|..."), all columns, no joins, newest first; each passed
+  // through the display steps for robot and text messages.
+  std::vector<std::shared_ptr<ConvRecord>> searchConvRecordByMsgId(const std::string& originId,
+                                                                   std::int32_t userId);
+  // Ids of the conversation's received unread records, oldest first.
+  std::vector<std::int32_t> getNotReadMsgId(const std::string& convId);
+  // True when a received unread text of the conversation contains `tip`
+  // (never for an empty one) or mentions all members.
+  bool getStateUnreadTipMe(const std::string& convId, const std::string& tip);
   std::string getLastInputMsgByConvId(const std::string& convId);
   void updateLastInputMsgByConvId(const std::string& convId, const std::string& draft);
   void updateReadStatusByMsgId(const std::string& msgId);

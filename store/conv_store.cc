@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/msg_search.h"
 #include "store/sqlite_internal.h"
 
 namespace store {
@@ -273,6 +274,10 @@ std::shared_ptr<Conversation> ConvDAO::getConversationByDicData(const Dictionary
 
 std::vector<std::shared_ptr<Conversation>> ConvDAO::getConvListByResult(const Rows& rows) {
   std::vector<std::shared_ptr<Conversation>> out;
+  std::vector<std::string> ids;
+  ids.reserve(rows.size());
+  for (const Dictionary& row : rows) ids.push_back(row["conv_id"].stringValue());
+  const auto unread = unreadCountsOf(ids);
   for (const Dictionary& row : rows) {
     auto conv = getConversationByDicData(row);
     conv->recordType = 0;
@@ -292,8 +297,7 @@ std::vector<std::shared_ptr<Conversation>> ConvDAO::getConvListByResult(const Ro
       case kConvCrewList:
         continue;  // no crew group without the service-account store
       default:
-        conv->unread = countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1",
-                               {conv->conv_id});
+        if (auto it = unread.find(conv->conv_id); it != unread.end()) conv->unread = it->second;
     }
     out.push_back(std::move(conv));
   }
@@ -324,8 +328,9 @@ std::int32_t ConvDAO::getAllConvCount() { return countOf("SELECT count(*) FROM c
 
 std::vector<std::shared_ptr<Conversation>> ConvDAO::searchChatRecordByConvName(const std::string& text) {
   return getConvListByResult(querySql(
-      "SELECT *, 'Y' AS display_merge_logo FROM conversation WHERE conv_title LIKE ? ORDER BY last_msg_time DESC",
-      {"%" + text + "%"}));
+      "SELECT *, 'Y' AS display_merge_logo FROM conversation WHERE conv_title LIKE ? ESCAPE '\\' "
+      "ORDER BY last_msg_time DESC",
+      {likeContainsPattern(text)}));
 }
 
 std::vector<std::string> ConvDAO::selectConvNeedGetGroupInfo() {

@@ -5,9 +5,13 @@
 
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
+#include "foundation/msg_util.h"
 #include "platform/files.h"
+#include "platform/queue.h"
+#include "platform/runloop.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/msg_search.h"
 
 namespace store {
 
@@ -153,25 +157,97 @@ std::vector<std::string> ConvDAO::getMsgIdArrayByOriginMsgId(const std::string& 
 }
 
 std::int32_t ConvDAO::getAllNumNotReadedMessge() {
-  Rows convs = querySql(
-      "SELECT conv_id, conv_type FROM conversation WHERE display_flag=0 ORDER BY last_msg_time DESC LIMIT 100");
+  // Each of the 100 conversations is counted through the unread index
+  // (conv_id, msg_flag, read_flag); the types say which broadcast lists are
+  // among them.
+  Rows parts = querySql(
+      "SELECT c.conv_type AS conv_type, count(r.id) AS n FROM (SELECT conv_id, conv_type FROM conversation "
+      "WHERE display_flag=0 ORDER BY last_msg_time DESC LIMIT 100) c LEFT JOIN conv_records r "
+      "ON r.conv_id=c.conv_id AND r.msg_flag=1 AND r.read_flag=1 GROUP BY c.conv_type");
   std::int32_t records = 0;
-  bool seen[3] = {false, false, false};
   std::int32_t broadcasts = 0;
-  for (const Dictionary& c : convs) {
-    const std::int32_t type = c["conv_type"].intValue();
-    records += countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1",
-                       {c["conv_id"].stringValue()});
-    const int slot = type == kConvBroadcastList ? 0 : type == kConvNoticeList ? 1 : type == kConvAppNoticeList ? 2 : -1;
-    if (slot >= 0 && !seen[slot]) {
-      seen[slot] = true;
+  for (const Dictionary& part : parts) {
+    records += part["n"].intValue();
+    const std::int32_t type = part["conv_type"].intValue();
+    if (type == kConvBroadcastList || type == kConvNoticeList || type == kConvAppNoticeList) {
       broadcasts += getAllNoReadBroadcastNum(broadcastKind(type));
     }
   }
-  const std::int32_t total = records + broadcasts;
   foundation::LogUtil::debug("getAllNumNotReadedMessge records " + std::to_string(records) + " broadcasts " +
                              std::to_string(broadcasts));
-  return total;
+  return records + broadcasts;
+}
+
+void ConvDAO::countOffMain(std::function<std::int32_t()> count, std::function<void(std::int32_t)> done) {
+  static const std::shared_ptr<platform::DispatchQueue> queue = platform::makeSerialQueue("store counts");
+  queue->async([count = std::move(count), done = std::move(done)] {
+    const std::int32_t n = count();
+    platform::dispatchAsyncMain([done, n] { done(n); });
+  });
+}
+
+void ConvDAO::getAllNumNotReadedMessgeAsync(std::function<void(std::int32_t)> done) {
+  countOffMain([this] { return getAllNumNotReadedMessge(); }, std::move(done));
+}
+
+std::unordered_map<std::string, std::int32_t> ConvDAO::unreadCountsOf(const std::vector<std::string>& convIds) {
+  std::unordered_map<std::string, std::int32_t> out;
+  constexpr std::size_t kChunk = 500;  // well under SQLite's parameter limit
+  for (std::size_t at = 0; at < convIds.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, convIds.size() - at);
+    std::string sql =
+        "SELECT conv_id, count(*) AS n FROM conv_records WHERE msg_flag=1 AND read_flag=1 AND conv_id IN (";
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < n; ++i) {
+      sql += i ? ",?" : "?";
+      values.emplace_back(convIds[at + i]);
+    }
+    sql += ") GROUP BY conv_id";
+    for (const Dictionary& row : querySql(sql, values)) out[row["conv_id"].stringValue()] = row["n"].intValue();
+  }
+  return out;
+}
+
+std::int32_t ConvDAO::getConvRecordCountBy(const std::string& convId) {
+  return countOf("SELECT count(*) FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id WHERE r.conv_id=?",
+                 {convId});
+}
+
+std::vector<std::shared_ptr<ConvRecord>> ConvDAO::searchConvRecordByMsgId(const std::string& originId,
+                                                                          std::int32_t userId) {
+  std::vector<std::shared_ptr<ConvRecord>> out;
+  if (originId.empty()) return out;
+  // An exact id or its split parts; a longer id that only begins with the
+  // digits is another message.
+  for (const Dictionary& row : querySql(
+           "SELECT * FROM conv_records WHERE emp_id=? AND (origin_msg_id=? OR substr(origin_msg_id,1,?)=?) "
+           "ORDER BY msg_time DESC, id DESC",
+           {userId, originId, static_cast<std::int64_t>(originId.size() + 1), originId + "|"})) {
+    auto record = getConvRecordByDicData(row);
+    applyRobotAndTextSteps(*record);
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
+std::vector<std::int32_t> ConvDAO::getNotReadMsgId(const std::string& convId) {
+  std::vector<std::int32_t> out;
+  for (const Dictionary& row :
+       querySql("SELECT id FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1 ORDER BY msg_time, id",
+                {convId})) {
+    out.push_back(row["id"].intValue());
+  }
+  return out;
+}
+
+bool ConvDAO::getStateUnreadTipMe(const std::string& convId, const std::string& tip) {
+  for (const Dictionary& row : querySql(
+           "SELECT msg_body FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1 AND msg_type=?",
+           {convId, static_cast<std::int32_t>(kMsgTypeText)})) {
+    const std::string body = row["msg_body"].stringValue();
+    if ((!tip.empty() && body.find(tip) != std::string::npos) || foundation::StringUtil::isAtAllMsg(body)) return true;
+  }
+  return false;
 }
 
 std::string ConvDAO::getLastInputMsgByConvId(const std::string& convId) {

@@ -153,6 +153,12 @@ std::string likeContainsPattern(std::string_view text) {
   return out + "%";
 }
 
+void applyRobotAndTextSteps(ConvRecord& record) {
+  auto steps = displaySteps();
+  steps->preProcessRobotMsg(record);
+  steps->preProcessTextMsg(record);
+}
+
 void setSearchDisplaySteps(std::shared_ptr<SearchDisplaySteps> steps) {
   Seams& s = seams();
   std::lock_guard<std::mutex> lock(s.mu);

@@ -55,6 +55,8 @@ class SearchDisplaySteps {
 // Replaces the steps (nullptr restores the default, which shows a quoted
 // reply's own text and leaves other bodies as they are). Thread-safe.
 void setSearchDisplaySteps(std::shared_ptr<SearchDisplaySteps> steps);
+// The robot step, then the text step, of the installed display steps.
+void applyRobotAndTextSteps(ConvRecord& record);
 
 // What the search asks of the organisation store.
 class SearchPeople {

@@ -471,7 +471,9 @@ void uVarlo::addTulveColumns() {
 void uVarlo::creatFileAssistantTables() { createTables({"file_upload", "file_download", "cloud_file"}); }
 
 void uVarlo::createIndexs() {
-  for (std::string_view name : {"conversation_index_1", "conv_records_index_3"}) exec(createIndexSql(*findIndex(name)));
+  for (std::string_view name : {"conversation_index_1", "conv_records_index_3", "conv_records_index_4"}) {
+    exec(createIndexSql(*findIndex(name)));
+  }
 }
 
 }  // namespace store

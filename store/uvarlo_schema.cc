@@ -330,6 +330,8 @@ std::vector<Index> makeIndexes() {
       {"mass_conv_records_index_2", "mass_conv_records", "emp_id, origin_msg_id", true},
       {"conversation_index_1", "conversation", "last_msg_time, display_flag"},
       {"conv_records_index_3", "conv_records", "conv_id, msg_time"},
+      // Unread counts: a conversation's received unread records.
+      {"conv_records_index_4", "conv_records", "conv_id, msg_flag, read_flag"},
   };
 }
 

@@ -30,7 +30,7 @@ var bridge = {
   init: function () {}
 };
 Object.defineProperty(globalThis, 'WebViewJavascriptBridge', { value: bridge, writable: false, configurable: false });
-N('receiver', function (json) {
+H('receiver', function (json) {
   var message = JSON.parse(json);
   if (message.responseId !== undefined) {
     var callback = callbacks[message.responseId];

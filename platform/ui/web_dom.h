@@ -1,9 +1,9 @@
 // The page-side scripts every headless document starts with (internal to the
-// UI layer). Each is the body of a function called with one argument, `N`:
-// the document's native entry point N(op, ...), which answers a string, null
-// or undefined. The DOM shim registers the dispatcher the page calls back
-// through (timers and events); the bridge script registers the receiver of
-// native messages. Neither leaves N reachable from page scripts.
+// UI layer). Each is the body of a function that sees `N`, the document's
+// native entry point N(op, ...) taking and answering strings (or null), and
+// `H(kind, fn)`, which hands native code a function to call back: the DOM
+// shim's "dispatcher" (timers and events) and the bridge's "receiver" (native
+// messages). Neither is reachable from page scripts.
 #pragma once
 
 namespace platform::ui {

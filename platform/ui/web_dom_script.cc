@@ -147,7 +147,7 @@ G.addEventListener = addListener;
 G.removeEventListener = removeListener;
 G.navigator = { userAgent: 'uVarlo' };
 
-N('dispatcher', function (kind, arg) {
+H('dispatcher', function (kind, arg) {
   if (kind === 'timer') {
     var t = timers[arg];
     if (!t) return;

@@ -363,11 +363,21 @@ struct WebPage::Document {
   void makeContext() {
     if (!scriptsOn()) return;
     context = GRef<JSCContext>(jsc_context_new_with_virtual_machine(sharedVirtualMachine()));
-    GRef<JSCValue> native(jsc_value_new_function_variadic(context.p, "N", G_CALLBACK(&Document::native), this,
-                                                          nullptr, G_TYPE_STRING));
+    // Strings in, a string (or null) out: no value wrappers on the way, so a
+    // call costs little more than the conversion of its text.
+    GRef<JSCValue> native(jsc_value_new_function(context.p, "N", G_CALLBACK(&Document::native), this, nullptr,
+                                                 G_TYPE_STRING, 5, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                                 G_TYPE_STRING, G_TYPE_STRING));
+    GRef<JSCValue> hook(jsc_value_new_function(context.p, "H", G_CALLBACK(&Document::setHook), this, nullptr,
+                                               G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE));
     auto inject = [&](const char* body) {
-      GRef<JSCValue> fn = run(std::string("(function(N) {\n") + body + "\n})", "start");
-      if (fn && jsc_value_is_function(fn.p)) call(fn.p, {native.p}, "start");
+      // N always receives five strings ("" for an absent one).
+      GRef<JSCValue> fn = run(std::string("(function(NN, H) {\n"
+                                          "function s(v) { return v === undefined || v === null ? '' : String(v); }\n"
+                                          "function N(op, a, b, c, d) { return NN(op, s(a), s(b), s(c), s(d)); }\n") +
+                                  body + "\n})",
+                              "start");
+      if (fn && jsc_value_is_function(fn.p)) call(fn.p, {native.p, hook.p}, "start");
     };
     inject(kWebDomScript);
     if (page.view_.messageHandler_) inject(kWebBridgePageScript);
@@ -636,21 +646,25 @@ struct WebPage::Document {
   }
 
   // ---- The native entry point ------------------------------------------------
-  static char* native(GPtrArray* args, gpointer data) {
+  static char* native(const char* op, const char* a1, const char* a2, const char* a3, const char* a4,
+                      gpointer data) {
     auto* d = static_cast<Document*>(data);
-    std::vector<std::string> a;
-    JSCValue* fnArg = nullptr;
-    for (guint i = 0; i < args->len; ++i) {
-      auto* v = static_cast<JSCValue*>(g_ptr_array_index(args, i));
-      if (jsc_value_is_function(v)) fnArg = v;
-      a.push_back(jsc_value_is_undefined(v) || jsc_value_is_null(v) ? "" : takeString(jsc_value_to_string(v)));
-    }
-    a.resize(std::max<std::size_t>(a.size(), 5));
-    std::optional<std::string> r = d->op(a, fnArg);
+    auto text = [](const char* c) { return c ? std::string(c) : std::string(); };
+    const std::vector<std::string> a{text(op), text(a1), text(a2), text(a3), text(a4)};
+    std::optional<std::string> r = d->op(a);
     return r ? g_strdup(r->c_str()) : nullptr;
   }
 
-  std::optional<std::string> op(const std::vector<std::string>& a, JSCValue* fn) {
+  // The page side's callbacks into JavaScript: the DOM shim's dispatcher and
+  // the bridge's receiver.
+  static void setHook(const char* kind, JSCValue* fn, gpointer data) {
+    auto* d = static_cast<Document*>(data);
+    if (!kind || !fn || !jsc_value_is_function(fn)) return;
+    GRef<JSCValue>& slot = std::string_view(kind) == "dispatcher" ? d->dispatcher : d->receiver;
+    slot = GRef<JSCValue>(JSC_VALUE(g_object_ref(fn)));
+  }
+
+  std::optional<std::string> op(const std::vector<std::string>& a) {
     const std::string& op = a[0];
     if (op == "get") {
       xmlNode* n = node(a[1]);
@@ -752,14 +766,6 @@ struct WebPage::Document {
     }
     if (op == "error") {
       debugLog("web: script error at line " + a[2] + ": " + a[1]);
-      return std::nullopt;
-    }
-    if (op == "dispatcher" && fn) {
-      dispatcher = GRef<JSCValue>(JSC_VALUE(g_object_ref(fn)));
-      return std::nullopt;
-    }
-    if (op == "receiver" && fn) {
-      receiver = GRef<JSCValue>(JSC_VALUE(g_object_ref(fn)));
       return std::nullopt;
     }
     if (op == "post") {
