@@ -34,8 +34,11 @@ void NewLoginViewController::viewDidLoad() {
   auto& root = *view();
   root.setBackgroundColor(foundation::UIAdapterUtil::getControllerBackgroundColor());
   if (config().displayServerConfigButton()) {
-    foundation::UIAdapterUtil::setRightButtonItemWithImageName(navigationItem(), "server_config.png",
-                                                               [this] { goToServerConfig(); });
+    auto button = foundation::UIAdapterUtil::setRightButtonItemWithImageName(navigationItem(), "server_config.png",
+                                                                             [this] { goToServerConfig(); });
+    const ui::Image pressed = foundation::StringUtil::getImageByResName("server_config_click.png");
+    button->setImage(pressed, ui::kControlStateHighlighted);
+    button->setImage(pressed, ui::kControlStateSelected);
   }
   const double width = ui::Screen::bounds().size.width;
 

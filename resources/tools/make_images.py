@@ -474,13 +474,22 @@ def _(c):
     c.rrect(0, 0, 30, 44, 5, BRAND, shade=lambda x, y: _mix(BRAND_LIGHT, BRAND, y / 44))
 
 
-@picture("server_config", 22, 22)
-def _(c):
+def server_config_gear(c, colour):
     for k in range(8):
         a = k * math.pi / 4
         c.line([(11 + 6 * math.cos(a), 11 + 6 * math.sin(a)), (11 + 9 * math.cos(a), 11 + 9 * math.sin(a))], 3.2,
-               WHITE)
-    c.ring(11, 11, 5.2, 3, WHITE)
+               colour)
+    c.ring(11, 11, 5.2, 3, colour)
+
+
+@picture("server_config", 22, 22)
+def _(c):
+    server_config_gear(c, WHITE)
+
+
+@picture("server_config_click", 22, 22)
+def _(c):
+    server_config_gear(c, LIGHT_GREY)
 
 
 @picture("big_group_logo_bg", 100, 100)
