@@ -116,6 +116,11 @@ AgentCode CLIENT_GetMessage(_ConnCB* handle, HostRecord* out) {
   return kAgentOk;
 }
 
+AgentCode CLIENT_WaitForMessage(_ConnCB* handle, double seconds) {
+  if (handle == nullptr || !handle->queue) return kAgentBadArgument;
+  return handle->queue->waitForRecord(seconds) ? kAgentOk : kAgentNothingQueued;
+}
+
 AgentCode CLIENT_SetAliveInterval(_ConnCB* handle, int seconds) {
   if (handle == nullptr) return kAgentBadArgument;
   handle->aliveInterval = seconds;

@@ -98,6 +98,11 @@ AgentCode CLIENT_Logout(_ConnCB* handle, std::uint8_t status, std::uint8_t logou
 // (no handle or no `out`), kAgentKicked, kAgentDisabled,
 // kAgentNotConnected, kAgentNothingQueued, else 0.
 AgentCode CLIENT_GetMessage(_ConnCB* handle, HostRecord* out);
+// Waits up to `seconds` for a record to be queued: 0 when one is there,
+// kAgentNothingQueued after the wait, kAgentBadArgument without a handle.
+// A poller waits here instead of sleeping, so a record is taken the moment
+// it arrives.
+AgentCode CLIENT_WaitForMessage(_ConnCB* handle, double seconds);
 
 AgentCode CLIENT_SetAliveInterval(_ConnCB* handle, int seconds);
 

@@ -60,6 +60,16 @@ std::optional<KeyNumbers> readKeyFile(const std::string& path) {
   return parseKeyFileText(std::span<const std::uint8_t>(buf.data(), n)).numbers;
 }
 
+bool syncFolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool writeKeyFileAtomically(const std::string& path, std::span<const std::uint8_t> content) {
   if (path.empty()) return false;
   const std::string tmp = path + ".tmp";
@@ -76,8 +86,13 @@ bool writeKeyFileAtomically(const std::string& path, std::span<const std::uint8_
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename lives in the folder: until the folder is flushed a power cut
+  // can bring the old key back, while the server already uses the new one.
+  return syncFolderOf(path);
 }
 
 }  // namespace agent

@@ -54,6 +54,10 @@ std::optional<KeyNumbers> readKeyFile(const std::string& path);
 // same folder, flushed to disk and renamed over the old one, so a crash leaves
 // either the old or the new key, never a torn one. False on any failure (the
 // old file is then untouched).
+// The folder holding the rename is flushed too: a rename not yet on disk
+// could come undone after a power cut.
 bool writeKeyFileAtomically(const std::string& path, std::span<const std::uint8_t> content);
+// Flushes the folder that holds `path` (its entries: renames, creations).
+bool syncFolderOf(const std::string& path);
 
 }  // namespace agent

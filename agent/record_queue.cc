@@ -17,6 +17,7 @@ QueuePush mqueue::push(const HostRecord& record) {
     std::lock_guard<std::mutex> l(lock_);
     records_.push_back(std::move(copy));
     count_.fetch_add(1, std::memory_order_release);
+    arrived_.notifyAll();
   } catch (const std::bad_alloc&) {
     return kQueueNoMemory;
   }
@@ -36,6 +37,11 @@ bool mqueue::pop(HostRecord& out) {
   std::copy(front.begin(), front.end(), out.bytes.begin());
   out.length = front.size();
   return true;
+}
+
+bool mqueue::waitForRecord(double seconds) {
+  std::unique_lock<std::mutex> l(lock_);
+  return arrived_.waitFor(l, seconds, [this] { return !records_.empty(); });
 }
 
 void mqueue::clear() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agent/packet.h"
+#include "platform/thread.h"
 
 namespace agent {
 
@@ -39,11 +40,15 @@ class mqueue {
   std::size_t maximum() const { return maximum_; }
   // Drops every record.
   void clear();
+  // Waits until a record is queued or `seconds` pass (platform clock); true
+  // when one is there. Returns at once when one already is.
+  bool waitForRecord(double seconds);
 
  private:
   const std::size_t maximum_;
   std::atomic<std::size_t> count_{0};
   mutable std::mutex lock_;
+  platform::CondVar arrived_;
   std::deque<std::vector<std::uint8_t>> records_;
 };
 

@@ -73,7 +73,8 @@ void Dispatcher::getMessage() {
     const agent::AgentCode code =
         conn_.withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_GetMessage(h, &record); });
     if (code == agent::kAgentNothingQueued) {
-      platform::sleepFor(kEmptyQueuePause);
+      // Wakes the moment a record arrives; at most kEmptyQueuePause idle.
+      conn_.withAgent([](agent::_ConnCB* h) { return agent::CLIENT_WaitForMessage(h, kEmptyQueuePause); });
       continue;
     }
     if (static_cast<std::int32_t>(code) < 0) {

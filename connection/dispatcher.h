@@ -33,7 +33,8 @@ enum class RunOn { MessageThread, WorkQueue };
 
 using RecordHandler = std::function<void(const agent::HostRecord&)>;
 
-// Poll pauses of the loop (seconds).
+// Poll pauses of the loop (seconds): an empty queue is waited on for at
+// most kEmptyQueuePause (a record ends the wait at once).
 inline constexpr double kEmptyQueuePause = 0.05;
 inline constexpr double kOfflinePause = 1.0;
 

@@ -82,6 +82,8 @@ void IncomingFeatures::install() {
     debug("收到了消息已读通知");
     readSync_.processMsgReadNotify(bodyOf(r));
   });
+  d.registerHandler(agent::CMD_SENDMASSMSGACK, kMsg,
+                    [this](const agent::HostRecord& r) { services_.processSendMassMsgAck(bodyOf(r)); });
   d.registerHandler(agent::CMD_UVZR_SYNC_RSP, kMsg,
                     [this](const agent::HostRecord& r) { services_.processPSSync(textOf(r)); });
   d.registerHandler(agent::CMD_UVZR_PUSH_NOTICE, kMsg, [this](const agent::HostRecord& r) {

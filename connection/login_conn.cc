@@ -170,14 +170,30 @@ void LoginConn::saveUserToken(const LoginAnswer& a) {
 
 void LoginConn::saveCurUser(const LoginAnswer& a) {
   openLoginUserDB();
+  // A downloaded organisation database changes every list the screens show.
+  if (downloadStatus_.load() == kDownloadDone) conn::post(foundation::ORG_NOTIFICATION, foundation::kOrgRefreshed);
+  auto& dao = store::uVarloDAO::getDatabase();
+  const std::string uid = conn_.userId.get();
   std::string name = a.name;
-  if (name.empty()) {
-    // The local directory knows the name of a user the answer left unnamed.
-    const std::string uid = conn_.userId.get();
-    const std::string known = store::uVarloDAO::getDatabase().getEmpNameByEmpId(uid);
-    if (known != uid) name = known;
+  std::string englishName = a.englishName;
+  if (const auto known = dao.searchEmp(uid)) {
+    // The local directory names a user the answer left unnamed.
+    if (name.empty()) {
+      name = (*known)["emp_name"].stringValue();
+      englishName = (*known)["emp_name_eng"].stringValue();
+    }
+    if (const std::string code = (*known)["emp_code"].stringValue(); !code.empty() && code != conn_.user_code.get()) {
+      conn_.user_code.set(code);
+    }
   }
+  store::Emp emp;
+  emp.setEmpId(static_cast<std::int32_t>(a.userId));
+  emp.emp_sex = a.sex;
+  emp.setEmp_name(name);
+  emp.empNameEng = englishName;
+  emp.setEmp_status(0);
   conn_.userName.set(name);
+  dao.saveCurUserBriefInfo(emp);
   conn_.userRcvMsgFlag = a.msgSyncFlag;
   debug("-[LoginConn saveMsgSyncFlag:] " + std::to_string(a.msgSyncFlag));
   saveAuthority(a);

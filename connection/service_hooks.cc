@@ -122,6 +122,23 @@ void ServiceHooks::processPSMsg(const std::shared_ptr<const MsgNotice>& notice, 
   });
 }
 
+void ServiceHooks::processSendMassMsgAck(std::span<const std::uint8_t> body) {
+  const auto result = static_cast<std::int32_t>(readU32(body, 0));
+  const auto msgId = static_cast<std::int64_t>(readU64(body, 4));
+  if (result != 0) return;
+  debug("收到一呼万应消息发送应答," + std::to_string(msgId) + " ");
+  const IncomingHooks hooks = incomingHooks();
+  if (!hooks.massMsgIdByOriginMsgId || !hooks.updateMassSendFlag) {
+    debug("processSendMassMsgAck no mass-message store installed");
+    return;
+  }
+  const auto found = hooks.massMsgIdByOriginMsgId(std::to_string(msgId));
+  if (!found) return;
+  hooks.updateMassSendFlag(*found, 1);
+  conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kMessageSent,
+             Dictionary{{foundation::kMassMsgIdKey, *found}});
+}
+
 void ServiceHooks::savePSMsg(const std::string& text) {
   const IncomingHooks hooks = incomingHooks();
   if (!hooks.savePSMsg) {

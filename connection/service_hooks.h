@@ -44,6 +44,10 @@ struct IncomingHooks {
   // Stores a reply to a mass message under the message it answers; the
   // new-message notice (type 3) or none when it could not be stored.
   std::function<std::shared_ptr<const NewMsgNotice>(const MsgNotice&)> saveReplyMessage;
+  // The mass-message store's answer to a sent mass message (70): the stored
+  // mass message of an origin id ("%lld"), and marking it sent.
+  std::function<std::optional<std::string>(const std::string& originMsgId)> massMsgIdByOriginMsgId;
+  std::function<void(const std::string& massMsgId, int sendFlag)> updateMassSendFlag;
 
   // ---- service accounts ----
   std::function<void(const std::string& text)> savePS;          // a sync page
@@ -113,6 +117,10 @@ class ServiceHooks {
   // A received mass message (work queue): conversation, store, local
   // notification, announcement.
   void saveMassMsg(const std::shared_ptr<const MsgNotice>& notice);
+  // 70, message thread: the answer to a sent mass message (0 result, 4 u64
+  // message id). A refusal changes nothing; an accepted one marks the
+  // stored mass message sent and posts CONVERSATION_NOTIFICATION 13.
+  void processSendMassMsgAck(std::span<const std::uint8_t> body);
 
   // The service-account sync counters; reset at each connect.
   void resetPSSync();

@@ -206,6 +206,11 @@ void ImServer::setOfflineCountAnswered(bool answered) {
   offlineCountAnswered_ = answered;
 }
 
+void ImServer::setLoginAnswered(bool answered) {
+  std::lock_guard<std::mutex> l(mu_);
+  loginAnswered_ = answered;
+}
+
 void ImServer::sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time) {
   sendPacketTo(sender, cmd::kMsgReadNotice, buildMsgReadNotice(reader, sender, msgId, time));
 }
@@ -599,6 +604,7 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
       }
       LoginRecord& record = logins_.back();
       record.request = *login;
+      if (!loginAnswered_) return;  // left waiting
       record.result = result;
       if (result == login_result::kOk) c.userId = account->userId;
       answer(c, Reply{cmd::kLoginAck,

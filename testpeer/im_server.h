@@ -145,6 +145,9 @@ class ImServer {
   // yes), for the client's time-outs.
   void setCheckTimeAnswered(bool answered);
   void setOfflineCountAnswered(bool answered);
+  // Whether logins (21) are answered (default yes): an unanswered login is
+  // recorded and left waiting, for the client's login time-out.
+  void setLoginAnswered(bool answered);
   // A read notice (75) to `sender`'s connection: `reader` read `msgId`.
   void sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time);
 
@@ -256,6 +259,7 @@ class ImServer {
   std::int32_t sendResult_ = 0;
   bool checkTimeAnswered_ = true;
   bool offlineCountAnswered_ = true;
+  bool loginAnswered_ = true;
   PostOffice post_;
   OrgService org_;
   std::vector<SentMessage> sent_;

@@ -110,6 +110,7 @@ Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& f, const PeerAcco
   put(kField965, f.session.field965, 2);
   put(kValidityHours, f.session.validityHours, 1);
   put(kContactStatusUsers, f.session.contactStatusUsers, 2);
+  put(kAuditPeriod, f.session.passwordState, 1);
   put(kRobotStamp, f.session.robotStamp, 4);
   o.raw(fixed);
   return o.take();

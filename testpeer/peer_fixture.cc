@@ -246,6 +246,7 @@ platform::Result<PeerFixture> parseFixture(std::string_view json) {
   number(session, "maxStatusUsers", f.session.maxStatusUsers, k16, error);
   number(session, "contactStatusUsers", f.session.contactStatusUsers, k16, error);
   number(session, "robotStamp", f.session.robotStamp, k32, error);
+  number(session, "passwordState", f.session.passwordState, k8, error);
   for (const Value& v : session.arrayForKey("stamps")) {
     if (v.kind() != Value::Kind::Int || v.longLongValue() < 0 || v.longLongValue() > static_cast<long long>(k32)) {
       error = error.empty() ? "\"stamps\" holds whole numbers" : error;

@@ -10,7 +10,7 @@
 //     "company":  {"id": 7, "name": "VESK"},
 //     "session":  {"serverMessage": "", "aliveInterval": 180, "validityHours": 24,
 //                  "field965": 4660, "rights": 3, "statusPoll": 3, "maxStatusUsers": 300,
-//                  "contactStatusUsers": 100, "robotStamp": 0,
+//                  "contactStatusUsers": 100, "robotStamp": 0, "passwordState": 1,
 //                  "stamps": [18 numbers], "purview": [[key, value], ...]},
 //     "accounts": [{"account": "alice", "password": "secret", "userId": 1001,
 //                   "name": "Alice", "englishName": "Alice", "sex": 1,
@@ -169,6 +169,9 @@ struct SessionSpec {
   std::uint16_t maxStatusUsers = 300;
   std::uint16_t contactStatusUsers = 100;
   std::uint32_t robotStamp = 0;
+  // Login byte 972: 0 means the password must be changed (it is also the
+  // profile-change audit period).
+  std::uint8_t passwordState = 1;
   std::vector<std::uint32_t> stamps;  // up to 18
   std::vector<std::pair<std::uint32_t, std::uint32_t>> purview;  // up to 10
 };

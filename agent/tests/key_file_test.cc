@@ -91,6 +91,15 @@ TEST_F(KeyFileOnDisk, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(numbers->exponent, 5u);
 }
 
+TEST_F(KeyFileOnDisk, TheFolderOfTheRenameIsFlushed) {
+  // The folder named by the path is the one opened: a path whose folder is
+  // a plain file cannot be flushed, one in a real folder can.
+  EXPECT_TRUE(syncFolderOf(path_));
+  ASSERT_TRUE(writeKeyFileAtomically(path_, bytesOf("      3233        17")));
+  EXPECT_FALSE(syncFolderOf(path_ + "/inside"));
+  EXPECT_TRUE(syncFolderOf(kKeyFileName));  // the working folder
+}
+
 TEST_F(KeyFileOnDisk, FailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(writeKeyFileAtomically(path_, bytesOf("      3233        17")));
   EXPECT_FALSE(writeKeyFileAtomically((dir_ / "missing" / kKeyFileName).string(), bytesOf("      3337         5")));

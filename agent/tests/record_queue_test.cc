@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "agent/tests/bytes.h"
+#include "platform/clock.h"
+#include "platform/test_clock.h"
+#include "platform/thread.h"
 
 namespace agent {
 namespace {
@@ -47,6 +50,30 @@ TEST(RecordQueue, RefusesPastItsMaximumAndTakesAgainAfterAPop) {
   q.clear();
   EXPECT_TRUE(q.empty());
   EXPECT_EQ(q.push(record(63, 8, 4)), kQueuePushed);
+}
+
+TEST(RecordQueue, AWaitEndsWhenARecordArrivesOrItsTimePasses) {
+  platform::ScopedManualClock clock;
+  auto q = mq_create(4);
+  // Nothing arrives: the wait ends after its time, on the platform clock.
+  const double before = platform::monotonicNow();
+  EXPECT_FALSE(q->waitForRecord(0.05));
+  EXPECT_NEAR(platform::monotonicNow() - before, 0.05, 1e-9);
+
+  // A push from another thread ends the wait before its time.
+  bool got = false;
+  double waited = 0;
+  platform::Thread waiter("waiter", [&] {
+    const double start = platform::monotonicNow();
+    got = q->waitForRecord(10);
+    waited = platform::monotonicNow() - start;
+  });
+  platform::VirtualTime::settle();  // the waiter is parked
+  ASSERT_EQ(q->push(record(7, 3, 1)), kQueuePushed);
+  waiter.join();
+  EXPECT_TRUE(got);
+  EXPECT_LT(waited, 10.0);
+  EXPECT_TRUE(q->waitForRecord(0)) << "a queued record answers at once";
 }
 
 }  // namespace

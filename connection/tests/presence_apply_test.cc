@@ -3,6 +3,7 @@
 // their sender online, and the directory that is not loaded yet.
 #include <gtest/gtest.h>
 
+#include "connection/incoming_road.h"
 #include "connection/tests/presence_test_support.h"
 
 namespace connection::testing {
@@ -153,6 +154,21 @@ TEST_F(PresenceTest, AMessageShowsAnOfflineSenderOnline) {
   presence().updateOnlineEmpCount({1002, kEmpAway, 1});
   presence().setUserStatusToOnlineIfNotOnline(1002, false);
   EXPECT_EQ(announced(rec).size(), 1u);
+}
+
+TEST_F(PresenceTest, AMessageOnTheRoadShowsItsOfflineSenderOnline) {
+  ASSERT_TRUE(loadDirectory());
+  NotificationRecorder rec;
+  auto notice = std::make_shared<MsgNotice>();
+  notice->senderId = 1003;
+  notice->rcvId = 1001;
+  notice->msgId = 0x4000000000009001;
+  notice->msgTime = 1700000900;
+  notice->msgBody = "hello";
+  c().road().processRcvMsg(notice);
+  EXPECT_EQ(announced(rec), (std::vector<std::vector<std::string>>{{"1003:0:3"}}));
+  EXPECT_EQ(stored(1003), "0|3");
+  EXPECT_EQ(inMemory(1003), std::vector<std::string>{"0|3"}) << "the screens read the in-memory directory";
 }
 
 TEST_F(PresenceTest, TheDirectoryLoadsOnlyAfterTheOfflinePhase) {

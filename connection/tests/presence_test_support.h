@@ -104,6 +104,11 @@ class PresenceTest : public foundation::testing::FoundationTest {
   void TearDown() override {
     ASSERT_TRUE(platform::VirtualTime::runUntil([] { return c().isDataSaved(); }, 10));
     platform::VirtualTime::settle();
+    // The steps above point into this fixture; the next installation puts
+    // the real ones back.
+    for (int s = 0; s < static_cast<int>(AfterStatusStep::Count); ++s) {
+      presence_->setAfterStatusStep(static_cast<AfterStatusStep>(s), {});
+    }
     StatusConn::getConn().stopGetStatusTimer();
     StatusConn::getConn().setCurViewController({});
     StatusConn::getConn().setCommonEmpArray({});

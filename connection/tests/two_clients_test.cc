@@ -1,7 +1,8 @@
 // Two clients through the peer: bob, a bare agent handle in a second process
 // (the agent's session key is process-wide), sends 1,000 texts to alice,
-// who runs the whole connection layer here. Alice's line is cut midway and
-// comes back; every message is stored once, in order, and acknowledged once.
+// who runs the whole connection layer here. Alice's line is cut three times
+// and comes back each time; every message is stored once, in order, and
+// acknowledged once.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,7 +84,7 @@ class TwoClientsTest : public ConnPeerTest {
 // time: the limits are virtual and generous.
 constexpr double kLong = 1e6;
 
-TEST_F(TwoClientsTest, AThousandTextsArriveOnceInOrderAcrossACut) {
+TEST_F(TwoClientsTest, AThousandTextsArriveOnceInOrderAcrossThreeCuts) {
   // Bob's real-time stream keeps this process busy until it is processed.
   platform::VirtualTime::setWatchdog(60);
   holdOrgStamps("1001");
@@ -91,17 +92,17 @@ TEST_F(TwoClientsTest, AThousandTextsArriveOnceInOrderAcrossACut) {
   ASSERT_TRUE(waitReady());
   startBob();
 
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return alicesAcks() >= 200 || bobEnded(); }, kLong));
-  im().cut(1001);
-  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return c().userStatus.load() == 2; }, 10));
+  // Three times alice's line goes while bob sends, and she reconnects the
+  // application's way: initConn and login again, nothing torn down.
+  for (std::size_t at : {150u, 400u, 650u}) {
+    ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return alicesAcks() >= at || bobEnded(); }, kLong));
+    im().cut(1001);
+    ASSERT_TRUE(platform::VirtualTime::runUntil([] { return c().userStatus.load() == 2; }, 10));
+    ASSERT_TRUE(connectAndLogin());
+    ASSERT_TRUE(waitReady(120));
+  }
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return bobEnded(); }, kLong));
   ASSERT_TRUE(WIFEXITED(bobStatus_) && WEXITSTATUS(bobStatus_) == 0) << "bob's process failed";
-  ASSERT_TRUE(waitIdle(30));
-
-  // The application's reconnect.
-  c().shutdown();
-  ASSERT_TRUE(connectAndLogin());
-  ASSERT_TRUE(waitReady(120));
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return im().waiting(1001).empty(); }, 60));
   ASSERT_TRUE(waitIdle(30));
 

@@ -20,35 +20,61 @@ void put(std::vector<std::uint8_t>& b, std::size_t at, T v) {
 }
 
 TEST(WireLayoutsTest, LoginAnswerFieldsAreReadAtTheirOffsets) {
-  using namespace login_answer;
-  std::vector<std::uint8_t> b(kSize, 0);
-  b[kResult] = 0;
-  const char name[] = "Alice Varga";
-  b[kName] = sizeof name - 1;
-  std::memcpy(b.data() + kName + 1, name, sizeof name - 1);
-  put<std::uint32_t>(b, kUserId, 1001);
-  put<std::uint32_t>(b, kCompanyId, 7);
-  for (std::uint32_t i = 0; i < kStampCount; ++i) put<std::uint32_t>(b, kStamps + 4 * i, 1700000000 + i);
-  put<std::uint16_t>(b, kAliveInterval, 180);
-  b[kPasswordState] = 1;
-  b[kMsgSyncFlag] = 1;
-  put<std::uint32_t>(b, kRobotStamp, 1700000018);
-  put<std::uint32_t>(b, kPurview + 8, 2);
-  put<std::uint32_t>(b, kPurview + 12, 104857600);
+  // The offsets as the protocol gives them, written out here rather than
+  // taken from the parser's constants, so a wrong constant cannot hide.
+  std::vector<std::uint8_t> b(1178, 0);
+  auto text = [&](std::size_t at, const char* t) { std::memcpy(b.data() + at + 1, t, std::strlen(t)); };
+  b[0] = 0;
+  text(1, "server says");
+  text(257, "token-x");
+  text(513, "Alice Varga");
+  text(642, "Alice V");
+  put<std::uint32_t>(b, 775, 7);
+  put<std::uint32_t>(b, 779, 1001);
+  b[783] = 2;
+  for (std::uint32_t i = 0; i < 18; ++i) put<std::uint32_t>(b, 784 + 4 * i, 1700000000 + i);
+  put<std::uint16_t>(b, 856, 0x0103);
+  put<std::uint32_t>(b, 858 + 8, 2);
+  put<std::uint32_t>(b, 858 + 12, 104857600);
+  put<std::uint32_t>(b, 938, 0x11);
+  put<std::uint32_t>(b, 942, 0x22);
+  b[946] = 3;
+  b[951] = 4;
+  b[954] = 5;
+  put<std::uint16_t>(b, 957, 300);
+  put<std::uint16_t>(b, 961, 180);
+  b[967] = 24;
+  put<std::uint16_t>(b, 968, 100);
+  b[972] = 1;
+  b[973] = 1;
+  put<std::uint32_t>(b, 1174, 1700000018);
 
   const auto a = parseLoginAnswer(b);
   ASSERT_TRUE(a);
+  EXPECT_EQ(a->serverMessage, "server says");
+  EXPECT_EQ(a->token, "token-x");
   EXPECT_EQ(a->name, "Alice Varga");
-  EXPECT_EQ(a->userId, 1001u);
+  EXPECT_EQ(a->englishName, "Alice V");
   EXPECT_EQ(a->companyId, 7u);
-  EXPECT_EQ(a->stamp(kDeptStamp), 1700000001u);
-  EXPECT_EQ(a->stamp(kServerTime), 1700000017u);
+  EXPECT_EQ(a->userId, 1001u);
+  EXPECT_EQ(a->sex, 2);
+  for (std::size_t i = 0; i < 18; ++i) EXPECT_EQ(a->stamps[i], 1700000000u + i) << "stamp " << i;
+  EXPECT_EQ(a->stamp(login_answer::kServerTime), 1700000017u) << "the server time sits at 852";
+  EXPECT_EQ(a->rights, 0x0103);
+  EXPECT_EQ(a->purview[1], (std::pair<std::uint32_t, std::uint32_t>{2, 104857600}));
+  EXPECT_EQ(a->displayFlags, 0x11u);
+  EXPECT_EQ(a->editFlags, 0x22u);
+  EXPECT_EQ(a->languageDisplay, 3);
+  EXPECT_EQ(a->rank, 4);
+  EXPECT_EQ(a->statusPollMinutes, 5);
+  EXPECT_EQ(a->maxStatusUsers, 300);
   EXPECT_EQ(a->aliveInterval, 180);
+  EXPECT_EQ(a->serverValidTime, 24);
+  EXPECT_EQ(a->contactStatusUsers, 100);
   EXPECT_EQ(a->passwordState, 1);
   EXPECT_EQ(a->msgSyncFlag, 1);
   EXPECT_EQ(a->robotStamp, 1700000018u);
-  EXPECT_EQ(a->purview[1], (std::pair<std::uint32_t, std::uint32_t>{2, 104857600}));
-  EXPECT_FALSE(parseLoginAnswer(std::span(b).first(kSize - 1))) << "a short answer is refused";
+  EXPECT_FALSE(parseLoginAnswer(std::span(b).first(1177))) << "a short answer is refused";
 }
 
 TEST(WireLayoutsTest, FileAndLongBodiesKeepTheirFields) {
