@@ -112,6 +112,10 @@ TEST_F(PresencePeerTest, TheStatusListInThreePartsIsSavedOnceAndFinishesTheSync)
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(stored(1002), "2|3");
   EXPECT_TRUE(kinds().empty());
+  // The status requests the list's end starts go unanswered here: their
+  // answers (everyone but alice offline at the peer) would overwrite what
+  // this test reads, as soon as they arrive.
+  im().setHandler(agent::CMD_GETUSERSTATUS, testpeer::answerWith({}));
   im().sendPacketTo(1001, agent::CMD_GETUSERSTATELISTACK, stateList(false, {}));
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !kinds().empty(); }, 10));
   ASSERT_TRUE(waitIdle());
