@@ -102,7 +102,7 @@ std::optional<std::vector<std::int32_t>> AdvanceQueryDAO::parseIdList(std::strin
 
 std::vector<Rank> AdvanceQueryDAO::getAllRank() {
   std::vector<Rank> out;
-  for (const Dictionary& row : query("SELECT rank_id,rank_name FROM rank")) {
+  for (const Dictionary& row : query("SELECT rank_id,rank_name FROM rank ORDER BY rowid")) {
     out.push_back(Rank{row["rank_id"].intValue(), textOf(row["rank_name"]), false});
   }
   return out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "foundation/char_class.h"
@@ -379,12 +380,17 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> QueryDAO::getConversat
 
 std::optional<std::vector<std::shared_ptr<Conversation>>> QueryDAO::getSearchResultsByConversation(
     const Conversation& conv, const std::string& text) {
+  // Only the columns a hit shows: a busy conversation gives thousands.
   auto rows = query("getSearchResultsByConversation",
-                    "SELECT * FROM conv_records WHERE conv_id = ? AND msg_type = 0 AND msg_body LIKE ?" +
-                        std::string(kLikeEscape) + " ORDER BY msg_time DESC, id DESC",
+                    "SELECT id, msg_time, msg_body FROM conv_records WHERE conv_id = ? AND msg_type = 0 AND msg_body "
+                    "LIKE ?" + std::string(kLikeEscape) + " ORDER BY msg_time DESC, id DESC",
                     {conv.conv_id, likeContainsPattern(text)});
   if (!rows || rows->empty()) return std::nullopt;
+  // The day display names the minute at most, and hits of one busy stretch
+  // share their minutes: each minute is formatted once.
+  std::unordered_map<std::int64_t, std::string> minutes;
   std::vector<std::shared_ptr<Conversation>> out;
+  out.reserve(rows->size());
   for (const Dictionary& row : *rows) {
     auto copy = Conversation::initWithConversation(conv);
     auto record = std::make_shared<ConvRecord>();
@@ -392,7 +398,13 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> QueryDAO::getSearchRes
     record->msg_time = row.stringForKey("msg_time");
     record->msg_type = kMsgTypeText;
     record->msg_body = row.stringForKey("msg_body");
-    record->msgTimeDisplay = foundation::StringUtil::getDisplayTime_day(record->msg_time);
+    const std::int64_t seconds = platform::longLongValueOf(record->msg_time);
+    const std::int64_t minute = seconds / 60 - (seconds % 60 < 0 ? 1 : 0);
+    auto shown = minutes.find(minute);
+    if (shown == minutes.end()) {
+      shown = minutes.emplace(minute, foundation::StringUtil::getDisplayTime_day(record->msg_time)).first;
+    }
+    record->msgTimeDisplay = shown->second;
     applyDisplaySteps(*record, true);
     copy->last_record = std::move(record);
     out.push_back(std::move(copy));

@@ -375,8 +375,10 @@ std::optional<std::string> OrgDAO::getDeptNameByID(std::int32_t deptId) {
 
 std::vector<std::shared_ptr<Dept>> OrgDAO::getDeptList() {
   std::vector<std::shared_ptr<Dept>> out;
+  // Table order said outright: without it an index the planner prefers
+  // would decide the order.
   for (const auto& row : querySql("SELECT dept_id, dept_name, emp_count, sub_dept FROM department "
-                                  "WHERE ifnull(dept_permission, 0) <> 1")) {
+                                  "WHERE ifnull(dept_permission, 0) <> 1 ORDER BY rowid")) {
     auto dept = std::make_shared<Dept>();
     dept->dept_id = row.intForKey("dept_id");
     dept->dept_name = textOf(row["dept_name"]);

@@ -1,4 +1,6 @@
 // Employees, their department links, member counts and presence.
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "foundation/build_switches.h"
@@ -42,6 +44,18 @@ bool isIntegerColumn(std::string_view column) {
          column == "emp_birthday";
 }
 
+// Links from which a save builds the plain indexes after the rows.
+constexpr std::size_t kBulkLinks = 1000;
+// Page cache of such a load: 100,000 links touch about 12 MiB of pages.
+constexpr int kBulkCacheKiB = 32 * 1024;
+
+// A schema name as a quoted identifier.
+std::string quotedName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
 bool isPresenceColumn(std::string_view column) { return column == "emp_status" || column == "emp_login_type"; }
 
 // The value bound for one detail column of a person record.
@@ -64,15 +78,26 @@ Pinyin pinyinOfRecord(const Dictionary& emp) {
 
 // ---------------- links ----------------
 
-std::vector<EmpDeptDL> OrgDAO::seperateAndDeleteEmpDepts(const std::vector<EmpDeptDL>& links) {
-  auto split = splitBatch(
-      links, [](const EmpDeptDL& l) { return l.updateType == EmpDeptDL::kDelete; }, "seperateAndDeleteEmpDepts");
-  for (const auto& link : split.remove) {
+namespace {
+
+bool isDeletion(const EmpDeptDL& link) { return link.updateType == EmpDeptDL::kDelete; }
+
+// Deletes the removed links in one transaction; a change of the user's own
+// departments asks for the display configuration again at the next login.
+void deleteLinks(OrgDAO& org, const std::vector<EmpDeptDL>& removed) {
+  for (const auto& link : removed) {
     if (!isUser(link.empId)) continue;
     log("seperateAndDeleteEmpDepts 当前登录用户 部门有变化 下次登录时 重新获取部门显示配置");
     uVarloUser::getDatabase()->saveDeptShowConfigUpdateTime(0);
   }
-  if (!split.remove.empty()) delEmpDeptsWithTransaction(split.remove);
+  if (!removed.empty()) org.delEmpDeptsWithTransaction(removed);
+}
+
+}  // namespace
+
+std::vector<EmpDeptDL> OrgDAO::seperateAndDeleteEmpDepts(const std::vector<EmpDeptDL>& links) {
+  auto split = splitBatch(links, isDeletion, "seperateAndDeleteEmpDepts");
+  deleteLinks(*this, split.remove);
   return std::move(split.keep);
 }
 
@@ -93,8 +118,16 @@ void OrgDAO::delEmpDepts(const std::vector<Dictionary>& links) {
 }
 
 bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
-  const std::vector<EmpDeptDL> keep = seperateAndDeleteEmpDepts(links);
-  if (keep.empty()) return true;
+  // Split as seperateAndDeleteEmpDepts does, without copying the kept links:
+  // a first sync hands over 100,000 of them.
+  std::vector<EmpDeptDL> removed;
+  for (const auto& link : links) {
+    if (isDeletion(link)) removed.push_back(link);
+  }
+  const std::size_t kept = links.size() - removed.size();
+  log("seperateAndDeleteEmpDepts,addorupdate " + std::to_string(kept) + " ,delete " + std::to_string(removed.size()));
+  deleteLinks(*this, removed);
+  if (kept == 0) return true;
   log("saveEmpDepts");
   const std::int64_t start = nowSeconds();
   const auto& config = foundation::uVarloConfig::getConfig();
@@ -111,7 +144,35 @@ bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
     log("保存员工与部门关系耗时:" + std::to_string(nowSeconds() - start) + "s");
     return false;
   }
-  for (const auto& link : keep) {
+  // A load that brings at least as many links as the file holds (the first
+  // sync) builds the plain indexes of both tables once, after the rows:
+  // one sort instead of keeping them in step row by row. Unique indexes
+  // stay: they decide what REPLACE replaces.
+  std::vector<std::string> rebuild;
+  std::optional<std::int32_t> cachePages;
+  if (kept >= kBulkLinks) {
+    const Rows held = querySql("SELECT count(*) AS n FROM emp_dept");
+    if (!held.empty() && static_cast<std::size_t>(std::max(0, held[0].intForKey("n"))) <= kept) {
+      for (const auto& index : querySql(
+               "SELECT m.name, m.sql FROM sqlite_master m WHERE m.type = 'index' AND m.sql IS NOT NULL AND "
+               "m.tbl_name IN ('employee', 'emp_dept') AND NOT EXISTS (SELECT 1 FROM pragma_index_list(m.tbl_name) "
+               "l WHERE l.name = m.name AND l.\"unique\")")) {
+        if (!exec("DROP INDEX " + quotedName(index.stringForKey("name")), {}, "saveEmpDepts")) return false;
+        rebuild.push_back(index.stringForKey("sql"));
+      }
+      // The whole load stays in the page cache instead of spilling to the
+      // log half-way; the usual size comes back after the commit.
+      const Rows pages = querySql("PRAGMA cache_size");
+      if (!pages.empty() && exec("PRAGMA cache_size = -" + std::to_string(kBulkCacheKiB))) {
+        cachePages = pages[0].intForKey("cache_size");
+      }
+    }
+  }
+  auto restoreCache = [&] {
+    if (cachePages) exec("PRAGMA cache_size = " + std::to_string(*cachePages));
+  };
+  for (const auto& link : links) {
+    if (isDeletion(link)) continue;
     // The QEMra build hides people without a rank as special people.
     const bool hiddenSpecial = qemra && link.rankId == 0;
     if (haveUser && link.empId == user) {
@@ -143,7 +204,15 @@ bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
               {link.empId, link.deptId, link.rankId, link.profId, link.areaId, link.empSort, hiddenSpecial ? 1 : 0,
                hiddenSpecial ? 1 : 0});
   }
+  for (const std::string& sql : rebuild) {
+    // Not committed without its indexes: the sync is asked for again.
+    if (!exec(sql, {}, "saveEmpDepts")) {
+      restoreCache();
+      return false;
+    }
+  }
   batch.commit();
+  restoreCache();
   log("保存员工与部门关系耗时:" + std::to_string(nowSeconds() - start) + "s");
   return true;
 }
@@ -395,7 +464,7 @@ void OrgDAO::getUserInfoAndDownloadLogo(const std::string& empId) {
 }
 
 std::int32_t OrgDAO::selectFirstNoDetailEmpId() {
-  Rows rows = querySql("SELECT emp_id FROM employee WHERE emp_info_flag='N' LIMIT 1");
+  Rows rows = querySql("SELECT emp_id FROM employee WHERE emp_info_flag='N' ORDER BY rowid LIMIT 1");
   return rows.empty() ? -1 : rows[0].intForKey("emp_id");
 }
 

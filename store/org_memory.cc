@@ -1,5 +1,7 @@
 #include "store/org_memory.h"
 
+#include <algorithm>
+
 #include "foundation/text_case.h"
 
 namespace store {
@@ -19,6 +21,23 @@ void OrgMemory::Employees::add(std::shared_ptr<Emp> emp) {
   byEmp[emp->emp_id].push_back(emp);
   byDept[emp->emp_dept].push_back(emp);
   list.push_back(std::move(emp));
+}
+
+const OrgMemory::Employees::SearchKeys& OrgMemory::Employees::searchKeys(SearchField field) const {
+  const auto slot = static_cast<std::size_t>(field);
+  std::call_once(keysOnce_[slot], [&] {
+    SearchKeys& index = keys_[slot];
+    index.keys.reserve(list.size());
+    for (const auto& emp : list) {
+      index.keys.push_back(field == SearchField::Initials ? emp->empPinyinSimple
+                                                          : foundation::asciiLower(emp->empPinyin.get()));
+    }
+    index.sorted.resize(list.size());
+    for (std::uint32_t i = 0; i < index.sorted.size(); ++i) index.sorted[i] = i;
+    std::sort(index.sorted.begin(), index.sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return index.keys[a] < index.keys[b]; });
+  });
+  return keys_[slot];
 }
 
 void OrgMemory::Employees::reserve(std::size_t links) {

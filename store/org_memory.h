@@ -10,7 +10,8 @@
 //
 // Thread-safe: snapshots and swaps are atomic. The Emp records themselves are
 // shared by every snapshot; the flags screens write into them (emp_level,
-// isSelected, parent_dept_list) are plain fields written on the main thread.
+// isSelected) are plain fields written on the main thread. The people search
+// answers copies and writes into none of them.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,23 @@ class OrgMemory {
 
     std::shared_ptr<Emp> link(std::int32_t empId, std::int32_t deptId) const;
     static std::uint64_t linkKey(std::int32_t empId, std::int32_t deptId);
+
+    // The people search's index of a spelling field: keys[i] is the field
+    // of list[i] (initials as stored, the full spelling with ASCII letters
+    // in lower case), `sorted` the list positions in key order, so the
+    // records whose field begins with a text are one range. Made once, on
+    // first use, from the complete list (the loader makes both before the
+    // swap); the spellings change only with a load.
+    enum class SearchField { Initials = 0, Pinyin = 1 };
+    struct SearchKeys {
+      std::vector<std::string> keys;
+      std::vector<std::uint32_t> sorted;
+    };
+    const SearchKeys& searchKeys(SearchField field) const;
+
+   private:
+    mutable std::once_flag keysOnce_[2];
+    mutable SearchKeys keys_[2];
   };
   struct Departments {
     std::vector<std::shared_ptr<DeptInMemory>> list;  // table order

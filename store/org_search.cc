@@ -1,5 +1,5 @@
 // The people search over the in-memory list and the department search.
-#include <unordered_set>
+#include <algorithm>
 
 #include "foundation/char_class.h"
 #include "foundation/log_util.h"
@@ -14,20 +14,38 @@ namespace store {
 using platform::Value;
 using namespace org_detail;
 
-// The three result lists of one search and the records already taken. The
-// taken set is the search's own, so concurrent or interleaved searches never
-// see each other's marks.
+// One search over one snapshot of the in-memory list. Hits are positions in
+// the list; the answer is made of copies of the records, so a search never
+// writes into the records screens and other searches share.
 struct OrgDAO::SearchHits {
-  std::vector<std::shared_ptr<Emp>> exact;
-  std::vector<std::shared_ptr<Emp>> prefix;
-  std::vector<std::shared_ptr<Emp>> other;
-  std::unordered_set<const Emp*> taken;
+  std::shared_ptr<const OrgMemory::Employees> table;
+  struct Pass {
+    std::int32_t condition = 0;
+    std::vector<std::uint32_t> exact;
+    std::vector<std::uint32_t> prefix;
+    std::vector<std::uint32_t> other;
+    // Found through the prefix range of a search index: the hits inside
+    // the field are still to be looked for, when the answer needs them.
+    bool othersPending = false;
+  };
+  std::vector<Pass> passes;
 };
 
 namespace {
 
 // Condition types: the field of a record a pass compares.
 enum Condition : std::int32_t { kInitials = 0, kFullPinyin = 1, kCode = 2, kName = 3, kMobile = 4 };
+
+using SearchField = OrgMemory::Employees::SearchField;
+
+// The sorted search index of a condition, if it has one. Only the spellings
+// have one: they change only with a load, while codes, names and mobiles
+// are updated in place by detail answers and profile edits.
+const OrgMemory::Employees::SearchKeys* indexOf(const OrgMemory::Employees& table, std::int32_t condition) {
+  if (condition == kInitials) return &table.searchKeys(SearchField::Initials);
+  if (condition == kFullPinyin) return &table.searchKeys(SearchField::Pinyin);
+  return nullptr;
+}
 
 std::string fieldOf(const Emp& emp, std::int32_t condition) {
   switch (condition) {
@@ -59,6 +77,18 @@ std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle)
   return std::string_view::npos;
 }
 
+// Where the text is found in a field: initials keep letter case, every
+// other field ignores it.
+std::size_t findIn(std::string_view field, std::string_view text, std::int32_t condition) {
+  return condition == kInitials ? field.find(text) : findIgnoringCase(field, text);
+}
+
+// The record's field of a condition as its index holds it, else as read.
+std::string keyOf(const OrgMemory::Employees& table, std::uint32_t at, std::int32_t condition) {
+  if (const auto* index = indexOf(table, condition)) return index->keys[at];
+  return fieldOf(*table.list[at], condition);
+}
+
 bool has(const Value& bits, std::int32_t bit) { return (bits.intValue() & bit) != 0; }
 
 // The text as a LIKE pattern that matches it literally anywhere.
@@ -71,39 +101,71 @@ std::string containsPattern(const std::string& text) {
   return pattern + "%";
 }
 
+// True when an earlier pass found the record (it is then that pass's hit,
+// whichever of its three lists it went to). Hidden records are never hits.
+template <typename Pass>
+bool takenBefore(const OrgMemory::Employees& table, std::uint32_t at, const std::string& text,
+                 const std::vector<Pass>& passes, std::size_t before) {
+  for (std::size_t p = 0; p < before; ++p) {
+    const std::string key = keyOf(table, at, passes[p].condition);
+    if (!key.empty() && findIn(key, text, passes[p].condition) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void OrgDAO::searchUserFromMemory(SearchHits& hits, const std::string& text, std::int32_t conditionType) {
   OrgMemory::shared().requestEmployees();
-  auto table = OrgMemory::shared().employees();
-  if (!table || text.empty()) return;
-  for (const auto& emp : table->list) {
-    const std::string field = fieldOf(*emp, conditionType);
-    if (field.empty()) continue;
-    const bool exact = field == text;
-    std::size_t at = 0;
-    if (!exact) {
-      // Initials keep letter case; every other field ignores it.
-      at = conditionType == kInitials ? field.find(text) : findIgnoringCase(field, text);
-      if (at == std::string::npos) continue;
+  // Every pass of one search reads the same snapshot.
+  if (!hits.table) hits.table = OrgMemory::shared().employees();
+  if (!hits.table || text.empty()) return;
+  const OrgMemory::Employees& table = *hits.table;
+  const std::size_t before = hits.passes.size();
+  SearchHits::Pass& pass = hits.passes.emplace_back();
+  pass.condition = conditionType;
+
+  auto take = [&](std::uint32_t at, const std::string& key, bool atStart) {
+    const auto& emp = table.list[at];
+    if (emp->permission->isHidden() || takenBefore(table, at, text, hits.passes, before)) return;
+    // Exact when the field as stored equals the text, letter case counting.
+    const bool exact = atStart && key.size() == text.size() && fieldOf(*emp, conditionType) == text;
+    (exact ? pass.exact : atStart ? pass.prefix : pass.other).push_back(at);
+  };
+
+  if (const auto* index = indexOf(table, conditionType)) {
+    // The records whose field begins with the text: one range of the index.
+    const std::string from = conditionType == kInitials ? text : foundation::asciiLower(text);
+    auto it = std::lower_bound(index->sorted.begin(), index->sorted.end(), from,
+                               [&](std::uint32_t at, const std::string& t) { return index->keys[at] < t; });
+    std::vector<std::uint32_t> range;
+    for (; it != index->sorted.end() && index->keys[*it].compare(0, from.size(), from) == 0; ++it) {
+      range.push_back(*it);
     }
-    if (emp->permission->isHidden() || !hits.taken.insert(emp.get()).second) continue;
-    (exact ? hits.exact : at == 0 ? hits.prefix : hits.other).push_back(emp);
-    emp->parent_dept_list = getParentDeptListName(emp->emp_dept);
-    emp->emp_level = 0;
+    std::sort(range.begin(), range.end());  // the list's own order
+    for (std::uint32_t at : range) take(at, index->keys[at], true);
+    pass.othersPending = true;
+    return;
+  }
+  for (std::uint32_t at = 0; at < table.list.size(); ++at) {
+    const std::string field = fieldOf(*table.list[at], conditionType);
+    if (field.empty()) continue;
+    const std::size_t found = findIn(field, text, conditionType);
+    if (found != std::string::npos) take(at, field, found == 0);
   }
 }
 
 std::vector<std::shared_ptr<Emp>> OrgDAO::getEmpsByNameOrPinyin(const std::string& text, std::int32_t kind) {
   const auto& config = foundation::uVarloConfig::getConfig();
   SearchHits hits;
+  std::string used = text;
   switch (kind) {
     case foundation::StringUtil::kSearchLetter: {
-      const std::string lower = foundation::asciiLower(text);
+      used = foundation::asciiLower(text);
       const Value bits = config.searchEmpByLetter();
-      if (has(bits, 1)) searchUserFromMemory(hits, lower, kInitials);
-      if (has(bits, 2)) searchUserFromMemory(hits, lower, kFullPinyin);
-      if (has(bits, 4)) searchUserFromMemory(hits, lower, kCode);
+      if (has(bits, 1)) searchUserFromMemory(hits, used, kInitials);
+      if (has(bits, 2)) searchUserFromMemory(hits, used, kFullPinyin);
+      if (has(bits, 4)) searchUserFromMemory(hits, used, kCode);
       break;
     }
     case foundation::StringUtil::kSearchNumber:
@@ -122,10 +184,42 @@ std::vector<std::shared_ptr<Emp>> OrgDAO::getEmpsByNameOrPinyin(const std::strin
     default:
       break;
   }
-  std::vector<std::shared_ptr<Emp>> out = std::move(hits.exact);
-  out.insert(out.end(), hits.prefix.begin(), hits.prefix.end());
-  out.insert(out.end(), hits.other.begin(), hits.other.end());
-  if (limitWhenSearchUser_ && out.size() > kSearchCap) out.resize(kSearchCap);
+  if (!hits.table) return {};
+  const OrgMemory::Employees& table = *hits.table;
+
+  std::vector<std::uint32_t> found;
+  for (const auto& pass : hits.passes) found.insert(found.end(), pass.exact.begin(), pass.exact.end());
+  for (const auto& pass : hits.passes) found.insert(found.end(), pass.prefix.begin(), pass.prefix.end());
+  // With the cap reached by the exact and prefix hits, the hits inside the
+  // fields would all be cut: the search ends with its index ranges.
+  const bool capped = limitWhenSearchUser_ && found.size() >= kSearchCap;
+  if (!capped) {
+    for (std::size_t p = 0; p < hits.passes.size(); ++p) {
+      auto& pass = hits.passes[p];
+      if (!pass.othersPending) continue;
+      const auto* index = indexOf(table, pass.condition);
+      for (std::uint32_t at = 0; at < table.list.size(); ++at) {
+        const std::string& key = index->keys[at];
+        if (key.empty()) continue;
+        const std::size_t where = findIn(key, used, pass.condition);
+        if (where == std::string::npos || where == 0) continue;
+        if (table.list[at]->permission->isHidden() || takenBefore(table, at, used, hits.passes, p)) continue;
+        pass.other.push_back(at);
+      }
+    }
+    for (const auto& pass : hits.passes) found.insert(found.end(), pass.other.begin(), pass.other.end());
+  }
+  if (limitWhenSearchUser_ && found.size() > kSearchCap) found.resize(kSearchCap);
+
+  std::vector<std::shared_ptr<Emp>> out;
+  out.reserve(found.size());
+  for (std::uint32_t at : found) {
+    auto hit = std::make_shared<Emp>(*table.list[at]);
+    hit->parent_dept_list = getParentDeptListName(hit->emp_dept);
+    hit->emp_level = 0;
+    hit->isAddToSearchResult = false;
+    out.push_back(std::move(hit));
+  }
   return out;
 }
 

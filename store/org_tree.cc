@@ -215,6 +215,10 @@ void OrgDAO::getEmployeeList() {
   }
   // Marked before the swap, so no reader sees the list without them.
   markSpecialsAndRobots(*this, *table);
+  // The search indexes are made here, on the loader's queue, not by the
+  // first search on the main thread.
+  if (withSimple) table->searchKeys(OrgMemory::Employees::SearchField::Initials);
+  if (withAll) table->searchKeys(OrgMemory::Employees::SearchField::Pinyin);
   const std::size_t count = table->list.size();
   OrgMemory::shared().setEmployees(std::move(table));
   log("getEmployeeList , 职员总数为 " + std::to_string(count) + " 个 需要时间:" + std::to_string(nowSeconds() - start));

@@ -1,20 +1,39 @@
 #include "store/orgsync_save.h"
 
 #include "foundation/log_util.h"
+#include "store/db_connection.h"
 #include "store/orgsync_files.h"
 
 namespace store::orgsync {
 
 using foundation::LogUtil::debug;
 
+namespace {
+
+// The steps of one save commit together: one sync of the log instead of one
+// per step, and never a file whose rows are saved but whose derived values
+// are not. A failing step rolls the whole save back.
+template <typename Steps>
+bool inOneTransaction(OrgDAO& org, Steps steps) {
+  const auto db = org.getDbHandle();
+  if (!db) return false;
+  Transaction transaction(*db);
+  if (!transaction.isOpen()) return false;
+  return steps() && transaction.commit();
+}
+
+}  // namespace
+
 bool saveDepts(OrgDAO& org, const std::vector<platform::Dictionary>& records) {
   debug("saveDepts 部门数:" + std::to_string(records.size()));
-  return org.addDept(records) && org.saveDeptSubDept() && org.saveDeptParentDept() && org.updateDeptEmpCount();
+  return inOneTransaction(org, [&] {
+    return org.addDept(records) && org.saveDeptSubDept() && org.saveDeptParentDept() && org.updateDeptEmpCount();
+  });
 }
 
 bool saveEmpDepts(OrgDAO& org, const std::vector<EmpDeptDL>& links) {
   debug("saveEmpDepts 员工与部门关系数:" + std::to_string(links.size()));
-  return org.saveEmpDepts(links) && org.updateDeptEmpCount();
+  return inOneTransaction(org, [&] { return org.saveEmpDepts(links) && org.updateDeptEmpCount(); });
 }
 
 ChangedEmps saveChangedEmps(OrgDAO& org, const std::vector<platform::Dictionary>& records) {

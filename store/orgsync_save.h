@@ -1,7 +1,8 @@
 // The saves of a completed organisation sync step, the same for the packet
 // mode and the file mode: the collected records go to the organisation store
-// at once (one transaction per table), then the derived values are
-// recomputed once for the whole table. The caller advances the kind's stamp
+// at once, then the derived values are recomputed once for the whole table,
+// all in one transaction (one commit, and a failing step rolls the records
+// back with it). The caller advances the kind's stamp
 // only when a save answered true, so a failed save is asked for again at the
 // next login.
 #pragma once

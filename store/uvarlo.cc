@@ -1,11 +1,14 @@
 #include "store/uvarlo.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <set>
 
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
 #include "platform/files.h"
+#include "store/org_db_check.h"
 #include "store/uvarlo_schema.h"
 
 namespace store {
@@ -160,8 +163,20 @@ platform::Status uVarlo::checkReceivedDatabase(const std::string& path) {
   KVRSqlite reader;
   auto opened = reader.openReceivedDatabaseAtPath(path, expected);
   if (!opened) return opened.status();
+  // Compared with the schema as this build makes it, in memory: a change of
+  // the schema is a change of what is accepted.
+  sqlite3* memory = nullptr;
+  if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(memory);
+    (*opened)->close();
+    return platform::Status::corrupt("no memory database for the schema check");
+  }
+  auto own = std::make_shared<DbConnection>(memory, ":memory:");
+  for (const Table& t : uvarlo_schema::tables()) reader.operateSql(createTableSql(t), own, nullptr);
+  for (const Index& i : uvarlo_schema::indexes()) reader.operateSql(createIndexSql(i), own, nullptr);
+  const platform::Status same = compareWithOwnSchema(*opened, own);
   (*opened)->close();
-  return platform::Status::ok();
+  return same;
 }
 
 void uVarlo::setDBHandleToNil() {

@@ -44,8 +44,10 @@ class uVarlo : public KVRSqlite {
 
   // Checks a per-user file received from the server (the organisation
   // database) before it is used: opened as a file from the network, it must
-  // pass SQLite's quick check and hold only tables and indexes of this
-  // schema, no views or triggers. Corrupt (with the reason) otherwise.
+  // pass SQLite's quick check, hold only tables and indexes of this schema,
+  // no views or triggers, and lay out each table it holds exactly as this
+  // build's schema does (org_db_check.h). Corrupt (with the reason)
+  // otherwise.
   static platform::Status checkReceivedDatabase(const std::string& path);
 
   // Clears the connection of every uVarlo object; closes nothing.

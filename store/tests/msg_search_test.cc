@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/conn_events.h"
+#include "foundation/display_formats.h"
 #include "foundation/lan_util.h"
 #include "foundation/localized_strings.h"
 #include "foundation/pinyin.h"
@@ -200,6 +201,11 @@ TEST_F(MsgSearch, HitsInsideOneConversationNewestFirst) {
   EXPECT_EQ(hits->front()->last_record->msg_body, "成员3m3Em3 299条");
   EXPECT_FALSE(hits->front()->last_record->msgTimeDisplay.empty());
   EXPECT_GE(hits->front()->last_record->msg_time, hits->back()->last_record->msg_time);
+  // Hits of one minute share their display; each still shows its own time.
+  for (const auto& hit : *hits) {
+    ASSERT_EQ(hit->last_record->msgTimeDisplay,
+              foundation::StringUtil::getDisplayTime_day(hit->last_record->msg_time));
+  }
 }
 
 // The record ids of a conversation in the order the chat shows them.

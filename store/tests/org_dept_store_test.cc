@@ -157,5 +157,18 @@ TEST_F(OrgDeptStoreTest, ReadsForListsAndPickers) {
   EXPECT_FALSE(org->getChooseArray().header.has_value());  // no recent contacts
 }
 
+TEST_F(OrgDeptStoreTest, TableOrderReadsKeepRowOrderWhateverIndexThePlannerPicks) {
+  // Indexes that cover the reads would otherwise hand the rows over in
+  // their own order (by name, by code).
+  exec("CREATE INDEX by_name ON department(dept_name, emp_count, sub_dept, dept_permission)");
+  exec("CREATE INDEX by_flag_and_code ON employee(emp_info_flag, emp_code)");
+  ASSERT_TRUE(syncDepts({deptRecord(1, 0, "Zeta"), deptRecord(2, 1, "Alpha"), deptRecord(3, 1, "Mid")}));
+  exec("INSERT INTO employee(emp_id, emp_code, emp_info_flag) VALUES(60, 'zz', 'N'), (61, 'aa', 'N')");
+  std::vector<std::int32_t> ids;
+  for (const auto& dept : org->getDeptList()) ids.push_back(dept->dept_id);
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(org->selectFirstNoDetailEmpId(), 60);
+}
+
 }  // namespace
 }  // namespace store::testing

@@ -31,6 +31,28 @@ TEST_F(OrgEmpStoreTest, CountsCoverTheBranchAndLeaveOutHiddenLinks) {
   EXPECT_EQ(OrgDAO::getDeptEmpNumBy({{1, 5}}, ""), 0);
 }
 
+TEST_F(OrgEmpStoreTest, AFirstBulkSaveBuildsThePlainIndexesAfterTheRows) {
+  const std::string indexes =
+      "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+      "AND tbl_name IN ('employee', 'emp_dept') ORDER BY name)";
+  const std::string before = q(indexes);
+  auto cacheSize = [&] { return org->querySql("PRAGMA cache_size").at(0).intForKey("cache_size"); };
+  const int cache = cacheSize();
+  std::vector<EmpDeptDL> links;
+  for (int i = 0; i < 1500; ++i) links.push_back(linkRecord(5000 + i, 2 + i % 2, "e" + std::to_string(i), "人"));
+  links.push_back(linkRecord(5000, 3, "e0", "人"));  // a second department of one person
+  ASSERT_TRUE(syncLinks(links));
+  EXPECT_EQ(q(indexes), before);
+  EXPECT_EQ(cacheSize(), cache);
+  EXPECT_EQ(q("SELECT count(*) FROM emp_dept WHERE dept_id = 3"), "751");
+  EXPECT_EQ(q("SELECT count(*) FROM employee WHERE emp_id >= 5000"), "1500");
+  EXPECT_EQ(col("emp_count", 1), "1501");
+  // A small batch into a full table keeps its indexes in step instead.
+  ASSERT_TRUE(syncLinks({linkRecord(9000, 2, "x", "新")}));
+  EXPECT_EQ(q(indexes), before);
+  EXPECT_EQ(q("SELECT count(*) FROM emp_dept INDEXED BY emp_dept_index_dept_id WHERE dept_id = 2"), "751");
+}
+
 TEST_F(OrgEmpStoreTest, ALinkReplacesTheDirectoryRowButNotTheUsersOwnDetails) {
   exec("UPDATE employee SET emp_name='Me', emp_mail='me@x', emp_status=0 WHERE emp_id=1001");
   exec("INSERT INTO employee(emp_id, emp_name, emp_mail, emp_status, emp_info_flag) VALUES(20, 'Old', 'o@x', 0, 'Y')");

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "foundation/char_class.h"
+#include "store/org_memory.h"
 #include "store/tests/fixtures/org_test_support.h"
 
 namespace store::testing {
@@ -113,6 +114,41 @@ TEST_F(OrgSearchTest, TheCapOfOneHundredAppliesOnlyWhenSet) {
   EXPECT_EQ(search("cap").size(), 150u);  // the conversation search is never capped
   EXPECT_FALSE(org->limitWhenSearchUser());  // and it leaves the cap off
   EXPECT_EQ(org->getEmpsByNameOrPinyin("cap", foundation::StringUtil::kSearchLetter).size(), 150u);
+}
+
+TEST_F(OrgSearchTest, HitsAreCopiesAndTheSharedRecordsAreLeftAlone) {
+  person(70, 2, "c70", "复制", "fz", "fuzhi", 1);
+  org->getEmployeeList();
+  org->getAllDeptId();
+  auto shared = OrgMemory::shared().employees()->link(70, 2);
+  ASSERT_TRUE(shared);
+  shared->emp_level = 3;
+  auto hits = org->getEmpsByNameOrPinyin("fz", foundation::StringUtil::kSearchLetter);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NE(hits[0].get(), shared.get());
+  EXPECT_EQ(hits[0]->parent_dept_list.get(), "研发");
+  EXPECT_EQ(hits[0]->emp_level, 0);
+  EXPECT_EQ(shared->emp_level, 3);
+  EXPECT_EQ(shared->parent_dept_list.get(), "");
+}
+
+TEST_F(OrgSearchTest, ACapFilledByPrefixHitsLeavesTheHitsInsideOut) {
+  std::vector<EmpDeptDL> links;
+  for (int i = 0; i < 120; ++i) links.push_back(linkRecord(200 + i, 2, "w" + std::to_string(1000 + i), "伟", 1));
+  links.push_back(linkRecord(400, 2, "w400", "李伟", 5));  // first in the list, but found inside the field
+  ASSERT_TRUE(org->saveEmpDepts(links));
+  exec("UPDATE employee SET emp_pinyin_all='zhangwei' WHERE emp_id <> 400");
+  exec("UPDATE employee SET emp_pinyin_all='lizhangwei' WHERE emp_id = 400");
+  org->getEmployeeList();
+  foundation::uVarloConfig::getConfig().setSearchEmpByLetter(Value(2));
+  org->setLimitWhenSearchUser(true);
+  auto capped = org->getEmpsByNameOrPinyin("zhangw", foundation::StringUtil::kSearchLetter);
+  ASSERT_EQ(capped.size(), 100u);
+  EXPECT_EQ(capped.front()->emp_id, 200);
+  auto all = org->searchUserBy("zhangw");
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->size(), 121u);
+  EXPECT_EQ(all->back()->emp_id, 400);
 }
 
 TEST_F(OrgSearchTest, NamesConvertedAtSaveAreFoundBySpelling) {

@@ -208,13 +208,15 @@ TEST_F(UVarloTest, AVersion26FileIsUpgraded) {
 }
 
 TEST_F(UVarloTest, AReceivedOrganisationFileMustHoldOnlyThisSchema) {
+  // A file the store made itself is accepted (the layout check has its
+  // own case table in org_db_check_test.cc).
   const std::string received = foundation::StringUtil::getHomeDir() + "/1001/received.sqlite";
+  ASSERT_TRUE(dao_.initDatabase("1002"));
+  dao_.getDbHandle()->close();
+  ASSERT_TRUE(platform::copyItem(userFile("1002"), received).isOk());
   {
     RawDb db(received);
-    ASSERT_EQ(db.exec("CREATE TABLE department(dept_id INTEGER PRIMARY KEY, dept_name TEXT);"
-                      "CREATE INDEX department_index_dept_parent ON department(dept_name);"
-                      "INSERT INTO department VALUES(1, 'HQ');"),
-              "");
+    ASSERT_EQ(db.exec("INSERT INTO department(dept_id, dept_name) VALUES(1, 'HQ');"), "");
   }
   EXPECT_TRUE(uVarlo::checkReceivedDatabase(received).isOk());
   {
