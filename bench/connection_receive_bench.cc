@@ -2,26 +2,30 @@
 // routes text notices to a logged-in `conn`, whose agent receives them, whose
 // message thread dispatches them, whose work queue stores and acknowledges
 // them, and whose announcement (CONVERSATION_NOTIFICATION cmdId 19) reaches
-// the main thread. Reported: messages per second in bursts of 1,000, and the
-// latency of one message arriving at rest.
+// the main thread. Reported: messages per second in bursts of 1,000 with the
+// disk flushes per message, the latency of one message arriving at rest, and
+// how long a new message waits for its receipt right after an offline phase
+// of 1,000 messages (while that phase's receipts are still being paced out).
 //
-// The message thread pauses kEmptyQueuePause (50 ms) whenever the agent's
-// queue is empty, so a message arriving at rest waits up to that long before
-// it is dispatched: the latency's mean and spread follow from that pause
-// (reported beside it as empty_queue_pause_ms), not from the work done.
-// Each stored message is also its own store commit, flushed to disk: run
-// with TMPDIR=/dev/shm to see the layer without the disk.
+// The message thread waits on the agent's queue (at most kEmptyQueuePause
+// idle) and wakes when a record arrives. Received notices waiting together
+// are stored in one transaction (group commit). The store lives under
+// TMPDIR: point it at a real disk to count real flushes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "agent/conn_cb.h"
 #include "connection/conn.h"
 #include "connection/dispatcher.h"
+#include "connection/incoming_road.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/user_defaults.h"
@@ -33,6 +37,18 @@
 #include "platform/runloop.h"
 #include "store_bench_support.h"
 #include "testpeer/im_server.h"
+
+// Disk flushes of the process (SQLite calls them through the C library; a
+// definition here takes their place for the whole program).
+std::atomic<long> gFlushes{0};
+extern "C" int fsync(int fd) {
+  gFlushes.fetch_add(1, std::memory_order_relaxed);
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+  gFlushes.fetch_add(1, std::memory_order_relaxed);
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -129,6 +145,8 @@ void BM_ReceiveBurst(benchmark::State& state) {
     return;
   }
   constexpr int kBurst = 1000;
+  const long flushesBefore = gFlushes.load();
+  const std::uint64_t commitsBefore = connection::conn::getConn().road().groupCommits();
   for (auto _ : state) {
     const std::uint64_t target = s.announced.load() + kBurst;
     for (int i = 0; i < kBurst; ++i) s.post(++s.nextId);
@@ -138,7 +156,10 @@ void BM_ReceiveBurst(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kBurst);
-  state.counters["empty_queue_pause_ms"] = connection::kEmptyQueuePause * 1000;
+  const double messages = static_cast<double>(state.iterations() * kBurst);
+  state.counters["fsyncs_per_msg"] = static_cast<double>(gFlushes.load() - flushesBefore) / messages;
+  state.counters["msgs_per_commit"] =
+      messages / static_cast<double>(connection::conn::getConn().road().groupCommits() - commitsBefore);
 }
 BENCHMARK(BM_ReceiveBurst)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -163,5 +184,52 @@ void BM_LatencyAtRest(benchmark::State& state) {
   state.counters["empty_queue_pause_ms"] = connection::kEmptyQueuePause * 1000;
 }
 BENCHMARK(BM_LatencyAtRest)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
+
+// Alice's line goes while 1,000 messages wait for her; she reconnects the
+// application's way. Once the offline phase has ended (its receipts still
+// going out 10 ms apart), a new message arrives: the time from its delivery
+// by the peer to its receipt (sent once it is stored) is reported.
+void BM_NewMessageAfterOfflineBurst(benchmark::State& state) {
+  Session& s = session();
+  if (!s.ok) {
+    state.SkipWithError("no session");
+    return;
+  }
+  auto& c = connection::conn::getConn();
+  constexpr int kOffline = 1000;
+  for (auto _ : state) {
+    s.peer->im().cut(1001);
+    if (!Session::spinUntil([&] { return c.userStatus.load() == 2; }, 10)) {
+      state.SkipWithError("the cut went unseen");
+      return;
+    }
+    for (int i = 0; i < kOffline; ++i) s.post(++s.nextId);
+    if (!c.initConn() || !c.login() ||
+        !Session::spinUntil([&] { return c.connStatus() == foundation::kConnStatusReady; }, 60)) {
+      state.SkipWithError("no reconnect");
+      return;
+    }
+    const std::uint64_t fresh = ++s.nextId;
+    s.post(fresh);
+    auto ackOf = [&]() -> std::optional<double> {
+      for (const auto& a : s.peer->im().acks()) {
+        if (a.msgId == fresh) return a.at;
+      }
+      return std::nullopt;
+    };
+    if (!Session::spinUntil([&] { return ackOf().has_value(); }, 60)) {
+      state.SkipWithError("the new message was never acknowledged");
+      return;
+    }
+    double delivered = 0;
+    for (const auto& d : s.peer->im().deliveries()) {
+      if (d.notice.msgId == fresh) delivered = d.at;
+    }
+    state.SetIterationTime(*ackOf() - delivered);
+    // Let the paced receipts finish before the next round.
+    Session::spinUntil([&] { return s.peer->im().waiting(1001).empty() && c.isDataSaved(); }, 60);
+  }
+}
+BENCHMARK(BM_NewMessageAfterOfflineBurst)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
