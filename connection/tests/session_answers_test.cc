@@ -70,6 +70,8 @@ TEST_F(SessionAnswersTest, AnUnnamedUserTakesNamesAndCodeFromTheDirectory) {
                              "VALUES(1001,'Varga Aliz','Alice V','AV-7',2)",
                              dao.getDbHandle(), nullptr));
   c().userId.set("");
+  // The own information the login asks for would rename her: it stays away.
+  im().setHandler(agent::CMD_GETEMPLOYEEINFO, testpeer::answerWith({}));
   im().updateFixture([](testpeer::PeerFixture& f) {
     for (auto& a : f.accounts) {
       if (a.userId == 1001) a.name = a.englishName = "";
