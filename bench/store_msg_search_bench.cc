@@ -78,6 +78,13 @@ struct Workspace : benchsupport::BenchHome {
     auto report = store::CreateTestDataUtil::createTestData(people, {1000, 1381, kMembers, kBusyPasses},
                                                             {[](int) {}, [](std::string) {}});
     records = report.ok() ? report->records : 0;
+    // The generator's log is copied back into the file before anything is
+    // timed: a checkpoint still running would count against the first figure.
+    sqlite3* settle = nullptr;
+    sqlite3_open_v2(file.c_str(), &settle, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(settle, 120000);
+    sqlite3_exec(settle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(settle);
     sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   }
   ~Workspace() {
