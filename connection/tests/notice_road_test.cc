@@ -182,6 +182,15 @@ TEST_F(NoticeRoadTest, AcknowledgementRules) {
   c.road().sendRcvMsgAckWithMsgId(static_cast<std::int64_t>(same.msgId), static_cast<std::int32_t>(net));
   runFor(1);
   EXPECT_EQ(acksOf(same.msgId), 1u);
+  // A receipt that could not go out (here: one of a session that is gone)
+  // is not remembered: when its notice comes, the receipt is sent.
+  auto late = text("late receipt");
+  late.netId = 4242;
+  c.road().sendRcvMsgAckWithMsgId(static_cast<std::int64_t>(late.msgId), 4242, c.generation() - 1);
+  runFor(1);
+  EXPECT_EQ(acksOf(late.msgId), 0u) << "nothing goes out on a session that is gone";
+  im().sendMessage(late);
+  ASSERT_TRUE(waitFor([&] { return acksOf(late.msgId) == 1; }));
   // None while offline.
   c.userStatus = 2;
   c.road().sendRcvMsgAckWithMsgId(123456, 77);
