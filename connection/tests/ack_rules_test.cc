@@ -47,9 +47,11 @@ TEST_F(AckRulesTest, ANoticeTheStoreCouldNotWriteIsNotAcknowledged) {
   dao.getDbHandle()->close();
   dao.setDBHandleToNil();
   im().post(1001, fromBob(0x4000000000010003, textField("lost write")));
+  // A split text: no part of it stored, no receipt for any.
+  im().post(1001, fromBob(0x4000000000010004, textField("before [#p.png] after")));
   ASSERT_TRUE(settle());
   EXPECT_TRUE(im().acks().empty());
-  EXPECT_EQ(im().waiting(1001).size(), 1u) << "delivered again at the next login";
+  EXPECT_EQ(im().waiting(1001).size(), 2u) << "delivered again at the next login";
 }
 
 TEST_F(AckRulesTest, AnnouncementsHeldDuringThePhaseArePostedAsCmdTwenty) {
