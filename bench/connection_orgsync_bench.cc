@@ -126,11 +126,18 @@ struct Env : benchsupport::BenchHome {
     agent::convertReceivedPacket(testpeer::makePacket(agent::CMD_GETDATALISTTYPEACK, 0, syncType), 1001, scratch, one);
   }
 
-  // An empty organisation and stamps that ask for everything.
+  // An empty organisation and stamps that ask for everything; the log is
+  // copied back into the file first, so no checkpoint of the set-up runs
+  // while the sync is timed.
   void forget() {
     dao().querySql("DELETE FROM emp_dept");
     dao().querySql("DELETE FROM employee");
     dao().querySql("DELETE FROM department");
+    sqlite3* settle = nullptr;
+    sqlite3_open_v2(file.c_str(), &settle, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(settle, 120000);
+    sqlite3_exec(settle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(settle);
     auto& s = connection::conn::getConn().stamps;
     s.oldDept = 0;
     s.oldEmpDept = 0;
