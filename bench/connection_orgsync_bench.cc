@@ -133,11 +133,7 @@ struct Env : benchsupport::BenchHome {
     dao().querySql("DELETE FROM emp_dept");
     dao().querySql("DELETE FROM employee");
     dao().querySql("DELETE FROM department");
-    sqlite3* settle = nullptr;
-    sqlite3_open_v2(file.c_str(), &settle, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(settle, 120000);
-    sqlite3_exec(settle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_close(settle);
+    benchsupport::checkpointFile(file);
     auto& s = connection::conn::getConn().stamps;
     s.oldDept = 0;
     s.oldEmpDept = 0;

@@ -2,6 +2,7 @@
 // file, session facts and a blank connection (ids count up, nothing is sent).
 #pragma once
 
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -21,6 +22,16 @@
 #include "store/uvarlo_dao.h"
 
 namespace benchsupport {
+
+// Copies the write-ahead log of `file` back into it and waits for that, so
+// no checkpoint of a set-up still runs while something is timed.
+inline void checkpointFile(const std::string& file) {
+  sqlite3* settle = nullptr;
+  sqlite3_open_v2(file.c_str(), &settle, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_busy_timeout(settle, 120000);
+  sqlite3_exec(settle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_close(settle);
+}
 
 // Milliseconds `work` takes on the steady clock.
 inline double millis(const std::function<void()>& work) {

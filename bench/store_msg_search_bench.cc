@@ -80,11 +80,7 @@ struct Workspace : benchsupport::BenchHome {
     records = report.ok() ? report->records : 0;
     // The generator's log is copied back into the file before anything is
     // timed: a checkpoint still running would count against the first figure.
-    sqlite3* settle = nullptr;
-    sqlite3_open_v2(file.c_str(), &settle, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(settle, 120000);
-    sqlite3_exec(settle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_close(settle);
+    benchsupport::checkpointFile(file);
     sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   }
   ~Workspace() {
