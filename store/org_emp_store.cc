@@ -244,9 +244,12 @@ bool OrgDAO::updateDeptEmpCount() {
     counts[row.intForKey("dept_id")] = row.intForKey("n");
   }
   Statements statements;
-  for (const auto& row : querySql("SELECT dept_id, sub_dept FROM department")) {
-    statements.push_back({"UPDATE department SET emp_count=? WHERE dept_id=?",
-                          {getDeptEmpNumBy(counts, textOf(row["sub_dept"])), row.intForKey("dept_id")}});
+  for (const auto& row : querySql("SELECT dept_id, sub_dept, emp_count FROM department")) {
+    const std::int32_t count = getDeptEmpNumBy(counts, textOf(row["sub_dept"]));
+    // A count that is already right is not written again (a department
+    // sync recounts every department before any link has changed).
+    if (row["emp_count"].isNumber() && row.intForKey("emp_count") == count) continue;
+    statements.push_back({"UPDATE department SET emp_count=? WHERE dept_id=?", {count, row.intForKey("dept_id")}});
   }
   if (!runAll(statements, "updateDeptEmpCount")) return false;
   log("计算部门人数耗时:" + std::to_string(nowSeconds() - start) + "s");
