@@ -242,8 +242,11 @@ int codecTruncate(sqlite3_file* f, sqlite3_int64 size) {
   CodecFile* c = codec(f);
   return realOpen(c) ? c->real->pMethods->xTruncate(c->real, size) : SQLITE_IOERR_TRUNCATE;
 }
+std::atomic<std::uint64_t> gSyncs{0};
+
 int codecSync(sqlite3_file* f, int flags) {
   CodecFile* c = codec(f);
+  gSyncs.fetch_add(1, std::memory_order_relaxed);
   return realOpen(c) ? c->real->pMethods->xSync(c->real, flags) : SQLITE_IOERR_FSYNC;
 }
 int codecFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -657,6 +660,8 @@ int dbCodecRekey(sqlite3* db, std::span<const std::uint8_t> key, std::string* er
   if (rc != SQLITE_OK && rc != SQLITE_NOTFOUND && error) *error = request.error;
   return rc;
 }
+
+std::uint64_t dbCodecSyncCount() { return gSyncs.load(std::memory_order_relaxed); }
 
 bool dbCodecIsKeyed(sqlite3* db) {
   std::shared_ptr<KeyState> state;

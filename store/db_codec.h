@@ -82,4 +82,8 @@ int dbCodecRekey(sqlite3* db, std::span<const std::uint8_t> key, std::string* er
 // True when the main database of the connection has a key attached.
 bool dbCodecIsKeyed(sqlite3* db);
 
+// Syncs (fsync or fdatasync) of files opened through the codec since the
+// process started, plain or keyed: what benchmarks report per message.
+std::uint64_t dbCodecSyncCount();
+
 }  // namespace store

@@ -1,0 +1,93 @@
+// The received road's store step: a burst of 1,000 received messages across
+// 50 conversations stored through saveReceivedMsgs in groups of
+// state.range(0) (1 = one transaction per message, as without group
+// commit), the unread total posted once per group. The reference inserts
+// the same rows with a prepared statement, one transaction per group, on
+// the store's own connection (WAL, synchronous FULL). Reported: messages
+// per second, syncs per message and the ratio to the reference. Put TMPDIR
+// on a real disk: the syncs are the cost.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+
+#include "store/db_codec.h"
+#include "store/uvarlo_dao.h"
+#include "store_bench_support.h"
+#include "store_raw_records.h"
+
+namespace {
+
+constexpr int kBurst = 1000;
+constexpr int kConvs = 50;
+
+using benchsupport::millis;
+
+std::string convOf(int i) { return std::to_string(30000 + i % kConvs); }
+
+platform::Array burst(int round) {
+  platform::Array msgs;
+  for (int i = 0; i < kBurst; ++i) {
+    const std::int64_t origin = 7200000000000000000LL + static_cast<std::int64_t>(round) * kBurst + i;
+    msgs.push_back(platform::Dictionary{{"conv_id", convOf(i)},
+                                        {"emp_id", 30000 + i % kConvs},
+                                        {"msg_type", 0},
+                                        {"msg_body", "received message " + std::to_string(i) + " of the burst"},
+                                        {"msg_time", std::to_string(1700000000 + round * kBurst + i)},
+                                        {"read_flag", 1},
+                                        {"msg_flag", 1},
+                                        {"send_flag", 1},
+                                        {"origin_msg_id", std::to_string(origin)}});
+  }
+  return msgs;
+}
+
+void BM_ReceivedBurst(benchmark::State& state) {
+  benchsupport::BenchHome home("received", "1001", std::string("d928"));
+  if (!home.ok) {
+    state.SkipWithError("database did not open");
+    return;
+  }
+  auto& dao = benchsupport::BenchHome::dao();
+  platform::Array convs;
+  for (int c = 0; c < kConvs; ++c) convs.push_back(platform::Dictionary{{"conv_id", convOf(c)}, {"conv_type", 0}});
+  dao.addConversation(convs);
+  auto connection = dao.getDbHandle();
+  benchsupport::createRawRecords(*connection);
+  const int group = static_cast<int>(state.range(0));
+  double storeMs = 0;
+  double rawMs = 0;
+  std::uint64_t storeSyncs = 0;
+  std::uint64_t rawSyncs = 0;
+  std::size_t stored = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const platform::Array msgs = burst(round++);
+    const std::uint64_t s0 = store::dbCodecSyncCount();
+    rawMs = millis([&] { benchsupport::insertRawRecords(*connection, msgs, static_cast<std::size_t>(group)); });
+    const std::uint64_t s1 = store::dbCodecSyncCount();
+    rawSyncs = s1 - s0;
+    stored = 0;
+    storeMs = millis([&] {
+      for (int at = 0; at < kBurst; at += group) {
+        const auto first = msgs.begin() + at;
+        const platform::Array part(first, first + std::min(group, kBurst - at));
+        const store::ReceivedBatchResult r = dao.saveReceivedMsgs(part);
+        for (store::ReceivedOutcome o : r.outcomes) stored += o == store::ReceivedOutcome::Stored ? 1 : 0;
+        if (r.unreadChanged) dao.sendUnreadMsgNumNotification();
+      }
+    });
+    storeSyncs = store::dbCodecSyncCount() - s1;
+  }
+  if (stored != static_cast<std::size_t>(kBurst)) state.SkipWithError("messages are missing");
+  state.counters["store_ms"] = storeMs;
+  state.counters["raw_ms"] = rawMs;
+  state.counters["store_over_raw"] = storeMs / rawMs;
+  state.counters["msgs_per_s"] = kBurst / (storeMs / 1000.0);
+  state.counters["syncs_per_msg"] = static_cast<double>(storeSyncs) / kBurst;
+  state.counters["raw_syncs_per_msg"] = static_cast<double>(rawSyncs) / kBurst;
+}
+BENCHMARK(BM_ReceivedBurst)->Arg(1)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
