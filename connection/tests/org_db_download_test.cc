@@ -46,10 +46,17 @@ class OrgDbDownloadTest : public ConnPeerTest {
     c().userId.set("");
   }
 
-  // An archive of a database holding the marker "downloaded".
-  std::string makeArchive() {
+  // An archive of a database holding the marker "downloaded", changed by
+  // `change` when given.
+  std::string makeArchive(const std::string& change = "") {
     makeUserDb("downloaded");
     c().userId.set("1001");
+    if (!change.empty()) {
+      auto& dao = store::uVarloDAO::getDatabase();
+      EXPECT_TRUE(dao.initDatabase("1001"));
+      dao.querySql(change);
+      closeStores();
+    }
     EXPECT_TRUE(foundation::StringUtil::zipDb());
     auto bytes = platform::readWholeFile(foundation::StringUtil::getZipDbFilePath());
     EXPECT_TRUE(bytes.ok());
@@ -100,6 +107,18 @@ TEST_F(OrgDbDownloadTest, OnlyAGoodArchiveReplacesTheDatabase) {
     platform::removeItem(foundation::StringUtil::getHomeDir() + "/uvarlo_user.sqlite");
     platform::removeItem(foundation::StringUtil::getFileDir());
   }
+}
+
+TEST_F(OrgDbDownloadTest, AnArchiveWhoseTablesDifferFromTheSchemaKeepsTheDatabase) {
+  const std::string archive = makeArchive("ALTER TABLE department ADD COLUMN spy TEXT");
+  ASSERT_FALSE(archive.empty());
+  makeUserDb("old");
+  http().serveOrgDb(foundation::StringUtil::getZipDbName(), archive);
+  ASSERT_TRUE(connectAndLogin());
+  ASSERT_TRUE(waitReady());
+  EXPECT_EQ(c().loginConn().downloadDbFileStatus(), kDownloadFailed);
+  EXPECT_EQ(markers(), std::vector<std::string>{"old"});
+  EXPECT_FALSE(platform::pathExists(foundation::StringUtil::getDataDbFilePath() + ".kept"));
 }
 
 TEST_F(OrgDbDownloadTest, ADatabaseWithConversationsIsNeverReplaced) {
