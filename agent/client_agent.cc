@@ -118,7 +118,14 @@ AgentCode CLIENT_GetMessage(_ConnCB* handle, HostRecord* out) {
 
 AgentCode CLIENT_WaitForMessage(_ConnCB* handle, double seconds) {
   if (handle == nullptr || !handle->queue) return kAgentBadArgument;
-  return handle->queue->waitForRecord(seconds) ? kAgentOk : kAgentNothingQueued;
+  if (handle->queue->waitForRecord(seconds)) return kAgentOk;
+  return handle->queue->waitsStopped() ? kAgentNoHandle : kAgentNothingQueued;
+}
+
+AgentCode CLIENT_StopWaiting(_ConnCB* handle) {
+  if (handle == nullptr || !handle->queue) return kAgentBadArgument;
+  handle->queue->stopWaits();
+  return kAgentOk;
 }
 
 AgentCode CLIENT_SetAliveInterval(_ConnCB* handle, int seconds) {

@@ -99,10 +99,13 @@ AgentCode CLIENT_Logout(_ConnCB* handle, std::uint8_t status, std::uint8_t logou
 // kAgentNotConnected, kAgentNothingQueued, else 0.
 AgentCode CLIENT_GetMessage(_ConnCB* handle, HostRecord* out);
 // Waits up to `seconds` for a record to be queued: 0 when one is there,
-// kAgentNothingQueued after the wait, kAgentBadArgument without a handle.
-// A poller waits here instead of sleeping, so a record is taken the moment
-// it arrives.
+// kAgentNothingQueued after the wait, kAgentBadArgument without a handle,
+// kAgentNoHandle at once after CLIENT_StopWaiting. A poller waits here
+// instead of sleeping, so a record is taken the moment it arrives.
 AgentCode CLIENT_WaitForMessage(_ConnCB* handle, double seconds);
+// Ends the handle's current and later waits for records, so that a poller
+// holding the handle lets go before the handle is torn down.
+AgentCode CLIENT_StopWaiting(_ConnCB* handle);
 
 AgentCode CLIENT_SetAliveInterval(_ConnCB* handle, int seconds);
 

@@ -41,7 +41,19 @@ bool mqueue::pop(HostRecord& out) {
 
 bool mqueue::waitForRecord(double seconds) {
   std::unique_lock<std::mutex> l(lock_);
-  return arrived_.waitFor(l, seconds, [this] { return !records_.empty(); });
+  arrived_.waitFor(l, seconds, [this] { return !records_.empty() || waitsStopped_; });
+  return !records_.empty();
+}
+
+void mqueue::stopWaits() {
+  std::lock_guard<std::mutex> l(lock_);
+  waitsStopped_ = true;
+  arrived_.notifyAll();
+}
+
+bool mqueue::waitsStopped() const {
+  std::lock_guard<std::mutex> l(lock_);
+  return waitsStopped_;
 }
 
 void mqueue::clear() {

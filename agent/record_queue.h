@@ -41,14 +41,20 @@ class mqueue {
   // Drops every record.
   void clear();
   // Waits until a record is queued or `seconds` pass (platform clock); true
-  // when one is there. Returns at once when one already is.
+  // when one is there. Returns at once when one already is, or once the
+  // queue stopped waits.
   bool waitForRecord(double seconds);
+  // Ends every wait, now and later: the handle is about to be torn down and
+  // its poller must not hold it while waiting.
+  void stopWaits();
+  bool waitsStopped() const;
 
  private:
   const std::size_t maximum_;
   std::atomic<std::size_t> count_{0};
   mutable std::mutex lock_;
   platform::CondVar arrived_;
+  bool waitsStopped_ = false;
   std::deque<std::vector<std::uint8_t>> records_;
 };
 

@@ -110,6 +110,9 @@ bool conn::hasHandle() const {
 }
 
 void conn::uninitConn() {
+  // The message thread may be waiting for records while holding the handle:
+  // end that wait first, or the tear-down waits out its pause.
+  withAgent([](agent::_ConnCB* h) { return agent::CLIENT_StopWaiting(h); });
   agent::AgentHandle old;
   {
     std::unique_lock<std::shared_mutex> lock(handleMu_);

@@ -74,7 +74,11 @@ void Dispatcher::getMessage() {
         conn_.withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_GetMessage(h, &record); });
     if (code == agent::kAgentNothingQueued) {
       // Wakes the moment a record arrives; at most kEmptyQueuePause idle.
-      conn_.withAgent([](agent::_ConnCB* h) { return agent::CLIENT_WaitForMessage(h, kEmptyQueuePause); });
+      const agent::AgentCode waited =
+          conn_.withAgent([](agent::_ConnCB* h) { return agent::CLIENT_WaitForMessage(h, kEmptyQueuePause); });
+      // The handle is being torn down: pause without holding it, so the
+      // tear-down is not kept waiting behind this loop.
+      if (waited == agent::kAgentNoHandle) platform::sleepFor(kEmptyQueuePause);
       continue;
     }
     if (static_cast<std::int32_t>(code) < 0) {

@@ -76,5 +76,24 @@ TEST(RecordQueue, AWaitEndsWhenARecordArrivesOrItsTimePasses) {
   EXPECT_TRUE(q->waitForRecord(0)) << "a queued record answers at once";
 }
 
+TEST(RecordQueue, StoppedWaitsEndNowAndLater) {
+  platform::ScopedManualClock clock;
+  auto q = mq_create(4);
+  double waited = -1;
+  platform::Thread waiter("waiter", [&] {
+    const double start = platform::monotonicNow();
+    EXPECT_FALSE(q->waitForRecord(10));
+    waited = platform::monotonicNow() - start;
+  });
+  platform::VirtualTime::settle();  // the waiter is parked
+  q->stopWaits();
+  waiter.join();
+  EXPECT_EQ(waited, 0.0) << "a tear-down must not wait out the poller's pause";
+  EXPECT_TRUE(q->waitsStopped());
+  const double before = platform::monotonicNow();
+  EXPECT_FALSE(q->waitForRecord(10));
+  EXPECT_EQ(platform::monotonicNow(), before) << "a later wait returns at once";
+}
+
 }  // namespace
 }  // namespace agent
