@@ -145,7 +145,8 @@ TEST_F(MsgSendTest, SendAnswersSetTheStateOrReportTheCode) {
 TEST_F(MsgSendTest, RecordsStillSendingAreResentAfterReconnect) {
   const std::int64_t pending = c().getNewMsgId();
   storeSending("1002", pending, "while the line was down");
-  c().shutdown();
+  im().cut(1001);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return c().userStatus.load() == 2; }, 10));
   ASSERT_TRUE(connectAndLogin());
   ASSERT_TRUE(waitReady());
   c().sender().autoSendMsgAndGetGroupInfo();

@@ -56,7 +56,8 @@ TEST_F(SessionAnswersTest, PasswordStateByteSaysWhetherThePasswordMustChange) {
     im().updateFixture([state](testpeer::PeerFixture& f) { f.session.passwordState = state; });
     loginReady();
     EXPECT_EQ(c().isNeetModifyPwd.load(), state == 0);
-    c().shutdown();
+    im().cut(1001);
+    ASSERT_TRUE(platform::VirtualTime::runUntil([] { return c().userStatus.load() == 2; }, 10));
   }
 }
 

@@ -91,7 +91,7 @@ TEST_F(SessionFailuresTest, RefusedLoginsReportTheResultAndStopAutomaticLogin) {
     ASSERT_EQ(tulve.size(), 1u);
     EXPECT_EQ(tulve[0].userInfo[foundation::kLoginRetCodeKey].intValue(), k.result);
     EXPECT_EQ(c().userId.get(), "") << "a refused login leaves no session user";
-    c().shutdown();
+    // The next case connects and logs in again as the application does.
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(SessionFailuresTest, KickDisableAndLossArePostedOnce) {
     EXPECT_EQ(c().isDisable.load(), k.disabled);
     EXPECT_EQ(c().userStatus.load(), 2);
     EXPECT_EQ(c().connStatus(), foundation::kConnStatusNotConnected);
-    c().shutdown();
+    // The next case connects and logs in again as the application does.
   }
 }
 
