@@ -367,6 +367,7 @@ void conn::processCheckTimeAck(std::uint32_t serial) {
   debug("收到checktime应答," + std::to_string(serial));
   if (serial == checkTimeSerial.load()) {
     stopCheckTimeTimer();
+    checkTimeAnswered = serial;
   } else if (serial == activeCheckTimeSerial.load()) {
     setConnStatus(foundation::kConnStatusReady);
     userStatus = 0;
@@ -394,17 +395,23 @@ void conn::runCheckTime() {
     if (h->isApplicationActive() && connStatus() == foundation::kConnStatusReady) {
       const auto serial = static_cast<std::uint32_t>(platform::wallNow());
       checkTimeSerial = serial;
+      // The answer timer is armed before the request goes out: on a fast
+      // line the answer can be handled before the send call returns, and a
+      // timer armed after it would then fire and force a reconnect.
+      {
+        std::lock_guard<std::mutex> lock(checkWaitMu_);
+        if (checkTimeTimer_) checkTimeTimer_->invalidate();
+        checkTimeTimer_ = platform::Timer::scheduleOn(platform::RunLoop::main(), kCheckAnswerTimeout, false,
+                                                      [this](platform::Timer&) { checkTimeTimeout(); });
+      }
       if (withAgent([&](agent::_ConnCB* cb) { return agent::CLIENT_CheckTime(cb, serial); }) != agent::kAgentOk) {
+        stopCheckTimeTimer();
         if (h->needAutoConnect()) {
           debug("-[conn sendCheckTime],发checktime指令失败，退出线程，并自动重连");
           h->connCheckTimeout();
         }
         return;
       }
-      std::lock_guard<std::mutex> lock(checkWaitMu_);
-      if (checkTimeTimer_) checkTimeTimer_->invalidate();
-      checkTimeTimer_ = platform::Timer::scheduleOn(platform::RunLoop::main(), kCheckAnswerTimeout, false,
-                                                    [this](platform::Timer&) { checkTimeTimeout(); });
     } else if (h->isApplicationActive()) {
       debug("IM还没有就绪，不发检测指令");
     }

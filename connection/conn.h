@@ -301,6 +301,7 @@ class conn {
 
   // Connection checks.
   std::atomic<std::uint32_t> checkTimeSerial{0};
+  std::atomic<std::uint32_t> checkTimeAnswered{0};  // serial of the last periodic check answered
   std::atomic<std::uint32_t> activeCheckTimeSerial{0};
   std::atomic<int> checkTimeInterval{0};
   std::atomic<std::int32_t> lastSendCheckTimeCmdTime{0};

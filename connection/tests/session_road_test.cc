@@ -107,7 +107,9 @@ TEST_F(ConnPeerTest, LoginRunsTheChainAndTheOfflinePhaseToReady) {
   // Ready, and the connection check answered.
   EXPECT_EQ(c().connStatus(), foundation::kConnStatusReady);
   EXPECT_EQ(foundation::StatusMonitor::getStatusMonitor().connStatus(), foundation::kConnStatusReady);
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !im().received(agent::CMD_CHECKTIME).empty(); }, 5));
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return c().checkTimeSerial.load() != 0 && c().checkTimeAnswered.load() == c().checkTimeSerial.load(); },
+      5));
   platform::VirtualTime::advance(20);
   EXPECT_EQ(hooks_->reconnects.load(), 0) << "the check was answered";
 }
