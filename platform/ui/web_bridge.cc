@@ -8,13 +8,15 @@
 
 namespace platform::ui {
 
-// Runs with the document's native entry point N; see web_dom.h.
+// Runs with the document's native entry points N and P; see web_dom.h.
 const char* const kWebBridgePageScript = R"JS(
 'use strict';
 var handlers = Object.create(null);
-var callbacks = Object.create(null);
+// A Map: ids come and go with every call, and deleting keys from an object
+// turns every call into a slow dictionary update.
+var callbacks = new Map();
 var nextId = 1;
-function send(message) { N('post', JSON.stringify(message)); }
+function send(message) { P(JSON.stringify(message)); }
 var bridge = {
   registerHandler: function (name, handler) { handlers[String(name)] = handler; },
   callHandler: function (name, data, onResponse) {
@@ -22,7 +24,7 @@ var bridge = {
     var message = { handlerName: String(name), data: data === undefined ? null : data };
     if (typeof onResponse === 'function') {
       var id = 'cb_' + (nextId++);
-      callbacks[id] = onResponse;
+      callbacks.set(id, onResponse);
       message.callbackId = id;
     }
     send(message);
@@ -33,9 +35,10 @@ Object.defineProperty(globalThis, 'WebViewJavascriptBridge', { value: bridge, wr
 H('receiver', function (json) {
   var message = JSON.parse(json);
   if (message.responseId !== undefined) {
-    var callback = callbacks[message.responseId];
-    delete callbacks[message.responseId];
-    if (callback) callback(message.responseData);
+    var callback = callbacks.get(message.responseId);
+    if (callback === undefined) return;
+    callbacks.delete(message.responseId);
+    callback(message.responseData);
     return;
   }
   var handler = handlers[message.handlerName];
@@ -65,11 +68,11 @@ WebBridge::~WebBridge() {
   if (auto v = view_.lock()) v->setMessageHandler(nullptr);
 }
 
-void WebBridge::registerHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
-
-void WebBridge::log(const std::string& line) const {
-  if (logging_) debugLog("bridge: " + line);
+void WebBridge::registerHandler(const std::string& name, Handler handler) {
+  handlers_[name] = std::make_shared<const Handler>(std::move(handler));
 }
+
+void WebBridge::log(const std::string& line) const { debugLog("bridge: " + line); }
 
 void WebBridge::callHandler(const std::string& name, const Value& data, ResponseCallback onResponse) {
   auto view = view_.lock();
@@ -87,9 +90,23 @@ void WebBridge::callHandler(const std::string& name, const Value& data, Response
     callbacks_.erase(id);
     return;
   }
-  log("send " + name + (id.empty() ? "" : " callbackId " + id));
-  view->postMessage(*json);
+  if (logging_) log("send " + name + (id.empty() ? "" : " callbackId " + id));
+  view->postMessage(std::move(*json));
 }
+
+namespace {
+
+// What one answer needs; shared by the copies of its Reply so that only the
+// first answer goes out.
+struct PendingReply {
+  std::weak_ptr<WebView> view;
+  std::weak_ptr<WebBridge> bridge;
+  std::string callbackId;
+  std::uint64_t frame = 0;
+  bool answered = false;
+};
+
+}  // namespace
 
 void WebBridge::receive(const std::string& json, const std::string& origin, std::uint64_t frame) {
   auto parsed = parseJson(json);
@@ -100,7 +117,7 @@ void WebBridge::receive(const std::string& json, const std::string& origin, std:
   const Dictionary& message = parsed->dictionary();
   if (message.contains("responseId")) {
     const std::string id = message.stringForKey("responseId");
-    log("receive response " + id + " from " + origin);
+    if (logging_) log("receive response " + id + " from " + origin);
     auto it = callbacks_.find(id);
     if (it == callbacks_.end()) return;
     ResponseCallback cb = std::move(it->second);
@@ -111,35 +128,36 @@ void WebBridge::receive(const std::string& json, const std::string& origin, std:
   }
   WebBridgeCall call{message.stringForKey("handlerName"), message["data"], origin};
   if (call.data.isAbsent()) call.data = Value::null();
-  const std::string callbackId = message.stringForKey("callbackId");
-  log("receive " + call.handlerName + (callbackId.empty() ? "" : " callbackId " + callbackId) + " from " + origin);
+  std::string callbackId = message.stringForKey("callbackId");
+  if (logging_) {
+    log("receive " + call.handlerName + (callbackId.empty() ? "" : " callbackId " + callbackId) + " from " + origin);
+  }
   Reply reply;
   if (!callbackId.empty()) {
-    std::weak_ptr<WebView> weakView = view_;
-    auto answered = std::make_shared<bool>(false);
-    std::weak_ptr<WebBridge> weakSelf = weak_from_this();
-    reply = [weakView, weakSelf, callbackId, frame, answered](const Value& answer) {
-      if (*answered) return;
-      *answered = true;
-      auto v = weakView.lock();
+    auto pending = std::make_shared<PendingReply>(PendingReply{view_, weak_from_this(), std::move(callbackId), frame});
+    reply = [pending](const Value& answer) {
+      if (pending->answered) return;
+      pending->answered = true;
+      auto v = pending->view.lock();
       if (!v) return;
-      Dictionary response{{"responseId", Value(callbackId)},
+      Dictionary response{{"responseId", Value(pending->callbackId)},
                           {"responseData", answer.isAbsent() ? Value::null() : answer}};
       auto out = writeJson(Value(response));
       if (!out.ok()) {
         debugLog("bridge: a reply holds a value JSON cannot hold");
         return;
       }
-      if (auto self = weakSelf.lock()) self->log("reply callbackId " + callbackId);
-      v->postMessage(*out, frame);
+      auto self = pending->bridge.lock();
+      if (self && self->logging_) self->log("reply callbackId " + pending->callbackId);
+      v->postMessage(std::move(*out), pending->frame);
     };
   } else {
     reply = [](const Value&) {};
   }
   auto it = handlers_.find(call.handlerName);
   if (it != handlers_.end()) {
-    Handler h = it->second;  // a handler may replace itself
-    h(call, std::move(reply));
+    std::shared_ptr<const Handler> h = it->second;  // a handler may replace itself
+    (*h)(call, std::move(reply));
   } else if (defaultHandler_) {
     defaultHandler_(call, std::move(reply));
   }

@@ -62,11 +62,11 @@ class WebBridge : public std::enable_shared_from_this<WebBridge> {
  private:
   WebBridge() = default;
   void receive(const std::string& json, const std::string& origin, std::uint64_t frame);
-  void log(const std::string& line) const;
+  void log(const std::string& line) const;  // callers check logging_ first
 
   std::weak_ptr<WebView> view_;
   Handler defaultHandler_;
-  std::map<std::string, Handler> handlers_;
+  std::map<std::string, std::shared_ptr<const Handler>> handlers_;
   std::map<std::string, ResponseCallback> callbacks_;
   std::uint64_t nextCallback_ = 0;
   bool logging_ = false;

@@ -3,7 +3,8 @@
 // native entry point N(op, ...) taking and answering strings (or null), and
 // `H(kind, fn)`, which hands native code a function to call back: the DOM
 // shim's "dispatcher" (timers and events) and the bridge's "receiver" (native
-// messages). Neither is reachable from page scripts.
+// messages). The bridge's script also sees `P(json)`, which posts one message
+// to native code. None is reachable from page scripts.
 #pragma once
 
 namespace platform::ui {

@@ -370,17 +370,24 @@ struct WebPage::Document {
                                                  G_TYPE_STRING, G_TYPE_STRING));
     GRef<JSCValue> hook(jsc_value_new_function(context.p, "H", G_CALLBACK(&Document::setHook), this, nullptr,
                                                G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE));
-    auto inject = [&](const char* body) {
+    // The bridge's one way out: a single string, nothing back, so a message
+    // pays for one conversion of its text and no more.
+    GRef<JSCValue> post;
+    if (page.view_.messageHandler_) {
+      post = GRef<JSCValue>(jsc_value_new_function(context.p, "P", G_CALLBACK(&Document::post), this, nullptr,
+                                                   G_TYPE_NONE, 1, G_TYPE_STRING));
+    }
+    auto inject = [&](const char* body, std::vector<JSCValue*> args) {
       // N always receives five strings ("" for an absent one).
-      GRef<JSCValue> fn = run(std::string("(function(NN, H) {\n"
+      GRef<JSCValue> fn = run(std::string("(function(NN, H, P) {\n"
                                           "function s(v) { return v === undefined || v === null ? '' : String(v); }\n"
                                           "function N(op, a, b, c, d) { return NN(op, s(a), s(b), s(c), s(d)); }\n") +
                                   body + "\n})",
                               "start");
-      if (fn && jsc_value_is_function(fn.p)) call(fn.p, {native.p, hook.p}, "start");
+      if (fn && jsc_value_is_function(fn.p)) call(fn.p, std::move(args), "start");
     };
-    inject(kWebDomScript);
-    if (page.view_.messageHandler_) inject(kWebBridgePageScript);
+    inject(kWebDomScript, {native.p, hook.p});
+    if (post) inject(kWebBridgePageScript, {native.p, hook.p, post.p});
     for (const auto& s : page.view_.startScripts_) {
       if (std::find(s.origins.begin(), s.origins.end(), origin) == s.origins.end()) continue;
       auto json = writeJson(s.values, JsonWriteOptions{JsonStyle::Compact, true});
@@ -655,6 +662,11 @@ struct WebPage::Document {
     return r ? g_strdup(r->c_str()) : nullptr;
   }
 
+  static void post(const char* json, gpointer data) {
+    auto* d = static_cast<Document*>(data);
+    d->page.received(json ? json : "", d->origin, d->token);
+  }
+
   // The page side's callbacks into JavaScript: the DOM shim's dispatcher and
   // the bridge's receiver.
   static void setHook(const char* kind, JSCValue* fn, gpointer data) {
@@ -766,10 +778,6 @@ struct WebPage::Document {
     }
     if (op == "error") {
       debugLog("web: script error at line " + a[2] + ": " + a[1]);
-      return std::nullopt;
-    }
-    if (op == "post") {
-      page.received(a[1], origin, token);
       return std::nullopt;
     }
     return std::nullopt;
@@ -1056,10 +1064,10 @@ std::string WebPage::origin() const { return main_ ? main_->origin : "null"; }
 
 std::string WebPage::visibleText() const { return main_ ? main_->text() : ""; }
 
-void WebPage::received(const std::string& json, const std::string& origin, std::uint64_t frame) {
+void WebPage::received(std::string json, const std::string& origin, std::uint64_t frame) {
   // Later turn: a handler may navigate or drop the view.
   std::weak_ptr<WebPage> weak = weak_from_this();
-  dispatchAsyncMain([weak, json, origin, frame] {
+  dispatchAsyncMain([weak, json = std::move(json), origin, frame] {
     auto self = weak.lock();
     if (!self || !self->find(frame)) return;
     std::shared_ptr<View> keep = self->view_.weak_from_this().lock();
@@ -1067,15 +1075,19 @@ void WebPage::received(const std::string& json, const std::string& origin, std::
   });
 }
 
-void WebPage::postMessage(const std::string& json, std::uint64_t frame) {
+void WebPage::postMessage(std::string json, std::uint64_t frame) {
   std::weak_ptr<WebPage> weak = weak_from_this();
-  dispatchAsyncMain([weak, json, frame] {
+  dispatchAsyncMain([weak, json = std::move(json), frame] {
     auto self = weak.lock();
     if (!self || !self->main_) return;
     Document* d = frame == 0 ? self->main_.get() : self->find(frame);
     if (!d || !d->receiver) return;
-    GRef<JSCValue> text(jsc_value_new_string(d->context.p, json.c_str()));
-    d->call(d->receiver.p, {text.p}, "bridge");
+    // The text goes in as an argument, never as script: no escaping, and no
+    // value wrapper of its own.
+    JSCContext* ctx = d->context.p;
+    jsc_context_clear_exception(ctx);
+    GRef<JSCValue> r(jsc_value_function_call(d->receiver.p, G_TYPE_STRING, json.c_str(), G_TYPE_NONE));
+    d->logException("bridge");
   });
 }
 

@@ -52,7 +52,7 @@ class WebPage : public std::enable_shared_from_this<WebPage> {
   std::string title() const;
   std::string origin() const;
   std::string visibleText() const;
-  void postMessage(const std::string& json, std::uint64_t frame);
+  void postMessage(std::string json, std::uint64_t frame);
 
   struct Document;
 
@@ -61,7 +61,7 @@ class WebPage : public std::enable_shared_from_this<WebPage> {
   HttpClient& client() const;
   Document* find(std::uint64_t token) const;
   // A message the page side of document `frame` sent.
-  void received(const std::string& json, const std::string& origin, std::uint64_t frame);
+  void received(std::string json, const std::string& origin, std::uint64_t frame);
   void fetch(const WebRequest& request, double timeout, int redirects, std::uint64_t serial);
   void loaded(const WebRequest& request, const std::string& contentType, std::string bytes, std::uint64_t serial);
   void finished(std::uint64_t serial);

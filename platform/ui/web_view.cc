@@ -191,12 +191,12 @@ void WebView::addStartScript(std::string source, std::vector<std::string> origin
 
 void WebView::setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
 
-void WebView::postMessage(const std::string& json, std::uint64_t frame) {
+void WebView::postMessage(std::string json, std::uint64_t frame) {
   if (backend_ == Backend::Scripted) {
-    posted_.push_back(json);
+    posted_.push_back(std::move(json));
     return;
   }
-  if (page_) page_->postMessage(json, frame);
+  if (page_) page_->postMessage(std::move(json), frame);
 }
 
 void WebView::receiveMessage(const std::string& json, const std::string& origin) {

@@ -141,7 +141,7 @@ class WebView : public View {
   bool hasMessageHandler() const { return static_cast<bool>(messageHandler_); }
   // Delivers `json` to the page side of document `frame` (0: the current
   // top document) on a later loop turn; dropped when that document is gone.
-  void postMessage(const std::string& json, std::uint64_t frame = 0);
+  void postMessage(std::string json, std::uint64_t frame = 0);
   // Scripted: what postMessage delivered; receiveMessage plays a page message.
   const std::vector<std::string>& postedMessages() const { return posted_; }
   void receiveMessage(const std::string& json, const std::string& origin);

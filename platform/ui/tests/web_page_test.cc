@@ -379,6 +379,35 @@ TEST_F(WebBridgeTest, HostileValuesRoundTripByteForByteBothWays) {
   EXPECT_EQ(web_->evaluateJavaScript("answers[1]"), "\"default\"");
 }
 
+TEST_F(WebBridgeTest, AReplyGoesOnceAndAHandlerMayReplaceItselfWhileItRuns) {
+  int replaced = 0;
+  bridge_->registerHandler("native", [&](const WebBridgeCall&, WebBridge::Reply reply) {
+    bridge_->registerHandler("native", [&](const WebBridgeCall&, WebBridge::Reply again) {
+      ++replaced;
+      again(Value("second"));
+    });
+    WebBridge::Reply copy = reply;
+    reply(Value("first"));
+    copy(Value("late"));
+    reply(Value("later"));
+  });
+  load(server_.url("/bridge"));
+  web_->evaluateJavaScript("ask('native', 1)");
+  turn();
+  web_->evaluateJavaScript("ask('native', 2)");
+  turn();
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(web_->evaluateJavaScript("answers.join()"), "\"first\",\"second\"");
+  // The page's own handler answers once too.
+  web_->evaluateJavaScript(
+      "WebViewJavascriptBridge.registerHandler('twice', function (d, reply) { reply(1); reply(2); })");
+  std::vector<Value> replies;
+  bridge_->callHandler("twice", Value::null(), [&](const Value& v) { replies.push_back(v); });
+  turn();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0], Value(1));
+}
+
 TEST_F(WebBridgeTest, CallsCarryTheOriginOfTheDocumentThatSentThem) {
   load(server_.url("/bridge"));
   load(server_.localhostUrl("/bridge"));
