@@ -1,5 +1,8 @@
 #include "platform/ui/web_bridge.h"
 
+#include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/json.h"
@@ -74,22 +77,46 @@ void WebBridge::registerHandler(const std::string& name, Handler handler) {
 
 void WebBridge::log(const std::string& line) const { debugLog("bridge: " + line); }
 
+namespace {
+
+// An envelope's text. Its keys are fixed, so only the values go through the
+// JSON writer, and no dictionary is built just to be written once. Absent
+// values go as null; nullopt when JSON cannot hold a value.
+std::optional<std::string> envelope(std::initializer_list<std::pair<std::string_view, const Value*>> fields) {
+  static const JsonWriteOptions kValue{JsonStyle::Compact, true};
+  std::string out = "{";
+  for (const auto& [key, value] : fields) {
+    if (!value) continue;
+    auto json = writeJson(value->isAbsent() ? Value::null() : *value, kValue);
+    if (!json.ok()) return std::nullopt;
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+    out += *json;
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
 void WebBridge::callHandler(const std::string& name, const Value& data, ResponseCallback onResponse) {
   auto view = view_.lock();
   if (!view) return;
-  Dictionary message{{"handlerName", Value(name)}, {"data", data.isAbsent() ? Value::null() : data}};
   std::string id;
+  Value idValue;
   if (onResponse) {
     id = "native_cb_" + std::to_string(++nextCallback_);
-    callbacks_[id] = std::move(onResponse);
-    message.set("callbackId", Value(id));
+    idValue = Value(id);
   }
-  auto json = writeJson(Value(message));
-  if (!json.ok()) {
+  const Value nameValue(name);
+  auto json = envelope({{"handlerName", &nameValue}, {"data", &data}, {"callbackId", id.empty() ? nullptr : &idValue}});
+  if (!json) {
     debugLog("bridge: a call to " + name + " has a value JSON cannot hold");
-    callbacks_.erase(id);
     return;
   }
+  if (onResponse) callbacks_[id] = std::move(onResponse);
   if (logging_) log("send " + name + (id.empty() ? "" : " callbackId " + id));
   view->postMessage(std::move(*json));
 }
@@ -140,10 +167,9 @@ void WebBridge::receive(const std::string& json, const std::string& origin, std:
       pending->answered = true;
       auto v = pending->view.lock();
       if (!v) return;
-      Dictionary response{{"responseId", Value(pending->callbackId)},
-                          {"responseData", answer.isAbsent() ? Value::null() : answer}};
-      auto out = writeJson(Value(response));
-      if (!out.ok()) {
+      const Value id(pending->callbackId);
+      auto out = envelope({{"responseId", &id}, {"responseData", &answer}});
+      if (!out) {
         debugLog("bridge: a reply holds a value JSON cannot hold");
         return;
       }
