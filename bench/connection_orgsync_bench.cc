@@ -4,8 +4,9 @@
 //     them over, decoded, collected and saved with the derived values;
 //   - file mode: the sync-type answer (107), both password archives fetched
 //     from the local peer over HTTP, unpacked, parsed and saved the same way;
-//   - the reference: the same rows inserted bare into twin tables in one
-//     transaction.
+//   - the reference: the rows such a sync stored, inserted bare into twins
+//     of the three tables (same keys; plain indexes built after the rows)
+//     in one transaction on the store's connection.
 // Each reports its time and its peak memory (the process's peak resident set
 // above what it held before, the peak reset through /proc/self/clear_refs),
 // and both as ratios to the reference's. Run an optimised build for figures.
@@ -13,6 +14,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "foundation/uvarlo_config.h"
 #include "store/uvarlo_user.h"
 #include "store_bench_support.h"
+#include "store_raw_records.h"
 #include "testpeer/peer_answers.h"
 #include "testpeer/peer_frames.h"
 #include "testpeer/peer_http.h"
@@ -150,77 +153,66 @@ struct Env : benchsupport::BenchHome {
 };
 
 Env& env() {
+  // Kept to the end (the store's singletons outlive main); its folder goes.
   static Env* e = new Env();
+  static const benchsupport::RemoveAtExit folder(e->root);
   return *e;
 }
 
-Measure rawInsert() {
-  Env& e = env();
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(e.file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(raw,
-               "DROP TABLE IF EXISTS raw_dept; DROP TABLE IF EXISTS raw_emp; DROP TABLE IF EXISTS raw_link;"
-               "CREATE TABLE raw_dept AS SELECT * FROM department WHERE 0;"
-               "CREATE TABLE raw_emp AS SELECT * FROM employee WHERE 0;"
-               "CREATE TABLE raw_link AS SELECT * FROM emp_dept WHERE 0",
-               nullptr, nullptr, nullptr);
-  auto text = [](sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  };
-  const Measure m = measure([&] {
-    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* dept = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO raw_dept(dept_id,dept_parent,dept_name,dept_name_eng,dept_sort,dept_tel) "
-                       "VALUES(?,?,?,?,?,?)",
-                       -1, &dept, nullptr);
-    for (const auto& d : e.fixture.departments) {
-      sqlite3_bind_int(dept, 1, static_cast<int>(d.id));
-      sqlite3_bind_int(dept, 2, static_cast<int>(d.parent));
-      text(dept, 3, d.name);
-      text(dept, 4, d.englishName);
-      sqlite3_bind_int(dept, 5, d.sort);
-      text(dept, 6, d.telephone);
-      sqlite3_step(dept);
-      sqlite3_reset(dept);
-    }
-    sqlite3_finalize(dept);
-    sqlite3_stmt* emp = nullptr;
-    sqlite3_stmt* link = nullptr;
-    sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO raw_emp(emp_id,emp_code,emp_name,emp_name_eng,emp_sex) VALUES(?,?,?,?,?)",
-                       -1, &emp, nullptr);
-    sqlite3_prepare_v2(raw, "INSERT INTO raw_link(emp_id,dept_id,emp_sort) VALUES(?,?,?)", -1, &link, nullptr);
-    for (const auto& p : e.fixture.employees) {
-      sqlite3_bind_int(emp, 1, static_cast<int>(p.id));
-      text(emp, 2, p.code);
-      text(emp, 3, p.name);
-      text(emp, 4, p.englishName);
-      sqlite3_bind_int(emp, 5, p.sex);
-      sqlite3_step(emp);
-      sqlite3_reset(emp);
-      for (const auto& l : p.departments) {
-        sqlite3_bind_int(link, 1, static_cast<int>(p.id));
-        sqlite3_bind_int(link, 2, static_cast<int>(l.deptId));
-        sqlite3_bind_int(link, 3, l.sort);
-        sqlite3_step(link);
-        sqlite3_reset(link);
-      }
-    }
-    sqlite3_finalize(emp);
-    sqlite3_finalize(link);
-    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-  });
-  sqlite3_close(raw);
-  return m;
+// The department and link pages handed over as the agent delivers them.
+void packetSync(Env& e, connection::OrgSync& sync) {
+  sync.expectPages(connection::ChainStep::Dept);
+  for (const auto& r : e.deptPages) sync.processGetDeptList(r.body());
+  sync.expectPages(connection::ChainStep::EmpDept);
+  for (const auto& r : e.linkPages) sync.processGetUserDept(r.body());
 }
 
-Measure& reference() {
-  static Measure m = rawInsert();
-  return m;
+// The rows a packet-mode sync stored (run once, untimed), for the
+// reference; none when that sync did not store every link.
+const benchsupport::RawOrganisation& referenceRows() {
+  static const benchsupport::RawOrganisation* rows = [] {
+    Env& e = env();
+    e.forget();
+    packetSync(e, connection::orgSync());
+    auto* out = new benchsupport::RawOrganisation(benchsupport::snapshotOrganisation(*e.dao().getDbHandle()));
+    if (out->tables.size() != 3 || out->rows(2) != kEmployees + kEmployees / 10) out->tables.clear();
+    return out;
+  }();
+  return *rows;
+}
+
+// The reference: those rows put into twin tables as a bare bulk insert
+// (store_raw_records.h). Zero when a row was not inserted.
+Measure rawInsert() {
+  Env& e = env();
+  const benchsupport::RawOrganisation& rows = referenceRows();
+  if (rows.tables.empty()) return {};
+  const auto db = e.dao().getDbHandle();
+  benchsupport::createRawOrganisation(*db, rows);
+  benchsupport::checkpointFile(e.file);
+  std::size_t inserted = 0;
+  const Measure m = measure([&] { inserted = benchsupport::insertRawOrganisation(*db, rows); });
+  benchsupport::dropRawOrganisation(*db);
+  return inserted == rows.rows(0) + rows.rows(1) + rows.rows(2) ? m : Measure{};
+}
+
+// Every reference measured so far; the ratios are to their median.
+std::vector<Measure>& referenceRuns() {
+  static std::vector<Measure> runs;
+  return runs;
+}
+
+Measure reference() {
+  auto& runs = referenceRuns();
+  if (runs.empty()) runs.push_back(rawInsert());
+  std::vector<Measure> sorted = runs;
+  const auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+  std::nth_element(sorted.begin(), mid, sorted.end(), [](const Measure& a, const Measure& b) { return a.ms < b.ms; });
+  return *mid;
 }
 
 void report(benchmark::State& state, const Measure& m) {
-  const Measure& ref = reference();
+  const Measure ref = reference();
   state.counters["ms"] = m.ms;
   state.counters["peak_MiB"] = m.peakMiB;
   state.counters["time_ratio"] = ref.ms > 0 ? m.ms / ref.ms : 0;
@@ -232,8 +224,16 @@ void BM_RawBulkInsert(benchmark::State& state) {
     state.SkipWithError("no bench home");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(reference());
-  report(state, reference());
+  Measure m;
+  for (auto _ : state) {
+    m = rawInsert();
+    if (m.ms == 0) {
+      state.SkipWithError("the reference rows were not all inserted");
+      return;
+    }
+    referenceRuns().push_back(m);
+  }
+  report(state, m);
 }
 
 // Runs `sync` on an empty organisation each iteration and reports it.
@@ -255,14 +255,7 @@ void runMode(benchmark::State& state, const std::function<void(Env&, connection:
   report(state, m);
 }
 
-void BM_PacketMode(benchmark::State& state) {
-  runMode(state, [](Env& e, connection::OrgSync& sync) {
-    sync.expectPages(connection::ChainStep::Dept);
-    for (const auto& r : e.deptPages) sync.processGetDeptList(r.body());
-    sync.expectPages(connection::ChainStep::EmpDept);
-    for (const auto& r : e.linkPages) sync.processGetUserDept(r.body());
-  });
-}
+void BM_PacketMode(benchmark::State& state) { runMode(state, packetSync); }
 
 void BM_FileMode(benchmark::State& state) {
   runMode(state, [](Env& e, connection::OrgSync& sync) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,17 @@ class BenchConn final : public store::ConnServices {
  private:
   std::string user_;
   std::int64_t next_ = 0;
+};
+
+// Removes a bench root when the program ends, for homes that are never
+// destroyed.
+struct RemoveAtExit {
+  explicit RemoveAtExit(std::string root) : root(std::move(root)) {}
+  ~RemoveAtExit() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  std::string root;
 };
 
 // A temporary home (makeBenchRoot) holding `user`'s open

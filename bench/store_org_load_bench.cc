@@ -3,7 +3,8 @@
 // Each figure is set beside a plain indexed SQL query on the same file as
 // the reference (ratio 1.0 = no cost over the bare query):
 //   - the sync of the whole organisation (departments with their derived
-//     columns, links, counts) against bare inserts of the same rows;
+//     columns, links, counts, as the connection layer saves them) against
+//     bare inserts of the rows it stored into twins of the three tables;
 //   - loading the in-memory employee list against stepping the same join;
 //   - a people search by pinyin prefix against an indexed range query on the
 //     full spelling;
@@ -28,8 +29,10 @@
 #include "store/conn_services.h"
 #include "store/org_dao.h"
 #include "store/org_memory.h"
+#include "store/orgsync_save.h"
 #include "store/uvarlo_dao.h"
 #include "store_bench_support.h"
+#include "store_raw_records.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ std::string nameOf(int i) {
 }
 
 // A private home with the user's file, filled once through the store's own
-// sync (the first figure) and shared by the read benchmarks.
+// sync and shared by the read benchmarks.
 struct Organisation : benchsupport::BenchHome {
   Organisation() : BenchHome("org", kUser) {
     auto& config = foundation::uVarloConfig::getConfig();
@@ -72,16 +75,6 @@ struct Organisation : benchsupport::BenchHome {
     config.setNeedGetDeptSubDeptToMemory(true);
     config.setNeedDisplayUserStatus(true);
     config.setSearchEmpByLetter(platform::Value(3));
-    if (ok) sync();
-  }
-  ~Organisation() {
-    store::OrgMemory::shared().clearEmployees();
-    store::OrgMemory::shared().clearDepartments();
-    org.reset();
-  }
-
-  void sync() {
-    std::vector<platform::Dictionary> depts;
     for (int id = 1; id <= kDepts; ++id) {
       const int parent = id == 1 ? 0 : id <= 1 + kDivisions ? 1 : divisionOf(id);
       depts.push_back(platform::Dictionary{{"dept_id", std::to_string(id)},
@@ -90,77 +83,61 @@ struct Organisation : benchsupport::BenchHome {
                                            {"dept_sort", std::to_string(id)},
                                            {"update_type", 1}});
     }
-    std::vector<store::EmpDeptDL> links;
     for (int i = 0; i < kEmployees; ++i) {
       store::EmpDeptDL l;
       l.empId = 100000 + i;
       l.deptId = teamOf(i);
-      l.empCode = "e" + std::to_string(100000 + i);
+      l.empCode = "e";
+      l.empCode += std::to_string(100000 + i);
       l.empName = nameOf(i);
       l.empSort = i % 7;
       l.rankId = 1;
       links.push_back(std::move(l));
     }
-    // Each step only after the previous one succeeded, as the sync runs them.
-    const std::function<bool()> steps[] = {[&] { return org->addDept(depts); },
-                                           [&] { return org->saveDeptSubDept(); },
-                                           [&] { return org->saveDeptParentDept(); },
-                                           [&] { return org->saveEmpDepts(links); },
-                                           [&] { return org->updateDeptEmpCount(); }};
-    for (std::size_t i = 0; i < std::size(steps) && ok; ++i) {
-      stepMs[i] = millis([&] { ok = steps[i](); });
-      syncMs += stepMs[i];
-    }
-    rawInsertMs = rawInserts(depts, links);
+    ok = ok && sync();
+    if (ok) searchIndex(true);
+  }
+  ~Organisation() {
+    store::OrgMemory::shared().clearEmployees();
+    store::OrgMemory::shared().clearDepartments();
+    org.reset();
   }
 
-  // The reference of the sync: the same rows inserted bare into twin tables.
-  double rawInserts(const std::vector<platform::Dictionary>& depts, const std::vector<store::EmpDeptDL>& links) {
+  // The two saves of the sync, each in its transaction with its derived
+  // values, as the connection layer runs them.
+  bool sync() { return store::orgsync::saveDepts(*org, depts) && store::orgsync::saveEmpDepts(*org, links); }
+
+  // The reference of the search: an index on the full spelling (none while
+  // a sync is timed, which rebuilds the store's own indexes only).
+  void searchIndex(bool present) {
     sqlite3* raw = open();
     sqlite3_exec(raw,
-                 "CREATE TABLE raw_dept AS SELECT * FROM department WHERE 0;"
-                 "CREATE TABLE raw_emp AS SELECT * FROM employee WHERE 0;"
-                 "CREATE TABLE raw_link AS SELECT * FROM emp_dept WHERE 0",
+                 present ? "CREATE INDEX IF NOT EXISTS bench_emp_pinyin_all ON employee(emp_pinyin_all)"
+                         : "DROP INDEX IF EXISTS bench_emp_pinyin_all",
                  nullptr, nullptr, nullptr);
-    const double ms = millis([&] {
-      sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-      sqlite3_stmt* dept = nullptr;
-      sqlite3_prepare_v2(raw, "INSERT INTO raw_dept(dept_id, dept_parent, dept_name) VALUES(?,?,?)", -1, &dept,
-                         nullptr);
-      for (const auto& d : depts) {
-        const std::string name = d.stringForKey("dept_name");
-        sqlite3_bind_int(dept, 1, d.intForKey("dept_id"));
-        sqlite3_bind_int(dept, 2, d.intForKey("dept_parent"));
-        sqlite3_bind_text(dept, 3, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        sqlite3_step(dept);
-        sqlite3_reset(dept);
-      }
-      sqlite3_finalize(dept);
-      sqlite3_stmt* emp = nullptr;
-      sqlite3_stmt* link = nullptr;
-      sqlite3_prepare_v2(raw, "INSERT INTO raw_emp(emp_id, emp_code, emp_name) VALUES(?,?,?)", -1, &emp, nullptr);
-      sqlite3_prepare_v2(raw, "INSERT INTO raw_link(emp_id, dept_id, emp_sort) VALUES(?,?,?)", -1, &link, nullptr);
-      for (const auto& l : links) {
-        sqlite3_bind_int(emp, 1, l.empId);
-        sqlite3_bind_text(emp, 2, l.empCode.c_str(), static_cast<int>(l.empCode.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(emp, 3, l.empName.c_str(), static_cast<int>(l.empName.size()), SQLITE_TRANSIENT);
-        sqlite3_step(emp);
-        sqlite3_reset(emp);
-        sqlite3_bind_int(link, 1, l.empId);
-        sqlite3_bind_int(link, 2, l.deptId);
-        sqlite3_bind_int(link, 3, l.empSort);
-        sqlite3_step(link);
-        sqlite3_reset(link);
-      }
-      sqlite3_finalize(emp);
-      sqlite3_finalize(link);
-      sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    // The reference of the search: an index on the full spelling.
-    sqlite3_exec(raw, "CREATE INDEX IF NOT EXISTS bench_emp_pinyin_all ON employee(emp_pinyin_all)", nullptr, nullptr,
-                 nullptr);
     sqlite3_close(raw);
-    return ms;
+  }
+
+  // The sync timed on emptied tables, then its reference: the rows it
+  // stored, inserted bare into twins of the three tables
+  // (store_raw_records.h).
+  void timedSync() {
+    searchIndex(false);
+    for (const char* table : {"emp_dept", "employee", "department"}) dao().querySql(std::string("DELETE FROM ") + table);
+    benchsupport::checkpointFile(file);
+    stepMs[0] = millis([&] { ok = store::orgsync::saveDepts(*org, depts); });
+    if (ok) stepMs[1] = millis([&] { ok = store::orgsync::saveEmpDepts(*org, links); });
+    syncMs = stepMs[0] + stepMs[1];
+    if (!ok) return;
+    const auto db = dao().getDbHandle();
+    const benchsupport::RawOrganisation rows = benchsupport::snapshotOrganisation(*db);
+    benchsupport::createRawOrganisation(*db, rows);
+    benchsupport::checkpointFile(file);
+    std::size_t inserted = 0;
+    rawInsertMs = millis([&] { inserted = benchsupport::insertRawOrganisation(*db, rows); });
+    benchsupport::dropRawOrganisation(*db);
+    ok = inserted == rows.rows(0) + rows.rows(1) + rows.rows(2) && rows.rows(2) == static_cast<std::size_t>(kEmployees);
+    searchIndex(true);
   }
 
   sqlite3* open() const {
@@ -169,14 +146,18 @@ struct Organisation : benchsupport::BenchHome {
     return raw;
   }
 
+  std::vector<platform::Dictionary> depts;
+  std::vector<store::EmpDeptDL> links;
   double syncMs = 0;
-  double stepMs[5] = {};  // addDept, sub-departments, ancestors, links, counts
+  double stepMs[2] = {};  // departments, links (each with its derived values)
   double rawInsertMs = 0;
   std::unique_ptr<store::OrgDAO> org = std::make_unique<store::OrgDAO>();
 };
 
 Organisation& organisation() {
+  // Kept to the end (the store's singletons outlive main); its folder goes.
   static Organisation* o = new Organisation();
+  static const benchsupport::RemoveAtExit folder(o->root);
   return *o;
 }
 
@@ -196,13 +177,15 @@ int stepAll(sqlite3* raw, const char* sql, const std::function<void(sqlite3_stmt
 
 void BM_SyncOrganisation(benchmark::State& state) {
   Organisation& o = organisation();
-  for (auto _ : state) benchmark::DoNotOptimize(o.ok);
+  for (auto _ : state) {
+    if (o.ok) o.timedSync();
+  }
   if (!o.ok) state.SkipWithError("the sync failed");
   state.counters["sync_ms"] = o.syncMs;
   state.counters["raw_inserts_ms"] = o.rawInsertMs;
   state.counters["sync_over_raw"] = o.syncMs / o.rawInsertMs;
-  static const char* kSteps[] = {"depts_ms", "sub_depts_ms", "ancestors_ms", "links_ms", "counts_ms"};
-  for (int i = 0; i < 5; ++i) state.counters[kSteps[i]] = o.stepMs[i];
+  state.counters["depts_ms"] = o.stepMs[0];
+  state.counters["links_ms"] = o.stepMs[1];
 }
 BENCHMARK(BM_SyncOrganisation)->Iterations(1)->Unit(benchmark::kMillisecond);
 

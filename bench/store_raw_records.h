@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/value.h"
 #include "store/db_connection.h"
@@ -53,6 +55,150 @@ inline void insertRawRecords(store::DbConnection& connection, const platform::Ar
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
   }
   sqlite3_finalize(stmt);
+}
+
+}  // namespace benchsupport
+
+namespace benchsupport {
+
+// The reference of the organisation sync benchmarks: the rows a sync stored
+// in department, employee and emp_dept, read back into memory and inserted
+// again into twins of the three tables (same columns, keys and defaults) on
+// the store's own connection, so codec, journal and sync level are the same.
+// One transaction, one prepared statement per table, every value bound in
+// place (no copy); the plain indexes are built after the rows, as the sync
+// builds them after a full load.
+struct RawOrgCell {
+  int type = SQLITE_NULL;
+  std::int64_t value = 0;  // an integer, or a text's offset in `text`
+  std::size_t size = 0;    // a text's length
+};
+
+struct RawOrgTable {
+  std::string twin;                     // CREATE TABLE of the twin
+  std::vector<std::string> indexes;     // CREATE INDEX of the twin's plain indexes
+  std::string insert;                   // INSERT INTO the twin
+  int columns = 0;
+  std::vector<RawOrgCell> cells;        // row after row, in rowid order
+  std::string text;
+};
+
+struct RawOrganisation {
+  std::vector<RawOrgTable> tables;
+  std::size_t rows(std::size_t table) const {
+    const RawOrgTable& t = tables[table];
+    return t.columns ? t.cells.size() / static_cast<std::size_t>(t.columns) : 0;
+  }
+};
+
+inline const char* const kRawOrgTables[] = {"department", "employee", "emp_dept"};
+
+inline std::string rawOrgTail(const std::string& sql) {
+  const std::size_t open = sql.find('(');
+  return open == std::string::npos ? std::string() : sql.substr(open);
+}
+
+// Reads the three tables as the sync left them.
+inline RawOrganisation snapshotOrganisation(store::DbConnection& connection) {
+  store::DbConnection::Lock lock(connection);
+  sqlite3* db = lock.db();
+  RawOrganisation out;
+  for (const char* name : kRawOrgTables) {
+    RawOrgTable t;
+    const std::string twin = std::string("raw_") + name;
+    sqlite3_stmt* schema = nullptr;
+    sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL", -1,
+                       &schema, nullptr);
+    sqlite3_bind_text(schema, 1, name, -1, SQLITE_STATIC);
+    while (sqlite3_step(schema) == SQLITE_ROW) {
+      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
+      const std::string object = reinterpret_cast<const char*>(sqlite3_column_text(schema, 1));
+      const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(schema, 2));
+      if (type == "table") {
+        t.twin = "CREATE TABLE " + twin + rawOrgTail(sql);
+      } else if (type == "index") {
+        const bool unique = sql.rfind("CREATE UNIQUE", 0) == 0;
+        t.indexes.push_back(std::string(unique ? "CREATE UNIQUE INDEX raw_" : "CREATE INDEX raw_") + object + " ON " +
+                            twin + rawOrgTail(sql));
+      }
+    }
+    sqlite3_finalize(schema);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + name + " ORDER BY rowid").c_str(), -1, &rows, nullptr);
+    t.columns = sqlite3_column_count(rows);
+    t.insert = "INSERT INTO " + twin + " VALUES(";
+    for (int i = 0; i < t.columns; ++i) t.insert += i ? ",?" : "?";
+    t.insert += ")";
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      for (int i = 0; i < t.columns; ++i) {
+        RawOrgCell cell;
+        cell.type = sqlite3_column_type(rows, i);
+        if (cell.type == SQLITE_INTEGER) {
+          cell.value = sqlite3_column_int64(rows, i);
+        } else if (cell.type != SQLITE_NULL) {
+          cell.type = SQLITE_TEXT;
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, i));
+          cell.value = static_cast<std::int64_t>(t.text.size());
+          cell.size = static_cast<std::size_t>(sqlite3_column_bytes(rows, i));
+          t.text.append(text, cell.size);
+        }
+        t.cells.push_back(cell);
+      }
+    }
+    sqlite3_finalize(rows);
+    out.tables.push_back(std::move(t));
+  }
+  return out;
+}
+
+// Creates the empty twins (dropping earlier ones).
+inline void createRawOrganisation(store::DbConnection& connection, const RawOrganisation& org) {
+  store::DbConnection::Lock lock(connection);
+  for (std::size_t i = 0; i < org.tables.size(); ++i) {
+    const std::string drop = std::string("DROP TABLE IF EXISTS raw_") + kRawOrgTables[i];
+    sqlite3_exec(lock.db(), drop.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(lock.db(), org.tables[i].twin.c_str(), nullptr, nullptr, nullptr);
+  }
+}
+
+inline void dropRawOrganisation(store::DbConnection& connection) {
+  store::DbConnection::Lock lock(connection);
+  for (const char* name : kRawOrgTables) {
+    sqlite3_exec(lock.db(), (std::string("DROP TABLE IF EXISTS raw_") + name).c_str(), nullptr, nullptr, nullptr);
+  }
+}
+
+// The timed part: every row into the twins, then their plain indexes, in
+// one transaction. Answers the rows inserted.
+inline std::size_t insertRawOrganisation(store::DbConnection& connection, const RawOrganisation& org) {
+  store::DbConnection::Lock lock(connection);
+  sqlite3* db = lock.db();
+  std::size_t inserted = 0;
+  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (const RawOrgTable& t : org.tables) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, t.insert.c_str(), -1, &stmt, nullptr);
+    for (std::size_t at = 0; at < t.cells.size(); at += static_cast<std::size_t>(t.columns)) {
+      for (int i = 0; i < t.columns; ++i) {
+        const RawOrgCell& cell = t.cells[at + static_cast<std::size_t>(i)];
+        if (cell.type == SQLITE_INTEGER) {
+          sqlite3_bind_int64(stmt, i + 1, cell.value);
+        } else if (cell.type == SQLITE_TEXT) {
+          sqlite3_bind_text(stmt, i + 1, t.text.data() + cell.value, static_cast<int>(cell.size), SQLITE_STATIC);
+        } else {
+          sqlite3_bind_null(stmt, i + 1);
+        }
+      }
+      if (sqlite3_step(stmt) == SQLITE_DONE) ++inserted;
+      sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+  }
+  for (const RawOrgTable& t : org.tables) {
+    for (const std::string& index : t.indexes) sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return inserted;
 }
 
 }  // namespace benchsupport

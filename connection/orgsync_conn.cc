@@ -1,5 +1,7 @@
 #include "connection/orgsync_conn.h"
 
+#include <algorithm>
+
 #include "agent/client_agent.h"
 #include "agent/commands.h"
 #include "connection/conn.h"
@@ -55,6 +57,9 @@ std::uint16_t rpaCommand(RpaKind kind) {
   }
   return 0;
 }
+
+// Records reserved ahead for one paged answer at most.
+constexpr std::size_t kReservedRecords = 250000;
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(platform::monotonicNow()); }
 
@@ -284,6 +289,12 @@ OrgSync::PageOutcome OrgSync::collectPage(ListState<Record>& list, const orgsync
     list.records.clear();
     list.collect = page.toCome != 0 ? Collect::Discarding : Collect::Idle;
     return PageOutcome::Broken;
+  }
+  if (list.records.empty()) {
+    // The first page tells how many pages follow: room for the whole answer
+    // at once instead of growing through copies (a first sync brings
+    // 100,000 links). Bounded, whatever a page claims.
+    list.records.reserve(std::min(got.records.size() * (std::size_t{page.toCome} + 1), kReservedRecords));
   }
   for (auto& r : got.records) list.records.push_back(std::move(r));
   if (page.toCome != 0) return PageOutcome::Wait;

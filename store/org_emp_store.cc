@@ -1,7 +1,10 @@
 // Employees, their department links, member counts and presence.
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "foundation/build_switches.h"
 #include "foundation/log_util.h"
@@ -46,8 +49,6 @@ bool isIntegerColumn(std::string_view column) {
 
 // Links from which a save builds the plain indexes after the rows.
 constexpr std::size_t kBulkLinks = 1000;
-// Page cache of such a load: 100,000 links touch about 12 MiB of pages.
-constexpr int kBulkCacheKiB = 32 * 1024;
 
 // A schema name as a quoted identifier.
 std::string quotedName(const std::string& name) {
@@ -149,7 +150,6 @@ bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
   // one sort instead of keeping them in step row by row. Unique indexes
   // stay: they decide what REPLACE replaces.
   std::vector<std::string> rebuild;
-  std::optional<std::int32_t> cachePages;
   if (kept >= kBulkLinks) {
     const Rows held = querySql("SELECT count(*) AS n FROM emp_dept");
     if (!held.empty() && static_cast<std::size_t>(std::max(0, held[0].intForKey("n"))) <= kept) {
@@ -160,59 +160,53 @@ bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
         if (!exec("DROP INDEX " + quotedName(index.stringForKey("name")), {}, "saveEmpDepts")) return false;
         rebuild.push_back(index.stringForKey("sql"));
       }
-      // The whole load stays in the page cache instead of spilling to the
-      // log half-way; the usual size comes back after the commit.
-      const Rows pages = querySql("PRAGMA cache_size");
-      if (!pages.empty() && exec("PRAGMA cache_size = -" + std::to_string(kBulkCacheKiB))) {
-        cachePages = pages[0].intForKey("cache_size");
-      }
     }
   }
-  auto restoreCache = [&] {
-    if (cachePages) exec("PRAGMA cache_size = " + std::to_string(*cachePages));
-  };
-  for (const auto& link : links) {
+  // Values are bound where they lie: no copies per row of a 100,000-link load.
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const EmpDeptDL& link = links[i];
     if (isDeletion(link)) continue;
     // The QEMra build hides people without a rank as special people.
     const bool hiddenSpecial = qemra && link.rankId == 0;
+    // A person's links come one after another. The row REPLACE writes for
+    // one of them is replaced whole by the next one's, so only the last of
+    // a run is written.
+    const bool replacedNext = i + 1 < links.size() && links[i + 1].empId == link.empId && !isDeletion(links[i + 1]);
     if (haveUser && link.empId == user) {
       // Directory data never overwrite the user's own details.
-      batch.run("UPDATE employee SET emp_dept_id=? WHERE emp_id=?", {link.deptId, link.empId});
-    } else {
-      Value withSpace = Value::null(), all = Value::null(), simple = Value::null();
-      Value nameEng = link.empNameEng;
-      Value mobile = Value::null();
+      batch.runBound("UPDATE employee SET emp_dept_id=? WHERE emp_id=?", {link.deptId, link.empId});
+    } else if (!replacedNext) {
+      Pinyin pinyin;
+      BoundValue withSpace, all, simple, mobile;
+      BoundValue nameEng = link.empNameEng;
       if (needPinyin) {
-        const Pinyin pinyin = hiddenSpecial ? Pinyin{} : foundation::ChineseToPinyin::pinyinForms(link.empName);
+        if (!hiddenSpecial) pinyin = foundation::ChineseToPinyin::pinyinForms(link.empName);
         withSpace = pinyin.allWithSpace;
         all = pinyin.all;
         simple = pinyin.simple;
         if (byPhone) {
           mobile = link.empNameEng;
-          nameEng = Value::null();
+          nameEng = {};
         }
       }
-      batch.run(
+      batch.runBound(
           "REPLACE INTO employee(emp_id, emp_code, emp_dept_id, emp_status, emp_info_flag, emp_name, emp_logo, "
-           "emp_sex, emp_pinyin, emp_pinyin_all, emp_pinyin_simple, emp_name_eng, emp_mobile) "
+          "emp_sex, emp_pinyin, emp_pinyin_all, emp_pinyin_simple, emp_name_eng, emp_mobile) "
           "VALUES(?,?,?,2,'N',?,?,?,?,?,?,?,?)",
           {link.empId, link.empCode, link.deptId, link.empName, link.empLogo, link.empSex, withSpace, all, simple,
            nameEng, mobile});
     }
-    batch.run("REPLACE INTO emp_dept(emp_id, dept_id, rank_id, prof_id, area_id, emp_sort, is_special, permission) "
-              "VALUES(?,?,?,?,?,?,?,?)",
-              {link.empId, link.deptId, link.rankId, link.profId, link.areaId, link.empSort, hiddenSpecial ? 1 : 0,
-               hiddenSpecial ? 1 : 0});
+    batch.runBound(
+        "REPLACE INTO emp_dept(emp_id, dept_id, rank_id, prof_id, area_id, emp_sort, is_special, permission) "
+        "VALUES(?,?,?,?,?,?,?,?)",
+        {link.empId, link.deptId, link.rankId, link.profId, link.areaId, link.empSort, hiddenSpecial ? 1 : 0,
+         hiddenSpecial ? 1 : 0});
   }
   for (const std::string& sql : rebuild) {
     // Not committed without its indexes: the sync is asked for again.
-    if (!exec(sql, {}, "saveEmpDepts")) {
-      restoreCache();
-      return false;
-    }
+    if (!exec(sql, {}, "saveEmpDepts")) return false;
   }
   batch.commit();
-  restoreCache();
   log("保存员工与部门关系耗时:" + std::to_string(nowSeconds() - start) + "s");
   return true;
 }
@@ -237,21 +231,27 @@ std::int32_t OrgDAO::getDeptEmpNumBy(const std::unordered_map<std::int32_t, std:
 bool OrgDAO::updateDeptEmpCount() {
   if (skipped(foundation::uVarloConfig::getConfig().needCalculateDeptEmpCount(), "updateDeptEmpCount 不需要计算部门人数")) return true;
   const std::int64_t start = nowSeconds();
-  // One grouped pass over the links, then sums in memory.
+  // One grouped pass over the links, then sums in memory. The links are
+  // read in table order and sorted: walking the department index instead
+  // looks up every link's row for its permission.
   std::unordered_map<std::int32_t, std::int32_t> counts;
-  for (const auto& row : querySql("SELECT dept_id, count(*) AS n FROM emp_dept WHERE ifnull(permission, 0) <> 1 "
-                                  "GROUP BY dept_id")) {
+  for (const auto& row : querySql("SELECT dept_id, count(*) AS n FROM emp_dept NOT INDEXED "
+                                  "WHERE ifnull(permission, 0) <> 1 GROUP BY dept_id")) {
     counts[row.intForKey("dept_id")] = row.intForKey("n");
   }
-  Statements statements;
+  std::vector<std::pair<std::int32_t, std::int32_t>> changed;  // department, count
   for (const auto& row : querySql("SELECT dept_id, sub_dept, emp_count FROM department")) {
     const std::int32_t count = getDeptEmpNumBy(counts, textOf(row["sub_dept"]));
     // A count that is already right is not written again (a department
     // sync recounts every department before any link has changed).
     if (row["emp_count"].isNumber() && row.intForKey("emp_count") == count) continue;
-    statements.push_back({"UPDATE department SET emp_count=? WHERE dept_id=?", {count, row.intForKey("dept_id")}});
+    changed.emplace_back(row.intForKey("dept_id"), count);
   }
-  if (!runAll(statements, "updateDeptEmpCount")) return false;
+  StatementBatch batch(getDbHandle(), "updateDeptEmpCount");
+  if (!batch.isOpen()) return false;
+  // A failing statement is logged and skipped; the rest still commit.
+  for (const auto& [dept, count] : changed) batch.runBound("UPDATE department SET emp_count=? WHERE dept_id=?", {count, dept});
+  batch.commit();
   log("计算部门人数耗时:" + std::to_string(nowSeconds() - start) + "s");
   return true;
 }

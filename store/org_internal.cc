@@ -31,14 +31,16 @@ StatementBatch::~StatementBatch() {
 
 bool StatementBatch::isOpen() const { return impl_ && impl_->transaction.isOpen(); }
 
-bool StatementBatch::run(std::string_view sql, const std::vector<platform::Value>& values) {
-  if (!isOpen()) return false;
+sqlite3_stmt* StatementBatch::statement(std::string_view sql) {
   auto it = impl_->statements.find(sql);
   if (it == impl_->statements.end()) {
     it = impl_->statements.emplace(std::string(sql), std::make_unique<CachedStatement>(*impl_->lock, sql)).first;
   }
-  sqlite3_stmt* stmt = it->second->get();
-  bool ok = stmt && bindValues(stmt, values) == SQLITE_OK;
+  return it->second->get();
+}
+
+bool StatementBatch::step(sqlite3_stmt* stmt, bool bound) {
+  bool ok = stmt && bound;
   if (ok) {
     const int rc = sqlite3_step(stmt);
     ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
@@ -49,6 +51,36 @@ bool StatementBatch::run(std::string_view sql, const std::vector<platform::Value
   }
   if (!ok) log(std::string(impl_->op) + " sql 操作失败");
   return ok;
+}
+
+bool StatementBatch::run(std::string_view sql, const std::vector<platform::Value>& values) {
+  if (!isOpen()) return false;
+  sqlite3_stmt* stmt = statement(sql);
+  return step(stmt, stmt && bindValues(stmt, values) == SQLITE_OK);
+}
+
+bool StatementBatch::runBound(std::string_view sql, std::initializer_list<BoundValue> values) {
+  if (!isOpen()) return false;
+  sqlite3_stmt* stmt = statement(sql);
+  bool bound = stmt != nullptr;
+  int index = 0;
+  for (const BoundValue& v : values) {
+    if (!bound) break;
+    ++index;
+    switch (v.kind()) {
+      case BoundValue::Kind::Null:
+        bound = sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        break;
+      case BoundValue::Kind::Int:
+        bound = sqlite3_bind_int64(stmt, index, v.intValue()) == SQLITE_OK;
+        break;
+      case BoundValue::Kind::Text:
+        bound = sqlite3_bind_text(stmt, index, v.text().data(), static_cast<int>(v.text().size()), SQLITE_STATIC) ==
+                SQLITE_OK;
+        break;
+    }
+  }
+  return step(stmt, bound);
 }
 
 bool StatementBatch::commit() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,11 +11,33 @@
 #include "platform/value.h"
 #include "store/kvr_sqlite.h"
 
+struct sqlite3_stmt;
+
 namespace store {
 class DbConnection;
 }
 
 namespace store::org_detail {
+
+// A parameter bound where it lies: no copy of a text is made, so the text
+// must outlive the run() that binds it.
+class BoundValue {
+ public:
+  enum class Kind : std::uint8_t { Null, Int, Text };
+  BoundValue() = default;  // NULL
+  BoundValue(std::int32_t value) : kind_(Kind::Int), int_(value) {}  // NOLINT(google-explicit-constructor)
+  BoundValue(std::string_view text) : kind_(Kind::Text), text_(text) {}  // NOLINT(google-explicit-constructor)
+  BoundValue(const std::string& text) : kind_(Kind::Text), text_(text) {}  // NOLINT(google-explicit-constructor)
+
+  Kind kind() const { return kind_; }
+  std::int64_t intValue() const { return int_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  Kind kind_ = Kind::Null;
+  std::int64_t int_ = 0;
+  std::string_view text_;
+};
 
 // Statements run in one transaction of the calling thread, each text
 // prepared once for the whole batch (a sync writes 100,000 rows with two
@@ -31,10 +54,17 @@ class StatementBatch {
   // connection): nothing runs then.
   bool isOpen() const;
   bool run(std::string_view sql, const std::vector<platform::Value>& values);
+  // The same with the parameters bound in place (bulk loads: no value or
+  // text copies per row).
+  bool runBound(std::string_view sql, std::initializer_list<BoundValue> values);
   bool commit();
 
  private:
   struct Impl;
+  // The statement of `sql`, prepared on first use; null when it cannot be.
+  sqlite3_stmt* statement(std::string_view sql);
+  // Steps `stmt` when it was bound, then resets and unbinds it.
+  bool step(sqlite3_stmt* stmt, bool bound);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,5 +1,6 @@
 #include "store/orgsync_files.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace store::orgsync {
@@ -26,6 +27,14 @@ void forEachRecordLine(std::string_view text, F&& line) {
     if (fields.size() >= kMinFields) line(fields);
     start = end + 1;
   }
+}
+
+// Records `text` can hold at most: one a line, and a record takes at least
+// kMinFields bytes with its separators and line end. Reserved up front: a
+// link file holds 100,000 of them.
+std::size_t recordBound(std::string_view text) {
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  return std::min(lines, text.size() / kMinFields + 1);
 }
 
 }  // namespace
@@ -56,6 +65,7 @@ platform::Dictionary makeDeptRecord(std::string deptId, std::string parentId, st
 
 std::vector<platform::Dictionary> parseDeptFile(std::string_view text) {
   std::vector<platform::Dictionary> out;
+  out.reserve(recordBound(text));
   forEachRecordLine(text, [&](const std::vector<std::string_view>& f) {
     out.push_back(makeDeptRecord(std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]),
                                  leadingNumber(f[4]), std::string(f[5]), std::string(f[6])));
@@ -65,6 +75,7 @@ std::vector<platform::Dictionary> parseDeptFile(std::string_view text) {
 
 std::vector<EmpDeptDL> parseEmpDeptFile(std::string_view text) {
   std::vector<EmpDeptDL> out;
+  out.reserve(recordBound(text));
   forEachRecordLine(text, [&](const std::vector<std::string_view>& f) {
     EmpDeptDL l;
     l.deptId = leadingNumber(f[0]);

@@ -64,6 +64,23 @@ TEST_F(OrgEmpStoreTest, ALinkReplacesTheDirectoryRowButNotTheUsersOwnDetails) {
   EXPECT_EQ(q("SELECT emp_sort FROM emp_dept WHERE emp_id=20"), "5");
 }
 
+TEST_F(OrgEmpStoreTest, APersonsRowIsTheOneHisLastLinkWrites) {
+  exec("INSERT INTO employee(emp_id, emp_name, emp_mail, emp_info_flag) VALUES(30, 'Old', 'o@x', 'Y')");
+  EmpDeptDL removed = linkRecord(31, 3, "r", "删");
+  removed.updateType = EmpDeptDL::kDelete;
+  ASSERT_TRUE(syncLinks({linkRecord(30, 2, "a", "甲", 1), linkRecord(30, 3, "b", "乙", 2), linkRecord(31, 2, "c", "丙"),
+                         removed}));
+  EXPECT_EQ(q("SELECT group_concat(dept_id || ':' || emp_sort) FROM (SELECT * FROM emp_dept WHERE emp_id=30 "
+              "ORDER BY rowid)"),
+            "2:1,3:2");
+  // Replaced whole, as by each of his links in turn.
+  EXPECT_EQ(q("SELECT emp_code || emp_name || emp_dept_id || ifnull(emp_mail, '-') || emp_info_flag FROM employee "
+              "WHERE emp_id=30"),
+            "b乙3-N");
+  // A deletion after someone's link is no later link of his.
+  EXPECT_EQ(q("SELECT emp_code || emp_dept_id FROM employee WHERE emp_id=31"), "c2");
+}
+
 TEST_F(OrgEmpStoreTest, DeletionsComeFirstAndTheUsersOwnResetsTheShowConfiguration) {
   auto users = uVarloUser::getDatabase();
   ASSERT_TRUE(users->initDatabase());
