@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "platform/device_profile.h"
 #include "platform/ui/cairo_support.h"
 
 namespace platform::ui {
@@ -383,7 +384,25 @@ Result<Image> Image::decode(std::string_view bytes, double scale) {
                 scale);
 }
 
-Result<Image> Image::load(const std::string& path) {
+namespace {
+
+// The file the phone reads for a picture file: for a name with an extension
+// and no scale mark, the screen scale's variant beside it when there is one
+// (in findNamedImage's order), else the file itself.
+std::string screenVariant(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(path).substr(start);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0 || Image::scaleFromFileName(name) != 1) return path;
+  const int scale = static_cast<int>(std::clamp<long>(std::lround(deviceProfile().scale), 1, 3));
+  return findNamedImage(path.substr(0, start), name, scale).value_or(path);
+}
+
+}  // namespace
+
+Result<Image> Image::load(const std::string& requested) {
+  const std::string path = screenVariant(requested);
   auto bytes = readFile(path);
   if (!bytes.ok()) return bytes.status();
   auto image = decode(*bytes, scaleFromFileName(path));

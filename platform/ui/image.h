@@ -51,7 +51,10 @@ class Image {
   static Result<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);
   static Result<Image> decode(std::string_view bytes, double scale = 1);
   // Reads and decodes a file; "@2x"/"@3x" at the end of the file's stem sets
-  // the scale ("face@2x.png" → 2). NotFound when the file is missing.
+  // the scale ("face@2x.png" → 2). As on the phone, a name with an extension
+  // and no scale mark reads the screen scale's variant beside it when there
+  // is one ("face.png" on a 2x screen reads "face@2x.png"; the order of
+  // findNamedImage), else the file itself. NotFound when neither exists.
   static Result<Image> load(const std::string& path);
   // 2 for "name@2x.png", 3 for "name@3x", else 1.
   static double scaleFromFileName(std::string_view path);

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/device_profile.h"
 #include "platform/ui/drawing.h"
 
 namespace platform::ui {
@@ -319,6 +323,61 @@ TEST(ImageTest, NamedResourcesPreferTheScreenScale) {
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded->scale(), 2);
   EXPECT_EQ(imageNamed(folder, "missing", 2).status().code(), Status::Code::NotFound);
+}
+
+// The phone reads "tick.png" as "tick@2x.png" on a 2x screen: a picture file
+// named with its extension finds the screen's variant as a named picture
+// does, and falls back to the file itself.
+TEST(ImageTest, PictureFilesReadTheScreenScalesVariant) {
+  const std::string root = testing::TempDir() + "screen_variants";
+  // Which variants each folder holds (1: "p.png", 2: "p@2x.png", 3: "p@3x.png").
+  const std::vector<std::vector<int>> holdings = {{1}, {1, 2}, {1, 2, 3}, {2}};
+  struct Case {
+    std::size_t holding;
+    int screen;
+    double read;  // the scale of the variant read
+  } cases[] = {
+      {0, 1, 1}, {0, 2, 1}, {0, 3, 1},  // the plain file only
+      {1, 1, 1}, {1, 2, 2}, {1, 3, 2},  // no 3x: the larger of the rest
+      {2, 1, 1}, {2, 2, 2}, {2, 3, 3},  // each screen its own
+      {3, 1, 2}, {3, 2, 2}, {3, 3, 2},  // no plain file at all
+  };
+  for (std::size_t h = 0; h < holdings.size(); ++h) {
+    const std::string folder = root + "/" + std::to_string(h);
+    std::filesystem::create_directories(folder);
+    for (int scale : holdings[h]) {
+      const int side = 2 * scale;
+      const std::string file = scale == 1 ? "p.png" : "p@" + std::to_string(scale) + "x.png";
+      ASSERT_TRUE(Image::fromPixels(side, side, std::vector<std::uint32_t>(side * side, kRed)).writePng(folder + "/" + file).isOk());
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE("folder " + std::to_string(c.holding) + ", screen " + std::to_string(c.screen));
+    DeviceProfile device;
+    device.scale = c.screen;
+    ScopedDeviceProfile screen(device);
+    const std::string folder = root + "/" + std::to_string(c.holding);
+    for (auto& [what, image] : {std::pair{"file with extension", Image::load(folder + "/p.png")},
+                                std::pair{"name with extension", imageNamed(folder, "p.png", c.screen)},
+                                std::pair{"name without extension", imageNamed(folder, "p", c.screen)}}) {
+      ASSERT_TRUE(image.ok()) << what << ": " << image.status().message();
+      EXPECT_EQ(image->scale(), c.read) << what;
+      EXPECT_EQ(image->size(), (Size{2, 2})) << what;
+      EXPECT_EQ(image->name(), "p") << what;
+    }
+  }
+  DeviceProfile threeX;
+  threeX.scale = 3;
+  ScopedDeviceProfile screen(threeX);
+  // A file that names its variant, or has no extension, is read as named.
+  auto named = Image::load(root + "/2/p@2x.png");
+  ASSERT_TRUE(named.ok());
+  EXPECT_EQ(named->scale(), 2);
+  std::filesystem::copy_file(root + "/2/p.png", root + "/2/p", std::filesystem::copy_options::overwrite_existing);
+  auto bare = Image::load(root + "/2/p");
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(bare->scale(), 1);
+  EXPECT_EQ(Image::load(root + "/2/q.png").status().code(), Status::Code::NotFound);
 }
 
 }  // namespace
