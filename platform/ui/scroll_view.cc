@@ -20,13 +20,20 @@ constexpr double kMinimumFlingVelocity = 50;
 }  // namespace
 
 // The scroll view's own drag: it starts only along an axis the content can
-// move on, and stops a deceleration when a finger lands.
+// move on, and stops a deceleration when a finger lands. When the fingers
+// lift without a drag, the content settles where it may rest.
 class ScrollView::Pan : public PanGestureRecognizer {
  public:
   explicit Pan(ScrollView* owner) : owner_(owner) {}
   void touchesBegan(const TouchList& touches) override {
-    if (owner_ && activeTouchCount() == touches.size()) owner_->stopDeceleration();
+    if (owner_ && activeTouchCount() == touches.size()) owner_->touchDown();
     PanGestureRecognizer::touchesBegan(touches);
+  }
+  // Runs once every finger of the sequence has lifted, whatever the
+  // recogniser made of it.
+  void reset() override {
+    PanGestureRecognizer::reset();
+    if (owner_) owner_->touchesLifted();
   }
   ScrollView* owner_;
 
@@ -164,6 +171,10 @@ void ScrollView::handlePan() {
       stopDeceleration();
       dragging_ = true;
       dragStartOffset_ = contentOffset();
+      // A drag that catches a settle counts its pages from where the settle
+      // was going, so quick swipes each move on a page.
+      pageOrigin_ = interruptedSettle_ ? *interruptedSettle_ : dragStartOffset_;
+      interruptedSettle_.reset();
       pan_->setTranslation({}, this);
       if (d) d->scrollViewWillBeginDragging(*this);
       break;
@@ -193,16 +204,18 @@ void ScrollView::handlePan() {
       Point target = clampOffset({here.x + v.x * reach, here.y + v.y * reach});
       if (paging_) {
         const Size page = bounds().size;
-        auto snap = [](double offset, double start, double velocity, double size) {
+        // A fling moves one page on from the page the drag counts from; a
+        // slow release takes the nearest page.
+        auto snap = [](double offset, double start, double origin, double velocity, double size) {
           if (size <= 0) return offset;
-          double index = std::round(start / size);
+          double index = std::round(origin / size);
           if (velocity > 0 && offset > start) index += 1;
           if (velocity < 0 && offset < start) index -= 1;
           if (velocity == 0) index = std::round(offset / size);
           return index * size;
         };
-        target = clampOffset(
-            {snap(here.x, dragStartOffset_.x, v.x, page.width), snap(here.y, dragStartOffset_.y, v.y, page.height)});
+        target = clampOffset({snap(here.x, dragStartOffset_.x, pageOrigin_.x, v.x, page.width),
+                              snap(here.y, dragStartOffset_.y, pageOrigin_.y, v.y, page.height)});
       }
       if (d) d->scrollViewWillEndDragging(*this, {v.x / 1000, v.y / 1000}, &target);
       const bool decelerate = std::fabs(target.x - here.x) > 0.5 || std::fabs(target.y - here.y) > 0.5;
@@ -218,6 +231,27 @@ void ScrollView::handlePan() {
     default:
       break;
   }
+}
+
+void ScrollView::touchDown() {
+  if (decelerating_) interruptedSettle_ = decelTarget_;
+  stopDeceleration();
+}
+
+void ScrollView::touchesLifted() {
+  if (!interruptedSettle_ || dragging_ || decelerating_) return;
+  interruptedSettle_.reset();
+  // A touch stopped the content on its way: it goes on to where it may rest,
+  // the nearest page when paging, else back into range.
+  Point target = clampOffset(contentOffset());
+  if (paging_) {
+    const Size page = bounds().size;
+    auto nearest = [](double offset, double size) { return size > 0 ? std::round(offset / size) * size : offset; };
+    target = clampOffset({nearest(contentOffset().x, page.width), nearest(contentOffset().y, page.height)});
+  } else if (target == contentOffset()) {
+    return;  // stopped in range: it stays
+  }
+  decelerateTo(target, kDecelerationRateFast, false);
 }
 
 void ScrollView::stopDeceleration() {

@@ -4,11 +4,15 @@
 // The offset may be set freely (negative values included); a drag moves it
 // with rubber-banding beyond the range [-inset, content + inset - size] and,
 // on release, decelerates on the platform clock (rate 0.998 per ms) or
-// springs back into range, snapping to pages when paging is on. didScroll
-// runs on every offset change, programmatic ones included.
+// springs back into range, snapping to pages when paging is on. A finger
+// that lands while the content moves stops it; lifted without a drag, the
+// content settles on the nearest page (paging) or back into range, so a
+// paged view always comes to rest on a page. didScroll runs on every offset
+// change, programmatic ones included.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ui/view.h"
 
@@ -139,6 +143,8 @@ class ScrollView : public View {
   friend class Pan;
   void handlePan();
   void handlePinch();
+  void touchDown();
+  void touchesLifted();
   void stopDeceleration();
   void decelerateTo(Point target, double rate, bool afterDrag);
   void decelerationStep();
@@ -166,6 +172,9 @@ class ScrollView : public View {
   double zoom_ = 1;
   double pinchStartZoom_ = 1;
   Point dragStartOffset_;
+  Point pageOrigin_;  // the offset a paged drag counts its pages from
+  // Where a settle a finger stopped was going, until the finger lifts.
+  std::optional<Point> interruptedSettle_;
   Point decelTarget_;
   double decelRate_ = kDecelerationRateNormal;
   double lastStepTime_ = 0;

@@ -108,6 +108,51 @@ TEST_F(ScrollViewTest, ATouchStopsADeceleration) {
   VirtualTime::advance(1);
   EXPECT_EQ(scroll_->contentOffset().y, held);
   TS::up(id);
+  VirtualTime::advance(1);
+  EXPECT_EQ(scroll_->contentOffset().y, held) << "in range, it stays where the finger stopped it";
+}
+
+// A paged view always comes to rest on a page: a finger landing while it
+// settles stops it, and lifting the finger (or a further swipe) settles it
+// on a page on the platform clock.
+TEST_F(ScrollViewTest, APagedViewTouchedWhileSettlingEndsOnAPage) {
+  scroll_->setPagingEnabled(true);
+  const struct {
+    const char* what;
+    double touchAfter;  // seconds into the settle of a swipe to page 1
+    bool swipes;        // the second touch is a swipe of its own, else a tap
+    double rest;
+  } cases[] = {
+      {"tap early: back to the nearest page", 0.02, false, 0},
+      {"tap late: on to the nearest page", 0.15, false, 480},
+      {"a second swipe moves on a page from where the first was going", 0.05, true, 960},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll_->setContentOffset({0, 0});
+    VirtualTime::advance(1);
+    TS::drag({100, 400}, {100, 330}, 0.1, 5);
+    ASSERT_TRUE(scroll_->isDecelerating());
+    VirtualTime::advance(c.touchAfter);
+    const double stopped = scroll_->contentOffset().y;
+    ASSERT_GT(stopped, 0);
+    ASSERT_LT(stopped, 480);
+    if (c.swipes) {
+      TS::drag({100, 400}, {100, 330}, 0.1, 5);
+    } else {
+      const int id = TS::down({100, 200});
+      VirtualTime::advance(0.5);
+      EXPECT_EQ(scroll_->contentOffset().y, stopped) << "held where the finger stopped it";
+      log_->calls.clear();
+      TS::up(id);
+    }
+    VirtualTime::advance(2);
+    EXPECT_EQ(scroll_->contentOffset().y, c.rest);
+    EXPECT_FALSE(scroll_->isDecelerating());
+    if (!c.swipes) {
+      EXPECT_EQ(log_->calls, (std::vector<std::string>{"didEndDecelerating"}));
+    }
+  }
 }
 
 TEST_F(ScrollViewTest, PinchesZoomTheDelegatesViewWithinTheLimits) {
