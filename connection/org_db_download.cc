@@ -68,12 +68,14 @@ DownloadOutcome OrgDbDownload::run() {
   request.retriesOnTimeout = kDownloadRetries;
   request.userInfo = platform::Dictionary{{"download_type", "download_uvarlo"}};
   request.download = platform::HttpDownload{foundation::StringUtil::getZipDbFilePath(), {}, false};
+  request.maxBodyBytes = foundation::StringUtil::kMaxOrgArchiveBytes;
   const platform::HttpResponse response = platform::HttpClient::shared().send(request);
 
   const bool received = response.ok() && response.status == 200 &&
                         platform::pathExists(foundation::StringUtil::getZipDbFilePath());
   if (!received) {
-    debug("下载数据库文件失败");
+    debug(std::string("下载数据库文件失败 ") + platform::httpErrorName(response.error) + " status " +
+          std::to_string(response.status));
     platform::removeItem(foundation::StringUtil::getZipDbFilePath());
     restore();
     return {kDownloadFailed, std::nullopt, std::nullopt};

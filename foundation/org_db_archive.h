@@ -30,6 +30,13 @@ class TempFolder {
 // archive before anything of it is written.
 inline constexpr std::uint64_t kMaxArchiveEntryBytes = 1ull << 30;
 
+// The most bytes an organisation archive download may take (the database
+// archive, or a file-mode archive of the department or link list). A
+// company of 100,000 people in 5,000 departments makes a database of about
+// 40 MB, an archive of a few tens of MB at most; the cap leaves ample room
+// and still stops an answer that would fill the disk or the memory.
+inline constexpr std::int64_t kMaxOrgArchiveBytes = std::int64_t{256} << 20;
+
 // Extracts every entry of the password-protected archive at `archive` into
 // the existing folder `folder`, making sub-folders as needed (entries ending
 // in "/" only make their folder). An entry with an empty or absolute name or

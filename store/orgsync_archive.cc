@@ -47,8 +47,13 @@ FetchOutcome fetchOrgFile(const OrgFileKind& kind, const std::string& url, const
   platform::HttpRequest request;
   request.url = url;
   request.timeoutSeconds = timeoutSeconds;
+  request.maxBodyBytes = foundation::StringUtil::kMaxOrgArchiveBytes;
   const platform::HttpResponse response = platform::HttpClient::shared().send(request);
-  if (!response.ok() || response.status != 200 || response.body.empty()) {
+  if (!response.ok()) {
+    return failed(FetchStep::Download, platform::Status::ioError(std::string("download failed: ") +
+                                                                 platform::httpErrorName(response.error)));
+  }
+  if (response.status != 200 || response.body.empty()) {
     return failed(FetchStep::Download, platform::Status::notFound("download gave nothing (status " +
                                                                   std::to_string(response.status) + ")"));
   }

@@ -72,6 +72,7 @@ std::optional<std::int32_t> getPDDeptShowConfig(OrgDAO& org, std::int32_t oldSta
   request.url = foundation::ServerConfig::shareServerConfig().getPDDeptShowConfigUrl();
   request.headers.set("Content-Type", "application/json");
   request.body = platform::HttpBody::json(pdShowConfigBody(t, oldStamp, userId, pdShowConfigSignature(t, userId, key)));
+  request.maxBodyBytes = platform::kMaxJsonBodyBytes;
   debug("getPDDeptShowConfig " + request.url + " updatetime " + std::to_string(oldStamp));
   const platform::HttpResponse response = platform::HttpClient::shared().send(request);
   if (!response.ok() || response.status != 200) return std::nullopt;

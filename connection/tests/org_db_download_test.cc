@@ -121,6 +121,25 @@ TEST_F(OrgDbDownloadTest, AnArchiveWhoseTablesDifferFromTheSchemaKeepsTheDatabas
   EXPECT_FALSE(platform::pathExists(foundation::StringUtil::getDataDbFilePath() + ".kept"));
 }
 
+TEST_F(OrgDbDownloadTest, AnAnswerLargerThanAnOrganisationArchiveKeepsTheDatabase) {
+  makeUserDb("old");
+  http().server().route("GET", "/download/" + foundation::StringUtil::getZipDbName(),
+                        [](const platform::TestHttpRequest&) {
+                          platform::TestHttpResponse r;
+                          // Announced, so refused before any of it is written.
+                          r.streamedBytes = foundation::StringUtil::kMaxOrgArchiveBytes + 1;
+                          return r;
+                        });
+  foundation::testing::LogCapture log;
+  ASSERT_TRUE(connectAndLogin());
+  ASSERT_TRUE(waitReady());
+  EXPECT_TRUE(log.contains("answer too large")) << "refused by the cap, not by the unpacking";
+  EXPECT_EQ(c().loginConn().downloadDbFileStatus(), kDownloadFailed);
+  EXPECT_EQ(markers(), std::vector<std::string>{"old"});
+  EXPECT_FALSE(platform::pathExists(foundation::StringUtil::getZipDbFilePath()));
+  EXPECT_FALSE(platform::pathExists(foundation::StringUtil::getDataDbFilePath() + ".kept"));
+}
+
 TEST_F(OrgDbDownloadTest, ADatabaseWithConversationsIsNeverReplaced) {
   const std::string archive = makeArchive();
   makeUserDb("old", /*withConversation=*/true);

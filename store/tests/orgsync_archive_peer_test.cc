@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/folder_layout.h"
+#include "foundation/org_db_archive.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/files.h"
 #include "platform/home.h"
@@ -117,6 +118,19 @@ TEST_F(OrgArchiveTest, FailuresNameTheirStep) {
   }
   EXPECT_FALSE(platform::pathExists(foundation::StringUtil::getFileDir() + "/../evil_dept_.txt"));
   EXPECT_FALSE(platform::pathExists(userDir + "/evil_dept_.txt"));
+}
+
+TEST_F(OrgArchiveTest, AnAnswerLargerThanAnOrganisationArchiveIsRefused) {
+  server.route("GET", "/org.zip", [](const platform::TestHttpRequest&) {
+    platform::TestHttpResponse r;
+    r.streamedBytes = foundation::StringUtil::kMaxOrgArchiveBytes + 1;  // announced, refused before the body
+    return r;
+  });
+  const FetchOutcome d = fetchOrgFile(kDeptFileKind, server.url("/org.zip"), kPassword);
+  EXPECT_EQ(d.failedAt, FetchStep::Download);
+  EXPECT_NE(d.status.message().find("too large"), std::string::npos) << d.status.message();
+  EXPECT_TRUE(d.text.empty());
+  expectNoLeftovers(kDeptFileKind);
 }
 
 }  // namespace

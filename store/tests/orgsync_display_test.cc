@@ -96,6 +96,17 @@ TEST_F(OrgDisplayConfigTest, TheRuleServiceOverHttp) {
     return platform::TestHttpResponse::text(500, "down");
   });
   EXPECT_FALSE(orgsync::getPDDeptShowConfig(*org, 9, "1001", [] { return 1; }).has_value());
+
+  // An answer larger than any JSON document is refused and changes nothing.
+  server.route("POST", "/rest/rule/findByTime", [](const platform::TestHttpRequest&) {
+    platform::TestHttpResponse r;
+    r.streamedBytes = platform::kMaxJsonBodyBytes + 1;
+    return r;
+  });
+  foundation::testing::LogCapture log;
+  EXPECT_FALSE(orgsync::getPDDeptShowConfig(*org, 9, "1001", [] { return 1; }).has_value());
+  EXPECT_TRUE(log.contains("answer too large"));
+  EXPECT_EQ(flags(), "220202");
 }
 
 }  // namespace
