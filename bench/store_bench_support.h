@@ -92,6 +92,28 @@ class BenchConn final : public store::ConnServices {
   std::int64_t next_ = 0;
 };
 
+// `count` received messages as the store takes them: message i is an unread
+// text from employee `firstPeer` + i % `convs` in the private conversation
+// of that id, with origin id `firstOrigin` + i, time `firstTime` + i and the
+// body `body(i)`.
+inline platform::Array receivedRecords(int count, int convs, int firstPeer, std::int64_t firstOrigin,
+                                       std::int64_t firstTime, const std::function<std::string(int)>& body) {
+  platform::Array msgs;
+  for (int i = 0; i < count; ++i) {
+    const int peer = firstPeer + i % convs;
+    msgs.push_back(platform::Dictionary{{"conv_id", std::to_string(peer)},
+                                        {"emp_id", peer},
+                                        {"msg_type", 0},
+                                        {"msg_body", body(i)},
+                                        {"msg_time", std::to_string(firstTime + i)},
+                                        {"read_flag", 1},
+                                        {"msg_flag", 1},
+                                        {"send_flag", 1},
+                                        {"origin_msg_id", std::to_string(firstOrigin + i)}});
+  }
+  return msgs;
+}
+
 // Removes a bench root when the program ends, for homes that are never
 // destroyed.
 struct RemoveAtExit {

@@ -57,20 +57,9 @@ void addConversations(int count) {
 }
 
 platform::Array offlineBatch(int round) {
-  platform::Array msgs;
-  for (int i = 0; i < kBatch; ++i) {
-    const std::int64_t origin = 7000000000000000000LL + static_cast<std::int64_t>(round) * kBatch + i;
-    msgs.push_back(platform::Dictionary{{"conv_id", convOf(i, kBatchConvs)},
-                                        {"emp_id", 20000 + i % kBatchConvs},
-                                        {"msg_type", 0},
-                                        {"msg_body", body(i)},
-                                        {"msg_time", std::to_string(1700000000 + i)},
-                                        {"read_flag", 1},
-                                        {"msg_flag", 1},
-                                        {"send_flag", 1},
-                                        {"origin_msg_id", std::to_string(origin)}});
-  }
-  return msgs;
+  return benchsupport::receivedRecords(kBatch, kBatchConvs, 20000,
+                                       7000000000000000000LL + static_cast<std::int64_t>(round) * kBatch, 1700000000,
+                                       body);
 }
 
 void BM_OfflineBatchVsRawInserts(benchmark::State& state) {

@@ -27,20 +27,9 @@ using benchsupport::millis;
 std::string convOf(int i) { return std::to_string(30000 + i % kConvs); }
 
 platform::Array burst(int round) {
-  platform::Array msgs;
-  for (int i = 0; i < kBurst; ++i) {
-    const std::int64_t origin = 7200000000000000000LL + static_cast<std::int64_t>(round) * kBurst + i;
-    msgs.push_back(platform::Dictionary{{"conv_id", convOf(i)},
-                                        {"emp_id", 30000 + i % kConvs},
-                                        {"msg_type", 0},
-                                        {"msg_body", "received message " + std::to_string(i) + " of the burst"},
-                                        {"msg_time", std::to_string(1700000000 + round * kBurst + i)},
-                                        {"read_flag", 1},
-                                        {"msg_flag", 1},
-                                        {"send_flag", 1},
-                                        {"origin_msg_id", std::to_string(origin)}});
-  }
-  return msgs;
+  const std::int64_t first = static_cast<std::int64_t>(round) * kBurst;
+  return benchsupport::receivedRecords(kBurst, kConvs, 30000, 7200000000000000000LL + first, 1700000000 + first,
+                                       [](int i) { return "received message " + std::to_string(i) + " of the burst"; });
 }
 
 void BM_ReceivedBurst(benchmark::State& state) {
