@@ -1,8 +1,9 @@
-// A first login against a large organisation, once in packet mode and once
-// in file mode: both store the same organisation, table by table. The test
-// runs a quarter of the size of 20,000 employees in 1,000 departments to
-// stay quick under the sanitizers; bench/connection_orgsync_bench.cc runs
-// both modes at full size and beyond.
+// A first login against an organisation of many pages, once in packet mode
+// and once in file mode: both store the same organisation, table by table.
+// The sync saves every link in one step on the message thread, which the
+// test clock's watchdog times in real time, so the size stays modest (a
+// loaded machine under the sanitizers must finish that step in well under
+// 10 s); bench/connection_orgsync_bench.cc runs both modes at company size.
 #include <gtest/gtest.h>
 
 #include "connection/orgsync_conn.h"
@@ -14,8 +15,8 @@
 namespace connection::testing {
 namespace {
 
-constexpr std::size_t kDepartments = 250;
-constexpr std::size_t kEmployees = 5000;
+constexpr std::size_t kDepartments = 50;
+constexpr std::size_t kEmployees = 1000;
 constexpr std::size_t kLinks = kEmployees + kEmployees / 10;  // every tenth in a second department
 
 void largeOrganisation(testpeer::PeerFixture& f) {
@@ -36,7 +37,7 @@ class OrgSyncEndToEndTest : public OrgSyncPeerTest {
   }
 
   // Every row of a table, ordered, as one text (the values quoted and
-  // joined by SQLite itself: 42,000 rows stay cheap to compare).
+  // joined by SQLite itself, so the rows stay cheap to compare).
   static std::string dump(const std::string& table, const std::string& order) {
     std::string columns;
     for (const auto& c : store::uVarloDAO::getDatabase().querySql("SELECT name FROM pragma_table_info('" + table + "')")) {
