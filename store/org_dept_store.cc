@@ -183,34 +183,50 @@ void OrgDAO::delDepts(const std::vector<Dictionary>& depts) {
 bool OrgDAO::addDept(const std::vector<Dictionary>& depts) {
   const std::int64_t start = nowSeconds();
   log("addDept");
-  const std::vector<Dictionary> keep = seperateAndDeleteDepts(depts);
+  // Split as seperateAndDeleteDepts does, without copying the kept records:
+  // a first sync hands over thousands of them.
+  auto isDeletion = [](const Dictionary& d) { return d.intForKey("update_type") == 3; };
+  std::vector<Dictionary> removed;
+  for (const auto& dept : depts) {
+    if (isDeletion(dept)) removed.push_back(dept);
+  }
+  log("seperateAndDeleteDepts,addorupdate " + std::to_string(depts.size() - removed.size()) + " ,delete " +
+      std::to_string(removed.size()));
+  if (!removed.empty()) delDeptsWithTransaction(removed);
   const bool needPinyin = foundation::uVarloConfig::getConfig().needCreateDeptPinyinByDeptName();
 
-  static constexpr std::string_view kSql =
-      "REPLACE INTO department(dept_id, dept_name, dept_name_eng, dept_parent, dept_sort, dept_tel, sub_dept, "
-      "dept_name_contain_parent, dept_name_contain_parent_eng, dept_pinyin, dept_pinyin_all, dept_pinyin_simple) "
-      "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)";
-  Statements statements;
-  statements.reserve(keep.size());
-  for (const auto& dept : keep) {
-    const std::string name = textOf(dept["dept_name"]);
+  StatementBatch batch(getDbHandle(), "addDept");
+  if (!batch.isOpen()) return false;
+  // Values are bound where they lie in the records; a failing statement is
+  // logged and skipped, the rest still commit.
+  for (const auto& dept : depts) {
+    if (isDeletion(dept)) continue;
+    const Value& storedName = dept["dept_name"];
+    const std::string name = textOf(storedName);
     const Pinyin pinyin = needPinyin ? foundation::ChineseToPinyin::pinyinForms(name) : Pinyin{};
-    Value storedName = bindable(dept["dept_name"]);
-    Value path = std::string();
-    Value pathEng = std::string();
+    BoundValue nameBound = BoundValue::of(storedName);
+    BoundValue path = std::string_view();
+    BoundValue pathEng = std::string_view();
+    std::string shortName;
     if (dept.intForKey("dept_parent") == 0) {
-      path = storedName;
-      pathEng = bindable(dept["dept_name_eng"]);
-      if (storedName.isString()) storedName = getDeptNameShortCut(name);
+      path = nameBound;
+      pathEng = BoundValue::of(dept["dept_name_eng"]);
+      if (storedName.isString()) {
+        shortName = getDeptNameShortCut(name);
+        nameBound = shortName;
+      }
     }
-    const Value subDept = dept["sub_dept"].isAbsent() || dept["sub_dept"].isNull() ? bindable(dept["dept_id"])
-                                                                                  : bindable(dept["sub_dept"]);
-    statements.push_back({kSql,
-                          {bindable(dept["dept_id"]), storedName, bindable(dept["dept_name_eng"]),
-                           bindable(dept["dept_parent"]), bindable(dept["dept_sort"]), bindable(dept["dept_tel"]),
-                           subDept, path, pathEng, pinyin.allWithSpace, pinyin.all, pinyin.simple}});
+    const Value& sub = dept["sub_dept"];
+    const BoundValue subDept = BoundValue::of(sub.isAbsent() || sub.isNull() ? dept["dept_id"] : sub);
+    batch.runBound(
+        "REPLACE INTO department(dept_id, dept_name, dept_name_eng, dept_parent, dept_sort, dept_tel, sub_dept, "
+        "dept_name_contain_parent, dept_name_contain_parent_eng, dept_pinyin, dept_pinyin_all, dept_pinyin_simple) "
+        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)",
+        {BoundValue::of(dept["dept_id"]), nameBound, BoundValue::of(dept["dept_name_eng"]),
+         BoundValue::of(dept["dept_parent"]), BoundValue::of(dept["dept_sort"]), BoundValue::of(dept["dept_tel"]),
+         subDept, path, pathEng, pinyin.allWithSpace, pinyin.all, pinyin.simple});
   }
-  if (!runAll(statements, "addDept")) return false;
+  batch.commit();
   log("保存部门耗时:" + std::to_string(nowSeconds() - start) + "s");
   return true;
 }
@@ -282,8 +298,13 @@ bool OrgDAO::saveDeptParentDept() {
     auto it = nodes.find(id);
     return it == nodes.end() ? std::nullopt : std::optional<DeptNode>(it->second);
   };
-  Statements statements;
-  statements.reserve(lower.size());
+  // Every path is computed before the transaction opens.
+  struct Paths {
+    std::int32_t id;
+    std::string ids, names, namesEng;
+  };
+  std::vector<Paths> paths;
+  paths.reserve(lower.size());
   for (std::int32_t id : lower) {
     const DeptNode& self = nodes[id];
     std::vector<std::string> ids{std::to_string(self.parent)};
@@ -292,11 +313,17 @@ bool OrgDAO::saveDeptParentDept() {
     // The department itself counts as visited: a chain that leads back to
     // it ends there.
     walkUp(self.parent, lookup, {id}, ids, names, namesEng);
-    statements.push_back({"UPDATE department SET dept_parent_dept=?, dept_name_contain_parent=?, "
-                          "dept_name_contain_parent_eng=? WHERE dept_id=?",
-                          {join(reversed(ids), ","), join(reversed(names), "/"), join(reversed(namesEng), "/"), id}});
+    paths.push_back({id, join(reversed(ids), ","), join(reversed(names), "/"), join(reversed(namesEng), "/")});
   }
-  if (!runAll(statements, "saveDeptParentDept")) return false;
+  StatementBatch batch(getDbHandle(), "saveDeptParentDept");
+  if (!batch.isOpen()) return false;
+  // A failing statement is logged and skipped; the rest still commit.
+  for (const Paths& p : paths) {
+    batch.runBound("UPDATE department SET dept_parent_dept=?, dept_name_contain_parent=?, "
+                   "dept_name_contain_parent_eng=? WHERE dept_id=?",
+                   {p.ids, p.names, p.namesEng, p.id});
+  }
+  batch.commit();
   log("保存部门的父部门耗时:" + std::to_string(nowSeconds() - start) + "s");
   return true;
 }

@@ -31,6 +31,28 @@ StatementBatch::~StatementBatch() {
 
 bool StatementBatch::isOpen() const { return impl_ && impl_->transaction.isOpen(); }
 
+BoundValue BoundValue::of(const platform::Value& value) {
+  BoundValue out;
+  switch (value.kind()) {
+    case platform::Value::Kind::Bool:
+    case platform::Value::Kind::Int:
+      out.kind_ = Kind::Int;
+      out.int_ = value.longLongValue();
+      break;
+    case platform::Value::Kind::Double:
+      out.kind_ = Kind::Real;
+      out.real_ = value.doubleValue();
+      break;
+    case platform::Value::Kind::String:
+      out.kind_ = Kind::Text;
+      out.text_ = value.string();
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
 sqlite3_stmt* StatementBatch::statement(std::string_view sql) {
   auto it = impl_->statements.find(sql);
   if (it == impl_->statements.end()) {
@@ -74,9 +96,13 @@ bool StatementBatch::runBound(std::string_view sql, std::initializer_list<BoundV
       case BoundValue::Kind::Int:
         bound = sqlite3_bind_int64(stmt, index, v.intValue()) == SQLITE_OK;
         break;
+      case BoundValue::Kind::Real:
+        bound = sqlite3_bind_double(stmt, index, v.realValue()) == SQLITE_OK;
+        break;
       case BoundValue::Kind::Text:
-        bound = sqlite3_bind_text(stmt, index, v.text().data(), static_cast<int>(v.text().size()), SQLITE_STATIC) ==
-                SQLITE_OK;
+        // An empty view may have no address; it is still an empty text.
+        bound = sqlite3_bind_text(stmt, index, v.text().data() ? v.text().data() : "",
+                                  static_cast<int>(v.text().size()), SQLITE_STATIC) == SQLITE_OK;
         break;
     }
   }

@@ -23,19 +23,24 @@ namespace store::org_detail {
 // must outlive the run() that binds it.
 class BoundValue {
  public:
-  enum class Kind : std::uint8_t { Null, Int, Text };
+  enum class Kind : std::uint8_t { Null, Int, Real, Text };
   BoundValue() = default;  // NULL
   BoundValue(std::int32_t value) : kind_(Kind::Int), int_(value) {}  // NOLINT(google-explicit-constructor)
   BoundValue(std::string_view text) : kind_(Kind::Text), text_(text) {}  // NOLINT(google-explicit-constructor)
   BoundValue(const std::string& text) : kind_(Kind::Text), text_(text) {}  // NOLINT(google-explicit-constructor)
+  // A record value as bindValues binds it: texts and numbers as they are,
+  // anything else as NULL. A text stays the record's own.
+  static BoundValue of(const platform::Value& value);
 
   Kind kind() const { return kind_; }
   std::int64_t intValue() const { return int_; }
+  double realValue() const { return real_; }
   std::string_view text() const { return text_; }
 
  private:
   Kind kind_ = Kind::Null;
   std::int64_t int_ = 0;
+  double real_ = 0;
   std::string_view text_;
 };
 
