@@ -62,6 +62,11 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 bool isValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    // Most text is ASCII: no decoding for it (every JSON string passes here).
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     bool ok;
     decodeUtf8(s, i, &ok);
     if (!ok) return false;
