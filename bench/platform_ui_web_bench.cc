@@ -104,7 +104,11 @@ void BM_BridgeRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// The same two envelopes evaluated bare, with no native hop.
+// The same two envelopes evaluated bare, with no native hop. The texts are the
+// same on every pass, so JavaScriptCore's code cache serves them after the
+// first: the cheapest an evaluation gets. (Texts that change with each call, as
+// real envelopes do with their callback ids, are compiled afresh every time and
+// cost an order of magnitude more.)
 void BM_TwoBareEnvelopeEvaluations(benchmark::State& state) {
   BridgePage page;
   const std::string call =
