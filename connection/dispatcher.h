@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <mutex>
 #include <string>
 
@@ -62,16 +63,28 @@ class Dispatcher {
   std::uint64_t dispatched() const { return dispatched_.load(); }
   std::uint64_t unknown() const { return unknown_.load(); }
 
- private:
   struct Entry {
     RunOn where = RunOn::MessageThread;
     RecordHandler handler;
   };
+  using Table = std::map<std::uint16_t, Entry>;
+  // The whole table, and putting one back: tests take out what a feature
+  // plugged in, replaced handlers included.
+  Table table() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return table_;
+  }
+  void restoreTable(Table table) {
+    std::lock_guard<std::mutex> lock(mu_);
+    table_ = std::move(table);
+  }
+
+ private:
   void registerBuiltIns();
 
   conn& conn_;
   mutable std::mutex mu_;
-  std::map<std::uint16_t, Entry> table_;
+  Table table_;
   std::atomic<std::uint64_t> dispatched_{0};
   std::atomic<std::uint64_t> unknown_{0};
 };

@@ -8,10 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "connection/conn.h"
+#include "connection/dispatcher.h"
+#include "connection/incoming_road.h"
+#include "connection/msg_sender.h"
 #include "connection/offline_phase.h"
+#include "connection/service_hooks.h"
+#include "connection/sync_chain.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/tests/foundation_test_env.h"
@@ -20,6 +26,9 @@
 #include "platform/files.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "store/org_dao.h"
+#include "store/org_memory.h"
+#include "store/user_data_sync.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
 #include "testpeer/im_server.h"
@@ -49,9 +58,49 @@ inline int cmdOf(const platform::NotificationRecorder::Record& r) {
   return n ? n->cmdId() : -1;
 }
 
+// What installing a feature plugs into the process's one session and the
+// store, taken when made and put back when destroyed (after the session's
+// threads have ended): the dispatcher's table and the hooks that can be read
+// are restored; the others (the road's, the phase's, the sender's, the
+// chain's and the organisation store's), which the bare session never sets,
+// are emptied. Without it a feature one test installs would answer in the
+// next.
+class FeaturePlugs {
+ public:
+  FeaturePlugs()
+      : handlers_(conn::getConn().dispatcher().table()), incoming_(incomingHooks()), userData_(store::userDataHost()) {}
+  ~FeaturePlugs() {
+    conn& c = conn::getConn();
+    c.dispatcher().restoreTable(std::move(handlers_));
+    IncomingRoad& road = c.road();
+    road.setNoticeFilter({});
+    road.setSummaryFetcher({});
+    road.setMentionTest({});
+    road.setLocalNotifier({});
+    road.setReceiptPresence({});
+    c.sender().setSendAckFilter({});
+    for (ChainStep step : {ChainStep::Dept, ChainStep::DeptShowConfig, ChainStep::EmpDept, ChainStep::FixedGroups}) {
+      c.chain().setStep(step, nullptr);
+    }
+    c.offline().setPhaseHooks({});
+    setIncomingHooks(incoming_);
+    store::OrgDAO::setSyncHooks({});
+    store::setUserDataHost(userData_);
+    store::OrgMemory::shared().setHooks({});
+  }
+  FeaturePlugs(const FeaturePlugs&) = delete;
+  FeaturePlugs& operator=(const FeaturePlugs&) = delete;
+
+ private:
+  Dispatcher::Table handlers_;
+  IncomingHooks incoming_;
+  std::shared_ptr<store::UserDataHost> userData_;
+};
+
 class ConnPeerTest : public foundation::testing::FoundationTest {
  protected:
   void SetUp() override {
+    if (restoresFeatures()) plugs_.emplace();
     auto loaded = testpeer::loadFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
     ASSERT_TRUE(loaded.ok()) << loaded.status().message();
     fixture_ = std::move(loaded).value();
@@ -80,6 +129,10 @@ class ConnPeerTest : public foundation::testing::FoundationTest {
   }
 
   static conn& c() { return conn::getConn(); }
+
+  // Whether the features a test installs are taken out after it (see
+  // FeaturePlugs).
+  virtual bool restoresFeatures() const { return true; }
 
   // The configuration: the peer's access servers, plus `extra`.
   void configure(const platform::Dictionary& extra) {
@@ -142,6 +195,8 @@ class ConnPeerTest : public foundation::testing::FoundationTest {
     return platform::VirtualTime::runUntil([] { return c().isDataSaved(); }, seconds);
   }
 
+  // Destroyed last, after every tear-down has ended the session.
+  std::optional<FeaturePlugs> plugs_;
   testpeer::PeerFixture fixture_;
   std::unique_ptr<testpeer::TestPeer> peer_;
   std::shared_ptr<TestHooks> hooks_;

@@ -24,6 +24,7 @@
 #include "connection/offline_phase.h"
 #include "connection/presence.h"
 #include "connection/status_conn.h"
+#include "connection/tests/conn_peer_env.h"
 #include "foundation/conn_events.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/folder_layout.h"
@@ -169,6 +170,7 @@ class PresenceTest : public foundation::testing::FoundationTest {
   std::vector<int> steps;  // after-status steps run, in order
 
  private:
+  FeaturePlugs plugs_;  // made before the installation, undoes it after the tear-down
   Presence* presence_ = nullptr;
 };
 

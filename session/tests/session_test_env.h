@@ -143,6 +143,10 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
     foundation::UserDefaults::saveUserIsExit(false);
   }
 
+  // The application installs its features once per process, as on the
+  // phone (installFeatures); they stay for every later test.
+  bool restoresFeatures() const override { return false; }
+
   void TearDown() override {
     ApplicationManager::resetForTesting();
     ConnPeerTest::TearDown();
