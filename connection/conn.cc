@@ -337,10 +337,13 @@ int conn::sendConnCheckCmd() {
   if (now - lastSendCheckTimeCmdTime.load() <= 3) return kCheckNotSent;
   const auto serial = static_cast<std::uint32_t>(platform::wallNow());
   activeCheckTimeSerial = serial;
+  // Loading before the send: the message thread may handle the answer (and
+  // set Ready) before the send returns.
+  setConnStatus(foundation::kConnStatusLoading);
   if (withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_CheckTime(h, serial); }) != agent::kAgentOk) {
+    setConnStatus(foundation::kConnStatusReady);
     return kCheckRefused;
   }
-  setConnStatus(foundation::kConnStatusLoading);
   lastSendCheckTimeCmdTime = now;
   return kCheckSent;
 }
