@@ -237,6 +237,10 @@ struct WebPage::Document {
   GRef<JSCContext> context;
   GRef<JSCValue> dispatcher;  // the DOM shim's timers and events
   GRef<JSCValue> receiver;    // the bridge's page side
+  // Kept for the context's life: the engine hands out one wrapper per value,
+  // so every call or script that answers undefined (most of them) shares this
+  // one instead of making and freeing a wrapper each time.
+  GRef<JSCValue> undefinedValue;
   std::vector<xmlNode*> nodes;  // id - 1 → node
   std::unordered_map<xmlNode*, int> ids;
   std::map<int, std::shared_ptr<Timer>> timers;
@@ -252,6 +256,7 @@ struct WebPage::Document {
     frames.clear();
     dispatcher.reset();
     receiver.reset();
+    undefinedValue.reset();
     context.reset();
     if (doc) xmlFreeDoc(doc);
   }
@@ -363,6 +368,7 @@ struct WebPage::Document {
   void makeContext() {
     if (!scriptsOn()) return;
     context = GRef<JSCContext>(jsc_context_new_with_virtual_machine(sharedVirtualMachine()));
+    undefinedValue = GRef<JSCValue>(jsc_value_new_undefined(context.p));
     // Strings in, a string (or null) out: no value wrappers on the way, so a
     // call costs little more than the conversion of its text.
     GRef<JSCValue> native(jsc_value_new_function(context.p, "N", G_CALLBACK(&Document::native), this, nullptr,
