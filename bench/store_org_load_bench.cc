@@ -123,7 +123,9 @@ struct Organisation : benchsupport::BenchHome {
   // (store_raw_records.h).
   void timedSync() {
     searchIndex(false);
-    for (const char* table : {"emp_dept", "employee", "department"}) dao().querySql(std::string("DELETE FROM ") + table);
+    for (const char* table : {"emp_dept", "employee", "department"}) {
+      dao().querySql(std::string("DELETE FROM ") + table);
+    }
     benchsupport::checkpointFile(file);
     stepMs[0] = millis([&] { ok = store::orgsync::saveDepts(*org, depts); });
     if (ok) stepMs[1] = millis([&] { ok = store::orgsync::saveEmpDepts(*org, links); });

@@ -124,8 +124,12 @@ inline RawOrganisation snapshotOrganisation(store::DbConnection& connection) {
     }
     sqlite3_finalize(schema);
     sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + name).c_str(), -1, &rows, nullptr);
+    const std::int64_t count = sqlite3_step(rows) == SQLITE_ROW ? sqlite3_column_int64(rows, 0) : 0;
+    sqlite3_finalize(rows);
     sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + name + " ORDER BY rowid").c_str(), -1, &rows, nullptr);
     t.columns = sqlite3_column_count(rows);
+    t.cells.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(t.columns));
     t.insert = "INSERT INTO " + twin + " VALUES(";
     for (int i = 0; i < t.columns; ++i) t.insert += i ? ",?" : "?";
     t.insert += ")";

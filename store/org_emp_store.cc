@@ -250,7 +250,9 @@ bool OrgDAO::updateDeptEmpCount() {
   StatementBatch batch(getDbHandle(), "updateDeptEmpCount");
   if (!batch.isOpen()) return false;
   // A failing statement is logged and skipped; the rest still commit.
-  for (const auto& [dept, count] : changed) batch.runBound("UPDATE department SET emp_count=? WHERE dept_id=?", {count, dept});
+  for (const auto& [dept, count] : changed) {
+    batch.runBound("UPDATE department SET emp_count=? WHERE dept_id=?", {count, dept});
+  }
   batch.commit();
   log("计算部门人数耗时:" + std::to_string(nowSeconds() - start) + "s");
   return true;

@@ -68,8 +68,8 @@ TEST_F(OrgEmpStoreTest, APersonsRowIsTheOneHisLastLinkWrites) {
   exec("INSERT INTO employee(emp_id, emp_name, emp_mail, emp_info_flag) VALUES(30, 'Old', 'o@x', 'Y')");
   EmpDeptDL removed = linkRecord(31, 3, "r", "删");
   removed.updateType = EmpDeptDL::kDelete;
-  ASSERT_TRUE(syncLinks({linkRecord(30, 2, "a", "甲", 1), linkRecord(30, 3, "b", "乙", 2), linkRecord(31, 2, "c", "丙"),
-                         removed}));
+  ASSERT_TRUE(syncLinks(
+      {linkRecord(30, 2, "a", "甲", 1), linkRecord(30, 3, "b", "乙", 2), linkRecord(31, 2, "c", "丙"), removed}));
   EXPECT_EQ(q("SELECT group_concat(dept_id || ':' || emp_sort) FROM (SELECT * FROM emp_dept WHERE emp_id=30 "
               "ORDER BY rowid)"),
             "2:1,3:2");

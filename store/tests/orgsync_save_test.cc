@@ -73,17 +73,18 @@ TEST_F(OrgSyncSaveTest, AFirstLoadThatFailsLeavesTheOrganisationAndItsIndexes) {
   saveOrganisation();
   // A plain index the load cannot build again over its rows: it drops the
   // plain indexes first and fails at the rebuild.
-  exec("CREATE INDEX employee_overflow ON employee(abs(CASE WHEN emp_id < 5000 THEN 0 ELSE -9223372036854775807 - 1 END))");
-  const std::string before =
-      q("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name)") +
-      q("SELECT count(*) || '/' || sum(emp_id) FROM employee") + q("SELECT count(*) FROM emp_dept") + col("emp_count", 1);
+  exec("CREATE INDEX employee_overflow ON employee("
+       "abs(CASE WHEN emp_id < 5000 THEN 0 ELSE -9223372036854775807 - 1 END))");
+  auto state = [&] {
+    return q("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name)") +
+           q("SELECT count(*) || '/' || sum(emp_id) FROM employee") + q("SELECT count(*) FROM emp_dept") +
+           col("emp_count", 1);
+  };
+  const std::string before = state();
   std::vector<EmpDeptDL> links;
   for (int i = 0; i < 1200; ++i) links.push_back(linkRecord(5000 + i, 4, "e" + std::to_string(i), "人"));
   EXPECT_FALSE(orgsync::saveEmpDepts(*org, links));
-  EXPECT_EQ(q("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name)") +
-                q("SELECT count(*) || '/' || sum(emp_id) FROM employee") + q("SELECT count(*) FROM emp_dept") +
-                col("emp_count", 1),
-            before);
+  EXPECT_EQ(state(), before);
 }
 
 TEST_F(OrgSyncSaveTest, ChangedEmployeesAreDeletedOrMarkedStale) {
