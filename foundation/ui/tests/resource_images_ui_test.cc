@@ -23,8 +23,16 @@ TEST_F(FoundationTest, PicturesFromTheBuildBundleFollowTheScreen) {
   EXPECT_EQ(pdf.scale(), 2);
   EXPECT_EQ(pdf.pixelWidth(), 80);
 
+  // The 4s takes the plain name first, and its 2x screen reads that file's
+  // 2x variant, as the phone's loader does; a 1x screen reads the plain file.
   platform::ScopedDeviceProfile small(platform::DeviceProfile::iPhone4s());
   platform::ui::Image plain = StringUtil::getImageByResName("chat_files_pdf.png");
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(plain.scale(), 2);
+  platform::DeviceProfile oneX = platform::DeviceProfile::iPhone4s();
+  oneX.scale = 1;
+  platform::ScopedDeviceProfile lowResolution(oneX);
+  plain = StringUtil::getImageByResName("chat_files_pdf.png");
   ASSERT_FALSE(plain.isNull());
   EXPECT_EQ(plain.scale(), 1);
 
