@@ -364,19 +364,27 @@ TEST_F(WebBridgeTest, HostileValuesRoundTripByteForByteBothWays) {
   EXPECT_EQ(calls_[0].data["s"].string(), kHostile);
   EXPECT_EQ(calls_[0].origin, originOf(server_, false));
   EXPECT_EQ(web_->evaluateJavaScript("answers.length === 1 && JSON.parse(answers[0]).s === HOSTILE"), "true");
+  // Messages cross as C strings: a NUL inside a value must not cut one short.
+  web_->evaluateJavaScript("ask('native', 'a\\u0000b')");
+  turn();
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].data.string(), std::string("a\0b", 3));
+  EXPECT_EQ(web_->evaluateJavaScript("JSON.parse(answers[1]) === 'a\\u0000b'"), "true");
   // Native → page → native.
   std::vector<Value> replies;
   bridge_->callHandler("echo", Value(kHostile), [&](const Value& v) { replies.push_back(v); });
   bridge_->callHandler("echo", Value(Dictionary{{"k", Value(kHostile)}}), [&](const Value& v) { replies.push_back(v); });
+  bridge_->callHandler("echo", Value(std::string("a\0b", 3)), [&](const Value& v) { replies.push_back(v); });
   turn();
-  ASSERT_EQ(replies.size(), 2u);
+  ASSERT_EQ(replies.size(), 3u);
   EXPECT_EQ(replies[0].string(), kHostile);
   EXPECT_EQ(replies[1]["k"].string(), kHostile);
+  EXPECT_EQ(replies[2].string(), std::string("a\0b", 3));
   // Unknown names reach the default handler, whose reply reaches the page.
   web_->evaluateJavaScript("ask('nobody', 1)");
   turn();
   EXPECT_EQ(defaults_, (std::vector<std::string>{"nobody " + originOf(server_, false)}));
-  EXPECT_EQ(web_->evaluateJavaScript("answers[1]"), "\"default\"");
+  EXPECT_EQ(web_->evaluateJavaScript("answers[2]"), "\"default\"");
 }
 
 TEST_F(WebBridgeTest, AReplyGoesOnceAndAHandlerMayReplaceItselfWhileItRuns) {
