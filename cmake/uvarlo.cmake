@@ -1,11 +1,12 @@
-# uvarlo_test(<name> SOURCES ... LIBS ...): a GoogleTest file of a folder.
+# uvarlo_test(<name> SOURCES ... LIBS ... [DEFINITIONS ...] [DEPENDS ...]):
+# a GoogleTest file of a folder.
 #
-# Every folder's test files link into one program, <folder>_tests (slashes
+# Every folder's test files build into one program, <folder>_tests (slashes
 # become underscores: store_tests, platform_ui_tests): one sanitizer link per
-# folder instead of one per file, which is most of a cold build's link time.
-# <name> stays a target (an object library holding the file's objects), so
-# target_compile_definitions(<name> ...), target_link_libraries(<name> PRIVATE
-# ...) and add_dependencies(<name> ...) work as for a program of its own.
+# folder instead of one per file, and with UVARLO_UNITY the files compile in
+# batches that parse the shared headers once. LIBS, DEFINITIONS (compile
+# definitions) and DEPENDS (targets built first) apply to the folder's
+# program; a folder's files share them.
 #
 # ctest keeps one entry per call, named <name>, running the program on the
 # tests defined in that call's sources (cmake/test_main.cc), each in a fresh
@@ -17,16 +18,23 @@ add_library(uvarlo_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_main.cc)
 target_link_libraries(uvarlo_test_main PUBLIC GTest::gtest Threads::Threads)
 
 function(uvarlo_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" program "${folder}_tests")
-  add_library(${name} OBJECT ${T_SOURCES})
-  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest Threads::Threads)
   if(NOT TARGET ${program})
     add_executable(${program})
-    target_link_libraries(${program} PRIVATE uvarlo_test_main)
+    target_link_libraries(${program} PRIVATE uvarlo_test_main GTest::gtest Threads::Threads)
   endif()
-  target_link_libraries(${program} PRIVATE ${name})
+  target_sources(${program} PRIVATE ${T_SOURCES})
+  if(T_LIBS)
+    target_link_libraries(${program} PRIVATE ${T_LIBS})
+  endif()
+  if(T_DEFINITIONS)
+    target_compile_definitions(${program} PRIVATE ${T_DEFINITIONS})
+  endif()
+  if(T_DEPENDS)
+    add_dependencies(${program} ${T_DEPENDS})
+  endif()
   set(files "")
   foreach(src ${T_SOURCES})
     get_filename_component(src ${src} ABSOLUTE)

@@ -34,7 +34,7 @@ std::mutex& installMu() {
 
 // Never destroyed, like conn: conn's threads may still run its handlers
 // while the process exits.
-IncomingFeatures*& installed() {
+IncomingFeatures*& installedFeatures() {
   static IncomingFeatures* features = nullptr;
   return features;
 }
@@ -134,7 +134,7 @@ void IncomingFeatures::offlinePhaseEnded() {
 
 IncomingFeatures& installIncomingFeatures(conn& c) {
   std::lock_guard<std::mutex> lock(installMu());
-  auto& features = installed();
+  auto& features = installedFeatures();
   if (!features) features = new IncomingFeatures(c);
   features->install();
   return *features;
@@ -142,7 +142,7 @@ IncomingFeatures& installIncomingFeatures(conn& c) {
 
 IncomingFeatures* incomingFeatures() {
   std::lock_guard<std::mutex> lock(installMu());
-  return installed();
+  return installedFeatures();
 }
 
 }  // namespace connection

@@ -63,7 +63,7 @@ constexpr std::size_t kReservedRecords = 250000;
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(platform::monotonicNow()); }
 
-std::unique_ptr<OrgSync>& installed() {
+std::unique_ptr<OrgSync>& installedOrgSync() {
   static std::unique_ptr<OrgSync> instance;
   return instance;
 }
@@ -817,7 +817,7 @@ void OrgSync::processGetUserRpa(RpaKind kind, orgsync::Body body) {
 // ---- installation ----
 
 OrgSync& installOrgSync(conn& c, OrgSyncOptions options) {
-  auto& instance = installed();
+  auto& instance = installedOrgSync();
   if (!instance) {
     instance = std::make_unique<OrgSync>(c, options);
   } else {
@@ -827,6 +827,6 @@ OrgSync& installOrgSync(conn& c, OrgSyncOptions options) {
   return *instance;
 }
 
-OrgSync& orgSync() { return *installed(); }
+OrgSync& orgSync() { return *installedOrgSync(); }
 
 }  // namespace connection

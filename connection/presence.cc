@@ -23,9 +23,9 @@ namespace connection {
 
 using platform::Dictionary;
 
-namespace {
+using foundation::LogUtil::debug;
 
-void debug(const std::string& text) { foundation::LogUtil::debug(text); }
+namespace {
 
 std::vector<Dictionary> dictionaries(const std::vector<StatusEntry>& entries) {
   std::vector<Dictionary> out;
@@ -294,7 +294,7 @@ struct Installed {
   std::unique_ptr<Presence> presence;
 };
 
-Installed& installed() {
+Installed& installedServices() {
   static Installed* instance = new Installed();
   return *instance;
 }
@@ -308,7 +308,7 @@ std::mutex& installMu() {
 
 Presence& installPresence(conn& c, OrgSync* org) {
   std::lock_guard<std::mutex> lock(installMu());
-  Installed& i = installed();
+  Installed& i = installedServices();
   if (!i.directory) i.directory = std::make_unique<Directory>(c);
   if (!i.presence) i.presence = std::make_unique<Presence>(c, *i.directory);
   Presence& p = *i.presence;
@@ -331,7 +331,7 @@ Presence& installPresence(conn& c, OrgSync* org) {
   return p;
 }
 
-Presence* presence() { return installed().presence.get(); }
-Directory* directory() { return installed().directory.get(); }
+Presence* presence() { return installedServices().presence.get(); }
+Directory* directory() { return installedServices().directory.get(); }
 
 }  // namespace connection

@@ -38,6 +38,7 @@
 #include "session/auth_model.h"
 #include "session/logo_wiring.h"
 #include "session/shared_records.h"
+#include "session/texts.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
 
@@ -50,8 +51,6 @@ using foundation::LogUtil::debug;
 connection::conn& C() { return connection::conn::getConn(); }
 
 void post(const char* name) { foundation::NotificationUtil::getUtil().sendNotificationWithName(name); }
-
-std::string text(std::string_view key) { return foundation::StringUtil::getLocalizableString(key); }
 
 // The connection layer's questions, answered by the manager.
 class ManagerHooks final : public connection::SessionHooks {

@@ -21,6 +21,7 @@
 #include "platform/timer.h"
 #include "session/application_manager.h"
 #include "session/main_screen.h"
+#include "session/texts.h"
 
 namespace session {
 
@@ -29,7 +30,6 @@ namespace {
 using foundation::LogUtil::debug;
 namespace UD = foundation::UserDefaults;
 
-std::string text(std::string_view key) { return foundation::StringUtil::getLocalizableString(key); }
 connection::conn& C() { return connection::conn::getConn(); }
 
 }  // namespace

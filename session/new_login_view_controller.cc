@@ -13,6 +13,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 #include "session/server_config_view_controller.h"
+#include "session/texts.h"
 
 namespace session {
 
@@ -21,7 +22,6 @@ namespace UD = foundation::UserDefaults;
 
 namespace {
 
-std::string text(std::string_view key) { return foundation::StringUtil::getLocalizableString(key); }
 std::string appText(std::string_view key) { return foundation::StringUtil::getAppLocalizableString(key); }
 foundation::uVarloConfig& config() { return foundation::uVarloConfig::getConfig(); }
 

@@ -14,8 +14,7 @@
 namespace connection::testing {
 namespace {
 
-using testpeer::stamp_index::kDepartments;
-using testpeer::stamp_index::kLinks;
+namespace stamp_index = testpeer::stamp_index;
 
 constexpr char kPassword[] = "zip-pass-01";
 constexpr std::uint32_t kDeptFileStamp = 1700000501;
@@ -42,7 +41,7 @@ class OrgSyncFileModeTest : public OrgSyncPeerTest {
   }
   void expectPacketDepts() {
     EXPECT_EQ(requests(agent::CMD_GETDEPTLIST), 1u);
-    EXPECT_EQ(stamp("dept_updatetime"), serverStamp(kDepartments));
+    EXPECT_EQ(stamp("dept_updatetime"), serverStamp(stamp_index::kDepartments));
     EXPECT_EQ(one("SELECT count(*) FROM department"), "3");
   }
 };
@@ -130,7 +129,7 @@ TEST_P(OrgSyncFallbackTest, DepartmentsComeAsPackets) {
   if (GetParam() == Broken::AnswerRefused) {
     // Packets for both kinds.
     EXPECT_EQ(requests(agent::CMD_GETUSERDEPT), 1u);
-    EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(kLinks));
+    EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(stamp_index::kLinks));
   } else {
     EXPECT_EQ(requests(agent::CMD_GETUSERDEPT), 0u);
     EXPECT_EQ(stamp("emp_dept_updatetime"), std::to_string(kLinkFileStamp));

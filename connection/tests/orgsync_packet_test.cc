@@ -14,8 +14,7 @@ namespace connection::testing {
 namespace {
 
 using platform::NotificationRecorder;
-using testpeer::stamp_index::kDepartments;
-using testpeer::stamp_index::kLinks;
+namespace stamp_index = testpeer::stamp_index;
 
 constexpr std::uint32_t kShowStamp = 1700000100;
 
@@ -66,8 +65,8 @@ TEST_F(OrgSyncPacketTest, PagesAreSavedOnceWithTheirStamps) {
   EXPECT_EQ(one("SELECT dept_name_contain_parent FROM department WHERE dept_id=5"), "Head office/Finance/Audit");
   EXPECT_EQ(one("SELECT count(*) FROM emp_dept"), "5");
   EXPECT_EQ(one("SELECT emp_count FROM department WHERE dept_id=1"), "5");
-  EXPECT_EQ(stamp("dept_updatetime"), serverStamp(kDepartments));
-  EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(kLinks));
+  EXPECT_EQ(stamp("dept_updatetime"), serverStamp(stamp_index::kDepartments));
+  EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(stamp_index::kLinks));
   // Display configuration: all asked for (the departments were just
   // replaced), default 1, then the levels.
   ASSERT_EQ(requests(agent::CMD_GETDEPTSHOWCONFIG), 1u);
@@ -101,7 +100,7 @@ TEST_F(OrgSyncPacketTest, ChangedEmployeesDeleteOneAndMarkTwo) {
                                                  2)));
   orgSync().getEmployeeInfo();
   ASSERT_TRUE(platform::VirtualTime::runUntil(
-      [&] { return stamp("emp_updatetime") == serverStamp(testpeer::stamp_index::kEmployees); }, 10));
+      [&] { return stamp("emp_updatetime") == serverStamp(stamp_index::kEmployees); }, 10));
   EXPECT_EQ(one("SELECT count(*) FROM employee WHERE emp_id=1003"), "0");
   EXPECT_EQ(column("SELECT emp_info_flag FROM employee WHERE emp_id IN (1002,1004) ORDER BY emp_id"),
             (std::vector<std::string>{"N", "N"}));
@@ -118,7 +117,7 @@ TEST_F(OrgSyncPacketTest, ABrokenChangedEmployeePageAdvancesNoStamp) {
   orgSync().getEmployeeInfo();
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return rec.count(ORG_SYNC_ERROR_NOTIFICATION) == 1; }, 10));
   EXPECT_EQ(one("SELECT count(*) FROM employee WHERE emp_id=1003"), "1");  // not deleted
-  EXPECT_NE(stamp("emp_updatetime"), serverStamp(testpeer::stamp_index::kEmployees));
+  EXPECT_NE(stamp("emp_updatetime"), serverStamp(stamp_index::kEmployees));
 }
 
 TEST_F(OrgSyncPacketTest, WithoutAnEmployeeStampOnlyTheServersIsTaken) {
@@ -127,7 +126,7 @@ TEST_F(OrgSyncPacketTest, WithoutAnEmployeeStampOnlyTheServersIsTaken) {
     c().stamps.oldEmp = held;
     orgSync().getEmployeeInfo();
     EXPECT_EQ(requests(agent::CMD_GETUSERLIST), 0u) << held;
-    EXPECT_EQ(stamp("emp_updatetime"), serverStamp(testpeer::stamp_index::kEmployees)) << held;
+    EXPECT_EQ(stamp("emp_updatetime"), serverStamp(stamp_index::kEmployees)) << held;
   }
 }
 
@@ -175,10 +174,10 @@ TEST_F(OrgSyncPacketTest, ADepartmentPageAnnouncingMoreThanItHoldsKeepsTheStore)
                 ->stringForKey(kOrgSyncErrorKey),
             "同步部门数据有误");
   EXPECT_EQ(one("SELECT count(*) FROM department"), "0");
-  EXPECT_NE(stamp("dept_updatetime"), serverStamp(kDepartments));
+  EXPECT_NE(stamp("dept_updatetime"), serverStamp(stamp_index::kDepartments));
   // The chain went on: the links came with the stored departments kept.
   EXPECT_EQ(requests(agent::CMD_GETUSERDEPT), 1u);
-  EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(kLinks));
+  EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(stamp_index::kLinks));
 }
 
 TEST_F(OrgSyncPacketTest, ARefusedDepartmentAnswerSavesNothing) {
@@ -189,7 +188,7 @@ TEST_F(OrgSyncPacketTest, ARefusedDepartmentAnswerSavesNothing) {
   loginAndSync();
   EXPECT_EQ(orgSync().deptPage(), 1);
   EXPECT_EQ(one("SELECT count(*) FROM department"), "0");
-  EXPECT_NE(stamp("dept_updatetime"), serverStamp(kDepartments));
+  EXPECT_NE(stamp("dept_updatetime"), serverStamp(stamp_index::kDepartments));
   expectErrorEventOnly(rec);
 }
 
@@ -203,7 +202,7 @@ TEST_F(OrgSyncPacketTest, ABrokenMiddleLinkPageDropsTheWholeAnswer) {
   loginAndSync();
   expectErrorEventOnly(rec);
   EXPECT_EQ(one("SELECT count(*) FROM emp_dept"), "0");
-  EXPECT_NE(stamp("emp_dept_updatetime"), serverStamp(kLinks));
+  EXPECT_NE(stamp("emp_dept_updatetime"), serverStamp(stamp_index::kLinks));
   EXPECT_EQ(one("SELECT count(*) FROM department"), "5");  // the departments were fine
 }
 
@@ -232,7 +231,7 @@ TEST_F(OrgSyncPacketTest, AnUnansweredDisplayRequestPassesAfterFiveSeconds) {
   loginAndSync();
   EXPECT_TRUE(c().isSyncDeptShowTimeout.load());
   EXPECT_EQ(requests(agent::CMD_GETUSERDEPT), 1u);
-  EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(kLinks));
+  EXPECT_EQ(stamp("emp_dept_updatetime"), serverStamp(stamp_index::kLinks));
 }
 
 TEST_F(OrgSyncPacketTest, TheUsersRefreshSyncsAgainAndEndsReady) {

@@ -19,7 +19,7 @@ struct QueueScript {
   std::optional<Status> startFailure;
 };
 
-QueueScript& script() {
+QueueScript& queueScript() {
   static QueueScript* s = new QueueScript();
   return *s;
 }
@@ -126,10 +126,10 @@ void AudioOutputQueue::tick(const std::weak_ptr<AudioOutputQueue>& weak, std::ui
 
 Result<std::shared_ptr<AudioOutputQueue>> AudioOutputQueue::create(const StreamDescription& format,
                                                                    BufferCallback callback) {
-  script().log.record("new");
+  queueScript().log.record("new");
   {
-    std::lock_guard<std::mutex> lock(script().mu);
-    if (script().createFailure) return *script().createFailure;
+    std::lock_guard<std::mutex> lock(queueScript().mu);
+    if (queueScript().createFailure) return *queueScript().createFailure;
   }
   if (format.formatID != kAudioFormatLinearPCM || format.bytesPerFrame == 0 || !(format.sampleRate > 0)) {
     return Status::error(Status::Code::Unsupported, "the output queue plays linear PCM only");
@@ -154,7 +154,7 @@ AudioOutputQueue::~AudioOutputQueue() {
 }
 
 Result<AudioQueueBuffer*> AudioOutputQueue::allocateBuffer(std::uint32_t bytes, std::uint32_t packetDescriptions) {
-  script().log.record("allocateBuffer", std::to_string(bytes));
+  queueScript().log.record("allocateBuffer", std::to_string(bytes));
   std::lock_guard<std::mutex> lock(shared_->mu);
   if (shared_->disposed) return Status::invalidArgument("queue disposed");
   if (bytes == 0) return Status::invalidArgument("empty buffer");
@@ -166,7 +166,7 @@ Result<AudioQueueBuffer*> AudioOutputQueue::allocateBuffer(std::uint32_t bytes, 
 }
 
 Status AudioOutputQueue::enqueueBuffer(AudioQueueBuffer* buffer) {
-  script().log.record("enqueueBuffer", buffer ? std::to_string(buffer->audioDataByteSize) : "null");
+  queueScript().log.record("enqueueBuffer", buffer ? std::to_string(buffer->audioDataByteSize) : "null");
   Shared& s = *shared_;
   std::lock_guard<std::mutex> lock(s.mu);
   if (s.disposed) return Status::invalidArgument("queue disposed");
@@ -182,17 +182,17 @@ Status AudioOutputQueue::enqueueBuffer(AudioQueueBuffer* buffer) {
 }
 
 Status AudioOutputQueue::addRunningListener(RunningListener listener) {
-  script().log.record("addRunningListener");
+  queueScript().log.record("addRunningListener");
   std::lock_guard<std::mutex> lock(shared_->mu);
   shared_->listeners.push_back(std::move(listener));
   return Status::ok();
 }
 
 Status AudioOutputQueue::start() {
-  script().log.record("start");
+  queueScript().log.record("start");
   {
-    std::lock_guard<std::mutex> lock(script().mu);
-    if (script().startFailure) return *script().startFailure;
+    std::lock_guard<std::mutex> lock(queueScript().mu);
+    if (queueScript().startFailure) return *queueScript().startFailure;
   }
   Shared& s = *shared_;
   bool began = false;
@@ -212,7 +212,7 @@ Status AudioOutputQueue::start() {
 }
 
 Status AudioOutputQueue::pause() {
-  script().log.record("pause");
+  queueScript().log.record("pause");
   std::lock_guard<std::mutex> lock(shared_->mu);
   if (shared_->disposed) return Status::invalidArgument("queue disposed");
   if (!shared_->running) return Status::ok();
@@ -223,7 +223,7 @@ Status AudioOutputQueue::pause() {
 }
 
 Status AudioOutputQueue::stop(bool immediate) {
-  script().log.record("stop", immediate ? "immediate" : "drain");
+  queueScript().log.record("stop", immediate ? "immediate" : "drain");
   Shared& s = *shared_;
   {
     std::lock_guard<std::mutex> lock(s.mu);
@@ -244,7 +244,7 @@ Status AudioOutputQueue::stop(bool immediate) {
 }
 
 Status AudioOutputQueue::dispose() {
-  script().log.record("dispose");
+  queueScript().log.record("dispose");
   std::lock_guard<std::mutex> lock(shared_->mu);
   shared_->disposed = true;
   shared_->running = shared_->paused = shared_->stopping = shared_->ticking = false;
@@ -255,7 +255,7 @@ Status AudioOutputQueue::dispose() {
 }
 
 Status AudioOutputQueue::setVolume(double volume) {
-  script().log.record("setVolume", shortestDoubleText(volume));
+  queueScript().log.record("setVolume", shortestDoubleText(volume));
   std::lock_guard<std::mutex> lock(shared_->mu);
   shared_->volume = std::clamp(volume, 0.0, 1.0);
   return Status::ok();
@@ -281,27 +281,27 @@ std::uint64_t AudioOutputQueue::playedFrames() const {
   return shared_->played.size() / shared_->bytesPerFrame;
 }
 
-std::vector<MediaCall> AudioOutputQueue::calls() { return script().log.calls(); }
+std::vector<MediaCall> AudioOutputQueue::calls() { return queueScript().log.calls(); }
 
-std::vector<std::string> AudioOutputQueue::callSummary() { return script().log.summary(); }
+std::vector<std::string> AudioOutputQueue::callSummary() { return queueScript().log.summary(); }
 
 void AudioOutputQueue::setCreateFailure(std::optional<Status> failure) {
-  std::lock_guard<std::mutex> lock(script().mu);
-  script().createFailure = failure && !failure->isOk() ? failure : std::nullopt;
+  std::lock_guard<std::mutex> lock(queueScript().mu);
+  queueScript().createFailure = failure && !failure->isOk() ? failure : std::nullopt;
 }
 
 void AudioOutputQueue::setStartFailure(std::optional<Status> failure) {
-  std::lock_guard<std::mutex> lock(script().mu);
-  script().startFailure = failure && !failure->isOk() ? failure : std::nullopt;
+  std::lock_guard<std::mutex> lock(queueScript().mu);
+  queueScript().startFailure = failure && !failure->isOk() ? failure : std::nullopt;
 }
 
 void AudioOutputQueue::resetForTesting() {
   {
-    std::lock_guard<std::mutex> lock(script().mu);
-    script().createFailure.reset();
-    script().startFailure.reset();
+    std::lock_guard<std::mutex> lock(queueScript().mu);
+    queueScript().createFailure.reset();
+    queueScript().startFailure.reset();
   }
-  script().log.clear();
+  queueScript().log.clear();
 }
 
 }  // namespace platform::media

@@ -25,7 +25,7 @@ struct RecorderScript {
   std::optional<Status> createFailure;
 };
 
-RecorderScript& script() {
+RecorderScript& recorderScript() {
   static RecorderScript* s = new RecorderScript();
   return *s;
 }
@@ -52,10 +52,10 @@ bool writeAll(int fd, const char* p, std::size_t n, off_t at = -1) {
 }  // namespace
 
 Result<std::shared_ptr<AudioRecorder>> AudioRecorder::create(std::string path, RecorderSettings settings) {
-  script().log.record("create", path);
+  recorderScript().log.record("create", path);
   {
-    std::lock_guard<std::mutex> lock(script().mu);
-    if (script().createFailure) return *script().createFailure;
+    std::lock_guard<std::mutex> lock(recorderScript().mu);
+    if (recorderScript().createFailure) return *recorderScript().createFailure;
   }
   if (settings.format != AudioFormatId::LinearPCM || settings.bitDepth != 16 || settings.channels < 1 ||
       settings.channels > 2 || !(settings.sampleRate > 0)) {
@@ -78,7 +78,7 @@ AudioRecorder::~AudioRecorder() {
 }
 
 bool AudioRecorder::prepareToRecord() {
-  script().log.record("prepareToRecord");
+  recorderScript().log.record("prepareToRecord");
   if (started_) return true;
   fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kDefaultFileMode));
   if (!fd_.valid()) {
@@ -97,7 +97,7 @@ bool AudioRecorder::prepareToRecord() {
 }
 
 bool AudioRecorder::record() {
-  script().log.record("record");
+  recorderScript().log.record("record");
   if (recording_) return true;
   const AudioSession& session = AudioSession::shared();
   const AudioSessionCategory category = session.category();
@@ -116,7 +116,7 @@ bool AudioRecorder::record() {
 }
 
 bool AudioRecorder::recordForDuration(double seconds) {
-  script().log.record("recordForDuration", shortestDoubleText(seconds));
+  recorderScript().log.record("recordForDuration", shortestDoubleText(seconds));
   limit_ = seconds;
   if (!record()) {
     limit_.reset();
@@ -126,7 +126,7 @@ bool AudioRecorder::recordForDuration(double seconds) {
 }
 
 void AudioRecorder::pause() {
-  script().log.record("pause");
+  recorderScript().log.record("pause");
   if (!recording_) return;
   capture();
   flush(false);
@@ -136,7 +136,7 @@ void AudioRecorder::pause() {
 }
 
 void AudioRecorder::stop() {
-  script().log.record("stop");
+  recorderScript().log.record("stop");
   if (!started_) return;
   finish(true);
 }
@@ -229,7 +229,7 @@ void AudioRecorder::deliver(std::function<void(AudioRecorder&)> callback) {
 }
 
 bool AudioRecorder::deleteRecording() {
-  script().log.record("deleteRecording");
+  recorderScript().log.record("deleteRecording");
   if (recording_) return false;
   if (started_) finish(false);
   return removeItem(path_).isOk();
@@ -260,13 +260,13 @@ float AudioRecorder::averagePower(int channel) const {
   return channel < format_.channels ? average_ : kMinimumPower;
 }
 
-std::vector<MediaCall> AudioRecorder::calls() { return script().log.calls(); }
+std::vector<MediaCall> AudioRecorder::calls() { return recorderScript().log.calls(); }
 
-std::vector<std::string> AudioRecorder::callSummary() { return script().log.summary(); }
+std::vector<std::string> AudioRecorder::callSummary() { return recorderScript().log.summary(); }
 
 void AudioRecorder::setCreateFailure(std::optional<Status> failure) {
-  std::lock_guard<std::mutex> lock(script().mu);
-  script().createFailure = failure && !failure->isOk() ? failure : std::nullopt;
+  std::lock_guard<std::mutex> lock(recorderScript().mu);
+  recorderScript().createFailure = failure && !failure->isOk() ? failure : std::nullopt;
 }
 
 void AudioRecorder::raiseEncodeError(Status error) {
@@ -279,10 +279,10 @@ void AudioRecorder::raiseEncodeError(Status error) {
 
 void AudioRecorder::resetForTesting() {
   {
-    std::lock_guard<std::mutex> lock(script().mu);
-    script().createFailure.reset();
+    std::lock_guard<std::mutex> lock(recorderScript().mu);
+    recorderScript().createFailure.reset();
   }
-  script().log.clear();
+  recorderScript().log.clear();
 }
 
 }  // namespace platform::media

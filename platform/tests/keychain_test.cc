@@ -16,7 +16,7 @@ namespace {
 
 using KeyClass = Keychain::KeyClass;
 
-Data bytes(std::string_view s) { return Data(s.begin(), s.end()); }
+Data dataOf(std::string_view s) { return Data(s.begin(), s.end()); }
 
 bool contains(const Data& haystack, std::string_view needle) {
   return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
@@ -42,20 +42,20 @@ TEST_P(KeychainTest, GenericPasswordsRoundTripWithThePhoneStatuses) {
   auto kc = open();
   const Data secret = {'p', 0, 'w', 0xff};  // values are bytes, NULs included
   EXPECT_EQ(kc->addGenericPassword("svc", "alice", secret), kKeychainSuccess);
-  EXPECT_EQ(kc->addGenericPassword("svc", "alice", bytes("other")), kKeychainDuplicateItem);
+  EXPECT_EQ(kc->addGenericPassword("svc", "alice", dataOf("other")), kKeychainDuplicateItem);
   EXPECT_EQ(kc->copyGenericPassword("svc", "alice").value, secret) << "a duplicate add changes nothing";
 
-  EXPECT_EQ(kc->updateGenericPassword("svc", "alice", bytes("new")), kKeychainSuccess);
+  EXPECT_EQ(kc->updateGenericPassword("svc", "alice", dataOf("new")), kKeychainSuccess);
   KeychainAnswer<Data> copied = kc->copyGenericPassword("svc", "alice");
   EXPECT_EQ(copied.status, kKeychainSuccess);
-  EXPECT_EQ(copied.value, bytes("new"));
+  EXPECT_EQ(copied.value, dataOf("new"));
 
   EXPECT_EQ(kc->copyGenericPassword("svc", "bob").status, kKeychainItemNotFound);
   EXPECT_EQ(kc->copyGenericPassword("other", "alice").status, kKeychainItemNotFound);
-  EXPECT_EQ(kc->updateGenericPassword("svc", "bob", bytes("x")), kKeychainItemNotFound);
+  EXPECT_EQ(kc->updateGenericPassword("svc", "bob", dataOf("x")), kKeychainItemNotFound);
   EXPECT_EQ(kc->deleteGenericPassword("svc", "bob"), kKeychainItemNotFound);
-  EXPECT_EQ(kc->addGenericPassword("", "alice", bytes("x")), kKeychainParam);
-  EXPECT_EQ(kc->addGenericPassword("svc", "", bytes("x")), kKeychainParam);
+  EXPECT_EQ(kc->addGenericPassword("", "alice", dataOf("x")), kKeychainParam);
+  EXPECT_EQ(kc->addGenericPassword("svc", "", dataOf("x")), kKeychainParam);
 
   EXPECT_EQ(kc->deleteGenericPassword("svc", "alice"), kKeychainSuccess);
   EXPECT_EQ(kc->copyGenericPassword("svc", "alice").status, kKeychainItemNotFound);
@@ -67,19 +67,19 @@ TEST_P(KeychainTest, AccountsComeInCreationOrderAndSurviveReopening) {
     auto kc = open();
     EXPECT_EQ(kc->accounts("svc").status, kKeychainItemNotFound);
     for (const char* account : {"carol", "alice", "bob", "dave"}) {
-      ASSERT_EQ(kc->addGenericPassword("svc", account, bytes(account)), kKeychainSuccess);
+      ASSERT_EQ(kc->addGenericPassword("svc", account, dataOf(account)), kKeychainSuccess);
     }
-    ASSERT_EQ(kc->addGenericPassword("elsewhere", "zed", bytes("z")), kKeychainSuccess);
-    ASSERT_EQ(kc->updateGenericPassword("svc", "carol", bytes("changed")), kKeychainSuccess);  // keeps its place
+    ASSERT_EQ(kc->addGenericPassword("elsewhere", "zed", dataOf("z")), kKeychainSuccess);
+    ASSERT_EQ(kc->updateGenericPassword("svc", "carol", dataOf("changed")), kKeychainSuccess);  // keeps its place
     ASSERT_EQ(kc->deleteGenericPassword("svc", "alice"), kKeychainSuccess);
-    ASSERT_EQ(kc->addGenericPassword("svc", "alice", bytes("again")), kKeychainSuccess);  // now the newest
+    ASSERT_EQ(kc->addGenericPassword("svc", "alice", dataOf("again")), kKeychainSuccess);  // now the newest
     ASSERT_EQ(kc->deleteGenericPassword("svc", "dave"), kKeychainSuccess);
   }
   auto kc = open();
   KeychainAnswer<std::vector<std::string>> accounts = kc->accounts("svc");
   EXPECT_EQ(accounts.status, kKeychainSuccess);
   EXPECT_EQ(accounts.value, (std::vector<std::string>{"carol", "bob", "alice"}));
-  EXPECT_EQ(kc->copyGenericPassword("svc", "carol").value, bytes("changed"));
+  EXPECT_EQ(kc->copyGenericPassword("svc", "carol").value, dataOf("changed"));
   EXPECT_EQ(kc->accounts("elsewhere").value, std::vector<std::string>{"zed"});
 }
 
@@ -92,14 +92,14 @@ TEST_P(KeychainTest, RsaKeysByTagGiveUsableHandles) {
     EXPECT_EQ(kc->addRsaPublicKey("RSAUtil_PubKey", *pair), kKeychainDuplicateItem);
     EXPECT_EQ(kc->addRsaKey("RSAUtil_PrivKey", KeyClass::Private, *pair->publicKeyPkcs1Der()), kKeychainParam)
         << "a public key is not a private key";
-    EXPECT_EQ(kc->addRsaKey("bad", KeyClass::Public, bytes("not a key")), kKeychainParam);
+    EXPECT_EQ(kc->addRsaKey("bad", KeyClass::Public, dataOf("not a key")), kKeychainParam);
   }
   auto kc = open();
   KeychainAnswer<RsaKey> found = kc->copyRsaKey("RSAUtil_PubKey", KeyClass::Public);
   ASSERT_EQ(found.status, kKeychainSuccess);
   Result<Data> sealed = rsaEncryptPkcs1(found.value, "session key");
   ASSERT_TRUE(sealed.ok());
-  EXPECT_EQ(*rsaDecryptPkcs1(*pair, *sealed), bytes("session key"));
+  EXPECT_EQ(*rsaDecryptPkcs1(*pair, *sealed), dataOf("session key"));
   EXPECT_EQ(kc->copyRsaKey("RSAUtil_PubKey", KeyClass::Private).status, kKeychainItemNotFound);
   EXPECT_EQ(kc->copyRsaKey("bad", KeyClass::Public).status, kKeychainItemNotFound);
 
@@ -124,7 +124,7 @@ class KeychainFileTest : public ::testing::Test {
   }
   // Stores one item and checks that the store now fails to open after `damage`.
   void expectRefusedAfter(const std::function<void()>& damage, Status::Code code) {
-    ASSERT_EQ(open()->addGenericPassword("svc", "alice", bytes("hunter2")), kKeychainSuccess);
+    ASSERT_EQ(open()->addGenericPassword("svc", "alice", dataOf("hunter2")), kKeychainSuccess);
     damage();
     Data sealedBefore = fileBytes(sealedPath());
     auto kc = open();
@@ -132,7 +132,7 @@ class KeychainFileTest : public ::testing::Test {
     EXPECT_FALSE(kc->openStatus().message().empty());
     EXPECT_EQ(kc->copyGenericPassword("svc", "alice").status, kKeychainDecode);
     EXPECT_EQ(kc->accounts("svc").status, kKeychainDecode);
-    EXPECT_EQ(kc->addGenericPassword("svc", "bob", bytes("x")), kKeychainDecode);
+    EXPECT_EQ(kc->addGenericPassword("svc", "bob", dataOf("x")), kKeychainDecode);
     EXPECT_EQ(kc->deleteGenericPassword("svc", "alice"), kKeychainDecode);
     EXPECT_EQ(fileBytes(sealedPath()), sealedBefore) << "the sealed items must stay as they were";
   }
@@ -144,7 +144,7 @@ TEST_F(KeychainFileTest, TheFileHoldsNoClearTextAndIsPrivate) {
   const std::string secret = "correct horse battery staple";
   const std::string account = "alice@example.com";
   const std::string service = "TFROBEVUSEWNSDTNZZVOPPGPBA";
-  ASSERT_EQ(open()->addGenericPassword(service, account, bytes(secret)), kKeychainSuccess);
+  ASSERT_EQ(open()->addGenericPassword(service, account, dataOf(secret)), kKeychainSuccess);
 
   Data file = fileBytes(sealedPath());
   ASSERT_FALSE(file.empty());
@@ -156,7 +156,7 @@ TEST_F(KeychainFileTest, TheFileHoldsNoClearTextAndIsPrivate) {
   EXPECT_EQ(modeOf(keyPath()), 0600u);
   EXPECT_EQ(modeOf(folder()), 0700u);
   // Each write seals afresh: the same items never give the same bytes twice.
-  ASSERT_EQ(open()->updateGenericPassword(service, account, bytes(secret)), kKeychainSuccess);
+  ASSERT_EQ(open()->updateGenericPassword(service, account, dataOf(secret)), kKeychainSuccess);
   EXPECT_NE(fileBytes(sealedPath()), file);
 }
 
@@ -172,7 +172,7 @@ TEST_F(KeychainFileTest, AWrongKeyIsAClearErrorAndDestroysNothing) {
   ASSERT_TRUE(atomicWrite(keyPath(), goodKey).isOk());
   auto kc = open();
   EXPECT_TRUE(kc->openStatus().isOk());
-  EXPECT_EQ(kc->copyGenericPassword("svc", "alice").value, bytes("hunter2"));
+  EXPECT_EQ(kc->copyGenericPassword("svc", "alice").value, dataOf("hunter2"));
 }
 
 TEST_F(KeychainFileTest, AMissingKeyIsNeverReplacedOverSealedItems) {
@@ -224,21 +224,21 @@ class FailingStorage final : public KeychainStorage {
 TEST(KeychainSaveFailureTest, AFailedSaveChangesNothing) {
   bool failSaves = false;
   Keychain kc(std::make_unique<FailingStorage>(&failSaves));
-  ASSERT_EQ(kc.addGenericPassword("svc", "alice", bytes("one")), kKeychainSuccess);
+  ASSERT_EQ(kc.addGenericPassword("svc", "alice", dataOf("one")), kKeychainSuccess);
   failSaves = true;
-  EXPECT_EQ(kc.addGenericPassword("svc", "bob", bytes("two")), kKeychainIoError);
-  EXPECT_EQ(kc.updateGenericPassword("svc", "alice", bytes("changed")), kKeychainIoError);
+  EXPECT_EQ(kc.addGenericPassword("svc", "bob", dataOf("two")), kKeychainIoError);
+  EXPECT_EQ(kc.updateGenericPassword("svc", "alice", dataOf("changed")), kKeychainIoError);
   EXPECT_EQ(kc.deleteGenericPassword("svc", "alice"), kKeychainIoError);
   EXPECT_EQ(kc.accounts("svc").value, std::vector<std::string>{"alice"});
-  EXPECT_EQ(kc.copyGenericPassword("svc", "alice").value, bytes("one"));
+  EXPECT_EQ(kc.copyGenericPassword("svc", "alice").value, dataOf("one"));
 }
 
 TEST(KeychainSharedTest, LivesUnderLibraryOfEachHome) {
   {
     ScopedTestHome home;
-    ASSERT_EQ(Keychain::shared()->addGenericPassword("svc", "alice", bytes("pw")), kKeychainSuccess);
+    ASSERT_EQ(Keychain::shared()->addGenericPassword("svc", "alice", dataOf("pw")), kKeychainSuccess);
     EXPECT_TRUE(pathExists(AppHome::library() + "/Keychains/items.sealed"));
-    EXPECT_EQ(Keychain::shared()->copyGenericPassword("svc", "alice").value, bytes("pw"));
+    EXPECT_EQ(Keychain::shared()->copyGenericPassword("svc", "alice").value, dataOf("pw"));
   }
   ScopedTestHome other;
   EXPECT_EQ(Keychain::shared()->copyGenericPassword("svc", "alice").status, kKeychainItemNotFound);

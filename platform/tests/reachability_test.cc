@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-using Status = ReachabilityStatus;
-
 class ReachabilityTest : public ::testing::Test {
  protected:
   ~ReachabilityTest() override {
@@ -38,36 +36,36 @@ TEST_F(ReachabilityTest, AddressesReadWithInetAddrRules) {
 
 TEST_F(ReachabilityTest, LoopbackIsReachableAndItsKindFollowsThePatterns) {
   ReachabilityWatch loopback("127.0.0.1");
-  EXPECT_EQ(loopback.currentStatus(), Status::ReachableViaWiFi);
+  EXPECT_EQ(loopback.currentStatus(), ReachabilityStatus::ReachableViaWiFi);
   ReachabilityWatch::setCellularInterfacePatterns({"wwan*", "l?"});
-  EXPECT_EQ(loopback.currentStatus(), Status::ReachableViaWWAN);
+  EXPECT_EQ(loopback.currentStatus(), ReachabilityStatus::ReachableViaWWAN);
   ReachabilityWatch::setCellularInterfacePatterns({"wwan*"});
-  EXPECT_EQ(loopback.currentStatus(), Status::ReachableViaWiFi);
+  EXPECT_EQ(loopback.currentStatus(), ReachabilityStatus::ReachableViaWiFi);
 }
 
 TEST_F(ReachabilityTest, EveryChangeIsReportedOnceOnTheMainLoop) {
   auto watch = std::make_shared<ReachabilityWatch>("10.0.0.1");
-  ReachabilityWatch::setTestStatus(Status::ReachableViaWiFi);
+  ReachabilityWatch::setTestStatus(ReachabilityStatus::ReachableViaWiFi);
   watch->startNotifier();
   NotificationRecorder recorder;
-  std::vector<Status> seen;
+  std::vector<ReachabilityStatus> seen;
   watch->addChangeCallback([&](ReachabilityWatch& w) {
     EXPECT_TRUE(isMainThread());
     seen.push_back(w.currentStatus());
   });
 
-  const Status sequence[] = {Status::ReachableViaWiFi, Status::ReachableViaWWAN, Status::ReachableViaWWAN,
-                             Status::NotReachable, Status::ReachableViaWiFi};
-  for (Status s : sequence) {
+  const ReachabilityStatus sequence[] = {ReachabilityStatus::ReachableViaWiFi, ReachabilityStatus::ReachableViaWWAN, ReachabilityStatus::ReachableViaWWAN,
+                             ReachabilityStatus::NotReachable, ReachabilityStatus::ReachableViaWiFi};
+  for (ReachabilityStatus s : sequence) {
     ReachabilityWatch::setTestStatus(s);
     EXPECT_EQ(watch->currentStatus(), s);
     VirtualTime::settle();
   }
-  EXPECT_EQ(seen, (std::vector<Status>{Status::ReachableViaWWAN, Status::NotReachable, Status::ReachableViaWiFi}));
+  EXPECT_EQ(seen, (std::vector<ReachabilityStatus>{ReachabilityStatus::ReachableViaWWAN, ReachabilityStatus::NotReachable, ReachabilityStatus::ReachableViaWiFi}));
 
   // Sets made before the loop runs are still one event each.
-  ReachabilityWatch::setTestStatus(Status::NotReachable);
-  ReachabilityWatch::setTestStatus(Status::ReachableViaWiFi);
+  ReachabilityWatch::setTestStatus(ReachabilityStatus::NotReachable);
+  ReachabilityWatch::setTestStatus(ReachabilityStatus::ReachableViaWiFi);
   EXPECT_EQ(seen.size(), 3u);  // reported on the loop, not inside the setter
   VirtualTime::settle();
   EXPECT_EQ(seen.size(), 5u);
@@ -78,7 +76,7 @@ TEST_F(ReachabilityTest, EveryChangeIsReportedOnceOnTheMainLoop) {
 }
 
 TEST_F(ReachabilityTest, StoppedOrRemovedReceiversHearNothing) {
-  ReachabilityWatch::setTestStatus(Status::ReachableViaWiFi);
+  ReachabilityWatch::setTestStatus(ReachabilityStatus::ReachableViaWiFi);
   ReachabilityWatch a("10.0.0.1"), b("10.0.0.2");
   a.startNotifier();
   b.startNotifier();
@@ -93,7 +91,7 @@ TEST_F(ReachabilityTest, StoppedOrRemovedReceiversHearNothing) {
   b.addChangeCallback([&](ReachabilityWatch&) { ++bCalls; });
   b.stopNotifier();
 
-  ReachabilityWatch::setTestStatus(Status::NotReachable);
+  ReachabilityWatch::setTestStatus(ReachabilityStatus::NotReachable);
   VirtualTime::settle();
   EXPECT_EQ(aCalls, 1);
   EXPECT_EQ(second, 0);

@@ -12,12 +12,12 @@ namespace platform {
 namespace {
 
 // Captures debug lines for the life of the fixture.
-class LogCapture {
+class LineCapture {
  public:
-  LogCapture() {
+  LineCapture() {
     setDebugLogSink([this](const std::string& line) { lines.push_back(line); });
   }
-  ~LogCapture() { setDebugLogSink(nullptr); }
+  ~LineCapture() { setDebugLogSink(nullptr); }
   std::vector<std::string> lines;
 };
 
@@ -255,7 +255,7 @@ TEST(DictionaryTest, LargeDictionaryKeepsOrderThroughIndexedLookups) {
 
 TEST(DictionaryTest, TypedGettersAnswerZeroOrEmptyAndLogWrongKind) {
   Dictionary d{{"s", "12abc"}, {"n", 4.5}, {"arr", Array{1}}, {"null", Value::null()}};
-  LogCapture log;
+  LineCapture log;
   EXPECT_EQ(d.intForKey("s"), 12);
   EXPECT_EQ(d.stringForKey("n"), "4.5");
   EXPECT_EQ(d.intForKey("missing"), 0);
@@ -287,7 +287,7 @@ TEST(ValueTest, ContainerDescription) {
 }
 
 TEST(ValueTest, LookupOnNonContainersIsAbsent) {
-  LogCapture log;
+  LineCapture log;
   Value s("x");
   EXPECT_TRUE(s["k"].isAbsent());
   EXPECT_TRUE(s.at(0).isAbsent());

@@ -50,7 +50,7 @@ constexpr std::array<NamedFont, 24> kNamedFonts = {{
 }};
 
 
-std::string number(double v) {
+std::string sizeNumber(double v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
@@ -82,7 +82,7 @@ std::string Font::description() const {
   std::string out = resolvedFamily();
   if (isBold()) out += " Bold";
   if (italic_) out += " Italic";
-  return out + " " + number(size_);
+  return out + " " + sizeNumber(size_);
 }
 
 std::size_t Font::hash() const {

@@ -16,7 +16,7 @@
 namespace platform::ui {
 namespace {
 
-std::string schemeOf(const std::string& url) {
+std::string lowerScheme(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos) return "";
   return platform::toLowerAscii(url.substr(0, colon));
@@ -55,7 +55,7 @@ bool WebView::allow(const WebRequest& request, WebNavigationType type, double ti
   std::shared_ptr<View> keep = weak_from_this().lock();
   auto d = delegate_.lock();
   if (d && !d->shouldStartRequest(*this, request, type)) return false;
-  const std::string scheme = schemeOf(request.url);
+  const std::string scheme = lowerScheme(request.url);
   if (scheme == "tel" || scheme == "sms" || scheme == "mailto") {
     // Never loaded in the page: the system dials, texts or mails.
     loads_.push_back(Load{request.url, type, timeout, true});

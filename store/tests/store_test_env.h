@@ -18,6 +18,13 @@
 
 namespace store::testing {
 
+// The text of store/tests/fixtures/<name> ("" and a failure when unreadable).
+inline std::string fixtureText(const std::string& name) {
+  auto text = platform::readWholeText(foundation::testing::sourceRoot() + "/store/tests/fixtures/" + name);
+  EXPECT_TRUE(text.ok()) << name;
+  return text.ok() ? *text : "";
+}
+
 // Key byte of the build's database key "d928" padded with "Q" (both from
 // resources/Secrets.plist), worked by hand:
 //   'd' 100 + '9' 57 + '2' 50 + '8' 56 + 12 x 'Q' 81 = 1235; + 16 = 1251

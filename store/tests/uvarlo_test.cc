@@ -15,12 +15,6 @@ namespace {
 
 using testing::RawDb;
 
-std::string fixture(const std::string& name) {
-  auto text = platform::readWholeText(foundation::testing::sourceRoot() + "/store/tests/fixtures/" + name);
-  EXPECT_TRUE(text.ok()) << name;
-  return text.ok() ? *text : "";
-}
-
 // The schema as the golden file writes it, read with SQLite's own pragmas.
 std::string dumpSchema(RawDb& db) {
   std::ostringstream out;
@@ -79,7 +73,7 @@ class UVarloTest : public testing::StoreTest {
   }
   void loadFixture(const std::string& user, const std::string& name) {
     RawDb db(userFile(user));
-    ASSERT_EQ(db.exec(fixture(name)), "");
+    ASSERT_EQ(db.exec(testing::fixtureText(name)), "");
   }
   int rows(const std::string& sql, const std::vector<platform::Value>& values = {}) {
     return static_cast<int>(dao_.querySql(sql, values).size());
@@ -104,7 +98,7 @@ TEST_F(UVarloTest, ANewFileHasTheWholeSchema) {
   dao_.getDbHandle()->close();
 
   RawDb db(userFile("1001"));
-  EXPECT_EQ(dumpSchema(db), withoutComments(fixture("uvarlo_schema.golden")));
+  EXPECT_EQ(dumpSchema(db), withoutComments(testing::fixtureText("uvarlo_schema.golden")));
   EXPECT_NE(db.one("SELECT sql FROM sqlite_master WHERE name = 'virtual_groupmember'").find("CONSTRAINT pk_groupmember"),
             std::string::npos);
 }
@@ -118,7 +112,7 @@ TEST_F(UVarloTest, OpeningAgainChangesNothing) {
   EXPECT_EQ(rows("SELECT * FROM table_db_version"), 1);
   dao_.getDbHandle()->close();
   RawDb db(userFile("1001"));
-  EXPECT_EQ(dumpSchema(db), withoutComments(fixture("uvarlo_schema.golden")));
+  EXPECT_EQ(dumpSchema(db), withoutComments(testing::fixtureText("uvarlo_schema.golden")));
 }
 
 TEST_F(UVarloTest, AnotherUserGetsTheirOwnFileAndEveryDaoFollows) {

@@ -13,12 +13,6 @@ namespace {
 
 using testing::RawDb;
 
-std::string fixture(const std::string& name) {
-  auto text = platform::readWholeText(foundation::testing::sourceRoot() + "/store/tests/fixtures/" + name);
-  EXPECT_TRUE(text.ok()) << name;
-  return text.ok() ? *text : "";
-}
-
 class UVarloUserTest : public testing::StoreTest {
  protected:
   void SetUp() override { loginAs("1001"); }
@@ -39,7 +33,7 @@ class UVarloUserTest : public testing::StoreTest {
 TEST_F(UVarloUserTest, AnOldFileGetsTheNewColumns) {
   {
     RawDb raw(file());
-    ASSERT_EQ(raw.exec(fixture("uvarlo_user_old.sql")), "");
+    ASSERT_EQ(raw.exec(testing::fixtureText("uvarlo_user_old.sql")), "");
   }
   open();
   auto names = db_.querySql("SELECT name FROM pragma_table_info('user_info')");
@@ -131,7 +125,7 @@ TEST_F(UVarloUserTest, PasswordsAreKeptAsSaltedVerifiers) {
 TEST_F(UVarloUserTest, AnOldPlainPasswordBecomesAVerifierWhenItMatches) {
   {
     RawDb raw(file());
-    ASSERT_EQ(raw.exec(fixture("uvarlo_user_old.sql")), "");
+    ASSERT_EQ(raw.exec(testing::fixtureText("uvarlo_user_old.sql")), "");
   }
   open();
   EXPECT_FALSE(db_.searchUserByAccount("alice", "wrong"));

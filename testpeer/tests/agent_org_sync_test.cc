@@ -11,11 +11,6 @@
 namespace agent::peertest {
 namespace {
 
-template <class T>
-T hostAt(const HostRecord& r, std::size_t at) {
-  return loadHost<T>(r.body().data() + at);
-}
-
 class AgentOrgSyncTest : public AgentPeerTest {
  protected:
   // The record areas of every page answering one request, in order, read

@@ -12,12 +12,19 @@
 
 #include "agent/client_agent.h"
 #include "agent/conn_cb.h"
+#include "agent/wire.h"
 #include "platform/files.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "testpeer/im_server.h"
 
 namespace agent::peertest {
+
+// A host-order value of a record's body at `at`.
+template <class T>
+T hostAt(const HostRecord& r, std::size_t at) {
+  return loadHost<T>(r.body().data() + at);
+}
 
 inline testpeer::PeerFixture defaultFixture() {
   auto f = testpeer::loadFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");

@@ -15,10 +15,6 @@ std::string lvAt(const HostRecord& r, std::size_t at) {
   const auto body = r.body();
   return std::string(reinterpret_cast<const char*>(body.data() + at + 1), body[at]);
 }
-template <class T>
-T hostAt(const HostRecord& r, std::size_t at) {
-  return loadHost<T>(r.body().data() + at);
-}
 
 class AgentSessionTest : public AgentPeerTest {};
 

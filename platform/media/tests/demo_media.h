@@ -12,4 +12,7 @@ inline std::string demoMedia(const std::string& relative) {
   return std::string(root ? root : ".") + "/resources/VESKBundle.bundle/DemoMedia/" + relative;
 }
 
+// The demo camera roll.
+inline std::string demoRoll() { return demoMedia("CameraRoll"); }
+
 }  // namespace platform::media

@@ -13,7 +13,7 @@
 namespace platform::media {
 namespace {
 
-class Recorder : public MapViewDelegate {
+class MapRecorder : public MapViewDelegate {
  public:
   void regionDidChange(MapView&, bool animated) override { changes.push_back(animated); }
   std::shared_ptr<AnnotationView> viewForAnnotation(MapView& map, const std::shared_ptr<PointAnnotation>& a) override {
@@ -38,7 +38,7 @@ class MapViewTest : public ::testing::Test {
   void SetUp() override { map_->setDelegate(rec_); }
   ScopedManualClock clock_;
   std::shared_ptr<MapView> map_ = std::make_shared<MapView>(ui::Rect(0, 44, 375, 300));
-  std::shared_ptr<Recorder> rec_ = std::make_shared<Recorder>();
+  std::shared_ptr<MapRecorder> rec_ = std::make_shared<MapRecorder>();
 };
 
 TEST_F(MapViewTest, ProgrammaticMoveCallsRegionChangeOnceAndLater) {

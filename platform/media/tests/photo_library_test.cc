@@ -17,8 +17,6 @@
 namespace platform::media {
 namespace {
 
-std::string demoRoll() { return demoMedia("CameraRoll"); }
-
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 class PhotoLibraryTest : public ::testing::Test {

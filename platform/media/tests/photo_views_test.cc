@@ -14,8 +14,6 @@
 namespace platform::media {
 namespace {
 
-std::string demoRoll() { return demoMedia("CameraRoll"); }
-
 // A grid as a screen builds it on the base: it hears both item calls.
 class Grid : public AssetGridController {
  public:

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::string fixture(const std::string& name) {
+std::string uiFixture(const std::string& name) {
   const char* root = std::getenv("UVARLO_SOURCE_DIR");
   return std::string(root ? root : ".") + "/platform/ui/tests/fixtures/" + name;
 }
@@ -242,7 +242,7 @@ TEST(ContextTest, CardMatchesGolden) {
   c.setLineWidth(1);
   c.strokePath(panel);
 
-  auto photo = Image::load(fixture("images/photo.png"));
+  auto photo = Image::load(uiFixture("images/photo.png"));
   ASSERT_TRUE(photo.ok()) << photo.status().toString();
   c.save();
   Path avatar;

@@ -192,7 +192,7 @@ TEST_F(ViewTest, FrameObserversHearEveryChangeAndMayLeave) {
   EXPECT_EQ(seen, (std::vector<Rect>{Rect(15, 15, 10, 10), Rect(10, 10, 20, 20)}));
 }
 
-class Recorder : public View {
+class RecordingView : public View {
  public:
   std::vector<std::string>* log = nullptr;
   void willMoveToWindow(Window* w) override { log->push_back(w ? "will window" : "will leave"); }
@@ -204,7 +204,7 @@ TEST_F(ViewTest, WindowHooksReachTheSubtreeAndRemovalResignsFirstResponder) {
   std::vector<std::string> log;
   auto window = std::make_shared<Window>();
   auto holder = makeView({});
-  auto r = std::make_shared<Recorder>();
+  auto r = std::make_shared<RecordingView>();
   r->log = &log;
   holder->addSubview(r);
   EXPECT_FALSE(r->becomeFirstResponder());  // no window
