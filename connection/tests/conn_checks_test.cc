@@ -51,15 +51,17 @@ TEST_F(ConnChecksTest, ForegroundCheckIsSentAtMostEveryThreeSeconds) {
   hooks_->active = false;  // only the foreground check goes out
   loginReady();
   platform::VirtualTime::advance(4);
+  // The answer may be handled before the send returns; either way the
+  // session ends ready.
   EXPECT_EQ(c().sendConnCheckCmd(), kCheckSent);
-  EXPECT_EQ(c().connStatus(), foundation::kConnStatusLoading);
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return hooks_->checkTimerStops.load() == 1; }, 5));
   EXPECT_EQ(c().connStatus(), foundation::kConnStatusReady) << "the answer makes the session ready again";
   EXPECT_EQ(c().sendConnCheckCmd(), kCheckNotSent) << "within 3 s";
   platform::VirtualTime::advance(4);
+  im().setCheckTimeAnswered(false);
   EXPECT_EQ(c().sendConnCheckCmd(), kCheckSent);
   platform::VirtualTime::advance(4);
-  c().setConnStatus(foundation::kConnStatusLoading);
+  EXPECT_EQ(c().connStatus(), foundation::kConnStatusLoading) << "loading until the answer";
   EXPECT_EQ(c().sendConnCheckCmd(), kCheckNotSent) << "not ready";
 }
 
