@@ -65,9 +65,10 @@ namespace benchsupport {
 // in department, employee and emp_dept, read back into memory and inserted
 // again into twins of the three tables (same columns, keys and defaults) on
 // the store's own connection, so codec, journal and sync level are the same.
-// One transaction, one prepared statement per table, every value bound in
-// place (no copy); the plain indexes are built after the rows, as the sync
-// builds them after a full load.
+// One transaction, one prepared statement per table naming the columns that
+// hold a value (a column NULL in every row without a default is left to be
+// NULL), every value bound in place (no copy); the plain indexes are built
+// after the rows, as the sync builds them after a full load.
 struct RawOrgCell {
   int type = SQLITE_NULL;
   std::int64_t value = 0;  // an integer, or a text's offset in `text`
@@ -79,6 +80,7 @@ struct RawOrgTable {
   std::vector<std::string> indexes;     // CREATE INDEX of the twin's plain indexes
   std::string insert;                   // INSERT INTO the twin
   int columns = 0;
+  std::vector<int> bound;               // the columns the insert names
   std::vector<RawOrgCell> cells;        // row after row, in rowid order
   std::string text;
 };
@@ -130,9 +132,9 @@ inline RawOrganisation snapshotOrganisation(store::DbConnection& connection) {
     sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + name + " ORDER BY rowid").c_str(), -1, &rows, nullptr);
     t.columns = sqlite3_column_count(rows);
     t.cells.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(t.columns));
-    t.insert = "INSERT INTO " + twin + " VALUES(";
-    for (int i = 0; i < t.columns; ++i) t.insert += i ? ",?" : "?";
-    t.insert += ")";
+    std::vector<std::string> names;
+    std::vector<bool> named(static_cast<std::size_t>(t.columns), false);
+    for (int i = 0; i < t.columns; ++i) names.emplace_back(sqlite3_column_name(rows, i));
     while (sqlite3_step(rows) == SQLITE_ROW) {
       for (int i = 0; i < t.columns; ++i) {
         RawOrgCell cell;
@@ -146,10 +148,24 @@ inline RawOrganisation snapshotOrganisation(store::DbConnection& connection) {
           cell.size = static_cast<std::size_t>(sqlite3_column_bytes(rows, i));
           t.text.append(text, cell.size);
         }
+        if (cell.type != SQLITE_NULL) named[static_cast<std::size_t>(i)] = true;
         t.cells.push_back(cell);
       }
     }
     sqlite3_finalize(rows);
+    sqlite3_prepare_v2(db, "SELECT cid FROM pragma_table_info(?) WHERE dflt_value IS NOT NULL", -1, &rows, nullptr);
+    sqlite3_bind_text(rows, 1, name, -1, SQLITE_STATIC);
+    while (sqlite3_step(rows) == SQLITE_ROW) named[static_cast<std::size_t>(sqlite3_column_int(rows, 0))] = true;
+    sqlite3_finalize(rows);
+    std::string columns;
+    std::string marks;
+    for (int i = 0; i < t.columns; ++i) {
+      if (!named[static_cast<std::size_t>(i)]) continue;
+      columns += (t.bound.empty() ? "" : ",") + names[static_cast<std::size_t>(i)];
+      marks += t.bound.empty() ? "?" : ",?";
+      t.bound.push_back(i);
+    }
+    t.insert = "INSERT INTO " + twin + "(" + columns + ") VALUES(" + marks + ")";
     out.tables.push_back(std::move(t));
   }
   return out;
@@ -183,14 +199,15 @@ inline std::size_t insertRawOrganisation(store::DbConnection& connection, const 
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, t.insert.c_str(), -1, &stmt, nullptr);
     for (std::size_t at = 0; at < t.cells.size(); at += static_cast<std::size_t>(t.columns)) {
-      for (int i = 0; i < t.columns; ++i) {
-        const RawOrgCell& cell = t.cells[at + static_cast<std::size_t>(i)];
+      for (std::size_t k = 0; k < t.bound.size(); ++k) {
+        const RawOrgCell& cell = t.cells[at + static_cast<std::size_t>(t.bound[k])];
+        const int index = static_cast<int>(k) + 1;
         if (cell.type == SQLITE_INTEGER) {
-          sqlite3_bind_int64(stmt, i + 1, cell.value);
+          sqlite3_bind_int64(stmt, index, cell.value);
         } else if (cell.type == SQLITE_TEXT) {
-          sqlite3_bind_text(stmt, i + 1, t.text.data() + cell.value, static_cast<int>(cell.size), SQLITE_STATIC);
+          sqlite3_bind_text(stmt, index, t.text.data() + cell.value, static_cast<int>(cell.size), SQLITE_STATIC);
         } else {
-          sqlite3_bind_null(stmt, i + 1);
+          sqlite3_bind_null(stmt, index);
         }
       }
       if (sqlite3_step(stmt) == SQLITE_DONE) ++inserted;

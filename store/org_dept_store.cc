@@ -70,9 +70,8 @@ void walkUp(std::int32_t start, const NodeLookup& lookup, std::unordered_set<std
 // parent id -> child ids in ascending order, read in one query.
 std::unordered_map<std::int32_t, std::vector<std::int32_t>> childrenMap(uVarlo& db) {
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> children;
-  for (const auto& row : db.querySql("SELECT dept_id, dept_parent FROM department ORDER BY dept_id")) {
-    children[row.intForKey("dept_parent")].push_back(row.intForKey("dept_id"));
-  }
+  eachRow(db.getDbHandle(), "SELECT dept_id, dept_parent FROM department ORDER BY dept_id",
+          [&](const RowView& row) { children[row.intAt(1)].push_back(row.intAt(0)); });
   return children;
 }
 
@@ -289,11 +288,12 @@ bool OrgDAO::saveDeptParentDept() {
   const std::int64_t start = nowSeconds();
   std::unordered_map<std::int32_t, DeptNode> nodes;
   std::vector<std::int32_t> lower;  // departments with a parent, table order
-  for (const auto& row : querySql("SELECT dept_id, dept_parent, dept_name, dept_name_eng FROM department")) {
-    const std::int32_t id = row.intForKey("dept_id");
-    nodes[id] = DeptNode{row.intForKey("dept_parent"), textOf(row["dept_name"]), textOf(row["dept_name_eng"])};
-    if (nodes[id].parent != 0) lower.push_back(id);
-  }
+  eachRow(getDbHandle(), "SELECT dept_id, dept_parent, dept_name, dept_name_eng FROM department",
+          [&](const RowView& row) {
+            const std::int32_t id = row.intAt(0);
+            nodes[id] = DeptNode{row.intAt(1), std::string(row.textAt(2)), std::string(row.textAt(3))};
+            if (nodes[id].parent != 0) lower.push_back(id);
+          });
   NodeLookup lookup = [&nodes](std::int32_t id) -> std::optional<DeptNode> {
     auto it = nodes.find(id);
     return it == nodes.end() ? std::nullopt : std::optional<DeptNode>(it->second);

@@ -231,22 +231,23 @@ std::int32_t OrgDAO::getDeptEmpNumBy(const std::unordered_map<std::int32_t, std:
 bool OrgDAO::updateDeptEmpCount() {
   if (skipped(foundation::uVarloConfig::getConfig().needCalculateDeptEmpCount(), "updateDeptEmpCount 不需要计算部门人数")) return true;
   const std::int64_t start = nowSeconds();
-  // One grouped pass over the links, then sums in memory. The links are
-  // read in table order and sorted: walking the department index instead
-  // looks up every link's row for its permission.
+  // Links per department, then sums in memory. All links are counted from
+  // the department index alone (no row is read); the hidden ones (permission
+  // 1) are taken off after a scan of the rows in table order: walking the
+  // index for them would look up every link's row.
   std::unordered_map<std::int32_t, std::int32_t> counts;
-  for (const auto& row : querySql("SELECT dept_id, count(*) AS n FROM emp_dept NOT INDEXED "
-                                  "WHERE ifnull(permission, 0) <> 1 GROUP BY dept_id")) {
-    counts[row.intForKey("dept_id")] = row.intForKey("n");
-  }
+  eachRow(getDbHandle(), "SELECT dept_id, count(*) FROM emp_dept GROUP BY dept_id",
+          [&](const RowView& row) { counts[row.intAt(0)] = row.intAt(1); });
+  eachRow(getDbHandle(), "SELECT dept_id, count(*) FROM emp_dept NOT INDEXED WHERE permission = 1 GROUP BY dept_id",
+          [&](const RowView& row) { counts[row.intAt(0)] -= row.intAt(1); });
   std::vector<std::pair<std::int32_t, std::int32_t>> changed;  // department, count
-  for (const auto& row : querySql("SELECT dept_id, sub_dept, emp_count FROM department")) {
-    const std::int32_t count = getDeptEmpNumBy(counts, textOf(row["sub_dept"]));
+  eachRow(getDbHandle(), "SELECT dept_id, sub_dept, emp_count FROM department", [&](const RowView& row) {
+    const std::int32_t count = getDeptEmpNumBy(counts, std::string(row.textAt(1)));
     // A count that is already right is not written again (a department
     // sync recounts every department before any link has changed).
-    if (row["emp_count"].isNumber() && row.intForKey("emp_count") == count) continue;
-    changed.emplace_back(row.intForKey("dept_id"), count);
-  }
+    if (row.isNumberAt(2) && row.intAt(2) == count) return;
+    changed.emplace_back(row.intAt(0), count);
+  });
   StatementBatch batch(getDbHandle(), "updateDeptEmpCount");
   if (!batch.isOpen()) return false;
   // A failing statement is logged and skipped; the rest still commit.

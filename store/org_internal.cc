@@ -5,6 +5,7 @@
 
 #include "foundation/display_formats.h"
 #include "foundation/log_util.h"
+#include "platform/utf8.h"
 #include "store/sqlite_internal.h"
 
 namespace store::org_detail {
@@ -116,6 +117,38 @@ bool StatementBatch::commit() {
   return impl_->transaction.commit();
 }
 
+
+std::int32_t RowView::intAt(int column) const {
+  if (sqlite3_column_type(stmt_, column) == SQLITE_INTEGER) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt_, column)));
+  }
+  return sqlite3_column_int(stmt_, column);
+}
+
+std::string_view RowView::textAt(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!text) return {};
+  const std::string_view s(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  return platform::isValidUtf8(s) ? s : std::string_view();
+}
+
+bool RowView::isNumberAt(int column) const {
+  const int type = sqlite3_column_type(stmt_, column);
+  return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+bool eachRow(const std::shared_ptr<DbConnection>& db, std::string_view sql,
+             const std::function<void(const RowView&)>& row) {
+  if (!db) return false;
+  DbConnection::Lock lock(*db);
+  if (!lock.db()) return false;
+  CachedStatement stmt(lock, sql);
+  if (!stmt.get()) return false;
+  const RowView view(stmt.get());
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) row(view);
+  return rc == SQLITE_DONE;
+}
 
 std::vector<std::string> splitIds(std::string_view list) {
   std::vector<std::string> out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -72,6 +73,26 @@ class StatementBatch {
   bool step(sqlite3_stmt* stmt, bool bound);
   std::unique_ptr<Impl> impl_;
 };
+
+// One result row of eachRow, read as the row dictionaries read it:
+// integers by their low 32 bits (NULL 0), texts of any value ("" for NULL
+// or a text that is not UTF-8).
+class RowView {
+ public:
+  explicit RowView(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  std::int32_t intAt(int column) const;
+  std::string_view textAt(int column) const;
+  bool isNumberAt(int column) const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+// Steps `sql` on the connection, handing each row to `row` without
+// building a dictionary for it (the sync's whole-table reads). False when
+// the text cannot be run.
+bool eachRow(const std::shared_ptr<DbConnection>& db, std::string_view sql,
+             const std::function<void(const RowView&)>& row);
 
 using store::textOf;
 // The ids of a comma-separated list, empty parts skipped.
