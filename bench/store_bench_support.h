@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "foundation/folder_layout.h"
 #include "foundation/session_facts.h"
@@ -30,7 +31,17 @@ inline void checkpointFile(const std::string& file) {
   sqlite3* settle = nullptr;
   sqlite3_open_v2(file.c_str(), &settle, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_busy_timeout(settle, 120000);
-  sqlite3_exec(settle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  // A checkpoint the store's connection is running makes this one answer
+  // busy at once: tried again until the log is copied and emptied, so what
+  // is timed next starts from the same empty log.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    sqlite3_stmt* checkpoint = nullptr;
+    sqlite3_prepare_v2(settle, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &checkpoint, nullptr);
+    const bool busy = sqlite3_step(checkpoint) == SQLITE_ROW && sqlite3_column_int(checkpoint, 0) != 0;
+    sqlite3_finalize(checkpoint);
+    if (!busy) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   sqlite3_close(settle);
 }
 
