@@ -374,6 +374,9 @@ TEST_F(HttpTest, AnHttpsRequestNeverFollowsARedirectToPlainHttp) {
 // by Content-Length or streamed in chunks, without the body in memory.
 TEST_F(HttpTest, AnswersPastTheBodyCapFailCleanly) {
   constexpr std::int64_t kHuge = 150ll << 20;
+  // A small cap keeps the bytes that do cross few (the sanitizer builds copy
+  // every one of them slowly).
+  constexpr std::int64_t kCap = 1 << 20;
   for (const bool chunked : {false, true}) {
     SCOPED_TRACE(chunked ? "chunked" : "with Content-Length");
     server_.route("GET", "/huge", [chunked](const TestHttpRequest&) {
@@ -383,7 +386,7 @@ TEST_F(HttpTest, AnswersPastTheBodyCapFailCleanly) {
       return r;
     });
     HttpRequest req = get("/huge");
-    req.maxBodyBytes = kMaxLogoBodyBytes;
+    req.maxBodyBytes = kCap;
     Recorder rec;
     HttpCallbacks callbacks = rec.callbacks();
     callbacks.onData = nullptr;
@@ -396,7 +399,7 @@ TEST_F(HttpTest, AnswersPastTheBodyCapFailCleanly) {
     EXPECT_EQ(rec.events.back(), "failure");
     EXPECT_EQ(rec.result->error, HttpError::TooLarge) << rec.result->errorMessage;
     EXPECT_TRUE(rec.result->body.empty());
-    EXPECT_LE(mostReceived, kMaxLogoBodyBytes + (1 << 20)) << "reading stopped at the cap";
+    EXPECT_LE(mostReceived, kCap + (1 << 20)) << "reading stopped at the cap";
 
     HttpResponse sync = client_->send(req);
     EXPECT_EQ(sync.error, HttpError::TooLarge);
