@@ -70,6 +70,14 @@ std::string rewrite(RawDb& db, const std::string& table, const std::string& from
   return sql;
 }
 
+// A change that appends `clause` to the declaration of `table`.`column`.
+std::function<std::string(RawDb&)> withClause(std::string table, std::string column, std::string clause) {
+  return [=](RawDb& db) {
+    const std::string from = declared(table, column);
+    return rewrite(db, table, from, from + clause);
+  };
+}
+
 struct HostileCase {
   const char* what;
   std::function<std::string(RawDb&)> change;  // SQL run on the copy
@@ -91,35 +99,12 @@ TEST_F(OrgDbCheckTest, OnlyTheStoresOwnLayoutIsAccepted) {
        },
        "conv_records"},
       {"department with a gigabyte default",
-       [](RawDb& db) {
-         const std::string from = declared("department", "dept_name");
-         return rewrite(db, "department", from, from + " DEFAULT (zeroblob(1000000000))");
-       },
-       "department"},
-      {"a generated column",
-       [](RawDb& db) {
-         const std::string from = declared("employee", "emp_name");
-         return rewrite(db, "employee", from, from + " AS (zeroblob(100000000))");
-       },
-       "employee"},
+       withClause("department", "dept_name", " DEFAULT (zeroblob(1000000000))"), "department"},
+      {"a generated column", withClause("employee", "emp_name", " AS (zeroblob(100000000))"), "employee"},
       {"a foreign key that cascades",
-       [](RawDb& db) {
-         const std::string from = declared("emp_dept", "dept_id");
-         return rewrite(db, "emp_dept", from, from + " REFERENCES department(dept_id) ON DELETE CASCADE");
-       },
-       "emp_dept"},
-      {"a collation",
-       [](RawDb& db) {
-         const std::string from = declared("conv_records", "conv_id");
-         return rewrite(db, "conv_records", from, from + " COLLATE NOCASE");
-       },
-       "conv_records"},
-      {"a key that ignores conflicts",
-       [](RawDb& db) {
-         const std::string from = declared("department", "dept_id");
-         return rewrite(db, "department", from, from + " ON CONFLICT IGNORE");
-       },
-       "department"},
+       withClause("emp_dept", "dept_id", " REFERENCES department(dept_id) ON DELETE CASCADE"), "emp_dept"},
+      {"a collation", withClause("conv_records", "conv_id", " COLLATE NOCASE"), "conv_records"},
+      {"a key that ignores conflicts", withClause("department", "dept_id", " ON CONFLICT IGNORE"), "department"},
       {"a table without row ids",
        [](RawDb& db) {
          const std::string create = db.one("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'rank'");
