@@ -21,6 +21,8 @@
 #include "platform/plist.h"
 #include "platform/runloop.h"
 #include "store/conn_services.h"
+#include "store/db_codec.h"
+#include "store/db_connection.h"
 #include "store/uvarlo_dao.h"
 
 namespace benchsupport {
@@ -50,6 +52,25 @@ inline double millis(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The time `work` takes and the syncs (store::dbCodecSyncCount) it makes,
+// measured from an empty write-ahead log: the log is truncated first on the
+// store's own connection, under its lock, so no checkpoint queued by an
+// earlier side lands in this side's time (the keyed files' checkpoint
+// needs that connection; checkpointFile opens a plain one).
+struct Measured {
+  double ms = 0;
+  std::uint64_t syncs = 0;
+};
+inline Measured fromEmptyLog(store::DbConnection& connection, const std::function<void()>& work) {
+  {
+    store::DbConnection::Lock lock(connection);
+    sqlite3_exec(lock.db(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+  const std::uint64_t syncs = store::dbCodecSyncCount();
+  const double ms = millis(work);
+  return {ms, store::dbCodecSyncCount() - syncs};
 }
 
 // A fresh folder "$TMPDIR/uvarlo-<name>-bench-XXXXXX" (TMPDIR=/dev/shm takes

@@ -72,10 +72,6 @@ void BM_OfflineBatchVsRawInserts(benchmark::State& state) {
   // The reference runs on the store's own connection (same file, codec,
   // journal and sync level), under its lock.
   auto connection = Workspace::dao().getDbHandle();
-  auto rawExec = [&](const char* sql) {
-    store::DbConnection::Lock lock(*connection);
-    sqlite3_exec(lock.db(), sql, nullptr, nullptr, nullptr);
-  };
   benchsupport::createRawRecords(*connection);
   double rawMs = 0;
   double batchMs = 0;
@@ -85,15 +81,12 @@ void BM_OfflineBatchVsRawInserts(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     const platform::Array msgs = offlineBatch(round++);
-    // Each side starts from an empty log: a checkpoint the other side's
-    // commit queued must not land in its time.
-    rawExec("PRAGMA wal_checkpoint(TRUNCATE)");
-    const std::uint64_t syncs0 = store::dbCodecSyncCount();
-    rawMs += millis([&] { benchsupport::insertRawRecords(*connection, msgs, msgs.size()); });
-    rawSyncs += store::dbCodecSyncCount() - syncs0;
-    rawExec("PRAGMA wal_checkpoint(TRUNCATE)");
-    const std::uint64_t syncs1 = store::dbCodecSyncCount();
-    batchMs += millis([&] {
+    // Each side starts from an empty log.
+    const auto raw = benchsupport::fromEmptyLog(
+        *connection, [&] { benchsupport::insertRawRecords(*connection, msgs, msgs.size()); });
+    rawMs += raw.ms;
+    rawSyncs += raw.syncs;
+    const auto batch = benchsupport::fromEmptyLog(*connection, [&] {
       const store::OfflineBatchResult r = Workspace::dao().saveOfflineMsgs(msgs);
       stored = r.stored.size();
       // The connection layer then announces every touched conversation.
@@ -103,7 +96,8 @@ void BM_OfflineBatchVsRawInserts(benchmark::State& state) {
         Workspace::dao().sendNewConvNotification(platform::Dictionary{{"conv_id", conv}}, store::kNewConvAnnounced);
       }
     });
-    batchSyncs += store::dbCodecSyncCount() - syncs1;
+    batchMs += batch.ms;
+    batchSyncs += batch.syncs;
   }
   if (stored != static_cast<std::size_t>(kBatch)) state.SkipWithError("messages are missing");
   // Per batch, averaged over the rounds (one machine's noise is large).

@@ -22,8 +22,6 @@ namespace {
 constexpr int kBurst = 1000;
 constexpr int kConvs = 50;
 
-using benchsupport::millis;
-
 std::string convOf(int i) { return std::to_string(30000 + i % kConvs); }
 
 platform::Array burst(int round) {
@@ -53,12 +51,13 @@ void BM_ReceivedBurst(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     const platform::Array msgs = burst(round++);
-    const std::uint64_t s0 = store::dbCodecSyncCount();
-    rawMs = millis([&] { benchsupport::insertRawRecords(*connection, msgs, static_cast<std::size_t>(group)); });
-    const std::uint64_t s1 = store::dbCodecSyncCount();
-    rawSyncs = s1 - s0;
+    // Each side starts from an empty log.
+    const auto raw = benchsupport::fromEmptyLog(
+        *connection, [&] { benchsupport::insertRawRecords(*connection, msgs, static_cast<std::size_t>(group)); });
+    rawMs = raw.ms;
+    rawSyncs = raw.syncs;
     stored = 0;
-    storeMs = millis([&] {
+    const auto saved = benchsupport::fromEmptyLog(*connection, [&] {
       for (int at = 0; at < kBurst; at += group) {
         const auto first = msgs.begin() + at;
         const platform::Array part(first, first + std::min(group, kBurst - at));
@@ -67,7 +66,8 @@ void BM_ReceivedBurst(benchmark::State& state) {
         if (r.unreadChanged) dao.sendUnreadMsgNumNotification();
       }
     });
-    storeSyncs = store::dbCodecSyncCount() - s1;
+    storeMs = saved.ms;
+    storeSyncs = saved.syncs;
   }
   if (stored != static_cast<std::size_t>(kBurst)) state.SkipWithError("messages are missing");
   state.counters["store_ms"] = storeMs;
