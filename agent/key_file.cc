@@ -1,13 +1,12 @@
 #include "agent/key_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+
+#include "platform/files.h"
 
 namespace agent {
 namespace {
@@ -60,39 +59,10 @@ std::optional<KeyNumbers> readKeyFile(const std::string& path) {
   return parseKeyFileText(std::span<const std::uint8_t>(buf.data(), n)).numbers;
 }
 
-bool syncFolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 bool writeKeyFileAtomically(const std::string& path, std::span<const std::uint8_t> content) {
   if (path.empty()) return false;
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename lives in the folder: until the folder is flushed a power cut
-  // can bring the old key back, while the server already uses the new one.
-  return syncFolderOf(path);
+  return platform::atomicWrite(path, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()))
+      .isOk();
 }
 
 }  // namespace agent

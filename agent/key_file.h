@@ -50,14 +50,11 @@ bool isUsableKeyUpdate(const KeyFileText& text);
 // Reads the file at `path`. Nothing when it cannot be opened.
 std::optional<KeyNumbers> readKeyFile(const std::string& path);
 
-// Replaces the file at `path` with `content` through a temporary file in the
-// same folder, flushed to disk and renamed over the old one, so a crash leaves
-// either the old or the new key, never a torn one. False on any failure (the
-// old file is then untouched).
-// The folder holding the rename is flushed too: a rename not yet on disk
-// could come undone after a power cut.
+// Replaces the file at `path` with `content` (platform::atomicWrite: a
+// flushed temporary in the same folder renamed over the old one, then the
+// folder flushed), so a crash or power cut leaves either the old or the new
+// key, never a torn one, and never the old one once the server uses the new
+// one. False on any failure (the old file is then untouched).
 bool writeKeyFileAtomically(const std::string& path, std::span<const std::uint8_t> content);
-// Flushes the folder that holds `path` (its entries: renames, creations).
-bool syncFolderOf(const std::string& path);
 
 }  // namespace agent

@@ -91,13 +91,18 @@ TEST_F(KeyFileOnDisk, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(numbers->exponent, 5u);
 }
 
-TEST_F(KeyFileOnDisk, TheFolderOfTheRenameIsFlushed) {
-  // The folder named by the path is the one opened: a path whose folder is
-  // a plain file cannot be flushed, one in a real folder can.
-  EXPECT_TRUE(syncFolderOf(path_));
+TEST_F(KeyFileOnDisk, TheFolderOfTheRenameIsTheOneThePathNames) {
+  // A path whose folder is a plain file cannot be written, one in a real
+  // folder can, and a bare name lands in the working folder.
   ASSERT_TRUE(writeKeyFileAtomically(path_, bytesOf("      3233        17")));
-  EXPECT_FALSE(syncFolderOf(path_ + "/inside"));
-  EXPECT_TRUE(syncFolderOf(kKeyFileName));  // the working folder
+  EXPECT_FALSE(writeKeyFileAtomically(path_ + "/inside", bytesOf("      3337         5")));
+  EXPECT_EQ(read(), "      3233        17");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  const bool bare = writeKeyFileAtomically(std::string(kKeyFileName) + ".bare", bytesOf("      3337         5"));
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(bare);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / (std::string(kKeyFileName) + ".bare")));
 }
 
 TEST_F(KeyFileOnDisk, FailedWriteKeepsTheOldFile) {
