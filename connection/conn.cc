@@ -341,7 +341,13 @@ int conn::sendConnCheckCmd() {
   // set Ready) before the send returns.
   setConnStatus(foundation::kConnStatusLoading);
   if (withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_CheckTime(h, serial); }) != agent::kAgentOk) {
-    setConnStatus(foundation::kConnStatusReady);
+    // Back to Ready only if nothing else moved the state meanwhile: a refusal
+    // usually means the line went, and the message thread may already have
+    // set Not connected.
+    int loading = foundation::kConnStatusLoading;
+    if (connStatus_.compare_exchange_strong(loading, foundation::kConnStatusReady)) {
+      foundation::StatusMonitor::getStatusMonitor().setConnStatus(foundation::kConnStatusReady);
+    }
     return kCheckRefused;
   }
   lastSendCheckTimeCmdTime = now;
@@ -368,9 +374,12 @@ void conn::checkTimeTimeout() {
 
 void conn::processCheckTimeAck(std::uint32_t serial) {
   debug("收到checktime应答," + std::to_string(serial));
-  if (serial == checkTimeSerial.load()) {
+  if (serial != 0 && serial == checkTimeSerial.load()) {
     stopCheckTimeTimer();
-    checkTimeAnswered = serial;
+    // Answered: the serial is spent, so a foreground check sent in the same
+    // second still finds its own answer below.
+    std::uint32_t answered = serial;
+    checkTimeSerial.compare_exchange_strong(answered, 0);
   } else if (serial == activeCheckTimeSerial.load()) {
     setConnStatus(foundation::kConnStatusReady);
     userStatus = 0;
