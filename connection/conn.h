@@ -300,8 +300,7 @@ class conn {
   std::atomic<bool> isSyncDeptShowTimeout{false};
 
   // Connection checks.
-  std::atomic<std::uint32_t> checkTimeSerial{0};
-  std::atomic<std::uint32_t> checkTimeAnswered{0};  // serial of the last periodic check answered
+  std::atomic<std::uint32_t> checkTimeSerial{0};  // the periodic check awaiting its answer; 0 once answered
   std::atomic<std::uint32_t> activeCheckTimeSerial{0};
   std::atomic<int> checkTimeInterval{0};
   std::atomic<std::int32_t> lastSendCheckTimeCmdTime{0};

@@ -107,9 +107,9 @@ TEST_F(ConnPeerTest, LoginRunsTheChainAndTheOfflinePhaseToReady) {
   // Ready, and the connection check answered.
   EXPECT_EQ(c().connStatus(), foundation::kConnStatusReady);
   EXPECT_EQ(foundation::StatusMonitor::getStatusMonitor().connStatus(), foundation::kConnStatusReady);
+  // Sent (its serial is set before the send) and answered (the serial spent).
   ASSERT_TRUE(platform::VirtualTime::runUntil(
-      [&] { return c().checkTimeSerial.load() != 0 && c().checkTimeAnswered.load() == c().checkTimeSerial.load(); },
-      5));
+      [&] { return !im().received(agent::CMD_CHECKTIME).empty() && c().checkTimeSerial.load() == 0; }, 5));
   platform::VirtualTime::advance(20);
   EXPECT_EQ(hooks_->reconnects.load(), 0) << "the check was answered";
 }
