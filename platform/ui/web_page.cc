@@ -70,8 +70,6 @@ JSCVirtualMachine* sharedVirtualMachine() {
   return vm;
 }
 
-std::string lower(std::string s) { return toLowerAscii(std::move(s)); }
-
 // libxml2's HTML parser lower-cases element and attribute names, and names
 // set through the DOM are lower-cased on the way in, so names compare as
 // they are.
@@ -101,7 +99,7 @@ const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>
 
 // The charset parameter of a Content-Type value, lower-cased; "" when none.
 std::string charsetOf(const std::string& contentType) {
-  const std::string t = lower(contentType);
+  const std::string t = toLowerAscii(contentType);
   auto at = t.find("charset=");
   if (at == std::string::npos) return "";
   std::string cs = t.substr(at + 8);
@@ -114,7 +112,7 @@ std::string charsetOf(const std::string& contentType) {
 // <meta charset="..."> or <meta http-equiv content="...; charset=..."> in the
 // page's first 1024 bytes.
 std::string metaCharset(const std::string& bytes) {
-  const std::string head = lower(bytes.substr(0, 1024));
+  const std::string head = toLowerAscii(bytes.substr(0, 1024));
   for (std::size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
     const std::string tag = head.substr(at, head.find('>', at) - at);
     auto cs = tag.find("charset=");
@@ -161,11 +159,6 @@ std::string htmlEscape(const std::string& text) {
   return out;
 }
 
-std::string schemeOf(const std::string& url) {
-  const auto colon = url.find(':');
-  return colon == std::string::npos ? "" : lower(url.substr(0, colon));
-}
-
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
 // The file path of a file URL ("" when it names none).
@@ -188,13 +181,18 @@ bool hiddenElement(const xmlNode* n) {
   const std::string_view tag = nodeName(n);
   if (tag == "script" || tag == "style" || tag == "head" || tag == "template" || tag == "noscript") return true;
   if (attribute(n, "hidden")) return true;
-  std::string style = lower(attribute(n, "style").value_or(""));
+  std::string style = toLowerAscii(attribute(n, "style").value_or(""));
   style.erase(std::remove(style.begin(), style.end(), ' '), style.end());
   if (style.find("display:none") != std::string::npos) return true;
-  return tag == "input" && lower(attribute(n, "type").value_or("")) == "hidden";
+  return tag == "input" && toLowerAscii(attribute(n, "type").value_or("")) == "hidden";
 }
 
 }  // namespace
+
+std::string webScheme(const std::string& url) {
+  const auto colon = url.find(':');
+  return colon == std::string::npos ? "" : toLowerAscii(url.substr(0, colon));
+}
 
 std::string webOrigin(const std::string& url) {
   auto u = parseUrl(url);
@@ -415,7 +413,7 @@ struct WebPage::Document {
     std::vector<xmlNode*> scripts;
     collect(root(), [](xmlNode* n) { return nodeName(n) == "script"; }, scripts, true);
     for (xmlNode* s : scripts) {
-      const std::string type = lower(attribute(s, "type").value_or(""));
+      const std::string type = toLowerAscii(attribute(s, "type").value_or(""));
       if (!type.empty() && type.find("javascript") == std::string::npos && type != "module") continue;
       if (auto src = attribute(s, "src")) {
         const std::string target = resolveWebUrl(url, *src);
@@ -429,7 +427,7 @@ struct WebPage::Document {
   }
 
   bool fetchScript(const std::string& target, std::string& code) {
-    const std::string scheme = schemeOf(target);
+    const std::string scheme = webScheme(target);
     if (scheme == "file" || webOrigin(target) != origin || (scheme != "http" && scheme != "https")) {
       debugLog("web: script of another origin not loaded");
       return false;
@@ -459,11 +457,11 @@ struct WebPage::Document {
   // Later loop turn: the script that asked keeps running in its document.
   void navigate(WebRequest request, WebNavigationType type) {
     if (request.url.empty()) return;
-    if (schemeOf(request.url) == "javascript") {
+    if (webScheme(request.url) == "javascript") {
       if (context) run(request.url.substr(11), "link");
       return;
     }
-    const std::string scheme = schemeOf(request.url);
+    const std::string scheme = webScheme(request.url);
     if (scheme == "file" && withoutFragment(request.url) != withoutFragment(url)) {
       debugLog("web: a page may not open another file");
       return;
@@ -495,7 +493,7 @@ struct WebPage::Document {
     for (xmlNode* in : inputs) {
       auto name = attribute(in, "name");
       if (!name || name->empty() || attribute(in, "disabled")) continue;
-      const std::string type = lower(attribute(in, "type").value_or("text"));
+      const std::string type = toLowerAscii(attribute(in, "type").value_or("text"));
       if (type == "submit" || type == "button" || type == "reset" || type == "file" || type == "image") continue;
       if ((type == "checkbox" || type == "radio") && !attribute(in, "checked")) continue;
       fields.emplace_back(*name, valueOf(in));
@@ -504,7 +502,7 @@ struct WebPage::Document {
     const std::string action = attribute(form, "action").value_or("");
     r.url = action.empty() ? url : resolveWebUrl(url, action);
     const std::string body = formUrlEncode(fields);
-    if (lower(attribute(form, "method").value_or("get")) == "post") {
+    if (toLowerAscii(attribute(form, "method").value_or("get")) == "post") {
       r.method = "POST";
       r.body = body;
       r.contentType = "application/x-www-form-urlencoded";
@@ -523,7 +521,7 @@ struct WebPage::Document {
         return;
       }
       if ((tag == "input" || tag == "button") &&
-          lower(attribute(a, "type").value_or(tag == "button" ? "submit" : "")) == "submit") {
+          toLowerAscii(attribute(a, "type").value_or(tag == "button" ? "submit" : "")) == "submit") {
         if (xmlNode* f = formOf(a)) submit(f);
         return;
       }
@@ -550,7 +548,7 @@ struct WebPage::Document {
       return chosen ? attribute(chosen, "value").value_or(textOf(chosen)) : "";
     }
     if (tag == "option") return attribute(n, "value").value_or(textOf(n));
-    return attribute(n, "value").value_or(tag == "input" && lower(attribute(n, "type").value_or("")) == "checkbox" ? "on" : "");
+    return attribute(n, "value").value_or(tag == "input" && toLowerAscii(attribute(n, "type").value_or("")) == "checkbox" ? "on" : "");
   }
 
   void setValue(xmlNode* n, const std::string& v) {
@@ -590,7 +588,7 @@ struct WebPage::Document {
   }
 
   void loadFrame(xmlNode* element, WebRequest request, WebNavigationType type) {
-    const std::string scheme = schemeOf(request.url);
+    const std::string scheme = webScheme(request.url);
     if (scheme == "file" || (scheme != "http" && scheme != "https" && scheme != "about")) {
       debugLog("web: frame of that scheme not loaded");
       return;
@@ -634,7 +632,7 @@ struct WebPage::Document {
   // Parses the bytes, runs the scripts and starts the frames. False when the
   // type is not a document.
   bool build(const std::string& bytes, const std::string& contentType) {
-    const std::string type = lower(contentType.substr(0, contentType.find(';')));
+    const std::string type = toLowerAscii(contentType.substr(0, contentType.find(';')));
     std::string charset = charsetOf(contentType);
     std::string html;
     if (type == "text/plain") {
@@ -693,7 +691,7 @@ struct WebPage::Document {
       if (what == "value") return valueOf(n);
       if (what == "parent") return std::to_string(n->parent && n->parent->type == XML_ELEMENT_NODE ? idOf(n->parent) : 0);
       if (what == "form") return std::to_string(idOf(formOf(n)));
-      if (what.rfind("attr:", 0) == 0) return attribute(n, lower(what.substr(5)));
+      if (what.rfind("attr:", 0) == 0) return attribute(n, toLowerAscii(what.substr(5)));
       if (what.rfind("url:", 0) == 0) {
         auto v = attribute(n, what.substr(4));
         return v ? resolveWebUrl(url, *v) : "";
@@ -707,7 +705,7 @@ struct WebPage::Document {
       if (what == "text") setText(n, a[3]);
       if (what == "value") setValue(n, a[3]);
       if (what.rfind("attr:", 0) == 0) {
-        const std::string name = lower(what.substr(5));
+        const std::string name = toLowerAscii(what.substr(5));
         xmlSetProp(n, X(name), X(a[3]));
         if (name == "src" && nodeName(n) == "iframe") {
           WebRequest r{resolveWebUrl(url, a[3])};
@@ -719,7 +717,7 @@ struct WebPage::Document {
       return std::nullopt;
     }
     if (op == "remove") {
-      if (xmlNode* n = node(a[1])) xmlUnsetProp(n, X(lower(a[2])));
+      if (xmlNode* n = node(a[1])) xmlUnsetProp(n, X(toLowerAscii(a[2])));
       return std::nullopt;
     }
     if (op == "find") {
@@ -733,7 +731,7 @@ struct WebPage::Document {
       }
       if (kind == "name") collect(scope, [&](xmlNode* n) { return attribute(n, "name") == key; }, found, true);
       if (kind == "tag") {
-        const std::string tag = lower(key);
+        const std::string tag = toLowerAscii(key);
         collect(scope, [&](xmlNode* n) { return tag == "*" || nodeName(n) == tag; }, found, true);
       }
       if (kind == "children") collect(scope, [](xmlNode*) { return true; }, found, false);
@@ -851,7 +849,7 @@ struct WebPage::Document {
         out += '\n';
       }
       if (tag == "input" || tag == "select") {
-        const std::string type = lower(attribute(c, "type").value_or(""));
+        const std::string type = toLowerAscii(attribute(c, "type").value_or(""));
         if (type != "checkbox" && type != "radio") out += "[" + valueOf(c) + "] ";
       } else if (tag == "iframe") {
         auto it = frames.find(c);
@@ -944,7 +942,7 @@ void WebPage::load(const WebRequest& request, double timeout, std::optional<std:
 }
 
 void WebPage::fetch(const WebRequest& request, double timeout, int redirects, std::uint64_t serial) {
-  const std::string scheme = schemeOf(request.url);
+  const std::string scheme = webScheme(request.url);
   if (scheme == "file") {
     const std::string path = filePath(request.url);
     auto attributes = itemAttributes(path);
@@ -954,7 +952,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
     auto bytes = readWholeText(path);
     if (!bytes.ok()) return failed(Status::notFound("the file could not be read"), serial);
     const auto dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : lower(path.substr(dot + 1));
+    const std::string ext = dot == std::string::npos ? "" : toLowerAscii(path.substr(dot + 1));
     const std::string type = ext == "html" || ext == "htm" ? "text/html" : ext == "txt" ? "text/plain" : "";
     return loaded(request, type, std::move(*bytes), serial);
   }
@@ -981,7 +979,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
     if (resp.status >= 300 && resp.status < 400 && resp.status != 304 && !location.empty()) {
       WebRequest next{resolveWebUrl(request.url, location)};
       if (redirects >= kMaxRedirects) return self->failed(Status::aborted("too many redirects"), serial);
-      if (schemeOf(request.url) == "https" && schemeOf(next.url) != "https") {
+      if (webScheme(request.url) == "https" && webScheme(next.url) != "https") {
         return self->failed(Status::error(Status::Code::PermissionDenied, "redirect from https refused"), serial);
       }
       if (resp.status == 307 || resp.status == 308) {
@@ -1008,7 +1006,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
 
 void WebPage::loaded(const WebRequest& request, const std::string& contentType, std::string bytes,
                      std::uint64_t serial) {
-  const std::string type = lower(contentType.substr(0, contentType.find(';')));
+  const std::string type = toLowerAscii(contentType.substr(0, contentType.find(';')));
   if (type != "text/html" && type != "text/plain") {
     return failed(Status::error(Status::Code::Unsupported, "cannot show content of type " +
                                                                (type.empty() ? std::string("unknown") : type)),

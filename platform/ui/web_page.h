@@ -75,6 +75,8 @@ class WebPage : public std::enable_shared_from_this<WebPage> {
   bool activity_ = false;
 };
 
+// The scheme of an absolute URL, lower-cased; "" when it has none.
+std::string webScheme(const std::string& url);
 // Origin of an absolute URL: "scheme://host[:port]" (the port only when not the
 // scheme's own), "file://" for files, "null" when it has none.
 std::string webOrigin(const std::string& url);

@@ -1,8 +1,6 @@
 #include "platform/ui/web_view.h"
-#include "platform/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "platform/application.h"
@@ -15,12 +13,6 @@
 
 namespace platform::ui {
 namespace {
-
-std::string lowerScheme(const std::string& url) {
-  const auto colon = url.find(':');
-  if (colon == std::string::npos) return "";
-  return platform::toLowerAscii(url.substr(0, colon));
-}
 
 WebView::Backend& defaultBackendSetting() {
   static WebView::Backend backend = WebView::Backend::Headless;
@@ -55,7 +47,7 @@ bool WebView::allow(const WebRequest& request, WebNavigationType type, double ti
   std::shared_ptr<View> keep = weak_from_this().lock();
   auto d = delegate_.lock();
   if (d && !d->shouldStartRequest(*this, request, type)) return false;
-  const std::string scheme = lowerScheme(request.url);
+  const std::string scheme = webScheme(request.url);
   if (scheme == "tel" || scheme == "sms" || scheme == "mailto") {
     // Never loaded in the page: the system dials, texts or mails.
     loads_.push_back(Load{request.url, type, timeout, true});
