@@ -105,6 +105,9 @@ std::vector<T> reversed(std::vector<T> v) {
   return v;
 }
 
+// A department record of a sync batch that deletes it.
+bool isDeptDeletion(const Dictionary& dept) { return dept.intForKey("update_type") == 3; }
+
 }  // namespace
 
 void OrgDAO::setSyncHooks(SyncHooks hooks) {
@@ -156,8 +159,7 @@ std::string OrgDAO::getDeptNameShortCut(const std::string& name) {
 }
 
 std::vector<Dictionary> OrgDAO::seperateAndDeleteDepts(const std::vector<Dictionary>& depts) {
-  auto split = splitBatch(
-      depts, [](const Dictionary& d) { return d.intForKey("update_type") == 3; }, "seperateAndDeleteDepts");
+  auto split = splitBatch(depts, isDeptDeletion, "seperateAndDeleteDepts");
   if (!split.remove.empty()) delDeptsWithTransaction(split.remove);
   return std::move(split.keep);
 }
@@ -182,15 +184,9 @@ void OrgDAO::delDepts(const std::vector<Dictionary>& depts) {
 bool OrgDAO::addDept(const std::vector<Dictionary>& depts) {
   const std::int64_t start = nowSeconds();
   log("addDept");
-  // Split as seperateAndDeleteDepts does, without copying the kept records:
-  // a first sync hands over thousands of them.
-  auto isDeletion = [](const Dictionary& d) { return d.intForKey("update_type") == 3; };
-  std::vector<Dictionary> removed;
-  for (const auto& dept : depts) {
-    if (isDeletion(dept)) removed.push_back(dept);
-  }
-  log("seperateAndDeleteDepts,addorupdate " + std::to_string(depts.size() - removed.size()) + " ,delete " +
-      std::to_string(removed.size()));
+  // As seperateAndDeleteDepts, without copying the kept records: a first
+  // sync hands over thousands of them.
+  const std::vector<Dictionary> removed = deletionsOf(depts, isDeptDeletion, "seperateAndDeleteDepts");
   if (!removed.empty()) delDeptsWithTransaction(removed);
   const bool needPinyin = foundation::uVarloConfig::getConfig().needCreateDeptPinyinByDeptName();
 
@@ -199,7 +195,7 @@ bool OrgDAO::addDept(const std::vector<Dictionary>& depts) {
   // Values are bound where they lie in the records; a failing statement is
   // logged and skipped, the rest still commit.
   for (const auto& dept : depts) {
-    if (isDeletion(dept)) continue;
+    if (isDeptDeletion(dept)) continue;
     const Value& storedName = dept["dept_name"];
     const std::string name = textOf(storedName);
     const Pinyin pinyin = needPinyin ? foundation::ChineseToPinyin::pinyinForms(name) : Pinyin{};

@@ -119,14 +119,10 @@ void OrgDAO::delEmpDepts(const std::vector<Dictionary>& links) {
 }
 
 bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
-  // Split as seperateAndDeleteEmpDepts does, without copying the kept links:
-  // a first sync hands over 100,000 of them.
-  std::vector<EmpDeptDL> removed;
-  for (const auto& link : links) {
-    if (isDeletion(link)) removed.push_back(link);
-  }
+  // As seperateAndDeleteEmpDepts, without copying the kept links: a first
+  // sync hands over 100,000 of them.
+  const std::vector<EmpDeptDL> removed = deletionsOf(links, isDeletion, "seperateAndDeleteEmpDepts");
   const std::size_t kept = links.size() - removed.size();
-  log("seperateAndDeleteEmpDepts,addorupdate " + std::to_string(kept) + " ,delete " + std::to_string(removed.size()));
   deleteLinks(*this, removed);
   if (kept == 0) return true;
   log("saveEmpDepts");

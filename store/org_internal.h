@@ -115,12 +115,26 @@ struct SplitBatch {
   std::vector<Record> keep;
   std::vector<Record> remove;
 };
+// The records to delete alone (they are few; the bulk loads skip them in
+// place rather than copy the rest), logged as splitBatch logs.
+template <typename Record, typename IsDelete>
+std::vector<Record> deletionsOf(const std::vector<Record>& batch, IsDelete isDelete, const char* op) {
+  std::vector<Record> remove;
+  for (const auto& record : batch) {
+    if (isDelete(record)) remove.push_back(record);
+  }
+  log(std::string(op) + ",addorupdate " + std::to_string(batch.size() - remove.size()) + " ,delete " +
+      std::to_string(remove.size()));
+  return remove;
+}
 template <typename Record, typename IsDelete>
 SplitBatch<Record> splitBatch(const std::vector<Record>& batch, IsDelete isDelete, const char* op) {
   SplitBatch<Record> split;
-  for (const auto& record : batch) (isDelete(record) ? split.remove : split.keep).push_back(record);
-  log(std::string(op) + ",addorupdate " + std::to_string(split.keep.size()) + " ,delete " +
-      std::to_string(split.remove.size()));
+  split.remove = deletionsOf(batch, isDelete, op);
+  split.keep.reserve(batch.size() - split.remove.size());
+  for (const auto& record : batch) {
+    if (!isDelete(record)) split.keep.push_back(record);
+  }
   return split;
 }
 
