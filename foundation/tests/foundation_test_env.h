@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,6 +103,24 @@ class FoundationTest : public ::testing::Test {
     const std::string bundle = root + "/" + appBundleName + ".bundle";
     EXPECT_TRUE(platform::createFolder(bundle).isOk());
     platform::AppHome::setBundleRoot(root);
+    return bundle;
+  }
+
+  // useOwnMainBundle("VESKBundle") filled with the shipped build bundle's
+  // entries that `keep` takes, so screens and goldens show what a user sees;
+  // returns the build bundle's folder.
+  std::string useShippedVESKBundle(const std::function<bool(const std::string& name)>& keep) {
+    const std::string bundle = useOwnMainBundle("VESKBundle");
+    const std::string shipped = resourcesRoot() + "/VESKBundle.bundle";
+    auto names = platform::listFolder(shipped);
+    EXPECT_TRUE(names.ok());
+    if (!names.ok()) return bundle;
+    for (const auto& name : *names) {
+      if (!keep(name)) continue;
+      EXPECT_TRUE(
+          platform::copyItem(shipped + "/" + name, bundle + "/" + name, platform::ExistingTarget::Replace).isOk())
+          << name;
+    }
     return bundle;
   }
 

@@ -54,20 +54,9 @@ class SessionScreenTest : public Base {
  protected:
   SessionScreenTest() : device_(platform::DeviceProfile::golden()) {
     EXPECT_TRUE(ui::loadPinnedFonts().isOk());
-    bundle_ = this->useOwnMainBundle("VESKBundle");
-    // The pictures and texts the build ships, so screens and goldens show
-    // what a user sees.
-    const std::string shipped = std::string(UVARLO_TEST_SOURCE_ROOT) + "/resources/VESKBundle.bundle";
-    auto names = platform::listFolder(shipped);
-    EXPECT_TRUE(names.ok());
-    if (names.ok()) {
-      for (const auto& name : *names) {
-        if (name.ends_with(".plist") || name.ends_with(".key")) continue;  // tests set their own
-        EXPECT_TRUE(platform::copyItem(shipped + "/" + name, bundle_ + "/" + name, platform::ExistingTarget::Replace)
-                        .isOk())
-            << name;
-      }
-    }
+    // The pictures and texts the build ships; tests set their own plists and keys.
+    bundle_ = this->useShippedVESKBundle(
+        [](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
     foundation::LanUtil::setUserlanguage("zh-Hans");
     ApplicationManager::resetForTesting();
     ApplicationManager::getManager().setIsNetworkOk(true);

@@ -63,17 +63,9 @@ class WidgetTest : public FoundationTest {
  protected:
   WidgetTest() : device_(platform::DeviceProfile::golden()) {
     EXPECT_TRUE(ui::loadPinnedFonts().isOk());
-    bundle_ = useOwnMainBundle("VESKBundle");
-    // The pictures the build ships, so widgets and goldens show what a user sees.
-    const std::string shipped = std::string(UVARLO_TEST_SOURCE_ROOT) + "/resources/VESKBundle.bundle";
-    auto names = platform::listFolder(shipped);
-    EXPECT_TRUE(names.ok());
-    if (names.ok()) {
-      for (const auto& name : *names) {
-        if (!name.ends_with(".png") && !name.ends_with(".gif")) continue;
-        EXPECT_TRUE(platform::copyItem(shipped + "/" + name, bundle_ + "/" + name).isOk()) << name;
-      }
-    }
+    // The pictures the build ships.
+    bundle_ = useShippedVESKBundle(
+        [](const std::string& name) { return name.ends_with(".png") || name.ends_with(".gif"); });
   }
 
   // Writes "<name>.png" into the build bundle.
