@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bundle.h"
 #include "platform/files.h"
 
 namespace session {
@@ -380,18 +381,19 @@ std::vector<Use> scanSources() {
 
 // ---- The bundle ------------------------------------------------------------------
 
-// Keys of a ".strings" table: lines of "key" = "value";
-std::set<std::string> tableKeys(const std::string& path) {
-  std::set<std::string> keys;
+// Keys of a ".strings" table as the bundle parses it; each file read once.
+const std::set<std::string>& tableKeys(const std::string& path) {
+  static auto* cache = new std::map<std::string, std::set<std::string>>();
+  auto [it, fresh] = cache->try_emplace(path);
+  if (!fresh) return it->second;
   auto text = platform::readWholeText(path);
-  if (!text.ok()) return keys;
-  const auto tokens = lex(*text);
-  for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
-    if (tokens[i].kind == Token::String && is(tokens[i + 1], "=") && tokens[i + 2].kind == Token::String) {
-      keys.insert(tokens[i].text);
-    }
+  if (!text.ok()) return it->second;
+  auto table = platform::parseStringTable(*text);
+  EXPECT_TRUE(table.ok()) << path << ": " << table.status().message();
+  if (table.ok()) {
+    for (auto& key : table->keys()) it->second.insert(std::move(key));
   }
-  return keys;
+  return it->second;
 }
 
 std::string missing(const Use& u) {
