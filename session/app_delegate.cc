@@ -6,12 +6,14 @@
 #include "foundation/log_util.h"
 #include "foundation/ui/logo_pictures.h"
 #include "foundation/ui/merged_group_logo.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/local_notifications.h"
 #include "platform/media/ui/demo_devices.h"
+#include "platform/media/ui/image_picker.h"
 #include "platform/runloop.h"
 #include "platform/system_notifications.h"
 #include "platform/ui/gesture.h"
@@ -70,6 +72,13 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
   manager.callWhenAppLaunch();
   if (auto st = installDeploymentSettings(); !st.isOk()) debug("deployment settings: " + st.message());
   if (auto st = platform::media::installDemoDevices(); !st.isOk()) debug("demo devices: " + st.message());
+  // Every picture picker: both landscape orientations while the device lies
+  // on its side, else portrait; it never turns by itself.
+  platform::media::ImagePickerController::setSupportedOrientationsForAllPickers([] {
+    return foundation::UIAdapterUtil::isLandscap()
+               ? unsigned{ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight}
+               : unsigned{ui::kOrientationMaskPortrait};
+  });
   manager.setBackToLogin([this] { gotoRootViewCtrl(); });
   addNoConnectView();
   initRootView(options);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/folder_layout.h"
+#include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/media/ui/image_picker.h"
 #include "platform/keychain.h"
 #include "platform/user_defaults.h"
 #include "platform/ui/button.h"
@@ -130,6 +132,27 @@ TEST_F(AppDelegateTest, FirstRunOverlayOfTheVeskBuildLiesOverTheWindowOnce) {
   delegate_ = std::make_shared<AppDelegate>();
   delegate_->didFinishLaunching(platform::Application::shared(), {});
   EXPECT_FALSE(overlayOn());
+}
+
+TEST_F(AppDelegateTest, PicturePickersFollowTheDeviceBetweenLandscapeAndPortrait) {
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  const auto picker = std::make_shared<platform::media::ImagePickerController>();
+  struct Case {
+    platform::InterfaceOrientation device;
+    unsigned picker;
+  };
+  const unsigned landscape = ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight;
+  for (const Case& c : {Case{platform::InterfaceOrientation::Portrait, unsigned{ui::kOrientationMaskPortrait}},
+                        Case{platform::InterfaceOrientation::LandscapeLeft, landscape},
+                        Case{platform::InterfaceOrientation::LandscapeRight, landscape},
+                        Case{platform::InterfaceOrientation::PortraitUpsideDown, unsigned{ui::kOrientationMaskPortrait}}}) {
+    auto profile = platform::deviceProfile();
+    profile.orientation = c.device;
+    platform::ScopedDeviceProfile device(profile);
+    EXPECT_EQ(picker->supportedInterfaceOrientations(), c.picker) << static_cast<int>(c.device);
+  }
 }
 
 TEST_F(AppDelegateTest, AirlineBuildOpensOnTheAirlineLoginScreen) {

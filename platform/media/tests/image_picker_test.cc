@@ -94,8 +94,8 @@ TEST_F(ImagePickerTest, ScriptedPictureMovieAndCancelReachTheDelegateInThePhones
   EXPECT_TRUE(opener_->picked[1].editedImage.isNull());
 
   opener_->log.clear();
-  ImagePickerController::setSupportedOrientationsForAllPickers(ui::kOrientationMaskLandscapeLeft |
-                                                               ui::kOrientationMaskLandscapeRight);
+  ImagePickerController::setSupportedOrientationsForAllPickers(
+      [] { return unsigned{ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight}; });
   EXPECT_EQ(present(PickerSourceType::PhotoLibrary, false)->supportedInterfaceOrientations(),
             unsigned{ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight});
   ASSERT_TRUE(driver_.waitForAnimations());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/home.h"
@@ -16,7 +18,8 @@ std::mutex gCaptureMu;
 ui::Image gCapturePicture;
 std::string gCaptureMovie;
 std::atomic<int> gCopies{0};
-std::atomic<unsigned> gOrientations{ui::kOrientationMaskPortrait};
+std::mutex gOrientationsMu;
+std::function<unsigned()> gOrientations;  // unset: portrait
 
 AnswerScript<PickerAnswer>& pickerScript() {
   static auto* s = new AnswerScript<PickerAnswer>();  // leaked: answers in flight refer to it
@@ -102,12 +105,22 @@ CallLog& ImagePickerController::log() {
   return *l;
 }
 
-void ImagePickerController::setSupportedOrientationsForAllPickers(unsigned mask) { gOrientations = mask; }
+void ImagePickerController::setSupportedOrientationsForAllPickers(std::function<unsigned()> orientations) {
+  std::lock_guard<std::mutex> lock(gOrientationsMu);
+  gOrientations = std::move(orientations);
+}
 
-unsigned ImagePickerController::supportedInterfaceOrientations() const { return gOrientations; }
+unsigned ImagePickerController::supportedInterfaceOrientations() const {
+  std::function<unsigned()> orientations;
+  {
+    std::lock_guard<std::mutex> lock(gOrientationsMu);
+    orientations = gOrientations;
+  }
+  return orientations ? orientations() : unsigned{ui::kOrientationMaskPortrait};
+}
 
 void ImagePickerController::resetForTesting() {
-  gOrientations = ui::kOrientationMaskPortrait;
+  setSupportedOrientationsForAllPickers(nullptr);
   pickerScript().reset();
   log().clear();
   setCaptureFixtures(ui::Image(), "");

@@ -11,6 +11,7 @@
 // the capture fixture (setCaptureFixtures) or cancel.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,9 +107,10 @@ class ImagePickerController : public ui::NavigationController {
   static CallLog& log();
   static void resetForTesting();
 
-  // The orientations every picker supports (a client-wide choice the phone
-  // build makes by extending the picker class); portrait by default.
-  static void setSupportedOrientationsForAllPickers(unsigned mask);
+  // The orientations every picker supports, asked each time a picker is
+  // asked (a client-wide rule the phone build makes by extending the picker
+  // class; it may follow the device's orientation); portrait when unset.
+  static void setSupportedOrientationsForAllPickers(std::function<unsigned()> orientations);
   unsigned supportedInterfaceOrientations() const override;
 
   void viewWillAppear(bool animated) override;
