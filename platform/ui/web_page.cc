@@ -24,6 +24,7 @@
 #include "platform/text_encoding.h"
 #include "platform/timer.h"
 #include "platform/url.h"
+#include "platform/utf8.h"
 #include "platform/ui/web_bridge.h"
 #include "platform/ui/web_dom.h"
 
@@ -127,23 +128,18 @@ std::string metaCharset(const std::string& bytes) {
 
 bool isGbCharset(const std::string& cs) { return cs == "gb18030" || cs == "gbk" || cs == "gb2312" || cs == "x-gbk"; }
 
-// The page's bytes as UTF-8 text.
+// The page's bytes as UTF-8 text; bytes its charset cannot read are taken as
+// UTF-8 (each bad sequence as U+FFFD).
 std::string toUtf8(const std::string& bytes, const std::string& charset) {
-  if (isGbCharset(charset)) {
-    auto r = gb18030ToUtf8(bytes);
-    return r.ok() ? *r : decodeUtf8Lossy(bytes);
-  }
   if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii") {
     std::string out;
-    for (unsigned char c : bytes) {
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) appendUtf8(out, c);
     return out;
+  }
+  if (isGbCharset(charset) || charset == "iso-2022-jp") {
+    auto r = isGbCharset(charset) ? gb18030ToUtf8(bytes) : iso2022JpToUtf8(bytes);
+    if (r.ok()) return *r;
   }
   return decodeUtf8Lossy(bytes);
 }

@@ -255,6 +255,10 @@ TEST_F(WebPageTest, FilesTypesAndCharsetsDecideWhatLoads) {
   server_.route("GET", "/gb-meta", [gb](const TestHttpRequest&) {
     return TestHttpResponse::text(200, "<meta charset=\"gb18030\">" + gb, "text/html");
   });
+  server_.route("GET", "/jis", [](const TestHttpRequest&) {
+    return TestHttpResponse::text(200, "<title>\x1B$BF|K\\\x1B(B</title>", "text/html; charset=ISO-2022-JP");
+  });
+  serve("/latin1", "caf\xE9", "text/plain; charset=iso-8859-1");
   serve("/plain", "a < b\nsecond line", "text/plain");
   serve("/binary", "GIF89a", "image/gif");
   struct Row {
@@ -268,6 +272,8 @@ TEST_F(WebPageTest, FilesTypesAndCharsetsDecideWhatLoads) {
       {"file://" + folder + "/missing.html", "fail the file could not be read", ""},
       {server_.url("/gb-header"), "finish 中文", "你好，世界"},
       {server_.url("/gb-meta"), "finish 中文", "你好，世界"},
+      {server_.url("/jis"), "finish 日本", ""},
+      {server_.url("/latin1"), "finish ", "café"},
       {server_.url("/plain"), "finish ", "a < b\nsecond line"},
       {server_.url("/binary"), "fail cannot show content of type image/gif", ""},
   };
