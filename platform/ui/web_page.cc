@@ -98,6 +98,14 @@ std::string textOf(const xmlNode* n) {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
+// The media type of a Content-Type value, lower-cased, without parameters.
+std::string mediaTypeOf(const std::string& contentType) {
+  std::string type = toLowerAscii(contentType.substr(0, contentType.find(';')));
+  type.erase(0, type.find_first_not_of(" \t"));
+  type.erase(type.find_last_not_of(" \t") + 1);
+  return type;
+}
+
 // The charset parameter of a Content-Type value, lower-cased; "" when none.
 std::string charsetOf(const std::string& contentType) {
   const std::string t = toLowerAscii(contentType);
@@ -628,7 +636,7 @@ struct WebPage::Document {
   // Parses the bytes, runs the scripts and starts the frames. False when the
   // type is not a document.
   bool build(const std::string& bytes, const std::string& contentType) {
-    const std::string type = toLowerAscii(contentType.substr(0, contentType.find(';')));
+    const std::string type = mediaTypeOf(contentType);
     std::string charset = charsetOf(contentType);
     std::string html;
     if (type == "text/plain") {
@@ -706,8 +714,7 @@ struct WebPage::Document {
         if (name == "src" && nodeName(n) == "iframe") {
           WebRequest r{resolveWebUrl(url, a[3])};
           r.subframe = true;
-          WebRequest copy = r;
-          navigateFrame(n, std::move(copy));
+          navigateFrame(n, std::move(r));
         }
       }
       return std::nullopt;
@@ -1002,7 +1009,7 @@ void WebPage::fetch(const WebRequest& request, double timeout, int redirects, st
 
 void WebPage::loaded(const WebRequest& request, const std::string& contentType, std::string bytes,
                      std::uint64_t serial) {
-  const std::string type = toLowerAscii(contentType.substr(0, contentType.find(';')));
+  const std::string type = mediaTypeOf(contentType);
   if (type != "text/html" && type != "text/plain") {
     return failed(Status::error(Status::Code::Unsupported, "cannot show content of type " +
                                                                (type.empty() ? std::string("unknown") : type)),

@@ -259,6 +259,7 @@ TEST_F(WebPageTest, FilesTypesAndCharsetsDecideWhatLoads) {
     return TestHttpResponse::text(200, "<title>\x1B$BF|K\\\x1B(B</title>", "text/html; charset=ISO-2022-JP");
   });
   serve("/latin1", "caf\xE9", "text/plain; charset=iso-8859-1");
+  serve("/spaced", "<title>Spaced</title>", " Text/HTML ; charset=utf-8");
   serve("/plain", "a < b\nsecond line", "text/plain");
   serve("/binary", "GIF89a", "image/gif");
   struct Row {
@@ -274,6 +275,7 @@ TEST_F(WebPageTest, FilesTypesAndCharsetsDecideWhatLoads) {
       {server_.url("/gb-meta"), "finish 中文", "你好，世界"},
       {server_.url("/jis"), "finish 日本", ""},
       {server_.url("/latin1"), "finish ", "café"},
+      {server_.url("/spaced"), "finish Spaced", ""},
       {server_.url("/plain"), "finish ", "a < b\nsecond line"},
       {server_.url("/binary"), "fail cannot show content of type image/gif", ""},
   };
