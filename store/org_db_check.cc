@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "store/kvr_sqlite.h"
 
 namespace store {
@@ -113,7 +114,7 @@ class Reader {
       if (!dflt.isAbsent() && !dflt.isNull()) layout += " DEFAULT " + dflt.stringValue();
       if (row.intForKey("pk")) layout += " KEY#" + std::to_string(row.intForKey("pk"));
       if (row.intForKey("hidden")) layout += " HIDDEN#" + std::to_string(row.intForKey("hidden"));
-      out[lower(row.stringForKey("name"))] = layout;
+      out[platform::toLowerAscii(row.stringForKey("name"))] = layout;
     }
     return out;
   }
@@ -143,10 +144,10 @@ class Reader {
       for (const auto& key : keys) {
         if (!key.intForKey("key")) continue;  // the row id every index carries
         const platform::Value& column = key["name"];
-        layout += (column.isString() ? lower(column.stringValue()) : "<expression>") +
+        layout += (column.isString() ? platform::toLowerAscii(column.stringValue()) : "<expression>") +
                   (key.intForKey("ds") ? " DESC" : "") + " " + upper(key.stringForKey("coll")) + ", ";
       }
-      out[lower(name)] = layout + ")";
+      out[platform::toLowerAscii(name)] = layout + ")";
     }
     return out;
   }
@@ -165,11 +166,6 @@ class Reader {
   }
 
  private:
-  static std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  }
-
   std::shared_ptr<DbConnection> db_;
   KVRSqlite runner_;
 };
