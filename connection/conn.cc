@@ -188,7 +188,9 @@ bool conn::login(const std::string&, const std::string&) {
   const std::string appType = foundation::UserDefaults::getAppType().stringValue();
   const std::string token = foundation::UserDefaults::getDeviceToken().value_or("");
   deviceToken.set(token);
-  endSessionWork();
+  // No new generation here: the connect before this login raised it and
+  // nothing of a session starts before its login answer, which raises it
+  // again (OfflinePhase::beginLogin).
   debug("-[conn login:andPasswd:],app type is " + appType + ",device token is " +
         foundation::LogUtil::redactedToken(token) + ",account is " + account);
 

@@ -180,7 +180,7 @@ class conn {
 
   // ---- Session generation ----
   // Raised whenever the work of a session must stop: a connect, a login
-  // sent, a login answer, the loss of the connection, tear-down. Timers,
+  // answer, the loss of the connection, tear-down. Timers,
   // claims, queued notices and acknowledgements carry the generation they
   // belong to and do nothing once it has moved on, so nothing of an old
   // session acts inside a new one.
