@@ -55,17 +55,18 @@ stop_peer() {
 trap stop_peer EXIT
 
 for _ in $(seq 100); do
-  grep -q '^primary ' "$PEER_OUT" 2>/dev/null && grep -q '^second ' "$PEER_OUT" && break
+  grep -q '^primary ' "$PEER_OUT" 2>/dev/null && grep -q '^http ' "$PEER_OUT" && break
   sleep 0.1
 done
 PRIMARY=$(awk '/^primary /{print $2}' "$PEER_OUT")
 SECOND=$(awk '/^second /{print $2}' "$PEER_OUT")
+FILES=$(awk '/^http /{print $2}' "$PEER_OUT")
 if [ -z "$PRIMARY" ]; then
   echo "demo: the test peer did not start:" >&2
   cat "$RUN/peer.err" >&2
   exit 1
 fi
-echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND)"
+echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
 {
@@ -76,7 +77,7 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND)"
 
 mkdir -p "$RUN/home"
 
-CLIENT=("$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND"
+CLIENT=("$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND" --file-port "$FILES"
         --home "$RUN/home" --resources "$ROOT/resources" --shots "$SHOTS")
 # The shell's own lines on the terminal; the client's log in client.log.
 "${CLIENT[@]}" --script "$ROOT/scripts/demo.uvs" >"$RUN/client.log" 2>&1 || {

@@ -2,11 +2,12 @@
 // shell (session/ui_shell.h) drives it line by line from standard input or
 // from a script file, as a finger and a keyboard would.
 //
-//   uvarlo [--server HOST] [--port N] [--second-port N] [--home DIR]
-//          [--resources DIR] [--shots DIR] [--script FILE]
+//   uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N]
+//          [--home DIR] [--resources DIR] [--shots DIR] [--script FILE]
 //
-// --server/--port point the access servers somewhere else (saved as the
-// user's server settings, as the server settings screen saves them).
+// --server/--port point the access servers somewhere else, --file-port the
+// file server on the same host (default 8089) (saved as the user's server
+// settings, as the server settings screen saves them).
 // --home is the application's home (default: $UVARLO_HOME, else
 // ./uvarlo-home); --resources the folder holding Info.plist and the build
 // bundle (default: the first "resources" found beside or above the program,
@@ -42,6 +43,7 @@ struct Options {
   std::string server;
   int port = 0;
   int secondPort = 0;
+  int filePort = 0;
   std::string home;
   std::string resources;
   std::string shots;
@@ -50,8 +52,8 @@ struct Options {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--home DIR] [--resources DIR]\n"
-               "              [--shots DIR] [--script FILE]\n");
+               "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N] [--home DIR]\n"
+               "              [--resources DIR] [--shots DIR] [--script FILE]\n");
   return 2;
 }
 
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     if (arg == "--server") o.server = v;
     else if (arg == "--port") o.port = std::atoi(v);
     else if (arg == "--second-port") o.secondPort = std::atoi(v);
+    else if (arg == "--file-port") o.filePort = std::atoi(v);
     else if (arg == "--home") o.home = v;
     else if (arg == "--resources") o.resources = v;
     else if (arg == "--shots") o.shots = v;
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
                                  {"SecondServerUrl", host},
                                  {"SecondServerPort", o.secondPort > 0 ? o.secondPort : port},
                                  {"FileServerUrl", host},
-                                 {"FileServerPort", 8089},
+                                 {"FileServerPort", o.filePort > 0 ? o.filePort : 8089},
                                  {"FileServerPath", "/"}};
     if (auto st = foundation::uVarloConfig::getConfig().saveUserConfig(servers); !st.isOk()) {
       std::fprintf(stderr, "uvarlo: cannot save the server settings: %s\n", st.message().c_str());
