@@ -297,6 +297,15 @@ struct WebPage::Document {
       if (deep) collect(c, match, out, deep);
     }
   }
+  // The first match in document order, without walking the rest.
+  static xmlNode* first(xmlNode* from, const std::function<bool(xmlNode*)>& match) {
+    for (xmlNode* c = from ? from->children : nullptr; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE) continue;
+      if (match(c)) return c;
+      if (xmlNode* n = first(c, match)) return n;
+    }
+    return nullptr;
+  }
   std::string idList(const std::vector<xmlNode*>& found) {
     std::string out;
     for (xmlNode* n : found) out += (out.empty() ? "" : ",") + std::to_string(idOf(n));
@@ -306,10 +315,9 @@ struct WebPage::Document {
 
   std::string documentTitle() {
     if (titleSet) return title;
-    std::vector<xmlNode*> found;
-    collect(root(), [](xmlNode* n) { return nodeName(n) == "title"; }, found, true);
-    if (found.empty()) return "";
-    std::string t = textOf(found[0]);
+    xmlNode* element = first(root(), [](xmlNode* n) { return nodeName(n) == "title"; });
+    if (!element) return "";
+    std::string t = textOf(element);
     // Titles read with their white space collapsed.
     std::string out;
     bool space = false;
@@ -729,8 +737,7 @@ struct WebPage::Document {
       xmlNode* scope = a[3] == "0" || a[3].empty() ? root() : node(a[3]);
       std::vector<xmlNode*> found;
       if (kind == "id") {
-        collect(scope, [&](xmlNode* n) { return attribute(n, "id") == key; }, found, true);
-        return found.empty() ? "0" : std::to_string(idOf(found[0]));
+        return std::to_string(idOf(first(scope, [&](xmlNode* n) { return attribute(n, "id") == key; })));
       }
       if (kind == "name") collect(scope, [&](xmlNode* n) { return attribute(n, "name") == key; }, found, true);
       if (kind == "tag") {
