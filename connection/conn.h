@@ -352,7 +352,7 @@ class conn {
   std::atomic<double> dTime_{0};
 
   std::shared_ptr<platform::Timer> timeoutTimer_;     // main thread only
-  std::shared_ptr<platform::Timer> checkTimeTimer_;   // main thread only
+  std::shared_ptr<platform::Timer> checkTimeTimer_;   // under checkWaitMu_ (check thread, message thread, main loop)
 
   mutable std::mutex threadMu_;
   std::unique_ptr<platform::Thread> msgThread_;
