@@ -119,6 +119,16 @@ TEST_F(WebPageTest, ScriptsSetTheTitleAndLoadsEndInOrder) {
   EXPECT_EQ(Application::shared().networkActivityCount(), 0);
 }
 
+TEST_F(WebPageTest, SameOriginExternalScriptsRunInDocumentOrder) {
+  serve("/a.js", "document.title += ' a';", "application/javascript");
+  serve("/b.js", "document.title += ' b';", "application/javascript");
+  serve("/scripts", "<title>T</title><script src=\"/a.js\"></script><script>document.title += ' inline';</script>"
+                    "<script src=\"" + server_.localhostUrl("/b.js") + "\"></script><script src=\"b.js\"></script>");
+  load(server_.url("/scripts"));
+  EXPECT_EQ(delegate_->calls.back(), "finish T a inline b");
+  EXPECT_EQ(requestsFor("/b.js").size(), 1u) << "the script of another origin is not fetched";
+}
+
 TEST_F(WebPageTest, NavigationsThePageStartsAskThePolicyWithTheirType) {
   const std::string base = server_.url("");
   struct Row {
