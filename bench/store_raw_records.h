@@ -1,6 +1,6 @@
 // The reference of the record benchmarks: the same rows inserted with one
-// prepared statement into a twin of conv_records (same indexes) on the
-// store's own connection, so codec, journal and sync level are the same.
+// prepared statement into a twin of conv_records (same keys and indexes) on
+// the store's own connection, so codec, journal and sync level are the same.
 #pragma once
 
 #include <sqlite3.h>
@@ -16,15 +16,46 @@
 
 namespace benchsupport {
 
+// What follows the name in a CREATE statement: "(columns ...)" onwards.
+inline std::string rawTail(const std::string& sql) {
+  const std::size_t open = sql.find('(');
+  return open == std::string::npos ? std::string() : sql.substr(open);
+}
+
+// The CREATE statements of a twin of `table` named `twin`, read from the
+// file: the table with the same columns, keys and defaults, and each of its
+// indexes, named with the prefix "raw_".
+struct RawTwin {
+  std::string table;
+  std::vector<std::string> indexes;
+};
+inline RawTwin rawTwinOf(sqlite3* db, const char* table, const std::string& twin) {
+  RawTwin out;
+  sqlite3_stmt* schema = nullptr;
+  sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL", -1,
+                     &schema, nullptr);
+  sqlite3_bind_text(schema, 1, table, -1, SQLITE_STATIC);
+  while (sqlite3_step(schema) == SQLITE_ROW) {
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
+    const std::string object = reinterpret_cast<const char*>(sqlite3_column_text(schema, 1));
+    const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(schema, 2));
+    if (type == "table") {
+      out.table = "CREATE TABLE " + twin + rawTail(sql);
+    } else if (type == "index") {
+      const bool unique = sql.rfind("CREATE UNIQUE", 0) == 0;
+      out.indexes.push_back(std::string(unique ? "CREATE UNIQUE INDEX raw_" : "CREATE INDEX raw_") + object + " ON " +
+                            twin + rawTail(sql));
+    }
+  }
+  sqlite3_finalize(schema);
+  return out;
+}
+
 inline void createRawRecords(store::DbConnection& connection) {
   store::DbConnection::Lock lock(connection);
-  sqlite3_exec(lock.db(),
-               "CREATE TABLE raw_records AS SELECT * FROM conv_records WHERE 0;"
-               "CREATE INDEX raw_records_index_1 ON raw_records(conv_id);"
-               "CREATE UNIQUE INDEX raw_records_index_2 ON raw_records(emp_id, origin_msg_id);"
-               "CREATE INDEX raw_records_index_3 ON raw_records(conv_id, msg_time);"
-               "CREATE INDEX raw_records_index_4 ON raw_records(conv_id, msg_flag, read_flag)",
-               nullptr, nullptr, nullptr);
+  const RawTwin twin = rawTwinOf(lock.db(), "conv_records", "raw_records");
+  sqlite3_exec(lock.db(), twin.table.c_str(), nullptr, nullptr, nullptr);
+  for (const std::string& index : twin.indexes) sqlite3_exec(lock.db(), index.c_str(), nullptr, nullptr, nullptr);
 }
 
 // Inserts the message dictionaries, one transaction per `group` rows.
@@ -95,11 +126,6 @@ struct RawOrganisation {
 
 inline const char* const kRawOrgTables[] = {"department", "employee", "emp_dept"};
 
-inline std::string rawOrgTail(const std::string& sql) {
-  const std::size_t open = sql.find('(');
-  return open == std::string::npos ? std::string() : sql.substr(open);
-}
-
 // Reads the three tables as the sync left them.
 inline RawOrganisation snapshotOrganisation(store::DbConnection& connection) {
   store::DbConnection::Lock lock(connection);
@@ -108,23 +134,9 @@ inline RawOrganisation snapshotOrganisation(store::DbConnection& connection) {
   for (const char* name : kRawOrgTables) {
     RawOrgTable t;
     const std::string twin = std::string("raw_") + name;
-    sqlite3_stmt* schema = nullptr;
-    sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL", -1,
-                       &schema, nullptr);
-    sqlite3_bind_text(schema, 1, name, -1, SQLITE_STATIC);
-    while (sqlite3_step(schema) == SQLITE_ROW) {
-      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
-      const std::string object = reinterpret_cast<const char*>(sqlite3_column_text(schema, 1));
-      const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(schema, 2));
-      if (type == "table") {
-        t.twin = "CREATE TABLE " + twin + rawOrgTail(sql);
-      } else if (type == "index") {
-        const bool unique = sql.rfind("CREATE UNIQUE", 0) == 0;
-        t.indexes.push_back(std::string(unique ? "CREATE UNIQUE INDEX raw_" : "CREATE INDEX raw_") + object + " ON " +
-                            twin + rawOrgTail(sql));
-      }
-    }
-    sqlite3_finalize(schema);
+    RawTwin schema = rawTwinOf(db, name, twin);
+    t.twin = std::move(schema.table);
+    t.indexes = std::move(schema.indexes);
     sqlite3_stmt* rows = nullptr;
     sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + name).c_str(), -1, &rows, nullptr);
     const std::int64_t count = sqlite3_step(rows) == SQLITE_ROW ? sqlite3_column_int64(rows, 0) : 0;
