@@ -245,12 +245,7 @@ std::shared_ptr<Conversation> ConvDAO::getConversationByDicData(const Dictionary
     } else {
       last->setEmp_name(std::to_string(last->emp_id));
     }
-    const std::string tip = "@" + connServices()->userName();
-    Rows hits = querySql(
-        "SELECT count(*) AS n FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1 AND msg_type=0 "
-        "AND instr(msg_body,?)>0",
-        {conv->conv_id, tip});
-    conv->is_tip_me = !hits.empty() && hits[0]["n"].intValue() > 0;
+    conv->is_tip_me = getStateUnreadTipMe(conv->conv_id, "@" + connServices()->userName());
   }
   std::optional<std::int32_t> partner;
   if (conv->conv_type == kConvPeer) {

@@ -197,7 +197,17 @@ TEST_F(ConvStoreTest, RecordReadsOfTheChatScreens) {
     bool expect;
   } tips[] = {{"@Ada", true}, {"@Bob", true /* @ALL */}, {"", true /* @ALL */}};
   for (const Tip& t : tips) EXPECT_EQ(dao().getStateUnreadTipMe("g1", t.tip), t.expect) << t.tip;
+  // The list's group entry marks the same (the user here is Bob: only
+  // @ALL mentions him).
+  conn->name = "Bob";
+  ASSERT_EQ(raw->exec("UPDATE conversation SET last_msg_body='x', display_flag=0 WHERE conv_id='g1'"), "");
+  auto listed = dao().getConversationByConvId("g1");
+  ASSERT_TRUE(listed);
+  EXPECT_TRUE(listed->is_tip_me);
   dao().updateReadStatusByMsgId(std::to_string(unread[3]));  // the @ALL one is read now
+  listed = dao().getConversationByConvId("g1");
+  ASSERT_TRUE(listed);
+  EXPECT_FALSE(listed->is_tip_me);
   EXPECT_TRUE(dao().getStateUnreadTipMe("g1", "@Ada"));
   EXPECT_FALSE(dao().getStateUnreadTipMe("g1", "@Bob"));
   EXPECT_FALSE(dao().getStateUnreadTipMe("g1", ""));
