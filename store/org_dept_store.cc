@@ -131,8 +131,7 @@ bool OrgDAO::runAll(const Statements& statements, const char* op) {
   if (!batch.isOpen()) return false;
   // A failing statement is logged and skipped; the rest still commit.
   for (const auto& [sql, values] : statements) batch.run(sql, values);
-  batch.commit();
-  return true;
+  return batch.commit();
 }
 
 // ---------------- companies ----------------
@@ -221,9 +220,9 @@ bool OrgDAO::addDept(const std::vector<Dictionary>& depts) {
          BoundValue::of(dept["dept_parent"]), BoundValue::of(dept["dept_sort"]), BoundValue::of(dept["dept_tel"]),
          subDept, path, pathEng, pinyin.allWithSpace, pinyin.all, pinyin.simple});
   }
-  batch.commit();
+  const bool committed = batch.commit();
   log("保存部门耗时:" + std::to_string(nowSeconds() - start) + "s");
-  return true;
+  return committed;
 }
 
 std::optional<Dictionary> OrgDAO::searchDept(const std::string& deptId) {
@@ -319,9 +318,9 @@ bool OrgDAO::saveDeptParentDept() {
                    "dept_name_contain_parent_eng=? WHERE dept_id=?",
                    {p.ids, p.names, p.namesEng, p.id});
   }
-  batch.commit();
+  const bool committed = batch.commit();
   log("保存部门的父部门耗时:" + std::to_string(nowSeconds() - start) + "s");
-  return true;
+  return committed;
 }
 
 // ---------------- in-memory department table ----------------

@@ -202,9 +202,9 @@ bool OrgDAO::saveEmpDepts(const std::vector<EmpDeptDL>& links) {
     // Not committed without its indexes: the sync is asked for again.
     if (!exec(sql, {}, "saveEmpDepts")) return false;
   }
-  batch.commit();
+  const bool committed = batch.commit();
   log("保存员工与部门关系耗时:" + std::to_string(nowSeconds() - start) + "s");
-  return true;
+  return committed;
 }
 
 std::optional<Dictionary> OrgDAO::searchEmpDept(const std::string& empId, const std::string& deptId) {
@@ -250,9 +250,9 @@ bool OrgDAO::updateDeptEmpCount() {
   for (const auto& [dept, count] : changed) {
     batch.runBound("UPDATE department SET emp_count=? WHERE dept_id=?", {count, dept});
   }
-  batch.commit();
+  const bool committed = batch.commit();
   log("计算部门人数耗时:" + std::to_string(nowSeconds() - start) + "s");
-  return true;
+  return committed;
 }
 
 Rows OrgDAO::getDeptCountByEmpId(std::int32_t empId) {
