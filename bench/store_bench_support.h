@@ -62,6 +62,11 @@ inline double millis(const std::function<void()>& work) {
 struct Measured {
   double ms = 0;
   std::uint64_t syncs = 0;
+  Measured& operator+=(const Measured& other) {
+    ms += other.ms;
+    syncs += other.syncs;
+    return *this;
+  }
 };
 inline Measured fromEmptyLog(store::DbConnection& connection, const std::function<void()>& work) {
   {

@@ -73,20 +73,16 @@ void BM_OfflineBatchVsRawInserts(benchmark::State& state) {
   // journal and sync level), under its lock.
   auto connection = Workspace::dao().getDbHandle();
   benchsupport::createRawRecords(*connection);
-  double rawMs = 0;
-  double batchMs = 0;
-  std::uint64_t rawSyncs = 0;
-  std::uint64_t batchSyncs = 0;
+  benchsupport::Measured raw;
+  benchsupport::Measured batch;
   std::size_t stored = 0;
   int round = 0;
   for (auto _ : state) {
     const platform::Array msgs = offlineBatch(round++);
     // Each side starts from an empty log.
-    const auto raw = benchsupport::fromEmptyLog(
-        *connection, [&] { benchsupport::insertRawRecords(*connection, msgs, msgs.size()); });
-    rawMs += raw.ms;
-    rawSyncs += raw.syncs;
-    const auto batch = benchsupport::fromEmptyLog(*connection, [&] {
+    raw += benchsupport::fromEmptyLog(*connection,
+                                      [&] { benchsupport::insertRawRecords(*connection, msgs, msgs.size()); });
+    batch += benchsupport::fromEmptyLog(*connection, [&] {
       const store::OfflineBatchResult r = Workspace::dao().saveOfflineMsgs(msgs);
       stored = r.stored.size();
       // The connection layer then announces every touched conversation.
@@ -96,17 +92,15 @@ void BM_OfflineBatchVsRawInserts(benchmark::State& state) {
         Workspace::dao().sendNewConvNotification(platform::Dictionary{{"conv_id", conv}}, store::kNewConvAnnounced);
       }
     });
-    batchMs += batch.ms;
-    batchSyncs += batch.syncs;
   }
   if (stored != static_cast<std::size_t>(kBatch)) state.SkipWithError("messages are missing");
   // Per batch, averaged over the rounds (one machine's noise is large).
   const double rounds = static_cast<double>(round);
-  state.counters["raw_ms"] = rawMs / rounds;
-  state.counters["batch_ms"] = batchMs / rounds;
-  state.counters["batch_over_raw"] = batchMs / rawMs;
-  state.counters["raw_syncs"] = static_cast<double>(rawSyncs) / rounds;
-  state.counters["batch_syncs"] = static_cast<double>(batchSyncs) / rounds;
+  state.counters["raw_ms"] = raw.ms / rounds;
+  state.counters["batch_ms"] = batch.ms / rounds;
+  state.counters["batch_over_raw"] = batch.ms / raw.ms;
+  state.counters["raw_syncs"] = static_cast<double>(raw.syncs) / rounds;
+  state.counters["batch_syncs"] = static_cast<double>(batch.syncs) / rounds;
 }
 BENCHMARK(BM_OfflineBatchVsRawInserts)->Iterations(5)->Unit(benchmark::kMillisecond);
 

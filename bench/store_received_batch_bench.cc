@@ -43,21 +43,17 @@ void BM_ReceivedBurst(benchmark::State& state) {
   auto connection = dao.getDbHandle();
   benchsupport::createRawRecords(*connection);
   const int group = static_cast<int>(state.range(0));
-  double storeMs = 0;
-  double rawMs = 0;
-  std::uint64_t storeSyncs = 0;
-  std::uint64_t rawSyncs = 0;
+  benchsupport::Measured raw;
+  benchsupport::Measured saved;
   std::size_t stored = 0;
   int round = 0;
   for (auto _ : state) {
     const platform::Array msgs = burst(round++);
     // Each side starts from an empty log.
-    const auto raw = benchsupport::fromEmptyLog(
+    raw += benchsupport::fromEmptyLog(
         *connection, [&] { benchsupport::insertRawRecords(*connection, msgs, static_cast<std::size_t>(group)); });
-    rawMs = raw.ms;
-    rawSyncs = raw.syncs;
     stored = 0;
-    const auto saved = benchsupport::fromEmptyLog(*connection, [&] {
+    saved += benchsupport::fromEmptyLog(*connection, [&] {
       for (int at = 0; at < kBurst; at += group) {
         const auto first = msgs.begin() + at;
         const platform::Array part(first, first + std::min(group, kBurst - at));
@@ -66,16 +62,14 @@ void BM_ReceivedBurst(benchmark::State& state) {
         if (r.unreadChanged) dao.sendUnreadMsgNumNotification();
       }
     });
-    storeMs = saved.ms;
-    storeSyncs = saved.syncs;
   }
   if (stored != static_cast<std::size_t>(kBurst)) state.SkipWithError("messages are missing");
-  state.counters["store_ms"] = storeMs;
-  state.counters["raw_ms"] = rawMs;
-  state.counters["store_over_raw"] = storeMs / rawMs;
-  state.counters["msgs_per_s"] = kBurst / (storeMs / 1000.0);
-  state.counters["syncs_per_msg"] = static_cast<double>(storeSyncs) / kBurst;
-  state.counters["raw_syncs_per_msg"] = static_cast<double>(rawSyncs) / kBurst;
+  state.counters["store_ms"] = saved.ms;
+  state.counters["raw_ms"] = raw.ms;
+  state.counters["store_over_raw"] = saved.ms / raw.ms;
+  state.counters["msgs_per_s"] = kBurst / (saved.ms / 1000.0);
+  state.counters["syncs_per_msg"] = static_cast<double>(saved.syncs) / kBurst;
+  state.counters["raw_syncs_per_msg"] = static_cast<double>(raw.syncs) / kBurst;
 }
 BENCHMARK(BM_ReceivedBurst)->Arg(1)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
