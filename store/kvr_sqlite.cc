@@ -310,18 +310,13 @@ platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openSqliteDatabaseAtP
   // Write-ahead log, synchronised in full: a commit is one append and one
   // sync of the log (keyed like its file), and it survives a power cut once
   // it returns. Checkpoints run off the committing thread (DbConnection).
-  sqlite3* raw = db->get();
-  sqlite3_stmt* mode = nullptr;
-  std::string journal;
-  if (sqlite3_prepare_v2(raw, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
-      sqlite3_step(mode) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-    journal = text ? text : "";
-  }
-  sqlite3_finalize(mode);
+  auto connection = std::make_shared<DbConnection>(db->release(), path);
+  Rows mode;
+  operateSql("PRAGMA journal_mode=WAL", connection, &mode);
+  const std::string journal = mode.size() == 1 ? mode[0].stringForKey("journal_mode") : std::string();
   if (journal != "wal") foundation::LogUtil::debug("openSqliteDatabaseAtPath keeps journal mode " + journal);
-  sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  return std::make_shared<DbConnection>(db->release(), path);
+  operateSql("PRAGMA synchronous=FULL", connection, nullptr);
+  return connection;
 }
 
 platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openReceivedDatabaseAtPath(const std::string& path,
