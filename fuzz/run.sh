@@ -23,7 +23,8 @@ build_and_run() {
 
 build_and_run agent_frame \
   agent/wire.cc agent/packet.cc agent/key_file.cc agent/session_cipher.cc agent/frame.cc \
-  agent/received_bodies.cc agent/list_records.cc fuzz/agent_frame_fuzz.cc -lcrypto
+  agent/received_bodies.cc agent/list_records.cc platform/files.cc platform/log.cc \
+  fuzz/agent_frame_fuzz.cc -lcrypto
 
 build_and_run parsers $(pkg-config --cflags libxml-2.0) \
   platform/json.cc platform/plist.cc platform/xml_sax.cc platform/value.cc platform/utf8.cc \
