@@ -33,6 +33,15 @@ Relation relationToNow(double t) {
 
 std::string yesterdayWord() { return getLocalizableString("time_yesterday"); }
 
+// The calendar day before now's, also across a month or year boundary.
+bool isCalendarYesterday(double t, double now) {
+  const platform::Calendar calendar = platform::Calendar::current();
+  platform::DateComponents back;
+  back.day = -1;
+  auto dayBefore = calendar.dateByAdding(back, now);
+  return dayBefore.ok() && calendar.isSameDay(t, dayBefore.value());
+}
+
 }  // namespace
 
 bool isSameYearAndWeek(double a, double b) {
@@ -64,7 +73,9 @@ std::string getDisplayTime_day(std::string_view time) {
 std::string getLastMessageDisplayTime(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();
-  switch (relationToNow(t)) {
+  const Relation relation = relationToNow(t);
+  if (relation != Relation::Today && isCalendarYesterday(t, platform::wallNow())) return yesterdayWord();
+  switch (relation) {
     case Relation::Today:
       return formatted(t, "HH:mm", locale);
     case Relation::Yesterday:

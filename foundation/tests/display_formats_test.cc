@@ -49,9 +49,11 @@ TEST_F(DisplayFormatsTest, ChatAndListFormsRelativeToNow) {
   const Case cases[] = {
       {kWed20260401_1000, kWed20260401_0950, "09:50", "09:50"},
       {kThu20260402_1000, kWed20260401_2359, "昨天 23:59", "昨天"},
-      // On the 1st, the previous month's last day is not "yesterday" but lies
-      // in the same week.
-      {kWed20260401_1000, kTue20260331_2359, "周二 23:59", "周二"},
+      // On the 1st, the previous month's last day: the list says "yesterday"
+      // by calendar days; the chat form keeps its weekday.
+      {kWed20260401_1000, kTue20260331_2359, "周二 23:59", "昨天"},
+      // New Year's Day after New Year's Eve.
+      {kThu20260101_0800 + 3600, kThu20260101_0800 - 9 * 3600, "2025-12-31 23:00", "昨天"},
       {kWed20260401_1000, kSun20260315_0805, "2026-03-15 08:05", "3-15"},
       {kWed20260401_1000, kTue20250401_1000, "2025-04-01 10:00", "25-4-1"},
       // Same calendar year and week number 1, but a year apart.
