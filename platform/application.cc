@@ -689,15 +689,41 @@ void ClassRegistry::put(std::string name, std::type_index type, Factory f) {
   entries_.insert_or_assign(std::move(name), Entry{type, std::move(f)});
 }
 
+void ClassRegistry::putStandIn(std::type_index type, StandIn s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (s) {
+    standIns_.insert_or_assign(type, std::move(s));
+  } else {
+    standIns_.erase(type);
+  }
+}
+
 std::shared_ptr<void> ClassRegistry::create(std::string_view name, std::type_index type) const {
   Factory f;
+  StandIn standIn;
   {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = entries_.find(std::string(name));
-    if (it == entries_.end() || it->second.type != type) return nullptr;
-    f = it->second.factory;
+    if (it != entries_.end() && it->second.type == type) {
+      f = it->second.factory;
+    } else if (auto s = standIns_.find(type); s != standIns_.end()) {
+      standIn = s->second;
+    }
   }
-  return f ? f() : nullptr;
+  // Made outside the lock: a factory may look up other names.
+  if (f) return f();
+  return standIn ? standIn(name) : nullptr;
+}
+
+std::vector<std::string> ClassRegistry::namesOf(std::type_index type) const {
+  std::vector<std::string> out;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [name, entry] : entries_)
+      if (entry.type == type) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 bool ClassRegistry::contains(std::string_view name) const {

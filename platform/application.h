@@ -260,8 +260,11 @@ std::shared_ptr<RandomSource> makeSeededRandomSource(std::uint64_t seed);
 
 // ---- Class registry -----------------------------------------------------------
 
-// Screens and modules by name, for pages opened from configuration. Entries
-// are typed by the base class they were registered under.
+// Screens and modules by name, for tab roots, pushed screens and pages opened
+// from configuration. Entries are typed by the base class they were
+// registered under. A base class may have a stand-in, made for a name nobody
+// registered under it (the UI layer's says which screen is not built yet),
+// so callers can name screens that later work supplies.
 class ClassRegistry {
  public:
   static ClassRegistry& shared();
@@ -271,20 +274,38 @@ class ClassRegistry {
   void registerClass(std::string name, std::function<std::shared_ptr<T>()> factory) {
     put(std::move(name), typeid(T), [f = std::move(factory)]() -> std::shared_ptr<void> { return f(); });
   }
-  // A new instance, or null when the name is unknown or was registered under
-  // another base type.
+  // What make<T> answers for a name not registered under T; it is given the
+  // name. Replaces T's earlier stand-in; null removes it.
+  template <class T>
+  void setStandIn(std::function<std::shared_ptr<T>(std::string_view name)> standIn) {
+    StandIn s;
+    if (standIn) s = [f = std::move(standIn)](std::string_view name) -> std::shared_ptr<void> { return f(name); };
+    putStandIn(typeid(T), std::move(s));
+  }
+  // A new instance; for a name unknown or registered under another base
+  // type, T's stand-in for it, or null when T has none.
   template <class T>
   std::shared_ptr<T> make(std::string_view name) const {
     auto made = create(name, typeid(T));
     return std::static_pointer_cast<T>(made);
   }
+  // Whether the name is registered (under any base type); stand-ins do not
+  // count.
   bool contains(std::string_view name) const;
+  // The names registered under T, sorted.
+  template <class T>
+  std::vector<std::string> names() const {
+    return namesOf(typeid(T));
+  }
   void unregisterClass(std::string_view name);
 
  private:
   using Factory = std::function<std::shared_ptr<void>()>;
+  using StandIn = std::function<std::shared_ptr<void>(std::string_view)>;
   void put(std::string name, std::type_index type, Factory f);
+  void putStandIn(std::type_index type, StandIn s);
   std::shared_ptr<void> create(std::string_view name, std::type_index type) const;
+  std::vector<std::string> namesOf(std::type_index type) const;
 
   struct Entry {
     std::type_index type;
@@ -292,6 +313,7 @@ class ClassRegistry {
   };
   mutable std::mutex mu_;
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::type_index, StandIn> standIns_;
 };
 
 }  // namespace platform

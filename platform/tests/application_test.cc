@@ -357,6 +357,28 @@ TEST_F(ApplicationTest, ClassRegistryMakesKnownNamesOnly) {
   EXPECT_FALSE(r.contains("AppPage"));
 }
 
+struct StandInPage : Page {
+  explicit StandInPage(std::string_view n) : wanted(n) {}
+  std::string name() const override { return "stand-in for " + wanted; }
+  std::string wanted;
+};
+
+TEST_F(ApplicationTest, ClassRegistryStandInServesUnregisteredNamesOfItsBaseOnly) {
+  ClassRegistry& r = ClassRegistry::shared();
+  r.registerClass<Page>("AppPage", [] { return std::make_shared<AppPage>(); });
+  r.setStandIn<Page>([](std::string_view name) { return std::make_shared<StandInPage>(name); });
+  EXPECT_EQ(r.make<Page>("AppPage")->name(), "AppPage");  // a registration wins
+  ASSERT_TRUE(r.make<Page>("LaterPage"));
+  EXPECT_EQ(r.make<Page>("LaterPage")->name(), "stand-in for LaterPage");
+  EXPECT_FALSE(r.contains("LaterPage"));                 // a stand-in is no registration
+  EXPECT_EQ(r.make<AppPage>("LaterPage"), nullptr);      // another base has none
+  EXPECT_EQ(r.names<Page>(), std::vector<std::string>{"AppPage"});
+  EXPECT_TRUE(r.names<AppPage>().empty());
+  r.setStandIn<Page>(nullptr);
+  EXPECT_EQ(r.make<Page>("LaterPage"), nullptr);
+  r.unregisterClass("AppPage");
+}
+
 TEST_F(ApplicationTest, ThirdPartyStartsAreOnlyRecorded) {
   app_.startPerformanceAgent("perf-key");
   app_.startMapKit("map-key");
