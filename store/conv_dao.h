@@ -421,6 +421,12 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
   };
   RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline);
+  // Deletes records in one transaction: each of `rows` loses its read states
+  // and files (deleteMsgFile with `deleteType`), the records of `ids` what
+  // other layers hang off them (record_deletion.h), then `remove` runs the
+  // record statements. False, and the store unchanged, when a step fails.
+  bool deleteRecordsTogether(Rows rows, std::int32_t deleteType, const std::vector<std::int64_t>& ids,
+                             const std::function<bool()>& remove);
   // Posts what a committed batch changed: cmdId 2 per moved last message,
   // cmdId 7 per rebuilt one.
   void announceRecordBatch(const platform::Array& msgs, const RecordBatchWrite& write);

@@ -342,12 +342,15 @@ void ConvDAO::deleteConvOnly(const std::string& convId) {
 }
 
 void ConvDAO::deleteConvAndConvRecordsBy(const std::string& convId) {
-  for (Dictionary row : querySql("SELECT * FROM conv_records WHERE conv_id=?", {convId})) {
-    row.set("delete_type", 1);
-    deleteMsgFile(row);
+  Rows rows = querySql("SELECT * FROM conv_records WHERE conv_id=?", {convId});
+  std::vector<std::int64_t> ids;
+  for (const Dictionary& row : rows) ids.push_back(row["id"].longLongValue());
+  if (!deleteRecordsTogether(std::move(rows), 1, ids, [&] {
+        return exec("DELETE FROM conv_records WHERE conv_id=?", {convId}, "deleteConvAndConvRecordsBy") &&
+               exec("DELETE FROM conversation WHERE conv_id=?", {convId}, "deleteConvAndConvRecordsBy");
+      })) {
+    return;
   }
-  exec("DELETE FROM conv_records WHERE conv_id=?", {convId}, "deleteConvAndConvRecordsBy");
-  exec("DELETE FROM conversation WHERE conv_id=?", {convId}, "deleteConvAndConvRecordsBy");
   deleteConvEmpBy(convId);
   sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvDeleted);
 }

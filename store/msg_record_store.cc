@@ -11,6 +11,7 @@
 #include "platform/runloop.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/record_deletion.h"
 #include "store/msg_search.h"
 
 namespace store {
@@ -305,27 +306,46 @@ void ConvDAO::updateConvLastRecord(const Dictionary& info) {
   sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
 }
 
+bool ConvDAO::deleteRecordsTogether(Rows rows, std::int32_t deleteType, const std::vector<std::int64_t>& ids,
+                                    const std::function<bool()>& remove) {
+  auto db = getDbHandle();
+  if (!db) return false;
+  Transaction tx(*db);
+  if (!tx.isOpen()) return false;
+  for (Dictionary& row : rows) {
+    row.set("delete_type", deleteType);
+    deleteMsgFile(row);
+  }
+  if (!runRecordDeletionHooks(ids) || !remove() || !tx.commit()) {
+    foundation::LogUtil::debug("deleteRecordsTogether rolled the deletion back");
+    return false;
+  }
+  return true;
+}
+
 void ConvDAO::deleteOneMsg(const std::string& msgId) {
   const std::int32_t id = Value(msgId).intValue();
   Rows rows = querySql("SELECT * FROM conv_records WHERE id=?", {id});
-  if (!rows.empty()) {
-    Dictionary row = rows[0];
-    row.set("delete_type", 0);
-    deleteMsgFile(row);
+  if (!deleteRecordsTogether(rows, 0, {id},
+                             [&] { return exec("DELETE FROM conv_records WHERE id=?", {id}, "deleteOneMsg"); })) {
+    return;
   }
-  exec("DELETE FROM conv_records WHERE id=?", {id}, "deleteOneMsg");
   if (!rows.empty()) {
     updateConvLastRecord(Dictionary{{"conv_id", rows[0]["conv_id"].stringValue()}, {"msg_id", id}});
   }
 }
 
 void ConvDAO::deleteConvRecordBy(const std::string& convId) {
-  for (Dictionary row : querySql("SELECT * FROM conv_records WHERE conv_id=?", {convId})) {
-    row.set("delete_type", 1);
-    deleteMsgFile(row);
+  Rows rows = querySql("SELECT * FROM conv_records WHERE conv_id=?", {convId});
+  std::vector<std::int64_t> ids;
+  for (const Dictionary& row : rows) ids.push_back(row["id"].longLongValue());
+  if (!deleteRecordsTogether(std::move(rows), 1, ids, [&] {
+        return exec("DELETE FROM conv_records WHERE conv_id=?", {convId}, "deleteConvRecordBy") &&
+               exec("UPDATE conversation SET last_msg_body='',last_msg_type=0 WHERE conv_id=?", {convId},
+                    "deleteConvRecordBy");
+      })) {
+    return;
   }
-  exec("DELETE FROM conv_records WHERE conv_id=?", {convId}, "deleteConvRecordBy");
-  exec("UPDATE conversation SET last_msg_body='',last_msg_type=0 WHERE conv_id=?", {convId}, "deleteConvRecordBy");
   sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
 }
 

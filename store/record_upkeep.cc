@@ -152,13 +152,16 @@ void ConvDAO::searchAndReplaceGroupInfoInConv(const std::string& convId, const E
 }
 
 void ConvDAO::deleteAllConversation() {
-  for (Dictionary row : querySql("SELECT * FROM conv_records WHERE msg_type<>0")) {
-    row.set("delete_type", 2);
-    deleteMsgFile(row);
+  std::vector<std::int64_t> ids;
+  for (const Dictionary& row : querySql("SELECT id FROM conv_records")) ids.push_back(row["id"].longLongValue());
+  if (!deleteRecordsTogether(querySql("SELECT * FROM conv_records WHERE msg_type<>0"), 2, ids, [&] {
+        return exec("DELETE FROM conv_records", {}, "deleteAllConversation") &&
+               exec("DELETE FROM conversation WHERE group_type=0 OR group_type IS NULL", {},
+                    "deleteAllConversation") &&
+               exec("UPDATE conversation SET display_flag=1 WHERE group_type IN (1,2)", {}, "deleteAllConversation");
+      })) {
+    return;
   }
-  exec("DELETE FROM conv_records", {}, "deleteAllConversation");
-  exec("DELETE FROM conversation WHERE group_type=0 OR group_type IS NULL", {}, "deleteAllConversation");
-  exec("UPDATE conversation SET display_flag=1 WHERE group_type IN (1,2)", {}, "deleteAllConversation");
   platform::NotificationCenter::defaultCenter().post(kAppPushRefresh);
   sendNewConvNotification(std::nullopt, kNewConvAllCleared);
 }
