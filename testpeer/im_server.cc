@@ -701,6 +701,16 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
     case cmd::kGetUserStatus:
       serveStatus(c, r);
       return true;
+    case cmd::kSendMassMsg: {
+      auto out = mass_.serve(r.body, c.userId, fixture_, serverTimeLocked());
+      for (const std::string& fault : out.faults) violation(c, fault, false);
+      if (out.answer) answer(c, *out.answer);
+      for (const auto& [user, notice] : out.notices) {
+        if (Connection* to = forUser(user)) answer(*to, notice);
+      }
+      if (out.reply) deliverNow(out.reply->receiver, post_.post(out.reply->receiver, *out.reply));
+      return true;
+    }
     case cmd::kCreateGroup:
     case cmd::kGetGroupInfo:
     case cmd::kModiGroup:

@@ -48,6 +48,7 @@
 #include "testpeer/peer_fixture.h"
 #include "testpeer/peer_frames.h"
 #include "testpeer/peer_http.h"
+#include "testpeer/peer_mass.h"
 #include "testpeer/peer_net.h"
 #include "testpeer/peer_org_service.h"
 #include "testpeer/peer_post_office.h"
@@ -150,6 +151,9 @@ class ImServer {
   void setLoginAnswered(bool answered);
   // A read notice (75) to `sender`'s connection: `reader` read `msgId`.
   void sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time);
+
+  // Mass messages (69 -> 70, 71 to the addressees; peer_mass.h).
+  MassService& mass() { return mass_; }
 
   // ---- Organisation and user data ----
   // Runs `change` on the fixture the server answers from (under the lock).
@@ -262,6 +266,7 @@ class ImServer {
   bool loginAnswered_ = true;
   PostOffice post_;
   OrgService org_;
+  MassService mass_;
   std::vector<SentMessage> sent_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> routed_;  // (sender, message id): a resend is not routed again
   std::map<std::uint16_t, RequestHandler> handlers_;

@@ -293,6 +293,8 @@ platform::Result<PeerFixture> parseFixture(std::string_view json) {
   const Dictionary& script = root.dictionaryForKey("script");
   number(script, "heartbeatResult", f.heartbeatResult, k32, error);
   number(script, "logoutStatus", f.logoutStatus, k8, error);
+  number(script, "massReplier", f.massReplier, k32, error);
+  text(script, "massReply", f.massReply, error);
 
   if (!error.empty()) return invalid(error);
   return f;

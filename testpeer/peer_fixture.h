@@ -199,6 +199,10 @@ struct PeerFixture {
   std::vector<PeerUserData> userData;
   std::uint32_t heartbeatResult = 0;
   std::uint8_t logoutStatus = 0;
+  // The colleague who answers every mass message he receives, and his text
+  // (0: nobody answers).
+  std::uint32_t massReplier = 0;
+  std::string massReply;
 
   const PeerAccount* findAccount(std::string_view account) const;
   const PeerAccount* findAccount(std::uint32_t userId) const;
