@@ -162,6 +162,7 @@ bool conn::initConn() {
   agent::AccessConn access(std::make_shared<FoundationAccessEnvironment>(*this));
   accessUserExist = true;
   accessErrMsg.set("");
+  access.displayLinkingStatusTime = displayLinkingStatusTime.load();
   int result = -1;
   {
     std::shared_lock<std::shared_mutex> lock(handleMu_);
@@ -169,6 +170,7 @@ bool conn::initConn() {
   }
   accessUserExist = access.isUserExist;
   accessErrMsg.set(access.errMsg);
+  displayLinkingStatusTime = access.displayLinkingStatusTime;
   if (result != 0) {
     setConnStatus(foundation::kConnStatusNotConnected);
     sendTulveLoginNotification(foundation::kLoginRetConnectFailed);

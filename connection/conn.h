@@ -281,6 +281,9 @@ class conn {
   // What the last access step said of the account.
   std::atomic<bool> accessUserExist{true};
   SharedText accessErrMsg;
+  // Consecutive access steps that failed for the network (1 to 4, 0 again
+  // at the fifth and after a success), kept from one connect to the next.
+  std::atomic<int> displayLinkingStatusTime{0};
 
   // Update state from the access step.
   std::atomic<bool> forceUpdate{false};

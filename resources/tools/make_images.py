@@ -419,6 +419,15 @@ overlay("pc_login", GREEN, lambda c: (c.rrect(3.2, 3.4, 5.6, 3.8, 0.6, WHITE), c
 overlay("offline_icon", GREY, lambda c: c.line([(4, 6), (8, 6)], 1.3, WHITE))
 
 
+# The conversation list's reconnect header: a circular arrow in the link blue.
+@picture("relink_button", 20, 20)
+def _(c):
+    blue = (2, 139, 230)
+    c.ring(10, 10, 7, 1.8, blue)
+    c.rrect(11, 1, 9, 6, 0, WHITE)
+    c.polygon([(10, 0.5), (15, 3), (10, 6.5)], blue)
+
+
 @picture("no_alarm_white", 14, 14)
 def _(c):
     bell(c, 7, 7, 12, WHITE)
