@@ -20,7 +20,7 @@ using Log = std::vector<std::string>;
 
 // A screen with its own table and a search bar over it; it answers both
 // tables, telling them apart by pointer, and logs every message it gets.
-class Screen : public ViewController,
+class SearchScreen : public ViewController,
                public TableViewDataSource,
                public TableViewDelegate,
                public SearchBarDelegate,
@@ -92,7 +92,7 @@ class SearchDisplayTest : public ::testing::Test {
   ScopedManualClock clock_;
   ScopedTextMeasurer measurer_{std::make_shared<FakeTextMeasurer>()};
   std::shared_ptr<Window> window_ = std::make_shared<Window>();
-  std::shared_ptr<Screen> screen_ = std::make_shared<Screen>();
+  std::shared_ptr<SearchScreen> screen_ = std::make_shared<SearchScreen>();
   std::shared_ptr<NavigationController> nav_;
   UIDriver driver_;
 };
