@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "conversations/app_unread.h"
 #include "foundation/log_util.h"
 #include "foundation/secrets.h"
 #include "platform/bundle.h"
@@ -33,6 +34,10 @@ platform::Status installDeploymentSettings() {
     if (!host.stringValue().empty()) hosts.push_back(host.stringValue());
   }
   if (!hosts.empty()) GuideImageViewController::setTokenHosts(std::move(hosts));
+
+  conversations::AppUnreadSettings pending{text(kPendingCountHostKey), text(kPendingCountPublicKeyKey),
+                                           text(kPendingCountCaFileKey)};
+  if (!pending.host.empty() || !pending.publicKey.empty()) conversations::setAppUnreadSettings(std::move(pending));
 
   SsoSettings sso;
   sso.formsLoginUrl = text(kSsoFormsLoginUrlKey);

@@ -4,7 +4,10 @@
 //   "SsoFormsLoginUrl", "SsoPortalLoginUrl" (https addresses), "SsoPortalHost",
 //   secrets "SsoRealmId", "SsoAgentName" → SsoSettings;
 //   "GuideDownloadServerBase" → the guide download's server base;
-//   "GuideTokenHosts" (array of host names) → the guide pages' token hosts.
+//   "GuideTokenHosts" (array of host names) → the guide pages' token hosts;
+//   "PendingCountHost", "PendingCountPublicKey" (Base64 DER public key),
+//   "PendingCountCaFile" (a PEM file of one more CA to trust) → the QEMra
+//   build's pending-count service.
 // A setting left out keeps the feature idle (nothing fetched, no token added).
 #pragma once
 
@@ -21,6 +24,9 @@ inline constexpr char kSsoRealmIdSecret[] = "SsoRealmId";
 inline constexpr char kSsoAgentNameSecret[] = "SsoAgentName";
 inline constexpr char kGuideDownloadServerBaseKey[] = "GuideDownloadServerBase";
 inline constexpr char kGuideTokenHostsKey[] = "GuideTokenHosts";
+inline constexpr char kPendingCountHostKey[] = "PendingCountHost";
+inline constexpr char kPendingCountPublicKeyKey[] = "PendingCountPublicKey";
+inline constexpr char kPendingCountCaFileKey[] = "PendingCountCaFile";
 
 // Installs what the bundle gives. The single-sign-on settings are refused
 // whole (and left as they were) when a login address is not https: they

@@ -1,8 +1,10 @@
 // Deployment settings read from the main bundle at launch: the single-sign-on
 // settings (https only, realm and agent name from the secrets file), the
-// guide download's server base and the guide pages' token hosts.
+// guide download's server base, the guide pages' token hosts and the
+// pending-count service.
 #include <gtest/gtest.h>
 
+#include "conversations/app_unread.h"
 #include "platform/files.h"
 #include "session/deployment_settings.h"
 #include "session/guide_download.h"
@@ -19,6 +21,7 @@ class DeploymentSettingsTest : public SessionTest {
     SsoSettings::install({});
     DownloadGuideImage::shareDownloadGuideImageSingle().setServerBase("");
     GuideImageViewController::setTokenHosts({});
+    conversations::setAppUnreadSettings({});
     SessionTest::TearDown();
   }
   // A main bundle of its own whose Info.plist and secrets file hold `info`
@@ -40,6 +43,8 @@ TEST_F(DeploymentSettingsTest, AirlineAndGuideSettingsComeFromTheBundle) {
                                {kSsoPortalHostKey, "portal.example.test"},
                                {kGuideDownloadServerBaseKey, "http://10.0.0.5:8090/manager/download/"},
                                {kGuideTokenHostsKey, platform::Array{platform::Value("Pages.Example.Test")}},
+                               {kPendingCountHostKey, "moa.example.test"},
+                               {kPendingCountPublicKeyKey, "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQ"},
                            });
   ASSERT_TRUE(installDeploymentSettings().isOk());
   const SsoSettings sso = SsoSettings::current();
@@ -51,6 +56,8 @@ TEST_F(DeploymentSettingsTest, AirlineAndGuideSettingsComeFromTheBundle) {
   EXPECT_EQ(DownloadGuideImage::shareDownloadGuideImageSingle().serverBase(), "http://10.0.0.5:8090/manager/download/");
   EXPECT_NE(GuideImageViewController::linkWithToken("https://pages.example.test/a").find("token="), std::string::npos);
   EXPECT_EQ(GuideImageViewController::linkWithToken("https://other.test/a"), "https://other.test/a");
+  EXPECT_EQ(conversations::defaultPendingCountUrl(), "https://moa.example.test/moad/backlog/getEmployeeBlackLog.do");
+  EXPECT_EQ(conversations::appUnreadSettings().publicKey, "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQ");
 }
 
 TEST_F(DeploymentSettingsTest, PlainHttpLoginAddressesAreRefusedAndNothingIsInstalled) {
@@ -72,6 +79,7 @@ TEST_F(DeploymentSettingsTest, ABundleWithoutTheKeysInstallsNothing) {
   EXPECT_TRUE(installDeploymentSettings().isOk());
   EXPECT_EQ(SsoSettings::current().formsLoginUrl, "");
   EXPECT_EQ(DownloadGuideImage::shareDownloadGuideImageSingle().serverBase(), "");
+  EXPECT_EQ(conversations::defaultPendingCountUrl(), "") << "the pending count idles";
 }
 
 }  // namespace
