@@ -4,8 +4,10 @@
 #   - the demo's script reports an error (a line that failed, or the client
 #     ended badly; the test build's sanitizers abort on a fault),
 #   - the "list" after login does not show the demo user's name,
-#   - a screenshot is blank (almost all its pixels one colour) or two
-#     screenshots are the same picture.
+#   - a screenshot (the demo's or a scripted run's) is blank (almost all its
+#     pixels one colour) or two screenshots are the same picture,
+#   - a scripted run that fails does not fail the demo (checked with a run
+#     made to fail, against a peer of its own).
 #
 #   scripts/demo-ci.sh [BUILD_DIR]    (default build/test: the sanitizer build)
 set -euo pipefail
@@ -33,7 +35,12 @@ if ! printf '%s' "$AFTER_LOGIN" | grep -q "$USER_NAME"; then
   exit 1
 fi
 
-python3 - "$RUN/screenshots" "$ROOT/resources/tools" <<'EOF'
+# The runs' screenshots too, each run's folder after the demo's.
+SHOT_DIRS=("$RUN/screenshots")
+for dir in "$RUN"/runs/*/screenshots; do
+  [ -d "$dir" ] && SHOT_DIRS+=("$dir")
+done
+python3 - "$ROOT/resources/tools" "${SHOT_DIRS[@]}" <<'EOF'
 """Each screenshot decodes, is not blank and differs from the others."""
 import hashlib
 import os
@@ -41,38 +48,60 @@ import struct
 import sys
 import zlib
 
-sys.path.insert(0, sys.argv[2])
+sys.path.insert(0, sys.argv[1])
 from make_images import decode_png  # noqa: E402  (the bundle generator's PNG reader)
 
 BLANK_SHARE = 0.995  # a picture this much one colour shows nothing
 
-folder = sys.argv[1]
-names = sorted(n for n in os.listdir(folder) if n.endswith(".png"))
 failures, seen = [], {}
-if len(names) < 4:
-    failures.append("only %d screenshots" % len(names))
-for name in names:
-    try:
-        with open(os.path.join(folder, name), "rb") as f:
-            w, h, bpp, rows = decode_png(f.read())
-    except (AssertionError, ValueError, zlib.error, struct.error, TypeError, UnboundLocalError) as e:
-        failures.append("%s does not decode: %r" % (name, e))
-        continue
-    counts = {}
-    for row in rows:
-        for x in range(0, len(row), bpp):
-            key = row[x:x + 3]
-            counts[key] = counts.get(key, 0) + 1
-    share = max(counts.values()) / float(w * h)
-    digest = hashlib.sha256(b"".join(rows)).hexdigest()
-    print("demo-ci: %s %dx%d, %d colours, the commonest on %.1f%%" % (name, w, h, len(counts), share * 100))
-    if share >= BLANK_SHARE:
-        failures.append("%s is blank (%.2f%% one colour)" % (name, share * 100))
-    if digest in seen:
-        failures.append("%s is the same picture as %s" % (name, seen[digest]))
-    seen[digest] = name
+main_folder = sys.argv[2]
+main_count = len([n for n in os.listdir(main_folder) if n.endswith(".png")])
+if main_count < 4:
+    failures.append("only %d screenshots" % main_count)
+for folder in sys.argv[2:]:
+    label = "" if folder == main_folder else os.path.basename(os.path.dirname(folder)) + "/"
+    for name in sorted(n for n in os.listdir(folder) if n.endswith(".png")):
+        shown = label + name
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                w, h, bpp, rows = decode_png(f.read())
+        except (AssertionError, ValueError, zlib.error, struct.error, TypeError, UnboundLocalError) as e:
+            failures.append("%s does not decode: %r" % (shown, e))
+            continue
+        counts = {}
+        for row in rows:
+            for x in range(0, len(row), bpp):
+                key = row[x:x + 3]
+                counts[key] = counts.get(key, 0) + 1
+        share = max(counts.values()) / float(w * h)
+        digest = hashlib.sha256(b"".join(rows)).hexdigest()
+        print("demo-ci: %s %dx%d, %d colours, the commonest on %.1f%%" % (shown, w, h, len(counts), share * 100))
+        if share >= BLANK_SHARE:
+            failures.append("%s is blank (%.2f%% one colour)" % (shown, share * 100))
+        if digest in seen:
+            failures.append("%s is the same picture as %s" % (shown, seen[digest]))
+        seen[digest] = shown
 for f in failures:
     print("demo-ci: " + f, file=sys.stderr)
 sys.exit(1 if failures else 0)
 EOF
+
+# A scripted run that fails fails the demo: no main script, one run that
+# passes and one that does not.
+CHECK="$BIN/demo-ci-failing-run"
+rm -rf "$CHECK"
+mkdir -p "$CHECK/runs"
+printf 'wait 0.2\nquit\n' >"$CHECK/runs/passes.uvs"
+printf 'tap NothingOnScreenShowsThis\nquit\n' >"$CHECK/runs/fails.uvs"
+if UVARLO_DEMO_BIN="$BIN" UVARLO_DEMO_RUN="$CHECK/run" UVARLO_DEMO_SCRIPT="" UVARLO_DEMO_RUNS="$CHECK/runs" \
+    bash "$ROOT/scripts/demo.sh" >"$CHECK/out" 2>&1; then
+  echo "demo-ci: a failing scripted run did not fail the demo:" >&2
+  cat "$CHECK/out" >&2
+  exit 1
+fi
+if ! grep -q '^demo: failed runs: fails$' "$CHECK/out"; then
+  echo "demo-ci: the demo failed, but not for the failing run alone:" >&2
+  cat "$CHECK/out" >&2
+  exit 1
+fi
 echo "demo-ci: passed; screenshots in $RUN/screenshots"

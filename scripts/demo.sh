@@ -4,16 +4,28 @@
 # a few messages waiting for the demo user, runs the client in a fresh home
 # against it with scripts/demo.uvs (the first-run guide passed as a person
 # would, the login screen, typing the account and password, logging in, the
-# screen after login), stops the peer and prints where the screenshots are.
+# screen after login), then each scripted run, stops the peer and prints
+# where the screenshots are.
 #
-#   scripts/demo.sh            build, run the script
+#   scripts/demo.sh            build, run the script and the runs
 #   scripts/demo.sh --shell    the same, then drive the client by hand
 #                              (type "help" for the shell's commands)
+#
+# Scripted runs: each scripts/runs/NAME.uvs runs in a fresh client (a home of
+# its own) against the same peer, with scripts/runs/NAME.config (a property
+# list; its keys join the user's configuration layer) when present. Their
+# files go to <run>/runs/NAME. A run that fails fails the demo.
+#
+# A script line "# peer: LINE" hands LINE to the peer's control input as the
+# client reaches it (testpeer/main.cc lists them, e.g. "# peer: kick 2001");
+# the script then waits for its effect.
 #
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
 # (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
 # neither configures nor builds anything. UVARLO_DEMO_RUN=DIR puts the run's
 # files (home, logs, screenshots) there instead of <build>/demo-run.
+# UVARLO_DEMO_SCRIPT=FILE replaces scripts/demo.uvs ("" skips it);
+# UVARLO_DEMO_RUNS=DIR takes the runs from DIR instead of scripts/runs.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -75,20 +87,79 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
   echo "post 2003 2001 华北区三家门店的网络改造已经完成。"
 } >&3
 
-mkdir -p "$RUN/home"
-
-CLIENT=("$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND" --file-port "$FILES"
-        --home "$RUN/home" --resources "$ROOT/resources" --shots "$SHOTS")
-# The shell's own lines on the terminal; the client's log in client.log.
-"${CLIENT[@]}" --script "$ROOT/scripts/demo.uvs" >"$RUN/client.log" 2>&1 || {
-  echo "demo: the script failed; see $RUN/client.log" >&2
-  grep -E '^(> |error: )' "$RUN/client.log" >&2 || true
-  exit 1
+# Copies the client's output to standard output, handing each "# peer: LINE"
+# of its script to the peer on the way.
+relay_peer_lines() {
+  local line
+  while IFS= read -r line; do
+    printf '%s\n' "$line"
+    case "$line" in
+      "> # peer: "*) printf '%s\n' "${line#> # peer: }" >&3 ;;
+    esac
+  done
 }
-grep -E '^(> |error: )' "$RUN/client.log" | grep -v '^> #' || true
+
+# run_client LOG ARGS...: the client with ARGS, its output in LOG; answers
+# the client's exit status.
+run_client() {
+  local log=$1 status
+  shift
+  set +e
+  "$@" 2>&1 | relay_peer_lines >"$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  return "$status"
+}
+
+# The client's shell lines (not its log) from LOG, comments left out.
+shell_lines() { grep -E '^(> |error: )' "$1" | grep -v '^> #' || true; }
+
+client_args() {  # HOME SHOTS
+  printf '%s\n' "$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND" \
+    --file-port "$FILES" --home "$1" --resources "$ROOT/resources" --shots "$2"
+}
+
+SCRIPT=${UVARLO_DEMO_SCRIPT-$ROOT/scripts/demo.uvs}
+RUNS=${UVARLO_DEMO_RUNS:-$ROOT/scripts/runs}
+mkdir -p "$RUN/home"
+mapfile -t CLIENT < <(client_args "$RUN/home" "$SHOTS")
+
+if [ -n "$SCRIPT" ]; then
+  # The shell's own lines on the terminal; the client's log in client.log.
+  if ! run_client "$RUN/client.log" "${CLIENT[@]}" --script "$SCRIPT"; then
+    echo "demo: the script failed; see $RUN/client.log" >&2
+    grep -E '^(> |error: )' "$RUN/client.log" >&2 || true
+    exit 1
+  fi
+  shell_lines "$RUN/client.log"
+fi
+
+failed_runs=()
+for script in "$RUNS"/*.uvs; do
+  [ -e "$script" ] || continue
+  name=$(basename "$script" .uvs)
+  dir="$RUN/runs/$name"
+  mkdir -p "$dir/home"
+  mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")
+  config="${script%.uvs}.config"
+  [ -f "$config" ] && args+=(--config "$config")
+  echo "demo: run $name"
+  if run_client "$dir/client.log" "${args[@]}" --script "$script"; then
+    shell_lines "$dir/client.log"
+  else
+    echo "demo: run $name failed; see $dir/client.log" >&2
+    grep -E '^(> |error: )' "$dir/client.log" >&2 || true
+    failed_runs+=("$name")
+  fi
+done
+if [ ${#failed_runs[@]} -gt 0 ]; then
+  echo "demo: failed runs: ${failed_runs[*]}" >&2
+  exit 1
+fi
+
 if [ "${1:-}" = "--shell" ]; then
   echo "demo: the client again, driven by hand (help lists the commands, quit ends)"
   "${CLIENT[@]}"
 fi
 echo "demo: screenshots in $SHOTS"
-ls "$SHOTS"
+ls "$SHOTS" 2>/dev/null || true

@@ -4,6 +4,7 @@
 //
 //   uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N]
 //          [--home DIR] [--resources DIR] [--shots DIR] [--script FILE]
+//          [--config FILE]
 //
 // --server/--port point the access servers somewhere else, --file-port the
 // file server on the same host (default 8089) (saved as the user's server
@@ -13,7 +14,9 @@
 // bundle (default: the first "resources" found beside or above the program,
 // else ./resources; without one the program refuses to start rather than
 // show raw text keys). Screens are saved under --shots (default:
-// <home>/screenshots).
+// <home>/screenshots). --config names a property list whose keys join the
+// user's configuration layer, which wins over the build's (a scripted run's
+// switches, e.g. "SupportGuidePages" off).
 #include <unistd.h>
 
 #include <csignal>
@@ -31,9 +34,11 @@
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/home.h"
+#include "platform/plist.h"
 #include "platform/runloop.h"
 #include "platform/thread.h"
 #include "platform/ui/font.h"
+#include "platform/ui/screen_by_name.h"
 #include "session/app_delegate.h"
 #include "session/ui_shell.h"
 
@@ -48,12 +53,13 @@ struct Options {
   std::string resources;
   std::string shots;
   std::string script;
+  std::string config;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N] [--home DIR]\n"
-               "              [--resources DIR] [--shots DIR] [--script FILE]\n");
+               "              [--resources DIR] [--shots DIR] [--script FILE] [--config FILE]\n");
   return 2;
 }
 
@@ -71,6 +77,21 @@ std::string findResources(const char* argv0) {
   }
   if (platform::pathExists("resources/Info.plist")) return "resources";
   return "";
+}
+
+// The keys of `file` (a property list) join the user's configuration layer,
+// after the server settings already there.
+platform::Status addToUserConfig(const std::string& file) {
+  using foundation::uVarloConfig;
+  platform::Dictionary added;
+  if (auto st = uVarloConfig::loadConfigWithPath(file, added); !st.isOk()) return st;
+  platform::Dictionary layer;
+  const std::string path = uVarloConfig::userConfigPath();
+  if (platform::pathExists(path)) {
+    if (auto st = uVarloConfig::loadConfigWithPath(path, layer); !st.isOk()) return st;
+  }
+  uVarloConfig::saveConfig(added, layer);
+  return platform::writePlistFile(path, platform::Value(std::move(layer)), platform::PlistFormat::Xml);
 }
 
 // Lines typed while the program runs: a reader thread queues them, the main
@@ -122,6 +143,7 @@ int main(int argc, char** argv) {
     else if (arg == "--resources") o.resources = v;
     else if (arg == "--shots") o.shots = v;
     else if (arg == "--script") o.script = v;
+    else if (arg == "--config") o.config = v;
     else return usage();
   }
   if (o.home.empty()) {
@@ -164,6 +186,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "uvarlo: cannot save the server settings: %s\n", st.message().c_str());
     }
   }
+
+  if (!o.config.empty()) {
+    if (auto st = addToUserConfig(o.config); !st.isOk()) {
+      std::fprintf(stderr, "uvarlo: cannot use %s as configuration: %s\n", o.config.c_str(), st.message().c_str());
+      return 1;
+    }
+  }
+  // Screens named before their work lands show which one is missing.
+  platform::ui::installNotBuiltStandIn();
 
   auto delegate = std::make_shared<session::AppDelegate>();
   auto& app = platform::Application::shared();

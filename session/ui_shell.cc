@@ -1,10 +1,13 @@
 #include "session/ui_shell.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <istream>
 #include <ostream>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -14,6 +17,9 @@
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -145,6 +151,252 @@ void letTimePass(UIDriver& driver, double seconds) {
   driver.settle();
 }
 
+// ---- open NAME [key=value…] ------------------------------------------------------
+
+// Splits "key=value key=\"a b\"" into a dictionary of texts; the error names
+// the first word that is not key=value, or a key given twice.
+std::optional<platform::Dictionary> parseOpenArguments(std::string_view text, std::string& error) {
+  platform::Dictionary out;
+  for (text = trim(text); !text.empty(); text = trim(text)) {
+    const auto eq = text.find('=');
+    const auto space = text.find(' ');
+    if (eq == std::string_view::npos || eq == 0 || (space != std::string_view::npos && space < eq)) {
+      error = "\"" + std::string(text.substr(0, space)) + "\" is not key=value";
+      return std::nullopt;
+    }
+    std::string key(text.substr(0, eq));
+    text.remove_prefix(eq + 1);
+    std::string value;
+    if (!text.empty() && text.front() == '"') {
+      const auto close = text.find('"', 1);
+      if (close == std::string_view::npos) {
+        error = "the value of " + key + " has no closing quote";
+        return std::nullopt;
+      }
+      value = std::string(text.substr(1, close - 1));
+      text.remove_prefix(close + 1);
+      if (!text.empty() && text.front() != ' ') {
+        error = "a space must follow the quoted value of " + key;
+        return std::nullopt;
+      }
+    } else {
+      const auto end = text.find(' ');
+      value = std::string(text.substr(0, end));
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end);
+    }
+    if (out.contains(key)) {
+      error = key + " is given twice";
+      return std::nullopt;
+    }
+    out.set(std::move(key), platform::Value(std::move(value)));
+  }
+  return out;
+}
+
+// The navigation stack the user sees: from the key window's root, through
+// what is presented, the selected tab, the top of a stack and shown children,
+// the last navigation controller on the way.
+platform::ui::NavigationController* shownStack(platform::ui::ViewController& vc) {
+  using platform::ui::NavigationController;
+  using platform::ui::TabBarController;
+  if (auto* presented = vc.presentedViewController())
+    if (auto* nav = shownStack(*presented)) return nav;
+  auto* nav = dynamic_cast<NavigationController*>(&vc);
+  platform::ui::ViewController* next = nullptr;
+  if (nav) {
+    next = nav->topViewController();
+  } else if (auto* tabs = dynamic_cast<TabBarController*>(&vc)) {
+    next = tabs->selectedViewController();
+  } else {
+    const auto& children = vc.childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend() && !next; ++it)
+      if ((*it)->isViewLoaded() && UIDriver::isShown(*(*it)->view())) next = it->get();
+  }
+  if (next)
+    if (auto* deeper = shownStack(*next)) return deeper;
+  return nav;
+}
+
+// ---- The command table ------------------------------------------------------------
+
+struct ShellContext {
+  UIShell& shell;
+  UIDriver& driver;
+  std::string_view arg;
+};
+
+struct ShellCommand {
+  std::string_view name;
+  std::string_view arguments;
+  std::string_view help;
+  UIShell::Result (*handler)(ShellContext&);
+};
+
+UIShell::Result cmdHelp(ShellContext&);
+
+UIShell::Result cmdQuit(ShellContext&) { return {true, "", true}; }
+
+UIShell::Result cmdList(ShellContext& c) {
+  c.driver.settle();
+  std::string out;
+  for (Window* w : Window::visibleWindows()) listViews(*w, out);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return {true, out.empty() ? "(nothing shown)" : out, false};
+}
+
+UIShell::Result cmdTree(ShellContext& c) {
+  c.driver.settle();
+  Window* key = Window::keyWindow();
+  if (!key) return fail("no window is shown");
+  return {true, UIDriver::dumpTree(*key), false};
+}
+
+UIShell::Result cmdTouch(ShellContext& c, bool longPress) {
+  std::string error;
+  auto target = resolve(c.driver, c.arg, error);
+  if (!target) return fail(error);
+  if (target->point) {
+    if (longPress) return fail("longpress needs a view, not a point");
+    c.driver.tapAt(*target->point);
+    return {true, "tapped " + std::string(c.arg), false};
+  }
+  const bool done = longPress ? c.driver.longPress(*target->view) : c.driver.tap(*target->view);
+  if (!done) return fail(std::string(c.arg) + " is covered or off screen");
+  return {true, std::string(longPress ? "longpress " : "tap ") + std::string(unquote(c.arg)), false};
+}
+
+UIShell::Result cmdTap(ShellContext& c) { return cmdTouch(c, false); }
+UIShell::Result cmdLongpress(ShellContext& c) { return cmdTouch(c, true); }
+
+UIShell::Result cmdSwipe(ShellContext& c) {
+  const auto last = c.arg.rfind(' ');
+  const auto dir = last == std::string_view::npos ? std::nullopt : direction(c.arg.substr(last + 1));
+  if (!dir) return fail("swipe TARGET left|right|up|down");
+  std::string error;
+  auto target = resolve(c.driver, c.arg.substr(0, last), error);
+  if (!target) return fail(error);
+  if (!target->view) return fail("swipe needs a view, not a point");
+  if (!c.driver.swipe(*target->view, *dir)) return fail("nothing took the swipe");
+  return {true, "swiped", false};
+}
+
+UIShell::Result cmdType(ShellContext& c) {
+  if (!c.driver.type(unquote(c.arg))) return fail("no text field has the focus (tap one first)");
+  return {true, "typed", false};
+}
+
+UIShell::Result cmdPressReturn(ShellContext& c) {
+  if (!c.driver.pressReturn()) return fail("no text field has the focus");
+  return {true, "return", false};
+}
+
+UIShell::Result cmdDeleteBackward(ShellContext& c) {
+  if (!c.driver.deleteBackward()) return fail("no text field has the focus");
+  return {true, "delete", false};
+}
+
+UIShell::Result cmdBack(ShellContext& c) {
+  if (!c.driver.pressBack()) return fail("no back button is shown");
+  return {true, "back", false};
+}
+
+UIShell::Result cmdDialog(ShellContext& c) {
+  const std::string_view which = unquote(c.arg);
+  const auto index = number(which);
+  const bool done = index && *index >= 0 && *index == static_cast<std::size_t>(*index)
+                        ? c.driver.pressDialogButton(static_cast<std::size_t>(*index))
+                        : c.driver.pressDialogButton(which);
+  if (!done) return fail("no dialog shows that button");
+  return {true, "pressed " + std::string(which), false};
+}
+
+UIShell::Result cmdWait(ShellContext& c) {
+  const auto seconds = number(c.arg);
+  if (!seconds || *seconds < 0 || *seconds > 3600) return fail("wait SECONDS (0 to 3600)");
+  letTimePass(c.driver, *seconds);
+  return {true, "waited " + platform::shortestDoubleText(*seconds) + " s", false};
+}
+
+UIShell::Result cmdShot(ShellContext& c) {
+  const std::string name(unquote(c.arg));
+  const std::string& dir = c.shell.screenshotDir();
+  if (auto st = platform::createFolder(dir); !st.isOk()) return fail(st.message());
+  auto path = platform::safeChild(dir, name.ends_with(".png") ? name : name + ".png");
+  if (!path.ok()) return fail("shot NAME: a plain file name");
+  Window* key = Window::keyWindow();
+  if (!key) return fail("no window is shown");
+  c.driver.settle();
+  if (auto st = key->writePng(path.value()); !st.isOk()) return fail(st.message());
+  return {true, path.value(), false};
+}
+
+UIShell::Result cmdOpen(ShellContext& c) {
+  const auto space = c.arg.find(' ');
+  const std::string name(c.arg.substr(0, space));
+  if (name.empty()) return fail("open NAME [key=value…]");
+  auto& registry = platform::ClassRegistry::shared();
+  const auto names = registry.names<platform::ui::ViewController>();
+  if (!std::binary_search(names.begin(), names.end(), name)) {
+    std::string known;
+    for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    return fail("no screen is registered as \"" + name + "\"" + (known.empty() ? "" : " (registered: " + known + ")"));
+  }
+  std::string error;
+  const auto arguments =
+      parseOpenArguments(space == std::string_view::npos ? std::string_view() : c.arg.substr(space + 1), error);
+  if (!arguments) return fail("open " + name + ": " + error);
+  Window* key = Window::keyWindow();
+  auto* stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
+  if (!stack) return fail("no navigation stack is shown to push " + name + " onto");
+  auto screen = platform::ui::makeScreen(name);
+  if (!screen) return fail(name + " could not be made");
+  if (!arguments->empty()) {
+    auto* receiver = dynamic_cast<platform::ui::OpenArgumentsReceiver*>(screen.get());
+    if (!receiver) return fail(name + " takes no arguments");
+    if (auto st = receiver->setOpenArguments(*arguments); !st.isOk()) return fail(name + ": " + st.message());
+  }
+  stack->pushViewController(std::move(screen), false);
+  c.driver.settle();
+  return {true, "opened " + name, false};
+}
+
+// Every command of the shell, in the order help lists them. Later screens add
+// their rows here.
+const std::vector<ShellCommand>& commands() {
+  static const std::vector<ShellCommand> table{
+      {"list", "", "shown labels, buttons, fields, controls, tagged pictures and views taking touches", cmdList},
+      {"tree", "", "the key window's whole view tree", cmdTree},
+      {"tap", "TARGET", "taps it (TARGET: visible text, #tag/path, or @x,y)", cmdTap},
+      {"longpress", "TARGET", "presses it long", cmdLongpress},
+      {"swipe", "TARGET left|right|up|down", "flicks across it", cmdSwipe},
+      {"type", "TEXT", "types into the focused field", cmdType},
+      {"return", "", "the keyboard's return key", cmdPressReturn},
+      {"delete", "", "the keyboard's backspace key", cmdDeleteBackward},
+      {"back", "", "the top navigation bar's back button", cmdBack},
+      {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
+      {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
+      {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
+      {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
+       cmdOpen},
+      {"help", "", "this list", cmdHelp},
+      {"quit", "", "ends the program", cmdQuit},
+      {"exit", "", "the same as quit", cmdQuit},
+  };
+  return table;
+}
+
+UIShell::Result cmdHelp(ShellContext&) {
+  std::string out;
+  for (const auto& command : commands()) {
+    std::string usage(command.name);
+    if (!command.arguments.empty()) usage += " " + std::string(command.arguments);
+    usage.resize(std::max<std::size_t>(usage.size(), 34), ' ');
+    out += usage + " " + std::string(command.help) + "\n";
+  }
+  out += "Blank lines and lines starting with # are skipped.";
+  return {true, out, false};
+}
+
 }  // namespace
 
 UIShell::UIShell(std::string screenshotDir) : dir_(std::move(screenshotDir)) {}
@@ -153,96 +405,12 @@ UIShell::Result UIShell::execute(std::string_view line) {
   line = trim(line);
   if (line.empty() || line.front() == '#') return {};
   const auto space = line.find(' ');
-  const std::string command = platform::toLowerAscii(std::string(line.substr(0, space)));
-  const std::string_view arg = space == std::string_view::npos ? std::string_view() : trim(line.substr(space + 1));
+  const std::string name = platform::toLowerAscii(std::string(line.substr(0, space)));
   UIDriver driver;
-  std::string error;
-
-  if (command == "quit" || command == "exit") return {true, "", true};
-  if (command == "help") {
-    return {true,
-            "list | tree | tap TARGET | longpress TARGET | swipe TARGET DIR | type TEXT | return | delete | back | "
-            "dialog TITLE|INDEX | wait SECONDS | shot NAME | quit   (TARGET: text, #tag/path, @x,y)",
-            false};
-  }
-  if (command == "list") {
-    driver.settle();
-    std::string out;
-    for (Window* w : Window::visibleWindows()) listViews(*w, out);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return {true, out.empty() ? "(nothing shown)" : out, false};
-  }
-  if (command == "tree") {
-    driver.settle();
-    Window* key = Window::keyWindow();
-    if (!key) return fail("no window is shown");
-    return {true, UIDriver::dumpTree(*key), false};
-  }
-  if (command == "tap" || command == "longpress") {
-    auto target = resolve(driver, arg, error);
-    if (!target) return fail(error);
-    if (target->point) {
-      if (command == "longpress") return fail("longpress needs a view, not a point");
-      driver.tapAt(*target->point);
-      return {true, "tapped " + std::string(arg), false};
-    }
-    const bool done = command == "tap" ? driver.tap(*target->view) : driver.longPress(*target->view);
-    if (!done) return fail(std::string(arg) + " is covered or off screen");
-    return {true, command + " " + std::string(unquote(arg)), false};
-  }
-  if (command == "swipe") {
-    const auto last = arg.rfind(' ');
-    const auto dir = last == std::string_view::npos ? std::nullopt : direction(arg.substr(last + 1));
-    if (!dir) return fail("swipe TARGET left|right|up|down");
-    auto target = resolve(driver, arg.substr(0, last), error);
-    if (!target) return fail(error);
-    if (!target->view) return fail("swipe needs a view, not a point");
-    if (!driver.swipe(*target->view, *dir)) return fail("nothing took the swipe");
-    return {true, "swiped", false};
-  }
-  if (command == "type") {
-    if (!driver.type(unquote(arg))) return fail("no text field has the focus (tap one first)");
-    return {true, "typed", false};
-  }
-  if (command == "return") {
-    if (!driver.pressReturn()) return fail("no text field has the focus");
-    return {true, "return", false};
-  }
-  if (command == "delete") {
-    if (!driver.deleteBackward()) return fail("no text field has the focus");
-    return {true, "delete", false};
-  }
-  if (command == "back") {
-    if (!driver.pressBack()) return fail("no back button is shown");
-    return {true, "back", false};
-  }
-  if (command == "dialog") {
-    const std::string_view which = unquote(arg);
-    const auto index = number(which);
-    const bool done = index && *index >= 0 && *index == static_cast<std::size_t>(*index)
-                          ? driver.pressDialogButton(static_cast<std::size_t>(*index))
-                          : driver.pressDialogButton(which);
-    if (!done) return fail("no dialog shows that button");
-    return {true, "pressed " + std::string(which), false};
-  }
-  if (command == "wait") {
-    const auto seconds = number(arg);
-    if (!seconds || *seconds < 0 || *seconds > 3600) return fail("wait SECONDS (0 to 3600)");
-    letTimePass(driver, *seconds);
-    return {true, "waited " + platform::shortestDoubleText(*seconds) + " s", false};
-  }
-  if (command == "shot") {
-    const std::string name(unquote(arg));
-    if (auto st = platform::createFolder(dir_); !st.isOk()) return fail(st.message());
-    auto path = platform::safeChild(dir_, name.ends_with(".png") ? name : name + ".png");
-    if (!path.ok()) return fail("shot NAME: a plain file name");
-    Window* key = Window::keyWindow();
-    if (!key) return fail("no window is shown");
-    driver.settle();
-    if (auto st = key->writePng(path.value()); !st.isOk()) return fail(st.message());
-    return {true, path.value(), false};
-  }
-  return fail("unknown command \"" + command + "\" (try help)");
+  ShellContext context{*this, driver, space == std::string_view::npos ? std::string_view() : trim(line.substr(space + 1))};
+  for (const auto& command : commands())
+    if (command.name == name) return command.handler(context);
+  return fail("unknown command \"" + name + "\" (try help)");
 }
 
 int UIShell::run(std::istream& in, std::ostream& out, bool echo) {

@@ -2,18 +2,17 @@
 // command line at a time. The runnable client reads it from standard input
 // or a script file; anyone can drive the program by hand the same way.
 //
-//   list                   shown labels, buttons, fields, controls, tagged
-//                          pictures and views that take taps or swipes
-//   tree                   the key window's whole view tree
+// Its commands are one table in ui_shell.cc (name, arguments, help,
+// handler); "help" lists them. Among them:
+//
+//   list | tree            what is shown / the key window's view tree
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
-//   longpress TARGET
-//   swipe TARGET left|right|up|down
-//   type TEXT              into the focused field
-//   return | delete        the keyboard's return and backspace keys
-//   back                   the top navigation bar's back button
-//   dialog TITLE|INDEX     a button of the top alert
-//   wait SECONDS           lets time pass (the program's clock)
+//   swipe TARGET DIR, type TEXT, back, dialog TITLE|INDEX, wait SECONDS
 //   shot NAME              the screen as NAME.png in the screenshot folder
+//   open NAME [key=value…] pushes the screen registered as NAME (platform
+//                          ClassRegistry) onto the shown navigation stack,
+//                          handing it the arguments (OpenArgumentsReceiver);
+//                          a value with spaces is written key="a b"
 //   quit
 // Blank lines and lines starting with "#" are skipped.
 #pragma once

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/files.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 
@@ -144,6 +147,100 @@ TEST_F(UIShellTest, ScriptsStopAtQuitAndCountFailures) {
   EXPECT_EQ(taps_, 1);
   EXPECT_EQ(out.str(),
             "> # demo\n> tap Log in\ntap Log in\n> tap Nowhere\nerror: nothing on screen shows \"Nowhere\"\n> quit\n");
+}
+
+// ---- open NAME [key=value…] ----
+
+class ShellProbeScreen : public ViewController, public OpenArgumentsReceiver {
+ public:
+  const char* className() const override { return "ShellProbeScreen"; }
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override {
+    if (arguments.contains("bad")) return platform::Status::invalidArgument("bad is not an argument of this screen");
+    received = arguments;
+    return platform::Status::ok();
+  }
+  platform::Dictionary received;
+};
+
+class ShellPlainScreen : public ViewController {
+ public:
+  const char* className() const override { return "ShellPlainScreen"; }
+};
+
+class UIShellOpenTest : public ::testing::Test {
+ protected:
+  UIShellOpenTest() {
+    auto& r = platform::ClassRegistry::shared();
+    r.registerClass<ViewController>("ShellProbeScreen", [this] {
+      probe_ = std::make_shared<ShellProbeScreen>();
+      return probe_;
+    });
+    r.registerClass<ViewController>("ShellPlainScreen", [] { return std::make_shared<ShellPlainScreen>(); });
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+  }
+  ~UIShellOpenTest() override {
+    window_->setVisible(false);
+    platform::ClassRegistry::shared().unregisterClass("ShellProbeScreen");
+    platform::ClassRegistry::shared().unregisterClass("ShellPlainScreen");
+  }
+
+  platform::ScopedManualClock clock_;
+  platform::ScopedTestHome home_;
+  std::shared_ptr<Window> window_ = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  std::shared_ptr<NavigationController> nav_ =
+      std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  std::shared_ptr<ShellProbeScreen> probe_;
+  UIShell shell_{home_.base() + "/shots"};
+};
+
+TEST_F(UIShellOpenTest, PushesARegisteredScreenWithItsArguments) {
+  const auto r = shell_.execute("open ShellProbeScreen convId=2002 titleStr=\"王 芳\" fromType=5");
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(r.output, "opened ShellProbeScreen");
+  ASSERT_TRUE(probe_);
+  EXPECT_EQ(nav_->topViewController(), probe_.get());
+  EXPECT_EQ(probe_->received.keys(), (std::vector<std::string>{"convId", "titleStr", "fromType"}));
+  EXPECT_EQ(probe_->received.stringForKey("titleStr"), "王 芳");
+  EXPECT_EQ(probe_->received.intForKey("fromType"), 5);
+
+  ASSERT_TRUE(shell_.execute("open ShellPlainScreen").ok);  // none needed
+  EXPECT_STREQ(nav_->topViewController()->className(), "ShellPlainScreen");
+}
+
+TEST_F(UIShellOpenTest, UnknownNamesAndBadArgumentsSayWhyAndPushNothing) {
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"open", "open NAME [key=value…]"},
+      {"open ShellProbeScreen convId", "open ShellProbeScreen: \"convId\" is not key=value"},
+      {"open ShellProbeScreen =2002", "open ShellProbeScreen: \"=2002\" is not key=value"},
+      {"open ShellProbeScreen a=1 a=2", "open ShellProbeScreen: a is given twice"},
+      {"open ShellProbeScreen a=\"1 2", "open ShellProbeScreen: the value of a has no closing quote"},
+      {"open ShellProbeScreen bad=1", "ShellProbeScreen: bad is not an argument of this screen"},
+      {"open ShellPlainScreen a=1", "ShellPlainScreen takes no arguments"},
+  };
+  for (const auto& c : cases) {
+    const auto r = shell_.execute(c.line);
+    EXPECT_FALSE(r.ok) << c.line;
+    EXPECT_EQ(r.output, c.error) << c.line;
+  }
+  const auto unknown = shell_.execute("open NoSuchScreen x=1");
+  EXPECT_FALSE(unknown.ok);
+  EXPECT_EQ(unknown.output.rfind("no screen is registered as \"NoSuchScreen\" (registered: ", 0), 0u)
+      << unknown.output;
+  EXPECT_NE(unknown.output.find("ShellPlainScreen, ShellProbeScreen"), std::string::npos) << unknown.output;
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
+TEST_F(UIShellOpenTest, HelpListsEveryCommandOfTheTable) {
+  const auto r = shell_.execute("help");
+  ASSERT_TRUE(r.ok);
+  for (const char* usage : {"list", "tap TARGET", "swipe TARGET left|right|up|down", "wait SECONDS", "shot NAME",
+                            "open NAME [key=value…]", "quit"}) {
+    EXPECT_NE(("\n" + r.output).find(std::string("\n") + usage + " "), std::string::npos) << usage << "\n" << r.output;
+  }
 }
 
 }  // namespace
