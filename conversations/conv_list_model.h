@@ -39,6 +39,12 @@ class ConvListStore {
   virtual void setAllMsgToReadOfConv(const store::Conversation& conv) = 0;
   // Unread messages of all active service accounts (the service-list entry).
   virtual std::int32_t getUnreadMsgCountOfPS() = 0;
+  // The messenger's unread total (called off the main thread).
+  virtual std::int32_t getAllNumNotReadedMessge() = 0;
+  // Display flag 1: the recent list no longer returns it; messages stay.
+  virtual void hideConversation(const std::string& convId) = 0;
+  // Pins (flag 1) or unpins (0); answers the server-adjusted time.
+  virtual std::int32_t setTop(std::int32_t flag, const std::string& convId) = 0;
 
   // The store facade of the logged-in user.
   static ConvListStore& dao();
@@ -46,6 +52,7 @@ class ConvListStore {
 
 // What a change asks the screen to redisplay.
 struct ListChange {
+  // SortedWhole: the order changed (the model has sorted); redisplay all.
   enum class Table { None, Rows, Whole, SortedWhole };
   Table table = Table::None;
   std::vector<std::size_t> rows;  // indexes into items() when table is Rows
@@ -93,9 +100,11 @@ class ConvListModel {
   // "emp_login_type"} entries.
   ListChange applyPresence(const platform::Array& changes);
   // A colleague's logo changed: group rows with that member, the single chat
-  // with that partner. `rebuildGroupLogo` is called for each group row hit.
-  ListChange applyLogoChange(std::int32_t empId, const std::string& logo,
-                             const std::function<void(const store::Conversation&)>& rebuildGroupLogo);
+  // with that partner. `groupMemberHit` is called for each group row hit,
+  // with the member whose logo changed.
+  ListChange applyLogoChange(
+      std::int32_t empId, const std::string& logo,
+      const std::function<void(const store::Conversation&, store::Emp& member)>& groupMemberHit);
   // Every listed conversation becomes read (the "all read" button).
   ListChange markAllRead();
   // Takes the conversation out of the list (delete, hide). False when it was
@@ -106,10 +115,12 @@ class ConvListModel {
   int dropped() const { return dropped_; }
 
  private:
-  // The fresh conversation takes the place of the listed one, or enters the
-  // list (at the top before sorting); the cap drops the last.
+  // The fresh conversation takes the place of the listed one (the rows from
+  // its old to its new place change), or enters the list (at the top before
+  // sorting; the cap drops the last).
   ListChange reloadConversation(const std::string& convId, bool badgeForBroadcastKinds);
   ListChange insertDraftConversation(const std::string& convId);
+  ListChange storeEvent(int cmdId, const platform::Dictionary& info);
   void insertAtTopWithCap(ConvPtr conv);
   void rebuildIndex();
   ListChange rowOf(const std::string& convId) const;
