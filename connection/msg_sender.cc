@@ -54,6 +54,16 @@ void MsgSender::setSendAckFilter(SendAckFilter filter) {
   filter_ = std::move(filter);
 }
 
+void MsgSender::setReadNoticeHooks(ReadNoticeHooks hooks) {
+  std::lock_guard<std::mutex> lock(mu_);
+  readHooks_ = std::move(hooks);
+}
+
+MsgSender::ReadNoticeHooks MsgSender::readNoticeHooks() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return readHooks_;
+}
+
 std::vector<std::uint8_t> MsgSender::fileBody(std::int32_t fileSize, const std::string& name, const std::string& url) {
   std::vector<std::uint8_t> out(kFileBodySize, 0);
   agent::storeBe32(out.data(), static_cast<std::uint32_t>(fileSize));
@@ -194,8 +204,8 @@ void MsgSender::processMsgReadAck(const agent::HostRecord& record) {
   const auto sender = static_cast<std::int32_t>(readU32(body, 8));
   const auto ids = store::uVarloDAO::getDatabase().getMsgIdArrayByOriginMsgId(key, sender);
   if (ids.empty()) return;
-  // Marking the read notices as accepted is the receipt store's (it
-  // observes this post).
+  const ReadNoticeHooks hooks = readNoticeHooks();
+  if (hooks.accepted) hooks.accepted(ids);
   conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kReadNoticeResult,
              Dictionary{{foundation::kMsgIdKey, ids.front()}, {foundation::kOriginMsgIdKey, key}});
 }
@@ -207,6 +217,12 @@ void MsgSender::processMsgReadNotice(const agent::HostRecord& record) {
   const auto sender = static_cast<std::int32_t>(readU32(body, 4));
   const std::string key = std::to_string(static_cast<std::int64_t>(readU64(body, 8)));
   const auto readTime = static_cast<std::int32_t>(readU32(body, 17));
+  const ReadNoticeHooks hooks = readNoticeHooks();
+  if (hooks.noticeOfOther) {
+    hooks.noticeOfOther(Dictionary{
+        {"origin_msg_id", key}, {"emp_id", reader}, {"read_time", readTime}, {"receiver_emp_id", sender}});
+    return;
+  }
   const auto ids = store::uVarloDAO::getDatabase().getMsgIdArrayByOriginMsgId(key, sender);
   if (ids.empty()) {
     debug("收到了已读回执，但是本地还没有保存这条消息");

@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "agent/packet.h"
+#include "platform/value.h"
 
 namespace store {
 class ConvRecord;
@@ -44,6 +46,15 @@ class MsgSender {
   // Takes a send answer before the ordinary handling (the recall answer
   // shares command 62); true when it consumed it.
   using SendAckFilter = std::function<bool(const agent::HostRecord&)>;
+  // The receipt store's side of read notices (message thread). Once
+  // installed, a recipient's notice (75) goes to `noticeOfOther` as
+  // {"origin_msg_id", "emp_id", "read_time", "receiver_emp_id"}, which stores
+  // or parks it and announces what it stored; `accepted` gets the local ids
+  // whose read notice the server accepted (74) before cmdId 39 is posted.
+  struct ReadNoticeHooks {
+    std::function<void(const platform::Dictionary& notice)> noticeOfOther;
+    std::function<void(const std::vector<std::string>& msgIds)> accepted;
+  };
 
   explicit MsgSender(conn& c);
 
@@ -62,6 +73,7 @@ class MsgSender {
   void processMsgReadAck(const agent::HostRecord& record);
   void processMsgReadNotice(const agent::HostRecord& record);
   void setSendAckFilter(SendAckFilter filter);
+  void setReadNoticeHooks(ReadNoticeHooks hooks);
 
   // Sends a stored record again with its own message id; text, files and
   // long messages only.
@@ -80,9 +92,12 @@ class MsgSender {
   bool send(const std::string& convId, int convType, int msgType, std::span<const std::uint8_t> body,
             std::int64_t msgId, std::int32_t time, int receiptMsgFlag, bool groupForOthers);
 
+  ReadNoticeHooks readNoticeHooks();
+
   conn& conn_;
   std::mutex mu_;
   SendAckFilter filter_;
+  ReadNoticeHooks readHooks_;
 };
 
 }  // namespace connection

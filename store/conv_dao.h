@@ -234,6 +234,10 @@ class ConvDAO : public virtual uVarlo {
   void deleteMsgFile(const platform::Dictionary& row);
   bool canDeleteFile(const platform::Dictionary& row);
   std::shared_ptr<ConvRecord> getConvRecordByDicData(const platform::Dictionary& row);
+  // The receipt store's tip for a record with receipt flag 1 or 100 (it may
+  // set isDavEdiMsgRead too): the row mapper fills receiptTips with it.
+  // Thread-safe; empty removes it.
+  static void setReceiptTips(std::function<std::string(ConvRecord&)> tips);
 
   // ---------------- upkeep and bulk reads (record_upkeep.cc) ----------------
   // After an upload: text changes nothing (logged); a file gets the new body
@@ -439,6 +443,8 @@ class ConvDAO : public virtual uVarlo {
 };
 
 // Helpers shared by the store's .cc files.
+// The receipt store's tip (ConvDAO::setReceiptTips) on a receipt record.
+void fillReceiptTips(ConvRecord& record);
 namespace conv_dao_detail {
 // origin_msg_id as a 64-bit number: the digits before the first "|".
 std::int64_t originNumber(const std::string& stored);

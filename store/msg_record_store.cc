@@ -111,6 +111,7 @@ std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& ro
   r->empStatus = row["emp_status"].intValue();
   r->empLoginType = row["emp_login_type"].intValue();
   r->conv_title = row["conv_title"].stringValue();
+  fillReceiptTips(*r);
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/log_util.h"
+#include "foundation/msg_util.h"
 #include "platform/ascii.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
@@ -37,7 +38,8 @@ Dictionary ConvDAO::getNewPinMsgs(const std::string& convId) {
     const std::int32_t receipt = row["receipt_msg_flag"].intValue();
     const bool text = row["msg_type"].intValue() == kMsgTypeText;
     if (receipt == kReceiptMsgFlag || receipt == kDavediMsgFlag ||
-        (text && lowered(row["msg_body"].stringValue()).find(mention) != std::string::npos)) {
+        (text && (lowered(row["msg_body"].stringValue()).find(mention) != std::string::npos ||
+                  foundation::StringUtil::isAtAllMsg(row["msg_body"].stringValue())))) {
       pins.push_back(Value::object(getConvRecordByDicData(row)));
     } else if (i == 0) {
       Dictionary jump = row;

@@ -1,5 +1,7 @@
 // Receipt read states of ConvDAO: who is expected to read a receipt message
 // this user sent.
+#include <mutex>
+
 #include "foundation/log_util.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
@@ -8,6 +10,36 @@ namespace store {
 
 using platform::Dictionary;
 using platform::Value;
+
+namespace {
+
+std::mutex& receiptTipsMu() {
+  static auto* mu = new std::mutex();
+  return *mu;
+}
+
+std::function<std::string(ConvRecord&)>& receiptTipsSource() {
+  static auto* tips = new std::function<std::string(ConvRecord&)>();
+  return *tips;
+}
+
+}  // namespace
+
+void ConvDAO::setReceiptTips(std::function<std::string(ConvRecord&)> tips) {
+  std::lock_guard<std::mutex> lock(receiptTipsMu());
+  receiptTipsSource() = std::move(tips);
+}
+
+// Fills the tip of a receipt record; a record of another kind keeps none.
+void fillReceiptTips(ConvRecord& record) {
+  if (!record.isReceiptMsg() && !record.isDavediMsg()) return;
+  std::function<std::string(ConvRecord&)> tips;
+  {
+    std::lock_guard<std::mutex> lock(receiptTipsMu());
+    tips = receiptTipsSource();
+  }
+  if (tips) record.receiptTips = tips(record);
+}
 
 void ConvDAO::processReceiptMsg(const Dictionary& msg, std::int32_t msgId) {
   const std::int32_t receipt = msg["receipt_msg_flag"].intValue();

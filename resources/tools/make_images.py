@@ -712,6 +712,15 @@ def guide_page(c, index):
         centred_text(c, "进入", 19, y + 10, bottom, bold=True)
 
 
+# The chat's pinned-message bar marks a read-confirmation message with a red pin.
+@picture("dingxiaoxi", 16, 16)
+def _(c):
+    c.line([(8, 9), (8, 15.5)], 1.4, GREY)
+    c.rrect(4.5, 6.5, 7, 3, 1, RED)
+    c.rrect(5.5, 1, 5, 6.5, 1.2, RED)
+    c.circle(8, 3.5, 1, WHITE, 0.6)
+
+
 # ---- Writing -----------------------------------------------------------------
 
 
