@@ -397,6 +397,75 @@ void enableDragBackOfNavigationController(ui::ViewController& controller) {
   if (auto* nav = controller.navigationController()) nav->interactivePopGestureRecognizer().setEnabled(true);
 }
 
+namespace {
+std::weak_ptr<MainTabsAccess>& mainTabs() {
+  static std::weak_ptr<MainTabsAccess> access;  // main thread
+  return access;
+}
+}  // namespace
+
+void setMainTabsAccess(std::weak_ptr<MainTabsAccess> access) { mainTabs() = std::move(access); }
+
+void showTabar(ui::ViewController& controller) {
+  if (auto tabs = mainTabs().lock()) {
+    tabs->showTabar();
+  } else if (auto* own = controller.tabBarController()) {
+    own->tabBar().setHidden(false);
+  }
+}
+
+void hideTabBar(ui::ViewController& controller) {
+  if (auto tabs = mainTabs().lock()) {
+    tabs->hideTabar();
+  } else if (auto* own = controller.tabBarController()) {
+    own->tabBar().setHidden(true);
+  }
+}
+
+void showChatPage(ui::ViewController&) {
+  if (auto tabs = mainTabs().lock()) tabs->showChatPage();
+}
+
+ui::ViewController* getContactViewController(ui::ViewController&) {
+  auto tabs = mainTabs().lock();
+  return tabs ? tabs->conversationListRoot() : nullptr;
+}
+
+void setSearchResultsTitle(std::string_view title, ui::ViewController& controller) {
+  auto& root = *controller.view();
+  ui::View* existing = root.viewWithTag(kSearchResultsTitleTag);
+  if (title.empty()) {
+    if (existing) existing->removeFromSuperview();
+    return;
+  }
+  auto* label = dynamic_cast<ui::Label*>(existing);
+  if (!label) {
+    auto made = std::make_shared<ui::Label>(ui::Rect(20, 100, root.bounds().width() - 40, 30));
+    made->setTag(kSearchResultsTitleTag);
+    made->setTextAlignment(ui::TextAlignment::Center);
+    made->setFont(ui::Font::systemFont(16));
+    made->setTextColor(getCustomGrayFontColor());
+    made->setUserInteractionEnabled(false);
+    made->setAutoresizingMask(ui::kFlexibleWidth);
+    label = made.get();
+    root.addSubview(made);
+  }
+  label->setText(std::string(title));
+  root.bringSubviewToFront(label);
+}
+
+std::shared_ptr<ui::Label> makeWaterMarkLabel(ui::Point origin, const std::string& text) {
+  auto label = std::make_shared<ui::Label>(ui::Rect(origin.x, origin.y, 200, 100));
+  label->setUserInteractionEnabled(false);
+  label->setNumberOfLines(0);
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setFont(ui::Font::systemFont(18));
+  label->setTextColor(ui::Color::rgba(0.78, 0.78, 0.78, 0.3));
+  label->setText(text);
+  label->setTransform(ui::AffineTransform::rotation(-std::numbers::pi / 4));
+  return label;
+}
+
 }  // namespace foundation::UIAdapterUtil
 
 namespace foundation::FontUtil {
@@ -407,14 +476,23 @@ platform::ui::Font getLastMsgFontOfConvList() { return platform::ui::Font::syste
 
 namespace foundation::PSBackButtonUtil {
 
+namespace {
+// 70 points, widened by how much `shown` is wider than the "back" text.
+double backButtonWidth(const std::string& shown, const std::string& back) {
+  namespace ui = platform::ui;
+  const ui::Font font = ui::Font::systemFont(17);
+  const double wider = ui::textMeasurer()->singleLineSize(shown, font).width -
+                       ui::textMeasurer()->singleLineSize(back, font).width;
+  return 70 + std::max(0.0, wider);
+}
+}  // namespace
+
 std::shared_ptr<platform::ui::Button> initBackButton(std::string_view title) {
   namespace ui = platform::ui;
   const std::string back = StringUtil::getLocalizableString("back");
   const std::string shown = title.empty() ? back : std::string(title);
   const ui::Font font = ui::Font::systemFont(17);
-  const double wider = ui::textMeasurer()->singleLineSize(shown, font).width -
-                       ui::textMeasurer()->singleLineSize(back, font).width;
-  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(0, 0, 70 + std::max(0.0, wider), 40));
+  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(0, 0, backButtonWidth(shown, back), 40));
   ui::Image background = StringUtil::getImageByResName("left_button_bg.png");
   if (!background.isNull()) background = background.resizable({0, 25, 0, 6});
   button->setBackgroundImage(background);
@@ -424,6 +502,17 @@ std::shared_ptr<platform::ui::Button> initBackButton(std::string_view title) {
   button->setTitleColor(ui::Color::whiteColor());
   button->setTitleColor(ui::Color::grayColor(), ui::kControlStateHighlighted);
   return button;
+}
+
+void showNoReadNum(platform::ui::Button& button, std::string_view title, std::int32_t unread) {
+  namespace ui = platform::ui;
+  const std::string back = StringUtil::getLocalizableString("back");
+  std::string shown = title.empty() ? back : std::string(title);
+  if (unread != 0) shown += "(" + std::to_string(unread) + ")";
+  button.setTitle(shown);
+  ui::Rect frame = button.frame();
+  frame.size.width = backButtonWidth(shown, back);
+  button.setFrame(frame);
 }
 
 }  // namespace foundation::PSBackButtonUtil

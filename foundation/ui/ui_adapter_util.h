@@ -4,7 +4,9 @@
 // FontUtil: the three fonts of the conversation list.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +20,7 @@
 
 namespace platform::ui {
 class Button;
+class Label;
 class NavigationBar;
 class NavigationController;
 class NavigationItem;
@@ -190,6 +193,38 @@ void enableDragBackOfNavigationController(ui::ViewController& controller);
 bool isLandscap();
 bool isPortrait();
 
+// ---- The main tabs ----
+// What the main tab bar offers the layers below it; the main tabs register
+// theirs (held weakly) while they exist.
+class MainTabsAccess {
+ public:
+  virtual ~MainTabsAccess() = default;
+  virtual void showTabar() = 0;
+  virtual void hideTabar() = 0;
+  virtual void showChatPage() = 0;
+  // The root of the chats stack (the conversation list), or null.
+  virtual ui::ViewController* conversationListRoot() const = 0;
+};
+void setMainTabsAccess(std::weak_ptr<MainTabsAccess> access);
+// Show / hide the main tab bar; without main tabs, the bar of the
+// controller's own tab bar controller, if any.
+void showTabar(ui::ViewController& controller);
+void hideTabBar(ui::ViewController& controller);
+// Selects the chats tab; nothing without main tabs.
+void showChatPage(ui::ViewController& controller);
+// The conversation list (the chats tab's root), or null.
+ui::ViewController* getContactViewController(ui::ViewController& controller);
+
+// The title over a screen's empty search results (a centred grey label,
+// tag kSearchResultsTitleTag, on the controller's view); "" removes it.
+inline constexpr int kSearchResultsTitleTag = 8130;
+void setSearchResultsTitle(std::string_view title, ui::ViewController& controller);
+
+// One watermark label: 200 × 100 at `origin`, the text centred on any number
+// of lines in the 18-point system font, grey 0.78 at alpha 0.3, turned by
+// -45 degrees, not touchable.
+std::shared_ptr<ui::Label> makeWaterMarkLabel(ui::Point origin, const std::string& text);
+
 }  // namespace foundation::UIAdapterUtil
 
 namespace foundation::PSBackButtonUtil {
@@ -198,6 +233,9 @@ namespace foundation::PSBackButtonUtil {
 // title shows "back"); "left_button_bg.png" with caps 0, 25, 0, 6; the title
 // right-aligned in the 17-point system font, grey when highlighted.
 std::shared_ptr<platform::ui::Button> initBackButton(std::string_view title);
+// The title ("back" when empty) followed by "(unread)" when unread is not 0,
+// the button widened as initBackButton widens it.
+void showNoReadNum(platform::ui::Button& button, std::string_view title, std::int32_t unread);
 }  // namespace foundation::PSBackButtonUtil
 
 namespace foundation::FontUtil {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "foundation/localized_strings.h"
 #include "foundation/ui/person_logo.h"
 #include "foundation/ui/tests/widget_test_env.h"
@@ -122,6 +124,82 @@ TEST_F(AdapterTest, DragBackIsSwitchedOnlyInsideANavigationController) {
   EXPECT_TRUE(nav->interactivePopGestureRecognizer().isEnabled());
   ui::ViewController alone;
   disableDragBackOfNavigationController(alone);  // nothing to switch
+}
+
+TEST_F(AdapterTest, UnreadBackButtonAddsTheCountAndWidens) {
+  const std::string back = StringUtil::getLocalizableString("back");
+  const double backWidth = ui::textMeasurer()->singleLineSize(back, ui::Font::systemFont(17)).width;
+  struct Case {
+    std::string title;
+    std::int32_t unread;
+    std::string shown;
+  };
+  const Case cases[] = {{"", 0, back}, {"", 3, back + "(3)"}, {"消息", 0, "消息"}, {"消息", 120, "消息(120)"}};
+  for (const Case& c : cases) {
+    auto button = PSBackButtonUtil::initBackButton(c.title);
+    PSBackButtonUtil::showNoReadNum(*button, c.title, c.unread);
+    EXPECT_EQ(button->currentTitle(), c.shown);
+    const double wider = ui::textMeasurer()->singleLineSize(c.shown, ui::Font::systemFont(17)).width - backWidth;
+    EXPECT_DOUBLE_EQ(button->frame().width(), 70 + std::max(0.0, wider)) << c.shown;
+  }
+}
+
+// Main tabs that record what the foundation forwards to them.
+class RecordingTabs : public MainTabsAccess {
+ public:
+  void showTabar() override { calls += "show "; }
+  void hideTabar() override { calls += "hide "; }
+  void showChatPage() override { calls += "chats "; }
+  ui::ViewController* conversationListRoot() const override { return list; }
+  std::string calls;
+  ui::ViewController* list = nullptr;
+};
+
+TEST_F(AdapterTest, TabOperationsGoToTheMainTabsElseToTheOwnTabBar) {
+  auto tabs = std::make_shared<ui::TabBarController>();
+  auto root = std::make_shared<ui::ViewController>();
+  tabs->setViewControllers({root});
+  hideTabBar(*root);
+  EXPECT_TRUE(tabs->tabBar().isHidden());
+  showTabar(*root);
+  EXPECT_FALSE(tabs->tabBar().isHidden());
+  showChatPage(*root);  // no main tabs: nothing
+  EXPECT_EQ(getContactViewController(*root), nullptr);
+
+  auto main = std::make_shared<RecordingTabs>();
+  main->list = root.get();
+  setMainTabsAccess(main);
+  hideTabBar(*root);
+  showTabar(*root);
+  showChatPage(*root);
+  EXPECT_EQ(main->calls, "hide show chats ");
+  EXPECT_FALSE(tabs->tabBar().isHidden());
+  EXPECT_EQ(getContactViewController(*root), root.get());
+  main.reset();  // held weakly
+  EXPECT_EQ(getContactViewController(*root), nullptr);
+}
+
+TEST_F(AdapterTest, SearchResultsTitleIsOneLabelAndEmptyRemovesIt) {
+  ui::ViewController screen;
+  setSearchResultsTitle("无结果", screen);
+  setSearchResultsTitle("没有找到", screen);
+  int labels = 0;
+  for (const auto& v : screen.view()->subviews()) labels += v->tag() == kSearchResultsTitleTag;
+  EXPECT_EQ(labels, 1);
+  auto* label = dynamic_cast<ui::Label*>(screen.view()->viewWithTag(kSearchResultsTitleTag));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "没有找到");
+  setSearchResultsTitle("", screen);
+  EXPECT_EQ(screen.view()->viewWithTag(kSearchResultsTitleTag), nullptr);
+}
+
+TEST_F(AdapterTest, WatermarkLabelIsTurnedAndUntouchable) {
+  auto label = makeWaterMarkLabel({-15, 120}, "VESK\n持有人:a");
+  EXPECT_EQ(label->frame().size, (ui::Size{200, 100}));
+  EXPECT_EQ(label->transform(), ui::AffineTransform::rotation(-std::numbers::pi / 4));
+  EXPECT_FALSE(label->isUserInteractionEnabled());
+  EXPECT_EQ(label->numberOfLines(), 0);
+  EXPECT_EQ(label->text(), "VESK\n持有人:a");
 }
 
 TEST_F(AdapterTest, ButtonStyleCentresImageAndTitleWithAtLeastTenPoints) {

@@ -1,0 +1,52 @@
+#include "chat/talk_session_view_controller.h"
+
+#include "foundation/ui/ui_adapter_util.h"
+#include "platform/ui/label.h"
+#include "platform/ui/window.h"
+
+namespace chat {
+
+namespace ui = platform::ui;
+
+std::shared_ptr<talkSessionViewController> talkSessionViewController::getTalkSession() {
+  // Lives for the process: openers and the private-chat tick hold on to it.
+  static auto* instance = new std::shared_ptr<talkSessionViewController>(
+      std::make_shared<talkSessionViewController>(Tag{}));
+  return *instance;
+}
+
+talkSessionViewController::talkSessionViewController(Tag) {}
+
+void talkSessionViewController::removeConvNotification() {
+  // The stand-in observes nothing yet.
+}
+
+void talkSessionViewController::viewDidLoad() {
+  foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
+  auto& root = *view();
+  const double width = ui::Screen::bounds().size.width;
+  line_ = std::make_shared<ui::Label>(ui::Rect(16, 120, width - 32, 44));
+  line_->setFont(ui::Font::systemFont(16));
+  line_->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
+  line_->setTextAlignment(ui::TextAlignment::Center);
+  line_->setNumberOfLines(0);
+  line_->setText(kNotBuiltLine);
+  root.addSubview(line_);
+  title_ = std::make_shared<ui::Label>(ui::Rect(16, 170, width - 32, 24));
+  title_->setFont(ui::Font::systemFont(14));
+  title_->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
+  title_->setTextAlignment(ui::TextAlignment::Center);
+  root.addSubview(title_);
+}
+
+void talkSessionViewController::viewWillAppear(bool) {
+  setTitle(titleStr);
+  title_->setText(titleStr + (convId.empty() ? "" : " · " + convId));
+  needUpdateTag = false;
+}
+
+void talkSessionViewController::resetForTesting() {
+  static_cast<ChatScreenState&>(*this) = ChatScreenState();
+}
+
+}  // namespace chat

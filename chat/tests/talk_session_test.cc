@@ -1,0 +1,53 @@
+// The one chat screen until it is built: one instance for every opener, the
+// state openers set, and the line saying the chat is not built yet.
+#include <gtest/gtest.h>
+
+#include "chat/talk_session_view_controller.h"
+#include "foundation/tests/foundation_test_env.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
+
+namespace chat {
+namespace {
+
+namespace ui = platform::ui;
+
+class TalkSessionTest : public foundation::testing::FoundationTest {
+ protected:
+  ~TalkSessionTest() override {
+    window_->setRootViewController(nullptr);
+    talkSessionViewController::getTalkSession()->resetForTesting();
+  }
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  ui::UIDriver driver_;
+};
+
+TEST_F(TalkSessionTest, OneInstanceShowsTheConversationItWasGiven) {
+  auto talk = talkSessionViewController::getTalkSession();
+  EXPECT_EQ(talkSessionViewController::getTalkSession(), talk);
+  EXPECT_TRUE(talk->getConvid().empty());
+  talk->talkType = kTalkTypeGroup;
+  talk->convId = "g42";
+  talk->titleStr = "项目组";
+  talk->needUpdateTag = true;
+  talk->last_msg_id = kGroupNotCreated;
+  talk->fromType = kFromMsgSearchHit;
+
+  window_->makeKeyAndVisible();
+  window_->setRootViewController(std::make_shared<ui::NavigationController>(talk));
+  driver_.settle();
+  EXPECT_EQ(talk->title(), "项目组");
+  EXPECT_NE(driver_.findByText(talkSessionViewController::kNotBuiltLine), nullptr);
+  EXPECT_NE(driver_.findByText("项目组 · g42"), nullptr);
+  EXPECT_FALSE(talk->needUpdateTag);  // the reload it asked for is done
+  EXPECT_EQ(talk->getConvid(), "g42");
+
+  talk->resetForTesting();
+  EXPECT_TRUE(talk->convId.empty());
+  EXPECT_EQ(talk->last_msg_id, 0);
+}
+
+}  // namespace
+}  // namespace chat
