@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ui/person_logo.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
@@ -47,6 +48,7 @@ class LastRecordView : public ui::View {
     double x = 0;
     ui::Color color;        // text and ellipsis
     std::string imageName;  // emoji: the picture's resource name ("" when the code names none)
+    double width = 0;       // text: the sum of its characters' advances
   };
 
   LastRecordView();
@@ -84,6 +86,10 @@ std::string faceIconName(const std::string& code);
 // The text cut into plain pieces and emoji codes ("[/" ... "]"); a robot
 // answer stays one piece.
 std::vector<std::string> splitEmojiPieces(const std::string& text);
+
+// What the logo rules need of a person and of a conversation.
+foundation::LogoPerson logoPersonOf(const store::Emp& emp);
+foundation::LogoConversation logoConversationOf(const store::Conversation& conv);
 
 class QueryResultCell;
 

@@ -5,6 +5,7 @@
 
 #include "connection/conn.h"
 #include "connection/login_conn.h"
+#include "conversations/query_result_cell.h"
 #include "foundation/conn_events.h"
 #include "foundation/emp_logo_fail_list.h"
 #include "foundation/emp_logo_files.h"
@@ -42,16 +43,6 @@ class ConnAvatarHost final : public store::AvatarHost {
   connection::conn& c_;
 };
 
-foundation::LogoPerson logoPersonOf(const store::Emp& emp) {
-  foundation::LogoPerson p;
-  p.empId = emp.emp_id;
-  p.empSex = emp.emp_sex;
-  p.empStatus = emp.emp_status();
-  p.loginType = emp.loginType();
-  p.isRobot = emp.isRobot();
-  return p;
-}
-
 std::shared_ptr<platform::ui::Image> shared(platform::ui::Image image) {
   if (image.isNull()) return nullptr;
   return std::make_shared<platform::ui::Image>(std::move(image));
@@ -60,10 +51,10 @@ std::shared_ptr<platform::ui::Image> shared(platform::ui::Image image) {
 class UiLogoServices final : public store::LogoServices {
  public:
   std::shared_ptr<platform::ui::Image> getEmpLogoWithoutDownload(const store::Emp& emp) override {
-    return shared(foundation::ImageUtil::getEmpLogoWithoutDownload(logoPersonOf(emp)));
+    return shared(foundation::ImageUtil::getEmpLogoWithoutDownload(conversations::logoPersonOf(emp)));
   }
   std::shared_ptr<platform::ui::Image> getDefaultLogo(const store::Emp& emp) override {
-    return shared(foundation::ImageUtil::getDefaultLogo(logoPersonOf(emp)));
+    return shared(foundation::ImageUtil::getDefaultLogo(conversations::logoPersonOf(emp)));
   }
   void downloadUserLogo(const std::string& empId, const std::string& logo, bool needSaveUrl) override {
     foundation::StringUtil::downloadUserLogo(empId, logo, needSaveUrl);

@@ -506,6 +506,35 @@ def _(c):
     c.fill(LIGHT_GREY)
 
 
+# The conversation list's member grid behind up to four member logos.
+@picture("group_logo_bg", 40, 40)
+def _(c):
+    c.rrect(0, 0, 40, 40, 6, LIGHT_GREY)
+
+
+# A message still on its way: a grey clock.
+@picture("sending_status", 19, 19)
+def _(c):
+    c.ring(9.5, 9.5, 7.5, 1.6, GREY)
+    c.line([(9.5, 5), (9.5, 9.5), (12.5, 11.5)], 1.5, GREY)
+
+
+# A message the server refused: a red disc with a white "!".
+@picture("send_fail", 19, 19)
+def _(c):
+    c.circle(9.5, 9.5, 9, RED)
+    c.line([(9.5, 4.5), (9.5, 11)], 2.2, WHITE)
+    c.circle(9.5, 14.3, 1.3, WHITE)
+
+
+# The swipe menu's delete button outside the VESK build: a white bin.
+@picture("cellMenueDelete", 24, 24)
+def _(c):
+    c.rrect(4, 4, 16, 2.2, 1, WHITE)
+    c.rrect(9, 1.5, 6, 3, 1, WHITE)
+    c.polygon([(5.5, 7.5), (18.5, 7.5), (17, 22), (7, 22)], WHITE)
+
+
 def conversation_logo(name, colour, glyph):
     @picture(name, 40, 40)
     def draw(c):
