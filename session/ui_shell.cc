@@ -350,6 +350,8 @@ UIShell::Result cmdOpen(ShellContext& c) {
   if (!stack) return fail("no navigation stack is shown to push " + name + " onto");
   auto screen = platform::ui::makeScreen(name);
   if (!screen) return fail(name + " could not be made");
+  // A shared screen (the one chat screen) may already be on a stack.
+  if (screen->parentViewController()) return fail(name + " is already shown; go back to it or leave it first");
   if (!arguments->empty()) {
     auto* receiver = dynamic_cast<platform::ui::OpenArgumentsReceiver*>(screen.get());
     if (!receiver) return fail(name + " takes no arguments");

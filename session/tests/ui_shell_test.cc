@@ -234,6 +234,17 @@ TEST_F(UIShellOpenTest, UnknownNamesAndBadArgumentsSayWhyAndPushNothing) {
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
 }
 
+TEST_F(UIShellOpenTest, AScreenSharedByTheProcessIsNotPushedTwice) {
+  auto shared = std::make_shared<ShellPlainScreen>();
+  platform::ClassRegistry::shared().registerClass<ViewController>("ShellSharedScreen", [shared] { return shared; });
+  ASSERT_TRUE(shell_.execute("open ShellSharedScreen").ok);
+  const auto again = shell_.execute("open ShellSharedScreen");
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.output, "ShellSharedScreen is already shown; go back to it or leave it first");
+  EXPECT_EQ(nav_->viewControllers().size(), 2u);
+  platform::ClassRegistry::shared().unregisterClass("ShellSharedScreen");
+}
+
 TEST_F(UIShellOpenTest, HelpListsEveryCommandOfTheTable) {
   const auto r = shell_.execute("help");
   ASSERT_TRUE(r.ok);
