@@ -1,5 +1,8 @@
 #include "chat/talk_session_view_controller.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/ui/label.h"
 #include "platform/ui/window.h"
@@ -43,6 +46,22 @@ void talkSessionViewController::viewWillAppear(bool) {
   setTitle(titleStr);
   title_->setText(titleStr + (convId.empty() ? "" : " · " + convId));
   needUpdateTag = false;
+}
+
+platform::Status talkSessionViewController::setOpenArguments(const platform::Dictionary& arguments) {
+  static constexpr const char* kKeys[] = {"convId", "titleStr", "talkType", "fromType", "last_msg_id"};
+  for (const auto& [key, value] : arguments) {
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+      return platform::Status::invalidArgument("unknown argument " + key +
+                                               " (convId, titleStr, talkType, fromType, last_msg_id)");
+  }
+  if (arguments.contains("convId")) convId = arguments.stringForKey("convId");
+  if (arguments.contains("titleStr")) titleStr = arguments.stringForKey("titleStr");
+  if (arguments.contains("talkType")) talkType = arguments.intForKey("talkType");
+  if (arguments.contains("fromType")) fromType = arguments.intForKey("fromType");
+  if (arguments.contains("last_msg_id")) last_msg_id = arguments.intForKey("last_msg_id");
+  needUpdateTag = true;
+  return platform::Status::ok();
 }
 
 void talkSessionViewController::resetForTesting() {

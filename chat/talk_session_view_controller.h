@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chat/chat_screen_state.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"
 
 namespace platform::ui {
@@ -16,7 +17,9 @@ class Label;
 
 namespace chat {
 
-class talkSessionViewController : public platform::ui::ViewController, public ChatScreenState {
+class talkSessionViewController : public platform::ui::ViewController,
+                                  public ChatScreenState,
+                                  public platform::ui::OpenArgumentsReceiver {
  public:
   static constexpr char kNotBuiltLine[] = "聊天界面尚未实现";
 
@@ -33,6 +36,10 @@ class talkSessionViewController : public platform::ui::ViewController, public Ch
   void viewWillAppear(bool animated) override;
 
   platform::ui::Label* notBuiltLabel() const { return line_.get(); }
+
+  // Opened by name (the shell's "open"): convId, titleStr, talkType,
+  // fromType and last_msg_id set those fields; another key is refused.
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // Back to a fresh state (tests).
   void resetForTesting();

@@ -49,5 +49,20 @@ TEST_F(TalkSessionTest, OneInstanceShowsTheConversationItWasGiven) {
   EXPECT_EQ(talk->last_msg_id, 0);
 }
 
+TEST_F(TalkSessionTest, OpenedByNameTakesTheStateAsArguments) {
+  auto talk = talkSessionViewController::getTalkSession();
+  ASSERT_TRUE(talk->setOpenArguments(platform::Dictionary{
+                                         {"convId", "2001"}, {"titleStr", "李明"}, {"talkType", "0"}, {"fromType", "5"}})
+                  .isOk());
+  EXPECT_EQ(talk->convId, "2001");
+  EXPECT_EQ(talk->titleStr, "李明");
+  EXPECT_EQ(talk->fromType, kFromMsgSearchHit);
+  EXPECT_TRUE(talk->needUpdateTag);
+  const auto refused = talk->setOpenArguments(platform::Dictionary{{"convid", "9"}});
+  EXPECT_FALSE(refused.isOk());
+  EXPECT_EQ(refused.message(), "unknown argument convid (convId, titleStr, talkType, fromType, last_msg_id)");
+  EXPECT_EQ(talk->convId, "2001");
+}
+
 }  // namespace
 }  // namespace chat
