@@ -56,6 +56,9 @@ class DaoListStore final : public ConvListStore {
   std::int32_t setTop(std::int32_t flag, const std::string& convId) override {
     return store::uVarloDAO::getDatabase().SetTopFlag(flag, convId);
   }
+  std::vector<std::shared_ptr<store::Emp>> getGroupLogoEmpArray(const std::string& convId) override {
+    return store::uVarloDAO::getDatabase().getGroupLogoEmpArrayBy(convId);
+  }
 };
 
 bool isBroadcastKind(std::int32_t type) {
@@ -251,7 +254,7 @@ ListChange ConvListModel::storeEvent(int cmdId, const platform::Dictionary& info
 ListChange ConvListModel::applyGroupMembersChanged(const std::string& convId) {
   ConvPtr conv = find(convId);
   if (!conv) return ListChange::none();
-  conv->getGroupLogoEmpArray();
+  conv->groupLogoEmpArray = store_.getGroupLogoEmpArray(convId);
   return rowOf(convId);
 }
 

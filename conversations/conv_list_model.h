@@ -45,6 +45,8 @@ class ConvListStore {
   virtual void hideConversation(const std::string& convId) = 0;
   // Pins (flag 1) or unpins (0); answers the server-adjusted time.
   virtual std::int32_t setTop(std::int32_t flag, const std::string& convId) = 0;
+  // Up to 4 members whose pictures make the group's logo.
+  virtual std::vector<std::shared_ptr<store::Emp>> getGroupLogoEmpArray(const std::string& convId) = 0;
 
   // The store facade of the logged-in user.
   static ConvListStore& dao();

@@ -25,7 +25,7 @@ Ptr conv(std::string id, std::string time, std::int32_t type = store::kConvSingl
   return c;
 }
 
-class FakeStore final : public ConvListStore {
+class RecordingListStore final : public ConvListStore {
  public:
   std::vector<Ptr> getRecentConversation() override { return recent; }
   Ptr getConversationByConvId(const std::string& id) override {
@@ -44,6 +44,7 @@ class FakeStore final : public ConvListStore {
   std::int32_t getAllNumNotReadedMessge() override { return 0; }
   void hideConversation(const std::string& id) override { hidden.push_back(id); }
   std::int32_t setTop(std::int32_t, const std::string&) override { return 0; }
+  std::vector<std::shared_ptr<store::Emp>> getGroupLogoEmpArray(const std::string&) override { return logoMembers; }
 
   std::vector<Ptr> recent;
   std::map<std::string, Ptr> rows;
@@ -51,6 +52,7 @@ class FakeStore final : public ConvListStore {
   std::vector<std::string> hidden;
   std::int32_t psUnread = 0;
   int lookups = 0;
+  std::vector<std::shared_ptr<store::Emp>> logoMembers;
 };
 
 std::vector<std::string> ids(const ConvListModel& m) {
@@ -72,7 +74,7 @@ class ConvListModelTest : public ::testing::Test {
                        store_.getConversationByConvId("b")});
     store_.lookups = 0;
   }
-  FakeStore store_;
+  RecordingListStore store_;
   ConvListModel model_{store_};
 };
 
@@ -90,7 +92,7 @@ TEST_F(ConvListModelTest, CmdIdTable) {
   struct Case {
     int cmd;
     platform::Dictionary info;
-    std::function<void(FakeStore&, ConvListModel&)> before;  // optional set-up
+    std::function<void(RecordingListStore&, ConvListModel&)> before;  // optional set-up
     T table;
     std::vector<std::size_t> rows;
     bool badge;
@@ -104,14 +106,14 @@ TEST_F(ConvListModelTest, CmdIdTable) {
       {0, {{"conv_id", "x"}, {"rcv_msg_flag", "1"}}, nullptr, T::None, {}, false, abc, nullptr},
       // A new message in c moves it to the top: rows 0 to 2 show new content.
       {2, {{"conv_id", "c"}},
-       [](FakeStore& s, ConvListModel&) { s.rows["c"]->last_record->msg_time = "1700000400"; }, T::Rows,
+       [](RecordingListStore& s, ConvListModel&) { s.rows["c"]->last_record->msg_time = "1700000400"; }, T::Rows,
        {0, 1, 2}, true, {"c", "a", "b"}, nullptr},
       // A new message that keeps the conversation in place: its row only.
-      {2, {{"conv_id", "a"}}, [](FakeStore& s, ConvListModel&) { s.rows["a"]->unread = 1; }, T::Rows, {0}, true,
+      {2, {{"conv_id", "a"}}, [](RecordingListStore& s, ConvListModel&) { s.rows["a"]->unread = 1; }, T::Rows, {0}, true,
        abc, [](const ConvListModel& m) { return m.find("a")->unread == 1; }},
       // Not listed: enters at its sorted place.
       {2, {{"conv_id", "n"}},
-       [](FakeStore& s, ConvListModel&) { s.rows["n"] = conv("n", "1700000250"); }, T::Whole, {}, true,
+       [](RecordingListStore& s, ConvListModel&) { s.rows["n"] = conv("n", "1700000250"); }, T::Whole, {}, true,
        {"a", "n", "b", "c"}, nullptr},
       // Gone from the store: nothing but the badge.
       {2, {{"conv_id", "gone"}}, nullptr, T::None, {}, true, abc, nullptr},
@@ -134,13 +136,13 @@ TEST_F(ConvListModelTest, CmdIdTable) {
       {8, {{"conv_id", "b"}, {"conv_draft", ""}}, nullptr, T::None, {}, false, abc, nullptr},
       // A draft of an unlisted conversation enters at the top, then sorts.
       {8, {{"conv_id", "d"}, {"conv_draft", "x"}},
-       [](FakeStore& s, ConvListModel&) { s.rows["d"] = conv("d", "1600000000"); }, T::SortedWhole, {}, false,
+       [](RecordingListStore& s, ConvListModel&) { s.rows["d"] = conv("d", "1600000000"); }, T::SortedWhole, {}, false,
        {"a", "b", "c", "d"}, nullptr},
       {9, {{"conv_id", "c"}, {"last_msg_time", "1700000900"}}, nullptr, T::SortedWhole, {}, false, {"c", "a", "b"},
        [](const ConvListModel& m) { return m.find("c")->last_record->msg_time == "1700000900"; }},
       {10, {{"conv_id", "a"}}, nullptr, T::None, {}, false, abc, nullptr},
       {11, {{"conv_id", "n"}},
-       [](FakeStore& s, ConvListModel&) { s.rows["n"] = conv("n", "1700000999", store::kConvBroadcastList); },
+       [](RecordingListStore& s, ConvListModel&) { s.rows["n"] = conv("n", "1700000999", store::kConvBroadcastList); },
        T::Whole, {}, true, {"n", "a", "b", "c"}, nullptr},
       {12, {{"conv_id", "b"}}, nullptr, T::Rows, {1}, true, abc,
        [](const ConvListModel& m) { return m.find("b")->unread == 1 && !m.find("b")->is_tip_me; }},
@@ -152,7 +154,7 @@ TEST_F(ConvListModelTest, CmdIdTable) {
       {13, {{"conv_id", "a"}}, nullptr, T::None, {}, false, abc, nullptr},
       // The service-account list entry keeps the accounts' remaining count.
       {13, {{"conv_id", "b"}},
-       [](FakeStore& s, ConvListModel& m) {
+       [](RecordingListStore& s, ConvListModel& m) {
          s.psUnread = 4;
          m.find("b")->conv_type = store::kConvServiceList;
        },
@@ -161,7 +163,7 @@ TEST_F(ConvListModelTest, CmdIdTable) {
        [](const ConvListModel& m) { return m.find("a")->last_record->send_flag == 3; }},
       {14, {{"conv_id", "a"}, {"msg_id", "5"}, {"send_flag", "3"}}, nullptr, T::None, {}, false, abc, nullptr},
       {14, {{"conv_id", "a"}, {"msg_id", "0"}, {"send_flag", "0"}}, nullptr, T::None, {}, false, abc, nullptr},
-      {15, {{"conv_id", "a"}}, [](FakeStore&, ConvListModel& m) { m.find("a")->last_msg_id = -1; }, T::None, {},
+      {15, {{"conv_id", "a"}}, [](RecordingListStore&, ConvListModel& m) { m.find("a")->last_msg_id = -1; }, T::None, {},
        false, abc, [](const ConvListModel& m) { return m.find("a")->last_msg_id == 0; }},
       {17, {{"conv_id", "c"}, {"setTop_Flag", 1}}, nullptr, T::SortedWhole, {}, false, {"c", "a", "b"},
        [](const ConvListModel& m) { return m.find("c")->isSetTop; }},
@@ -252,6 +254,11 @@ TEST_F(ConvListModelTest, LogoChangeRedisplaysEveryGroupWithThatMember) {
       model_.applyLogoChange(7, "v2", [&](const Conversation& g, store::Emp&) { rebuilt.push_back(g.conv_id); });
   EXPECT_EQ(change.rows, (std::vector<std::size_t>{0, 2}));
   EXPECT_EQ(rebuilt, (std::vector<std::string>{"a", "c"}));
+  // Members changed (35): the logo members are read again, that row only.
+  store_.logoMembers = {member, std::make_shared<store::Emp>()};
+  EXPECT_EQ(model_.applyGroupMembersChanged("c").rows, std::vector<std::size_t>{2});
+  EXPECT_EQ(model_.find("c")->groupLogoEmpArray.size(), 2u);
+  EXPECT_EQ(model_.applyGroupMembersChanged("nope").table, ListChange::Table::None);
 }
 
 // ---- Display order -------------------------------------------------------------
