@@ -117,6 +117,10 @@ class IncomingRoad {
     std::string text;  // run, or the picture's file name with extension
   };
   static std::vector<TextPart> seperateMsg(const std::string& body);
+  // The records the registered builder makes of a notice (none without a
+  // builder); the mass-reply copy is made by the same rules, so this road
+  // finds it stored.
+  std::vector<platform::Dictionary> buildRecords(const MsgNotice& n, const platform::Dictionary& base);
 
   std::uint64_t acksSent() const { return acksSent_.load(); }
   // Transactions the road committed for received notices.
@@ -146,7 +150,6 @@ class IncomingRoad {
   void drain(const std::shared_ptr<std::uint64_t>& ticket);
   void processOne(const Waiting& w, Commit& commit);
   void flush(Commit& commit);
-  std::vector<platform::Dictionary> buildRecords(const MsgNotice& n, const platform::Dictionary& base);
   std::string conversationOf(const MsgNotice& n, bool fromSelf);
 
   conn& conn_;

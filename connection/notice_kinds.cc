@@ -58,7 +58,9 @@ NoticeKinds::NoticeKinds(conn& c, MsgConn& recall) : conn_(c), recall_(recall) {
 
 bool NoticeKinds::filter(const std::shared_ptr<MsgNotice>& notice) {
   MsgNotice& n = *notice;
-  if (n.isMassMsg) return handleMassReply(n);
+  // A mass reply goes on to the ordinary road too: one of a recipient finds
+  // its copy stored there already, any other is stored as a plain message.
+  if (n.isMassMsg) handleMassReply(n);
   if (n.msgType == store::kMsgTypeRecall) {
     recall_.processMsgCancelNotice(notice);
     return true;
@@ -69,18 +71,17 @@ bool NoticeKinds::filter(const std::shared_ptr<MsgNotice>& notice) {
   return false;
 }
 
-bool NoticeKinds::handleMassReply(const MsgNotice& n) {
+void NoticeKinds::handleMassReply(const MsgNotice& n) {
   const IncomingHooks hooks = incomingHooks();
   if (!hooks.saveReplyMessage) {
     debug("processRcvMsg no mass-message store for the reply " + std::to_string(n.msgId));
-    return true;
+    return;
   }
   auto reply = hooks.saveReplyMessage(n);
-  if (!reply) return true;
+  if (!reply) return;
   conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kNewMessage, std::nullopt,
              Dictionary{{"msg_notice", Value::object(reply)}});
   conn_.road().sendRcvMsgAckWithMsgId(n.msgId, n.netID);
-  return true;
 }
 
 void NoticeKinds::prepareRobotAnswer(MsgNotice& n) {

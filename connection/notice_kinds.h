@@ -2,7 +2,8 @@
 // features before its common processing (the road's notice filter, on the
 // work queue, after the offline accounting):
 // - replies to mass messages are stored by the mass-message store, announced
-//   (CONVERSATION_NOTIFICATION cmdId 19) and acknowledged;
+//   (CONVERSATION_NOTIFICATION cmdId 19) and acknowledged, then go on like
+//   any message;
 // - recalls (type 50) go to MsgConn;
 // - robot answers get their entities and agent links rewritten and their
 //   parsed model;
@@ -67,7 +68,7 @@ class NoticeKinds {
   std::vector<std::string> groupsAwaitingInfo() const;
 
  private:
-  bool handleMassReply(const MsgNotice& n);
+  void handleMassReply(const MsgNotice& n);
   void prepareRobotAnswer(MsgNotice& n);
   void prepareConversation(const MsgNotice& n);
 

@@ -25,6 +25,9 @@ std::mutex& hooksMu() {
   return mu;
 }
 
+// The send state of a mass message the server refused.
+constexpr int kMassSendFailedState = 3;
+
 IncomingHooks& hooksStore() {
   static IncomingHooks hooks;
   return hooks;
@@ -125,13 +128,21 @@ void ServiceHooks::processPSMsg(const std::shared_ptr<const MsgNotice>& notice, 
 void ServiceHooks::processSendMassMsgAck(std::span<const std::uint8_t> body) {
   const auto result = static_cast<std::int32_t>(readU32(body, 0));
   const auto msgId = static_cast<std::int64_t>(readU64(body, 4));
-  if (result != 0) return;
-  debug("收到一呼万应消息发送应答," + std::to_string(msgId) + " ");
   const IncomingHooks hooks = incomingHooks();
   if (!hooks.massMsgIdByOriginMsgId || !hooks.updateMassSendFlag) {
     debug("processSendMassMsgAck no mass-message store installed");
     return;
   }
+  if (result != 0) {
+    // Left at "sending" the message would never leave that state.
+    debug("一呼万应消息发送被拒绝," + std::to_string(msgId) + "," + std::to_string(result));
+    if (!hooks.massMsgIdOfRefusedPacket) return;
+    if (const auto failed = hooks.massMsgIdOfRefusedPacket(std::to_string(msgId))) {
+      hooks.updateMassSendFlag(*failed, kMassSendFailedState);
+    }
+    return;
+  }
+  debug("收到一呼万应消息发送应答," + std::to_string(msgId) + " ");
   const auto found = hooks.massMsgIdByOriginMsgId(std::to_string(msgId));
   if (!found) return;
   hooks.updateMassSendFlag(*found, 1);

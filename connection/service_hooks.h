@@ -47,6 +47,9 @@ struct IncomingHooks {
   // The mass-message store's answer to a sent mass message (70): the stored
   // mass message of an origin id ("%lld"), and marking it sent.
   std::function<std::optional<std::string>(const std::string& originMsgId)> massMsgIdByOriginMsgId;
+  // The stored mass message a refused packet (70 with a non-zero result)
+  // belonged to; it is marked failed (send state 3).
+  std::function<std::optional<std::string>(const std::string& packetMsgId)> massMsgIdOfRefusedPacket;
   std::function<void(const std::string& massMsgId, int sendFlag)> updateMassSendFlag;
 
   // ---- service accounts ----
@@ -118,8 +121,9 @@ class ServiceHooks {
   // notification, announcement.
   void saveMassMsg(const std::shared_ptr<const MsgNotice>& notice);
   // 70, message thread: the answer to a sent mass message (0 result, 4 u64
-  // message id). A refusal changes nothing; an accepted one marks the
-  // stored mass message sent and posts CONVERSATION_NOTIFICATION 13.
+  // message id). A refusal marks the stored mass message failed (send
+  // state 3, nothing posted); an accepted one marks it sent and posts
+  // CONVERSATION_NOTIFICATION 13.
   void processSendMassMsgAck(std::span<const std::uint8_t> body);
 
   // The service-account sync counters; reset at each connect.

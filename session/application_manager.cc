@@ -1,6 +1,7 @@
 #include "session/application_manager.h"
 
 #include "agent/access_conn.h"
+#include "broadcast/mass_conn.h"
 #include "connection/features.h"
 #include "connection/login_conn.h"
 #include "connection/offline_phase.h"
@@ -149,6 +150,7 @@ void ApplicationManager::callWhenAppLaunch() {
   C().setSessionHooks(hooks_);
   connection::installFeatures(C());
   installLogoHooks(C());
+  broadcast::installMassServices(C());
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

@@ -175,9 +175,13 @@ TEST_F(NoticeDecodeTest, AMassReplyGoesToTheMassStore) {
   auto reply = text("yes");
   reply.receipt = 2;
   reply.sourceId = 77;
-  run({{"mass reply", reply, {}}});
+  // It goes on to the ordinary road too (the mass store's copy of a
+  // recipient's reply would make that a duplicate).
+  run({{"mass reply", reply, {"1002|0|yes||0|2|1"}}});
   EXPECT_EQ(replies, std::vector<std::int64_t>{77});
-  ASSERT_EQ(cmdIds(rec, foundation::CONVERSATION_NOTIFICATION), std::vector<int>{19});
+  // The mass notice first; the stub kept no copy, so the plain message is
+  // stored and announced after it.
+  ASSERT_EQ(cmdIds(rec, foundation::CONVERSATION_NOTIFICATION), (std::vector<int>{19, 19}));
   auto notice = rec.named(foundation::CONVERSATION_NOTIFICATION)[0].userInfo["msg_notice"].object<NewMsgNotice>();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->msgType, 3);
