@@ -344,5 +344,32 @@ TEST_F(MassConnTest, RepliesOfRecipientsAreCountedAndCopiedOthersTakeTheOrdinary
   for (auto id : {both, empty, stranger, unknown}) EXPECT_EQ(acksOf(id), 1u) << id;
 }
 
+TEST_F(MassConnTest, TheColleagueWhoAnswersMassMessagesIsCountedAsARecipient) {
+  im().updateFixture([](testpeer::PeerFixture& f) {
+    f.massReplier = kBob;
+    f.massReply = "on my way";
+  });
+  ASSERT_TRUE(loginAlice());
+  auto sent = storeSent("meeting now", "7777", {{kMassMemberDept, 2}});
+  ASSERT_TRUE(sent);
+  // Bob's post in department 2 makes him a recipient of the department.
+  store::uVarloDAO::getDatabase().querySql("INSERT INTO emp_dept(emp_id,dept_id) VALUES(1002,2)");
+  store::uVarloDAO::getDatabase().querySql("INSERT OR IGNORE INTO department(dept_id,sub_dept) VALUES(2,'2')");
+  platform::NotificationRecorder rec;
+  auto dept = std::make_shared<store::Dept>();
+  dept->dept_id = 2;
+  ASSERT_TRUE(MassConn::sendMassMsg(c(), {dept}, *sent));
+  ASSERT_TRUE(waitFor([&] { return mass().getUnReadNumByEmpId(kBob, sent->msgId) == 1; }));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(mass().getSendFlagByMsgId(sent->msgId), kMassSendSent);
+  EXPECT_EQ(one("SELECT msg_body||'|'||read_flag FROM conv_records WHERE conv_id='1002'"), "on my way|0");
+  int massNotices = 0;
+  for (const auto& r : rec.named(foundation::CONVERSATION_NOTIFICATION)) {
+    auto n = r.userInfo["msg_notice"].object<connection::NewMsgNotice>();
+    massNotices += n && n->msgType == 3 ? 1 : 0;
+  }
+  EXPECT_EQ(massNotices, 1);
+}
+
 }  // namespace
 }  // namespace broadcast
