@@ -483,12 +483,12 @@ def _(c):
     c.rrect(0, 0, 30, 44, 5, BRAND, shade=lambda x, y: _mix(BRAND_LIGHT, BRAND, y / 44))
 
 
-def server_config_gear(c, colour):
+def server_config_gear(c, colour, cx=11, cy=11):
     for k in range(8):
         a = k * math.pi / 4
-        c.line([(11 + 6 * math.cos(a), 11 + 6 * math.sin(a)), (11 + 9 * math.cos(a), 11 + 9 * math.sin(a))], 3.2,
+        c.line([(cx + 6 * math.cos(a), cy + 6 * math.sin(a)), (cx + 9 * math.cos(a), cy + 9 * math.sin(a))], 3.2,
                colour)
-    c.ring(11, 11, 5.2, 3, colour)
+    c.ring(cx, cy, 5.2, 3, colour)
 
 
 @picture("server_config", 22, 22)
@@ -499,6 +499,25 @@ def _(c):
 @picture("server_config_click", 22, 22)
 def _(c):
     server_config_gear(c, LIGHT_GREY)
+
+
+# The main tab bar's icons, 24 points: grey, and the brand colour when selected.
+TAB_GREY = (120, 127, 142)
+
+
+def tab_icon(name, draw):
+    for suffix, colour in (("", TAB_GREY), ("_click", BRAND)):
+        picture("icon_" + name + suffix, 24, 24)(lambda c, colour=colour: draw(c, colour))
+
+
+tab_icon("conversation", lambda c, k: bubble(c, 2, 3, 20, 14, k))
+tab_icon("contacts", lambda c, k: (person(c, 7, 4, 15, k), person(c, 17.5, 6.5, 12, k)))
+tab_icon("mine", lambda c, k: (c.ring(12, 12, 10, 1.8, k), person(c, 12, 5.5, 13, k)))
+tab_icon("main", lambda c, k: (c.polygon([(2, 11), (12, 2.5), (22, 11)], k), c.rrect(5, 10, 14, 11, 1.5, k)))
+tab_icon("work", lambda c, k: (c.rrect_outline(8.5, 3, 7, 5, 1.5, 1.8, k), c.rrect(2, 7, 20, 14, 2.5, k)))
+tab_icon("found", lambda c, k: (c.ring(12, 12, 10, 1.8, k),
+                                c.polygon([(15.5, 8.5), (13.5, 13.5), (8.5, 15.5), (10.5, 10.5)], k)))
+tab_icon("setting", lambda c, k: server_config_gear(c, k, 12, 12))
 
 
 @picture("big_group_logo_bg", 100, 100)
