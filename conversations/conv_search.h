@@ -117,7 +117,7 @@ class ConvSearch : public ui::SearchBarDelegate,
   const ConvList& convSearchResults() const { return convSearchResults_; }
   const ConvList& searchResults() const { return searchResults_; }
   // Searches started; the latest one's answer is the only one kept.
-  std::uint64_t searchNumber() const { return searchNumber_.load(); }
+  std::uint64_t searchNumber() const { return searchNumber_->load(); }
 
   void setQueries(ConvSearchQueries queries) { queries_ = std::move(queries); }
 
@@ -136,8 +136,10 @@ class ConvSearch : public ui::SearchBarDelegate,
   std::string searchStr_;
   ConvList convSearchResults_;
   ConvList searchResults_;
-  // Raised on main by every text change and search; a worker reads it.
-  std::atomic<std::uint64_t> searchNumber_{0};
+  // Raised on main by every text change, search and end of the search; the
+  // workers read it (shared, so a worker never holds the search itself).
+  std::shared_ptr<std::atomic<std::uint64_t>> searchNumber_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::uint64_t lastStarted_ = 0;
 };
 
 }  // namespace conversations

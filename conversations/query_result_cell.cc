@@ -386,6 +386,15 @@ void QueryResultCell::initSubView() {
   editable_ = true;
 }
 
+std::shared_ptr<QueryResultCell> QueryResultCell::dequeueSearchCell(ui::TableView& table,
+                                                                    const std::string& reuseIdentifier) {
+  if (auto cell = std::dynamic_pointer_cast<QueryResultCell>(table.dequeueReusableCell(reuseIdentifier))) return cell;
+  auto cell = std::make_shared<QueryResultCell>(reuseIdentifier);
+  cell->cellWidth = UIAdapterUtil::getTableCellContentWidth();
+  cell->initSubView();
+  return cell;
+}
+
 void QueryResultCell::addCustomGesture() {
   static auto guard = std::make_shared<SwipeGuard>();
   pan_ = std::make_shared<ui::PanGestureRecognizer>([this](ui::GestureRecognizer& g) {

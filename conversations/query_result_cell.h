@@ -174,6 +174,10 @@ class QueryResultCell : public ui::TableViewCell {
   // Where the menu goes when the finger lifts.
   bool shouldDisplayContextMenuView() const { return shouldDisplayContextMenuView_; }
 
+  // A queued cell of the table, or a new one of the table content's width
+  // with its subviews and no swipe gesture (search results).
+  static std::shared_ptr<QueryResultCell> dequeueSearchCell(ui::TableView& table, const std::string& reuseIdentifier);
+
   // Class operations on a logo view.
   static void initGroupLogoView(ui::View& logoView);
   static void configGroupLogoView(const store::Conversation& conv, ui::View& logoView);

@@ -13,6 +13,7 @@
 #include "platform/device_profile.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/search_display_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "foundation/localized_strings.h"
 #include "platform/ui/table_view.h"
@@ -432,6 +433,11 @@ ui::ViewController* getContactViewController(ui::ViewController&) {
 }
 
 void setSearchResultsTitle(std::string_view title, ui::ViewController& controller) {
+  // A screen with a search display controller retitles its empty-results label.
+  if (auto* search = ui::SearchDisplayController::forContentsController(&controller)) {
+    search->setNoResultsTitle(std::string(title));
+    return;
+  }
   auto& root = *controller.view();
   ui::View* existing = root.viewWithTag(kSearchResultsTitleTag);
   if (title.empty()) {
