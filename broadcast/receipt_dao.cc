@@ -282,9 +282,8 @@ void ReceiptDAO::applyParkedReadNotices() {
   announceRead(written);
 }
 
-void installReceiptServices() {
+void installReceiptServices(connection::conn& c) {
   store::ConvDAO::setReceiptTips([](store::ConvRecord& r) { return ReceiptDAO::getDataBase().getReadStateOfMsg(r); });
-  auto& c = connection::conn::getConn();
   c.sender().setReadNoticeHooks(connection::MsgSender::ReadNoticeHooks{
       [](const Dictionary& notice) { ReceiptDAO::getDataBase().processMsgReadNotice(notice); },
       [](const std::vector<std::string>& ids) { ReceiptDAO::getDataBase().updateMsgReadNoticeFlag(ids); }});

@@ -36,6 +36,10 @@
 #include "store/emp.h"
 #include "store/uvarlo.h"
 
+namespace connection {
+class conn;
+}
+
 namespace broadcast {
 
 class ReceiptDAO : public virtual store::uVarlo {
@@ -98,6 +102,6 @@ class ReceiptDAO : public virtual store::uVarlo {
 
 // Installs the receipt store into the connection and the message store.
 // Idempotent; the session's launch calls it once.
-void installReceiptServices();
+void installReceiptServices(connection::conn& c);
 
 }  // namespace broadcast

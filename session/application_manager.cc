@@ -2,9 +2,11 @@
 
 #include "agent/access_conn.h"
 #include "broadcast/mass_conn.h"
+#include "broadcast/receipt_dao.h"
 #include "connection/features.h"
 #include "connection/login_conn.h"
 #include "connection/offline_phase.h"
+#include "files/file_services.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -151,6 +153,8 @@ void ApplicationManager::callWhenAppLaunch() {
   connection::installFeatures(C());
   installLogoHooks(C());
   broadcast::installMassServices(C());
+  broadcast::installReceiptServices(C());
+  files::installFileServices();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

@@ -212,6 +212,10 @@ void ImServer::setLoginAnswered(bool answered) {
 }
 
 void ImServer::sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time) {
+  if (!online(sender)) {
+    receipts_.hold(sender, buildMsgReadNotice(reader, sender, msgId, time));
+    return;
+  }
   sendPacketTo(sender, cmd::kMsgReadNotice, buildMsgReadNotice(reader, sender, msgId, time));
 }
 
@@ -907,6 +911,7 @@ void ImServer::deliverNow(std::uint32_t userId, std::uint32_t netId) {
 void ImServer::sendOffline(Connection& c) {
   const std::vector<MessageSpec> notices = post_.deliverOffline(c.userId, c.id, platform::monotonicNow());
   answer(c, Reply{cmd::kGetOfflineMsgNumAck, buildOfflineCount(static_cast<std::uint32_t>(notices.size()))});
+  for (Bytes& notice : receipts_.take(c.userId)) answer(c, Reply{cmd::kMsgReadNotice, std::move(notice)});
   for (const MessageSpec& m : notices) answer(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
 }
 

@@ -44,6 +44,7 @@
 #include "platform/thread.h"
 #include "testpeer/access_server.h"
 #include "testpeer/peer_bodies.h"
+#include "testpeer/peer_receipts.h"
 #include "testpeer/peer_crypto.h"
 #include "testpeer/peer_fixture.h"
 #include "testpeer/peer_frames.h"
@@ -150,7 +151,9 @@ class ImServer {
   // recorded and left waiting, for the client's login time-out.
   void setLoginAnswered(bool answered);
   // A read notice (75) to `sender`'s connection: `reader` read `msgId`.
+  // Held for his next offline request when he is not logged in.
   void sendReadNotice(std::uint32_t sender, std::uint32_t reader, std::uint64_t msgId, std::uint32_t time);
+  ReceiptPost& receipts() { return receipts_; }
 
   // Mass messages (69 -> 70, 71 to the addressees; peer_mass.h).
   MassService& mass() { return mass_; }
@@ -265,6 +268,7 @@ class ImServer {
   bool offlineCountAnswered_ = true;
   bool loginAnswered_ = true;
   PostOffice post_;
+  ReceiptPost receipts_;
   OrgService org_;
   MassService mass_;
   std::vector<SentMessage> sent_;

@@ -146,7 +146,7 @@ TEST_F(ReceiptDAOTest, ThePlaHuBuildHasItsOwnConfirmationTips) {
 }
 
 TEST_F(ReceiptDAOTest, TheRowMapperCarriesTheTip) {
-  installReceiptServices();
+  installReceiptServices(connection::conn::getConn());
   const std::int32_t id = sent("50");
   receipts().updateMsgReadState(id, 3003, 170);
   EXPECT_EQ(dao().getConvRecordByMsgId(std::to_string(id))->receiptTips, "回执  1/3");

@@ -79,6 +79,7 @@ class FeaturePlugs {
     road.setLocalNotifier({});
     road.setReceiptPresence({});
     c.sender().setSendAckFilter({});
+    c.sender().setReadNoticeHooks({});
     for (ChainStep step : {ChainStep::Dept, ChainStep::DeptShowConfig, ChainStep::EmpDept, ChainStep::FixedGroups}) {
       c.chain().setStep(step, nullptr);
     }
