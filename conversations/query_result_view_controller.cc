@@ -11,6 +11,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "store/msg_search.h"
+#include "store/uvarlo_dao.h"
 
 namespace conversations {
 
@@ -60,6 +61,21 @@ QueryResultViewController::QueryResultViewController()
     : query_([](const store::Conversation& c, const std::string& text) {
         return store::QueryDAO::getDatabase().getSearchResultsByConversation(c, text);
       }) {}
+
+platform::Status QueryResultViewController::setOpenArguments(const platform::Dictionary& arguments) {
+  for (const auto& [key, value] : arguments) {
+    if (key != "convId" && key != "searchStr") {
+      return platform::Status::invalidArgument("unknown argument " + key + " (convId, searchStr)");
+    }
+  }
+  if (!arguments.contains("convId")) return platform::Status::invalidArgument("convId is required");
+  const std::string convId = arguments.stringForKey("convId");
+  auto found = store::uVarloDAO::getDatabase().getConversationByConvId(convId);
+  if (!found) return platform::Status::notFound("no conversation " + convId);
+  conv = std::move(found);
+  searchStr = arguments.stringForKey("searchStr");
+  return platform::Status::ok();
+}
 
 void QueryResultViewController::viewDidLoad() {
   UIAdapterUtil::setBackGroundColorOfController(*this);

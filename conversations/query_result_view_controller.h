@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "store/conversation.h"
@@ -48,7 +50,8 @@ class QueryResultHeaderCell : public ui::TableViewCell {
 
 class QueryResultViewController : public ui::ViewController,
                                   public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate {
+                                  public ui::TableViewDelegate,
+                                  public ui::OpenArgumentsReceiver {
  public:
   static constexpr double kRowHeight = 74;
   static constexpr double kHeaderHeight = 40;
@@ -65,6 +68,10 @@ class QueryResultViewController : public ui::ViewController,
   std::shared_ptr<store::Conversation> conv;
   // One copy of conv per hit, its last_record the hit.
   std::vector<std::shared_ptr<store::Conversation>> itemArray;
+
+  // Opened by name: "convId" (a stored conversation, required) and
+  // "searchStr".
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // The store's search (tests replace it; the default is QueryDAO's).
   void setQuery(Query query) { query_ = std::move(query); }

@@ -390,5 +390,13 @@ TEST_F(ConvSearchTest, MessageSearchScreenListsTheHitsUnderACount) {
   EXPECT_EQ(talk->convId, "3");
 }
 
+TEST_F(ConvSearchTest, MessageSearchScreenOpenedByNameNeedsAStoredConversation) {
+  QueryResultViewController screen;
+  EXPECT_FALSE(screen.setOpenArguments(platform::Dictionary{{"convId", "3"}, {"colour", "red"}}).isOk());
+  EXPECT_FALSE(screen.setOpenArguments(platform::Dictionary{{"searchStr", "plan"}}).isOk()) << "no conversation";
+  EXPECT_FALSE(screen.setOpenArguments(platform::Dictionary{{"convId", "nowhere"}, {"searchStr", "plan"}}).isOk());
+  EXPECT_EQ(screen.conv, nullptr);
+}
+
 }  // namespace
 }  // namespace conversations
