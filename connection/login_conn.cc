@@ -100,6 +100,8 @@ void LoginConn::processLoginAck(const LoginAnswer& a) {
 
   auto& dao = store::uVarloDAO::getDatabase();
   const std::string lastUser = UD::getLastUserId().value_or("");
+  // The chat robot cached for the previous user is another company's.
+  if (!lastUser.empty() && lastUser != uid) UD::clearIRobotId();
   if (!lastUser.empty() && lastUser != uid && dao.lastUserId() == lastUser) {
     debug("更换了用户，关闭之前用户的数据库");
     if (auto db = dao.getDbHandle()) db->close();

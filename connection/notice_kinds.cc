@@ -85,9 +85,9 @@ void NoticeKinds::handleMassReply(const MsgNotice& n) {
 }
 
 void NoticeKinds::prepareRobotAnswer(MsgNotice& n) {
-  if (!store::uVarloDAO::getDatabase().isRobotUser(n.senderId) && !foundation::StringUtil::isPuriTemMsg(n.msgBody)) {
-    return;
-  }
+  // Only the robots the server lists answer as robots: anyone else's
+  // answer-shaped text ("<soap:Body>…") stays the text it is.
+  if (!store::uVarloDAO::getDatabase().isRobotUser(n.senderId)) return;
   n.msgBody = rewriteRobotAnswer(std::move(n.msgBody));
   const IncomingHooks hooks = incomingHooks();
   if (!hooks.parseRobotAnswer) return;

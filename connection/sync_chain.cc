@@ -188,6 +188,10 @@ bool SyncChain::sendSystemGroupSync(conn& c) {
 bool SyncChain::sendRobotSync(conn& c) {
   agent::StampRequest request;
   request.stamp = c.stamps.oldRobot.load();
+  debug("SyncChain::sendRobotSync old time is " + std::to_string(static_cast<std::int32_t>(request.stamp)) +
+        ", new time is " + std::to_string(static_cast<std::int32_t>(c.stamps.newRobot.load())));
+  // Robots held as new as the login's: straight on to the offline count.
+  if (!isRobotSyncNeeded(request.stamp, c.stamps.newRobot.load())) return false;
   return c.withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_SyncRobotInfo(h, &request); }) ==
          agent::kAgentOk;
 }

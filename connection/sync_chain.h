@@ -40,6 +40,12 @@ const char* chainStepName(ChainStep step);
 // Seconds a step may wait for its answer before the chain goes on.
 inline constexpr double kChainStepTimeout = 30;
 
+// The robot list is asked for only when the login's robot stamp is newer
+// than the stored one, compared as signed seconds.
+inline bool isRobotSyncNeeded(std::uint32_t held, std::uint32_t login) {
+  return static_cast<std::int32_t>(held) < static_cast<std::int32_t>(login);
+}
+
 class SyncChain {
  public:
   // Sends the step's request. True when an answer will end the step (the

@@ -481,6 +481,8 @@ std::int32_t getIRobotId() {
   return v.isAbsent() ? -1 : v.intValue();
 }
 
+void clearIRobotId() { setStringValueWithKey("irobot_id", Value()); }
+
 void setSessionIsEdit(const Value& edit) { setStringValueWithKey("getSessionIsEdit", edit); }
 Value getSessionIsEdit() { return getStringValueForKey("getSessionIsEdit"); }
 void setWhereStartFrom(const Value& from) { setStringValueWithKey("getWhereStartFrom", from); }

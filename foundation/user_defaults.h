@@ -174,6 +174,7 @@ void saveRobotTopicSendDate(const std::string& topic);
 Text getRobotTopicSendDate(const std::string& topic);
 void saveIRobotId(std::int32_t id);
 std::int32_t getIRobotId();  // -1 when absent
+void clearIRobotId();          // at a change of user
 void setSessionIsEdit(const platform::Value& edit);
 platform::Value getSessionIsEdit();
 void setWhereStartFrom(const platform::Value& from);

@@ -3,6 +3,7 @@
 #include "agent/access_conn.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
+#include "broadcast/robot_conn.h"
 #include "connection/features.h"
 #include "connection/login_conn.h"
 #include "connection/offline_phase.h"
@@ -156,6 +157,7 @@ void ApplicationManager::callWhenAppLaunch() {
   broadcast::installReceiptServices(C());
   files::installFileServices();
   // The rights models live above the connection layer; it tells us each login.
+  broadcast::installRobotServices(C());
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
     C().loginConn().addLoginListener([] {

@@ -222,6 +222,15 @@ class ConvDAO : public virtual uVarlo {
   bool getStateUnreadTipMe(const std::string& convId, const std::string& tip);
   std::string getLastInputMsgByConvId(const std::string& convId);
   void updateLastInputMsgByConvId(const std::string& convId, const std::string& draft);
+  // Greetings: a text received from a robot or service person (type 0) in
+  // its single chat. The oldest record of the chat with exactly that text.
+  std::optional<std::int32_t> getGreetingRecordId(const std::string& convId, const std::string& text);
+  // That record moved to the current time (the end of the chat); false when
+  // there is none.
+  bool moveGreetingToNow(const std::string& convId, const std::string& text);
+  // Adds the greeting as received now, unread or read, after creating the
+  // single chat (titled `title`, by the user, now) when it is missing.
+  void addGreetingRecord(const std::string& convId, const std::string& title, const std::string& text, bool unread);
   void updateReadStatusByMsgId(const std::string& msgId);
   std::int32_t updateTextMessageToReadState(const std::string& convId);
   void updateSendFlagByMsgId(const std::string& msgId, std::int32_t sendFlag);

@@ -83,6 +83,49 @@ std::optional<Dictionary> ConvDAO::addConvRecord_temp(const Dictionary& record) 
   return Dictionary{{"msg_id", static_cast<std::int32_t>(write.result.msgIds[0])}, {"origin_msg_id", write.origins[0]}};
 }
 
+std::optional<std::int32_t> ConvDAO::getGreetingRecordId(const std::string& convId, const std::string& text) {
+  const Rows rows = querySql(
+      "SELECT id FROM conv_records WHERE conv_id = ? AND msg_type = 0 AND msg_body = ? ORDER BY id LIMIT 1",
+      {convId, text});
+  if (rows.empty()) return std::nullopt;
+  return rows.front().intForKey("id");
+}
+
+bool ConvDAO::moveGreetingToNow(const std::string& convId, const std::string& text) {
+  const auto id = getGreetingRecordId(convId, text);
+  if (!id) return false;
+  exec("UPDATE conv_records SET msg_time = ? WHERE id = ?", {std::to_string(connServices()->getCurrentTime()), *id},
+       "moveGreetingToNow");
+  return true;
+}
+
+void ConvDAO::addGreetingRecord(const std::string& convId, const std::string& title, const std::string& text,
+                                bool unread) {
+  auto services = connServices();
+  const std::string now = std::to_string(services->getCurrentTime());
+  if (!searchConversationBy(convId)) {
+    addConversation(platform::Array{Dictionary{{"conv_id", convId},
+                                               {"conv_type", static_cast<int>(kConvSingle)},
+                                               {"conv_title", title},
+                                               {"recv_flag", 0},
+                                               {"create_emp_id", platform::intValueOf(services->userId())},
+                                               {"create_time", now}}});
+  }
+  addConvRecord(platform::Array{Dictionary{{"conv_id", convId},
+                                           {"emp_id", convId},
+                                           {"msg_type", "0"},
+                                           {"msg_body", text},
+                                           {"msg_time", now},
+                                           {"read_flag", unread ? "1" : "0"},
+                                           {"msg_flag", "1"},
+                                           {"send_flag", "1"},
+                                           {"file_name", ""},
+                                           {"file_size", "0"},
+                                           {"origin_msg_id", std::to_string(services->getNewMsgId())},
+                                           {"msg_group_time", "0"},
+                                           {"receipt_msg_flag", "0"}}});
+}
+
 std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& row) {
   auto r = std::make_shared<ConvRecord>();
   r->recordType = 0;

@@ -89,35 +89,11 @@ std::optional<VirtualGroupInfoModel> VirtualGroupDAO::getVirtualGroupByMainUser(
 void VirtualGroupDAO::initGreetingsWithUserId(std::int32_t userId, const std::string& title) {
   auto group = getVirtualGroupByMainUser(userId);
   if (!group || group->waiting_prompt.empty()) return;
-  const std::string convId = std::to_string(userId);
-  auto services = connServices();
-  const std::int32_t now = services->getCurrentTime();
-  const Rows held = querySql(
-      "SELECT id FROM conv_records WHERE conv_id = ? AND msg_type = 0 AND msg_body = ? ORDER BY id LIMIT 1",
-      {convId, group->waiting_prompt});
-  if (!held.empty()) {
-    // The greeting moves to the end of the chat instead of repeating.
-    exec( "UPDATE conv_records SET msg_time = ? WHERE id = ?", {std::to_string(now), held.front()["id"]},
-        "initGreetingsWithUserId");
-    return;
-  }
   auto& dao = uVarloDAO::getDatabase();
-  if (!dao.searchConversationBy(convId)) {
-    dao.addConversation(Array{Dictionary{{"conv_id", convId}, {"conv_type", kConvSingle}, {"conv_title", title}}});
-  }
-  dao.addConvRecord(Array{Dictionary{{"conv_id", convId},
-                                     {"emp_id", convId},
-                                     {"msg_type", "0"},
-                                     {"msg_body", group->waiting_prompt},
-                                     {"msg_time", std::to_string(now)},
-                                     {"read_flag", "0"},
-                                     {"msg_flag", "1"},
-                                     {"send_flag", "1"},
-                                     {"file_name", ""},
-                                     {"file_size", "0"},
-                                     {"origin_msg_id", std::to_string(services->getNewMsgId())},
-                                     {"msg_group_time", "0"},
-                                     {"receipt_msg_flag", "0"}}});
+  const std::string convId = std::to_string(userId);
+  // The greeting moves to the end of the chat instead of repeating.
+  if (dao.moveGreetingToNow(convId, group->waiting_prompt)) return;
+  dao.addGreetingRecord(convId, title, group->waiting_prompt, false);
 }
 
 }  // namespace store

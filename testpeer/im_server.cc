@@ -665,7 +665,14 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
       for (const std::string& fault : sendFaults(*m, c.userId)) violation(c, fault, false);
       sent_.push_back(*m);
       answer(c, Reply{cmd::kSendMsgAck, buildSendAck(sendResult_, m->msgId)});
-      if (sendResult_ == 0 && routed_.insert({m->sender, m->msgId}).second) route(c, *m);
+      if (sendResult_ == 0 && routed_.insert({m->sender, m->msgId}).second) {
+        route(c, *m);
+        std::vector<std::string> faults;
+        if (auto reply = robot_.answer(*m, fixture_, serverTimeLocked(), faults)) {
+          deliverNow(reply->receiver, post_.post(reply->receiver, *reply));
+        }
+        for (const std::string& fault : faults) violation(c, fault, false);
+      }
       return true;
     }
     case cmd::kMsgNoticeAck: {
@@ -713,6 +720,12 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
         if (Connection* to = forUser(user)) answer(*to, notice);
       }
       if (out.reply) deliverNow(out.reply->receiver, post_.post(out.reply->receiver, *out.reply));
+      return true;
+    }
+    case cmd::kRobotSync: {
+      std::vector<std::string> faults;
+      for (const Reply& reply : robot_.serveSync(r.body, c.userId, fixture_, faults)) answer(c, reply);
+      for (const std::string& fault : faults) violation(c, fault, false);
       return true;
     }
     case cmd::kCreateGroup:
@@ -927,6 +940,19 @@ void ImServer::answer(Connection& c, const Reply& r) {
   c.out.insert(c.out.end(), frame.begin(), frame.end());
 }
 
+void ImServer::setRobotPages(RobotPages pages) {
+  std::lock_guard<std::mutex> l(mu_);
+  robot_.setPages(pages);
+}
+
+std::vector<RobotQuestionSeen> ImServer::robotQuestions() const {
+  return locked([&] { return robot_.questions(); });
+}
+
+std::vector<std::uint32_t> ImServer::robotSyncStamps() const {
+  return locked([&] { return robot_.syncStamps(); });
+}
+
 // ---- TestPeer ----
 
 TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
@@ -935,6 +961,7 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   second_ = std::make_unique<AccessServer>(fixture_.host, fixture_.secondPort, defaultAnswer());
   http_ = std::make_unique<PeerHttp>();
   httpStarted_ = http_->start().isOk();
+  robotMenu_.install(*http_, "");
 }
 
 bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }
@@ -947,6 +974,7 @@ std::vector<std::string> TestPeer::violations() const {
   add("primary access", primary_->violations());
   add("second access", second_->violations());
   add("http", http_->violations());
+  add("robot menu", robotMenu_.violations());
   return all;
 }
 

@@ -53,6 +53,7 @@
 #include "testpeer/peer_net.h"
 #include "testpeer/peer_org_service.h"
 #include "testpeer/peer_post_office.h"
+#include "testpeer/peer_robot.h"
 #include "testpeer/peer_protocol.h"
 #include "testpeer/peer_requests.h"
 
@@ -157,6 +158,13 @@ class ImServer {
 
   // Mass messages (69 -> 70, 71 to the addressees; peer_mass.h).
   MassService& mass() { return mass_; }
+
+  // ---- Robots (peer_robot.h) ----
+  // The shape of robot list answers (default: pages of 6).
+  void setRobotPages(RobotPages pages);
+  // Texts sent to the chat robot, and the stamps of robot list requests.
+  std::vector<RobotQuestionSeen> robotQuestions() const;
+  std::vector<std::uint32_t> robotSyncStamps() const;
 
   // ---- Organisation and user data ----
   // Runs `change` on the fixture the server answers from (under the lock).
@@ -270,6 +278,7 @@ class ImServer {
   PostOffice post_;
   ReceiptPost receipts_;
   OrgService org_;
+  RobotService robot_;
   MassService mass_;
   std::vector<SentMessage> sent_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> routed_;  // (sender, message id): a resend is not routed again
@@ -295,6 +304,8 @@ class TestPeer {
   AccessServer& second() { return *second_; }
   ImServer& im() { return *im_; }
   PeerHttp& http() { return *http_; }
+  // The robot service's menu, served on the HTTP side.
+  RobotMenuService& robotMenu() { return robotMenu_; }
   // Every violation the servers saw: the IM server's, then the access
   // servers' and the HTTP side's, each line naming its server.
   std::vector<std::string> violations() const;
@@ -312,6 +323,7 @@ class TestPeer {
   std::unique_ptr<AccessServer> primary_;
   std::unique_ptr<AccessServer> second_;
   std::unique_ptr<PeerHttp> http_;
+  RobotMenuService robotMenu_;
   bool httpStarted_ = false;
 };
 

@@ -152,16 +152,6 @@ Bytes buildRegularGroupDelete(std::uint32_t stamp, const std::string& groupId) {
   return Out().u32(stamp).u32(0).field(groupId, regular_group::kGroupIdSize).take();
 }
 
-Bytes buildRobotAnswer(const std::vector<PeerRobot>& robots) {
-  const std::size_t n = std::min(robots.size(), robot_sync::kMax);
-  Out o;
-  o.u32(0).u32(0).u8(0).u8(0).u32(0).u16(0).u16(0).u16(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    o.u32(robots[i].id).u32(robots[i].attribute).u8(robots[i].type).field(robots[i].greeting, robot_sync::kGreetingSize);
-  }
-  return o.take();
-}
-
 Bytes buildRoamingSyncAnswer(std::uint8_t dataType, const std::vector<std::uint32_t>& ids) {
   const std::size_t n = std::min(ids.size(), roaming::kSyncMax);
   Out o;

@@ -64,7 +64,6 @@ Bytes buildRegularGroupCount(std::uint32_t stamp, std::uint16_t groups);
 // members each; a group without members gives one notice.
 std::vector<Bytes> buildRegularGroupPages(const PeerFixedGroup& group, std::size_t perPage = 300);
 Bytes buildRegularGroupDelete(std::uint32_t stamp, const std::string& groupId);
-Bytes buildRobotAnswer(const std::vector<PeerRobot>& robots);
 
 // User data. Presence groups of the id block of data types 1 and 3: 0
 // online, 1 away, 2 offline (computer), 3 away (phone).

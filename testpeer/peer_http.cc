@@ -19,8 +19,6 @@ struct PeerHttp::State {
   std::vector<std::string> violations;
 };
 
-namespace {
-
 std::map<std::string, std::string> queryOf(const std::string& query) {
   std::map<std::string, std::string> out;
   std::size_t from = 0;
@@ -34,6 +32,8 @@ std::map<std::string, std::string> queryOf(const std::string& query) {
   }
   return out;
 }
+
+namespace {
 
 // Whether the request's "rc" is the check value of `text`; a wrong one is
 // recorded. Called under the state's lock.

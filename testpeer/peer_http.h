@@ -36,6 +36,9 @@
 
 namespace testpeer {
 
+// The fields of a URL query ("a=1&b=2"), unescaped as they stand.
+std::map<std::string, std::string> queryOf(const std::string& query);
+
 class PeerHttp {
  public:
   enum class Serve { Archive, NotFound, Broken };

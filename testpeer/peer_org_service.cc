@@ -204,15 +204,6 @@ std::optional<std::vector<Reply>> OrgService::serve(std::uint16_t command, std::
       }
       return out;
     }
-    case cmd::kRobotSync: {
-      const auto r = readRobotSync(body, error);
-      if (!r) {
-        fault(error);
-      } else {
-        checkSession(r->userId, r->companyId, r->terminal);
-      }
-      return std::vector<Reply>{{cmd::kRobotSyncRsp, buildRobotAnswer(fixture_.robots)}};
-    }
     case cmd::kGetCompInfo: {
       if (body.size() != request_size::kCompInfo) fault("company request of " + std::to_string(body.size()) + " bytes");
       In in(body);

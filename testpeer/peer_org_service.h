@@ -1,8 +1,8 @@
 // The peer's answers to the synchronisation requests after login, from the
 // fixture's organisation: departments (37), changed employees (41), links
 // (43), ranks, professions and areas (117, 119, 121), display configuration
-// (211), fixed groups (81, then one creation notice per group page), robots
-// (190), logo stamps (159), company (33), employee information (45), the
+// (211), fixed groups (81, then one creation notice per group page), logo
+// stamps (159), company (33), employee information (45), the
 // sync type (106), own profile changes (29) and the personal lists (175,
 // 177). A kind is served in full when the client's stamp is below the
 // server's stamp of that kind, as one empty page otherwise.

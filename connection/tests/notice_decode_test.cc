@@ -14,6 +14,9 @@ namespace {
 
 using platform::Value;
 
+// Carol is listed as a robot by the tests that need one.
+constexpr std::uint32_t kCarolTheRobot = 1003;
+
 struct Case {
   std::string name;
   testpeer::MessageSpec spec;
@@ -85,22 +88,36 @@ TEST_F(NoticeDecodeTest, TextKinds) {
       // Image-text and wiki bodies are stored as text runs.
       {"image-text", imageText, {"1002|0|image text||0|0|1"}},
       {"wiki", wiki, {"1002|0|wiki page||0|0|1"}},
-      // No robot parser installed: the rewritten answer is split like text.
-      {"robot answer",
+      // Bob is no robot: his answer-shaped text is an ordinary text.
+      {"answer-shaped text",
        robot,
-       {"1002|0|<soap:Body>say \"hi\" [link submit=\"1\"][AGENT]ask[/AGENT][/link] ||0|0|1",
-        "1002|1|p|p.png|0|0|1", "1002|0|</soap:Body>||0|0|1"}},
-      {"robot answer with its own link", linked, {"1002|0|<soap:Body>[link submit=\"2\"][AGENT]a[/AGENT]</soap:Body>||0|0|1"}},
+       {"1002|0|<soap:Body>say &quot;hi&quot; [AGENT]ask[/AGENT] ||0|0|1", "1002|1|p|p.png|0|0|1",
+        "1002|0|</soap:Body>||0|0|1"}},
+      {"answer-shaped text with a link", linked, {"1002|0|<soap:Body>[link submit=\"2\"][AGENT]a[/AGENT]</soap:Body>||0|0|1"}},
   });
 }
 
+TEST_F(NoticeDecodeTest, ARobotsAnswerIsRewrittenAndSplitWithoutAParser) {
+  store::OrgDAO().querySql("INSERT INTO robot(robot_id) VALUES(1003)");
+  run({{"robot answer",
+        text("<soap:Body>say &quot;hi&quot; [AGENT]ask[/AGENT] [#p.png]</soap:Body>", kCarolTheRobot),
+        {"1003|0|<soap:Body>say \"hi\" [link submit=\"1\"][AGENT]ask[/AGENT][/link] ||0|0|1",
+         "1003|1|p|p.png|0|0|1", "1003|0|</soap:Body>||0|0|1"}},
+       {"robot answer with its own link", text("<soap:Body>[link submit=\"2\"][AGENT]a[/AGENT]</soap:Body>", kCarolTheRobot),
+        {"1003|0|<soap:Body>[link submit=\"2\"][AGENT]a[/AGENT]</soap:Body>||0|0|1"}}});
+}
+
 TEST_F(NoticeDecodeTest, ARobotAnswerWithAModelIsOneRecord) {
+  store::OrgDAO().querySql("INSERT INTO robot(robot_id) VALUES(1003)");
   IncomingHooks hooks;
   hooks.parseRobotAnswer = [](const std::string& body) {
     return foundation::StringUtil::isPuriTemMsg(body) ? Value("model") : Value();
   };
   setIncomingHooks(hooks);
-  run({{"robot", text("<soap:Body>a [#p.png] b</soap:Body>"), {"1002|0|<soap:Body>a [#p.png] b</soap:Body>||0|0|1"}}});
+  run({{"robot", text("<soap:Body>a [#p.png] b</soap:Body>", kCarolTheRobot), {"1003|0|<soap:Body>a [#p.png] b</soap:Body>||0|0|1"}},
+       // The parser is never asked about another sender's text.
+       {"not a robot", text("<soap:Body>a [#p.png] b</soap:Body>"),
+        {"1002|0|<soap:Body>a ||0|0|1", "1002|1|p|p.png|0|0|1", "1002|0| b</soap:Body>||0|0|1"}}});
 }
 
 TEST_F(NoticeDecodeTest, FileKinds) {

@@ -74,10 +74,11 @@ TEST_F(ReadSyncTest, OnlineStatesMarkMessagesReadUpToTheirTime) {
 TEST_F(ReadSyncTest, StatesDuringTheOfflinePhaseWaitForTheirMessages) {
   // The state arrives with the robot step of the login chain, before the
   // offline messages it reads are stored.
-  const auto robots = peer_->fixture().robots;
-  im().setHandler(agent::CMD_ROBOTSYNC, [robots](const testpeer::ReceivedPacket&) {
-    return std::vector<testpeer::Reply>{{agent::CMD_ROBOTSYNC_RSP, testpeer::buildRobotAnswer(robots)},
-                                        {agent::CMD_MSGREADNOTIFY, readNotify({{250, 1, kBob, ""}})}};
+  im().setHandler(agent::CMD_ROBOTSYNC, [fixture = peer_->fixture()](const testpeer::ReceivedPacket& r) {
+    std::vector<std::string> faults;
+    auto replies = testpeer::RobotService().serveSync(r.body, kAlice, fixture, faults);
+    replies.push_back({agent::CMD_MSGREADNOTIFY, readNotify({{250, 1, kBob, ""}})});
+    return replies;
   });
   for (const auto& m : {at(text("old"), 100), at(text("older"), 200), at(text("new"), 300)}) deliver(m);
   NotificationRecorder rec;

@@ -205,11 +205,6 @@ TEST_F(OrgServiceTest, DisplayConfigurationAndRobotsFollowTheFixture) {
   EXPECT_EQ(hexText(Bytes(area.begin(), area.end())), "30303134" "00000002" "30" "00000003" "32");
   const auto current = serve(cmd::kGetDeptShowConfig, Out().u32(7).u32(kUser).u8(2).u32(1700000400).take());
   EXPECT_EQ(current[0].body[7], 0);  // no update
-  fixture_.robots.push_back({9001, 0, 1, "Hello"});
-  const auto robots = serve(cmd::kRobotSync, Out().u32(7).u32(kUser).u8(2).u8(0).u32(0).take());
-  ASSERT_EQ(robots.size(), 1u);
-  EXPECT_EQ(robots[0].body.size(), 20u + 309u);
-  EXPECT_EQ(In(std::span(robots[0].body).subspan(18)).u16(), 1u);
   EXPECT_EQ(faults_, std::vector<std::string>{});
 }
 
