@@ -181,7 +181,10 @@ int main(int argc, char** argv) {
                                  {"SecondServerPort", o.secondPort > 0 ? o.secondPort : port},
                                  {"FileServerUrl", host},
                                  {"FileServerPort", o.filePort > 0 ? o.filePort : 8089},
-                                 {"FileServerPath", "/"}};
+                                 {"FileServerPath", "/"},
+                                 // The peer's HTTP side also stands in for the robot service.
+                                 {"OtherServerUrl", host},
+                                 {"OtherServerPort", o.filePort > 0 ? o.filePort : 8089}};
     if (auto st = foundation::uVarloConfig::getConfig().saveUserConfig(servers); !st.isOk()) {
       std::fprintf(stderr, "uvarlo: cannot save the server settings: %s\n", st.message().c_str());
     }

@@ -962,6 +962,7 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   http_ = std::make_unique<PeerHttp>();
   httpStarted_ = http_->start().isOk();
   robotMenu_.install(*http_, "");
+  if (!fixture_.robotMenu.empty()) robotMenu_.setMenu(fixture_.robotMenu);
 }
 
 bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }

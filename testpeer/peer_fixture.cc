@@ -295,6 +295,7 @@ platform::Result<PeerFixture> parseFixture(std::string_view json) {
   number(script, "logoutStatus", f.logoutStatus, k8, error);
   number(script, "massReplier", f.massReplier, k32, error);
   text(script, "massReply", f.massReply, error);
+  text(script, "robotMenu", f.robotMenu, error);
 
   if (!error.empty()) return invalid(error);
   return f;

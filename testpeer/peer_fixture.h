@@ -31,7 +31,7 @@
 //       "robots": [{"id": 9001, "attribute": 0, "type": 1, "greeting": "Hello"}]
 //     },
 //     "userData": [{"userId": 1001, "dataType": 1, "stamp": 0, "ids": [1002]}],
-//     "script":   {"heartbeatResult": 0, "logoutStatus": 0}
+//     "script":   {"heartbeatResult": 0, "logoutStatus": 0, "robotMenu": "<robotMenu …/>"}
 //   }
 //
 // Ports of 0 take any free port. Missing members keep the defaults below.
@@ -203,6 +203,8 @@ struct PeerFixture {
   // (0: nobody answers).
   std::uint32_t massReplier = 0;
   std::string massReply;
+  // The robot service's menu document ("": none served).
+  std::string robotMenu;
 
   const PeerAccount* findAccount(std::string_view account) const;
   const PeerAccount* findAccount(std::uint32_t userId) const;
