@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "broadcast/robot_answer.h"
 #include "foundation/build_switches.h"
 #include "foundation/display_formats.h"
 #include "foundation/localized_strings.h"
@@ -90,26 +91,10 @@ bool present(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
 
 bool hasBody(const store::Conversation& conv) { return conv.last_record && !conv.last_record->msg_body.empty(); }
 
-// A robot answer shows as the ordinary type it resembles: pictures as
-// pictures, voice and files as a file without a name.
-std::int32_t shownType(const store::ConvRecord& record, bool& nameless) {
-  nameless = false;
-  if (!record.robotModel) return record.msg_type;
-  const std::int32_t kind = record.robotModel->msgType();
-  if (kind == store::kMsgTypePic) return store::kMsgTypePic;
-  if (kind == store::kMsgTypeRecord || kind == store::kMsgTypeVideo) {
-    nameless = true;
-    return store::kMsgTypeFile;
-  }
-  if (kind == store::kMsgTypeImgtxt || kind == store::kMsgTypeWiki) return kind;
-  return record.msg_type;
-}
-
-// The preview of the last message by the type it shows as.
-std::string contentOf(const store::ConvRecord& record) {
-  bool nameless = false;
-  const std::int32_t type = shownType(record, nameless);
-  if (nameless) return StringUtil::getLocalizableString("msg_type_file");
+// The preview of the last message by its type, a robot answer's mapped to
+// the ordinary type it shows as first (which may rewrite its body).
+std::string contentOf(store::ConvRecord& record) {
+  const std::int32_t type = broadcast::getIMMsgTypeOfRobotRecord(record);
   switch (type) {
     case store::kMsgTypeText: {
       if (present(record.locationModel)) return StringUtil::getLocalizableString("msg_type_location");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "broadcast/robot_answer.h"
 #include "foundation/display_formats.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/new_msg_number_util.h"
@@ -107,6 +108,26 @@ TEST_F(CellTest, PreviewByTypePrefixMentionAndDraft) {
       EXPECT_EQ(cell->detailView()->runs().front().color, platform::ui::Color::redColor()) << c.what;
       EXPECT_EQ(cell->detailView()->shownBody(), c.preview) << c.what << ": a marker at 0 never shortens";
     }
+  }
+}
+
+TEST_F(CellTest, RobotAnswersShowAsTheTypeTheyResemble) {
+  struct Case {
+    std::int32_t kind;
+    std::string preview;
+  };
+  const std::vector<Case> cases = {
+      {broadcast::kRobotPicture, "[图片]"},
+      {broadcast::kRobotVideo, "[文件]"},  // a file without its name
+  };
+  auto cell = makeCell();
+  for (const auto& c : cases) {
+    auto conv = conversation(store::kConvTypeSingle, 0, "<soap:Body>answer</soap:Body>");
+    auto model = std::make_shared<broadcast::RobotResponseModel>();
+    model->msgType_ = c.kind;
+    conv->last_record->robotModel = model;
+    cell->configCell(*conv);
+    EXPECT_EQ(cell->detailView()->msgBody, c.preview) << c.kind;
   }
 }
 
