@@ -218,22 +218,12 @@ void MsgSender::processMsgReadNotice(const agent::HostRecord& record) {
   const std::string key = std::to_string(static_cast<std::int64_t>(readU64(body, 8)));
   const auto readTime = static_cast<std::int32_t>(readU32(body, 17));
   const ReadNoticeHooks hooks = readNoticeHooks();
-  if (hooks.noticeOfOther) {
-    hooks.noticeOfOther(Dictionary{
-        {"origin_msg_id", key}, {"emp_id", reader}, {"read_time", readTime}, {"receiver_emp_id", sender}});
+  if (!hooks.noticeOfOther) {
+    debug("收到消息已读通知，但没有回执存储，丢弃");
     return;
   }
-  const auto ids = store::uVarloDAO::getDatabase().getMsgIdArrayByOriginMsgId(key, sender);
-  if (ids.empty()) {
-    debug("收到了已读回执，但是本地还没有保存这条消息");
-    conn_.offline().parkReadNotice(Dictionary{
-        {"origin_msg_id", key}, {"emp_id", reader}, {"read_time", readTime}, {"receiver_emp_id", sender}});
-    return;
-  }
-  for (const std::string& id : ids) {
-    conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kReadNoticeOfOther,
-               Dictionary{{foundation::kMsgIdKey, id}});
-  }
+  hooks.noticeOfOther(Dictionary{
+      {"origin_msg_id", key}, {"emp_id", reader}, {"read_time", readTime}, {"receiver_emp_id", sender}});
 }
 
 bool MsgSender::reSendMsg(const store::ConvRecord& record) {

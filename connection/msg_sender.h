@@ -46,11 +46,12 @@ class MsgSender {
   // Takes a send answer before the ordinary handling (the recall answer
   // shares command 62); true when it consumed it.
   using SendAckFilter = std::function<bool(const agent::HostRecord&)>;
-  // The receipt store's side of read notices (message thread). Once
-  // installed, a recipient's notice (75) goes to `noticeOfOther` as
-  // {"origin_msg_id", "emp_id", "read_time", "receiver_emp_id"}, which stores
-  // or parks it and announces what it stored; `accepted` gets the local ids
-  // whose read notice the server accepted (74) before cmdId 39 is posted.
+  // The receipt store's side of read notices (message thread): a
+  // recipient's notice (75) goes to `noticeOfOther` as {"origin_msg_id",
+  // "emp_id", "read_time", "receiver_emp_id"}, which stores or parks it and
+  // announces what it stored (without a receipt store it is logged and
+  // dropped); `accepted` gets the local ids whose read notice the server
+  // accepted (74) before cmdId 39 is posted.
   struct ReadNoticeHooks {
     std::function<void(const platform::Dictionary& notice)> noticeOfOther;
     std::function<void(const std::vector<std::string>& msgIds)> accepted;

@@ -48,7 +48,6 @@ void OfflinePhase::clearCollected() {
   curRcvOfflineMsgCount = 0;
   std::lock_guard<std::mutex> lock(mu_);
   records_.clear();
-  readNotices_.clear();
 }
 
 void OfflinePhase::cancel() {
@@ -135,11 +134,6 @@ void OfflinePhase::holdAnnouncement(platform::Dictionary entry) {
   announcements_.push_back(std::move(entry));
 }
 
-void OfflinePhase::parkReadNotice(platform::Dictionary notice) {
-  std::lock_guard<std::mutex> lock(mu_);
-  readNotices_.push_back(std::move(notice));
-}
-
 platform::Array OfflinePhase::offLineMsgs() const {
   std::lock_guard<std::mutex> lock(mu_);
   return announcements_;
@@ -204,11 +198,9 @@ void OfflinePhase::finishOnWorkQueue(std::uint64_t generation) {
   if (generation != conn_.generation()) return;
   debug("-[conn sendRcvOfflineMsgFinishNotify]");
   platform::Array records;
-  platform::Array readNotices;
   {
     std::lock_guard<std::mutex> lock(mu_);
     records.swap(records_);
-    readNotices.swap(readNotices_);
   }
   const PhaseHooks h = hooks();
   const platform::Array reads = h.takeReadStates ? h.takeReadStates() : platform::Array{};
@@ -225,8 +217,8 @@ void OfflinePhase::finishOnWorkQueue(std::uint64_t generation) {
 
   auto& dao = store::uVarloDAO::getDatabase();
   std::vector<bool> ackable(records.size(), false);
-  if (!records.empty() || !readNotices.empty() || !reads.empty()) {
-    const store::OfflineBatchResult saved = dao.saveOfflineMsgs(records, reads, readNotices);
+  if (!records.empty() || !reads.empty()) {
+    const store::OfflineBatchResult saved = dao.saveOfflineMsgs(records, reads);
     for (std::size_t i : saved.acknowledgeable) {
       if (i < ackable.size()) ackable[i] = true;
     }

@@ -89,8 +89,6 @@ class OfflinePhase {
   void collect(platform::Dictionary record);
   // Holds back an announcement while the phase runs ({"msg_id","conv_id"}).
   void holdAnnouncement(platform::Dictionary entry);
-  // A read notice whose message is not stored yet.
-  void parkReadNotice(platform::Dictionary notice);
 
   // Arms (or replaces) the offline timer of the current phase; main thread.
   void processRcvOfflineMsgTimeout(int seconds);
@@ -138,7 +136,6 @@ class OfflinePhase {
   mutable std::mutex mu_;
   platform::Array records_;
   platform::Array announcements_;
-  platform::Array readNotices_;
   platform::Array batchStored_;
   std::shared_ptr<platform::Timer> timer_;  // main thread only
   PhaseHooks hooks_;

@@ -314,10 +314,10 @@ class ConvDAO : public virtual uVarlo {
 
   // Stores the offline messages and each touched conversation's last message
   // in one transaction (nothing, `ok` false, when it cannot begin or a
-  // statement of it fails), then applies the parked read syncs and read notices, and hands the stored list to the
-  // connection layer. See OfflineBatchResult.
-  OfflineBatchResult saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray = {},
-                                     const platform::Array& readNotices = {});
+  // statement of it fails), then applies the parked read syncs, and hands the
+  // stored list to the connection layer. See OfflineBatchResult. (Read
+  // notices parked meanwhile are the receipt store's.)
+  OfflineBatchResult saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray = {});
   void processReceiptMsg(const platform::Dictionary& msg, std::int32_t msgId);
   void processReceiptMsgArray(const platform::Array& msgs);
   void updateMsgReadFlag(const platform::Array& items);

@@ -1,6 +1,6 @@
 // The offline batch of ConvDAO: every message of the offline phase and each
 // touched conversation's last message stored in one transaction
-// (received_batch.cc), then the parked read syncs and read notices.
+// (received_batch.cc), then the parked read syncs.
 #include <chrono>
 
 #include "foundation/conn_events.h"
@@ -15,8 +15,7 @@ using platform::Dictionary;
 using platform::Value;
 using namespace conv_dao_detail;
 
-OfflineBatchResult ConvDAO::saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray,
-                                            const platform::Array& readNotices) {
+OfflineBatchResult ConvDAO::saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray) {
   const auto started = std::chrono::steady_clock::now();
   OfflineBatchResult result;
   const RecordBatchWrite write = writeRecordBatch(msgs, true);
@@ -42,23 +41,6 @@ OfflineBatchResult ConvDAO::saveOfflineMsgs(const platform::Array& msgs, const p
   if (!result.stored.empty()) connServices()->setOffLineMsgs(result.stored);
   if (!msgReadArray.empty()) updateMsgReadFlag(msgReadArray);
 
-  for (const Value& v : readNotices) {
-    const Dictionary& notice = v.dictionary();
-    const auto ids =
-        getMsgIdArrayByOriginMsgId(notice["origin_msg_id"].stringValue(), notice["receiver_emp_id"].intValue());
-    if (ids.empty()) {
-      foundation::LogUtil::debug("saveOfflineMsgs 离线消息已经保存完毕，但还是没能找到已读通知对应的消息");
-      continue;
-    }
-    for (const std::string& id : ids) {
-      exec("UPDATE msg_read_state SET read_flag=1,read_time=? WHERE msg_id=? AND emp_id=?",
-           {notice["read_time"].intValue(), Value(id).intValue(), notice["emp_id"].intValue()}, "saveOfflineMsgs");
-      foundation::NotificationUtil::getUtil().sendNotificationWithName(
-          foundation::CONVERSATION_NOTIFICATION,
-          foundation::uVarloNotification::make(foundation::kReadNoticeOfOther,
-                                               Dictionary{{foundation::kMsgIdKey, id}}));
-    }
-  }
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
   foundation::LogUtil::debug("saveOfflineMsgs 保存离线消息需要时间:" + std::to_string(seconds));

@@ -189,14 +189,23 @@ TEST_F(MsgSendTest, ReadNoticesBothWays) {
   ASSERT_TRUE(info);
   EXPECT_EQ((*info)[foundation::kOriginMsgIdKey].stringValue(), std::to_string(fromBob.msgId));
 
-  // Bob read alice's message: 75 in, cmdId 21 for the stored record.
+  // Bob read alice's message: 75 in, handed to the receipt store.
+  std::mutex mu;
+  std::vector<platform::Dictionary> notices;
+  c().sender().setReadNoticeHooks(MsgSender::ReadNoticeHooks{[&](const platform::Dictionary& n) {
+    std::lock_guard<std::mutex> lock(mu);
+    notices.push_back(n);
+  }, {}});
   const std::int64_t mine = c().getNewMsgId();
   storeSending("1002", mine, "did you read it");
   im().sendReadNotice(1001, 1002, static_cast<std::uint64_t>(mine), 1700000700);
-  ASSERT_TRUE(platform::VirtualTime::runUntil(
-      [&] { return recorder.count(foundation::CONVERSATION_NOTIFICATION) == 2; }, 5));
-  post = recorder.named(foundation::CONVERSATION_NOTIFICATION)[1];
-  EXPECT_EQ(cmdOf(post), foundation::kReadNoticeOfOther);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] {
+    std::lock_guard<std::mutex> lock(mu);
+    return !notices.empty();
+  }, 5));
+  std::lock_guard<std::mutex> lock(mu);
+  EXPECT_EQ(notices[0], (platform::Dictionary{{"origin_msg_id", std::to_string(mine)}, {"emp_id", 1002},
+                                              {"read_time", 1700000700}, {"receiver_emp_id", 1001}}));
 }
 
 }  // namespace

@@ -65,24 +65,13 @@ TEST_F(ConvStoreTest, AnOfflineBatchWhoseTransactionFailsStoresNothing) {
   EXPECT_EQ(q("SELECT count(*) FROM conv_records"), "0");
 }
 
-TEST_F(ConvStoreTest, ParkedReadSyncsAndReadNoticesApplyAfterTheBatch) {
+TEST_F(ConvStoreTest, ParkedReadSyncsApplyAfterTheBatch) {
   addConv("2002", kConvSingle);
-  raw->exec("INSERT INTO conv_emp(conv_id,emp_id) VALUES('2002',2002)");
-  Dictionary receipt = msg("2002", 1001, "50", "100", "read me");
-  receipt.set("receipt_msg_flag", kReceiptMsgFlag);
-  platform::NotificationRecorder rec;
   OfflineBatchResult r =
-      dao().saveOfflineMsgs({receipt, msg("2002", 2002, "51", "150"), msg("2002", 2002, "52", "300")},
-                            {Dictionary{{"conv_id", "2002"}, {"msg_timestamp", 200}}},
-                            {Dictionary{{"origin_msg_id", "50"}, {"emp_id", 2002}, {"read_time", 160},
-                                        {"receiver_emp_id", 1001}}});
+      dao().saveOfflineMsgs({msg("2002", 2002, "51", "150"), msg("2002", 2002, "52", "300")},
+                            {Dictionary{{"conv_id", "2002"}, {"msg_timestamp", 200}}});
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(q("SELECT group_concat(read_flag) FROM conv_records WHERE msg_flag=1 ORDER BY id"), "0,1");
-  EXPECT_EQ(q("SELECT read_flag||'/'||read_time FROM msg_read_state"), "1/160");
-  auto posted = cmds(rec, foundation::CONVERSATION_NOTIFICATION);
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].first, foundation::kReadNoticeOfOther);
-  EXPECT_EQ(posted[0].second[foundation::kMsgIdKey].stringValue(), r.stored[0]["msg_id"].stringValue());
 }
 
 TEST_F(ConvStoreTest, ReceiptRowsOnlyForTheUsersOwnReceiptMessages) {
