@@ -18,12 +18,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "conversations/conv_list_model.h"
+#include "conversations/tabbar_util.h"
 #include "platform/notification_center.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -35,6 +37,10 @@ class ImageView;
 class View;
 }  // namespace platform::ui
 
+namespace foundation {
+class uVarloNotification;
+}
+
 namespace conversations {
 
 class AppUnread;
@@ -45,7 +51,8 @@ class QueryResultCell;
 
 class contactViewController : public platform::ui::ViewController,
                               public platform::ui::TableViewDataSource,
-                              public platform::ui::TableViewDelegate {
+                              public platform::ui::TableViewDelegate,
+                              public ChatsTabRoot {
  public:
   static constexpr char kClassName[] = "contactViewController";
   // Row height of every list row.
@@ -79,9 +86,14 @@ class contactViewController : public platform::ui::ViewController,
   // Redisplays the row of that index of itemArray when it is on screen; an
   // index out of range redisplays the whole table.
   void reloadDataAtIndex(int index);
-  // Counts the unread total again off the main thread and shows it; counts
-  // asked while one runs are joined into one more count.
+  // One conversation moved from one row to another: that row alone is
+  // drawn again, the rows between shift.
+  void moveRow(std::size_t from, std::size_t to);
+  // Counts the unread total again off the main thread and shows it. The
+  // count starts kBadgeCoalesceSeconds after the first request, so a burst
+  // of events makes one count; requests while one runs make one more.
   void changeBadgeValue();
+  static constexpr double kBadgeCoalesceSeconds = 0.1;
   void showNoReadNum() { changeBadgeValue(); }
   // Chats badge (messages plus the first app's pending count), the "all
   // read" footer and IM_UNREAD_NOTIFICATION with `unread`.
@@ -96,7 +108,10 @@ class contactViewController : public platform::ui::ViewController,
 
   // The notification handlers (public for the hosted objects and tests).
   void processNewConvNotification(const platform::Notification& n);
-  void handleConversationCmd(const platform::Notification& n);
+  // CONVERSATION_NOTIFICATION 35 (the id in the user info's "conv_id") and
+  // 42, which the status object hands over.
+  void groupMembersChanged(const platform::Notification& n);
+  void readElsewhere(const foundation::uVarloNotification& n);
   void empStatusChange(const platform::Notification& n);
   void rcvOfflineMsgFinish();
   void helperCmd();
@@ -104,10 +119,10 @@ class contactViewController : public platform::ui::ViewController,
   // ---- Rows, menus, editing and opening -------------------------------------
   platform::ui::TableView* personTable() const { return personTable_.get(); }
   // Opens the entry from this list / from any screen, by its conv_type.
-  void openConversation(const std::shared_ptr<store::Conversation>& conv);
+  void openConversation(const std::shared_ptr<store::Conversation>& conv) override;
   static void openConversation(const std::shared_ptr<store::Conversation>& conv, platform::ui::ViewController& from);
   // The double tap on the chats tab.
-  void scrollToNextUnreadConv();
+  void scrollToNextUnreadConv() override;
 
   // The swipe menu, as the row cells report it.
   void contextMenuDidShowInCell(QueryResultCell& cell);
@@ -155,7 +170,8 @@ class contactViewController : public platform::ui::ViewController,
   // The section of the conversations: 1 with app rows, else 0.
   std::size_t conversationSection() const { return appRowCount() > 0 ? 1 : 0; }
 
-  // ---- Table data source and delegate ----------------------------------------
+  // ---- Table data source and delegate
+  // ----------------------------------------
   std::size_t numberOfSections(platform::ui::TableView& table) override;
   std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
@@ -179,7 +195,7 @@ class contactViewController : public platform::ui::ViewController,
   const ReloadCounts& reloadCounts() const { return reloadCounts_; }
 
  private:
-  class CellMenuDelegate;
+  class Hosts;
 
   void registerObservers();
   void buildViews();
@@ -190,6 +206,7 @@ class contactViewController : public platform::ui::ViewController,
   void setCustomEditing(bool on);
   void updateFooter(std::int32_t unread, std::int32_t total);
   void leaveEditMode();
+  void openChatWithAccount(const std::string& userCode);
 
   ConvListModel model_;
   ConvListStore& store_;
@@ -202,7 +219,7 @@ class contactViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::Button> chooseBtn_;
   std::shared_ptr<platform::ui::View> overlayView_;
   std::shared_ptr<platform::ui::ImageView> listenModeView_;
-  std::unique_ptr<CellMenuDelegate> cellMenuDelegate_;
+  std::shared_ptr<Hosts> hosts_;
 
   QueryResultCell* cellDisplayingMenuOptions_ = nullptr;
   bool customEditing_ = false;
@@ -212,14 +229,17 @@ class contactViewController : public platform::ui::ViewController,
   bool isRaZevu_ = false;
   std::vector<std::shared_ptr<store::Conversation>> deleteArr_;
 
+  void countBadge();
   // Badge counting: one count at a time, a request during it runs one more.
+  bool badgeScheduled_ = false;
   bool badgeCounting_ = false;
   bool badgeAgain_ = false;
 
-  std::unique_ptr<ConvSearch> search_;
-  std::unique_ptr<ConvListStatus> status_;
-  std::unique_ptr<AppUnread> appUnread_;
-  std::unique_ptr<DirectoryWatcher> docWatcher_;
+  std::shared_ptr<ConvSearch> search_;
+  std::shared_ptr<ConvListStatus> status_;
+  std::shared_ptr<AppUnread> appUnread_;
+  std::shared_ptr<DirectoryWatcher> docWatcher_;
+  bool reloadQueued_ = false;
 
   ReloadCounts reloadCounts_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -16,8 +16,8 @@ void markEntryRead(store::uVarloDAO& dao, const Conversation& conv) {
   switch (conv.conv_type) {
     case store::kConvSingle:
     case store::kConvGroup:
-      dao.updateMsgReadFlag(platform::Array{platform::Dictionary{
-          {"conv_id", conv.conv_id}, {"msg_timestamp", 2147483647}}});
+      dao.updateMsgReadFlag(
+          platform::Array{platform::Dictionary{{"conv_id", conv.conv_id}, {"msg_timestamp", 2147483647}}});
       break;
     case store::kConvBroadcastList:
       dao.setAllBroadcastToRead(0);
@@ -74,15 +74,20 @@ ConvListStore& ConvListStore::dao() {
 
 void ListChange::merge(const ListChange& other) {
   badge = badge || other.badge;
+  if ((table == Table::Move && other.table != Table::None) || (other.table == Table::Move && table != Table::None)) {
+    table = std::max({table, other.table, Table::Whole});
+    rows.clear();
+    return;
+  }
   if (other.table > table) {
-    if (other.table == Table::Rows) rows = other.rows;
+    rows = other.rows;
     table = other.table;
   } else if (other.table == Table::Rows && table == Table::Rows) {
     for (std::size_t r : other.rows) {
       if (std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
     }
   }
-  if (table != Table::Rows) rows.clear();
+  if (table != Table::Rows && table != Table::Move) rows.clear();
 }
 
 ConvListModel::ConvListModel(ConvListStore& store) : store_(store) {}
@@ -145,11 +150,9 @@ ListChange ConvListModel::reloadConversation(const std::string& convId, bool bad
     *it = fresh;
     byId_[convId] = fresh;
     sort();
-    // Only the rows between its old and its new place show something new.
     const auto to = static_cast<std::size_t>(std::find(items_.begin(), items_.end(), fresh) - items_.begin());
-    ListChange rows;
-    rows.table = ListChange::Table::Rows;
-    for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i) rows.rows.push_back(i);
+    ListChange rows = ListChange::row(from);
+    if (to != from) rows = ListChange{ListChange::Table::Move, {from, to}, false};
     change.merge(rows);
     return change;
   }

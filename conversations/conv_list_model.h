@@ -54,10 +54,12 @@ class ConvListStore {
 
 // What a change asks the screen to redisplay.
 struct ListChange {
-  // SortedWhole: the order changed (the model has sorted); redisplay all.
-  enum class Table { None, Rows, Whole, SortedWhole };
+  // Move: one conversation changed and moved from rows[0] to rows[1] (the
+  // rows between keep their content and shift by one). SortedWhole: the
+  // order changed (the model has sorted); redisplay all.
+  enum class Table { None, Rows, Move, Whole, SortedWhole };
   Table table = Table::None;
-  std::vector<std::size_t> rows;  // indexes into items() when table is Rows
+  std::vector<std::size_t> rows;  // Rows: indexes into items(); Move: from, to
   bool badge = false;             // count the unread total again
 
   static ListChange none() { return {}; }
@@ -67,7 +69,8 @@ struct ListChange {
     badge = true;
     return *this;
   }
-  // Joins two changes: the larger redisplay wins, rows add up.
+  // Joins two changes: the larger redisplay wins, rows add up (a move with
+  // any other redisplay becomes the whole table).
   void merge(const ListChange& other);
 };
 
@@ -104,9 +107,8 @@ class ConvListModel {
   // A colleague's logo changed: group rows with that member, the single chat
   // with that partner. `groupMemberHit` is called for each group row hit,
   // with the member whose logo changed.
-  ListChange applyLogoChange(
-      std::int32_t empId, const std::string& logo,
-      const std::function<void(const store::Conversation&, store::Emp& member)>& groupMemberHit);
+  ListChange applyLogoChange(std::int32_t empId, const std::string& logo,
+                             const std::function<void(const store::Conversation&, store::Emp& member)>& groupMemberHit);
   // Every listed conversation becomes read (the "all read" button).
   ListChange markAllRead();
   // Takes the conversation out of the list (delete, hide). False when it was
@@ -117,9 +119,9 @@ class ConvListModel {
   int dropped() const { return dropped_; }
 
  private:
-  // The fresh conversation takes the place of the listed one (the rows from
-  // its old to its new place change), or enters the list (at the top before
-  // sorting; the cap drops the last).
+  // The fresh conversation takes the place of the listed one (its row
+  // changes, or it moves to its new place), or enters the list (at the top
+  // before sorting; the cap drops the last).
   ListChange reloadConversation(const std::string& convId, bool badgeForBroadcastKinds);
   ListChange insertDraftConversation(const std::string& convId);
   ListChange storeEvent(int cmdId, const platform::Dictionary& info);

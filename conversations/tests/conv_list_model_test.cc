@@ -104,10 +104,10 @@ TEST_F(ConvListModelTest, CmdIdTable) {
       {0, {{"conv_id", "b"}, {"rcv_msg_flag", "1"}}, nullptr, T::Rows, {1}, false, abc,
        [](const ConvListModel& m) { return m.find("b")->recv_flag == 1; }},
       {0, {{"conv_id", "x"}, {"rcv_msg_flag", "1"}}, nullptr, T::None, {}, false, abc, nullptr},
-      // A new message in c moves it to the top: rows 0 to 2 show new content.
+      // A new message in c moves its row from 2 to the top.
       {2, {{"conv_id", "c"}},
-       [](RecordingListStore& s, ConvListModel&) { s.rows["c"]->last_record->msg_time = "1700000400"; }, T::Rows,
-       {0, 1, 2}, true, {"c", "a", "b"}, nullptr},
+       [](RecordingListStore& s, ConvListModel&) { s.rows["c"]->last_record->msg_time = "1700000400"; }, T::Move,
+       {2, 0}, true, {"c", "a", "b"}, nullptr},
       // A new message that keeps the conversation in place: its row only.
       {2, {{"conv_id", "a"}}, [](RecordingListStore& s, ConvListModel&) { s.rows["a"]->unread = 1; }, T::Rows, {0}, true,
        abc, [](const ConvListModel& m) { return m.find("a")->unread == 1; }},
