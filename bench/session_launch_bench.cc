@@ -1,10 +1,11 @@
 // Launch to the first rendered screen with a saved account: the delegate's
 // launch (crash logger, configuration, per-install database, reachability,
-// the login screen replaced at once by the main screen, which opens the
-// user's database and counts its conversations and unread messages) and the
-// whole screen drawn, on a per-user file of 100 conversations and 100,000
-// messages. Nothing connects: the automatic login starts only at the first
-// activation, after the first screen.
+// the screens registered by name, the login screen replaced at once by the
+// main tabs: the drawn tab bar with its roots made by name, the chats badge
+// counted off the main thread and the conversation list's first load) and
+// the whole screen drawn, on a per-user file of 100 conversations and
+// 100,000 messages. Nothing connects: the automatic login starts only at
+// the first activation, after the first screen.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "connection/conn.h"
+#include "conversations/tabbar_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
@@ -131,13 +133,14 @@ void BM_LaunchToFirstScreenWithSavedAccount(benchmark::State& state) {
     benchmark::DoNotOptimize(screen);
 
     state.PauseTiming();
-    missed += session::MainScreenHook::sharedUtil().shownCount() != shown + 1;
+    missed += session::MainScreenHook::sharedUtil().shownCount() != shown + 1 ||
+              !conversations::TabbarUtil::getTabbarController();
     delegate->window()->setVisible(false);
     delegate->noConnectWindow()->setVisible(false);
     state.ResumeTiming();
   }
   state.counters["messages"] = kConversations * kMessagesEach;
-  if (missed) state.SkipWithError("the main screen did not replace the login screen");
+  if (missed) state.SkipWithError("the main tabs did not replace the login screen");
 }
 BENCHMARK(BM_LaunchToFirstScreenWithSavedAccount)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ui/ui_adapter_util.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
@@ -45,6 +46,9 @@ inline constexpr int kTabBadgeHolderTag = 50;
 inline constexpr int kMainWatermarkTag = 901;
 // backRoot drops the tabs this long after the login screen shows.
 inline constexpr double kRemoveTabsDelay = 0.2;
+// The main bundle's Info value naming the company on the watermark; without
+// it no watermark is made.
+inline constexpr char kWaterMarkFirmKey[] = "WatermarkFirmName";
 
 // ---- The tables ----
 
@@ -70,9 +74,6 @@ std::vector<TabButtonSpec> tabButtonSpecs();
 // a placeholder); nullopt for the works tab.
 std::optional<std::string> tabRootName(TabKind kind);
 std::optional<std::string> meScreenName(std::int64_t myViewModeType);
-// A new screen of that class name: the registered one or the registry's
-// not-built-yet stand-in.
-std::shared_ptr<ui::ViewController> makeScreenByName(const std::string& name);
 
 // ---- Widgets ----
 
@@ -100,7 +101,7 @@ class CBNavigationController : public ui::NavigationController,
 
 // ---- The tab bar controller ----
 
-class GXViewController : public ui::TabBarController {
+class GXViewController : public ui::TabBarController, public foundation::UIAdapterUtil::MainTabsAccess {
  public:
   GXViewController();
   ~GXViewController() override;
@@ -108,7 +109,7 @@ class GXViewController : public ui::TabBarController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewWillLayoutSubviews() override;
+  void viewDidLayoutSubviews() override;
 
   std::size_t tabCount() const { return tabCount_; }
   ui::ImageView* tabBarView() const { return tabBarView_.get(); }
@@ -117,11 +118,12 @@ class GXViewController : public ui::TabBarController {
   // The view a badge goes on: the button, or on a tablet its holder.
   ui::View* badgeCarrierAt(std::size_t position) const;
 
-  void showChatPage();
+  void showChatPage() override;
   void showMyPage();
   bool isTabBarHiddenByRequest() const { return barHidden_; }
-  void hideTabar();
-  void showTabar();
+  void hideTabar() override;
+  void showTabar() override;
+  ui::ViewController* conversationListRoot() const override;
   void setTabarbadgeValue(const std::string& text, std::size_t position);
   void doubleTapConversationBtn();
   void changeViewController(ui::Button& button);
@@ -180,8 +182,8 @@ class mainViewController : public ui::ViewController, public ui::TabBarControlle
   void hideWaterMark();
   void removeWaterMark();
   const std::vector<std::shared_ptr<ui::Label>>& waterMarkLabels() const { return waterMark_; }
-  // The watermark's three lines for the account at the wall clock's now.
-  static std::string waterMarkText(const std::string& account);
+  // The watermark's three lines at the wall clock's now.
+  static std::string waterMarkText(const std::string& firm, const std::string& account);
 
  private:
   void buildTabs();

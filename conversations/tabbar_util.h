@@ -19,6 +19,11 @@ namespace platform::ui {
 class ViewController;
 }  // namespace platform::ui
 
+namespace store {
+class Conversation;
+class Emp;
+}  // namespace store
+
 namespace conversations {
 
 class GXViewController;
@@ -38,6 +43,17 @@ class WorkPageHooks {  // the BelSar build's work page
   virtual ~WorkPageHooks() = default;
   virtual void setUrlstr(const std::string& address) = 0;
 };
+
+// The chats tab's root: the conversation list.
+class ChatsTabRoot {
+ public:
+  virtual ~ChatsTabRoot() = default;
+  // The double tap on the chats button.
+  virtual void scrollToNextUnreadConv() = 0;
+  // Opens the entry as a tap on its row would.
+  virtual void openConversation(const std::shared_ptr<store::Conversation>& conv) = 0;
+};
+
 class StatusBarFrameHooks {  // roots that follow status-bar frame changes
  public:
   virtual ~StatusBarFrameHooks() = default;
@@ -78,5 +94,15 @@ platform::ui::ViewController* getConvTabTopVC();
 // appended as "?token=…&usercode=…" ("&token=…" when the page has a "?"),
 // both percent-encoded. Never log it: it carries the login token.
 std::string workPageAddress(const std::string& page, const std::string& token, const std::string& account);
+// The running session's work page: the production page when the primary
+// server's address contains the production host, else the test page (main
+// bundle Info values "BelSarWorkPage", "BelSarWorkPageTest",
+// "BelSarProductionHost"); "" when the page is not configured.
+std::string belSarWorkPageAddress();
+
+// A one-to-one chat with `emp` opened from `caller`: the shared chat screen
+// set up for it; popped back to when it is on the caller's stack, else the
+// conversation list opens the chat and the chats tab is selected.
+void openConversationWithEmp(platform::ui::ViewController& caller, const std::shared_ptr<store::Emp>& emp);
 
 }  // namespace conversations

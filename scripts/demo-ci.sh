@@ -3,7 +3,7 @@
 # already built, nothing configured or built here, then its checks. Fails when
 #   - the demo's script reports an error (a line that failed, or the client
 #     ended badly; the test build's sanitizers abort on a fault),
-#   - the "list" after login does not show the demo user's name,
+#   - the "list" after login does not show the main tabs (their chats button),
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -16,8 +16,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="${1:-build/test}"
 case "$BIN" in /*) ;; *) BIN="$ROOT/$BIN" ;; esac
 RUN="$BIN/demo-ci-run"
-# The demo user of testpeer/fixtures/demo.json, as the screen after login names him.
-USER_NAME="李明"
+# The main tabs' drawn chats button (tag 11), as the shell's list shows it.
+MAIN_TABS="GXCustomButton #11"
 
 UVARLO_DEMO_BIN="$BIN" UVARLO_DEMO_RUN="$RUN" bash "$ROOT/scripts/demo.sh"
 
@@ -29,8 +29,8 @@ if grep -q '^error: ' "$LOG"; then
 fi
 # The output of the last "list" (the one after login) up to the next command.
 AFTER_LOGIN=$(awk '/^> list$/ {out = ""; on = 1; next} /^> / {on = 0} on {out = out $0 "\n"} END {printf "%s", out}' "$LOG")
-if ! printf '%s' "$AFTER_LOGIN" | grep -q "$USER_NAME"; then
-  echo "demo-ci: the screen after login does not name $USER_NAME; its list was:" >&2
+if ! printf '%s' "$AFTER_LOGIN" | grep -q "$MAIN_TABS"; then
+  echo "demo-ci: the screen after login is not the main tabs; its list was:" >&2
   printf '%s\n' "$AFTER_LOGIN" >&2
   exit 1
 fi

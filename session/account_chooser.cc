@@ -157,7 +157,7 @@ void userChooseViewController::setDefaultLogo() {
 
 void userChooseViewController::part1Action() {
   auto make = screens().mainScreen;
-  auto main = make ? make() : std::make_shared<MainTabsStandIn>();
+  auto main = make ? make() : MainScreenHook::sharedUtil().makeMainScreen();
   if (auto* nav = navigationController()) nav->pushViewController(main, true);
 }
 

@@ -53,7 +53,7 @@ std::optional<DocumentFromOtherApp> documentNames(const std::string& text) {
 }
 
 AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { uninstallMainScreen(port_); }
 
 bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dictionary& options) {
   foundation::CrashLogger::initCrashLogs();
@@ -79,7 +79,9 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
                ? unsigned{ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight}
                : unsigned{ui::kOrientationMaskPortrait};
   });
-  manager.setBackToLogin([this] { gotoRootViewCtrl(); });
+  port_ = installMainScreen(
+      [this] { window_->setRootViewController(std::make_shared<ui::NavigationController>(makeLoginScreen())); },
+      [this] { openUrlFromOtherApp(); });
   addNoConnectView();
   initRootView(options);
   if (foundation::UIAdapterUtil::isVESKApp() && GuideImageView::shouldShow()) {

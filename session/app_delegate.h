@@ -17,6 +17,10 @@
 #include "platform/application.h"
 #include "platform/ui/window.h"
 
+namespace conversations {
+class SessionPort;
+}  // namespace conversations
+
 namespace store {
 class ConvRecord;
 }
@@ -82,6 +86,7 @@ class AppDelegate : public platform::ApplicationDelegate {
 
   std::shared_ptr<platform::ui::Window> window_;
   std::shared_ptr<platform::ui::Window> noConnectWindow_;
+  std::shared_ptr<conversations::SessionPort> port_;
   std::function<void(const store::ConvRecord&, const std::string&)> forward_;
   std::function<void(const std::string&)> guideLink_;
 };

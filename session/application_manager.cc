@@ -6,6 +6,7 @@
 #include "broadcast/robot_conn.h"
 #include "connection/features.h"
 #include "connection/login_conn.h"
+#include "conversations/tabbar_util.h"
 #include "connection/offline_phase.h"
 #include "files/file_services.h"
 #include "foundation/build_switches.h"
@@ -371,10 +372,14 @@ void ApplicationManager::enterAppByClickNotification(const std::optional<platfor
     appInfo_ = *payload;
     needSelectMyTab_ = true;
     needOpenAgent_ = true;
+    // Main tabs already shown switch now; a main screen shown later reads the flags.
+    conversations::TabbarUtil::saveStartAppInfo(*payload);
+    conversations::TabbarUtil::showMyPage();
+    conversations::TabbarUtil::autoOpenAgentList();
     return;
   }
-  // The main screen shows the conversation tab when it is next shown.
   needSelectContactTab_ = true;
+  conversations::TabbarUtil::showChatPage();
 }
 
 void ApplicationManager::processConv(const platform::Notification& n) {
@@ -385,7 +390,7 @@ void ApplicationManager::processConv(const platform::Notification& n) {
   auto& dao = store::uVarloDAO::getDatabase();
   if (dao.lastUserId()) dao.deleteConvAndConvRecordsBy(convId);
   // Only the user looking at that very conversation is told.
-  if (!convId.empty() && C().curConvId.get() == convId) {
+  if (conversations::TabbarUtil::needAlertWhenRemoveFromGroup(convId)) {
     auto alert = std::make_shared<platform::ui::AlertView>(
         foundation::StringUtil::getAlertTitle(), text("you_are_removed_from_this_group"), alertDelegate_,
         text("I_know"), std::vector<std::string>{});
@@ -604,7 +609,7 @@ void ApplicationManager::showVersionAlert(std::weak_ptr<platform::ui::AlertViewD
 void ApplicationManager::alertClicked(platform::ui::AlertView& alert, int index) {
   switch (alert.tag()) {
     case kRemovedFromGroupAlertTag:
-      // The conversation tab pops to its root once the main tabs exist.
+      conversations::TabbarUtil::backToRootContact();
       return;
     case kForcedUpdateAlertTag:
       userClickUpdateAtOnce();

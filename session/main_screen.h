@@ -3,10 +3,10 @@
 // showMainTabs). The delegate runs it at launch when a saved login lets the
 // user in at once; the login screens run it after a successful login.
 //
-// Until the main tabs exist, MainTabsStandIn takes their place: it says in
-// one line that the main tabs are not built yet and shows the live
-// connection state and the signed-in account. The main tabs replace the
-// factory when they land. Main thread.
+// The main screen is the main tabs (conversations::mainViewController). At
+// launch the session also registers the screens by name and installs its
+// port (installMainScreen), through which the tabs reach the login screens
+// and the application manager without linking the session. Main thread.
 #pragma once
 
 #include <functional>
@@ -15,9 +15,12 @@
 #include "platform/ui/view_controller.h"
 
 namespace platform::ui {
-class Label;
 class Window;
 }  // namespace platform::ui
+
+namespace conversations {
+class SessionPort;
+}  // namespace conversations
 
 namespace session {
 
@@ -31,9 +34,11 @@ class MainScreenHook {
   // The application window the hook works on (held weakly).
   void setWindow(std::weak_ptr<platform::ui::Window> window);
   std::shared_ptr<platform::ui::Window> window() const;
-  // What showMainTabs puts in a navigation controller; the stand-in by
-  // default.
+  // What showMainTabs puts in a navigation controller; the main tabs by
+  // default (null restores them).
   void setFactory(Factory factory);
+  // A new main screen from the factory.
+  std::shared_ptr<platform::ui::ViewController> makeMainScreen() const;
 
   // Makes a fresh main screen, inside a navigation controller, the root of
   // the window, without a transition. In the PLAHU build nothing happens
@@ -49,26 +54,15 @@ class MainScreenHook {
   int shown_ = 0;
 };
 
-class MainTabsStandIn : public platform::ui::ViewController {
- public:
-  static constexpr char kNotBuiltLine[] = "主界面（会话、通讯录、我）尚未实现";
-
-  MainTabsStandIn();
-  ~MainTabsStandIn() override;
-  const char* className() const override { return "MainTabsStandIn"; }
-
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
-
-  // The state line: the connection layer's title text and the account.
-  void refreshState();
-  platform::ui::Label* stateLabel() const { return state_.get(); }
-
- private:
-  std::shared_ptr<platform::ui::Label> line_;
-  std::shared_ptr<platform::ui::Label> state_;
-  std::shared_ptr<platform::ui::Label> account_;
-};
+// At launch: every screen registered by name, and the session's port for
+// the main tabs (returned; its owner uninstalls it when it goes).
+// `showLogin` makes the build's login screen the window's root;
+// `openUrlFromOtherApp` opens a pending handed-over address. The
+// application manager's way back to the login screen becomes the main tabs'
+// backRoot.
+std::shared_ptr<conversations::SessionPort> installMainScreen(std::function<void()> showLogin,
+                                                              std::function<void()> openUrlFromOtherApp);
+// Removes `port` when it is the one installed (and the way back with it).
+void uninstallMainScreen(const std::shared_ptr<conversations::SessionPort>& port);
 
 }  // namespace session

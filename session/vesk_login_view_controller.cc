@@ -4,6 +4,7 @@
 
 #include "foundation/localized_strings.h"
 #include "foundation/ui/resource_images_ui.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/clock.h"
@@ -170,14 +171,7 @@ void VESKLoginViewController::addWaterMark(ui::Window& window) {
                                {-15, screen.size.height - 170},
                                {screen.size.width - 195, screen.size.height - 170}};
   for (const auto& origin : origins) {
-    auto label = std::make_shared<ui::Label>(ui::Rect(origin.x, origin.y, 200, 100));
-    label->setNumberOfLines(0);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(ui::Color::rgba(0.78, 0.78, 0.78, 0.3));
-    label->setText(text);
-    label->setTransform(ui::AffineTransform::rotation(-M_PI / 4));
-    label->setUserInteractionEnabled(false);
+    auto label = foundation::UIAdapterUtil::makeWaterMarkLabel(origin, text);
     label->setTag(kWatermarkTag);
     window.addSubview(label);
   }

@@ -29,7 +29,7 @@ TEST_F(AccountChooserTest, LandsOnMainScreenAndIsReachedByGoingBack) {
   auto chooser = show(std::make_shared<userChooseViewController>());
   driver_.waitForAnimations();
   ASSERT_EQ(nav().viewControllers().size(), 2u);
-  EXPECT_STREQ(nav().topViewController()->className(), "MainTabsStandIn");
+  EXPECT_STREQ(nav().topViewController()->className(), "mainViewController");
   nav().popViewController(false);
   driver_.settle();
   EXPECT_EQ(nav().topViewController(), chooser.get());

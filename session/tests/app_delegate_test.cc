@@ -12,6 +12,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/label.h"
+#include "conversations/main_view_controller.h"
+#include "conversations/tabbar_util.h"
 #include "session/app_delegate.h"
 #include "session/guide_overlay.h"
 #include "session/splash.h"
@@ -44,16 +46,37 @@ class AppDelegateTest : public SessionPeerTest {
 TEST_F(AppDelegateTest, SavedAccountShowsTheMainScreenAtOnceAndLogsInWhenActive) {
   platform::Application::shared().setDelegate(delegate_);
   platform::Application::shared().launch();
-  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
+  EXPECT_NE(dynamic_cast<conversations::mainViewController*>(shownScreen()), nullptr);
   // The first activation starts the login in the background.
   ASSERT_TRUE(waitReady());
   ASSERT_TRUE(waitLoginThreads());
   EXPECT_EQ(logins(), 1u);
   driver_.settle();
-  auto* standIn = dynamic_cast<MainTabsStandIn*>(shownScreen());
-  ASSERT_NE(standIn, nullptr);
-  EXPECT_EQ(standIn->stateLabel()->text(), c().getTips());
-  EXPECT_NE(driver_.findByText(MainTabsStandIn::kNotBuiltLine), nullptr);
+  auto* main = dynamic_cast<conversations::mainViewController*>(shownScreen());
+  ASSERT_NE(main, nullptr);
+  // The tabs are reachable, each stack with its root.
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs.get(), main->tabBarController());
+  EXPECT_NE(main->contactController(), nullptr);
+  EXPECT_EQ(tabs->viewControllers().size(), 4u);
+}
+
+TEST_F(AppDelegateTest, ExitShowsTheLoginScreenAtOnceAndDropsTheTabsLater) {
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  driver_.settle();
+  std::weak_ptr<ui::ViewController> main = shownScreen()->shared_from_this();
+  ASSERT_NE(dynamic_cast<conversations::mainViewController*>(main.lock().get()), nullptr);
+
+  ApplicationManager::getManager().exit();
+  EXPECT_NE(dynamic_cast<VESKLoginViewController*>(shownScreen()), nullptr);
+  EXPECT_NE(conversations::TabbarUtil::getTabbarController(), nullptr);
+  platform::VirtualTime::advance(conversations::kRemoveTabsDelay);
+  EXPECT_TRUE(main.expired());
+  EXPECT_EQ(conversations::TabbarUtil::getTabbarController(), nullptr);
 }
 
 TEST_F(AppDelegateTest, LoggedOutOrNoAccountStaysOnTheLoginScreen) {
@@ -84,7 +107,7 @@ TEST_F(AppDelegateTest, LoginScreenLogsInAgainstThePeerOrSaysWhy) {
 
   screen->passwordField().setText("alice-pass-16byt");
   ASSERT_TRUE(driver_.tap(screen->loginButton()));
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return dynamic_cast<MainTabsStandIn*>(shownScreen()) != nullptr; }, 60));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return dynamic_cast<conversations::mainViewController*>(shownScreen()) != nullptr; }, 60));
   EXPECT_TRUE(ui::visibleDialogs().empty());
   EXPECT_EQ(UD::getUserAccount(), "alice");
   EXPECT_FALSE(foundation::KVRLoadingView::currentIndicator()->isBlockingTouches());
@@ -112,7 +135,7 @@ TEST_F(AppDelegateTest, GuidePagesAreReadFromTheFolderTheDownloadWritesTo) {
   ASSERT_NE(skip, nullptr);
   EXPECT_TRUE(driver_.tap(*skip));
   driver_.settle();
-  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
+  EXPECT_NE(dynamic_cast<conversations::mainViewController*>(shownScreen()), nullptr);
   ASSERT_TRUE(waitReady());
 }
 
@@ -171,7 +194,7 @@ TEST_F(AppDelegateTest, UnreadableGuidePageIsFetchedAgainAndTheLoginGoesOn) {
   platform::UserDefaults::standard()->set("imageNameArray", platform::Array{platform::Value("missing.png")});
   platform::Application::shared().setDelegate(delegate_);
   platform::Application::shared().launch();
-  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(shownScreen()), nullptr);
+  EXPECT_NE(dynamic_cast<conversations::mainViewController*>(shownScreen()), nullptr);
   EXPECT_EQ(UD::getGuideImageName().value_or("x"), "");
   ASSERT_TRUE(waitReady());
 }

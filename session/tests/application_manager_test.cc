@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "agent/commands.h"
+#include "chat/talk_session_view_controller.h"
+#include "conversations/main_view_controller.h"
+#include "conversations/tabbar_util.h"
 #include "foundation/conn_events.h"
 #include "foundation/notification_util.h"
 #include "foundation/server_config.h"
@@ -135,8 +138,14 @@ TEST_F(NeedAutoConnectTest, ReleaseNotesArriveAfterTheAlertShows) {
 }
 
 TEST_F(NeedAutoConnectTest, NotificationLaunchAsksForTheConversationTab) {
+  MainScreenHook::sharedUtil().showMainTabs();
+  driver_.settle();
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_NE(tabs, nullptr);
+  tabs->showMyPage();
   manager().enterAppByClickNotification(platform::Dictionary{{"aps", "message"}});
   EXPECT_TRUE(manager().needSelectContactTab());
+  EXPECT_EQ(tabs->selectedIndex(), static_cast<std::size_t>(foundation::uVarloConfig::getConfig().conversationIndex()));
   manager().enterAppByClickNotification(std::nullopt);
   EXPECT_FALSE(manager().needSelectContactTab());
   EXPECT_FALSE(manager().needSelectMyTab());
@@ -144,12 +153,21 @@ TEST_F(NeedAutoConnectTest, NotificationLaunchAsksForTheConversationTab) {
 
 TEST_F(NeedAutoConnectTest, RemovalFromTheOpenGroupAlertsOnlyItsViewer) {
   manager().callWhenAppLaunch();
+  MainScreenHook::sharedUtil().showMainTabs();
+  driver_.settle();
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_NE(tabs, nullptr);
+  auto* chats = tabs->stackAt(static_cast<std::size_t>(foundation::uVarloConfig::getConfig().conversationIndex()));
+  ASSERT_NE(chats, nullptr);
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  talk->convId = "g1";
+  chats->pushViewController(talk, false);
+  driver_.settle();
   auto post = [](int cmdId, const std::string& convId) {
     foundation::NotificationUtil::getUtil().sendNotificationWithName(
         foundation::CONVERSATION_NOTIFICATION,
         foundation::uVarloNotification::make(cmdId, platform::Dictionary{{"conv_id", convId}}));
   };
-  connection::conn::getConn().curConvId.set("g1");
   post(36, "g1");
   post(37, "g2");
   driver_.settle();
@@ -158,8 +176,11 @@ TEST_F(NeedAutoConnectTest, RemovalFromTheOpenGroupAlertsOnlyItsViewer) {
   driver_.settle();
   ASSERT_EQ(ui::visibleDialogs().size(), 1u);
   EXPECT_EQ(ui::visibleDialogs()[0]->dialogTag(), kRemovedFromGroupAlertTag);
+  // Its button takes the chats tab back to the list.
   dismissDialogs();
-  connection::conn::getConn().curConvId.set("");
+  driver_.waitForAnimations();
+  EXPECT_EQ(chats->viewControllers().size(), 1u);
+  talk->resetForTesting();
 }
 
 // ---- against the peer ----

@@ -3,6 +3,8 @@
 // pictures against goldens.
 #include <gtest/gtest.h>
 
+#include "conversations/main_view_controller.h"
+
 #include "agent/access_conn.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
@@ -236,7 +238,7 @@ TEST_F(LoginScreensTest, LoginAnswersShowTheMainScreenOrSayWhy) {
   postLogin(foundation::kLoginSucceeded);
   auto* nav = dynamic_cast<ui::NavigationController*>(window_->rootViewController().get());
   ASSERT_NE(nav, nullptr);
-  EXPECT_NE(dynamic_cast<MainTabsStandIn*>(nav->topViewController()), nullptr);
+  EXPECT_NE(dynamic_cast<conversations::mainViewController*>(nav->topViewController()), nullptr);
   // The remembered record keeps the account as typed.
   EXPECT_EQ(UD::getAccountInfo(), (platform::Dictionary{{"Carol", "carol-pass"}}));
 }
