@@ -39,17 +39,26 @@ struct MassPackets {
   std::deque<std::int64_t> order;
   std::set<std::int64_t> failedRecords;  // a packet of theirs was refused
 
+  // A new send of `record`: a refusal remembered from an earlier attempt
+  // whose last packet was never answered must not fail this one.
+  void start(std::int64_t record) {
+    std::lock_guard<std::mutex> lock(mu);
+    failedRecords.erase(record);
+  }
   void remember(std::int64_t packetId, std::int64_t record, bool last) {
     std::lock_guard<std::mutex> lock(mu);
-    if (byId.size() >= kPacketsKept) {
-      while (!order.empty() && byId.size() >= kPacketsKept) {
+    if (order.size() >= kPacketsKept) {
+      // Answered packets leave `byId` but not `order`: drop them first, so
+      // the queue holds only packets still waiting.
+      std::erase_if(order, [&](std::int64_t id) { return !byId.contains(id); });
+      if (byId.size() >= kPacketsKept) failedRecords.clear();
+      while (order.size() >= kPacketsKept) {
         byId.erase(order.front());
         order.pop_front();
       }
-      failedRecords.clear();
     }
-    byId[packetId] = SentPacket{record, last};
-    order.push_back(packetId);
+    // A resent last packet keeps its place in the queue.
+    if (byId.insert_or_assign(packetId, SentPacket{record, last}).second) order.push_back(packetId);
   }
   std::optional<SentPacket> take(std::int64_t packetId) {
     std::lock_guard<std::mutex> lock(mu);
@@ -105,6 +114,21 @@ std::string massConvIdOf(const MsgNotice& n) {
   return std::to_string(n.srcMsgIdOfMassMsg) + "|" + std::to_string(n.senderId);
 }
 
+// A received notice as a record of `convId`: from its sender, unread, under
+// its own message id.
+Dictionary receivedRecordOf(const MsgNotice& n, const std::string& convId) {
+  return Dictionary{{"conv_id", convId},
+                    {"emp_id", std::to_string(n.senderId)},
+                    {"msg_type", std::to_string(n.msgType)},
+                    {"msg_body", n.msgBody},
+                    {"msg_time", std::to_string(n.msgTime)},
+                    {"read_flag", "1"},
+                    {"msg_flag", "1"},
+                    {"file_name", n.fileName},
+                    {"file_size", std::to_string(n.fileSize)},
+                    {"origin_msg_id", std::to_string(n.msgId)}};
+}
+
 }  // namespace
 
 std::string MassConn::cutUtf8(const std::string& text, std::size_t maxBytes) {
@@ -153,6 +177,7 @@ bool MassConn::sendMassMsg(connection::conn& c, const std::vector<MassRecipient>
     }
   }
   const std::int64_t recordId = record.msgId;
+  massPackets().start(recordId);
   auto sendPacket = [&](std::span<const agent::MassRecipient> group, std::int64_t packetId, bool last) {
     debug("发送一呼万应消息:" + std::to_string(packetId));
     // Remembered first: the answer may come before the call returns.
@@ -280,18 +305,7 @@ std::optional<std::string> MassConn::createNewConversation(const MsgNotice& n) {
 }
 
 std::optional<std::int64_t> MassConn::saveRcvMassMsg(const MsgNotice& n) {
-  auto stored = store::uVarloDAO::getDatabase().addConvRecord({Dictionary{
-      {"conv_id", massConvIdOf(n)},
-      {"emp_id", std::to_string(n.senderId)},
-      {"msg_type", std::to_string(n.msgType)},
-      {"msg_body", n.msgBody},
-      {"msg_time", std::to_string(n.msgTime)},
-      {"read_flag", "1"},
-      {"msg_flag", "1"},
-      {"file_name", n.fileName},
-      {"file_size", std::to_string(n.fileSize)},
-      {"origin_msg_id", std::to_string(n.msgId)},
-  }});
+  auto stored = store::uVarloDAO::getDatabase().addConvRecord({receivedRecordOf(n, massConvIdOf(n))});
   if (!stored) return std::nullopt;
   return (*stored)["msg_id"].longLongValue();
 }
@@ -308,19 +322,11 @@ std::shared_ptr<const NewMsgNotice> MassConn::saveReplyMessage(connection::conn&
     debug("saveReplyMessage 回复人不是这条一呼万应消息的接收人 " + std::to_string(n.senderId));
     return nullptr;
   }
-  auto stored = mass.addConvRecord(Dictionary{{"conv_id", sent->conv_id},
-                                              {"emp_id", std::to_string(n.senderId)},
-                                              {"msg_type", std::to_string(n.msgType)},
-                                              {"msg_body", n.msgBody},
-                                              {"msg_time", std::to_string(n.msgTime)},
-                                              {"msg_flag", "1"},
-                                              {"read_flag", "1"},
-                                              {"file_name", n.fileName},
-                                              {"file_size", std::to_string(n.fileSize)},
-                                              {"origin_msg_id", std::to_string(n.msgId)},
-                                              {"is_set_redstate", "1"},
-                                              {"send_flag", "1"},
-                                              {"send_msg_id", sent->msgId}});
+  Dictionary reply = receivedRecordOf(n, sent->conv_id);
+  reply.set("is_set_redstate", "1");
+  reply.set("send_flag", "1");
+  reply.set("send_msg_id", sent->msgId);
+  auto stored = mass.addConvRecord(reply);
   if (!stored) {
     debug("saveReplyMessage 收到应答，但入库失败");
     return nullptr;

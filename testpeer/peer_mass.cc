@@ -156,8 +156,10 @@ MassService::Outcome MassService::serve(std::span<const std::uint8_t> body, std:
   o.faults = massSendFaults(*m, userId);
   std::lock_guard<std::mutex> lock(mu_);
   const std::int32_t result = served_ < results_.size() ? results_[served_] : 0;
+  const bool silent = unanswered_.contains(served_);
   ++served_;
   seen_.push_back(*m);
+  if (silent) return o;
   o.answer = Reply{cmd::kSendMassMsgAck, buildSendAck(result, m->msgId)};
   if (result != 0) return o;
   for (std::uint32_t to : massAddressees(f, *m)) {
@@ -188,9 +190,10 @@ MassService::Outcome MassService::serve(std::span<const std::uint8_t> body, std:
   return o;
 }
 
-void MassService::setResults(std::vector<std::int32_t> results) {
+void MassService::setResults(std::vector<std::int32_t> results, std::set<std::size_t> unanswered) {
   std::lock_guard<std::mutex> lock(mu_);
   results_ = std::move(results);
+  unanswered_ = std::move(unanswered);
   served_ = 0;
 }
 

@@ -10,7 +10,8 @@
 // shorter packet is the last and carries the mass message id as its id.
 //
 // Answer (70): i32 result, u64 packet id; the result of each packet comes
-// from a per-packet list a test sets (0 after its end).
+// from a per-packet list a test sets (0 after its end), and a test may keep
+// a packet unanswered.
 //
 // Delivery: each accepted packet's recipients (departments expanded to
 // everyone with a post in them or below them, the sender left out) that are
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -104,13 +106,15 @@ class MassService {
   // A 69 of `userId`.
   Outcome serve(std::span<const std::uint8_t> body, std::uint32_t userId, const PeerFixture& f,
                 std::uint32_t now);
-  // Results of the next packets, in order.
-  void setResults(std::vector<std::int32_t> results);
+  // Results of the next packets, in order; the packets at the indexes in
+  // `unanswered` (counted the same way) get no answer and reach nobody.
+  void setResults(std::vector<std::int32_t> results, std::set<std::size_t> unanswered = {});
   std::vector<MassSendSeen> seen() const;
 
  private:
   mutable std::mutex mu_;
   std::vector<std::int32_t> results_;
+  std::set<std::size_t> unanswered_;
   std::size_t served_ = 0;
   std::vector<MassSendSeen> seen_;
   std::uint64_t nextId_ = 0x4D00000000000001ULL;

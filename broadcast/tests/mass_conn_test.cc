@@ -148,7 +148,8 @@ class MassConnTest : public connection::testing::NoticePeerTest {
 
   // A sent record of the mass conversation "m1" as the chat screen stores it.
   std::shared_ptr<store::ConvRecord> storeSent(const std::string& body, const std::string& origin,
-                                               std::vector<std::pair<int, int>> members = {}) {
+                                               std::vector<std::pair<int, int>> members = {}, int type = 0,
+                                               const std::string& fileName = "", const std::string& fileSize = "0") {
     if (mass().isFirstSendMsg("m1")) {
       mass().addConversation(Dictionary{{"conv_id", "m1"}, {"conv_title", "Team"}, {"create_emp_id", 1001},
                                         {"create_time", "1"}, {"last_msg_id", -1}, {"emp_count", 1}});
@@ -156,9 +157,10 @@ class MassConnTest : public connection::testing::NoticePeerTest {
     platform::Array rows;
     for (auto [type, id] : members) rows.push_back(Dictionary{{"conv_id", "m1"}, {"member_type", type}, {"member_id", id}});
     if (!rows.empty()) mass().addConvMember(rows);
-    auto stored = mass().addConvRecord(Dictionary{{"conv_id", "m1"}, {"emp_id", 1001}, {"msg_type", 0},
-                                                  {"msg_body", body}, {"msg_time", "100"}, {"read_flag", 0},
-                                                  {"msg_flag", 0}, {"send_flag", 0}, {"origin_msg_id", origin}});
+    auto stored = mass().addConvRecord(Dictionary{{"conv_id", "m1"},     {"emp_id", 1001},      {"msg_type", type},
+                                                  {"msg_body", body},    {"msg_time", "100"},   {"read_flag", 0},
+                                                  {"msg_flag", 0},       {"send_flag", 0},      {"origin_msg_id", origin},
+                                                  {"file_name", fileName}, {"file_size", fileSize}});
     return stored ? mass().getConvRecordByMsgId((*stored)["msg_id"].longLongValue()) : nullptr;
   }
   static std::vector<MassRecipient> people(int n, int deptEvery = 0) {
@@ -220,6 +222,53 @@ TEST_F(MassConnTest, PacketsAreLaidOutAsTheTableSaysForEveryRecipientCount) {
     }
     ASSERT_TRUE(waitSendFlag(r->msgId, kMassSendSent));
   }
+}
+
+TEST_F(MassConnTest, EveryKindOfBodyGoesOutInOnePacketLaidOutByHand) {
+  ASSERT_TRUE(loginAlice());
+  struct Case {
+    const char* what;
+    int type;
+    std::string body;
+    std::string fileName;
+    std::string fileSize;
+    std::vector<std::uint8_t> want;
+  } cases[] = {
+      {"990 text bytes", 0, std::string(990, 't'), "", "0", Layout(1000).text(10, std::string(990, 't')).b},
+      {"picture", 1, "PTOK", "p.png", "2048", Layout(346).be(0, 2048, 4).text(4, "p.png").text(305, "PTOK").b},
+      {"long message", 7, "LTOK", "the head", "5000",
+       Layout(396).be(0, 5000, 4).text(4, "LTOK.txt").text(305, "LTOK").text(346, "the head").b},
+  };
+  std::int64_t origin = 0x5200000000000001;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto r = storeSent(k.body, std::to_string(++origin), {}, k.type, k.fileName, k.fileSize);
+    ASSERT_TRUE(r);
+    const std::size_t before = im().mass().seen().size();
+    ASSERT_TRUE(MassConn::sendMassMsg(c(), people(1), *r));
+    ASSERT_TRUE(waitFor([&] { return im().mass().seen().size() == before + 1; }));
+    const auto got = im().mass().seen()[before];
+    Layout want(830 + k.want.size());
+    want.be(0, kAlice, 4).be(4, 3000, 4).be(8, 0, 1).be(504, 1, 2).be(506, origin, 8).be(514, got.time, 4);
+    want.be(518, k.type, 1).be(519, 1, 1).be(520, origin, 8).be(828, k.want.size(), 2).bytes(830, k.want);
+    EXPECT_EQ(got.packet, want.b);
+    EXPECT_TRUE(waitSendFlag(r->msgId, kMassSendSent));
+  }
+}
+
+TEST_F(MassConnTest, ARefusalFromAnEarlierAttemptDoesNotFailTheResend) {
+  ASSERT_TRUE(loginAlice());
+  auto r = storeSent("again", std::to_string(0x5300000000000001));
+  ASSERT_TRUE(r);
+  // The full packet refused, the last one never answered.
+  im().mass().setResults({9}, {1});
+  ASSERT_TRUE(MassConn::sendMassMsg(c(), people(150), *r));
+  ASSERT_TRUE(waitSendFlag(r->msgId, kMassSendFailed));
+  // The chat screen sends it again, and this time the server takes it all.
+  mass().updateSendFlagByMsgId(r->msgId, 0);
+  im().mass().setResults({});
+  ASSERT_TRUE(MassConn::sendMassMsg(c(), people(150), *r));
+  EXPECT_TRUE(waitSendFlag(r->msgId, kMassSendSent));
 }
 
 TEST_F(MassConnTest, AnswersMarkTheRecordSentOrFailedAndAnAgentRefusalFailsIt) {

@@ -105,7 +105,13 @@ TEST(PeerMassTest, DepartmentsReachTheirSubtreesAndTheReplierAnswers) {
   EXPECT_EQ(refused.answer->body, Out().u32(3).u64(8).take());
   EXPECT_TRUE(refused.notices.empty());
   EXPECT_FALSE(refused.reply);
-  EXPECT_EQ(service.seen().size(), 2u);
+
+  service.setResults({}, {0});
+  auto silent = service.serve(massSend(10, {{12, 0}}, 7, 7, massTextBody("hello?")), 10, f, 500);
+  EXPECT_FALSE(silent.answer) << "kept unanswered";
+  EXPECT_TRUE(silent.notices.empty());
+  EXPECT_FALSE(silent.reply);
+  EXPECT_EQ(service.seen().size(), 3u);
 }
 
 TEST(PeerMassTest, BroadcastNoticesInEveryLayout) {
