@@ -103,11 +103,11 @@ class MassConn {
   // nothing. A record of an earlier run is found by its origin id.
   static std::optional<std::string> recordOfAcceptedPacket(const std::string& packetMsgId);
   static std::optional<std::string> recordOfRefusedPacket(const std::string& packetMsgId);
-  // Forgets the packets of earlier sends (a user change).
+  // Forgets every packet still awaiting its answer.
   static void forgetPackets();
 
-  // A broadcast notice of type 1 as a mass-message notice; none when its
-  // body is empty or the notice is not a mass message.
+  // A broadcast notice as a mass-message notice (isMassMsg when its
+  // broadcast type is 1); none when its body is empty.
   static std::shared_ptr<connection::MsgNotice> getMsgNoticeObject(std::span<const std::uint8_t> notice);
   // The notice's conversation ("<mass id>|<sender>"), created when missing;
   // none when the sender is not in the organisation store.
