@@ -13,6 +13,7 @@
 #include "conversations/main_view_controller.h"
 #include "conversations/session_port.h"
 #include "conversations/tabbar_util.h"
+#include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/new_msg_number_util.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen_by_name.h"
 #include "store/conversation.h"
+#include "store/tests/store_test_env.h"
+#include "store/uvarlo_dao.h"
 #include "store/emp.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
@@ -443,6 +446,45 @@ TEST_F(MainTabsTest, OpeningAChatWithAColleagueGoesThroughTheList) {
   EXPECT_EQ(nav->topViewController(), talk.get());
   EXPECT_EQ(list->opened, nullptr);
   talk->resetForTesting();
+}
+
+// The user's store with five unread messages in one conversation.
+class MainTabsWithStoreTest : public MainTabsTest {
+ protected:
+  void SetUp() override {
+    loginAs("1001");
+    ASSERT_TRUE(platform::createFolder(foundation::StringUtil::getHomeDir() + "/1001").isOk());
+    ASSERT_TRUE(dao().initDatabase("1001"));
+    dao().addConversation({platform::Dictionary{
+        {"conv_id", "2002"}, {"conv_type", 0}, {"conv_title", "Bob"}, {"create_emp_id", 1001}, {"create_time", "100"}}});
+    store::testing::RawDb raw(foundation::StringUtil::getHomeDir() + "/1001/uvarlo.sqlite");
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(raw.exec("INSERT INTO conv_records(conv_id,emp_id,msg_type,msg_body,msg_time,read_flag,msg_flag,"
+                         "send_flag,origin_msg_id) VALUES('2002',2002,0,'hi','" + std::to_string(100 + i) +
+                         "',1,1,1,'" + std::to_string(i + 1) + "')"),
+                "");
+    }
+  }
+  void TearDown() override {
+    if (auto db = dao().getDbHandle()) db->close();
+    dao().setDBHandleToNil();
+    dao().setLastUserId(std::nullopt);
+    store::uVarloDAO::releaseDatabase();
+  }
+  static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
+};
+
+TEST_F(MainTabsWithStoreTest, InitialChatsBadgeOnlyWhenChatsIsNotTheFirstTab) {
+  setPositions(2, 1, 3, 0);
+  auto main = showMain();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return badgeText(*main->tabBarController()->buttonAt(2)) == "5"; }, 5));
+  window_->setRootViewController(nullptr);
+  driver_.settle();
+
+  setPositions(0, 1, 3, 2);
+  main = showMain();
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(badgeText(*main->tabBarController()->buttonAt(0)), "(hidden)");
 }
 
 // ---- Watermark and backRoot ------------------------------------------------------
