@@ -769,6 +769,62 @@ def _(c):
     c.circle(8, 3.5, 1, WHITE, 0.6)
 
 
+# The conversation list: its "+" button, the "all read" footer, the swipe
+# menu's pin and unpin backgrounds, the earpiece mark and the "+" menu's
+# three entries.
+@picture("add_ios", 22, 22)
+def _(c):
+    c.line([(11, 3), (11, 19)], 2, WHITE)
+    c.line([(3, 11), (19, 11)], 2, WHITE)
+
+
+@picture("set_all_msg_read", 18, 18)
+def _(c):
+    c.ring(9, 9, 8, 1.2, GREY)
+    tick_mark(c, 4.5, 5.5, 9, GREY, 1.5)
+
+
+def pin_menu(name, up):
+    @picture(name, 64, 74)
+    def draw(c):
+        c.fill((204, 204, 204))
+        tip, base = (27, 33) if up else (47, 41)
+        c.polygon([(32, tip), (24, base), (40, base)], WHITE)
+        c.line([(32, base), (32, 47 if up else 27)], 2.4, WHITE)
+
+
+pin_menu("cellMenuUp", True)
+pin_menu("cellMenuDown", False)
+
+
+@picture("listen_mode_er_now", 20, 20)
+def _(c):
+    c.ring(10, 9, 5.5, 1.6, GREY)
+    c.rrect(4, 13, 12, 1.6, 0.8, GREY)
+    c.circle(10, 9, 1.6, GREY)
+
+
+@picture("faqihuihua", 24, 24)
+def _(c):
+    c.rrect(2, 3, 20, 14, 3, WHITE)
+    c.polygon([(6, 16), (6, 22), (12, 16)], WHITE)
+
+
+@picture("jiqiren", 24, 24)
+def _(c):
+    c.rrect(4, 6, 16, 13, 3, WHITE)
+    c.line([(12, 2), (12, 6)], 1.4, WHITE)
+    c.circle(9, 12, 1.6, BRAND)
+    c.circle(15, 12, 1.6, BRAND)
+
+
+@picture("wenjianzhushou", 24, 24)
+def _(c):
+    c.polygon([(5, 2), (15, 2), (20, 7), (20, 22), (5, 22)], WHITE)
+    c.line([(8, 12), (17, 12)], 1.2, BRAND)
+    c.line([(8, 16), (17, 16)], 1.2, BRAND)
+
+
 # ---- Writing -----------------------------------------------------------------
 
 
