@@ -1,6 +1,7 @@
 #include "conversations/register.h"
 
 #include "chat/talk_session_view_controller.h"
+#include "conversations/contact_view_controller.h"
 #include "conversations/main_view_controller.h"
 #include "platform/application.h"
 #include "platform/ui/view_controller.h"
@@ -18,6 +19,7 @@ void add(const char* name) {
 void registerScreens() {
   auto& registry = platform::ClassRegistry::shared();
   add<mainViewController>("mainViewController");
+  add<contactViewController>(contactViewController::kClassName);
   // One chat screen for the whole process: the name answers that instance.
   registry.registerClass<platform::ui::ViewController>(
       "talkSessionViewController", [] { return chat::talkSessionViewController::getTalkSession(); });
