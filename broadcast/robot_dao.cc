@@ -29,15 +29,6 @@ RobotDAO& RobotDAO::getDatabase() {
   return *dao;
 }
 
-void RobotDAO::createTable() {
-  exec("create table if not exists robot(robot_id integer primary key,robot_type integer,robot_attr integer,"
-       "robot_greetings text,robot_menu text)");
-  // Tables made before the menu column; fails harmlessly when it is there.
-  if (querySql("SELECT name FROM pragma_table_info('robot') WHERE name='robot_menu'").empty()) {
-    exec("alter table robot add robot_menu text");
-  }
-}
-
 bool RobotDAO::saveRobotInfo(const std::vector<RobotEntry>& robots) {
   auto db = getDbHandle();
   if (!db) return false;

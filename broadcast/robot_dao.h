@@ -1,5 +1,6 @@
 // RobotDAO: the robots the server lists (table robot of the per-user
-// database): their greetings, the chat robot's id and its stored menu.
+// database, made and upgraded by the schema steps): their greetings, the
+// chat robot's id and its stored menu.
 //
 // Robots are employees of the directory. Each completed robot sync
 // replaces the table whole in one transaction, together with the robots'
@@ -33,9 +34,6 @@ struct RobotEntry {
 class RobotDAO : public store::uVarlo {
  public:
   static RobotDAO& getDatabase();
-
-  // Makes or upgrades the table (the schema steps also make it).
-  void createTable();
 
   // Replaces every row by `robots` and marks them online in the employee
   // table, all in one transaction. False (nothing changed) on any failure.
