@@ -18,6 +18,9 @@ using store::Rows;
 namespace {
 
 constexpr std::int32_t kReplyFlag = 1;
+// A received mass conversation joins its sender's chat once its first
+// message from him is older than this (three days and a second).
+constexpr std::int64_t kMassMergeAge = 259201;
 
 // A text column of a record dictionary: NULL when the key is missing.
 Value massText(const Dictionary& d, std::string_view key) {
@@ -399,16 +402,20 @@ void MassDAO::createSingleConversation(std::int32_t empId) {
                                   {"create_emp_id", std::to_string(ownId())},
                                   {"create_time", massNow()}}});
   dao.getUserInfoAndDownloadLogo(convId);
-  if (auto newest = dao.getConvMsgTime(convId, 1)) {
-    store::ConvRecord r;
-    r.msgId = (*newest)["id"].intValue();
-    r.msg_type = (*newest)["msg_type"].intValue();
-    r.msg_body = (*newest)["msg_body"].stringValue();
-    r.file_name = (*newest)["file_name"].stringValue();
-    r.msg_time = (*newest)["msg_time"].stringValue();
-    r.emp_id = (*newest)["emp_id"].intValue();
-    updateLastMsg(r, convId);
-  }
+  showNewestRecordOf(convId);
+}
+
+void MassDAO::showNewestRecordOf(const std::string& convId) {
+  auto newest = store::uVarloDAO::getDatabase().getConvMsgTime(convId, 1);
+  if (!newest) return;
+  store::ConvRecord r;
+  r.msgId = (*newest)["id"].intValue();
+  r.msg_type = (*newest)["msg_type"].intValue();
+  r.msg_body = (*newest)["msg_body"].stringValue();
+  r.file_name = (*newest)["file_name"].stringValue();
+  r.msg_time = (*newest)["msg_time"].stringValue();
+  r.emp_id = (*newest)["emp_id"].intValue();
+  updateLastMsg(r, convId);
 }
 
 void MassDAO::updateLastMsg(const store::ConvRecord& r, const std::string& convId) {
@@ -453,6 +460,46 @@ void MassDAO::transferMassMsgByMsgId(std::int64_t msgId, std::int32_t empId, std
   }
   exec("UPDATE mass_conv_records SET read_flag=0 WHERE conv_id=? AND emp_id=? AND msg_flag=?",
        {sent->conv_id, empId, kReplyFlag}, "transferMassMsgByMsgId");
+}
+
+bool MassDAO::mergeMassMessageToSingleConv(const store::Conversation& conv) {
+  const auto bar = conv.conv_id.find('|');
+  const std::string sender = bar == std::string::npos ? std::string() : conv.conv_id.substr(bar + 1);
+  if (sender.empty()) return false;
+  const std::int32_t senderId = platform::intValueOf(sender);
+  auto services = store::connServices();
+  const std::int64_t now = services ? services->getCurrentTime() : 0;
+  Rows first = querySql("SELECT msg_time FROM conv_records WHERE conv_id=? AND emp_id=? ORDER BY id LIMIT 1",
+                        {conv.conv_id, senderId});
+  if (!first.empty() && now - platform::longLongValueOf(first[0]["msg_time"].stringValue()) < kMassMergeAge) {
+    return false;
+  }
+  auto db = getDbHandle();
+  if (!db) return false;
+  {
+    // Records and the old row move together, or the chat would lose them.
+    store::Transaction transaction(*db);
+    if (!transaction.isOpen() ||
+        !exec("UPDATE conv_records SET conv_id=? WHERE conv_id=?", {sender, conv.conv_id},
+              "mergeMassMessageToSingleConv") ||
+        !exec("DELETE FROM conversation WHERE conv_id=?", {conv.conv_id}, "mergeMassMessageToSingleConv") ||
+        !transaction.commit()) {
+      return false;
+    }
+  }
+  auto& dao = store::uVarloDAO::getDatabase();
+  if (!dao.searchConversationBy(sender)) {
+    std::string title = conv.emp ? conv.emp->emp_name().value_or("") : "";
+    if (title.empty()) title = dao.getEmpNameByEmpId(sender);
+    dao.addConversation({Dictionary{{"conv_id", sender},
+                                    {"conv_type", "0"},
+                                    {"conv_title", title},
+                                    {"recv_flag", "0"},
+                                    {"create_emp_id", sender},
+                                    {"create_time", std::to_string(now)}}});
+  }
+  showNewestRecordOf(sender);
+  return true;
 }
 
 }  // namespace broadcast

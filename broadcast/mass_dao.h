@@ -24,6 +24,7 @@
 
 #include "platform/value.h"
 #include "store/conv_record.h"
+#include "store/conversation.h"
 #include "store/dept.h"
 #include "store/emp.h"
 #include "store/uvarlo.h"
@@ -143,10 +144,18 @@ class MassDAO : public virtual store::uVarlo {
   // with the employee (created first), each under an origin id shifted by
   // the employee's id, and marks the employee's replies read.
   void transferMassMsgByMsgId(std::int64_t msgId, std::int32_t empId, std::int32_t replyCount);
+  // Moves a received mass conversation ("<mass id>|<sender>") into the
+  // one-to-one chat with its sender (created when missing) once the first
+  // message from him in it is more than three days old: its records change
+  // conversation and its own row goes. False when it is still too young or
+  // the id names no sender.
+  bool mergeMassMessageToSingleConv(const store::Conversation& conv);
 
  private:
   std::int32_t count(std::string_view sql, const std::vector<platform::Value>& values);
   std::vector<std::shared_ptr<store::ConvRecord>> recordsOf(store::Rows rows);
+  // The chat's newest stored record becomes its last message.
+  void showNewestRecordOf(const std::string& convId);
 };
 
 }  // namespace broadcast

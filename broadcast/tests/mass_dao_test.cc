@@ -154,6 +154,32 @@ TEST_F(MassDaoTest, AnUploadStoresTheTokenAndAFileGetsItsMark) {
   EXPECT_EQ(q("SELECT (SELECT count(*) FROM mass_conv_records)+(SELECT count(*) FROM mass_conversation)"), "0");
 }
 
+TEST_F(MassDaoTest, AReceivedMassConversationJoinsItsSendersChatOnlyAfterThreeDays) {
+  conn->now = 1000000;
+  struct Case {
+    std::string convId;
+    int age;
+    bool merged;
+  } cases[] = {{"777|2002", 259200, false}, {"778|2002", 259201, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.convId);
+    addConv(c.convId, 8);
+    ASSERT_TRUE(dao().addConvRecord({msg(c.convId, 2002, c.convId, std::to_string(conn->now - c.age), "all hands")}));
+    store::Conversation conv;
+    conv.conv_id = c.convId;
+    EXPECT_EQ(mass().mergeMassMessageToSingleConv(conv), c.merged);
+    EXPECT_EQ(q("SELECT count(*) FROM conversation WHERE conv_id='" + c.convId + "'"), c.merged ? "0" : "1");
+    EXPECT_EQ(q("SELECT conv_id FROM conv_records WHERE origin_msg_id='" + c.convId + "'"),
+              c.merged ? "2002" : c.convId);
+  }
+  EXPECT_EQ(q("SELECT conv_type||'/'||conv_title||'/'||last_msg_body||'/'||create_time FROM conversation "
+              "WHERE conv_id='2002'"),
+            "0/Bob/all hands/1000000");
+  store::Conversation noSender;
+  noSender.conv_id = "779";
+  EXPECT_FALSE(mass().mergeMassMessageToSingleConv(noSender));
+}
+
 TEST(BroadcastUtilTest, TypesMapBothWays) {
   const int table[][2] = {{3, 11}, {2, 6}, {1, 5}, {0, 5}, {9, 5}};
   for (const auto& row : table) {
