@@ -1,5 +1,7 @@
 #include "foundation/display_formats.h"
 
+#include <map>
+
 #include "foundation/localized_strings.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
@@ -11,13 +13,43 @@ namespace {
 
 double secondsOf(std::string_view text) { return static_cast<double>(platform::intValueOf(text)); }
 
+// Formatters are costly to make (a list redraws times row by row): one per
+// pattern, language and zone, kept per thread.
 std::string formatted(double date, const std::string& pattern, const std::string& locale = "") {
-  return platform::DateFormatter(pattern, locale).format(date);
+  thread_local std::map<std::string, platform::DateFormatter> cache;
+  const std::string resolved = locale.empty() ? platform::currentLocaleIdentifier() : locale;
+  const std::string key = pattern + '\x1f' + resolved + '\x1f' + platform::currentTimeZoneIdentifier();
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= 32) cache.clear();
+    it = cache.emplace(key, platform::DateFormatter(pattern, resolved)).first;
+  }
+  return it->second.format(date);
+}
+
+bool sameYearAndWeek(const platform::DateComponents& x, const platform::DateComponents& y) {
+  // The week-based year guards against late December counting as week 1 of
+  // the same calendar year as early January.
+  return x.year == y.year && x.weekOfYear == y.weekOfYear && x.yearForWeekOfYear == y.yearForWeekOfYear;
+}
+
+// Whether `a` is the calendar day before `n` (now's), also across a month or
+// year boundary.
+bool isDayBefore(const platform::DateComponents& a, const platform::DateComponents& n, double now) {
+  if (n.day.value_or(0) > 1) return a.year == n.year && a.month == n.month && a.day == *n.day - 1;
+  // The 1st: an hour before midnight is the previous month's last day (a day
+  // is never shorter than 23 hours).
+  const platform::Calendar calendar = platform::Calendar::current();
+  const platform::DateComponents y = calendar.components(calendar.startOfDay(now) - 3600);
+  return a.year == y.year && a.month == y.month && a.day == y.day;
 }
 
 enum class Relation { Today, Yesterday, ThisWeek, ThisYear, Older };
+// The chat form says "yesterday" only within the same month; the list form
+// by calendar days.
+enum class YesterdayRule { SameMonth, CalendarDay };
 
-Relation relationToNow(double t) {
+Relation relationToNow(double t, YesterdayRule rule) {
   const double now = platform::wallNow();
   const platform::Calendar calendar = platform::Calendar::current();
   const platform::DateComponents a = calendar.components(t);
@@ -25,38 +57,28 @@ Relation relationToNow(double t) {
   const bool sameYear = a.year == n.year;
   const bool sameMonth = sameYear && a.month == n.month;
   if (sameMonth && a.day == n.day) return Relation::Today;
-  if (sameMonth && n.day.value_or(0) - a.day.value_or(0) == 1) return Relation::Yesterday;
-  if (isSameYearAndWeek(t, now)) return Relation::ThisWeek;
+  const bool yesterday = rule == YesterdayRule::CalendarDay
+                             ? isDayBefore(a, n, now)
+                             : sameMonth && n.day.value_or(0) - a.day.value_or(0) == 1;
+  if (yesterday) return Relation::Yesterday;
+  if (sameYearAndWeek(a, n)) return Relation::ThisWeek;
   if (sameYear) return Relation::ThisYear;
   return Relation::Older;
 }
 
 std::string yesterdayWord() { return getLocalizableString("time_yesterday"); }
 
-// The calendar day before now's, also across a month or year boundary.
-bool isCalendarYesterday(double t, double now) {
-  const platform::Calendar calendar = platform::Calendar::current();
-  platform::DateComponents back;
-  back.day = -1;
-  auto dayBefore = calendar.dateByAdding(back, now);
-  return dayBefore.ok() && calendar.isSameDay(t, dayBefore.value());
-}
-
 }  // namespace
 
 bool isSameYearAndWeek(double a, double b) {
   const platform::Calendar calendar = platform::Calendar::current();
-  const platform::DateComponents x = calendar.components(a);
-  const platform::DateComponents y = calendar.components(b);
-  // The week-based year guards against late December counting as week 1 of
-  // the same calendar year as early January.
-  return x.year == y.year && x.weekOfYear == y.weekOfYear && x.yearForWeekOfYear == y.yearForWeekOfYear;
+  return sameYearAndWeek(calendar.components(a), calendar.components(b));
 }
 
 std::string getDisplayTime_day(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();
-  switch (relationToNow(t)) {
+  switch (relationToNow(t, YesterdayRule::SameMonth)) {
     case Relation::Today:
       return formatted(t, "HH:mm", locale);
     case Relation::Yesterday:
@@ -73,9 +95,7 @@ std::string getDisplayTime_day(std::string_view time) {
 std::string getLastMessageDisplayTime(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();
-  const Relation relation = relationToNow(t);
-  if (relation != Relation::Today && isCalendarYesterday(t, platform::wallNow())) return yesterdayWord();
-  switch (relation) {
+  switch (relationToNow(t, YesterdayRule::CalendarDay)) {
     case Relation::Today:
       return formatted(t, "HH:mm", locale);
     case Relation::Yesterday:
