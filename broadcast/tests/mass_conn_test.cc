@@ -363,6 +363,10 @@ TEST_F(MassConnTest, RepliesOfRecipientsAreCountedAndCopiedOthersTakeTheOrdinary
   const auto both = replyOf(kBob, "yes[#photo.jpg]", 5555);
   const auto empty = replyOf(kBob, "[#.png]after", 5555);
   const auto stranger = replyOf(kCarol, "me too", 5555);
+  auto pic = from(kBob, 1, connection::testing::filePayload(1234, "a.jpg", "KEYR"));
+  pic.receipt = 2;
+  pic.sourceId = 5555;
+  deliver(pic);
   const auto unknown = replyOf(kBob, "which?", 4444);
   ASSERT_TRUE(waitFor([&] { return rowCount(unknown) == 1; }));
   ASSERT_TRUE(waitIdle());
@@ -377,10 +381,14 @@ TEST_F(MassConnTest, RepliesOfRecipientsAreCountedAndCopiedOthersTakeTheOrdinary
       << "the empty marker used up number 2";
   EXPECT_EQ(recordsOf(stranger), std::vector<std::string>{"1003|0|me too||0|2|1"}) << "stored as a plain message";
   EXPECT_EQ(recordsOf(unknown), std::vector<std::string>{"1002|0|which?||0|2|1"});
+  EXPECT_EQ(column("SELECT read_flag FROM conv_records WHERE origin_msg_id=?", {std::to_string(pic.msgId)}),
+            std::vector<std::string>{"0"})
+      << "a picture reply: one read copy under its own id";
   EXPECT_EQ(column("SELECT emp_id||'|'||msg_body||'|'||read_flag||'|'||send_msg_id FROM mass_conv_records WHERE "
                    "msg_flag=1 ORDER BY id"),
             (std::vector<std::string>{"1002|yes[#photo.jpg]|1|" + std::to_string(sent->msgId),
-                                      "1002|[#.png]after|1|" + std::to_string(sent->msgId)}));
+                                      "1002|[#.png]after|1|" + std::to_string(sent->msgId),
+                                      "1002|KEYR|1|" + std::to_string(sent->msgId)}));
   int massNotices = 0;
   for (const auto& r : rec.named(foundation::CONVERSATION_NOTIFICATION)) {
     auto n = r.userInfo["msg_notice"].object<connection::NewMsgNotice>();
@@ -389,8 +397,8 @@ TEST_F(MassConnTest, RepliesOfRecipientsAreCountedAndCopiedOthersTakeTheOrdinary
     EXPECT_EQ(n->convId, "m1");
     EXPECT_EQ(n->msgId, sent->msgId);
   }
-  EXPECT_EQ(massNotices, 2);
-  for (auto id : {both, empty, stranger, unknown}) EXPECT_EQ(acksOf(id), 1u) << id;
+  EXPECT_EQ(massNotices, 3);
+  for (auto id : {both, empty, stranger, pic.msgId, unknown}) EXPECT_EQ(acksOf(id), 1u) << id;
 }
 
 TEST_F(MassConnTest, TheColleagueWhoAnswersMassMessagesIsCountedAsARecipient) {
