@@ -5,15 +5,19 @@
 // presence), pins and hides rows, and opens entries by kind.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "chat/talk_session_view_controller.h"
 #include "connection/tests/notice_test_support.h"
 #include "conversations/contact_view_controller.h"
 #include "conversations/query_result_cell.h"
 #include "foundation/lan_util.h"
 #include "foundation/notification_util.h"
+#include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "platform/ui/drop_down_menu.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -86,6 +90,24 @@ class ContactListPeerTest : public connection::testing::NoticePeerTest {
     showList();
   }
 
+  // Groups "t100", "t101", ... with one message each, the later ones newer;
+  // those whose index is in `unread` keep their message unread.
+  static void seedGroups(int count, const std::set<int>& unread = {}) {
+    auto& dao = store::uVarloDAO::getDatabase();
+    for (int i = 0; i < count; ++i) {
+      const std::string id = "t" + std::to_string(100 + i);
+      dao.addConversation({platform::Dictionary{{"conv_id", id}, {"conv_type", 1}, {"conv_title", id}}});
+      dao.addConvRecord({platform::Dictionary{{"conv_id", id},
+                                              {"emp_id", kBob},
+                                              {"msg_type", 0},
+                                              {"msg_body", "m"},
+                                              {"msg_time", std::to_string(1700000000 + 10 * i)},
+                                              {"read_flag", unread.count(i) ? 1 : 0},
+                                              {"msg_flag", 1},
+                                              {"send_flag", 1}}});
+    }
+  }
+
   testpeer::MessageSpec textAt(const std::string& t, std::uint32_t sender, std::uint32_t time) {
     auto m = text(t, sender);
     m.time = time;
@@ -127,20 +149,10 @@ TEST_F(ContactListPeerTest, PostedMessagesGiveRowsInOrderAndTheUnreadTotal) {
 }
 
 TEST_F(ContactListPeerTest, AHundredAndFirstConversationEntersAtItsPlaceAndEvictsTheLast) {
-  auto& dao = store::uVarloDAO::getDatabase();
   // 100 listed groups, each with one unread message, from old to new.
-  for (int i = 0; i < 100; ++i) {
-    const std::string id = "t" + std::to_string(100 + i);
-    dao.addConversation({platform::Dictionary{{"conv_id", id}, {"conv_type", 1}, {"conv_title", id}}});
-    dao.addConvRecord({platform::Dictionary{{"conv_id", id},
-                                            {"emp_id", kBob},
-                                            {"msg_type", 0},
-                                            {"msg_body", "m"},
-                                            {"msg_time", std::to_string(1700000000 + 10 * i)},
-                                            {"read_flag", 1},
-                                            {"msg_flag", 1},
-                                            {"send_flag", 1}}});
-  }
+  std::set<int> all;
+  for (int i = 0; i < 100; ++i) all.insert(i);
+  seedGroups(100, all);
   ASSERT_TRUE(waitIdle());
   showList();
   ASSERT_EQ(list_->itemArray().size(), 100u);
@@ -316,6 +328,43 @@ TEST_F(ContactListPeerTest, SwipeMenuFollowsThePanThresholds) {
     EXPECT_TRUE(cell->isContextMenuHidden()) << finger;
     EXPECT_FALSE(list_->customEditing());
   }
+}
+
+TEST_F(ContactListPeerTest, DoubleTapJumpsToTheNextUnreadRowThenFromTheTop) {
+  // 30 groups; listed newest first, rows 5 and 20 have unread messages.
+  seedGroups(30, {29 - 5, 29 - 20});
+  ASSERT_TRUE(waitIdle());
+  showList();
+  auto firstVisible = [&] { return list_->personTable()->indexPathsForVisibleRows().front().row; };
+  ASSERT_EQ(firstVisible(), 0u);
+  const std::size_t expected[] = {5, 20, 5};
+  for (std::size_t row : expected) {
+    list_->scrollToNextUnreadConv();
+    driver_.waitForAnimations();
+    EXPECT_EQ(firstVisible(), row);
+  }
+}
+
+TEST_F(ContactListPeerTest, PlusMenuOffersThreeEntriesAndOpensTheAssistantWhenItExists) {
+  foundation::uVarloConfig::getConfig().setContactListRightBtnClickMode(1);
+  showList();
+  auto* nav = list_->navigationController();
+  list_->addButtonPressed();
+  auto menu = ui::DropDownMenu::shownIn(*list_->view());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->items().size(), 3u);
+  // Nobody has the assistant's account: the entry does nothing.
+  menu->choose(1);
+  driver_.waitForAnimations();
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(ui::DropDownMenu::shownIn(*list_->view()), nullptr);
+  store::OrgDAO().addEmp({platform::Dictionary{{"emp_id", "9001"}, {"emp_name", "Assistant"}, {"emp_code", "iRobot"}}});
+  list_->addButtonPressed();
+  ui::DropDownMenu::shownIn(*list_->view())->choose(1);
+  driver_.waitForAnimations();
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(chat::talkSessionViewController::getTalkSession()->convId, "9001");
+  foundation::uVarloConfig::getConfig().setContactListRightBtnClickMode(0);
 }
 
 TEST_F(ContactListPeerTest, OpeningByKind) {
