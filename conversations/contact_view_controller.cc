@@ -11,10 +11,12 @@
 #include "conversations/app_unread.h"
 #include "conversations/conv_list_status.h"
 #include "conversations/conv_search.h"
+#include "conversations/directory_watcher.h"
 #include "conversations/main_view_controller.h"
 #include "conversations/query_result_cell.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/conn_events.h"
+#include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/notification_util.h"
@@ -191,6 +193,13 @@ contactViewController::contactViewController(ConvListStore& store)
   status_ = ConvListStatus::create(*hosts_);
   appUnread_ = AppUnread::create(*hosts_);
   registerObservers();
+  std::weak_ptr<bool> alive = alive_;
+  docWatcher_ =
+      DirectoryWatcher::watchFolderWithPath(foundation::StringUtil::newRcvFilePath(), [this, alive](DirectoryWatcher&) {
+        auto live = alive.lock();
+        if (live && *live) receivedFilesChanged(*this);
+      });
+  receivedFilesChanged(*this);
 }
 
 contactViewController::~contactViewController() {

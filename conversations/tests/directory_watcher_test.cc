@@ -1,0 +1,168 @@
+// The received-files folder watcher on a real folder, and the list's
+// reaction: the settings tab's dot above 200 MiB of counted files, thumbnails
+// and voice files left out, nothing while a new version is announced or
+// before the list sits in the tabs.
+#include "conversations/directory_watcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "connection/conn.h"
+#include "conversations/main_view_controller.h"
+#include "conversations/tabbar_util.h"
+#include "foundation/folder_layout.h"
+#include "foundation/tests/foundation_test_env.h"
+#include "foundation/ui/new_msg_number_util.h"
+#include "foundation/user_defaults.h"
+#include "platform/application.h"
+#include "platform/device_profile.h"
+#include "platform/files.h"
+#include "platform/test_clock.h"
+#include "platform/ui/font.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
+
+namespace conversations {
+namespace {
+
+namespace ui = platform::ui;
+using foundation::testing::FoundationTest;
+
+constexpr std::size_t kSettingPosition = 2;
+
+class DirectoryWatcherTest : public FoundationTest {
+ protected:
+  DirectoryWatcherTest() : device_(platform::DeviceProfile::golden()) {
+    EXPECT_TRUE(ui::loadPinnedFonts().isOk());
+    useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
+    loginAs("2001");
+    folder_ = foundation::StringUtil::newRcvFilePath();
+    auto& config = foundation::uVarloConfig::getConfig();
+    config.setConversationIndex(0);
+    config.setOrgIndex(1);
+    config.setSettingIndex(static_cast<int>(kSettingPosition));
+    config.setMyIndex(3);
+    EXPECT_TRUE(platform::createFolder(folder_).isOk());
+    window_->makeKeyAndVisible();
+  }
+  ~DirectoryWatcherTest() override {
+    connection::conn::getConn().hasNewVersion = false;
+    window_->setRootViewController(nullptr);
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(window_->subviews())) v->removeFromSuperview();
+    window_->setVisible(false);
+  }
+
+  // A file of `bytes` in the received-files folder, sparse so 200 MiB costs
+  // no disk.
+  void file(const std::string& name, off_t bytes) {
+    const std::string path = folder_ + "/" + name;
+    ASSERT_TRUE(platform::appendToFile(path, "").isOk());
+    ASSERT_EQ(::truncate(path.c_str(), bytes), 0) << path;
+  }
+
+  // The main tabs around the registered roots; answers the chats root,
+  // which stands for the list.
+  ui::ViewController& showTabs() {
+    main_ = std::make_shared<mainViewController>();
+    window_->setRootViewController(std::make_shared<ui::NavigationController>(main_));
+    driver_.settle();
+    return *main_->tabBarController()->rootAt(0);
+  }
+
+  std::string settingsBadge() {
+    ui::View* carrier = main_->tabBarController()->badgeCarrierAt(kSettingPosition);
+    ui::View* badge = carrier ? carrier->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag) : nullptr;
+    if (!badge || badge->isHidden()) return "(none)";
+    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
+    return label && !label->isHidden() ? label->text() : "(dot)";
+  }
+
+  platform::ScopedDeviceProfile device_;
+  std::string folder_;  // the user's received files
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  std::shared_ptr<mainViewController> main_;
+  ui::UIDriver driver_;
+};
+
+TEST_F(DirectoryWatcherTest, ReportsEachBurstOfEntryChangesOnce) {
+  int reports = 0;
+  auto watcher = DirectoryWatcher::watchFolderWithPath(folder_, [&](DirectoryWatcher&) { ++reports; });
+  ASSERT_NE(watcher, nullptr);
+  file("a.pdf", 10);
+  file("b.pdf", 10);
+  driver_.settle();
+  EXPECT_EQ(reports, 1);
+  ASSERT_TRUE(platform::removeItem(folder_ + "/a.pdf").isOk());
+  driver_.settle();
+  EXPECT_EQ(reports, 2);
+
+  // A second start is refused and the first watching goes on.
+  EXPECT_FALSE(watcher->startMonitoringDirectory(folder_));
+  file("c.pdf", 1);
+  driver_.settle();
+  EXPECT_EQ(reports, 3);
+  watcher->invalidate();
+  file("d.pdf", 1);
+  driver_.settle();
+  EXPECT_EQ(reports, 3);
+}
+
+TEST_F(DirectoryWatcherTest, NothingIsWatchedWithoutAFolderOrADelegate) {
+  EXPECT_EQ(DirectoryWatcher::watchFolderWithPath(folder_ + "/missing", [](DirectoryWatcher&) {}), nullptr);
+  EXPECT_EQ(DirectoryWatcher::watchFolderWithPath("", [](DirectoryWatcher&) {}), nullptr);
+  EXPECT_EQ(DirectoryWatcher::watchFolderWithPath(folder_, nullptr), nullptr);
+}
+
+TEST_F(DirectoryWatcherTest, SettingsDotAboveTwoHundredMebibytesOfCountedFiles) {
+  ui::ViewController& list = showTabs();
+  // As the list does: the reaction on each change of its watched folder.
+  auto watcher = DirectoryWatcher::watchFolderWithPath(folder_, [&](DirectoryWatcher&) { receivedFilesChanged(list); });
+  ASSERT_NE(watcher, nullptr);
+
+  // Exactly the limit, with far more in thumbnails and voice that do not count.
+  file("report.pdf", kReceivedFilesBadgeLimit - 1000);
+  file("photo.png", 1000);
+  file("smallphoto.png", 300 * 1024 * 1024);
+  file("voice.amr", 300 * 1024 * 1024);
+  driver_.settle();
+  EXPECT_EQ(receivedFilesChanged(list), kReceivedFilesBadgeLimit);
+  EXPECT_EQ(settingsBadge(), "(none)");
+  EXPECT_EQ(foundation::UserDefaults::getPicStorage().longLongValue(), 1000);
+  EXPECT_EQ(foundation::UserDefaults::getFileStorage().longLongValue(), kReceivedFilesBadgeLimit - 1000);
+
+  // One byte more, arriving as a new file: the watcher alone puts the dot up.
+  file("one-byte.txt", 1);
+  driver_.settle();
+  EXPECT_EQ(settingsBadge(), "(dot)");
+
+  // Cleared again once files go.
+  ASSERT_TRUE(platform::removeItem(folder_ + "/one-byte.txt").isOk());
+  driver_.settle();
+  EXPECT_EQ(settingsBadge(), "(none)");
+}
+
+TEST_F(DirectoryWatcherTest, ANewVersionOrAListOutsideTheTabsLeavesTheBadgeAlone) {
+  file("big.zip", kReceivedFilesBadgeLimit + 1);
+  // Made before the list joins the tabs: only the totals are stored.
+  auto loose = std::make_shared<ui::ViewController>();
+  EXPECT_EQ(receivedFilesChanged(*loose), kReceivedFilesBadgeLimit + 1);
+  EXPECT_EQ(foundation::UserDefaults::getFileStorage().longLongValue(), kReceivedFilesBadgeLimit + 1);
+
+  ui::ViewController& list = showTabs();
+  TabbarUtil::setTabbarBage("new", kSettingPosition);  // the version notice
+  connection::conn::getConn().hasNewVersion = true;
+  receivedFilesChanged(list);
+  EXPECT_EQ(settingsBadge(), "new");
+  connection::conn::getConn().hasNewVersion = false;
+  receivedFilesChanged(list);
+  EXPECT_EQ(settingsBadge(), "(dot)");
+}
+
+}  // namespace
+}  // namespace conversations
