@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/build_switches.h"
 #include "foundation/log_util.h"
 #include "foundation/msg_util.h"
 #include "platform/ascii.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/user_data_sync_dao.h"
 
 namespace store {
 
@@ -33,13 +35,19 @@ Dictionary ConvDAO::getNewPinMsgs(const std::string& convId) {
       "ON c.conv_id=r.conv_id WHERE r.conv_id=? AND r.msg_time>=? ORDER BY r.msg_time",
       {convId, first[0]["msg_time"].stringValue()});
   const std::string mention = lowered("@" + connServices()->userName());
+  // The airline build also pins what a fixed group's administrators say.
+  Dictionary admins;
+  if (foundation::UIAdapterUtil::isQemraApp() && UserDataDAO::getDatabase().isSystemGroup(convId)) {
+    admins = UserDataDAO::getDatabase().getAllAdminOfSystemGroup(convId);
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Dictionary& row = rows[i];
     const std::int32_t receipt = row["receipt_msg_flag"].intValue();
     const bool text = row["msg_type"].intValue() == kMsgTypeText;
     if (receipt == kReceiptMsgFlag || receipt == kDavediMsgFlag ||
         (text && (lowered(row["msg_body"].stringValue()).find(mention) != std::string::npos ||
-                  foundation::StringUtil::isAtAllMsg(row["msg_body"].stringValue())))) {
+                  foundation::StringUtil::isAtAllMsg(row["msg_body"].stringValue()))) ||
+        admins.contains(row["emp_id"].stringValue())) {
       pins.push_back(Value::object(getConvRecordByDicData(row)));
     } else if (i == 0) {
       Dictionary jump = row;

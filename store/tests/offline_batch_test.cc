@@ -143,5 +143,31 @@ TEST_F(ConvStoreTest, PinnedMessagesFollowTheirRules) {
   EXPECT_EQ(dao().getNewPinMsgs("none")["pin_msgs"].size(), 0u);
 }
 
+TEST_F(ConvStoreTest, TheAirlineBuildPinsWhatAFixedGroupsAdministratorSays) {
+  struct Case {
+    const char* bundle;
+    int groupType;
+    std::vector<std::string> pinned;
+  } cases[] = {
+      {"QemraBundle", 1, {"点击跳转到第一条新消息", "notice.jpg"}},
+      {"VESKBundle", 1, {"点击跳转到第一条新消息"}},
+      {"QemraBundle", 0, {"点击跳转到第一条新消息"}},
+  };
+  addConv("g1", kConvGroup);
+  ASSERT_EQ(raw->exec("INSERT INTO conv_emp(conv_id,emp_id,is_admin) VALUES('g1',2002,1),('g1',3003,0)"), "");
+  for (const Dictionary& m : {msg("g1", 3003, "1", "101", "first"), msg("g1", 2002, "2", "102", "notice.jpg", 1),
+                              msg("g1", 3003, "3", "103", "plain")}) {
+    dao().addConvRecord_temp(m);
+  }
+  for (const Case& c : cases) {
+    useOwnMainBundle(c.bundle);
+    dao().updateGroupTypeOfConv("g1", c.groupType);
+    const Dictionary pins = dao().getNewPinMsgs("g1");
+    std::vector<std::string> bodies;
+    for (const auto& v : pins["pin_msgs"].array()) bodies.push_back(v.object<ConvRecord>()->msg_body);
+    EXPECT_EQ(bodies, c.pinned) << c.bundle << " group type " << c.groupType;
+  }
+}
+
 }  // namespace
 }  // namespace store
