@@ -155,7 +155,10 @@ void ConvDAO::deleteAllConversation() {
   std::vector<std::int64_t> ids;
   for (const Dictionary& row : querySql("SELECT id FROM conv_records")) ids.push_back(row["id"].longLongValue());
   if (!deleteRecordsTogether(querySql("SELECT * FROM conv_records WHERE msg_type<>0"), 2, ids, [&] {
-        return exec("DELETE FROM conv_records", {}, "deleteAllConversation") &&
+        // Only file records pass through deleteMsgFile: the read states of
+        // text records go here, or a reused record id would inherit them.
+        return exec("DELETE FROM msg_read_state", {}, "deleteAllConversation") &&
+               exec("DELETE FROM conv_records", {}, "deleteAllConversation") &&
                exec("DELETE FROM conversation WHERE group_type=0 OR group_type IS NULL", {},
                     "deleteAllConversation") &&
                exec("UPDATE conversation SET display_flag=1 WHERE group_type IN (1,2)", {}, "deleteAllConversation");

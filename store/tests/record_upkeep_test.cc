@@ -131,6 +131,20 @@ TEST_F(RecordUpkeepTest, ClearingAllKeepsFixedGroupsHidden) {
   EXPECT_EQ(q("SELECT display_flag FROM conversation WHERE conv_id='fixed'"), "0");
 }
 
+TEST_F(RecordUpkeepTest, ClearingAllTakesTheReadStatesOfTextReceiptMessagesToo) {
+  addConv("2002", kConvSingle);
+  const std::string text = add(msg("2002", 1001, "1", "100", "did you read it"));
+  const std::string pic = add(msg("2002", 1001, "2", "101", "p.jpg", 1));
+  dao().addMsgReadState(std::stoi(text), {2002});
+  dao().addMsgReadState(std::stoi(pic), {2002});
+  dao().deleteAllConversation();
+  EXPECT_EQ(q("SELECT count(*) FROM msg_read_state"), "0");
+  // The next record may take a freed id; it starts without readers.
+  addConv("2002", kConvSingle);
+  const std::string next = add(msg("2002", 1001, "3", "102"));
+  EXPECT_EQ(q("SELECT count(*) FROM msg_read_state WHERE msg_id=" + next), "0");
+}
+
 TEST_F(RecordUpkeepTest, BulkReadsAndCounts) {
   addConv("2002", kConvSingle);
   addConv("3003", kConvSingle);
