@@ -6,6 +6,7 @@
 #include "connection/conn.h"
 #include "connection/dispatcher.h"
 #include "connection/login_answer.h"
+#include "connection/login_conn.h"
 #include "connection/service_hooks.h"
 #include "connection/sync_chain.h"
 #include "foundation/file_query.h"
@@ -25,15 +26,7 @@ using foundation::LogUtil::debug;
 
 namespace {
 
-// The menu is a few topics; anything larger is not one.
-constexpr std::int64_t kMaxMenuBytes = 1 << 20;
 constexpr double kMenuTimeout = 30;
-
-// The greeting field: up to its first NUL or its end; "" unless UTF-8.
-std::string greetingOf(std::span<const std::uint8_t> field) {
-  std::string bytes(field.begin(), field.end());
-  return foundation::StringUtil::getStringByCString(bytes.c_str());
-}
 
 }  // namespace
 
@@ -55,7 +48,9 @@ std::optional<std::vector<RobotEntry>> robotPageEntries(const agent::HostRecord&
     e.robotId = static_cast<std::int32_t>(connection::readU32(body, at));
     e.robotAttr = static_cast<std::int32_t>(connection::readU32(body, at + 4));
     e.robotType = body[at + 8];
-    e.robotGreetings = greetingOf(body.subspan(at + kGreetingAt, kGreetingSize));
+    // Up to its first NUL or the field's end; "" unless UTF-8.
+    e.robotGreetings =
+        foundation::StringUtil::getStringByCString(connection::readText(body, at + kGreetingAt, kGreetingSize).c_str());
     out.push_back(std::move(e));
   }
   return out;
@@ -138,7 +133,7 @@ void RobotConn::syncRobotMenu(std::uint64_t generation) {
   platform::HttpRequest request;
   request.url = url;
   request.timeoutSeconds = kMenuTimeout;
-  request.maxBodyBytes = kMaxMenuBytes;
+  request.maxBodyBytes = static_cast<std::int64_t>(kMaxRobotMenuBytes);
   const platform::HttpResponse response = (client ? *client : platform::HttpClient::shared()).send(request);
   if (!response.ok() || response.status != 200 || response.body.empty()) {
     debug("RobotConn::syncRobotMenu no menu: " + std::to_string(response.status) + " " + response.errorMessage);
@@ -147,10 +142,11 @@ void RobotConn::syncRobotMenu(std::uint64_t generation) {
   const std::string text = response.bodyText();
   if (!platform::isValidUtf8(text)) return;
   debug("RobotConn::syncRobotMenu 同步到的PuriTem菜单数据是 " + text);
-  // A session that ended meanwhile may have switched the user's database.
-  if (connection::conn::getConn().generation() != generation) return;
   RobotMenuParser fetched;
   if (!fetched.parseRobotMenu(text)) return;
+  std::lock_guard<std::mutex> keep(keepMu_);
+  // A session that ended meanwhile may belong to another user now.
+  if (connection::conn::getConn().generation() != generation) return;
   {
     std::lock_guard<std::mutex> lock(mu_);
     menu_ = std::make_shared<const std::vector<RobotMenu>>(std::move(fetched.menuArray));
@@ -166,6 +162,12 @@ void RobotConn::syncRobotMenu(std::uint64_t generation) {
 std::shared_ptr<const std::vector<RobotMenu>> RobotConn::robotMenuArray() const {
   std::lock_guard<std::mutex> lock(mu_);
   return menu_;
+}
+
+void RobotConn::forgetMenu() {
+  std::lock_guard<std::mutex> keep(keepMu_);
+  std::lock_guard<std::mutex> lock(mu_);
+  menu_.reset();
 }
 
 int RobotConn::curPage() const {
@@ -207,6 +209,13 @@ void installRobotServices(connection::conn& c) {
   hooks.parseRobotAnswer = &parseRobotAnswerValue;
   connection::setIncomingHooks(std::move(hooks));
   c.setRobotFormatter([](const std::string& text) { return formatMsg(text); });
+  static std::once_flag userChange;
+  std::call_once(userChange, [&c] {
+    c.loginConn().addUserChangeListener([] {
+      RobotConn::getConn().forgetMenu();
+      setSelectRobotMenu(std::nullopt);
+    });
+  });
 }
 
 }  // namespace broadcast

@@ -14,7 +14,8 @@
 // greetings and asks for the offline count at once. A fetched menu replaces
 // robotMenuArray whole; it is stored unless the stored one carries the same
 // update_time (compared ignoring case); one that does not parse is neither
-// kept nor stored.
+// kept nor stored. A change of user forgets the kept menu and the selected
+// topic: they are the previous user's company's.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +71,11 @@ class RobotConn {
   // A step with nothing to do.
   void syncRobotTopic() {}
 
-  // The topics of the last menu fetched in this process; null before one.
+  // The topics of the last menu fetched for this user; null before one.
   std::shared_ptr<const std::vector<RobotMenu>> robotMenuArray() const;
+  // At a change of user (message thread): the kept menu goes, and a fetch
+  // of the previous session neither keeps nor stores its menu afterwards.
+  void forgetMenu();
   int curPage() const;
 
   // The client the menu is fetched with (null: the shared one).
@@ -84,6 +88,9 @@ class RobotConn {
  private:
   RobotConn();
 
+  // Held from the session check of a fetched menu until it is kept and
+  // stored, and by forgetMenu: a change of user never falls in between.
+  std::mutex keepMu_;
   mutable std::mutex mu_;
   int curPage_ = 0;
   std::optional<std::vector<RobotEntry>> robotArray_;  // set while a sync runs

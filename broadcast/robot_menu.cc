@@ -37,6 +37,11 @@ RobotMenu menuOf(const xmlNode* node) {
 
 bool RobotMenuParser::parseRobotMenu(const std::optional<std::string>& text) {
   if (!text) return false;
+  if (text->size() > kMaxRobotMenuBytes) {
+    foundation::LogUtil::debug("RobotMenuParser::parseRobotMenu error is a document of " +
+                               std::to_string(text->size()) + " bytes");
+    return false;
+  }
   // No network, no entity expansion into the tree, no DTD loading: the
   // document comes from outside.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;

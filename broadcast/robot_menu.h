@@ -5,6 +5,7 @@
 // are read; everything else is ignored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace broadcast {
+
+// A menu is a few topics; a document larger than this is not one.
+inline constexpr std::size_t kMaxRobotMenuBytes = 1 << 20;
 
 struct RobotMenu {
   std::optional<std::string> menuKey;   // the key attribute as text
@@ -23,9 +27,9 @@ struct RobotMenu {
 
 class RobotMenuParser {
  public:
-  // Fills menuArray and updateTime from the document. False for no text or
-  // a document that does not parse (logged); the fields then keep what they
-  // held.
+  // Fills menuArray and updateTime from the document. False for no text, a
+  // document above kMaxRobotMenuBytes or one that does not parse (logged);
+  // the fields then keep what they held.
   bool parseRobotMenu(const std::optional<std::string>& text);
 
   std::vector<RobotMenu> menuArray;

@@ -100,8 +100,16 @@ void LoginConn::processLoginAck(const LoginAnswer& a) {
 
   auto& dao = store::uVarloDAO::getDatabase();
   const std::string lastUser = UD::getLastUserId().value_or("");
-  // The chat robot cached for the previous user is another company's.
-  if (!lastUser.empty() && lastUser != uid) UD::clearIRobotId();
+  if (!lastUser.empty() && lastUser != uid) {
+    // The chat robot cached for the previous user is another company's.
+    UD::clearIRobotId();
+    std::vector<std::function<void()>> listeners;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      listeners = userChangeListeners_;
+    }
+    for (const auto& listener : listeners) listener();
+  }
   if (!lastUser.empty() && lastUser != uid && dao.lastUserId() == lastUser) {
     debug("更换了用户，关闭之前用户的数据库");
     if (auto db = dao.getDbHandle()) db->close();
@@ -303,6 +311,11 @@ std::optional<LoginRights> LoginConn::lastLoginRights() const {
 void LoginConn::addLoginListener(std::function<void()> listener) {
   std::lock_guard<std::mutex> lock(mu_);
   loginListeners_.push_back(std::move(listener));
+}
+
+void LoginConn::addUserChangeListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(mu_);
+  userChangeListeners_.push_back(std::move(listener));
 }
 
 }  // namespace connection

@@ -61,6 +61,11 @@ class LoginConn {
   // identity and stamps are stored and before the synchronisation chain
   // starts (message thread). Listeners live for the process.
   void addLoginListener(std::function<void()> listener);
+  // Runs `listener` when a login answer is for another user than the last
+  // one, before the previous user's database closes (message thread), so
+  // what was kept in memory for that user can go. Listeners live for the
+  // process.
+  void addUserChangeListener(std::function<void()> listener);
   // Rights of the last accepted answer; none before the first login.
   // Thread-safe; set before the login listeners run.
   std::optional<LoginRights> lastLoginRights() const;
@@ -78,6 +83,7 @@ class LoginConn {
   mutable std::mutex mu_;
   std::shared_ptr<const store::Emp> tempEmp_;
   std::vector<std::function<void()>> loginListeners_;  // under mu_
+  std::vector<std::function<void()>> userChangeListeners_;  // under mu_
   std::optional<LoginRights> lastRights_;               // under mu_
 };
 

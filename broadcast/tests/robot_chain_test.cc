@@ -291,9 +291,13 @@ TEST_F(RobotChainTest, AnotherSendersAnswerShapedTextStaysText) {
 }
 
 
-TEST_F(RobotChainTest, AChangeOfUserForgetsTheChatRobot) {
+TEST_F(RobotChainTest, AChangeOfUserForgetsTheChatRobotItsTopicsAndTheChosenTopic) {
+  peer_->robotMenu().setMenu(testpeer::robotMenuDocument("A1", {{"Pay", "3"}}));
   ASSERT_TRUE(loginWith(0, 5, {{kIRobot, 0, 1, "Hi"}}));
   EXPECT_EQ(foundation::UserDefaults::getIRobotId(), static_cast<std::int32_t>(kIRobot));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return RobotConn::getConn().menuFetchesEnded() >= logins_; }, 10));
+  ASSERT_TRUE(RobotConn::getConn().robotMenuArray());
+  setSelectRobotMenu(RobotConn::getConn().robotMenuArray()->at(0));
   c().logout(0);
   c().shutdown();
   // Bob's company has no chat robot.
@@ -304,6 +308,9 @@ TEST_F(RobotChainTest, AChangeOfUserForgetsTheChatRobot) {
   ++logins_;
   ASSERT_TRUE(connectAndLogin() && waitReady() && waitIdle());
   EXPECT_EQ(foundation::UserDefaults::getIRobotId(), -1);
+  EXPECT_EQ(RobotConn::getConn().robotMenuArray(), nullptr);
+  EXPECT_FALSE(getKnowledgeArray());
+  EXPECT_EQ(formatMsg("leave"), "leave") << "no topic of alice's company";
 }
 
 }  // namespace

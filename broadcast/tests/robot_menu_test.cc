@@ -28,13 +28,27 @@ TEST_F(RobotMenuTest, TopicsAndSubTopicsInDocumentOrder) {
   EXPECT_EQ(p.menuArray[2].menuName, std::nullopt);
 }
 
+// Entities nested ten deep per level: a few hundred bytes that would name
+// hundreds of megabytes.
+std::string entityBomb() {
+  std::string d = "<!DOCTYPE m [<!ENTITY a0 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">";
+  for (int i = 1; i <= 7; ++i) {
+    d += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) d += "&a" + std::to_string(i - 1) + ";";
+    d += "\">";
+  }
+  return d + "]><m update_time=\"&a7;\"><topMenu name=\"&a7;\" key=\"1\"/></m>";
+}
+
 TEST_F(RobotMenuTest, ADocumentThatDoesNotParseChangesNothing) {
   RobotMenuParser p;
   ASSERT_TRUE(p.parseRobotMenu(std::string("<m update_time=\"1\"><topMenu name=\"a\" key=\"1\"/></m>")));
   for (const std::optional<std::string>& bad :
        {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("<m><topMenu></m>"),
-        std::optional<std::string>("<!DOCTYPE m [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><m update_time=\"&e;\"/>")}) {
-    EXPECT_FALSE(p.parseRobotMenu(bad)) << bad.value_or("(none)");
+        std::optional<std::string>("<!DOCTYPE m [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><m update_time=\"&e;\"/>"),
+        std::optional<std::string>(entityBomb()),
+        std::optional<std::string>("<m update_time=\"2\"/>" + std::string(kMaxRobotMenuBytes, ' '))}) {
+    EXPECT_FALSE(p.parseRobotMenu(bad)) << bad.value_or("(none)").substr(0, 80);
     EXPECT_EQ(p.updateTime, "1");
     EXPECT_EQ(p.menuArray.size(), 1u);
   }
