@@ -45,20 +45,10 @@ constexpr double kIndicatorSize = 30;
 constexpr double kReLinkButtonHeight = 48;
 constexpr int kLoginErrorAlertTag = 0;
 
-// The one reconnect attempt: through the session's gate, so it never runs
-// beside an automatic login or a login screen's connect.
+// The one reconnect attempt: the session's own connect behind its gate, so
+// it never runs beside an automatic login or a login screen's connect.
 void reLinkThroughGate() {
-  auto port = sessionPort();
-  port->stopAutoConnTimer();
-  if (!port->beginConnecting()) {
-    foundation::LogUtil::debug("ConvListStatus reLink: a connect is under way");
-    return;
-  }
-  auto& c = statusConn();
-  if (!c.initConn() || !c.login()) {
-    c.setConnStatus(foundation::kConnStatusNotConnected);
-    postPlain(foundation::NO_CONNECT_NOTIFICATION);
-  }
+  if (!sessionPort()->reconnect()) foundation::LogUtil::debug("ConvListStatus reLink: a connect is under way");
 }
 
 }  // namespace

@@ -107,9 +107,10 @@ class ConvListStatus : public std::enable_shared_from_this<ConvListStatus> {
   // With a network: "CONNECTING_NOTIFICATION", then reLink on a detached
   // thread. Without: the "contact_noConnection" alert, nothing else.
   void reLinkButtonAction();
-  // Stops the automatic-reconnect timer; enters the connecting state through
-  // the session's gate (nothing when a connect is under way), then initConn
-  // and login; a failure posts "NO_CONNECT_NOTIFICATION". Any thread.
+  // The session's manual reconnect (SessionPort::reconnect): the timer
+  // stopped, the connecting gate entered (nothing when a connect is under
+  // way), then its connect and login; a failure posts
+  // "NO_CONNECT_NOTIFICATION". Blocking; any thread but main.
   void reLink();
   // Detached reconnect threads started and not yet finished.
   int reLinkThreadsRunning() const;

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "connection/conn.h"
+#include "foundation/conn_events.h"
+#include "foundation/notification_util.h"
 #include "foundation/user_defaults.h"
 
 namespace conversations {
@@ -10,6 +13,20 @@ SessionPort::~SessionPort() = default;
 
 std::string SessionPort::account() const { return foundation::UserDefaults::getUserAccount().value_or(""); }
 std::string SessionPort::loginToken() const { return foundation::UserDefaults::getLoginToken(); }
+
+void SessionPort::loginAction() {
+  auto& c = connection::conn::getConn();
+  if (c.initConn() && c.login()) return;
+  c.setConnStatus(foundation::kConnStatusNotConnected);
+  foundation::NotificationUtil::getUtil().sendNotificationWithName(foundation::NO_CONNECT_NOTIFICATION);
+}
+
+bool SessionPort::reconnect() {
+  stopAutoConnTimer();
+  if (!beginConnecting()) return false;
+  loginAction();
+  return true;
+}
 
 namespace {
 std::mutex gPortMu;

@@ -41,11 +41,16 @@ class SessionPort {
   // login: moves the connection state to 1 unless a connect is under way.
   // True when this caller entered it.
   virtual bool beginConnecting() { return false; }
-  // A manual reconnect, blocking (call it off the main thread): stops the
-  // automatic-reconnect timer; when the gate is entered, connects and logs
-  // in with the stored account; a failure ends in state 0 and one
-  // NO_CONNECT_NOTIFICATION. False when another connect was under way.
-  virtual bool reconnect() { return false; }
+  // After the gate was entered: connects and logs in with the stored
+  // account; a failure ends in state 0 and one NO_CONNECT_NOTIFICATION.
+  // Blocking (off the main thread). Here conn's initConn and login; the
+  // session's is the automatic login's own, which also stops at an update
+  // the server demands.
+  virtual void loginAction();
+  // A manual reconnect, blocking (off the main thread): stops the
+  // automatic-reconnect timer, enters the gate and runs loginAction. False,
+  // and nothing started, when another connect was under way.
+  bool reconnect();
 
   // ---- Kicks and alerts ----
   // The disabled-account alert (when the application's switch allows it).

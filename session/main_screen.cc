@@ -60,12 +60,7 @@ class SessionPortOfManager : public conversations::SessionPort {
   void startAutoConnTimer() override { manager().startAutoConnTimer(); }
   void stopAutoConnTimer() override { manager().stopAutoConnTimer(); }
   bool beginConnecting() override { return manager().beginConnecting(); }
-  bool reconnect() override {
-    manager().stopAutoConnTimer();
-    if (!manager().beginConnecting()) return false;
-    manager().loginAction();
-    return true;
-  }
+  void loginAction() override { manager().loginAction(); }
   void userDisable() override { manager().userDisable(); }
   bool needSelectContactTab() const override { return manager().needSelectContactTab(); }
   void setNeedSelectContactTab(bool on) override { manager().setNeedSelectContactTab(on); }
