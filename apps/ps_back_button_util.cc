@@ -1,14 +1,26 @@
 #include "apps/ps_back_button_util.h"
 
+#include <memory>
+#include <string>
+
 #include "foundation/ui/ui_adapter_util.h"
+#include "platform/ui/button.h"
 #include "store/uvarlo_dao.h"
 
 namespace apps::PSBackButtonUtil {
 
 void showNoReadNum(platform::ui::Button& button, std::string_view title) {
+  foundation::PSBackButtonUtil::showNoReadNum(button, title, 0);
   auto& dao = store::uVarloDAO::getDatabase();
-  const std::int32_t unread = dao.lastUserId() ? dao.getAllNumNotReadedMessge() : 0;
-  foundation::PSBackButtonUtil::showNoReadNum(button, title, unread);
+  if (!dao.lastUserId()) return;
+  // Counted off the main thread; the button may be gone by the answer.
+  std::weak_ptr<platform::ui::View> weak = button.weak_from_this();
+  dao.getAllNumNotReadedMessgeAsync([weak, shownTitle = std::string(title)](std::int32_t unread) {
+    auto view = weak.lock();
+    if (auto* shown = dynamic_cast<platform::ui::Button*>(view.get())) {
+      foundation::PSBackButtonUtil::showNoReadNum(*shown, shownTitle, unread);
+    }
+  });
 }
 
 }  // namespace apps::PSBackButtonUtil
