@@ -164,6 +164,19 @@ TEST_F(AppUnreadTest, OnlyHttpsAddressesAndADeploymentWithAKeyAreAsked) {
   EXPECT_EQ(peer_.requestCount(), 2u);
 }
 
+TEST_F(AppUnreadTest, AServiceWhoseCertificateIsNotTrustedHearsNothing) {
+  // With the system's CAs alone the peer's certificate fails the check: the
+  // enciphered employee code never reaches it and nothing changes.
+  foundation::UserDefaults::saveAppUnreadWithAppId(7, 5);
+  peer_.setCount("E1001", 12);
+  setAppUnreadSettings({peer_.host(), peer_.publicKeyBase64(), ""});
+  unread_->getAppUnread();
+  ASSERT_TRUE(answered(2 * AppUnread::kTimeoutSeconds + 1));
+  EXPECT_TRUE(peer_.asked().empty());
+  EXPECT_EQ(foundation::UserDefaults::getAppUnreadWithAppId(7), 5);
+  EXPECT_EQ(list_.changes, 0);
+}
+
 TEST_F(AppUnreadTest, OutsideTheCombinedQemraBuildNothingRuns) {
   useOwnMainBundle("VESKBundle");
   EXPECT_FALSE(AppUnread::isActive());
