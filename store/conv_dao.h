@@ -241,6 +241,10 @@ class ConvDAO : public virtual uVarlo {
   // Removes the files a row owns (with "delete_type"), only inside the
   // received-files folder and only for plain file names.
   void deleteMsgFile(const platform::Dictionary& row);
+  // The files of a row that may go (names in the received-files folder);
+  // asked before the row is deleted, as canDeleteFile counts it.
+  std::vector<std::string> deletableMsgFiles(const platform::Dictionary& row);
+  static void removeMsgFiles(const std::vector<std::string>& names);
   bool canDeleteFile(const platform::Dictionary& row);
   std::shared_ptr<ConvRecord> getConvRecordByDicData(const platform::Dictionary& row);
   // The receipt store's tip for a record with receipt flag 1 or 100 (it may
@@ -434,10 +438,11 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
   };
   RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline);
-  // Deletes records in one transaction: each of `rows` loses its read states
-  // and files (deleteMsgFile with `deleteType`), the records of `ids` what
-  // other layers hang off them (record_deletion.h), then `remove` runs the
-  // record statements. False, and the store unchanged, when a step fails.
+  // Deletes records in one transaction: each of `rows` loses its read states,
+  // the records of `ids` what other layers hang off them
+  // (record_deletion.h), then `remove` runs the record statements; the rows'
+  // files (chosen as deleteMsgFile does with `deleteType`) go only after the
+  // commit. False, and the store and files unchanged, when a step fails.
   bool deleteRecordsTogether(Rows rows, std::int32_t deleteType, const std::vector<std::int64_t>& ids,
                              const std::function<bool()>& remove);
   // Posts what a committed batch changed: cmdId 2 per moved last message,

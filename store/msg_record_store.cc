@@ -356,14 +356,17 @@ bool ConvDAO::deleteRecordsTogether(Rows rows, std::int32_t deleteType, const st
   if (!db) return false;
   Transaction tx(*db);
   if (!tx.isOpen()) return false;
+  std::vector<std::string> files;
   for (Dictionary& row : rows) {
     row.set("delete_type", deleteType);
-    deleteMsgFile(row);
+    deleteReadStateOfMsg(row["id"].intValue());
+    for (std::string& name : deletableMsgFiles(row)) files.push_back(std::move(name));
   }
   if (!runRecordDeletionHooks(ids) || !remove() || !tx.commit()) {
     foundation::LogUtil::debug("deleteRecordsTogether rolled the deletion back");
     return false;
   }
+  removeMsgFiles(files);
   return true;
 }
 
@@ -414,38 +417,48 @@ bool ConvDAO::canDeleteFile(const Dictionary& row) {
 
 void ConvDAO::deleteMsgFile(const Dictionary& row) {
   deleteReadStateOfMsg(row["id"].intValue());
-  const std::string folder = foundation::StringUtil::newRcvFilePath();
-  // Bodies and file names come from the network: only a plain name inside
-  // the received-files folder is ever removed.
-  auto removeNamed = [&](const std::string& name) {
-    if (folder.empty() || !isPlainName(name)) {
-      if (!name.empty()) foundation::LogUtil::debug("deleteMsgFile refused the file name");
-      return;
-    }
-    auto path = platform::safeChild(folder, name);
-    if (path.ok()) platform::removeItem(*path);
-  };
+  removeMsgFiles(deletableMsgFiles(row));
+}
+
+std::vector<std::string> ConvDAO::deletableMsgFiles(const Dictionary& row) {
+  std::vector<std::string> names;
   const std::int32_t type = row["msg_type"].intValue();
   const std::string body = row["msg_body"].stringValue();
   switch (type) {
     case kMsgTypePic:
       if (isPlainName(body) && canDeleteFile(row)) {
-        removeNamed(body + ".png");
+        names.push_back(body + ".png");
         foundation::LogUtil::debug("delete smallfile small" + body + ".png");
-        removeNamed("small" + body + ".png");
+        names.push_back("small" + body + ".png");
       }
       break;
     case kMsgTypeRecord:
-      removeNamed(row["file_name"].stringValue());
+      names.push_back(row["file_name"].stringValue());
       break;
     case kMsgTypeFile:
-      if (canDeleteFile(row)) removeNamed(row["file_name"].stringValue());
+      if (canDeleteFile(row)) names.push_back(row["file_name"].stringValue());
       break;
     case kMsgTypeLongMsg:
-      if (isPlainName(body) && canDeleteFile(row)) removeNamed(body + ".txt");
+      if (isPlainName(body) && canDeleteFile(row)) names.push_back(body + ".txt");
       break;
     default:
       break;
+  }
+  return names;
+}
+
+void ConvDAO::removeMsgFiles(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  // Bodies and file names come from the network: only a plain name inside
+  // the received-files folder is ever removed.
+  for (const std::string& name : names) {
+    if (folder.empty() || !isPlainName(name)) {
+      if (!name.empty()) foundation::LogUtil::debug("deleteMsgFile refused the file name");
+      continue;
+    }
+    auto path = platform::safeChild(folder, name);
+    if (path.ok()) platform::removeItem(*path);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/conn_events.h"
 #include "platform/runloop.h"
 #include "platform/thread.h"
+#include "store/record_deletion.h"
 #include "store/tests/conv_test_support.h"
 
 namespace store {
@@ -197,6 +198,24 @@ TEST_F(ConvStoreTest, AForwardedPictureKeepsItsFileUntilTheLastCopyGoes) {
   dao().deleteOneMsg((*b)["msg_id"].stringValue());
   EXPECT_FALSE(platform::pathExists(folder + "/pic.png"));
   EXPECT_FALSE(platform::pathExists(folder + "/smallpic.png"));
+}
+
+TEST_F(ConvStoreTest, ADeletionThatRollsBackKeepsTheFiles) {
+  addConv("2002", kConvSingle);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  ASSERT_TRUE(platform::atomicWrite(folder + "/pic.png", std::string("p")).isOk());
+  const std::string id =
+      (*dao().addConvRecord_temp(msg("2002", 2002, "1", "200", "pic", kMsgTypePic)))["msg_id"].stringValue();
+  setRecordDeletionHook("refusing", [](const std::vector<std::int64_t>&) { return false; });
+  dao().deleteOneMsg(id);
+  dao().deleteConvRecordBy("2002");
+  dao().deleteAllConversation();
+  setRecordDeletionHook("refusing", nullptr);
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE id=" + id), "1");
+  EXPECT_TRUE(platform::pathExists(folder + "/pic.png"));
+  dao().deleteOneMsg(id);
+  EXPECT_FALSE(platform::pathExists(folder + "/pic.png"));
 }
 
 TEST_F(ConvStoreTest, NamesThatAreNotPlainNeverReachTheFileSystem) {
