@@ -149,42 +149,71 @@ Size Button::titleSize() const {
   return titleLabel_->sizeThatFits({0, 0});
 }
 
+namespace {
+
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
+
+EdgeInsets finiteInsets(const EdgeInsets& e) {
+  return {finiteOrZero(e.top), finiteOrZero(e.left), finiteOrZero(e.bottom), finiteOrZero(e.right)};
+}
+
+// Where one part (image or title) of `length` goes along one axis of the
+// content span [start, start + span), given the part's offset inside the
+// aligned group (`before`), the group's length and the part's insets.
+// Insets move the part: by their difference halved when centred, by the
+// near inset when aligned to the start and by the far one at the end.
+double placeAlong(double start, double span, double group, double before, double nearInset, double farInset,
+                  int alignment /* -1 start, 0 centre, 1 end */) {
+  if (alignment < 0) return start + before + nearInset;
+  if (alignment > 0) return start + span - group + before - farInset;
+  return start + (span - group) / 2 + before + (nearInset - farInset) / 2;
+}
+
+}  // namespace
+
+// As on the phone: the content rectangle is the bounds less the content
+// insets; the image and the title are placed side by side in it by the
+// content alignment, and each is then moved by its own insets. The title
+// keeps its measured size, narrowed to what the content rectangle leaves
+// beside the image less the title insets (never below zero).
 void Button::layoutSubviews() {
-  const Rect content = inset(bounds(), contentInsets_);
+  const Rect b = isFinite(bounds()) ? standardized(bounds()) : Rect();
+  const EdgeInsets ci = finiteInsets(contentInsets_);
+  const EdgeInsets ti = finiteInsets(titleInsets_);
+  const EdgeInsets ii = finiteInsets(imageInsets_);
+  const Rect content(b.x() + ci.left, b.y() + ci.top, std::max(0.0, b.width() - ci.left - ci.right),
+                     std::max(0.0, b.height() - ci.top - ci.bottom));
   const Image img = currentImage();
   const Size imageSize = img.isNull() ? Size{} : img.size();
   Size title = titleSize();
-  const bool fill = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill;
-  title.width = fill ? std::max(0.0, content.width() - imageSize.width)
-                     : std::min(title.width, std::max(0.0, content.width() - imageSize.width));
-  const double total = imageSize.width + title.width;
-  double x = content.x() + (content.width() - total) / 2;
+  const double titleRoom = std::max(0.0, content.width() - imageSize.width - ti.left - ti.right);
+  const bool fillX = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill;
+  title.width = fillX ? titleRoom : std::min(title.width, titleRoom);
+  if (contentVerticalAlignment() == ContentVerticalAlignment::Fill)
+    title.height = std::max(0.0, content.height() - ti.top - ti.bottom);
+
+  int h = 0;
   switch (contentHorizontalAlignment()) {
     case ContentHorizontalAlignment::Left:
-    case ContentHorizontalAlignment::Fill:
-      x = content.x();
-      break;
-    case ContentHorizontalAlignment::Right:
-      x = content.maxX() - total;
-      break;
-    case ContentHorizontalAlignment::Center:
-      break;
+    case ContentHorizontalAlignment::Fill: h = -1; break;
+    case ContentHorizontalAlignment::Right: h = 1; break;
+    case ContentHorizontalAlignment::Center: break;
   }
-  auto yFor = [&](double h) {
-    switch (contentVerticalAlignment()) {
-      case ContentVerticalAlignment::Top:
-      case ContentVerticalAlignment::Fill:
-        return content.y();
-      case ContentVerticalAlignment::Bottom:
-        return content.maxY() - h;
-      case ContentVerticalAlignment::Center:
-        break;
-    }
-    return content.y() + (content.height() - h) / 2;
-  };
-  if (contentVerticalAlignment() == ContentVerticalAlignment::Fill) title.height = content.height();
-  imageView_->setFrame(inset(Rect(x, yFor(imageSize.height), imageSize.width, imageSize.height), imageInsets_));
-  titleLabel_->setFrame(inset(Rect(x + imageSize.width, yFor(title.height), title.width, title.height), titleInsets_));
+  int v = 0;
+  switch (contentVerticalAlignment()) {
+    case ContentVerticalAlignment::Top:
+    case ContentVerticalAlignment::Fill: v = -1; break;
+    case ContentVerticalAlignment::Bottom: v = 1; break;
+    case ContentVerticalAlignment::Center: break;
+  }
+  const double group = imageSize.width + title.width;
+  imageView_->setFrame(Rect(placeAlong(content.x(), content.width(), group, 0, ii.left, ii.right, h),
+                            placeAlong(content.y(), content.height(), imageSize.height, 0, ii.top, ii.bottom, v),
+                            imageSize.width, imageSize.height));
+  titleLabel_->setFrame(
+      Rect(placeAlong(content.x(), content.width(), group, imageSize.width, ti.left, ti.right, h),
+           placeAlong(content.y(), content.height(), title.height, 0, ti.top, ti.bottom, v), title.width,
+           title.height));
 }
 
 Size Button::sizeThatFits(Size /*size*/) const {

@@ -169,6 +169,19 @@ struct Context::Impl {
     return CAIRO_OPERATOR_OVER;
   }
 
+  // A transform that would leave the matrix singular or non-finite is
+  // refused: Cairo would go into its error state, which lasts for the rest of
+  // the context's life and silently drops everything drawn afterwards.
+  void transform(const cairo_matrix_t& m) {
+    cairo_matrix_t next;
+    cairo_get_matrix(cr.get(), &next);
+    cairo_matrix_multiply(&next, &m, &next);
+    // Cairo's own test: a finite, non-zero determinant.
+    const double det = next.xx * next.yy - next.yx * next.xy;
+    if (!std::isfinite(det) || det == 0 || !std::isfinite(next.x0) || !std::isfinite(next.y0)) return;
+    cairo_set_matrix(cr.get(), &next);
+  }
+
   void setSource(Color c) { cairo_set_source_rgba(cr.get(), c.red, c.green, c.blue, c.alpha); }
 
   // Runs `draw` with the state's blend mode; below full alpha it draws into
@@ -256,7 +269,7 @@ void Context::endShadowLayer(Color shadow, Size offset) {
   cairo_t* cr = impl_->cr.get();
   cairo_pattern_t* layer = cairo_pop_group(cr);
   cairo_save(cr);
-  cairo_translate(cr, offset.width, offset.height);
+  if (std::isfinite(offset.width) && std::isfinite(offset.height)) cairo_translate(cr, offset.width, offset.height);
   cairo_set_source_rgba(cr, shadow.red, shadow.green, shadow.blue, shadow.alpha);
   cairo_mask(cr, layer);
   cairo_restore(cr);
@@ -266,19 +279,13 @@ void Context::endShadowLayer(Color shadow, Size offset) {
   restore();
 }
 
-void Context::translate(double dx, double dy) {
-  if (isValid()) cairo_translate(impl_->cr.get(), dx, dy);
-}
-void Context::scaleBy(double sx, double sy) {
-  if (isValid() && sx != 0 && sy != 0) cairo_scale(impl_->cr.get(), sx, sy);
-}
+void Context::translate(double dx, double dy) { concat(AffineTransform::translation(dx, dy)); }
+void Context::scaleBy(double sx, double sy) { concat(AffineTransform::scale(sx, sy)); }
 void Context::rotate(double radians) {
-  if (isValid()) cairo_rotate(impl_->cr.get(), radians);
+  if (std::isfinite(radians)) concat(AffineTransform::rotation(radians));
 }
 void Context::concat(const AffineTransform& t) {
-  if (!isValid() || t.a * t.d - t.b * t.c == 0) return;
-  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-  cairo_transform(impl_->cr.get(), &m);
+  if (isValid()) impl_->transform({t.a, t.b, t.c, t.d, t.tx, t.ty});
 }
 
 AffineTransform Context::currentTransform() const {
@@ -418,7 +425,7 @@ TextLayout Context::drawText(std::string_view utf8, Point topLeft, const Font& f
 
 TextLayout Context::drawText(const AttributedString& text, Point topLeft, const Font& font, Color color,
                              const TextLayoutOptions& options) {
-  if (!isValid()) return {};
+  if (!isValid() || !std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return {};
   AttributedString prepared = pango_support::withoutFinalLineBreak(text);
   if (prepared.empty()) return {};
   auto guard = pango_support::lock();
@@ -452,7 +459,7 @@ TextLayout Context::drawText(const AttributedString& text, const Rect& rect, con
 }
 
 void Context::drawImage(const Image& image, const Rect& dest, InterpolationQuality quality) {
-  if (!isValid() || image.isNull()) return;
+  if (!isValid() || image.isNull() || !isFinite(dest)) return;
   impl_->paint([&] { cairo_support::drawImage(impl_->cr.get(), image, dest, quality, 1); });
 }
 

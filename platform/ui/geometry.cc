@@ -93,6 +93,12 @@ bool contains(const Rect& outer, const Rect& inner) {
          inner.maxY() <= outer.maxY();
 }
 
+bool isFinite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool isFinite(const Rect& r) {
+  return isFinite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
 Rect integral(const Rect& r) {
   if (r.isNull()) return r;
   double x0 = std::floor(r.minX());

@@ -79,6 +79,9 @@ bool intersects(const Rect& a, const Rect& b);
 // Half-open: the min edges are inside, the max edges are not.
 bool contains(const Rect& r, Point p);
 bool contains(const Rect& outer, const Rect& inner);
+// Every coordinate finite: no NaN and no infinity (so not null either).
+bool isFinite(Point p);
+bool isFinite(const Rect& r);
 // The smallest rectangle with whole-number edges that holds r.
 Rect integral(const Rect& r);
 // "{{x, y}, {w, h}}" with shortest number forms, for logs and test output.

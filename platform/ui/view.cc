@@ -484,7 +484,21 @@ Rect View::frameOnScreen() const {
 
 void View::drawRect(Context& /*context*/, const Rect& /*rect*/) const {}
 
-void View::renderInContext(Context& context) const { render(context, 1.0); }
+void View::renderInContext(Context& context) const {
+  if (drawable()) render(context, 1.0);
+}
+
+bool View::drawable() const {
+  const AffineTransform& t = transform_;
+  const bool finite = isFinite(frame_) && isFinite(boundsOrigin_) && std::isfinite(t.a) && std::isfinite(t.b) &&
+                      std::isfinite(t.c) && std::isfinite(t.d) && std::isfinite(t.tx) && std::isfinite(t.ty);
+  if (!finite && !reportedUndrawable_) {
+    reportedUndrawable_ = true;
+    debugLog(std::string("View: not drawing a ") + className() + " (tag " + std::to_string(tag_) + ") at frame " +
+             toString(frame_) + ", bounds origin " + toString(boundsOrigin_) + ": its geometry is not finite");
+  }
+  return finite;
+}
 
 void View::render(Context& c, double parentAlpha) const {
   if (hidden_) return;
@@ -516,7 +530,7 @@ void View::render(Context& c, double parentAlpha) const {
   drawRect(c, bounds());
   c.restore();
   for (const auto& child : subviews_) {
-    if (child->hidden_) continue;
+    if (child->hidden_ || !child->drawable()) continue;
     c.save();
     c.translate(child->frame_.x(), child->frame_.y());
     if (!child->transform_.isIdentity()) {

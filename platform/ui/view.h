@@ -313,6 +313,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   friend class GestureRecognizer;
 
   void render(Context& context, double parentAlpha) const;
+  // Whether the frame, bounds origin and transform are all finite; a view
+  // failing this is left out of drawing, with its subviews, and logged once.
+  bool drawable() const;
   void attach(std::shared_ptr<View> view, std::size_t index);
   void detachFromSuperview(bool notify);
   void markSubtreeDirty();
@@ -362,6 +365,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool subtreeDirty_ = true;
   bool layingOut_ = false;
   bool isWindow_ = false;
+  mutable bool reportedUndrawable_ = false;
 };
 
 // Schedules one layout pass over every visible window in a later main-loop

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,50 @@ TEST_F(ControlTest, ButtonsPlaceTheImageLeftOfTheTitleAndCentreThePair) {
   EXPECT_EQ(b->imageView().frame().x(), 10);
   EXPECT_EQ(b->titleLabel().frame().x(), 35);
   EXPECT_EQ(b->sizeThatFits({0, 0}), (Size{60, 20}));
+}
+
+TEST_F(ControlTest, ButtonInsetsMoveTheImageAndTitleInsideTheContentRectangle) {
+  // Image 20×20; title "abcd" 30×18 (fake 15-point text).
+  using H = ContentHorizontalAlignment;
+  using V = ContentVerticalAlignment;
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    Size size;
+    H h;
+    V v;
+    EdgeInsets content, image, title;
+    Rect imageFrame, titleFrame;
+  } cases[] = {
+      // Each part moves by half its insets' difference; a 10-point gap opens
+      // and the title keeps its width, since the insets leave exactly room.
+      {"wide centring insets", {220, 40}, H::Center, V::Center, {}, {0, 80, 0, 90}, {0, 90, 0, 80},
+       {80, 10, 20, 20}, {110, 11, 30, 18}},
+      {"insets wider than the button", {40, 40}, H::Center, V::Center, {}, {0, 60, 0, 70}, {0, 70, 0, 60},
+       {5, 10, 20, 20}, {35, 11, 0, 18}},
+      {"zero-size button", {0, 0}, H::Center, V::Center, {5, 5, 5, 5}, {}, {}, {-5, -5, 20, 20}, {15, -4, 0, 18}},
+      {"title left of the image", {200, 40}, H::Center, V::Center, {}, {0, 30, 0, -30}, {0, -20, 0, 20},
+       {105, 10, 20, 20}, {75, 11, 30, 18}},
+      {"right and top", {200, 40}, H::Right, V::Top, {0, 0, 0, 10}, {2, 0, 0, 0}, {4, 0, 0, 5},
+       {140, 2, 20, 20}, {155, 4, 30, 18}},
+      {"fill narrows to the room left", {100, 40}, H::Fill, V::Fill, {}, {}, {3, 10, 3, 10},
+       {0, 0, 20, 20}, {30, 3, 60, 34}},
+      {"non-finite insets count as none", {200, 40}, H::Center, V::Center, {nan, nan, nan, nan}, {},
+       {0, HUGE_VAL, 0, nan}, {75, 10, 20, 20}, {95, 11, 30, 18}},
+  };
+  for (const Case& c : cases) {
+    auto b = std::make_shared<Button>(ButtonType::Custom, Rect({0, 0}, c.size));
+    b->setImage(Image::blank(20, 20, 1));
+    b->setTitle("abcd");
+    b->setContentHorizontalAlignment(c.h);
+    b->setContentVerticalAlignment(c.v);
+    b->setContentEdgeInsets(c.content);
+    b->setImageEdgeInsets(c.image);
+    b->setTitleEdgeInsets(c.title);
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->imageView().frame(), c.imageFrame) << c.name;
+    EXPECT_EQ(b->titleLabel().frame(), c.titleFrame) << c.name;
+  }
 }
 
 TEST_F(ControlTest, SwitchesToggleOnlyForUsers) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 
 #include "platform/ui/snapshot.h"
@@ -119,6 +121,38 @@ TEST(ContextTest, AlphaTransformsAndBlendModes) {
   EXPECT_EQ(image.pixelAt(12, 5), Color::redColor());   // white × red
   EXPECT_EQ(image.pixelAt(17, 5), Color::whiteColor());
   EXPECT_EQ(image.pixelAt(25, 5).alpha, 0);
+}
+
+TEST(ContextTest, NonFiniteOrSingularInputIsIgnoredAndDrawingCarriesOn) {
+  // Cairo's error state would outlast restore() and drop every later drawing.
+  const double inf = HUGE_VAL;
+  const std::function<void(Context&)> bad[] = {
+      [&](Context& c) { c.translate(inf, inf); },
+      [&](Context& c) { c.translate(std::nan(""), 0); },
+      [](Context& c) { c.scaleBy(0, 1); },
+      [](Context& c) { c.scaleBy(1e-200, 1e-200); },
+      [&](Context& c) { c.rotate(inf); },
+      [](Context& c) { c.concat({1, 2, 2, 4, 0, 0}); },
+      [&](Context& c) { c.drawImage(Image::blank(2, 2), Rect(0, 0, std::nan(""), 5)); },
+      [&](Context& c) { c.drawText("x", Point{inf, inf}, Font::systemFont(10), Color::blackColor()); },
+      [&](Context& c) {
+        c.beginShadowLayer();
+        c.fillRect(Rect(0, 0, 1, 1));
+        c.endShadowLayer(Color::blackColor(), Size{inf, 0});
+      },
+  };
+  int i = 0;
+  for (const auto& op : bad) {
+    Context c(Size{10, 10});
+    c.save();
+    op(c);
+    EXPECT_EQ(c.currentTransform(), AffineTransform{}) << i;
+    c.restore();
+    c.setFillColor(Color::redColor());
+    c.fillRect(Rect(5, 5, 5, 5));
+    EXPECT_EQ(c.makeImage().pixelAt(7, 7), Color::redColor()) << i;
+    ++i;
+  }
 }
 
 TEST(ContextTest, RotationAndScaleMapUserSpace) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/failure.h"
+#include "platform/log.h"
 #include "platform/observable.h"
 #include "platform/test_clock.h"
 #include "platform/ui/drawing.h"
@@ -245,6 +248,36 @@ TEST_F(ViewTest, RendersBackgroundCornersClipAndBorderButSkipsHiddenViews) {
   EXPECT_EQ(img.pixelAt(0, 39), Color::blackColor());   // border
   EXPECT_EQ(img.pixelAt(5, 35), Color::whiteColor());   // inside the border
   EXPECT_EQ(root->snapshot(2).pixelWidth(), 80);
+}
+
+TEST_F(ViewTest, AViewWithANonFiniteFrameIsLeftOutAndItsLaterSiblingsStillDraw) {
+  std::vector<std::string> lines;
+  setDebugLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  auto root = makeView({0, 0, 30, 10});
+  root->setBackgroundColor(Color::whiteColor());
+  auto bad = std::make_shared<Label>(Rect::null());  // {inf, inf, 0, 0}
+  bad->setText("x");
+  auto nan = makeView({std::nan(""), 0, 5, 5});
+  nan->setBackgroundColor(Color::blueColor());
+  nan->addSubview(makeView({0, 0, 5, 5}));
+  auto turned = makeView({0, 0, 5, 5});
+  turned->setTransform({1, 0, 0, 1, HUGE_VAL, 0});
+  turned->setBackgroundColor(Color::blueColor());
+  auto later = makeView({10, 0, 10, 10});
+  later->setBackgroundColor(Color::redColor());
+  auto last = makeView({20, 0, 10, 10});
+  last->setBackgroundColor(Color::greenColor());
+  for (const auto& v : {std::static_pointer_cast<View>(bad), nan, turned, later, last}) root->addSubview(v);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    Image img = root->snapshot(1);
+    EXPECT_EQ(img.pixelAt(2, 2), Color::whiteColor()) << pass;
+    EXPECT_EQ(img.pixelAt(15, 5), Color::redColor()) << pass;
+    EXPECT_EQ(img.pixelAt(25, 5), Color::greenColor()) << pass;
+  }
+  setDebugLogSink(nullptr);
+  EXPECT_EQ(lines.size(), 3u) << "one line per bad view, however often it is drawn";
+  EXPECT_NE(lines[0].find("UILabel"), std::string::npos) << lines[0];
 }
 
 TEST_F(ViewTest, TransformsTurnHitTestingAndConversionAboutTheCentre) {
