@@ -317,6 +317,32 @@ UIShell::Result cmdWait(ShellContext& c) {
   return {true, "waited " + platform::shortestDoubleText(*seconds) + " s", false};
 }
 
+// waitfor TEXT [SECONDS]: lets time pass in short steps until something
+// shows TEXT, so a script need not guess how long the network takes.
+UIShell::Result cmdWaitFor(ShellContext& c) {
+  constexpr int kStepsPerSecond = 10;
+  std::string_view text = c.arg;
+  double limit = 10;
+  if (const auto last = text.rfind(' '); last != std::string_view::npos && text.back() != '"') {
+    if (const auto seconds = number(text.substr(last + 1))) {
+      if (*seconds <= 0 || *seconds > 3600) return fail("waitfor TEXT [SECONDS] (up to 3600)");
+      limit = *seconds;
+      text = trim(text.substr(0, last));
+    }
+  }
+  text = unquote(text);
+  if (text.empty()) return fail("waitfor TEXT [SECONDS] (up to 3600)");
+  for (int steps = 0;; ++steps) {
+    const double waited = static_cast<double>(steps) / kStepsPerSecond;
+    c.driver.settle();
+    if (c.driver.findByText(text))
+      return {true, "\"" + std::string(text) + "\" shown after " + platform::shortestDoubleText(waited) + " s", false};
+    if (waited >= limit) break;
+    letTimePass(c.driver, 1.0 / kStepsPerSecond);
+  }
+  return fail("\"" + std::string(text) + "\" is not shown after " + platform::shortestDoubleText(limit) + " s");
+}
+
 UIShell::Result cmdShot(ShellContext& c) {
   const std::string name(unquote(c.arg));
   const std::string& dir = c.shell.screenshotDir();
@@ -377,6 +403,8 @@ const std::vector<ShellCommand>& commands() {
       {"back", "", "the top navigation bar's back button", cmdBack},
       {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
+      {"waitfor", "TEXT [SECONDS]", "lets time pass until something shows TEXT (at most SECONDS, default 10)",
+       cmdWaitFor},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
        cmdOpen},

@@ -8,6 +8,7 @@
 //   list | tree            what is shown / the key window's view tree
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
 //   swipe TARGET DIR, type TEXT, back, dialog TITLE|INDEX, wait SECONDS
+//   waitfor TEXT [SECONDS] time passes until something shows TEXT
 //   shot NAME              the screen as NAME.png in the screenshot folder
 //   open NAME [key=value…] pushes the screen registered as NAME (platform
 //                          ClassRegistry) onto the shown navigation stack,

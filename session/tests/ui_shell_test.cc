@@ -130,6 +130,22 @@ TEST_F(UIShellTest, WaitRunsTimersOnTheProgramClock) {
   EXPECT_EQ(fired, 1);
 }
 
+TEST_F(UIShellTest, WaitForLetsTimePassUntilTheTextIsShown) {
+  auto late = std::make_shared<Label>(Rect(20, 300, 200, 30));
+  late->setText("Synced");
+  late->setHidden(true);
+  window_->addSubview(late);
+  auto timer = platform::Timer::schedule(2.45, false, [&](platform::Timer&) { late->setHidden(false); });
+  const auto shown = shell_.execute("waitfor Synced 5");
+  ASSERT_TRUE(shown.ok) << shown.output;
+  EXPECT_EQ(shown.output, "\"Synced\" shown after 2.5 s");
+  EXPECT_TRUE(shell_.execute("waitfor Welcome").ok);  // already there: at once
+  const auto missing = shell_.execute("waitfor \"Not here\" 1");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.output, "\"Not here\" is not shown after 1 s");
+  EXPECT_FALSE(shell_.execute("waitfor Synced 0").ok);
+}
+
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
   const auto r = shell_.execute("shot login");
   ASSERT_TRUE(r.ok) << r.output;
