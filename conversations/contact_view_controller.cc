@@ -303,12 +303,27 @@ void contactViewController::buildViews() {
 
   // The "all read" footer.
   footview_ = std::make_shared<ui::View>(ui::Rect{0, 0, bounds.size.width, 60});
-  readedButton_ =
-      std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{(bounds.size.width - 220) / 2, 10, 220, 40});
-  readedButton_->setTitle(foundation::StringUtil::getAppLocalizableString("contact_allReaded"));
-  readedButton_->setImage(foundation::StringUtil::getImageByResName("set_all_msg_read.png"));
-  readedButton_->setBackgroundColor(ui::Color::whiteColor());
-  UIAdapterUtil::customButtonStyle(*readedButton_);
+  const std::string allReadTitle = foundation::StringUtil::getAppLocalizableString("contact_allReaded");
+  if (UIAdapterUtil::isVESKApp()) {
+    readedButton_ =
+        std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{(bounds.size.width - 220) / 2, 10, 220, 40});
+    readedButton_->setTitle(allReadTitle);
+    readedButton_->setImage(foundation::StringUtil::getImageByResName("set_all_msg_read.png"));
+    readedButton_->setBackgroundColor(ui::Color::whiteColor());
+    readedButton_->setBorderWidth(1);
+    readedButton_->setBorderColor(ui::Color::rgb255(233, 233, 233));
+    readedButton_->setCornerRadius(5);
+    // A custom button's title is white by default: white on white without it.
+    readedButton_->setTitleColor(ui::Color::rgb255(155, 155, 155));
+    // The style measures the title, so the font comes first.
+    readedButton_->titleLabel().setFont(ui::Font::systemFont(16));
+    UIAdapterUtil::customButtonStyle(*readedButton_);
+  } else {
+    readedButton_ = UIAdapterUtil::setNewButton(
+        allReadTitle, foundation::StringUtil::getImageByResName("login_button_new.png"));
+    readedButton_->setFrame({10, 5, bounds.size.width - 20, 30});
+    readedButton_->titleLabel().setFont(ui::Font::boldSystemFont(12));
+  }
   readedButton_->addTarget(this, ui::kControlEventTouchUpInside,
                            [this](ui::Control&, ui::ControlEvent) { makeReaded(); });
   footview_->addSubview(readedButton_);
