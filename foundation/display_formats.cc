@@ -45,22 +45,15 @@ bool isDayBefore(const platform::DateComponents& a, const platform::DateComponen
 }
 
 enum class Relation { Today, Yesterday, ThisWeek, ThisYear, Older };
-// The chat form says "yesterday" only within the same month; the list form
-// by calendar days.
-enum class YesterdayRule { SameMonth, CalendarDay };
 
-Relation relationToNow(double t, YesterdayRule rule) {
+Relation relationToNow(double t) {
   const double now = platform::wallNow();
   const platform::Calendar calendar = platform::Calendar::current();
   const platform::DateComponents a = calendar.components(t);
   const platform::DateComponents n = calendar.components(now);
   const bool sameYear = a.year == n.year;
-  const bool sameMonth = sameYear && a.month == n.month;
-  if (sameMonth && a.day == n.day) return Relation::Today;
-  const bool yesterday = rule == YesterdayRule::CalendarDay
-                             ? isDayBefore(a, n, now)
-                             : sameMonth && n.day.value_or(0) - a.day.value_or(0) == 1;
-  if (yesterday) return Relation::Yesterday;
+  if (sameYear && a.month == n.month && a.day == n.day) return Relation::Today;
+  if (isDayBefore(a, n, now)) return Relation::Yesterday;
   if (sameYearAndWeek(a, n)) return Relation::ThisWeek;
   if (sameYear) return Relation::ThisYear;
   return Relation::Older;
@@ -78,7 +71,7 @@ bool isSameYearAndWeek(double a, double b) {
 std::string getDisplayTime_day(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();
-  switch (relationToNow(t, YesterdayRule::SameMonth)) {
+  switch (relationToNow(t)) {
     case Relation::Today:
       return formatted(t, "HH:mm", locale);
     case Relation::Yesterday:
@@ -95,7 +88,7 @@ std::string getDisplayTime_day(std::string_view time) {
 std::string getLastMessageDisplayTime(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();
-  switch (relationToNow(t, YesterdayRule::CalendarDay)) {
+  switch (relationToNow(t)) {
     case Relation::Today:
       return formatted(t, "HH:mm", locale);
     case Relation::Yesterday:

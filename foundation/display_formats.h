@@ -13,8 +13,9 @@
 
 namespace foundation::StringUtil {
 
-// Chat form: "HH:mm" today; "<yesterday> HH:mm" for the previous day of the
-// same month; "EEE HH:mm" within this week; else "yyyy-MM-dd HH:mm".
+// Chat form: "HH:mm" today; "<yesterday> HH:mm" for the calendar day before
+// today (also across a month or year boundary); "EEE HH:mm" within this
+// week; else "yyyy-MM-dd HH:mm".
 std::string getDisplayTime_day(std::string_view time);
 // List form: "HH:mm" today; "<yesterday>" for the calendar day before today
 // (also across a month or year boundary); "EEE" within this week; "M-d"

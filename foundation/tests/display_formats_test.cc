@@ -49,11 +49,13 @@ TEST_F(DisplayFormatsTest, ChatAndListFormsRelativeToNow) {
   const Case cases[] = {
       {kWed20260401_1000, kWed20260401_0950, "09:50", "09:50"},
       {kThu20260402_1000, kWed20260401_2359, "昨天 23:59", "昨天"},
-      // On the 1st, the previous month's last day: the list says "yesterday"
-      // by calendar days; the chat form keeps its weekday.
-      {kWed20260401_1000, kTue20260331_2359, "周二 23:59", "昨天"},
+      // On the 1st, the previous month's last day is yesterday by calendar
+      // days in both forms.
+      {kWed20260401_1000, kTue20260331_2359, "昨天 23:59", "昨天"},
       // New Year's Day after New Year's Eve.
-      {kThu20260101_0800 + 3600, kThu20260101_0800 - 9 * 3600, "2025-12-31 23:00", "昨天"},
+      {kThu20260101_0800 + 3600, kThu20260101_0800 - 9 * 3600, "昨天 23:00", "昨天"},
+      // Two calendar days back, across the month boundary: the weekday.
+      {kThu20260402_1000, kTue20260331_2359, "周二 23:59", "周二"},
       {kWed20260401_1000, kSun20260315_0805, "2026-03-15 08:05", "3-15"},
       {kWed20260401_1000, kTue20250401_1000, "2025-04-01 10:00", "25-4-1"},
       // Same calendar year and week number 1, but a year apart.
@@ -72,9 +74,8 @@ TEST_F(DisplayFormatsTest, WeekdayNamesFollowThePreferredLanguage) {
   english.preferredLanguages = {"en-US"};
   platform::ScopedDeviceProfile device(english);
   LanUtil::setUserlanguage("en");
-  now(kWed20260401_1000);
-  EXPECT_EQ(SU::getDisplayTime_day(std::to_string(kTue20260331_2359)), "Tue 23:59");
   now(kThu20260402_1000);
+  EXPECT_EQ(SU::getDisplayTime_day(std::to_string(kTue20260331_2359)), "Tue 23:59");
   EXPECT_EQ(SU::getLastMessageDisplayTime(std::to_string(kWed20260401_2359)), "Yesterday");
   EXPECT_EQ(TimeUtil::getWeekOfTime(kTue20260331_2359), "Tue");
   EXPECT_EQ(TimeUtil::getMonthOfTime(kTue20260331_2359), "March 2026");
