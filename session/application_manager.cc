@@ -44,6 +44,7 @@
 #include "session/logo_wiring.h"
 #include "session/shared_records.h"
 #include "session/texts.h"
+#include "store/conversation.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
 
@@ -154,6 +155,7 @@ void ApplicationManager::callWhenAppLaunch() {
   C().setSessionHooks(hooks_);
   connection::installFeatures(C());
   installLogoHooks(C());
+  store::installConvMemberSource();
   broadcast::installMassServices(C());
   broadcast::installReceiptServices(C());
   files::installFileServices();

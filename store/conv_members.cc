@@ -8,6 +8,7 @@
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
 #include "store/logo_services.h"
+#include "store/uvarlo_dao.h"
 
 namespace store {
 
@@ -295,5 +296,23 @@ Dictionary ConvDAO::getAllChatEmps() {
   foundation::LogUtil::debug("getAllChatEmps 发来过消息的有这些用户:" + list);
   return out;
 }
+
+namespace {
+
+// The records' member source: these queries, reached through the facade at
+// each call so a store re-opened for another login answers.
+class StoreMemberSource : public Conversation::MemberSource {
+ public:
+  std::vector<std::shared_ptr<Emp>> getAllConvEmpBy(const std::string& convId) override {
+    return uVarloDAO::getDatabase().getAllConvEmpBy(convId);
+  }
+  std::vector<std::shared_ptr<Emp>> getGroupLogoEmpArrayBy(const std::string& convId) override {
+    return uVarloDAO::getDatabase().getGroupLogoEmpArrayBy(convId);
+  }
+};
+
+}  // namespace
+
+void installConvMemberSource() { Conversation::setMemberSource(std::make_shared<StoreMemberSource>()); }
 
 }  // namespace store

@@ -4,8 +4,8 @@
 // message search; its last message is a ConvRecord and, for a single chat,
 // the partner an Emp.
 //
-// Members are looked up through the conversation store, which installs a
-// MemberSource. Drawing the merged group logo belongs to the picture layer.
+// Members are looked up through a MemberSource; installConvMemberSource
+// puts in the conversation store's (the client does so at launch). Drawing the merged group logo belongs to the picture layer.
 // Not thread-safe: a record belongs to the list or screen that holds it.
 #pragma once
 
@@ -100,5 +100,8 @@ class Conversation {
  private:
   std::string lastMsgTime() const;
 };
+
+// Installs the per-user store's member queries as the MemberSource.
+void installConvMemberSource();
 
 }  // namespace store

@@ -200,6 +200,27 @@ TEST_F(ConvMembersTest, LogoCandidatesFromRecentConversationsCommonGroupsAndCont
   for (const char* id : {"501", "510", "3003", "777"}) EXPECT_EQ((*found)[id].stringValue(), "Y") << id;
 }
 
+TEST_F(ConvMembersTest, InstalledSourceAnswersRecordsFromTheStore) {
+  installConvMemberSource();
+  person(21, "a", 0, 3, 9);
+  person(22, "b", 2, 1, 5);
+  dao().addConvEmp(members("grp", {21, 22}));
+  Conversation group;
+  group.conv_id = "grp";
+  group.conv_type = kConvTypeGroup;
+  EXPECT_EQ(idsOf(group.getConvEmps().value()), (std::vector<int>{21, 22}));
+  group.getGroupLogoEmpArray();
+  EXPECT_EQ(idsOf(group.groupLogoEmpArray), (std::vector<int>{21, 22}));
+  // A single chat is its partner alone, whatever the member table holds.
+  Conversation single;
+  single.conv_id = "22";
+  single.conv_type = kConvTypeSingle;
+  single.emp = dao().getEmpInfo("22");
+  ASSERT_TRUE(single.emp);
+  EXPECT_EQ(idsOf(single.getConvEmps().value()), (std::vector<int>{22}));
+  Conversation::setMemberSource(nullptr);
+}
+
 TEST_F(ConvMembersTest, ChatEmpsAreTheSendersOfReceivedRecords) {
   addConv("2002", kConvSingle);
   dao().addConvRecord({msg("2002", 2002, "1", "100")});
