@@ -195,19 +195,23 @@ void ReceiptDAO::processMsgReadNotice(const Dictionary& notice) {
   auto db = getDbHandle();
   if (!db) return;
   std::vector<std::string> written;
-  NoticeFate fate;
   {
-    store::Transaction tx(*db);
-    if (!tx.isOpen()) return;
-    fate = writeNotice(notice, written);
-    if (fate == NoticeFate::Written && !tx.commit()) return;
+    std::lock_guard<std::mutex> replay(replayMu_);
+    NoticeFate fate;
+    {
+      store::Transaction tx(*db);
+      if (!tx.isOpen()) return;
+      fate = writeNotice(notice, written);
+      if (fate == NoticeFate::Written && !tx.commit()) return;
+    }
+    if (fate == NoticeFate::NoRecord) {
+      debug("processMsgReadNotice 收到了已读回执，但是本地还没有保存这条消息");
+      park(notice);
+      return;
+    }
+    if (fate != NoticeFate::Written) return;
   }
-  if (fate == NoticeFate::NoRecord) {
-    debug("processMsgReadNotice 收到了已读回执，但是本地还没有保存这条消息");
-    park(notice);
-    return;
-  }
-  if (fate == NoticeFate::Written) announceRead(written);
+  announceRead(written);
 }
 
 void ReceiptDAO::forgetOtherUsersNotices() {
@@ -234,13 +238,22 @@ std::size_t ReceiptDAO::parkedNoticeCount() {
 }
 
 void ReceiptDAO::applyParkedReadNotices() {
+  std::vector<std::string> written;
+  {
+    std::lock_guard<std::mutex> replay(replayMu_);
+    written = replayParkedNotices();
+  }
+  announceRead(written);
+}
+
+std::vector<std::string> ReceiptDAO::replayParkedNotices() {
   std::vector<Dictionary> notices;
   {
     std::lock_guard<std::mutex> lock(parkMu_);
     forgetOtherUsersNotices();
     notices.swap(parked_);
   }
-  if (notices.empty()) return;
+  if (notices.empty()) return {};
   const std::string user = store::connServices()->userId();
   std::vector<Dictionary> waiting;
   std::vector<std::string> written;
@@ -279,7 +292,7 @@ void ReceiptDAO::applyParkedReadNotices() {
       parked_ = std::move(waiting);
     }
   }
-  announceRead(written);
+  return written;
 }
 
 void installReceiptServices(connection::conn& c) {

@@ -91,10 +91,16 @@ class ReceiptDAO : public virtual store::uVarlo {
   NoticeFate writeNotice(const platform::Dictionary& notice, std::vector<std::string>& written);
   bool isMemberOfRecordConv(std::int32_t msgId, std::int32_t empId);
   void park(platform::Dictionary notice);
+  // applyParkedReadNotices under replayMu_: the ids written.
+  std::vector<std::string> replayParkedNotices();
   // The parked list after a change of user is cleared; call under parkMu_.
   void forgetOtherUsersNotices();
   static void announceRead(const std::vector<std::string>& msgIds);
 
+  // Held from a live notice's look-up until it is parked, and through a
+  // replay: a notice that missed its message just before a batch stored it
+  // is parked before the replay takes the list, not after it.
+  std::mutex replayMu_;
   std::mutex parkMu_;
   std::vector<platform::Dictionary> parked_;
   std::string parkedUser_;
