@@ -3,7 +3,10 @@
 # already built, nothing configured or built here, then its checks. Fails when
 #   - the demo's script reports an error (a line that failed, or the client
 #     ended badly; the test build's sanitizers abort on a fault),
-#   - the "list" after login does not show the main tabs (their chats button),
+#   - the "list" after login does not show the main tabs (their chats button)
+#     and the waiting messages' senders as rows, the one after the search
+#     not the query in the search bar, or the one after the kick and the
+#     reconnect not the rows again or still the reconnect line,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -27,11 +30,38 @@ if grep -q '^error: ' "$LOG"; then
   grep '^error: ' "$LOG" >&2
   exit 1
 fi
-# The output of the last "list" (the one after login) up to the next command.
-AFTER_LOGIN=$(awk '/^> list$/ {out = ""; on = 1; next} /^> / {on = 0} on {out = out $0 "\n"} END {printf "%s", out}' "$LOG")
-if ! printf '%s' "$AFTER_LOGIN" | grep -q "$MAIN_TABS"; then
-  echo "demo-ci: the screen after login is not the main tabs; its list was:" >&2
-  printf '%s\n' "$AFTER_LOGIN" >&2
+# The output of the first "list" after the script line MARK (a shot or a
+# comment), up to the next command.
+list_after() {
+  awk -v mark="> $1" '$0 == mark {armed = 1; next}
+    armed && /^> list$/ {on = 1; armed = 0; next}
+    /^> / {on = 0}
+    on {print}' "$LOG"
+}
+# expect_list MARK WHAT TEXT...: each TEXT is in the list after MARK.
+expect_list() {
+  local mark=$1 what=$2 listed text
+  shift 2
+  listed=$(list_after "$mark")
+  for text in "$@"; do
+    if ! printf '%s' "$listed" | grep -qF -- "$text"; then
+      echo "demo-ci: $what: \"$text\" is not shown; the list after "$mark" was:" >&2
+      printf '%s\n' "$listed" >&2
+      exit 1
+    fi
+  done
+}
+# After login: the main tabs, the chats tab listing the three waiting
+# messages' senders. After the kick and the reconnect: the same rows, and no
+# reconnect line any more.
+RECONNECTED="# reconnected: the same rows again, no reconnect line"
+expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
+expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟
+expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
+expect_list "$RECONNECTED" "the list after the reconnect" "$MAIN_TABS" 王芳 "Emma Schulz" 张伟
+if list_after "$RECONNECTED" | grep -qF 连接已断开; then
+  echo "demo-ci: the list still offers to reconnect after reconnecting:" >&2
+  list_after "$RECONNECTED" >&2
   exit 1
 fi
 

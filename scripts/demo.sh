@@ -4,8 +4,9 @@
 # a few messages waiting for the demo user, runs the client in a fresh home
 # against it with scripts/demo.uvs (the first-run guide passed as a person
 # would, the login screen, typing the account and password, logging in, the
-# screen after login), then each scripted run, stops the peer and prints
-# where the screenshots are.
+# main tabs with the waiting messages as unread rows, a swipe menu, a search,
+# a conversation, a kick by the peer and the reconnect), then each scripted
+# run, stops the peer and prints where the screenshots are.
 #
 #   scripts/demo.sh            build, run the script and the runs
 #   scripts/demo.sh --shell    the same, then drive the client by hand
