@@ -159,8 +159,8 @@ void ApplicationManager::callWhenAppLaunch() {
   broadcast::installMassServices(C());
   broadcast::installReceiptServices(C());
   files::installFileServices();
-  // The rights models live above the connection layer; it tells us each login.
   broadcast::installRobotServices(C());
+  // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
     C().loginConn().addLoginListener([] {
