@@ -725,6 +725,10 @@ void contactViewController::didDeselectRow(ui::TableView& table, ui::IndexPath i
   if (auto conv = conversationAt(indexPath)) std::erase(deleteArr_, conv);
 }
 
+void contactViewController::scrollViewDidEndDragging(ui::ScrollView& /*scrollView*/, bool /*willDecelerate*/) {
+  if (search_) search_->listDidEndDragging();
+}
+
 // ---- Opening
 // -----------------------------------------------------------------
 

@@ -185,6 +185,8 @@ class contactViewController : public platform::ui::ViewController,
   bool shouldHighlightRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   void didDeselectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  // The end of a drag hides the search's background cover.
+  void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
 
   // What the table was asked to redisplay (tests and the benchmark).
   struct ReloadCounts {

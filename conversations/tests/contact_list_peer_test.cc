@@ -10,6 +10,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/tests/notice_test_support.h"
 #include "conversations/contact_view_controller.h"
+#include "conversations/conv_search.h"
 #include "conversations/query_result_cell.h"
 #include "foundation/lan_util.h"
 #include "foundation/notification_util.h"
@@ -17,11 +18,13 @@
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "platform/ui/button.h"
 #include "platform/ui/drop_down_menu.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/conv_dao.h"
@@ -343,6 +346,30 @@ TEST_F(ContactListPeerTest, DoubleTapJumpsToTheNextUnreadRowThenFromTheTop) {
     driver_.waitForAnimations();
     EXPECT_EQ(firstVisible(), row);
   }
+}
+
+TEST_F(ContactListPeerTest, TheEndOfADragOfTheListHidesTheSearchCover) {
+  seedGroups(30);
+  ASSERT_TRUE(waitIdle());
+  showList();
+  ConvSearch* search = list_->search();
+  ASSERT_NE(search, nullptr);
+  auto& table = *list_->personTable();
+  const ui::Rect shown = table.bounds();
+  const ui::Point middle = table.convertPointToView(
+      {shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2}, nullptr);
+  // The finger is on the list when the search bar starts editing and the
+  // cover comes up over it.
+  const int finger = ui::TouchSynthesizer::down(middle);
+  ui::TouchSynthesizer::move(finger, {middle.x, middle.y - 40});
+  ASSERT_TRUE(search->searchBar().becomeFirstResponder());
+  ASSERT_FALSE(search->cover().isHidden());
+  ui::TouchSynthesizer::move(finger, {middle.x, middle.y - 80});
+  EXPECT_FALSE(search->cover().isHidden());
+  ui::TouchSynthesizer::up(finger);
+  EXPECT_TRUE(search->cover().isHidden());
+  EXPECT_GT(table.contentOffset().y, 0);
+  search->searchBar().resignFirstResponder();
 }
 
 TEST_F(ContactListPeerTest, PlusMenuOffersThreeEntriesAndOpensTheAssistantWhenItExists) {
