@@ -138,11 +138,12 @@ void ConvListModel::insertAtTopWithCap(ConvPtr conv) {
   ++dropped_;
 }
 
-ListChange ConvListModel::reloadConversation(const std::string& convId, bool badgeForBroadcastKinds) {
+ListChange ConvListModel::reloadConversation(const std::string& convId) {
   ConvPtr fresh = store_.getConversationByConvId(convId);
   if (!fresh) return ListChange::none();
   ListChange change;
-  if (badgeForBroadcastKinds && isBroadcastKind(fresh->conv_type)) change.withBadge();
+  // Broadcast and notice entries count in the badge whichever event brought them.
+  if (isBroadcastKind(fresh->conv_type)) change.withBadge();
   if (ConvPtr old = find(convId)) {
     auto it = std::find(items_.begin(), items_.end(), old);
     if (it == items_.end()) return change;  // indexed but not shown: nothing
@@ -182,15 +183,14 @@ ListChange ConvListModel::storeEvent(int cmdId, const platform::Dictionary& info
       conv->recv_flag = info.intForKey("rcv_msg_flag");
       return rowOf(convId);
     case store::kNewConvRecordAdded: {
-      ListChange change = reloadConversation(convId, false);
+      ListChange change = reloadConversation(convId);
       change.withBadge();
       return change;
     }
     case store::kNewConvAnnounced:
     case store::kNewConvLastRecord:
-      return reloadConversation(convId, false);
     case store::kNewConvFoundGroup:
-      return reloadConversation(convId, true);
+      return reloadConversation(convId);
     case store::kNewConvUpdated:
       if (!conv) return ListChange::none();
       conv->conv_title = info.stringForKey("conv_title");

@@ -122,7 +122,7 @@ class ConvListModel {
   // The fresh conversation takes the place of the listed one (its row
   // changes, or it moves to its new place), or enters the list (at the top
   // before sorting; the cap drops the last).
-  ListChange reloadConversation(const std::string& convId, bool badgeForBroadcastKinds);
+  ListChange reloadConversation(const std::string& convId);
   ListChange insertDraftConversation(const std::string& convId);
   ListChange storeEvent(int cmdId, const platform::Dictionary& info);
   void insertAtTopWithCap(ConvPtr conv);

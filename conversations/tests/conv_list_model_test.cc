@@ -119,6 +119,14 @@ TEST_F(ConvListModelTest, CmdIdTable) {
       {2, {{"conv_id", "gone"}}, nullptr, T::None, {}, true, abc, nullptr},
       {1, {{"conv_id", "gone"}}, nullptr, T::None, {}, false, abc, nullptr},
       {7, {{"conv_id", "b"}}, nullptr, T::Rows, {1}, false, abc, nullptr},
+      // A broadcast or notice entry's new or changed last message counts the
+      // badge again, as 11 does.
+      {1, {{"conv_id", "n"}},
+       [](RecordingListStore& s, ConvListModel&) { s.rows["n"] = conv("n", "1700000999", store::kConvNoticeList); },
+       T::Whole, {}, true, {"n", "a", "b", "c"}, nullptr},
+      {7, {{"conv_id", "b"}},
+       [](RecordingListStore& s, ConvListModel&) { s.rows["b"] = conv("b", "1700000200", store::kConvBroadcastList); },
+       T::Rows, {1}, true, abc, nullptr},
       {3, {{"conv_id", "b"}, {"conv_title", "T"}, {"create_emp_id", "7"}, {"create_time", "9"}}, nullptr, T::Rows,
        {1}, false, abc,
        [](const ConvListModel& m) {
