@@ -406,6 +406,8 @@ void contactViewController::refreshDataAsync() {
   auto queue = platform::makeSerialQueue("refresh recent contact");
   std::weak_ptr<bool> alive = alive_;
   ConvListStore* store = &store_;
+  loadRunning_ = true;
+  changedDuringLoad_ = false;
   queue->async([this, alive, store] {
     auto convs = store->getRecentConversation();
     std::stable_sort(convs.begin(), convs.end(), ConvListModel::displayOrder);
@@ -414,6 +416,14 @@ void contactViewController::refreshDataAsync() {
       foundation::UserTipsUtil::hideLoadingView();
       auto live = alive.lock();
       if (!live || !*live) return;
+      loadRunning_ = false;
+      // Events handled on main after the worker's read would be undone by
+      // its older rows: read again here, where no event can interleave.
+      if (changedDuringLoad_) {
+        changedDuringLoad_ = false;
+        refreshData();
+        return;
+      }
       displayAllUnreadMsgCount(unread);
       applyFullLoad(std::move(convs));
     });
@@ -421,6 +431,7 @@ void contactViewController::refreshDataAsync() {
 }
 
 void contactViewController::apply(const ListChange& change) {
+  if (loadRunning_) changedDuringLoad_ = true;
   switch (change.table) {
     case ListChange::Table::None:
       break;
@@ -593,6 +604,7 @@ void contactViewController::readElsewhere(const foundation::uVarloNotification& 
 
 void contactViewController::empStatusChange(const platform::Notification& n) {
   if (!n.userInfo.contains(foundation::kStatusChangeArrayKey)) return;
+  if (loadRunning_) changedDuringLoad_ = true;
   if (model_.applyPresence(n.userInfo.arrayForKey(foundation::kStatusChangeArrayKey)).table ==
       ListChange::Table::None) {
     return;

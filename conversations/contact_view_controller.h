@@ -242,6 +242,9 @@ class contactViewController : public platform::ui::ViewController,
   std::shared_ptr<AppUnread> appUnread_;
   std::shared_ptr<DirectoryWatcher> docWatcher_;
   bool reloadQueued_ = false;
+  // A load off the main thread is running; an event changed the list meanwhile.
+  bool loadRunning_ = false;
+  bool changedDuringLoad_ = false;
 
   ReloadCounts reloadCounts_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

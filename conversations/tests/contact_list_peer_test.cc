@@ -5,6 +5,7 @@
 // presence), pins and hides rows, and opens entries by kind.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 
 #include "chat/talk_session_view_controller.h"
@@ -18,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "platform/thread.h"
 #include "platform/ui/button.h"
 #include "platform/ui/drop_down_menu.h"
 #include "platform/ui/font.h"
@@ -346,6 +348,81 @@ TEST_F(ContactListPeerTest, DoubleTapJumpsToTheNextUnreadRowThenFromTheTop) {
     driver_.waitForAnimations();
     EXPECT_EQ(firstVisible(), row);
   }
+}
+
+// The store's list as read before a gate opens: the worker of the
+// asynchronous load holds its rows while the test lets events happen.
+class GatedListStore final : public ConvListStore {
+ public:
+  std::vector<std::shared_ptr<store::Conversation>> getRecentConversation() override {
+    auto rows = real_.getRecentConversation();
+    std::unique_lock lock(mutex_);
+    read_ = true;
+    changed_.notifyAll();
+    changed_.wait(lock, [this] { return open_; });
+    return rows;
+  }
+  std::shared_ptr<store::Conversation> getConversationByConvId(const std::string& id) override {
+    return real_.getConversationByConvId(id);
+  }
+  void setAllMsgToReadOfConv(const store::Conversation& c) override { real_.setAllMsgToReadOfConv(c); }
+  std::int32_t getUnreadMsgCountOfPS() override { return real_.getUnreadMsgCountOfPS(); }
+  std::int32_t getAllNumNotReadedMessge() override { return real_.getAllNumNotReadedMessge(); }
+  void hideConversation(const std::string& id) override { real_.hideConversation(id); }
+  std::int32_t setTop(std::int32_t flag, const std::string& id) override { return real_.setTop(flag, id); }
+  std::vector<std::shared_ptr<store::Emp>> getGroupLogoEmpArray(const std::string& id) override {
+    return real_.getGroupLogoEmpArray(id);
+  }
+
+  void close() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+    read_ = false;
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notifyAll();
+  }
+  bool hasRead() {
+    std::lock_guard lock(mutex_);
+    return read_;
+  }
+
+ private:
+  ConvListStore& real_ = ConvListStore::dao();
+  std::mutex mutex_;
+  platform::CondVar changed_;  // parks on the test clock
+  bool open_ = true;
+  bool read_ = false;
+};
+
+TEST_F(ContactListPeerTest, AMessageDuringAnAsynchronousLoadIsNotUndoneByIt) {
+  deliver(textAt("hello", kBob, 1700001000));
+  ASSERT_TRUE(waitFor([&] { return one("SELECT count(*) FROM conv_records") == "1"; }));
+  ASSERT_TRUE(waitIdle());
+  GatedListStore gated;
+  list_ = std::make_shared<contactViewController>(gated);
+  window_->setRootViewController(std::make_shared<ui::NavigationController>(list_));
+  driver_.settle();
+  ASSERT_TRUE(settleRows(1));
+  // The worker has read the list with one message when the second arrives.
+  gated.close();
+  list_->refreshDataAsync();
+  ASSERT_TRUE(waitFor([&] { return gated.hasRead(); }));
+  deliver(textAt("again", kBob, 1700001060));
+  auto body = [&] {
+    const auto& items = list_->itemArray();
+    return items.size() == 1 && items[0]->last_record ? items[0]->last_record->msg_body : std::string("<none>");
+  };
+  ASSERT_TRUE(waitFor([&] { return body() == "again"; }));
+  const int wholeBefore = list_->reloadCounts().wholeTable;
+  gated.open();
+  ASSERT_TRUE(waitFor([&] { return list_->reloadCounts().wholeTable > wholeBefore; }));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  EXPECT_EQ(body(), "again");
+  EXPECT_EQ(list_->itemArray().at(0)->unread, 2);
 }
 
 TEST_F(ContactListPeerTest, TheEndOfADragOfTheListHidesTheSearchCover) {
