@@ -9,6 +9,7 @@
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
 #include "store/msg_search.h"
+#include "store/org_dao.h"
 #include "store/sqlite_internal.h"
 
 namespace store {
@@ -198,12 +199,14 @@ namespace {
 
 // Reads one employee's name fields; false when the directory lacks them.
 bool readEmp(ConvDAO& dao, std::int32_t empId, Emp& emp) {
-  Rows rows = dao.querySql("SELECT emp_name,emp_name_eng,emp_code FROM employee WHERE emp_id=?", {empId});
+  Rows rows = dao.querySql("SELECT * FROM employee WHERE emp_id=?", {empId});
   emp.setEmpId(empId);
   if (rows.size() != 1) return false;
+  // The list fields too: the row's logo picks the default picture by sex
+  // and draws the person's own logo and state.
+  OrgDAO::putListFields(rows[0], emp);
   emp.setEmp_name(rows[0]["emp_name"].stringValue());
   emp.empNameEng = rows[0]["emp_name_eng"].stringValue();
-  emp.empCode = rows[0]["emp_code"].stringValue();
   return true;
 }
 

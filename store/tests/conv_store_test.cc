@@ -214,5 +214,24 @@ TEST_F(ConvStoreTest, RecordReadsOfTheChatScreens) {
   EXPECT_FALSE(dao().getStateUnreadTipMe("g1", "mine"));  // the user's own text
 }
 
+
+TEST_F(ConvStoreTest, ASingleChatsRowCarriesItsPartnersListFields) {
+  // The list draws the partner's default logo by sex and his state from the
+  // row's person, so the row must carry more than the name.
+  ASSERT_EQ(raw->exec("INSERT INTO employee(emp_id,emp_name,emp_name_eng,emp_code,emp_sex,emp_status,emp_logo) "
+                      "VALUES(2003,'张伟','Zhang Wei','zhangwei',1,1,'logo-3')"),
+            "");
+  addConv("2003", kConvSingle);
+  std::shared_ptr<Conversation> listed;
+  for (const auto& c : dao().getRecentConversation()) {
+    if (c->conv_id == "2003") listed = c;
+  }
+  ASSERT_TRUE(listed && listed->emp);
+  EXPECT_EQ(listed->conv_title, "张伟");
+  EXPECT_EQ(listed->emp->emp_sex, 1);
+  EXPECT_EQ(listed->emp->emp_status(), 1);
+  EXPECT_EQ(listed->emp->empNameEng, "Zhang Wei");
+  EXPECT_EQ(listed->emp->empCode.get(), "zhangwei");
+}
 }  // namespace
 }  // namespace store
