@@ -44,3 +44,29 @@ function(uvarlo_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "UVARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600 LABELS ${program})
 endfunction()
+
+# uvarlo_layer(<name> DEPS ...): the folder's *.cc as the static library
+# <name>, linking those of DEPS that exist (a layer below may have no sources
+# yet), and each tests/<concept>_test.cc as the ctest entry <name>_<concept>
+# in the folder's program, linked with the local test peer.
+function(uvarlo_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  foreach(dep ${L_DEPS})
+    if(TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cc)
+  foreach(src ${tests})
+    get_filename_component(concept ${src} NAME_WE)
+    uvarlo_test(${name}_${concept} SOURCES ${src}
+      LIBS ${name} testpeer platform_testsupport
+      DEFINITIONS UVARLO_TEST_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
+                  UVARLO_TESTPEER_FIXTURES="${CMAKE_SOURCE_DIR}/testpeer/fixtures")
+  endforeach()
+endfunction()
