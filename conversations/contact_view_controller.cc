@@ -197,9 +197,17 @@ contactViewController::contactViewController(ConvListStore& store)
   docWatcher_ =
       DirectoryWatcher::watchFolderWithPath(foundation::StringUtil::newRcvFilePath(), [this, alive](DirectoryWatcher&) {
         auto live = alive.lock();
-        if (live && *live) receivedFilesChanged(*this);
+        if (live && *live) refreshReceivedFilesBadge();
       });
-  receivedFilesChanged(*this);
+  refreshReceivedFilesBadge();
+}
+
+void contactViewController::refreshReceivedFilesBadge() {
+  std::weak_ptr<bool> alive = alive_;
+  measureReceivedFilesLater([this, alive](std::int64_t total) {
+    auto live = alive.lock();
+    if (live && *live) applyReceivedFilesTotal(*this, total);
+  });
 }
 
 contactViewController::~contactViewController() {

@@ -197,6 +197,8 @@ class contactViewController : public platform::ui::ViewController,
   const ReloadCounts& reloadCounts() const { return reloadCounts_; }
 
  private:
+  // Measures the received-files folder off main and sets the settings dot.
+  void refreshReceivedFilesBadge();
   class Hosts;
 
   void registerObservers();

@@ -1,10 +1,14 @@
 #include "conversations/directory_watcher.h"
 
+#include <mutex>
+
 #include "connection/conn.h"
 #include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/folder_size_and_list.h"
 #include "foundation/uvarlo_config.h"
+#include "platform/queue.h"
+#include "platform/runloop.h"
 #include "platform/ui/view_controller.h"
 
 namespace conversations {
@@ -35,13 +39,42 @@ void DirectoryWatcher::kqueueFired() {
 
 std::int64_t receivedFilesChanged(platform::ui::ViewController& list) {
   const std::int64_t total = foundation::folderSizeAndList().getALLFileSizeLong();
+  applyReceivedFilesTotal(list, total);
+  return total;
+}
+
+void applyReceivedFilesTotal(platform::ui::ViewController& list, std::int64_t total) {
   // Made before the list joins the tabs, the first measurement only stores
   // the totals.
-  if (!dynamic_cast<GXViewController*>(list.tabBarController())) return total;
-  if (connection::conn::getConn().hasNewVersion.load()) return total;
+  if (!dynamic_cast<GXViewController*>(list.tabBarController())) return;
+  if (connection::conn::getConn().hasNewVersion.load()) return;
   const auto position = static_cast<std::size_t>(foundation::uVarloConfig::getConfig().settingIndex());
   TabbarUtil::setTabbarBage(total > kReceivedFilesBadgeLimit ? "Push" : "", position);
-  return total;
+}
+
+void measureReceivedFilesLater(std::function<void(std::int64_t total)> apply) {
+  static const auto queue = platform::makeSerialQueue("received files");
+  static std::mutex mu;
+  static std::function<void(std::int64_t)> pending;
+  {
+    // A burst of changes measures once, for the latest caller: the walk
+    // reads the folder as it is when it runs, so a change before that is in
+    // it.
+    std::lock_guard lock(mu);
+    const bool queued = static_cast<bool>(pending);
+    pending = std::move(apply);
+    if (queued) return;
+  }
+  queue->async([] {
+    std::function<void(std::int64_t)> taken;
+    {
+      std::lock_guard lock(mu);
+      taken = std::move(pending);
+      pending = nullptr;
+    }
+    const std::int64_t total = foundation::folderSizeAndList().getALLFileSizeLong();
+    platform::dispatchAsyncMain([taken = std::move(taken), total] { taken(total); });
+  });
 }
 
 }  // namespace conversations

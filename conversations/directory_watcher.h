@@ -66,5 +66,13 @@ inline constexpr std::int64_t kReceivedFilesBadgeLimit = 209715200;
 // kReceivedFilesBadgeLimit and clears it otherwise. Answers the counted
 // total. Main thread.
 std::int64_t receivedFilesChanged(platform::ui::ViewController& list);
+// The badge half of receivedFilesChanged for a total measured elsewhere.
+// Main thread.
+void applyReceivedFilesTotal(platform::ui::ViewController& list, std::int64_t total);
+// The measuring half off the main thread: the walk stats every file of the
+// folder, too slow for main at start-up with a large folder. Measures on the
+// "received files" queue and hands the total to `apply` on main; changes
+// while a measurement is still queued share it. Main thread.
+void measureReceivedFilesLater(std::function<void(std::int64_t total)> apply);
 
 }  // namespace conversations

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "connection/conn.h"
 #include "conversations/main_view_controller.h"
@@ -21,6 +22,7 @@
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/runloop.h"
 #include "platform/test_clock.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
@@ -164,5 +166,25 @@ TEST_F(DirectoryWatcherTest, ANewVersionOrAListOutsideTheTabsLeavesTheBadgeAlone
   EXPECT_EQ(settingsBadge(), "(dot)");
 }
 
+
+TEST_F(DirectoryWatcherTest, MeasuringLaterWalksOffMainAndABurstMeasuresOnceForTheLatestCaller) {
+  file("big.zip", kReceivedFilesBadgeLimit + 1);
+  ui::ViewController& list = showTabs();
+  std::vector<std::int64_t> first, latest;
+  bool onMain = false;
+  // Two changes before the queued walk runs: one walk, answered to the latest.
+  measureReceivedFilesLater([&](std::int64_t total) { first.push_back(total); });
+  measureReceivedFilesLater([&](std::int64_t total) {
+    onMain = platform::isMainThread();
+    latest.push_back(total);
+    applyReceivedFilesTotal(list, total);
+  });
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !latest.empty(); }, 5));
+  driver_.settle();
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(latest, std::vector<std::int64_t>{kReceivedFilesBadgeLimit + 1});
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(settingsBadge(), "(dot)");
+}
 }  // namespace
 }  // namespace conversations
