@@ -45,13 +45,27 @@ function(uvarlo_test name)
     ENVIRONMENT "UVARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600 LABELS ${program})
 endfunction()
 
-# uvarlo_layer(<name> DEPS ...): the folder's *.cc as the static library
-# <name>, linking those of DEPS that exist (a layer below may have no sources
-# yet), and each tests/<concept>_test.cc as the ctest entry <name>_<concept>
+# uvarlo_layer(<name> DEPS ... [DIRS sub ...]): the folder's *.cc (and those
+# of each sub-folder in DIRS) as the static library <name>, linking those of
+# DEPS that exist (a layer below may have no sources yet), and each
+# tests/<concept>_test.cc of those folders as the ctest entry <name>_<concept>
 # in the folder's program, linked with the local test peer.
 function(uvarlo_layer name)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  cmake_parse_arguments(L "" "" "DEPS;DIRS" ${ARGN})
+  # The folder's own sources and tests, and those of the sub-folders named
+  # in DIRS (a sub-folder is part of the layer, not a library of its own).
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(d ${L_DIRS})
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+  endforeach()
+  set(sources)
+  set(tests)
+  foreach(d ${dirs})
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cc)
+    file(GLOB t CONFIGURE_DEPENDS ${d}/tests/*_test.cc)
+    list(APPEND sources ${s})
+    list(APPEND tests ${t})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -61,7 +75,6 @@ function(uvarlo_layer name)
       target_link_libraries(${name} PUBLIC ${dep})
     endif()
   endforeach()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cc)
   foreach(src ${tests})
     get_filename_component(concept ${src} NAME_WE)
     uvarlo_test(${name}_${concept} SOURCES ${src}
