@@ -5,6 +5,7 @@
 #include "connection/conn.h"
 #include "connection/dispatcher.h"
 #include "connection/offline_phase.h"
+#include "connection/service_hooks.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
@@ -221,6 +222,7 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
                                     {"recv_flag", "0"},
                                     {"create_emp_id", std::to_string(n.senderId)},
                                     {"create_time", conn_.getSCurrentTime()}}});
+    if (auto created = incomingHooks().singleConversationCreated) created(convId, n.msgTime);
     return convId;
   }
   if (n.isGroup == 1 || n.isGroup == 2) {

@@ -71,6 +71,11 @@ struct IncomingHooks {
   // Sends the app-list request.
   std::function<void()> syncAppList;
 
+  // ---- conversations ----
+  // A received message opened a single chat that was not stored (the
+  // private-chat tip goes in just above the message at `msgTime`).
+  std::function<void(const std::string& convId, std::int64_t msgTime)> singleConversationCreated;
+
   // ---- settings ----
   // Plays the new-message reminder (sound flag 1: another conversation, 2:
   // the one on screen).
