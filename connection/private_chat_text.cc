@@ -18,7 +18,7 @@ bool isRaZevuConv(std::string_view convId) { return convId.starts_with(kConvPref
 
 std::string getEmpIdWithRaZevuConvId(std::string_view convId) {
   const auto pos = convId.rfind('_');
-  return pos == std::string_view::npos ? std::string() : std::string(convId.substr(pos + 1));
+  return std::string(pos == std::string_view::npos ? convId : convId.substr(pos + 1));
 }
 
 std::string getRaZevuConvIdWithEmpId(std::int32_t empId) { return kConvPrefix + std::to_string(empId); }

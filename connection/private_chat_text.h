@@ -15,7 +15,7 @@ inline constexpr const char* kConvPrefix = "m_";
 inline constexpr const char* kMarker = "razevu";
 
 bool isRaZevuConv(std::string_view convId);
-// The part after the last "_" ("" when there is none).
+// The part after the last "_" (the whole id when there is none).
 std::string getEmpIdWithRaZevuConvId(std::string_view convId);
 std::string getRaZevuConvIdWithEmpId(std::int32_t empId);
 // A text as a private-chat body (content type 0).

@@ -13,6 +13,7 @@
 #include "store/conv_dao.h"
 #include "store/record_deletion.h"
 #include "store/msg_search.h"
+#include "store/private_chat_store.h"
 
 namespace store {
 
@@ -154,6 +155,7 @@ std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& ro
   r->empStatus = row["emp_status"].intValue();
   r->empLoginType = row["emp_login_type"].intValue();
   r->conv_title = row["conv_title"].stringValue();
+  r->isRaZevuMsgOpen = PrivateChatDAO::getPrivateChatDatabase().isRaZevuMsgOpen(*r);
   fillReceiptTips(*r);
   return r;
 }
@@ -362,11 +364,14 @@ bool ConvDAO::deleteRecordsTogether(Rows rows, std::int32_t deleteType, const st
     deleteReadStateOfMsg(row["id"].intValue());
     for (std::string& name : deletableMsgFiles(row)) files.push_back(std::move(name));
   }
-  if (!runRecordDeletionHooks(ids) || !remove() || !tx.commit()) {
+  auto& privateChats = PrivateChatDAO::getPrivateChatDatabase();
+  const std::vector<std::int64_t> privateIds = privateChats.privateRecordIds(ids);
+  if (!privateChats.forgetOpenMarks(privateIds) || !runRecordDeletionHooks(ids) || !remove() || !tx.commit()) {
     foundation::LogUtil::debug("deleteRecordsTogether rolled the deletion back");
     return false;
   }
   removeMsgFiles(files);
+  privateChats.announceDeleted(privateIds);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/log_util.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/private_chat_store.h"
 
 namespace store {
 
@@ -108,6 +109,11 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     w.origins[i] = origin;
     if (msg["read_flag"].intValue() >= 1) r.unreadChanged = true;
     processReceiptMsg(msg, static_cast<std::int32_t>(id));
+    if (isPrivateConvId(convId) && msg["msg_flag"].intValue() == 1) {
+      // A received private message stays closed until the user opens it; a
+      // mark that cannot be written only shows it open.
+      PrivateChatDAO::getPrivateChatDatabase().saveRaZevuMsg(std::to_string(id));
+    }
 
     if (offline) {
       const std::string time = msg["msg_time"].stringValue();
@@ -160,6 +166,13 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     return none;  // the transaction's destructor rolls back
   }
   r.ok = true;
+  std::vector<std::int64_t> privateIds;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (r.outcomes[i] == ReceivedOutcome::Stored && isPrivateConvId(msgs[i]["conv_id"].stringValue())) {
+      privateIds.push_back(r.msgIds[i]);
+    }
+  }
+  PrivateChatDAO::getPrivateChatDatabase().announceInserted(privateIds);
   return w;
 }
 

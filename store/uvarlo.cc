@@ -116,7 +116,7 @@ void uVarlo::setLastUserId(std::optional<std::string> userId) {
 bool uVarlo::initDatabase(const std::string& userId) {
   // One switch at a time: two logins racing must not both open files.
   static std::mutex* switchMu = new std::mutex();
-  std::lock_guard<std::mutex> switchLock(*switchMu);
+  std::unique_lock<std::mutex> switchLock(*switchMu);
 
   auto folder = platform::safeChild(foundation::StringUtil::getHomeDir(), userId);
   if (!folder) {
@@ -126,7 +126,8 @@ bool uVarlo::initDatabase(const std::string& userId) {
   std::shared_ptr<DbConnection> connection = getDbHandle();
   const std::optional<std::string> last = lastUserId();
   const bool otherUser = last && platform::intValueOf(*last) != platform::intValueOf(userId);
-  if (!connection || !connection->isOpen() || otherUser) {
+  const bool opening = !connection || !connection->isOpen() || otherUser;
+  if (opening) {
     // Waits for a running statement or transaction of the old user's file.
     if (connection) connection->close();
     auto opened = openSqliteDatabaseAtPath(*folder + "/" + kDbFileName);
@@ -153,7 +154,14 @@ bool uVarlo::initDatabase(const std::string& userId) {
       foundation::LogUtil::debug("initDatabase the schema steps could not be committed");
     }
   }
-  return connection != nullptr;
+  if (!connection) return false;
+  if (opening) {
+    // The private-chat list follows the file just opened; its loader uses the
+    // store and may post, so it runs after the switch.
+    switchLock.unlock();
+    initRaZevuData();
+  }
+  return true;
 }
 
 platform::Status uVarlo::checkReceivedDatabase(const std::string& path) {

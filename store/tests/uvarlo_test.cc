@@ -280,14 +280,18 @@ TEST_F(UVarloTest, VoiceLengthsAreRepaired) {
   }
 }
 
-TEST_F(UVarloTest, PrivateChatSetUpCreatesItsTableAndRunsTheLoader) {
-  ASSERT_TRUE(dao_.initDatabase("1001"));
+TEST_F(UVarloTest, EachOpeningOfTheFileRunsThePrivateChatSetUp) {
   int loaded = 0;
   uVarlo::setRaZevuDataLoader([&] { ++loaded; });
-  dao_.initRaZevuData();
-  uVarlo::setRaZevuDataLoader(nullptr);
+  ASSERT_TRUE(dao_.initDatabase("1001"));
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(columns("encrypt_msg"), std::vector<std::string>{"encrypt_msg_id"});
+  ASSERT_TRUE(dao_.initDatabase("1001"));  // already open: nothing to rebuild
+  EXPECT_EQ(loaded, 1);
+  dao_.getDbHandle()->close();
+  ASSERT_TRUE(dao_.initDatabase("1001"));
+  EXPECT_EQ(loaded, 2);
+  uVarlo::setRaZevuDataLoader(nullptr);
 }
 
 TEST_F(UVarloTest, AUserSwitchDuringWritesLosesNothingAccepted) {
