@@ -4,19 +4,15 @@
 //   uvarlo-testpeer FIXTURE.json
 //
 // Prints "primary PORT", "second PORT", "im PORT" and "http PORT" once
-// listening, then reads control lines on standard input:
-//   kick USER | disable USER | cut USER | drop | refuse on|off | quit
-//   message FROM TO TEXT...      (a single-chat message notice on the newest connection)
-//   post FROM TO TEXT...         (a text routed to TO: delivered when logged in,
-//                                 else held for its next offline request)
-//   key MODULUS EXPONENT         (a key update; later logins use it)
+// listening, then reads control lines on standard input (the table in
+// testpeer/peer_control.cc; the line "help" prints it), printing what each
+// answers and every new violation the IM server saw.
 #include <cstdio>
-#include <ctime>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "testpeer/im_server.h"
+#include "testpeer/peer_control.h"
 
 namespace {
 
@@ -48,50 +44,12 @@ int main(int argc, char** argv) {
               peer.im().port(), peer.http().port());
   std::fflush(stdout);
 
+  testpeer::PeerControl control(peer.im());
   std::size_t shown = 0;
-  std::uint64_t messageId = 1;
   for (std::string line; std::getline(std::cin, line);) {
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word == "quit") break;
-    if (word == "kick" || word == "disable") {
-      std::uint32_t user = 0;
-      in >> user;
-      word == "kick" ? peer.im().kick(user) : peer.im().disable(user);
-    } else if (word == "cut") {
-      std::uint32_t user = 0;
-      in >> user;
-      peer.im().cut(user);
-    } else if (word == "post") {
-      testpeer::MessageSpec m;
-      std::uint32_t to = 0;
-      in >> m.sender >> to;
-      std::string text;
-      std::getline(in >> std::ws, text);
-      m.body = std::string(testpeer::send_msg::kTextPrefix, '\0') + text;
-      m.msgId = messageId++;
-      m.parts = 0;
-      m.time = static_cast<std::uint32_t>(std::time(nullptr));  // sent now, as a real sender's would be
-      peer.im().post(to, m);
-    } else if (word == "drop") {
-      peer.im().dropConnections();
-    } else if (word == "refuse") {
-      in >> word;
-      peer.im().setRefusing(word == "on");
-    } else if (word == "message") {
-      testpeer::MessageSpec m;
-      in >> m.sender >> m.receiver;
-      std::getline(in >> std::ws, m.body);
-      m.msgId = messageId++;
-      peer.im().sendMessage(m);
-    } else if (word == "key") {
-      testpeer::KeyNumbers key;
-      in >> key.modulus >> key.exponent;
-      peer.im().sendKeyUpdate(key);
-    } else if (!word.empty()) {
-      std::printf("unknown command %s\n", word.c_str());
-    }
+    const auto result = control.run(line);
+    if (result.quit) break;
+    if (!result.answer.empty()) std::printf("%s\n", result.answer.c_str());
     report(peer.im(), shown);
     std::fflush(stdout);
   }

@@ -1,0 +1,174 @@
+#include "testpeer/peer_control.h"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/json.h"
+#include "platform/value.h"
+
+namespace testpeer {
+namespace {
+
+struct ControlCall {
+  ImServer& im;
+  std::istringstream& args;
+  std::uint64_t& nextMessageId;
+};
+
+// nullopt: the arguments do not fit, and the peer answers the row's usage.
+using ControlHandler = std::optional<PeerControl::Result> (*)(ControlCall&);
+
+struct ControlCommand {
+  std::string_view name;
+  std::string_view arguments;
+  std::string_view help;
+  ControlHandler handler;
+};
+
+using Done = std::optional<PeerControl::Result>;
+
+bool readUser(std::istream& in, std::uint32_t& user) {
+  std::string word;
+  if (!(in >> word) || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 10) return false;
+  const unsigned long long v = std::stoull(word);
+  if (v > UINT32_MAX) return false;
+  user = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// The rest of the line, leading blanks skipped.
+std::string restOf(std::istream& in) {
+  std::string text;
+  std::getline(in >> std::ws, text);
+  return text;
+}
+
+Done ctlQuit(ControlCall&) { return PeerControl::Result{"", true}; }
+
+// kick, disable and cut: one user's connection.
+template <void (ImServer::*act)(std::uint32_t)>
+Done ctlUser(ControlCall& c) {
+  std::uint32_t user = 0;
+  if (!readUser(c.args, user)) return std::nullopt;
+  (c.im.*act)(user);
+  return PeerControl::Result{};
+}
+
+Done ctlDrop(ControlCall& c) {
+  c.im.dropConnections();
+  return PeerControl::Result{};
+}
+
+Done ctlRefuse(ControlCall& c) {
+  std::string word;
+  c.args >> word;
+  if (word != "on" && word != "off") return std::nullopt;
+  c.im.setRefusing(word == "on");
+  return PeerControl::Result{};
+}
+
+Done ctlMessage(ControlCall& c) {
+  MessageSpec m;
+  if (!readUser(c.args, m.sender) || !readUser(c.args, m.receiver)) return std::nullopt;
+  m.body = restOf(c.args);
+  m.msgId = c.nextMessageId++;
+  c.im.sendMessage(m);
+  return PeerControl::Result{};
+}
+
+// A text from FROM routed to TO as another user's send would be: delivered
+// when TO is logged in, else held for its next offline request.
+Done routeText(ControlCall& c, bool privately) {
+  MessageSpec m;
+  if (!readUser(c.args, m.sender) || !readUser(c.args, m.receiver)) return std::nullopt;
+  std::string text = restOf(c.args);
+  if (privately) {
+    text = privateChatTextBody(text);
+    if (text.empty()) return PeerControl::Result{"private: the text is not UTF-8", false};
+  }
+  m.body = std::string(send_msg::kTextPrefix, '\0') + text;
+  // The read-confirmation byte: the client files the message with receipt
+  // flag 100, as every private-chat message travels.
+  if (privately) m.mass = 1;
+  m.msgId = c.nextMessageId++;
+  m.parts = 0;
+  m.time = static_cast<std::uint32_t>(platform::wallNow());  // sent now, as a real sender's would be
+  c.im.post(m.receiver, m);
+  return PeerControl::Result{};
+}
+
+Done ctlPost(ControlCall& c) { return routeText(c, false); }
+Done ctlPrivate(ControlCall& c) { return routeText(c, true); }
+
+Done ctlKey(ControlCall& c) {
+  KeyNumbers key;
+  if (!(c.args >> key.modulus >> key.exponent)) return std::nullopt;
+  c.im.sendKeyUpdate(key);
+  return PeerControl::Result{};
+}
+
+Done ctlHelp(ControlCall&);
+
+// Every control line, in the order help lists them.
+const std::vector<ControlCommand>& controlCommands() {
+  static const std::vector<ControlCommand> table{
+      {"kick", "USER", "a kick notice on USER's connection (the newest when USER is not logged in)",
+       ctlUser<&ImServer::kick>},
+      {"disable", "USER", "an account-disabled notice, as kick", ctlUser<&ImServer::disable>},
+      {"cut", "USER", "closes USER's connections", ctlUser<&ImServer::cut>},
+      {"drop", "", "closes every connection", ctlDrop},
+      {"refuse", "on|off", "refuses new connections, or accepts them again", ctlRefuse},
+      {"message", "FROM TO TEXT…", "a single-chat message notice as given, on the newest connection", ctlMessage},
+      {"post", "FROM TO TEXT…", "a text routed to TO: delivered when logged in, else held for its next offline request",
+       ctlPost},
+      {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
+      {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
+      {"help", "", "this list", ctlHelp},
+      {"quit", "", "ends the program", ctlQuit},
+  };
+  return table;
+}
+
+std::string usageOf(const ControlCommand& command) {
+  std::string usage(command.name);
+  if (!command.arguments.empty()) usage += " " + std::string(command.arguments);
+  return usage;
+}
+
+Done ctlHelp(ControlCall&) {
+  std::string out;
+  for (const auto& command : controlCommands()) {
+    std::string usage = usageOf(command);
+    usage.resize(std::max<std::size_t>(usage.size(), 30), ' ');
+    if (!out.empty()) out += "\n";
+    out += usage + " " + std::string(command.help);
+  }
+  return PeerControl::Result{out, false};
+}
+
+}  // namespace
+
+std::string privateChatTextBody(std::string_view text) {
+  const platform::Dictionary body{
+      {"type", std::string(kPrivateChatTag)}, {"contentType", 0}, {"data", std::string(text)}};
+  auto json = platform::writeJson(platform::Value(body));
+  return json.ok() ? *json : std::string();
+}
+
+PeerControl::Result PeerControl::run(std::string_view line) {
+  std::istringstream args{std::string(line)};
+  std::string word;
+  if (!(args >> word)) return {};
+  for (const auto& command : controlCommands()) {
+    if (command.name != word) continue;
+    ControlCall call{im_, args, nextMessageId_};
+    if (auto done = command.handler(call)) return *done;
+    return {"usage: " + usageOf(command), false};
+  }
+  return {"unknown command " + word, false};
+}
+
+}  // namespace testpeer

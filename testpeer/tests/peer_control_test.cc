@@ -1,0 +1,106 @@
+// The peer's control lines run through its command table against a live IM
+// server: what each line answers, what a logged-in user's client hears and
+// what is held for a user who is not logged in.
+#include <gtest/gtest.h>
+
+#include "platform/test_clock.h"
+#include "testpeer/im_server.h"
+#include "testpeer/peer_control.h"
+#include "testpeer/tests/peer_bare_client.h"
+
+namespace testpeer {
+namespace {
+
+std::string describe(const MessageSpec& m) {
+  const bool prefixed = m.body.size() >= send_msg::kTextPrefix &&
+                        m.body.find_first_not_of('\0') == send_msg::kTextPrefix;
+  return "text " + std::to_string(m.sender) + "->" + std::to_string(m.receiver) + " type " +
+         std::to_string(m.type) + " confirm " + std::to_string(m.mass) + " receipt " + std::to_string(m.receipt) +
+         (prefixed ? " " + m.body.substr(send_msg::kTextPrefix) : " unprefixed " + m.body);
+}
+
+// The fields of a message notice (63) that the control lines set.
+MessageSpec readNoticeSpec(const Bytes& body) {
+  In in(body);
+  MessageSpec m;
+  m.sender = static_cast<std::uint32_t>(in.u32());
+  m.receiver = static_cast<std::uint32_t>(in.u32());
+  m.groupId = in.field(msg_notice::kGroupIdSize);
+  m.msgId = in.u64();
+  m.groupFlag = static_cast<std::uint8_t>(in.u8());
+  m.groupTime = static_cast<std::uint32_t>(in.u32());
+  m.type = static_cast<std::uint8_t>(in.u8());
+  m.offline = static_cast<std::uint8_t>(in.u8());
+  m.mass = static_cast<std::uint8_t>(in.u8());
+  m.receipt = static_cast<std::uint8_t>(in.u8());
+  in.skip(8 + 1 + 1 + 2 + 2);  // source id, parts, part number, offline total and sequence
+  const std::size_t length = in.u16();
+  in.skip(8);  // time, net id
+  m.body = in.text(length);
+  return m;
+}
+
+// What the client heard next ("" when nothing came).
+std::string heardBy(baretest::BareClient& client) {
+  const auto p = client.next();
+  if (!p) return "";
+  if (p->command == cmd::kMsgNotice) return describe(readNoticeSpec(p->body));
+  if (p->command == cmd::kKickNotice) return "kick " + std::to_string(In(p->body).u32());
+  return "command " + std::to_string(p->command);
+}
+
+TEST(PeerControl, LinesAnswerAndAct) {
+  platform::ScopedManualClock clock;
+  PeerFixture f;
+  f.accounts.push_back({"alice", "pw", 1001, "Alice", "Alice", 2, "t1", false});
+  ImServer server(f);
+  ASSERT_TRUE(server.ok());
+  baretest::BareClient alice(server.port());
+  ASSERT_TRUE(alice.login("alice", "pw"));
+  PeerControl control(server);
+
+  const std::string privateHi = R"({"type":"razevu","contentType":0,"data":"see you at 9"})";
+  struct Case {
+    std::string line, answer, heard, held;  // held: the newest notice waiting for 1003
+  } cases[] = {
+      {"private 1002 1001 see you at 9", "", "text 1002->1001 type 0 confirm 1 receipt 0 " + privateHi, ""},
+      // Quotes in the text stay inside "data".
+      {"private 1002 1003  say \"密\"", "", "",
+       R"(text 1002->1003 type 0 confirm 1 receipt 0 {"type":"razevu","contentType":0,"data":"say \"密\""})"},
+      {"post 1002 1001 hello there", "", "text 1002->1001 type 0 confirm 0 receipt 0 hello there", ""},
+      {"post 1002 1003 later", "", "", "text 1002->1003 type 0 confirm 0 receipt 0 later"},
+      {"private 1002", "usage: private FROM TO TEXT…", "", ""},
+      {"kick 1001", "", "kick 1001", ""},
+      {"kick alice", "usage: kick USER", "", ""},
+      {"refuse maybe", "usage: refuse on|off", "", ""},
+      {"nonsense 1 2", "unknown command nonsense", "", ""},
+      {"   ", "", "", ""},
+  };
+  std::size_t heldBefore = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto result = control.run(c.line);
+    EXPECT_EQ(result.answer, c.answer);
+    EXPECT_FALSE(result.quit);
+    EXPECT_EQ(heardBy(alice), c.heard);
+    const auto held = server.waiting(1003);
+    EXPECT_EQ(held.size() > heldBefore ? describe(held.back()) : "", c.held);
+    heldBefore = held.size();
+  }
+  EXPECT_TRUE(control.run("quit").quit);
+  EXPECT_EQ(server.violations(), std::vector<std::string>{});
+}
+
+TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
+  platform::ScopedManualClock clock;
+  ImServer server(PeerFixture{});
+  PeerControl control(server);
+  const std::string help = "\n" + control.run("help").answer;
+  for (const char* usage : {"kick USER", "disable USER", "cut USER", "drop", "refuse on|off", "message FROM TO TEXT…",
+                            "post FROM TO TEXT…", "private FROM TO TEXT…", "key MODULUS EXPONENT", "quit"}) {
+    EXPECT_NE(help.find(std::string("\n") + usage + " "), std::string::npos) << usage << " in\n" << help;
+  }
+}
+
+}  // namespace
+}  // namespace testpeer
