@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
+#include "connection/conn.h"
+#include "connection/msg_sender.h"
+#include "connection/private_chat_text.h"
+#include "foundation/log_util.h"
+#include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
+#include "platform/value.h"
+#include "store/conv_record.h"
+#include "store/uvarlo_dao.h"
 
 namespace chat {
 
@@ -48,6 +57,98 @@ void talkSessionViewController::viewWillAppear(bool) {
   needUpdateTag = false;
 }
 
+void talkSessionViewController::viewDidAppear(bool) {
+  if (!sendTulveMsgOnAppear) return;
+  sendTulveMsgOnAppear = false;
+  sendMsgFromTulve();
+}
+
+void talkSessionViewController::addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd) {
+  if (!record) {
+    foundation::LogUtil::debug("addOneRecord: no record to add");
+    return;
+  }
+  convRecordArray.push_back(record);
+  if (!chatTableView) return;
+  chatTableView->reloadData();
+  if (!scrollToEnd) return;
+  const std::size_t sections = chatTableView->numberOfSections();
+  if (sections == 0) return;
+  const std::size_t rows = chatTableView->numberOfRowsInSection(sections - 1);
+  if (rows == 0) return;
+  chatTableView->scrollToRow(ui::IndexPath::forRow(rows - 1, sections - 1), ui::TableViewScrollPosition::Bottom, true);
+}
+
+namespace {
+
+void handOver(const talkSessionViewController::RecordHandler& handler, const std::shared_ptr<store::ConvRecord>& record,
+              const char* what) {
+  if (!record) {
+    foundation::LogUtil::debug(std::string(what) + ": no record");
+    return;
+  }
+  if (handler) {
+    handler(record);
+    return;
+  }
+  foundation::LogUtil::debug(std::string(what) + ": the sending path is not built yet; message " +
+                             std::to_string(record->msgId) + " keeps send state " + std::to_string(record->send_flag));
+}
+
+}  // namespace
+
+void talkSessionViewController::sendForwardFileMsg(const std::shared_ptr<store::ConvRecord>& record) {
+  handOver(forwardFileSender_, record, "sendForwardFileMsg");
+}
+
+void talkSessionViewController::prepareUploadFileWithFileRecord(const std::shared_ptr<store::ConvRecord>& record) {
+  handOver(fileUploader_, record, "prepareUploadFileWithFileRecord");
+}
+
+bool talkSessionViewController::saveMsgFromTulve() {
+  if (!tulveConvRecord || foundation::StringUtil::trimString(tulveConvRecord->msg_body).empty()) {
+    foundation::LogUtil::debug("saveMsgFromTulve: no message to store");
+    return false;
+  }
+  auto& c = connection::conn::getConn();
+  const auto& prepared = *tulveConvRecord;
+  const bool isPrivate =
+      prepared.conv_type == kTalkTypeSingle && connection::private_chat::isRaZevuConv(prepared.conv_id);
+  const platform::Dictionary row{
+      {"conv_id", prepared.conv_id},
+      {"emp_id", c.userId.get()},
+      {"msg_type", std::to_string(store::kMsgTypeText)},
+      {"msg_body", prepared.msg_body},
+      {"msg_time", c.getSCurrentTime()},
+      {"read_flag", "0"},
+      {"msg_flag", "0"},
+      {"send_flag", "0"},
+      {"receipt_msg_flag", std::to_string(isPrivate ? store::kDavediMsgFlag : 0)},
+  };
+  auto& dao = store::uVarloDAO::getDatabase();
+  const auto stored = dao.addConvRecord(platform::Array{row});
+  if (!stored) {
+    foundation::LogUtil::debug("saveMsgFromTulve: the store refused the message");
+    return false;
+  }
+  auto record = dao.getConvRecordByMsgId((*stored)["msg_id"].stringValue());
+  if (!record) return false;
+  record->conv_type = prepared.conv_type;
+  tulveConvRecord = std::move(record);
+  return true;
+}
+
+bool talkSessionViewController::sendMsgFromTulve() {
+  if (!tulveConvRecord || tulveConvRecord->msgId == 0) {
+    foundation::LogUtil::debug("sendMsgFromTulve: no stored message to send");
+    return false;
+  }
+  const auto& r = *tulveConvRecord;
+  return connection::conn::getConn().sender().sendMsg(r.conv_id, r.conv_type, store::kMsgTypeText, r.msg_body,
+                                                     r.origin_msg_id, platform::intValueOf(r.msg_time),
+                                                     r.receiptMsgFlag);
+}
+
 platform::Status talkSessionViewController::setOpenArguments(const platform::Dictionary& arguments) {
   static constexpr const char* kKeys[] = {"convId", "titleStr", "talkType", "fromType", "last_msg_id"};
   for (const auto& [key, value] : arguments) {
@@ -66,6 +167,10 @@ platform::Status talkSessionViewController::setOpenArguments(const platform::Dic
 
 void talkSessionViewController::resetForTesting() {
   static_cast<ChatScreenState&>(*this) = ChatScreenState();
+  tulveConvRecord = nullptr;
+  sendTulveMsgOnAppear = false;
+  forwardFileSender_ = nullptr;
+  fileUploader_ = nullptr;
 }
 
 }  // namespace chat

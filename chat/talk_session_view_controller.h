@@ -4,6 +4,7 @@
 // conversation's title. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,42 @@ class talkSessionViewController : public platform::ui::ViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // Sends the launched message it was asked to send on showing.
+  void viewDidAppear(bool animated) override;
+
+  // ---- Records handed in from outside the screen ----
+  // Appends a record to the shown list, reloads the table (when there is
+  // one) and, when asked, scrolls to its last row. A null record is logged
+  // and ignored.
+  void addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd);
+
+  // A stored record whose sending the file and upload code take over. Until
+  // they are installed the default logs that the path is not built and the
+  // record keeps its stored send state.
+  using RecordHandler = std::function<void(const std::shared_ptr<store::ConvRecord>&)>;
+  // A forwarded file or video whose file is already on the file server.
+  void sendForwardFileMsg(const std::shared_ptr<store::ConvRecord>& record);
+  // A picture, voice or long message whose file is uploaded first.
+  void prepareUploadFileWithFileRecord(const std::shared_ptr<store::ConvRecord>& record);
+  // Empty restores the default.
+  void setForwardFileSender(RecordHandler handler) { forwardFileSender_ = std::move(handler); }
+  void setFileUploader(RecordHandler handler) { fileUploader_ = std::move(handler); }
+
+  // ---- A message prepared by a chat launcher ----
+  // The launcher sets the record (conv_id, conv_type, msg_body of a text);
+  // saveMsgFromTulve replaces it by the stored row.
+  std::shared_ptr<store::ConvRecord> tulveConvRecord;
+  // Send the stored launched message when the screen appears.
+  bool sendTulveMsgOnAppear = false;
+  // Stores the launched text as a typed text is stored: an outgoing row in
+  // send state 0 (sending) with a new message id, receipt flag 100 in a
+  // private chat. False when there is no record, its body is blank or the
+  // store refuses it.
+  bool saveMsgFromTulve();
+  // Sends the stored launched text as a typed text is sent. False when
+  // nothing is stored or the connection did not take it (the row stays in
+  // state 0 and is sent again after the next login).
+  bool sendMsgFromTulve();
 
   platform::ui::Label* notBuiltLabel() const { return line_.get(); }
 
@@ -53,6 +90,8 @@ class talkSessionViewController : public platform::ui::ViewController,
  private:
   std::shared_ptr<platform::ui::Label> line_;
   std::shared_ptr<platform::ui::Label> title_;
+  RecordHandler forwardFileSender_;
+  RecordHandler fileUploader_;
 };
 
 }  // namespace chat
