@@ -6,7 +6,9 @@
 #   - the "list" after login does not show the main tabs (their chats button)
 #     and the waiting messages' senders as rows, the one after the search
 #     not the query in the search bar, or the one after the kick and the
-#     reconnect not the rows again or still the reconnect line,
+#     reconnect not the rows again or still the reconnect line, the one
+#     after the private-chat text not that conversation as the top row (the
+#     newest), titled with the colleague's name and with the private logo,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -64,6 +66,26 @@ if list_after "$RECONNECTED" | grep -qF 连接已断开; then
   list_after "$RECONNECTED" >&2
   exit 1
 fi
+
+# The private-chat text the peer sent at the end: its conversation is the
+# newest row, so the top one, under the colleague's name with the private
+# logo. Rows are listed as "y title logo", from each cell's frame, title
+# label (#102) and logo picture (#999).
+PRIVATE_MARK="shot 09-private-chat-row"
+expect_list "$PRIVATE_MARK" "the private chat" 陈静
+top_row=$(list_after "$PRIVATE_MARK" | awk '
+  /^UITableViewCell \{/ {y = $3; sub(",", "", y); rows[y] = ""}
+  /^UILabel #102 "/ {t = $0; sub(/^UILabel #102 "/, "", t); sub(/" \{.*/, "", t); title[y] = t}
+  /^UIImageView #999 image:/ {l = $3; sub("image:", "", l); logo[y] = l}
+  END {for (y in rows) print y, title[y], logo[y]}' | sort -n | head -1)
+case "$top_row" in
+  *" 陈静 "*_encrypt) ;;
+  *)
+    echo "demo-ci: the private chat is not the top row titled 陈静 with the private logo; the top row is: $top_row" >&2
+    list_after "$PRIVATE_MARK" >&2
+    exit 1
+    ;;
+esac
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")

@@ -5,7 +5,8 @@
 # against it with scripts/demo.uvs (the first-run guide passed as a person
 # would, the login screen, typing the account and password, logging in, the
 # main tabs with the waiting messages as unread rows, a swipe menu, a search,
-# a conversation, a kick by the peer and the reconnect), then each scripted
+# a conversation, a kick by the peer and the reconnect, a private-chat text
+# sent by the peer and its conversation's row), then each scripted
 # run, stops the peer and prints where the screenshots are.
 #
 #   scripts/demo.sh            build, run the script and the runs
@@ -18,7 +19,8 @@
 # files go to <run>/runs/NAME. A run that fails fails the demo.
 #
 # A script line "# peer: LINE" hands LINE to the peer's control input as the
-# client reaches it (testpeer/main.cc lists them, e.g. "# peer: kick 2001");
+# client reaches it (the peer's line "help" lists them, from the table in
+# testpeer/peer_control.cc; e.g. "# peer: kick 2001");
 # the script then waits for its effect.
 #
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
