@@ -141,7 +141,7 @@ void RaZevuUtilArc::stopTimer() {
 // two threads may reach it in either order, and the timer must end up
 // running exactly while the list is not empty.
 void RaZevuUtilArc::startTimerOnMainThread() {
-  if (raZevuMsgTimer_ || pendingCount() == 0) return;
+  if ((raZevuMsgTimer_ && raZevuMsgTimer_->isValid()) || pendingCount() == 0) return;
   debug("-[RaZevuUtilArc startTimerOnMainThread:] 开启密聊消息定时器");
   raZevuMsgTimer_ = platform::Timer::schedule(kTickSeconds, true, [this](platform::Timer&) { changeRaZevuMsgLeftTime(); });
 }

@@ -9,6 +9,7 @@
 #include "conversations/tabbar_util.h"
 #include "connection/offline_phase.h"
 #include "files/file_services.h"
+#include "message/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -158,6 +159,7 @@ void ApplicationManager::callWhenAppLaunch() {
   store::installConvMemberSource();
   broadcast::installMassServices(C());
   broadcast::installReceiptServices(C());
+  message::installPrivateChat();
   files::installFileServices();
   broadcast::installRobotServices(C());
   // The rights models live above the connection layer; it tells us each login.

@@ -1,0 +1,168 @@
+// Private chats in the launched client, against the local peer with bob as a
+// bare second client: what alice sends leaves wrapped as a text with the
+// read-confirmation flag, bob's read notice starts its countdown and 30
+// virtual seconds later the records, their files and the open chat's rows
+// are gone; what bob sends counts from alice's acknowledged read notice; a
+// reopened database deletes what was read and counts none of the rest.
+#include <gtest/gtest.h>
+
+#include "chat/talk_session_view_controller.h"
+#include "connection/msg_sender.h"
+#include "message/ra_zevu_util.h"
+#include "platform/json.h"
+#include "session/tests/session_test_env.h"
+#include "store/private_chat_store.h"
+#include "testpeer/tests/peer_bare_client.h"
+
+namespace session::testing {
+namespace {
+
+using message::RaZevuUtilArc;
+using platform::Dictionary;
+using platform::VirtualTime;
+using testpeer::baretest::BareClient;
+
+constexpr std::int32_t kAlice = 1001;
+constexpr std::int32_t kBob = 1002;
+const std::string kChat = "m_1002";
+
+class PrivateChatLaunchTest : public SessionPeerTest {
+ protected:
+  void TearDown() override {
+    store::uVarloDAO::getDatabase().deleteAllConversation();
+    chat::talkSessionViewController::getTalkSession()->resetForTesting();
+    SessionPeerTest::TearDown();
+  }
+  static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
+  static RaZevuUtilArc& util() { return RaZevuUtilArc::getUtil(); }
+  static std::string folder() { return foundation::StringUtil::newRcvFilePath(); }
+
+  // Stored as the chat screen stores a private message, then sent.
+  std::int32_t aliceSends(int type, const std::string& body, std::uint64_t& origin) {
+    origin = static_cast<std::uint64_t>(c().getNewMsgId());
+    auto stored = dao().addConvRecord_temp(Dictionary{
+        {"conv_id", kChat}, {"emp_id", kAlice}, {"msg_type", type}, {"msg_body", body},
+        {"file_name", type == 0 ? "" : "p.png"}, {"file_size", type == 0 ? "0" : "2048"},
+        {"msg_time", c().getSCurrentTime()}, {"read_flag", 0}, {"msg_flag", 0}, {"send_flag", 0},
+        {"receipt_msg_flag", store::kDavediMsgFlag}, {"origin_msg_id", std::to_string(origin)}});
+    EXPECT_TRUE(stored);
+    const auto msgId = static_cast<std::int64_t>(origin);
+    const bool sent = type == 0 ? c().sender().sendMsg(kChat, 0, 0, body, msgId, c().getCurrentTime(),
+                                                       store::kDavediMsgFlag)
+                                : c().sender().sendMsg(kChat, 0, type, 2048, "p.png", body, msgId,
+                                                       c().getCurrentTime(), store::kDavediMsgFlag);
+    EXPECT_TRUE(sent);
+    return stored ? (*stored)["msg_id"].intValue() : 0;
+  }
+  // Bob's private text to alice; its local id once stored.
+  std::int32_t bobSends(BareClient& bob, const std::string& text) {
+    const std::uint64_t origin = testpeer::baretest::idOf(kBob, ++bobCounter_);
+    bob.send(testpeer::cmd::kSendMsg, testpeer::baretest::sendBody(kBob, kAlice, "", origin,
+                                                                   RaZevuUtilArc::formatRaZevuMsg(text), 1));
+    std::vector<std::string> ids;
+    EXPECT_TRUE(VirtualTime::runUntil(
+        [&] { return !(ids = dao().getMsgIdArrayByOriginMsgId(std::to_string(origin), kBob)).empty(); }, 10));
+    return ids.empty() ? 0 : platform::Value(ids.front()).intValue();
+  }
+  bool stored(std::int32_t id) { return dao().getConvRecordByMsgId(std::to_string(id)) != nullptr; }
+
+  std::uint64_t bobCounter_ = 0;
+};
+
+TEST_F(PrivateChatLaunchTest, PrivateMessagesDeleteThemselvesAfterReading) {
+  launchManager();
+  ApplicationManager::getManager().callWhenAppActive();
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  BareClient bob(im().port());
+  ASSERT_TRUE(bob.login("bob", "bob-pass"));
+  dao().addConversation({Dictionary{{"conv_id", kChat}, {"conv_type", "0"}, {"conv_title", "Bob"},
+                                    {"recv_flag", "0"}, {"create_emp_id", "1001"}, {"create_time", "1"}}});
+
+  // Alice's text and picture leave as texts with the flag, to bob.
+  std::uint64_t textOrigin = 0;
+  std::uint64_t picOrigin = 0;
+  const std::int32_t text = aliceSends(0, "see you at 5", textOrigin);
+  const std::int32_t pic = aliceSends(1, "pic-key", picOrigin);
+  for (const std::string name : {"pic-key.png", "smallpic-key.png"}) {
+    ASSERT_TRUE(platform::atomicWrite(folder() + "/" + name, "bytes").isOk());
+  }
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return im().sent().size() == 2; }, 10));
+  const std::vector<Dictionary> bodies = {
+      {{"type", "razevu"}, {"contentType", 0}, {"data", "see you at 5"}},
+      {{"type", "razevu"}, {"contentType", 1}, {"fileurl", "pic-key"}, {"filename", "p.png"}, {"filesize", 2048}}};
+  const std::vector<testpeer::SentMessage> sent = im().sent();
+  for (std::size_t i = 0; i < 2; ++i) {
+    const testpeer::SentMessage& m = sent[i];
+    EXPECT_EQ(m.receiver, static_cast<std::uint32_t>(kBob));
+    EXPECT_EQ(m.type, 0);
+    EXPECT_EQ(m.privateFlag, 1);  // read confirmation (100) on the wire
+    auto parsed = platform::parseJson(m.text);
+    ASSERT_TRUE(parsed.ok()) << m.text;
+    EXPECT_EQ(*parsed, platform::Value(bodies[i]));
+  }
+  EXPECT_EQ(util().pendingCount(), 2u);
+
+  // The private chat is open with both rows; the screen's own records count
+  // from the same read notice (set here as the chat screen sets them).
+  auto screen = chat::talkSessionViewController::getTalkSession();
+  screen->talkType = chat::kTalkTypeSingle;
+  screen->convId = kChat;
+  screen->convRecordArray = {dao().getConvRecordByMsgId(std::to_string(text)),
+                             dao().getConvRecordByMsgId(std::to_string(pic))};
+  platform::NotificationRecorder rec;
+  for (std::uint64_t origin : {textOrigin, picOrigin}) {
+    bob.send(testpeer::cmd::kMsgRead,
+             testpeer::Out().u32(kBob).u32(kAlice).u64(origin).u8(0).u32(im().serverTime()).take());
+  }
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return util().leftTimeOf(pic) == RaZevuUtilArc::kLeftTime; }, 10));
+  for (auto& row : screen->convRecordArray) {
+    row->raZevuMsgLeftTime = RaZevuUtilArc::kLeftTime;
+    row->isDavEdiMsgRead = true;
+  }
+  const double read = platform::monotonicNow();
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !stored(text) && !stored(pic); }, 40));
+  EXPECT_GE(platform::monotonicNow() - read, RaZevuUtilArc::kLeftTime - 1.0);
+  EXPECT_TRUE(screen->convRecordArray.empty());
+  for (const std::string name : {"pic-key.png", "smallpic-key.png"}) {
+    EXPECT_FALSE(platform::pathExists(folder() + "/" + name)) << name;
+  }
+  EXPECT_FALSE(util().isTimerRunning());
+
+  // Bob's message arrives closed; alice opens it and her read notice,
+  // acknowledged by the server, starts its countdown.
+  const std::int32_t fromBob = bobSends(bob, "for your eyes only");
+  ASSERT_NE(fromBob, 0);
+  auto received = dao().getConvRecordByMsgId(std::to_string(fromBob));
+  EXPECT_EQ(received->msg_body, "for your eyes only");
+  EXPECT_FALSE(received->isRaZevuMsgOpen);
+  ASSERT_TRUE(store::PrivateChatDAO::getPrivateChatDatabase().deleteRaZevuMsg(std::to_string(fromBob)));
+  received = dao().getConvRecordByMsgId(std::to_string(fromBob));
+  EXPECT_TRUE(received->isRaZevuMsgOpen);
+  EXPECT_EQ(util().leftTimeOf(fromBob), 0);
+  ASSERT_TRUE(c().sender().sendMsgReadNotice(*received));
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return util().leftTimeOf(fromBob) == RaZevuUtilArc::kLeftTime; }, 10));
+  VirtualTime::advance(RaZevuUtilArc::kLeftTime - 2);
+  EXPECT_TRUE(stored(fromBob));
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !stored(fromBob); }, 3));
+
+  // Read before the database is opened again: gone at the opening; the
+  // unread one stays and does not count.
+  const std::int32_t readOne = bobSends(bob, "read me");
+  const std::int32_t unread = bobSends(bob, "later");
+  ASSERT_TRUE(c().sender().sendMsgReadNotice(*dao().getConvRecordByMsgId(std::to_string(readOne))));
+  ASSERT_TRUE(VirtualTime::runUntil(
+      [&] { return dao().getConvRecordByMsgId(std::to_string(readOne))->readNoticeFlag == 1; }, 10));
+  c().shutdown();
+  dao().getDbHandle()->close();
+  ASSERT_TRUE(dao().initDatabase("1001"));
+  EXPECT_FALSE(stored(readOne));
+  EXPECT_TRUE(stored(unread));
+  EXPECT_EQ(util().pendingCount(), 1u);
+  VirtualTime::advance(60);
+  EXPECT_TRUE(stored(unread));
+  EXPECT_EQ(util().leftTimeOf(unread), 0);
+}
+
+}  // namespace
+}  // namespace session::testing
