@@ -132,7 +132,10 @@ bool talkSessionViewController::saveMsgFromTulve() {
     return false;
   }
   auto record = dao.getConvRecordByMsgId((*stored)["msg_id"].stringValue());
-  if (!record) return false;
+  if (!record) {
+    foundation::LogUtil::debug("saveMsgFromTulve: the stored message has no conversation " + prepared.conv_id);
+    return false;
+  }
   record->conv_type = prepared.conv_type;
   tulveConvRecord = std::move(record);
   return true;

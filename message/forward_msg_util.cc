@@ -160,10 +160,12 @@ std::shared_ptr<ConvRecord> ForwardMsgUtil::saveFromSingleForwardRecord(const Co
     return nullptr;
   }
   auto stored = dao.getConvRecordByMsgId((*answer)["msg_id"].stringValue());
-  if (stored) {
-    stored->conv_type = record.conv_type;
-    stored->conv_title = record.conv_title;
+  if (!stored) {
+    forwardLog("no conversation " + record.conv_id + " for the stored copy");
+    return nullptr;
   }
+  stored->conv_type = record.conv_type;
+  stored->conv_title = record.conv_title;
   return stored;
 }
 

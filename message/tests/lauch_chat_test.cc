@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/talk_session_view_controller.h"
+#include "connection/private_chat_text.h"
 #include "connection/tests/notice_test_support.h"
 #include "message/lauch_chat_util.h"
 #include "platform/testsupport/notification_recorder.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "store/conv_record.h"
 
 namespace message {
 namespace {
@@ -148,6 +150,25 @@ TEST_F(LaunchChatTest, OpenTypeZeroSendsWithoutShowingTheChat) {
   ASSERT_TRUE(waitFor([&] { return !sentTo(1003).empty(); }));
   EXPECT_EQ(sentTo(1003), std::vector<std::string>{"unseen note"});
   EXPECT_EQ(one("SELECT count(*) FROM conv_records WHERE conv_id='1003' AND msg_body='unseen note'"), "1");
+}
+
+TEST_F(LaunchChatTest, APrivateChatsPreparedTextIsStoredAndWrappedAsATypedOne) {
+  store::uVarloDAO::getDatabase().addConversation(
+      {platform::Dictionary{{"conv_id", "m_1002"}, {"conv_type", "0"}, {"conv_title", "Bob Lind"}}});
+  auto prepared = std::make_shared<store::ConvRecord>();
+  prepared->conv_id = "m_1002";
+  prepared->conv_type = chat::kTalkTypeSingle;
+  prepared->msg_body = "for your eyes only";
+  talk()->tulveConvRecord = prepared;
+  ASSERT_TRUE(talk()->saveMsgFromTulve());
+  EXPECT_EQ(one("SELECT receipt_msg_flag||'|'||send_flag FROM conv_records WHERE conv_id='m_1002'"), "100|0");
+  ASSERT_TRUE(talk()->sendMsgFromTulve());
+  ASSERT_TRUE(waitFor([&] { return !sentTo(connection::testing::kBob).empty(); }));
+  const auto sent = im().sent().back();
+  EXPECT_EQ(sent.type, 0);
+  EXPECT_EQ(sent.privateFlag, 1);
+  EXPECT_NE(sent.text.find(connection::private_chat::kMarker), std::string::npos);
+  EXPECT_NE(sent.text.find("for your eyes only"), std::string::npos);
 }
 
 TEST_F(LaunchChatTest, ThePickerFlagPushesThePickerAndStoresNothing) {
