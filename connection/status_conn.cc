@@ -7,6 +7,7 @@
 #include "agent/commands.h"
 #include "agent/request_bodies.h"
 #include "connection/conn.h"
+#include "connection/private_chat_text.h"
 #include "foundation/conn_events.h"
 #include "foundation/log_util.h"
 #include "foundation/user_defaults.h"
@@ -21,6 +22,16 @@
 namespace connection {
 
 namespace UD = foundation::UserDefaults;
+
+namespace {
+
+// A single chat's partner: its id, or for a private chat the employee after
+// "m_" (the id as text asks for nobody).
+std::string partnerOf(const std::string& convId) {
+  return private_chat::isRaZevuConv(convId) ? private_chat::getEmpIdWithRaZevuConvId(convId) : convId;
+}
+
+}  // namespace
 
 StatusConn& StatusConn::getConn() {
   static StatusConn* instance = new StatusConn();
@@ -78,9 +89,12 @@ std::vector<std::string> StatusConn::collectStatusIds() {
     case StatusScreenKind::ConversationList: {
       if (!times.needGetStatus("0", store::kStatusOfContactList)) break;
       const std::size_t cap = static_cast<std::size_t>(std::max(0, UD::getMaxGetStatusEmpNumberInContactList()));
+      std::unordered_set<std::string> asked;  // a partner of both a chat and a private chat once
       for (const auto& [convId, convType] : screen->listedConversations()) {
         if (ids.size() >= cap) break;
-        if (convType == store::kConvSingle) ids.push_back(convId);
+        if (convType != store::kConvSingle) continue;
+        std::string partner = partnerOf(convId);
+        if (asked.insert(partner).second) ids.push_back(std::move(partner));
       }
       break;
     }
@@ -88,7 +102,7 @@ std::vector<std::string> StatusConn::collectStatusIds() {
     case StatusScreenKind::ChatDetails: {
       const std::string convId = screen->convId();
       if (screen->talkType() == store::kConvSingle) {
-        if (times.needGetStatus(convId, store::kStatusOfPerson)) ids.push_back(convId);
+        if (times.needGetStatus(convId, store::kStatusOfPerson)) ids.push_back(partnerOf(convId));
       } else if (screen->talkType() == store::kConvGroup) {
         if (!times.needGetStatus(convId, store::kStatusOfGroup)) break;
         const std::int32_t me = platform::intValueOf(conn::getConn().userId.get());

@@ -111,6 +111,15 @@ TEST_F(StatusConnTest, ChatsAskForThePartnerOrTheOtherMembersWhenDue) {
   EXPECT_EQ(collect(), std::vector<std::string>{});
 }
 
+TEST_F(StatusConnTest, APrivateChatAsksForItsPartner) {
+  auto list = show(StatusScreenKind::ConversationList);
+  list->conversations = {{"m_2005", store::kConvSingle}, {"2006", store::kConvSingle}, {"2005", store::kConvSingle}};
+  EXPECT_EQ(collect(), (std::vector<std::string>{"2005", "2006"}));
+  auto chat = show(StatusScreenKind::Chat);
+  chat->conv = "m_2007";
+  EXPECT_EQ(collect(), std::vector<std::string>{"2007"});
+}
+
 TEST_F(StatusConnTest, TheOrganisationTreeAsksForItsOpenDepartmentBelowTheRoot) {
   using D = StatusScreen::OpenDept;
   auto& times = store::StatusDAO::getDatabase();
