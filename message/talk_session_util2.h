@@ -116,6 +116,12 @@ class talkSessionUtil2 {
   std::vector<RecordPtr> upLoadRecordList() const;
 
  private:
+  void addTo(std::vector<RecordPtr>& list, const RecordPtr& record);
+  bool isIn(const std::vector<RecordPtr>& list, std::int32_t msgId) const;
+  // The listed record of the same message, unless it is `record` itself.
+  RecordPtr listed(const std::vector<RecordPtr>& list, const store::ConvRecord& record) const;
+  void removeFrom(std::vector<RecordPtr>& list, std::int32_t msgId, platform::Value store::ConvRecord::*request);
+
   mutable std::mutex mu_;
   std::vector<RecordPtr> downloadRecordList_;
   std::vector<RecordPtr> upLoadRecordList_;

@@ -21,6 +21,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/talk_session_util2.h"
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -162,6 +163,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installPrivateChat();
   files::installFileServices();
   broadcast::installRobotServices(C());
+  message::installBuilders();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

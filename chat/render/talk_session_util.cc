@@ -2,6 +2,12 @@
 
 #include <mutex>
 
+#include "connection/long_msg_summary.h"
+#include "foundation/file_query.h"
+#include "foundation/folder_layout.h"
+#include "platform/files.h"
+#include "platform/json.h"
+
 namespace chat {
 
 namespace {
@@ -33,12 +39,76 @@ void updateRenderHooks(const std::function<void(RenderHooks&)>& change) {
   change(renderHooksSlot());
 }
 
-std::string talkSessionUtil::getBigPicPath(const store::ConvRecord&) { return ""; }
+namespace {
 
-std::string talkSessionUtil::getLongMsgPath(const store::ConvRecord&) { return ""; }
+// `name` inside the received-files folder; "" for a name that is not a plain
+// file name (bodies and file names come from the network).
+std::string receivedFilePath(std::string_view name) {
+  if (name.empty()) return "";
+  auto path = platform::safeChild(foundation::StringUtil::newRcvFilePath(), name);
+  return path.ok() ? *path : std::string();
+}
 
-void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) { preProcessTextMsg(record); }
+bool receivedFileExists(std::string_view name) {
+  const std::string path = receivedFilePath(name);
+  return !path.empty() && platform::pathExists(path);
+}
 
-void talkSessionUtil::preProcessTextMsg(store::ConvRecord&) {}
+}  // namespace
+
+std::string talkSessionUtil::getBigPicPath(const store::ConvRecord& record) {
+  if (record.isRobotPicMsg() || record.msg_body.find("imgmsg") != std::string::npos) {
+    return receivedFilePath(record.file_name);
+  }
+  if (record.msg_body.empty()) return "";
+  return receivedFilePath(foundation::StringUtil::getPicNameByPicUrl(record.msg_body));
+}
+
+std::string talkSessionUtil::getLongMsgPath(const store::ConvRecord& record) {
+  if (record.msg_body.empty()) return "";
+  return receivedFilePath(connection::longMsgFileName(record.msg_body));
+}
+
+void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
+  preProcessTextMsg(record);
+  switch (record.msg_type) {
+    case store::kMsgTypePic: {
+      const std::string big = getBigPicPath(record);
+      record.isBigPicExist = !big.empty() && platform::pathExists(big);
+      record.isSmallPicExist =
+          !record.msg_body.empty() && receivedFileExists("small" + foundation::StringUtil::getPicNameByPicUrl(record.msg_body));
+      break;
+    }
+    case store::kMsgTypeLongMsg: {
+      const std::string path = getLongMsgPath(record);
+      record.isLongMsgExist = !path.empty() && platform::pathExists(path);
+      break;
+    }
+    case store::kMsgTypeRecord:
+      record.isAudioExist = receivedFileExists(record.file_name);
+      break;
+    case store::kMsgTypeFile:
+      record.isFileExists = receivedFileExists(record.file_name);
+      break;
+    default:
+      break;
+  }
+  if (record.isRaZevuMsg()) {
+    if (auto copy = renderHooks().setRaZevuProperty) copy(record);
+  }
+}
+
+void talkSessionUtil::preProcessTextMsg(store::ConvRecord& record) {
+  if (!record.isTextMsg() || !record.replyOneMsgModel.isAbsent()) return;
+  const std::string& body = record.msg_body;
+  const std::size_t first = body.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || body[first] != '{') return;
+  auto parsed = platform::parseJson(body);
+  if (!parsed.ok() || !parsed->isDictionary()) return;
+  const platform::Dictionary& json = parsed->dictionary();
+  if (json["type"].stringValue() == "replyTo") {
+    if (auto parse = renderHooks().parseReply) parse(record, json);
+  }
+}
 
 }  // namespace chat
