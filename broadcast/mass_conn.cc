@@ -333,7 +333,7 @@ std::shared_ptr<const NewMsgNotice> MassConn::saveReplyMessage(connection::conn&
   }
   debug("saveReplyMessage 收到应答并入群发消息表成功," + (*stored)["msg_id"].stringValue());
   saveReplyMessage2(c, n);
-  return std::make_shared<const NewMsgNotice>(NewMsgNotice{sent->conv_id, sent->msgId, 3});
+  return std::make_shared<const NewMsgNotice>(NewMsgNotice::massReply(std::to_string(sent->msgId), sent->conv_id));
 }
 
 void MassConn::saveReplyMessage2(connection::conn& c, const MsgNotice& n) {

@@ -444,8 +444,11 @@ void IncomingRoad::sendMsgNotice2(std::int64_t msgId, const std::string& convId,
     conn_.offline().holdAnnouncement(Dictionary{{"msg_id", msgId}, {"conv_id", convId}});
     return;
   }
-  (void)alert;  // the reminder sound belongs to the settings feature
-  auto notice = std::make_shared<const NewMsgNotice>(NewMsgNotice{convId, msgId, 0});
+  if (alert && conn_.hooks()->isApplicationActive()) {
+    const IncomingHooks hooks = incomingHooks();
+    if (hooks.playReminder) hooks.playReminder(convId == conn_.curConvId.get() ? 2 : 1);
+  }
+  auto notice = std::make_shared<const NewMsgNotice>(NewMsgNotice::chat(std::to_string(msgId), convId));
   conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kNewMessage, std::nullopt,
              Dictionary{{"msg_notice", Value::object(notice)}});
 }

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "connection/msg_notice.h"
+#include "connection/new_msg_notice.h"
 #include "platform/value.h"
 
 namespace platform {
@@ -55,14 +56,6 @@ class conn;
 
 // Notices stored in one transaction at most.
 inline constexpr std::size_t kGroupCommitMax = 256;
-
-// The new-message notice handed to the screens in CONVERSATION_NOTIFICATION
-// cmdId 19 ({"msg_notice": this}).
-struct NewMsgNotice {
-  std::string convId;
-  std::int64_t msgId = 0;  // the stored row id
-  int msgType = 0;         // 0 chat, 1 service account, 2 app, 3 mass reply
-};
 
 class IncomingRoad {
  public:
@@ -105,7 +98,9 @@ class IncomingRoad {
   void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId);
   // The same on the session of `generation` only.
   void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation);
-  // Announces one stored message (held back while the offline phase runs).
+  // Announces one stored message (held back while the offline phase runs)
+  // and, with `alert` while the application is active, plays the reminder:
+  // 2 for the conversation on screen, else 1.
   void sendMsgNotice2(std::int64_t msgId, const std::string& convId, bool alert);
   // The local alert of a stored received record; the platform's local
   // notifications while the application is not active.

@@ -178,7 +178,7 @@ void ServiceHooks::saveAppToken(const std::string& text) {
 
 void ServiceHooks::saveAppMsg(const std::string& text) {
   const IncomingHooks hooks = incomingHooks();
-  if (hooks.saveAppMsg && hooks.saveAppMsg(text) && hooks.playReminder) hooks.playReminder(1);
+  if (hooks.saveAppMsg && hooks.saveAppMsg(text) != nullptr && hooks.playReminder) hooks.playReminder(1);
 }
 
 void ServiceHooks::saveMassMsg(const std::shared_ptr<const MsgNotice>& notice) {

@@ -64,8 +64,9 @@ struct IncomingHooks {
   // ---- app platform ----
   std::function<void(const std::string& text)> saveAppList;
   std::function<void(const std::string& text)> saveAppToken;
-  // True when the app message was stored (it raises its own notification).
-  std::function<bool(const std::string& text)> saveAppMsg;
+  // Stores an app push; its new-message notice (type 2) when it was stored
+  // (it raises its own notification), else none.
+  std::function<std::shared_ptr<const NewMsgNotice>(const std::string& text)> saveAppMsg;
   // Broadcast notices of type 3.
   std::function<void(std::span<const std::uint8_t> body)> appBroadcastNotice;
   // Sends the app-list request.

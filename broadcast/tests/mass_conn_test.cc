@@ -395,7 +395,7 @@ TEST_F(MassConnTest, RepliesOfRecipientsAreCountedAndCopiedOthersTakeTheOrdinary
     if (!n || n->msgType != 3) continue;
     ++massNotices;
     EXPECT_EQ(n->convId, "m1");
-    EXPECT_EQ(n->msgId, sent->msgId);
+    EXPECT_EQ(n->msgId, std::to_string(sent->msgId));
   }
   EXPECT_EQ(massNotices, 3);
   for (auto id : {both, empty, stranger, pic.msgId, unknown}) EXPECT_EQ(acksOf(id), 1u) << id;

@@ -92,7 +92,7 @@ TEST_F(BroadcastNoticeTest, AppBroadcastsAndMassMessagesGoToTheirLayers) {
   auto notice = rec.named(foundation::CONVERSATION_NOTIFICATION)[0].userInfo["msg_notice"].object<NewMsgNotice>();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->convId, "99|1002");
-  EXPECT_EQ(notice->msgId, 31);
+  EXPECT_EQ(notice->msgId, "31");
   EXPECT_TRUE(waitFor([] { return platform::LocalNotifications::shared().shown().size() == 1; }));
   EXPECT_TRUE(stored().empty());
 }

@@ -51,13 +51,13 @@ class HooksTest : public NoticePeerTest {
     h.syncPSMenuList = [this] { calls.add("syncPSMenuList"); };
     h.savePSMsg = [this](const std::string& s) -> std::shared_ptr<const NewMsgNotice> {
       calls.add("savePSMsg " + s);
-      return std::make_shared<const NewMsgNotice>(NewMsgNotice{"ps-1", 8, 1});
+      return std::make_shared<const NewMsgNotice>(NewMsgNotice::serviceAccount(4, 8));
     };
     h.saveAppList = [this](const std::string& s) { calls.add("saveAppList " + s); };
     h.saveAppToken = [this](const std::string& s) { calls.add("saveAppToken " + s); };
     h.saveAppMsg = [this](const std::string& s) {
       calls.add("saveAppMsg " + s);
-      return true;
+      return std::make_shared<const NewMsgNotice>(NewMsgNotice::appPush("app-7", 12));
     };
     h.playReminder = [this](int flag) { calls.add("reminder " + std::to_string(flag)); };
     setIncomingHooks(h);

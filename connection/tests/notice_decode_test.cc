@@ -185,7 +185,7 @@ TEST_F(NoticeDecodeTest, AMassReplyGoesToTheMassStore) {
   IncomingHooks hooks;
   hooks.saveReplyMessage = [&](const MsgNotice& n) {
     replies.push_back(n.srcMsgIdOfMassMsg);
-    return std::make_shared<const NewMsgNotice>(NewMsgNotice{"77|1002", 5, 3});
+    return std::make_shared<const NewMsgNotice>(NewMsgNotice::massReply("5", "77|1002"));
   };
   setIncomingHooks(hooks);
   platform::NotificationRecorder rec;
