@@ -21,6 +21,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/setting_remind_controller.h"
 #include "message/talk_session_util2.h"
 #include <algorithm>
 #include <cstdlib>
@@ -163,6 +164,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installPrivateChat();
   files::installFileServices();
   broadcast::installRobotServices(C());
+  message::installReminder();
   message::installBuilders();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;

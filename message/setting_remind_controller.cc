@@ -1,0 +1,75 @@
+#include "message/setting_remind_controller.h"
+
+#include "connection/conn.h"
+#include "connection/service_hooks.h"
+#include "platform/clock.h"
+#include "platform/media/system_sound.h"
+#include "store/uvarlo_user.h"
+
+namespace message {
+
+using platform::media::SystemSound;
+
+settingRemindController& settingRemindController::initSettingRemind() {
+  static auto* shared = new settingRemindController();
+  return *shared;
+}
+
+void settingRemindController::setSoundFlag(std::int32_t flag) {
+  std::lock_guard<std::mutex> lock(mu_);
+  soundFlag_ = flag;
+}
+
+std::int32_t settingRemindController::soundFlag() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return soundFlag_;
+}
+
+void settingRemindController::checkRemindType() {
+  const std::string userId = connection::conn::getConn().userId.get();
+  auto users = store::uVarloUser::getDatabase();
+  std::optional<store::UserInfo> user = users ? users->searchUserObjectByUserid(userId) : std::nullopt;
+
+  std::lock_guard<std::mutex> lock(mu_);
+  userinfo_ = std::move(user);
+  curtime_ = platform::wallNow();
+  const bool voice = userinfo_ && userinfo_->voiceFlag == 1;
+  const bool vibrate = userinfo_ && userinfo_->vibrateFlag == 1;
+  if (voice) {
+    if (curtime_ - oldtime_ < kRemindInterval) return;
+    if (soundFlag_ == 1) SystemSound::play(kRemindSoundOther);
+    if (soundFlag_ == 2) SystemSound::play(kRemindSoundOpenConv);
+    oldtime_ = curtime_;
+    if (vibrate) SystemSound::vibrate();
+  } else if (vibrate && curtime_ - oldtime_ > kRemindInterval) {
+    SystemSound::vibrate();
+    oldtime_ = curtime_;
+  }
+}
+
+void settingRemindController::remind(std::int32_t flag) {
+  std::lock_guard<std::mutex> order(remindMu_);
+  setSoundFlag(flag);
+  checkRemindType();
+}
+
+double settingRemindController::oldtime() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return oldtime_;
+}
+
+void settingRemindController::resetForTesting() {
+  std::lock_guard<std::mutex> lock(mu_);
+  userinfo_.reset();
+  curtime_ = 0;
+  oldtime_ = 0;
+  soundFlag_ = 0;
+}
+
+void installReminder() {
+  auto hooks = connection::incomingHooks();
+  hooks.playReminder = [](int flag) { settingRemindController::initSettingRemind().remind(flag); };
+  connection::setIncomingHooks(std::move(hooks));
+}
+
+}  // namespace message
