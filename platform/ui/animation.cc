@@ -44,6 +44,10 @@ Animator& animator() {
   static Animator* a = new Animator();  // lives for the process; views outlive tests
   if (internal::clockChanged(a->clock)) {
     // The completions were pending tasks of the previous clock, now dropped.
+    // They are destroyed after the tables are empty: a completion may hold
+    // the last reference to a view, whose destructor edits the owners.
+    auto owners = std::move(a->owners);
+    auto interrupted = std::move(a->interruptedPending);
     a->owners.clear();
     a->interruptedPending.clear();
     a->inFlight = 0;

@@ -93,5 +93,27 @@ TEST_F(AnimationTest, TransitionsRunTheirChangesAtOnceAndCompleteAfterTheDuratio
   EXPECT_EQ(done_, (std::vector<bool>{true}));
 }
 
+// A clock change drops the flights of the earlier clock; the last reference
+// to a view may sit in such a flight's completion, and that view leaves the
+// owners table as it goes.
+TEST(AnimationClockChangeTest, DroppedFlightsMayHoldTheLastReferenceToAnAnimatedView) {
+  auto first = std::make_unique<ScopedManualClock>();
+  std::vector<std::shared_ptr<View>> kept;
+  for (int i = 0; i < 4; ++i) {
+    auto held = std::make_shared<View>(Rect(0, 0, 10, 10));
+    kept.push_back(std::make_shared<View>(Rect(0, 0, 10, 10)));
+    animate(0.3, [&] { held->setAlpha(0); kept.back()->setAlpha(0); }, [held](bool) {});
+  }
+  first.reset();
+  ScopedManualClock second;
+  auto view = std::make_shared<View>(Rect(0, 0, 10, 10));
+  bool done = false;
+  animate(0.2, [&] { view->setAlpha(0.5); }, [&](bool finished) { done = finished; });
+  kept.clear();
+  VirtualTime::advance(0.2);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(animationsInFlight(), 0u);
+}
+
 }  // namespace
 }  // namespace platform::ui
