@@ -248,6 +248,11 @@ void ImServer::setRoamingModiResult(std::int32_t result) {
   org_.setRoamingModiResult(result);
 }
 
+void ImServer::setProfileChangeAnswer(ProfileChangeAnswer answer) {
+  std::lock_guard<std::mutex> l(mu_);
+  org_.setProfileChangeAnswer(answer);
+}
+
 void ImServer::sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,
                                   const std::vector<std::uint32_t>& ids) {
   Bytes notice;

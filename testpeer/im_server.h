@@ -178,6 +178,9 @@ class ImServer {
   // The sync-type answer (107); by default packet mode for both kinds.
   void setSyncType(std::int32_t result, SyncKindSpec depts, SyncKindSpec links);
   void setRoamingModiResult(std::int32_t result);
+  // How profile changes (29) are answered: accepted (default), refused or
+  // not at all.
+  void setProfileChangeAnswer(ProfileChangeAnswer answer);
   // A personal-list change made "on another device": the server's list
   // changes and the user's session gets notice 179.
   void sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,

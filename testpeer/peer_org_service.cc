@@ -239,7 +239,9 @@ std::optional<std::vector<Reply>> OrgService::serve(std::uint16_t command, std::
       }
       checkSession(r->userId, std::nullopt, kPhoneTerminal);
       profileChanges_.push_back(*r);
-      return std::vector<Reply>{{cmd::kModiInfoAck, buildModiInfoAck(0)}};
+      if (profileChangeAnswer_ == ProfileChangeAnswer::Silent) return std::vector<Reply>{};
+      return std::vector<Reply>{
+          {cmd::kModiInfoAck, buildModiInfoAck(profileChangeAnswer_ == ProfileChangeAnswer::Accepted ? 0 : 1)}};
     }
     case cmd::kRoamingDataSync: {
       const auto r = readRoamingSync(body, error);

@@ -29,6 +29,9 @@
 
 namespace testpeer {
 
+// The server's answer to a profile change: result 0, result 1, or none.
+enum class ProfileChangeAnswer { Accepted, Refused, Silent };
+
 class OrgService {
  public:
   // `fixture` must outlive the service; changes to it show in later answers.
@@ -49,6 +52,8 @@ class OrgService {
   void setSyncType(std::int32_t result, SyncKindSpec depts, SyncKindSpec links);
   // The result of the next user-data changes (default 0).
   void setRoamingModiResult(std::int32_t result) { roamingModiResult_ = result; }
+  // How profile changes (29) are answered from now on.
+  void setProfileChangeAnswer(ProfileChangeAnswer answer) { profileChangeAnswer_ = answer; }
   // Who is online, for the presence block of common-contact answers.
   void setOnlineCheck(std::function<bool(std::uint32_t)> online) { online_ = std::move(online); }
 
@@ -82,6 +87,7 @@ class OrgService {
   SyncKindSpec syncDepts_;
   SyncKindSpec syncLinks_;
   std::int32_t roamingModiResult_ = 0;
+  ProfileChangeAnswer profileChangeAnswer_ = ProfileChangeAnswer::Accepted;
   std::function<bool(std::uint32_t)> online_;
   std::map<std::pair<std::uint32_t, std::uint8_t>, UserList> lists_;  // changed lists; the fixture's otherwise
   std::vector<RoamingSyncSeen> roamingSyncs_;

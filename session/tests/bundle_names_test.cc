@@ -26,8 +26,8 @@ namespace {
 const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
 const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
-const char* const kSourceFolders[] = {"agent",   "apps",       "broadcast",     "chat",    "connection", "conversations",
-                                     "files",   "foundation", "foundation/ui", "session", "store"};
+const char* const kSourceFolders[] = {"agent",      "apps",          "broadcast", "chat",    "connection", "conversations",
+                                     "files",      "foundation",    "foundation/ui", "message", "session",    "store"};
 
 // What a look-up needs from the bundle.
 enum class Need {

@@ -233,5 +233,29 @@ TEST_F(OrgServiceTest, SyncTypeAnswerNamesEachKindsModeAndFile) {
   EXPECT_EQ(faults_, std::vector<std::string>{});
 }
 
+TEST_F(OrgServiceTest, ProfileChangesAreAnsweredAsTheKnobSays) {
+  struct Case {
+    ProfileChangeAnswer answer;
+    std::vector<std::int32_t> results;  // one per answer packet
+  };
+  const Case cases[] = {{ProfileChangeAnswer::Accepted, {0}},
+                        {ProfileChangeAnswer::Refused, {1}},
+                        {ProfileChangeAnswer::Silent, {}}};
+  for (const Case& k : cases) {
+    service_.setProfileChangeAnswer(k.answer);
+    std::vector<std::int32_t> results;
+    for (const Reply& r : serve(cmd::kModiInfo, Out().u32(kUser).u8(12).lv("1").take())) {
+      EXPECT_EQ(r.command, cmd::kModiInfoAck);
+      results.push_back(static_cast<std::int32_t>(In(r.body).u32()));
+    }
+    EXPECT_EQ(results, k.results);
+  }
+  // Each change is seen, whatever the answer.
+  ASSERT_EQ(service_.profileChanges().size(), 3u);
+  EXPECT_EQ(service_.profileChanges()[2].field, 12);
+  EXPECT_EQ(service_.profileChanges()[2].value, "1");
+  EXPECT_EQ(faults_, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace testpeer
