@@ -105,6 +105,13 @@ TEST_F(HooksTest, ServiceAccountMessagesAreAnnouncedAndAlwaysAcknowledged) {
   EXPECT_EQ(calls.get(), (std::vector<std::string>{"savePSMsg {\"MsgType\":\"click\"}", "reminder 1", "savePSMsg news",
                                                    "reminder 1", "savePSMsg news", "reminder 1"}));
   EXPECT_EQ(cmdIds(rec, foundation::CONVERSATION_NOTIFICATION), (std::vector<int>{19, 19, 19}));
+  // The store's notice is announced as it came: kind 1, the account and
+  // message set, nothing else.
+  for (const auto& r : rec.named(foundation::CONVERSATION_NOTIFICATION)) {
+    auto n = r.userInfo["msg_notice"].object<NewMsgNotice>();
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, NewMsgNotice::serviceAccount(4, 8));
+  }
   allowViolations("message 20480 ");
 }
 
