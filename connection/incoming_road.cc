@@ -5,6 +5,7 @@
 #include "connection/conn.h"
 #include "connection/dispatcher.h"
 #include "connection/offline_phase.h"
+#include "connection/private_chat_text.h"
 #include "connection/service_hooks.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
@@ -208,7 +209,10 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
   auto& dao = store::uVarloDAO::getDatabase();
   if (n.isGroup == 0) {
     const int partner = fromSelf ? n.rcvId : n.senderId;
-    const std::string convId = n.isEncryptMsg ? n.groupId : std::to_string(partner);
+    // A private message the user sent from another device belongs to the
+    // private chat with its receiver, not with its sender.
+    const std::string convId =
+        n.isEncryptMsg ? private_chat::getRaZevuConvIdWithEmpId(partner) : std::to_string(partner);
     if (auto conv = dao.searchConversationBy(convId)) {
       if ((*conv)["display_flag"].intValue() == 1) dao.updateDisplayFlag(convId, 0);
       return convId;

@@ -187,6 +187,11 @@ class ConvDAO : public virtual uVarlo {
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordListBy(const std::string& convId, std::int32_t page);
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordBy(const std::string& convId, std::int32_t limit,
                                                            std::int32_t offset);
+  // The conversation's records from `from` (by time, then id; itself
+  // included) up to but not including `before`, oldest first: what must be
+  // loaded in front of the shown records to reach an older one.
+  std::vector<std::shared_ptr<ConvRecord>> getConvRecordsFromUntil(const std::string& convId, const ConvRecord& from,
+                                                                   const ConvRecord& before);
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);

@@ -171,6 +171,21 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordBy(const std::str
   return out;
 }
 
+std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordsFromUntil(const std::string& convId,
+                                                                          const ConvRecord& from,
+                                                                          const ConvRecord& before) {
+  std::vector<std::shared_ptr<ConvRecord>> out;
+  // Records of one second keep their store order, so the id breaks ties.
+  for (const Dictionary& row : querySql(
+           std::string(kJoinedColumns) +
+               "WHERE r.conv_id=? AND (CAST(r.msg_time AS INTEGER), r.id) >= (?, ?) AND "
+               "(CAST(r.msg_time AS INTEGER), r.id) < (?, ?) ORDER BY CAST(r.msg_time AS INTEGER) ASC, r.id ASC",
+           {convId, Value(from.msg_time).longLongValue(), from.msgId, Value(before.msg_time).longLongValue(), before.msgId})) {
+    out.push_back(getConvRecordByDicData(row));
+  }
+  return out;
+}
+
 std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordListBy(const std::string& convId, std::int32_t page) {
   const std::int32_t offset = page < 2 ? 0 : (page - 1) * 20;
   return getConvRecordBy(convId, 20, offset);

@@ -171,8 +171,12 @@ TEST_F(NoticeDecodeTest, PrivateChatReceiptsAndRecalls) {
   confirm.mass = 1;  // the read-confirmation byte
   auto recall = from(kBob, 50, textField("recall msg"));
   recall.sourceId = 42;
+  // Alice's own private message to bob, sent from her other device.
+  auto own = text(privateChat(0, "mine"), kAlice);
+  own.receiver = kBob;
   run({
       {"private text", text(privateChat(0, "secret")), {"m_1002|0|secret||0|0|1"}},
+      {"own private text from another device", own, {"m_1002|0|mine||0|0|0"}},
       {"private picture", text(privateChat(1, "PURL")), {"m_1002|1|PURL|PURL.png|77|0|1"}},
       {"receipt message", receipt, {"1002|0|please read||0|1|1"}},
       {"read confirmation", confirm, {"1002|0|read me||0|100|1"}},

@@ -1,0 +1,253 @@
+#include "message/reply_one_msg_util.h"
+
+#include <string_view>
+
+#include "broadcast/robot_answer.h"
+#include "chat/render/talk_session_util.h"
+#include "chat/talk_session_view_controller.h"
+#include "foundation/display_formats.h"
+#include "foundation/localized_strings.h"
+#include "foundation/log_util.h"
+#include "foundation/msg_util.h"
+#include "foundation/text_util.h"
+#include "foundation/user_defaults.h"
+#include "message/talk_session_util2.h"
+#include "platform/device_profile.h"
+#include "platform/json.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/font.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/window.h"
+#include "store/uvarlo_dao.h"
+
+namespace message {
+
+namespace ui = platform::ui;
+using foundation::StringUtil::getLocalizableString;
+
+namespace {
+
+// Widths the reply cell leaves to its texts, and its fixed inner height.
+constexpr double kQuoteInset = 171;
+constexpr double kReplyTextInset = 131;
+constexpr double kRowInset = 111;
+constexpr double kRowGaps = 11;
+// The quote's lines are one (25) or two (50) lines of the 14-point font.
+constexpr double kQuoteFontSize = 14;
+constexpr float kOneLine = 25;
+constexpr float kTwoLines = 50;
+// The chat font when the user chose none.
+constexpr std::int32_t kDefaultChatFontSize = 16;
+
+constexpr double kFlashIn = 0.25;
+constexpr double kFlashOut = 1.0;
+constexpr double kFlashWhite = 1.0;
+constexpr double kFlashAlpha = 0.8;
+
+// The user's chat font size: the system's body size when the user follows
+// it, else the chosen size.
+double chatFontSize() {
+  if (foundation::UserDefaults::getStringValueForKey("refer_os_font_size").boolValue()) {
+    return static_cast<std::int32_t>(platform::deviceProfile().preferredBodyFontSize);
+  }
+  const std::int32_t chosen = foundation::UserDefaults::getIntValueForKey("custom_font_size");
+  return chosen > 0 ? chosen : kDefaultChatFontSize;
+}
+
+float quoteLineHeight(const std::string& text, double width) {
+  ui::TextLayoutOptions options;
+  options.maxWidth = width;
+  const double height = ui::textMeasurer()->measure(text, ui::Font::systemFont(kQuoteFontSize), options).height;
+  return height < kOneLine ? kOneLine : kTwoLines;
+}
+
+// The cloud file's name of a text body {"type":"cloudFile","FileName":…}.
+std::string cloudFileName(const store::ConvRecord& record) {
+  if (!record.file_name.empty()) return record.file_name;
+  auto parsed = platform::parseJson(record.msg_body);
+  return parsed.ok() && parsed->isDictionary() ? (*parsed)["FileName"].stringValue() : "";
+}
+
+bool present(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
+
+}  // namespace
+
+ZRReplyOneMsgUtil& ZRReplyOneMsgUtil::getUtil() {
+  static auto* util = new ZRReplyOneMsgUtil();  // lives for the process
+  return *util;
+}
+
+std::string ZRReplyOneMsgUtil::formatReplyMsg(const std::string& text) const {
+  if (foundation::StringUtil::trimString(text).empty()) return "";
+  if (!sendConvRecord_) return text;
+  const store::ConvRecord& quoted = *sendConvRecord_;
+  const std::string content = "@" + quoted.emp_name() + " " + text;
+  platform::Dictionary body;
+  body.set("type", kReplyType);
+  body.set("userId", quoted.emp_id);
+  const std::string msgId = std::to_string(static_cast<std::uint64_t>(quoted.origin_msg_id));
+  body.set("msgId", msgId);
+  body.set("content", content);
+  auto json = platform::writeJson(platform::Value(std::move(body)));
+  if (!json.ok()) return text;
+  // Ids and sizes only: the reply is the user's message.
+  foundation::LogUtil::debug("formatReplyMsg 定向回复消息：msgId " + msgId + " userId " +
+                             std::to_string(quoted.emp_id) + " length " + std::to_string(json->size()));
+  return std::move(json).value();
+}
+
+std::string ZRReplyOneMsgUtil::getMsgBodyWithConvRecord(store::ConvRecord& record) {
+  switch (broadcast::getIMMsgTypeOfRobotRecord(record)) {
+    case store::kMsgTypeText: {
+      const auto kind = foundation::StringUtil::structuredTextBody(record.msg_body).kind;
+      if (present(record.locationModel) || kind == foundation::StringUtil::TextBody::Kind::Location) {
+        return getLocalizableString("msg_type_location");
+      }
+      if (present(record.cloudFileModel) || kind == foundation::StringUtil::TextBody::Kind::CloudFile) {
+        return getLocalizableString("msg_type_file") + cloudFileName(record);
+      }
+      return record.msg_body;
+    }
+    case store::kMsgTypePic:
+      return getLocalizableString("msg_type_pic");
+    case store::kMsgTypeRecord:
+      return getLocalizableString("msg_type_record");
+    case store::kMsgTypeVideo:
+      return getLocalizableString("msg_type_video");
+    case store::kMsgTypeFile:
+      return getLocalizableString("msg_type_file") + record.file_name;
+    case store::kMsgTypeLongMsg:
+      return getLocalizableString("msg_type_long_msg");
+    case store::kMsgTypeGroupInfo:
+      return record.msg_body;
+    case store::kMsgTypeImgtxt:
+      return getLocalizableString("msg_type_imgtxt");
+    case store::kMsgTypeWiki:
+      return getLocalizableString("msg_type_wiki");
+    default:
+      return "";
+  }
+}
+
+bool ZRReplyOneMsgUtil::parseReply(store::ConvRecord& record, const platform::Dictionary& body) {
+  if (body["type"].stringValue() != kReplyType) return false;
+  if (replyModelOf(record)) return true;  // built once per record object
+  auto model = std::make_shared<ReplyOneMsgModelArc>();
+  const std::string userId = body["userId"].stringValue();
+  auto& dao = store::uVarloDAO::getDatabase();
+  auto emp = userId.empty() ? nullptr : dao.getEmployeeById(userId);
+  const auto name = emp ? emp->getEmpName() : std::nullopt;
+  model->senderName = name ? *name : kUnknownSender;
+  // The quoted records come back prepared, so a quoted reply is read here
+  // again; its own quote is not looked up, or a body quoting itself (or a
+  // ring of them) would never end.
+  static thread_local bool reading = false;
+  if (!reading) {
+    reading = true;
+    model->senderRecords = dao.searchConvRecordByMsgId(body["msgId"].stringValue(), body["userId"].intValue());
+    reading = false;
+  }
+  if (model->senderRecords.empty()) {
+    model->sendTimeDsp = kUnknownTime;
+    model->sendMsgBody = kUnknownMessage;
+  } else {
+    model->sendTimeDsp = foundation::StringUtil::getDisplayTime_day(model->senderRecords.front()->msg_time);
+    for (const auto& quoted : model->senderRecords) model->sendMsgBody += getMsgBodyWithConvRecord(*quoted);
+  }
+  record.msg_body = body["content"].stringValue();
+  record.replyOneMsgModel = platform::Value::object(std::move(model));
+  return true;
+}
+
+std::shared_ptr<ReplyOneMsgModelArc> ZRReplyOneMsgUtil::replyModelOf(const store::ConvRecord& record) {
+  // The model is made here, not const: the reply cell fills its heights.
+  return std::const_pointer_cast<ReplyOneMsgModelArc>(record.replyOneMsgModel.object<ReplyOneMsgModelArc>());
+}
+
+store::ConvRecord::Size ZRReplyOneMsgUtil::sizeOfReplyRecord(store::ConvRecord& record) {
+  auto model = replyModelOf(record);
+  if (!model) return {};
+  const double screenWidth = ui::Screen::bounds().size.width;
+  model->senderNameHeight = quoteLineHeight(model->senderName + " " + model->sendTimeDsp, screenWidth - kQuoteInset);
+  model->sendMsgHeight = quoteLineHeight(model->sendMsgBody, screenWidth - kQuoteInset);
+  ui::TextLayoutOptions options;
+  options.maxWidth = screenWidth - kReplyTextInset;
+  model->replayMsgHeight = static_cast<float>(
+      ui::textMeasurer()->measure(record.msg_body, ui::Font::systemFont(chatFontSize()), options).height);
+  return {screenWidth - kRowInset,
+          static_cast<double>(model->senderNameHeight) + model->sendMsgHeight + kRowGaps + model->replayMsgHeight};
+}
+
+void ZRReplyOneMsgUtil::addJumpToViewGesture(ui::View& cell) {
+  ui::View* block = cell.viewWithTag(kQuotedBlockTag);
+  if (!block) return;
+  block->setUserInteractionEnabled(true);
+  block->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+      [](ui::GestureRecognizer& tap) { ZRReplyOneMsgUtil::getUtil().JumpToReplayMsg(tap); }));
+}
+
+void ZRReplyOneMsgUtil::JumpToReplayMsg(ui::GestureRecognizer& tap) {
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  const auto table = talk->chatTableView;
+  if (!table) return;
+  const auto row = table->indexPathForRowAtPoint(tap.locationInView(table.get()));
+  if (!row) return;
+  const std::int32_t tapped = talk->getIndexByIndexPath(*row);
+  auto& records = talk->convRecordArray;
+  if (tapped < 0 || static_cast<std::size_t>(tapped) >= records.size() || !records[tapped]) return;
+  const auto model = replyModelOf(*records[tapped]);
+  if (!model || model->senderRecords.empty()) return;
+  const auto target = model->senderRecords.front();
+
+  ui::IndexPath targetRow;
+  const std::int32_t loaded = talk->getArrayIndexByMsgId(target->msgId);
+  if (loaded >= 0) {
+    targetRow = talk->getIndexPathByIndex(loaded);
+    foundation::LogUtil::debug("JumpToReplayMsg  找到了对应的pinmsg  ，自动滑动到这条pinmsg");
+  } else {
+    // Older than everything shown: load from it up to the oldest shown
+    // record, by time and id, so records of the same second are neither
+    // skipped nor shown twice, whatever window is loaded.
+    const auto& oldest = records.front();
+    if (!oldest || target->conv_id != oldest->conv_id) return;
+    auto older = store::uVarloDAO::getDatabase().getConvRecordsFromUntil(oldest->conv_id, *target, *oldest);
+    if (older.empty() || older.front()->msgId != target->msgId) return;
+    records.insert(records.begin(), older.begin(), older.end());
+    auto& transfers = talkSessionUtil2::getTalkSessionUtil();
+    for (std::size_t i = 0; i < older.size(); ++i) {
+      store::ConvRecord& record = *records[i];
+      talk->setTimeDisplay(record, static_cast<std::int32_t>(i));
+      chat::talkSessionUtil::setPropertyOfConvRecord(record);
+      transfers.setDownloadPropertyOfRecord(record);
+      transfers.setUploadPropertyOfRecord(record);
+    }
+    table->reloadData();
+    targetRow = talk->getIndexPathByIndex(0);
+    foundation::LogUtil::debug("JumpToReplayMsg 没有找到这条pinMsg ");
+  }
+  table->scrollToRow(targetRow, ui::TableViewScrollPosition::Middle, false);
+  shining(targetRow);
+}
+
+void ZRReplyOneMsgUtil::shining(ui::IndexPath indexPath) {
+  const auto table = chat::talkSessionViewController::getTalkSession()->chatTableView;
+  ui::TableViewCell* cell = table ? table->cellForRow(indexPath) : nullptr;
+  if (!cell) return;
+  // The cell may be reused or go while the flash runs: hold it.
+  auto held = std::static_pointer_cast<ui::TableViewCell>(cell->shared_from_this());
+  ui::animate(
+      kFlashIn, [&] { cell->setBackgroundColor(ui::Color::grey(kFlashWhite, kFlashAlpha)); },
+      [held](bool) { ui::animate(kFlashOut, [&] { held->setBackgroundColor(ui::Color::clearColor()); }); });
+}
+
+void installReplyServices() {
+  chat::updateRenderHooks([](chat::RenderHooks& hooks) {
+    hooks.parseReply = [](store::ConvRecord& record, const platform::Dictionary& body) {
+      ZRReplyOneMsgUtil::parseReply(record, body);
+    };
+  });
+}
+
+}  // namespace message
