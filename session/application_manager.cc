@@ -21,6 +21,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/reply_one_msg_util.h"
 #include "message/setting_remind_controller.h"
 #include "message/talk_session_util2.h"
 #include <algorithm>
@@ -164,6 +165,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installPrivateChat();
   files::installFileServices();
   broadcast::installRobotServices(C());
+  message::installReplyServices();
   message::installReminder();
   message::installBuilders();
   // The rights models live above the connection layer; it tells us each login.
