@@ -1,10 +1,12 @@
 // The launch installs the conversation builders' connection hook: a private
 // message from a new partner opens the private chat with its tip just above
-// the message; a plain one from a new partner gets no tip.
+// the message (the tip never joins the countdown); a plain one from a new
+// partner gets no tip.
 #include <gtest/gtest.h>
 
 #include "connection/private_chat_text.h"
 #include "connection/service_hooks.h"
+#include "message/ra_zevu_util.h"
 #include "message/talk_session_util2.h"
 #include "session/tests/session_test_env.h"
 
@@ -53,6 +55,7 @@ TEST_F(BuildersLaunchTest, ANewPrivateChatGetsItsTipFiveSecondsBeforeTheMessage)
     ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return stored().size() == k.rows.size(); }, 10)) << k.convId;
     EXPECT_EQ(stored(), k.rows) << k.convId;
   }
+  EXPECT_EQ(message::RaZevuUtilArc::getUtil().pendingCount(), 1u) << "the private message counts down, its tip never";
 }
 
 }  // namespace
