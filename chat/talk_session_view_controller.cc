@@ -6,9 +6,11 @@
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
 #include "connection/private_chat_text.h"
+#include "foundation/conn_events.h"
 #include "foundation/log_util.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "platform/notification_center.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
@@ -141,15 +143,56 @@ bool talkSessionViewController::saveMsgFromTulve() {
   return true;
 }
 
+namespace {
+
+bool sendStoredText(const store::ConvRecord& r) {
+  return connection::conn::getConn().sender().sendMsg(r.conv_id, r.conv_type, store::kMsgTypeText, r.msg_body,
+                                                     r.origin_msg_id, platform::intValueOf(r.msg_time),
+                                                     r.receiptMsgFlag);
+}
+
+}  // namespace
+
 bool talkSessionViewController::sendMsgFromTulve() {
   if (!tulveConvRecord || tulveConvRecord->msgId == 0) {
     foundation::LogUtil::debug("sendMsgFromTulve: no stored message to send");
     return false;
   }
-  const auto& r = *tulveConvRecord;
-  return connection::conn::getConn().sender().sendMsg(r.conv_id, r.conv_type, store::kMsgTypeText, r.msg_body,
-                                                     r.origin_msg_id, platform::intValueOf(r.msg_time),
-                                                     r.receiptMsgFlag);
+  auto record = tulveConvRecord;
+  if (record->conv_type != kTalkTypeGroup || record->conv_id != convId || last_msg_id != kGroupNotCreated) {
+    return sendStoredText(*record);
+  }
+  // The server must know the group before anything is sent to it.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(&groupCreationWait_);
+  center.addObserver(&groupCreationWait_, foundation::CONVERSATION_NOTIFICATION, {},
+                     [this, record](const platform::Notification& n) {
+                       auto payload = foundation::uVarloNotification::of(n);
+                       if (!payload) return;
+                       const int cmd = payload->cmdId();
+                       if (cmd != foundation::kGroupCreateSucceeded && cmd != foundation::kGroupCreateFailed &&
+                           cmd != foundation::kGroupCreateTimedOut) {
+                         return;
+                       }
+                       const bool ours = cmd == foundation::kGroupCreateTimedOut ||
+                                         (payload->info() && (*payload->info())[foundation::kConvIdInfoKey].stringValue() ==
+                                                                 record->conv_id);
+                       if (!ours) return;
+                       platform::NotificationCenter::defaultCenter().removeObserver(&groupCreationWait_);
+                       if (cmd != foundation::kGroupCreateSucceeded) {
+                         foundation::LogUtil::debug("sendMsgFromTulve: group " + record->conv_id +
+                                                    " was not created; the launched text stays unsent");
+                         return;
+                       }
+                       if (convId == record->conv_id) last_msg_id = 0;
+                       sendStoredText(*record);
+                     });
+  if (!connection::conn::getConn().createConversation(record->conv_id, titleStr, convEmps)) {
+    center.removeObserver(&groupCreationWait_);
+    foundation::LogUtil::debug("sendMsgFromTulve: the group " + record->conv_id + " could not be asked for");
+    return false;
+  }
+  return true;
 }
 
 platform::Status talkSessionViewController::setOpenArguments(const platform::Dictionary& arguments) {
@@ -174,6 +217,7 @@ void talkSessionViewController::resetForTesting() {
   sendTulveMsgOnAppear = false;
   forwardFileSender_ = nullptr;
   fileUploader_ = nullptr;
+  platform::NotificationCenter::defaultCenter().removeObserver(&groupCreationWait_);
 }
 
 }  // namespace chat

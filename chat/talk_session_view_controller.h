@@ -69,7 +69,10 @@ class talkSessionViewController : public platform::ui::ViewController,
   bool saveMsgFromTulve();
   // Sends the stored launched text as a typed text is sent. False when
   // nothing is stored or the connection did not take it (the row stays in
-  // state 0 and is sent again after the next login).
+  // state 0 and is sent again after the next login). In a group the server
+  // does not know yet (last_msg_id -1) the group is created first and the
+  // text follows its creation; a refused or timed-out creation leaves it
+  // unsent (logged).
   bool sendMsgFromTulve();
 
   platform::ui::Label* notBuiltLabel() const { return line_.get(); }
@@ -92,6 +95,8 @@ class talkSessionViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::Label> title_;
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
+  // Observer token of a launched text waiting for its group's creation.
+  int groupCreationWait_ = 0;
 };
 
 }  // namespace chat

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/talk_session_view_controller.h"
+#include "connection/group_features.h"
 #include "connection/private_chat_text.h"
 #include "connection/tests/notice_test_support.h"
 #include "message/lauch_chat_util.h"
@@ -26,6 +27,7 @@ class LaunchChatTest : public connection::testing::NoticePeerTest {
  protected:
   void SetUp() override {
     NoticePeerTest::SetUp();
+    connection::installGroupFeatures(c());  // group creation answers
     ASSERT_TRUE(loginAlice());
     window_->makeKeyAndVisible();
     root_ = std::make_shared<ui::ViewController>();
@@ -150,6 +152,18 @@ TEST_F(LaunchChatTest, OpenTypeZeroSendsWithoutShowingTheChat) {
   ASSERT_TRUE(waitFor([&] { return !sentTo(1003).empty(); }));
   EXPECT_EQ(sentTo(1003), std::vector<std::string>{"unseen note"});
   EXPECT_EQ(one("SELECT count(*) FROM conv_records WHERE conv_id='1003' AND msg_body='unseen note'"), "1");
+}
+
+TEST_F(LaunchChatTest, ATextForANewGroupFollowsTheGroupsCreationOnTheServer) {
+  ASSERT_TRUE(launch({"bob", "carol"}, "hello team", kLaunchSendUnseen));
+  const std::string groupId = util().newConvId;
+  // Sent to a group the server did not know, the text would be a fault the
+  // peer reports at tear-down.
+  ASSERT_TRUE(waitFor([&] { return !im().sent().empty(); }));
+  const auto sent = im().sent().back();
+  EXPECT_EQ(sent.groupId, groupId);
+  EXPECT_EQ(sent.text, "hello team");
+  EXPECT_EQ(talk()->last_msg_id, 0);
 }
 
 TEST_F(LaunchChatTest, APrivateChatsPreparedTextIsStoredAndWrappedAsATypedOne) {
