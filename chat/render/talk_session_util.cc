@@ -69,7 +69,21 @@ std::string talkSessionUtil::getLongMsgPath(const store::ConvRecord& record) {
   return receivedFilePath(connection::longMsgFileName(record.msg_body));
 }
 
+std::string talkSessionUtil::getFileName(const store::ConvRecord& record) {
+  const std::string& body = record.msg_body;
+  const std::string token = body.substr(0, body.find('_'));
+  const std::string& name = record.file_name;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return name + "_" + token;
+  const std::string stem = name.substr(0, dot);
+  if (token.find('.') != std::string::npos) return stem + "_" + token;
+  return stem + "_" + token + name.substr(dot);
+}
+
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
+  if (record.isRaZevuMsg()) {
+    if (auto copy = renderHooks().setRaZevuProperty) copy(record);
+  }
   preProcessTextMsg(record);
   switch (record.msg_type) {
     case store::kMsgTypePic: {
@@ -88,13 +102,10 @@ void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
       record.isAudioExist = receivedFileExists(record.file_name);
       break;
     case store::kMsgTypeFile:
-      record.isFileExists = receivedFileExists(record.file_name);
+      record.isFileExists = receivedFileExists(getFileName(record));
       break;
     default:
       break;
-  }
-  if (record.isRaZevuMsg()) {
-    if (auto copy = renderHooks().setRaZevuProperty) copy(record);
   }
 }
 

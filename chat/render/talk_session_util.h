@@ -41,8 +41,12 @@ class talkSessionUtil {
   // The long text in the received-files folder: "<body>.txt" (a body that
   // is not a plain name is kept under its digest, as the download did).
   static std::string getLongMsgPath(const store::ConvRecord& record);
-  // Prepares a record for display: the text body's JSON kinds, which of its
-  // files are on the device, and the private countdown.
+  // The local name of a received file: the name and the body's token (the
+  // body up to its first "_") as "<name>_<token>", "<stem>_<token>" when the
+  // token has a "." too, else "<stem>_<token>.<ext>".
+  static std::string getFileName(const store::ConvRecord& record);
+  // Prepares a record for display: the private countdown, the text body's
+  // JSON kinds, and which of its files are on the device.
   static void setPropertyOfConvRecord(store::ConvRecord& record);
   // A text body that parses as a JSON object of "type" "replyTo" goes to
   // the reply hook; a record that already has its reply model is left alone.

@@ -64,7 +64,7 @@ TEST_F(TalkSessionUtilTest, PreparingARecordFindsItsFiles) {
   touch("smallp2.png");
   touch("l1.txt");
   touch("v.amr");
-  touch("f.pdf");
+  touch("f_tok.pdf");
   struct Case {
     std::int32_t type;
     const char* body;
@@ -79,12 +79,25 @@ TEST_F(TalkSessionUtilTest, PreparingARecordFindsItsFiles) {
                         Case{7, "l1", "", &store::ConvRecord::isLongMsgExist, true},
                         Case{7, "l2", "", &store::ConvRecord::isLongMsgExist, false},
                         Case{2, "key", "v.amr", &store::ConvRecord::isAudioExist, true},
-                        Case{4, "key", "f.pdf", &store::ConvRecord::isFileExists, true},
-                        Case{4, "key", "g.pdf", &store::ConvRecord::isFileExists, false}}) {
+                        Case{4, "tok_123", "f.pdf", &store::ConvRecord::isFileExists, true},
+                        Case{4, "tok", "f.pdf", &store::ConvRecord::isFileExists, true},
+                        Case{4, "tok", "g.pdf", &store::ConvRecord::isFileExists, false}}) {
     auto r = record(k.type, k.body, k.fileName);
     (*r).*k.flag = !k.exists;  // a stale flag is replaced
     talkSessionUtil::setPropertyOfConvRecord(*r);
     EXPECT_EQ((*r).*k.flag, k.exists) << k.type << " " << k.body << " " << k.fileName;
+  }
+}
+
+TEST_F(TalkSessionUtilTest, ReceivedFilesAreNamedWithTheBodysToken) {
+  struct Case {
+    const char* body;
+    const char* fileName;
+    const char* local;
+  };
+  for (const Case& k : {Case{"tok_99", "report.pdf", "report_tok.pdf"}, Case{"tok", "README", "README_tok"},
+                        Case{"t.k_1", "a.b.txt", "a.b_t.k"}, Case{"", "x.doc", "x_.doc"}}) {
+    EXPECT_EQ(talkSessionUtil::getFileName(*record(4, k.body, k.fileName)), k.local) << k.body << " " << k.fileName;
   }
 }
 
