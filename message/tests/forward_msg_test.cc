@@ -180,6 +180,15 @@ TEST_F(ForwardMsgTest, AFileForwardedTwiceIsStoredTwiceAndSentAsAForwardedFileEa
   EXPECT_TRUE(uploaded_.empty());
 }
 
+TEST_F(ForwardMsgTest, AnImageTextKeepsItsTypeStoredAndLeavesAsAText) {
+  const std::string body = R"({"title":"Weekly offers","url":"http://example.invalid/o"})";
+  forward({toBob(store::kMsgTypeImgtxt, body)});
+  EXPECT_EQ(rows("1002"), std::vector<std::string>{"52|" + body + "|||1"});
+  ASSERT_TRUE(waitFor([&] { return !im().sent().empty(); }));
+  EXPECT_EQ(im().sent().back().type, store::kMsgTypeText);
+  EXPECT_EQ(im().sent().back().text, body);
+}
+
 TEST_F(ForwardMsgTest, WithNoChatOpenedTheChatTakesTheFirstTarget) {
   ASSERT_TRUE(talk()->convId.empty());
   forward({record(kTeam, 1, store::kMsgTypeText, "to the group"), toBob(store::kMsgTypeText, "to bob")});
