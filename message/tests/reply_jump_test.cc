@@ -3,9 +3,9 @@
 // and flashes its row on the test clock.
 #include <gtest/gtest.h>
 
+#include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "message/reply_one_msg_util.h"
-#include "platform/json.h"
 #include "platform/test_clock.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/table_view.h"
@@ -60,10 +60,8 @@ class ReplyJumpTest : public store::testing::ConvStoreTest {
     talk->convId = "g1";
     // The newest window, from 16 on, prepared as the rendering prepares it.
     talk->convRecordArray = dao().getConvRecordBy("g1", 100, 5);
-    for (const auto& record : talk->convRecordArray) {
-      auto body = platform::parseJson(record->msg_body);
-      if (body.ok() && body->isDictionary()) ZRReplyOneMsgUtil::parseReply(*record, body->dictionary());
-    }
+    installReplyServices();
+    for (const auto& record : talk->convRecordArray) chat::talkSessionUtil::setPropertyOfConvRecord(*record);
     table_ = std::make_shared<ui::TableView>(ui::Screen::bounds(), ui::TableViewStyle::Plain);
     table_->setDataSource(rows_);
     talk->chatTableView = table_;

@@ -5,7 +5,6 @@
 
 #include "chat/render/talk_session_util.h"
 #include "message/reply_one_msg_util.h"
-#include "platform/json.h"
 #include "session/tests/session_test_env.h"
 
 namespace session::testing {
@@ -20,8 +19,7 @@ TEST_F(ReplyLaunchTest, AReceivedReplyQuotesTheMessageItAnswers) {
   ASSERT_TRUE(waitReady());
   ASSERT_TRUE(waitLoginThreads());
   ASSERT_TRUE(waitIdle());
-  const auto parse = chat::renderHooks().parseReply;
-  ASSERT_TRUE(parse);
+  ASSERT_TRUE(chat::renderHooks().parseReply);
 
   testpeer::MessageSpec m;
   m.sender = 1002;
@@ -40,7 +38,7 @@ TEST_F(ReplyLaunchTest, AReceivedReplyQuotesTheMessageItAnswers) {
 
   auto records = dao.getConvRecordBy("1002", 10, 0);
   store::ConvRecord& received = *records[1];
-  parse(received, platform::parseJson(received.msg_body)->dictionary());
+  chat::talkSessionUtil::setPropertyOfConvRecord(received);  // as the chat shows it
   auto model = message::ZRReplyOneMsgUtil::replyModelOf(received);
   ASSERT_TRUE(model);
   EXPECT_EQ(received.msg_body, "@Bob yes");
