@@ -158,41 +158,62 @@ bool talkSessionViewController::sendMsgFromTulve() {
     foundation::LogUtil::debug("sendMsgFromTulve: no stored message to send");
     return false;
   }
-  auto record = tulveConvRecord;
-  if (record->conv_type != kTalkTypeGroup || record->conv_id != convId || last_msg_id != kGroupNotCreated) {
-    return sendStoredText(*record);
-  }
+  return sendTextMsg(tulveConvRecord);
+}
+
+bool talkSessionViewController::sendTextMsg(const std::shared_ptr<store::ConvRecord>& record) {
+  if (!record) return false;
+  auto& dao = store::uVarloDAO::getDatabase();
+  if (record->conv_type != kTalkTypeGroup || dao.isGroupCreate(record->conv_id)) return sendStoredText(*record);
   // The server must know the group before anything is sent to it.
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(&groupCreationWait_);
-  center.addObserver(&groupCreationWait_, foundation::CONVERSATION_NOTIFICATION, {},
-                     [this, record](const platform::Notification& n) {
-                       auto payload = foundation::uVarloNotification::of(n);
-                       if (!payload) return;
-                       const int cmd = payload->cmdId();
-                       if (cmd != foundation::kGroupCreateSucceeded && cmd != foundation::kGroupCreateFailed &&
-                           cmd != foundation::kGroupCreateTimedOut) {
-                         return;
-                       }
-                       const bool ours = cmd == foundation::kGroupCreateTimedOut ||
-                                         (payload->info() && (*payload->info())[foundation::kConvIdInfoKey].stringValue() ==
-                                                                 record->conv_id);
-                       if (!ours) return;
-                       platform::NotificationCenter::defaultCenter().removeObserver(&groupCreationWait_);
-                       if (cmd != foundation::kGroupCreateSucceeded) {
-                         foundation::LogUtil::debug("sendMsgFromTulve: group " + record->conv_id +
-                                                    " was not created; the launched text stays unsent");
-                         return;
-                       }
-                       if (convId == record->conv_id) last_msg_id = 0;
-                       sendStoredText(*record);
-                     });
-  if (!connection::conn::getConn().createConversation(record->conv_id, titleStr, convEmps)) {
-    center.removeObserver(&groupCreationWait_);
-    foundation::LogUtil::debug("sendMsgFromTulve: the group " + record->conv_id + " could not be asked for");
+  auto waiting = textsAwaitingGroup_.find(record->conv_id);
+  if (waiting != textsAwaitingGroup_.end()) {
+    waiting->second.push_back(record);
+    return true;
+  }
+  if (textsAwaitingGroup_.empty()) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &textsAwaitingGroup_, foundation::CONVERSATION_NOTIFICATION, {},
+        [this](const platform::Notification& n) { groupCreationAnswered(n); });
+  }
+  textsAwaitingGroup_[record->conv_id] = {record};
+  auto conv = dao.getConversationByConvId(record->conv_id);
+  const std::string title = conv ? conv->conv_title : record->conv_title;
+  if (!connection::conn::getConn().createConversation(record->conv_id, title, dao.getAllConvEmpBy(record->conv_id))) {
+    foundation::LogUtil::debug("sendTextMsg: the group " + record->conv_id + " could not be asked for");
+    textsAwaitingGroup_.erase(record->conv_id);
+    if (textsAwaitingGroup_.empty()) platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
     return false;
   }
   return true;
+}
+
+void talkSessionViewController::groupCreationAnswered(const platform::Notification& n) {
+  auto payload = foundation::uVarloNotification::of(n);
+  if (!payload) return;
+  const int cmd = payload->cmdId();
+  std::map<std::string, std::vector<std::shared_ptr<store::ConvRecord>>> answered;
+  if (cmd == foundation::kGroupCreateTimedOut) {
+    // The answer names no group: every waiting text stays unsent.
+    answered.swap(textsAwaitingGroup_);
+  } else if (cmd == foundation::kGroupCreateSucceeded || cmd == foundation::kGroupCreateFailed) {
+    const std::string groupId = payload->info() ? (*payload->info())[foundation::kConvIdInfoKey].stringValue() : "";
+    auto it = textsAwaitingGroup_.find(groupId);
+    if (it == textsAwaitingGroup_.end()) return;
+    answered.insert(textsAwaitingGroup_.extract(it));
+  } else {
+    return;
+  }
+  if (textsAwaitingGroup_.empty()) platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
+  for (const auto& [groupId, texts] : answered) {
+    if (cmd != foundation::kGroupCreateSucceeded) {
+      foundation::LogUtil::debug("sendTextMsg: group " + groupId + " was not created; " +
+                                 std::to_string(texts.size()) + " text(s) stay unsent");
+      continue;
+    }
+    if (convId == groupId) last_msg_id = 0;
+    for (const auto& text : texts) sendStoredText(*text);
+  }
 }
 
 platform::Status talkSessionViewController::setOpenArguments(const platform::Dictionary& arguments) {
@@ -217,7 +238,8 @@ void talkSessionViewController::resetForTesting() {
   sendTulveMsgOnAppear = false;
   forwardFileSender_ = nullptr;
   fileUploader_ = nullptr;
-  platform::NotificationCenter::defaultCenter().removeObserver(&groupCreationWait_);
+  platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
+  textsAwaitingGroup_.clear();
 }
 
 }  // namespace chat

@@ -5,12 +5,18 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chat/chat_screen_state.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"
+
+namespace platform {
+struct Notification;
+}  // namespace platform
 
 namespace platform::ui {
 class Label;
@@ -67,13 +73,16 @@ class talkSessionViewController : public platform::ui::ViewController,
   // private chat. False when there is no record, its body is blank or the
   // store refuses it.
   bool saveMsgFromTulve();
-  // Sends the stored launched text as a typed text is sent. False when
-  // nothing is stored or the connection did not take it (the row stays in
-  // state 0 and is sent again after the next login). In a group the server
-  // does not know yet (last_msg_id -1) the group is created first and the
-  // text follows its creation; a refused or timed-out creation leaves it
-  // unsent (logged).
+  // Sends the stored launched text as sendTextMsg does.
   bool sendMsgFromTulve();
+
+  // Sends a stored outgoing text as a typed text is sent. False when the
+  // connection did not take it (the row stays in state 0 and is sent again
+  // after the next login). To a group the server does not know yet (stored
+  // last_msg_id -1) the group is asked for first, with its stored title and
+  // members, and its texts follow the creation in order; a refused or
+  // timed-out creation leaves them unsent (logged).
+  bool sendTextMsg(const std::shared_ptr<store::ConvRecord>& record);
 
   platform::ui::Label* notBuiltLabel() const { return line_.get(); }
 
@@ -95,8 +104,9 @@ class talkSessionViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::Label> title_;
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
-  // Observer token of a launched text waiting for its group's creation.
-  int groupCreationWait_ = 0;
+  void groupCreationAnswered(const platform::Notification& n);
+  // Texts of groups being created on the server, by group id.
+  std::map<std::string, std::vector<std::shared_ptr<store::ConvRecord>>> textsAwaitingGroup_;
 };
 
 }  // namespace chat

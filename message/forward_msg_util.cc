@@ -3,7 +3,6 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
-#include "connection/msg_sender.h"
 #include "files/encrypt_file_manege.h"
 #include "foundation/display_formats.h"
 #include "foundation/folder_layout.h"
@@ -176,9 +175,8 @@ void ForwardMsgUtil::sendSingleForwardMsg(const std::shared_ptr<ConvRecord>& sto
   switch (stored->msg_type) {
     case store::kMsgTypeText:
     case store::kMsgTypeImgtxt:
-      connection::conn::getConn().sender().sendMsg(stored->conv_id, stored->conv_type, store::kMsgTypeText,
-                                                   stored->msg_body, stored->origin_msg_id,
-                                                   platform::intValueOf(stored->msg_time), 0);
+      // As a text, receipt flag 0 (the stored row's).
+      talk->sendTextMsg(stored);
       break;
     case store::kMsgTypeFile:
     case store::kMsgTypeVideo:

@@ -7,6 +7,7 @@
 
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
+#include "connection/group_features.h"
 #include "connection/tests/notice_test_support.h"
 #include "files/encrypt_file_manege.h"
 #include "foundation/folder_layout.h"
@@ -30,6 +31,7 @@ class ForwardMsgTest : public connection::testing::NoticePeerTest {
  protected:
   void SetUp() override {
     NoticePeerTest::SetUp();
+    connection::installGroupFeatures(c());  // group creation answers
     ASSERT_TRUE(loginAlice());
     foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
     auto& dao = store::uVarloDAO::getDatabase();
@@ -187,6 +189,23 @@ TEST_F(ForwardMsgTest, AnImageTextKeepsItsTypeStoredAndLeavesAsAText) {
   ASSERT_TRUE(waitFor([&] { return !im().sent().empty(); }));
   EXPECT_EQ(im().sent().back().type, store::kMsgTypeText);
   EXPECT_EQ(im().sent().back().text, body);
+}
+
+TEST_F(ForwardMsgTest, TextsForAGroupTheServerDoesNotKnowFollowItsCreationInOrder) {
+  auto& dao = store::uVarloDAO::getDatabase();
+  dao.addConversation({platform::Dictionary{
+      {"conv_id", "g-new"}, {"conv_type", "1"}, {"conv_title", "New"}, {"create_emp_id", "1001"}, {"last_msg_id", "-1"}}});
+  dao.addConvEmp({platform::Dictionary{{"conv_id", "g-new"}, {"emp_id", 1001}},
+                  platform::Dictionary{{"conv_id", "g-new"}, {"emp_id", 1002}},
+                  platform::Dictionary{{"conv_id", "g-new"}, {"emp_id", 1003}}});
+  forward({record("g-new", 1, store::kMsgTypeText, "first"), record("g-new", 1, store::kMsgTypeText, "second")});
+  // Sent to a group the server did not know, the texts would be faults the
+  // peer reports at tear-down.
+  ASSERT_TRUE(waitFor([&] { return im().sent().size() == 2; }));
+  EXPECT_EQ(im().sent()[0].groupId, "g-new");
+  EXPECT_EQ(im().sent()[0].text, "first");
+  EXPECT_EQ(im().sent()[1].text, "second");
+  EXPECT_TRUE(dao.isGroupCreate("g-new"));
 }
 
 TEST_F(ForwardMsgTest, WithNoChatOpenedTheChatTakesTheFirstTarget) {
