@@ -176,8 +176,11 @@ store::ConvRecord::Size ZRReplyOneMsgUtil::sizeOfReplyRecord(store::ConvRecord& 
   options.maxWidth = screenWidth - kReplyTextInset;
   model->replayMsgHeight = static_cast<float>(
       ui::textMeasurer()->measure(record.msg_body, ui::Font::systemFont(chatFontSize()), options).height);
-  return {screenWidth - kRowInset,
-          static_cast<double>(model->senderNameHeight) + model->sendMsgHeight + kRowGaps + model->replayMsgHeight};
+  const store::ConvRecord::Size size{
+      screenWidth - kRowInset,
+      static_cast<double>(model->senderNameHeight) + model->sendMsgHeight + kRowGaps + model->replayMsgHeight};
+  record.setMsgSize(size);
+  return size;
 }
 
 void ZRReplyOneMsgUtil::addJumpToViewGesture(ui::View& cell) {

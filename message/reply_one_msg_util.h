@@ -73,9 +73,9 @@ class ZRReplyOneMsgUtil {
   static bool parseReply(store::ConvRecord& record, const platform::Dictionary& body);
   // The record's model, or null.
   static std::shared_ptr<ReplyOneMsgModelArc> replyModelOf(const store::ConvRecord& record);
-  // Fills the model's heights and answers the row's message size: screen
-  // width − 111 by senderNameHeight + sendMsgHeight + 11 + replayMsgHeight.
-  // Zero for a record without a model.
+  // Fills the model's heights and the record's msgSize, and answers that
+  // size: screen width − 111 by senderNameHeight + sendMsgHeight + 11 +
+  // replayMsgHeight. Zero (nothing set) for a record without a model.
   static store::ConvRecord::Size sizeOfReplyRecord(store::ConvRecord& record);
 
   // A tap on the cell's quoted block (tag 1301) runs JumpToReplayMsg.

@@ -191,17 +191,21 @@ TEST_F(ReplyBodyTest, HeightsOfTheReplyRow) {
     std::string quote;
     std::string reply;
     std::int32_t fontSize;  // 0: not chosen
+    bool followSystem;      // the system's body size (17 on this device)
     float senderHeight;
     float quoteHeight;
     double replyHeight;  // lines × 1.2 × font size
   };
   const Case cases[] = {
-      {"Bob", oneLine, "ok", 0, 25, 25, 1.2 * 16},
-      {twoLines, twoLines, "ok", 22, 50, 50, 1.2 * 22},
-      {"Bob", twoLines, std::string(static_cast<std::size_t>((screen - 131) / 8) + 1, 'b'), 16, 25, 50, 2 * 1.2 * 16},
+      {"Bob", oneLine, "ok", 0, false, 25, 25, 1.2 * 16},
+      {twoLines, twoLines, "ok", 22, false, 50, 50, 1.2 * 22},
+      {"Bob", twoLines, std::string(static_cast<std::size_t>((screen - 131) / 8) + 1, 'b'), 16, false, 25, 50,
+       2 * 1.2 * 16},
+      {"Bob", oneLine, "ok", 22, true, 25, 25, 1.2 * 17},
   };
   for (const Case& c : cases) {
     foundation::UserDefaults::setIntValueWithKey("custom_font_size", c.fontSize);
+    foundation::UserDefaults::setStringValueWithKey("refer_os_font_size", platform::Value(c.followSystem));
     auto reply = record(store::kMsgTypeText, "");
     ASSERT_TRUE(ZRReplyOneMsgUtil::parseReply(*reply, replyBody(4040, "1", c.reply)));
     auto model = ZRReplyOneMsgUtil::replyModelOf(*reply);
@@ -214,6 +218,7 @@ TEST_F(ReplyBodyTest, HeightsOfTheReplyRow) {
     EXPECT_NEAR(model->replayMsgHeight, c.replyHeight, 1e-4) << c.reply;
     EXPECT_EQ(size.width, screen - 111);
     EXPECT_NEAR(size.height, c.senderHeight + c.quoteHeight + 11 + c.replyHeight, 1e-4);
+    EXPECT_EQ(reply->msgSize(), size);
   }
   auto plain = record(store::kMsgTypeText, "x");
   EXPECT_EQ(ZRReplyOneMsgUtil::sizeOfReplyRecord(*plain), store::ConvRecord::Size{});
