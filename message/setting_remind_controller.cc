@@ -1,5 +1,7 @@
 #include "message/setting_remind_controller.h"
 
+#include <limits>
+
 #include "connection/conn.h"
 #include "connection/service_hooks.h"
 #include "platform/clock.h"
@@ -35,13 +37,16 @@ void settingRemindController::checkRemindType() {
   curtime_ = platform::wallNow();
   const bool voice = userinfo_ && userinfo_->voiceFlag == 1;
   const bool vibrate = userinfo_ && userinfo_->vibrateFlag == 1;
+  // A clock set back puts the last alert in the future: the window counts as
+  // passed, or no message would alert until the clock caught up again.
+  const double since = curtime_ >= oldtime_ ? curtime_ - oldtime_ : std::numeric_limits<double>::infinity();
   if (voice) {
-    if (curtime_ - oldtime_ < kRemindInterval) return;
+    if (since < kRemindInterval) return;
     if (soundFlag_ == 1) SystemSound::play(kRemindSoundOther);
     if (soundFlag_ == 2) SystemSound::play(kRemindSoundOpenConv);
     oldtime_ = curtime_;
     if (vibrate) SystemSound::vibrate();
-  } else if (vibrate && curtime_ - oldtime_ > kRemindInterval) {
+  } else if (vibrate && since > kRemindInterval) {
     SystemSound::vibrate();
     oldtime_ = curtime_;
   }

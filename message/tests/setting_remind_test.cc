@@ -81,6 +81,18 @@ TEST_F(SettingRemindTest, OneAlertPerWindowAsThePreferencesSay) {
   c().userId.set("");
 }
 
+TEST_F(SettingRemindTest, AClockSetBackDoesNotSilenceTheAlerts) {
+  holdOrgStamps("1001");
+  c().userId.set("1001");
+  prefer(1, 0);
+  remind().remind(1);
+  clock_.clock().setWallBase(platform::wallNow() - platform::monotonicNow() - 3600);
+  runFor(0.5);
+  remind().remind(1);
+  EXPECT_EQ(SystemSound::played().size(), 2u);
+  c().userId.set("");
+}
+
 TEST_F(SettingRemindTest, TheRoadPlaysTheOpenConversationsSoundOnlyWhileActive) {
   ASSERT_TRUE(loginAlice());
   installReminder();
