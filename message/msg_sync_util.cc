@@ -24,13 +24,13 @@ MsgSyncUtil::MsgSyncUtil() {
 std::int32_t MsgSyncUtil::getMsgSyncFlag() const { return connection::conn::getConn().userRcvMsgFlag.load(); }
 
 void MsgSyncUtil::setMsgSyncFlag(std::int32_t flag, ResultBlock handler) {
-  setMsgSyncFlagResultBlock_ = std::move(handler);
   if (flag != 0 && flag != 1) {
-    // Nothing is sent, so an earlier change still waiting keeps waiting.
-    const ResultBlock block = setMsgSyncFlagResultBlock_;
-    if (block) block(-1, "参数不正确");
+    // Nothing is sent: a change still waiting keeps its own handler, which
+    // hears its answer, and this one hears only the refusal.
+    if (handler) handler(-1, "参数不正确");
     return;
   }
+  setMsgSyncFlagResultBlock_ = std::move(handler);
   foundation::UserTipsUtil::showLoadingView(foundation::StringUtil::getLocalizableString("please_wait"));
   userMsgSyncFlag_ = flag;
   if (!connection::conn::getConn().modifyUserInfo(kMsgSyncUserInfoType, std::to_string(flag))) {

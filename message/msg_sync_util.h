@@ -36,7 +36,8 @@ class MsgSyncUtil {
   MsgSyncUtil& operator=(const MsgSyncUtil&) = delete;
 
   std::int32_t getMsgSyncFlag() const;
-  // flag 0 or 1; `handler` (may be empty) hears the outcome once.
+  // flag 0 or 1; `handler` (may be empty) hears the outcome once. Any other
+  // value is refused at once and leaves a waiting change as it is.
   void setMsgSyncFlag(std::int32_t flag, ResultBlock handler);
   void handleCmd(const platform::Notification& notification);
 

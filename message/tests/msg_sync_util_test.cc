@@ -43,14 +43,14 @@ TEST_F(MsgSyncUtilTest, TheServersAnswerCompletesTheChangeOnce) {
   ASSERT_TRUE(loginAlice());
   struct Case {
     ProfileChangeAnswer answer;
-    double waitAfterSend;  // virtual seconds before the outcome is checked
+    double waitAfterSend;  // virtual seconds before the outcome is checked (after 29.5 s for silence)
     std::string expected;
     int flagAfter;
   };
   const Case cases[] = {
       {ProfileChangeAnswer::Accepted, 1, "0 设置成功", 1},
       {ProfileChangeAnswer::Refused, 1, "-1 " + text("usual_failed_to_modify"), 1},
-      {ProfileChangeAnswer::Silent, 30.5, "-1 " + text("modifyGroupName_modify_timeout"), 1},
+      {ProfileChangeAnswer::Silent, 1, "-1 " + text("modifyGroupName_modify_timeout"), 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.answer));
@@ -103,6 +103,18 @@ TEST_F(MsgSyncUtilTest, OnlyItsOwnPendingChangeTakesAnAnswer) {
   runFor(1);
   EXPECT_EQ(c().userRcvMsgFlag.load(), 1);
   EXPECT_FALSE(util().isWaitingForAnswer());
+
+  // A refused value while a change waits: each handler hears its own
+  // outcome, once.
+  c().userRcvMsgFlag = 0;
+  auto waiting = ask(1);
+  auto refused = ask(2);
+  EXPECT_TRUE(util().isWaitingForAnswer());
+  runFor(1);
+  EXPECT_EQ(*refused, std::vector<std::string>{"-1 参数不正确"});
+  EXPECT_EQ(*waiting, std::vector<std::string>{"0 设置成功"});
+  EXPECT_EQ(c().userRcvMsgFlag.load(), 1);
+  EXPECT_EQ(changesSent(), 3u);
 }
 
 TEST_F(MsgSyncUtilTest, NoSessionNoRequest) {
