@@ -80,7 +80,8 @@ bool LauchChatUtil::lauchChatWithUserAccounts(const std::vector<std::string>& ac
   if (!foundation::StringUtil::trimString(msg).empty()) {
     parm.hasMessage = true;
     parm.messageStr = msg;
-    launchLog("有消息参数:" + msg);
+    // Its length only: the text is the user's message.
+    launchLog("有消息参数: length " + std::to_string(msg.size()));
   }
   if (openType == kLaunchSendUnseen && !parm.hasMessage) {
     launchLog("消息为空，并且不打开会话，属于参数错误");
@@ -118,37 +119,49 @@ void LauchChatUtil::openSelectMember(const LaunchChatParm& parm) {
 
 bool LauchChatUtil::openTalksession(LaunchChatParm& parm) {
   auto talk = chat::talkSessionViewController::getTalkSession();
-  talk->fromType = chat::kFromLaunchedChat;
+  // Sent unseen while the chat screen is on a navigation stack: that chat
+  // keeps its conversation, or the user's next text in it would go to this
+  // one. The stored text carries its own conversation.
+  const bool retarget = parm.openType != kLaunchSendUnseen || !talk->navigationController();
+  std::vector<std::shared_ptr<Emp>> convEmps;
+  std::optional<std::int32_t> lastMsgId;
   auto& c = connection::conn::getConn();
   if (parm.empArray.size() < 2) {
     const auto& emp = *parm.empArray.front();
     newConvType = chat::kTalkTypeSingle;
     newConvId = std::to_string(emp.emp_id);
     newConvTitle = emp.emp_name().value_or(newConvId);
-    talk->convEmps = parm.empArray;
+    convEmps = parm.empArray;
     launchLog("会话为单聊类型");
     talkSessionUtil2::getTalkSessionUtil().createSingleConversation(newConvId, newConvTitle);
   } else {
     launchLog("会话为群聊类型");
     newConvType = chat::kTalkTypeGroup;
-    auto members = parm.empArray;
-    members.push_back(currentUser());
-    talk->convEmps = members;
-    if (auto found = store::uVarloDAO::getDatabase().searchConvsationByConvEmps(members)) {
+    convEmps = parm.empArray;
+    convEmps.push_back(currentUser());
+    if (auto found = store::uVarloDAO::getDatabase().searchConvsationByConvEmps(convEmps)) {
       newConvId = found->conv_id;
       newConvTitle = found->conv_title;
-      talk->last_msg_id = found->last_msg_id;
+      lastMsgId = found->last_msg_id;
       launchLog(found->last_msg_id == chat::kGroupNotCreated ? "群聊已经存在，但还未真正创建"
                                                              : "群聊已经存在，并已经创建");
     } else {
       const std::string now = c.getSCurrentTime();
-      newConvTitle = talkSessionUtil2::getDefaultTitle(kConvTypeGroup, members);
+      newConvTitle = talkSessionUtil2::getDefaultTitle(kConvTypeGroup, convEmps);
       newConvId = talkSessionUtil2::getNewConvIdByNowTime(now);
-      talk->last_msg_id = chat::kGroupNotCreated;
-      talkSessionUtil2::createConversation(kConvTypeGroup, newConvId, newConvTitle, now, members, 0);
+      lastMsgId = chat::kGroupNotCreated;
+      talkSessionUtil2::createConversation(kConvTypeGroup, newConvId, newConvTitle, now, convEmps, 0);
       launchLog("群聊不存在，先在本地创建");
     }
   }
+  if (retarget) {
+    talk->fromType = chat::kFromLaunchedChat;
+    talk->convEmps = std::move(convEmps);
+    if (lastMsgId) talk->last_msg_id = *lastMsgId;
+  }
+  // Only this launch's text may be sent when the chat appears: an earlier
+  // one whose chat never appeared would otherwise go out again.
+  talk->sendTulveMsgOnAppear = false;
   if (parm.hasMessage) {
     auto record = std::make_shared<store::ConvRecord>();
     record->conv_id = newConvId;
@@ -163,9 +176,11 @@ bool LauchChatUtil::openTalksession(LaunchChatParm& parm) {
       talk->sendTulveMsgOnAppear = true;
     }
   }
-  talk->titleStr = newConvTitle;
-  talk->talkType = newConvType;
-  talk->convId = newConvId;
+  if (retarget) {
+    talk->titleStr = newConvTitle;
+    talk->talkType = newConvType;
+    talk->convId = newConvId;
+  }
   if (parm.openType != kLaunchSendUnseen) {
     talk->needUpdateTag = true;
     push(parm.viewController, talk);

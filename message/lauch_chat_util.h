@@ -60,7 +60,8 @@ class LauchChatUtil {
 
   // True when the request was carried out. Refused: no screen; open type 0
   // without a message; an account unknown or the user's own; neither
-  // accounts nor the picker flag.
+  // accounts nor the picker flag. Open type 0 leaves a chat screen that is
+  // on a navigation stack showing its own conversation.
   bool lauchChatWithUserAccounts(const std::vector<std::string>& accounts, const std::string& msg,
                                  std::int32_t openType, bool isSelect,
                                  std::shared_ptr<platform::ui::ViewController> viewController);

@@ -9,6 +9,7 @@
 #include "connection/group_features.h"
 #include "connection/private_chat_text.h"
 #include "connection/tests/notice_test_support.h"
+#include "foundation/log_util.h"
 #include "message/lauch_chat_util.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/navigation_controller.h"
@@ -125,7 +126,20 @@ TEST_F(LaunchChatTest, TwoAccountsMakeAGroupOfThreeFoundAgainOnARepeat) {
 }
 
 TEST_F(LaunchChatTest, OneAccountOpensTheSingleChatAndSendsWhenItAppears) {
+  // The logged-in user's log, taken for the launch.
+  struct Lines final : foundation::AgentLogRoute {
+    std::string text;
+    bool debug(std::string_view line) override {
+      text += line;
+      return true;
+    }
+  };
+  auto log = std::make_shared<Lines>();
+  foundation::LogUtil::setAgentLogRoute(log);
   ASSERT_TRUE(launch({"BOB"}, "hello from the launcher", kLaunchShowAndSend));
+  c().installServices();
+  EXPECT_NE(log->text.find("有消息参数"), std::string::npos) << log->text;
+  EXPECT_EQ(log->text.find("hello from the launcher"), std::string::npos) << "the user's text is not logged";
   EXPECT_EQ(talk()->fromType, chat::kFromLaunchedChat);
   EXPECT_EQ(talk()->talkType, chat::kTalkTypeSingle);
   EXPECT_EQ(talk()->convId, "1002");
@@ -152,6 +166,33 @@ TEST_F(LaunchChatTest, OpenTypeZeroSendsWithoutShowingTheChat) {
   ASSERT_TRUE(waitFor([&] { return !sentTo(1003).empty(); }));
   EXPECT_EQ(sentTo(1003), std::vector<std::string>{"unseen note"});
   EXPECT_EQ(one("SELECT count(*) FROM conv_records WHERE conv_id='1003' AND msg_body='unseen note'"), "1");
+}
+
+TEST_F(LaunchChatTest, AnUnseenSendLeavesTheOpenChatOnItsConversation) {
+  talk()->convId = "1002";
+  talk()->titleStr = "Bob Lind";
+  nav_->pushViewController(talk(), false);
+  driver_.settle();
+  ASSERT_TRUE(launch({"carol"}, "unseen note", kLaunchSendUnseen));
+  ASSERT_TRUE(waitFor([&] { return !sentTo(1003).empty(); }));
+  EXPECT_EQ(sentTo(1003), std::vector<std::string>{"unseen note"});
+  EXPECT_EQ(talk()->convId, "1002");
+  EXPECT_EQ(talk()->titleStr, "Bob Lind");
+  EXPECT_EQ(talk()->fromType, 0);
+  EXPECT_TRUE(talk()->convEmps.empty());
+}
+
+TEST_F(LaunchChatTest, AnEarlierTextWhoseChatNeverAppearedIsNotSentAgain) {
+  // A caller outside any navigation stack: the chat cannot be shown.
+  auto bare = std::make_shared<ui::ViewController>();
+  ASSERT_TRUE(util().lauchChatWithUserAccounts({"bob"}, "never shown", kLaunchShowAndSend, false, bare));
+  ASSERT_TRUE(launch({"carol"}, "unseen note", kLaunchSendUnseen));
+  ASSERT_TRUE(waitFor([&] { return !sentTo(1003).empty(); }));
+  nav_->pushViewController(talk(), false);
+  driver_.settle();
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(sentTo(1003), std::vector<std::string>{"unseen note"});
+  EXPECT_TRUE(sentTo(connection::testing::kBob).empty());
 }
 
 TEST_F(LaunchChatTest, ATextForANewGroupFollowsTheGroupsCreationOnTheServer) {
