@@ -3,6 +3,8 @@
 // and flashes its row on the test clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "message/reply_one_msg_util.h"
@@ -55,18 +57,25 @@ class ReplyJumpTest : public store::testing::ConvStoreTest {
                                R"(","content":"@Bob re"})";
       dao().addConvRecord_temp(msg("g1", 1001, reply, "400", body));
     }
+    for (const char* origin : {"501", "502"}) dao().addConvRecord_temp(msg("g1", 2002, origin, "500"));
     auto talk = talkSessionViewController::getTalkSession();
     talk->talkType = chat::kTalkTypeGroup;
     talk->convId = "g1";
-    // The newest window, from 16 on, prepared as the rendering prepares it.
-    talk->convRecordArray = dao().getConvRecordBy("g1", 100, 5);
     installReplyServices();
-    for (const auto& record : talk->convRecordArray) chat::talkSessionUtil::setPropertyOfConvRecord(*record);
     table_ = std::make_shared<ui::TableView>(ui::Screen::bounds(), ui::TableViewStyle::Plain);
     table_->setDataSource(rows_);
     talk->chatTableView = table_;
     window_->makeKeyAndVisible();
     window_->addSubview(table_);
+    // The newest window, from 16 on.
+    show(100);
+  }
+  // Shows `count` records from 16 on, prepared as the rendering prepares
+  // them.
+  void show(std::int32_t count) {
+    auto talk = talkSessionViewController::getTalkSession();
+    talk->convRecordArray = dao().getConvRecordBy("g1", count, 5);
+    for (const auto& record : talk->convRecordArray) chat::talkSessionUtil::setPropertyOfConvRecord(*record);
     table_->reloadData();
     driver_.settle();
   }
@@ -142,13 +151,28 @@ TEST_F(ReplyJumpTest, AnOlderMessageLoadsExactlyTheRecordsUpToTheShownOnes) {
   EXPECT_EQ(ui::animationsInFlight(), 0u);
 }
 
+TEST_F(ReplyJumpTest, AWindowShortOfTheNewestLoadsTheSameRecords) {
+  // As opened at a search hit: the two newest records are not shown.
+  show(18);
+  const auto before = shownOrigins();
+  ASSERT_EQ(before.back(), "999");
+  tapReply("912");
+  auto expected = std::vector<std::string>{"12", "13", "14", "15"};
+  expected.insert(expected.end(), before.begin(), before.end());
+  EXPECT_EQ(shownOrigins(), expected);
+}
+
 TEST_F(ReplyJumpTest, AQuoteNotOnThisDeviceDoesNothing) {
   const auto before = shownOrigins();
   tapReply("999");
   EXPECT_EQ(shownOrigins(), before);
   EXPECT_EQ(table_->contentOffset().y, offsetBeforeTap_);
   EXPECT_EQ(ui::animationsInFlight(), 0u);
-  auto model = ZRReplyOneMsgUtil::replyModelOf(*talkSessionViewController::getTalkSession()->convRecordArray.back());
+  const auto& shown = talkSessionViewController::getTalkSession()->convRecordArray;
+  auto reply = std::find_if(shown.begin(), shown.end(), [](const auto& r) { return r->localSrcMsgId == "999"; });
+  ASSERT_NE(reply, shown.end());
+  auto model = ZRReplyOneMsgUtil::replyModelOf(**reply);
+  ASSERT_TRUE(model);
   EXPECT_EQ(model->sendMsgBody, kUnknownMessage);
 }
 
