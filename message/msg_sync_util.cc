@@ -6,6 +6,7 @@
 #include "foundation/log_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "platform/notification_center.h"
+#include "platform/timer.h"
 
 namespace message {
 
@@ -35,11 +36,24 @@ void MsgSyncUtil::setMsgSyncFlag(std::int32_t flag, ResultBlock handler) {
   userMsgSyncFlag_ = flag;
   if (!connection::conn::getConn().modifyUserInfo(kMsgSyncUserInfoType, std::to_string(flag))) {
     foundation::LogUtil::debug("MsgSyncUtil setMsgSyncFlag,request not sent");
-    waiting_ = false;
+    stopWaiting();
     finish(-1, foundation::StringUtil::getLocalizableString("specialChoose_request_failed"));
     return;
   }
   waiting_ = true;
+  if (answerTimer_) answerTimer_->invalidate();
+  answerTimer_ = platform::Timer::schedule(kMsgSyncAnswerTimeout, false, [this](platform::Timer&) {
+    if (!waiting_) return;
+    foundation::LogUtil::debug("MsgSyncUtil setMsgSyncFlag,no answer");
+    stopWaiting();
+    finish(-1, foundation::StringUtil::getLocalizableString("modifyGroupName_modify_timeout"));
+  });
+}
+
+void MsgSyncUtil::stopWaiting() {
+  waiting_ = false;
+  if (answerTimer_) answerTimer_->invalidate();
+  answerTimer_.reset();
 }
 
 void MsgSyncUtil::handleCmd(const platform::Notification& notification) {
@@ -47,16 +61,16 @@ void MsgSyncUtil::handleCmd(const platform::Notification& notification) {
   if (!payload || !waiting_) return;
   switch (payload->cmdId()) {
     case foundation::kModifyUserSucceeded:
-      waiting_ = false;
+      stopWaiting();
       connection::conn::getConn().userRcvMsgFlag = userMsgSyncFlag_;
       finish(0, "设置成功");
       break;
     case foundation::kModifyUserFailed:
-      waiting_ = false;
+      stopWaiting();
       finish(-1, foundation::StringUtil::getLocalizableString("usual_failed_to_modify"));
       break;
     case foundation::kRequestTimedOut:
-      waiting_ = false;
+      stopWaiting();
       finish(-1, foundation::StringUtil::getLocalizableString("modifyGroupName_modify_timeout"));
       break;
     default:
@@ -74,7 +88,7 @@ void MsgSyncUtil::finish(std::int32_t result, const std::string& text) {
 void MsgSyncUtil::resetForTesting() {
   userMsgSyncFlag_ = 0;
   setMsgSyncFlagResultBlock_ = nullptr;
-  waiting_ = false;
+  stopWaiting();
 }
 
 }  // namespace message

@@ -8,21 +8,27 @@
 // changes (the own logo) are answered the same way, so an answer is taken
 // only while a change of this class is waiting for one; the first answer
 // then completes it. A second call before the answer replaces the handler
-// and the flag asked for. Main thread.
+// and the flag asked for. A change unanswered for 30 s ends as timed out
+// even when another request's answer stopped the connection's timer. Main
+// thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
 struct Notification;
+class Timer;
 }
 
 namespace message {
 
 // The user-information type of the message-sync flag.
 inline constexpr int kMsgSyncUserInfoType = 12;
+// How long a change waits for its answer, as the connection's request timer.
+inline constexpr double kMsgSyncAnswerTimeout = 30;
 
 class MsgSyncUtil {
  public:
@@ -48,10 +54,14 @@ class MsgSyncUtil {
  private:
   MsgSyncUtil();
   void finish(std::int32_t result, const std::string& text);
+  void stopWaiting();
 
   std::int32_t userMsgSyncFlag_ = 0;
   ResultBlock setMsgSyncFlagResultBlock_;
   bool waiting_ = false;
+  // The connection's one request timer is restarted by any request and
+  // stopped by any answer, so a change keeps its own.
+  std::shared_ptr<platform::Timer> answerTimer_;
 };
 
 }  // namespace message

@@ -117,6 +117,24 @@ TEST_F(MsgSyncUtilTest, OnlyItsOwnPendingChangeTakesAnAnswer) {
   EXPECT_EQ(changesSent(), 3u);
 }
 
+TEST_F(MsgSyncUtilTest, AnotherRequestsAnswerDoesNotLeaveTheChangeWaitingForEver) {
+  ASSERT_TRUE(loginAlice());
+  im().setProfileChangeAnswer(ProfileChangeAnswer::Silent);
+  auto heard = ask(1);
+  runFor(5);
+  // The connection has one request timer: the details request restarts it
+  // and its answer stops it.
+  ASSERT_TRUE(c().getUserInfo(1002));
+  runFor(24.5);
+  EXPECT_TRUE(heard->empty());
+  EXPECT_TRUE(blocking());
+  runFor(1);
+  EXPECT_EQ(*heard, std::vector<std::string>{"-1 " + text("modifyGroupName_modify_timeout")});
+  EXPECT_FALSE(blocking());
+  EXPECT_FALSE(util().isWaitingForAnswer());
+  EXPECT_EQ(c().userRcvMsgFlag.load(), 0);
+}
+
 TEST_F(MsgSyncUtilTest, NoSessionNoRequest) {
   auto heard = ask(1);
   EXPECT_EQ(*heard, std::vector<std::string>{"-1 " + text("specialChoose_request_failed")});
