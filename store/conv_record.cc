@@ -50,6 +50,15 @@ void ConvRecord::setRaZevuConvTest(std::function<bool(const std::string&)> test)
   t.test = std::move(test);
 }
 
+std::string receivedFileNameOf(std::string_view fileName, std::string_view body) {
+  const std::string token(body.substr(0, body.find('_')));
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return std::string(fileName) + "_" + token;
+  const std::string stem(fileName.substr(0, dot));
+  if (token.find('.') != std::string::npos) return stem + "_" + token;
+  return stem + "_" + token + std::string(fileName.substr(dot));
+}
+
 bool ConvRecord::isRaZevuMsg() const {
   if (conv_type != 0) return false;
   std::function<bool(const std::string&)> test;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/value.h"
 
@@ -50,6 +51,12 @@ class RobotAnswer {
   virtual std::int32_t msgType() const = 0;
   virtual std::size_t imgtxtCount() const = 0;  // items of its image-text list
 };
+
+// The name a file message's file is kept under in the received-files
+// folder: the file name with the body's token (the body up to its first
+// "_") as "<stem>_<token>.<ext>"; "<name>_<token>" when the name has no
+// extension, "<stem>_<token>" when the token has a "." itself.
+std::string receivedFileNameOf(std::string_view fileName, std::string_view body);
 
 class ConvRecord {
  public:

@@ -456,7 +456,8 @@ std::vector<std::string> ConvDAO::deletableMsgFiles(const Dictionary& row) {
       names.push_back(row["file_name"].stringValue());
       break;
     case kMsgTypeFile:
-      if (canDeleteFile(row)) names.push_back(row["file_name"].stringValue());
+      // Kept under its file name joined with the body's token.
+      if (canDeleteFile(row)) names.push_back(receivedFileNameOf(row["file_name"].stringValue(), body));
       break;
     case kMsgTypeLongMsg:
       if (isPlainName(body) && canDeleteFile(row)) names.push_back(body + ".txt");

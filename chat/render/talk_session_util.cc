@@ -70,14 +70,8 @@ std::string talkSessionUtil::getLongMsgPath(const store::ConvRecord& record) {
 }
 
 std::string talkSessionUtil::getFileName(const store::ConvRecord& record) {
-  const std::string& body = record.msg_body;
-  const std::string token = body.substr(0, body.find('_'));
-  const std::string& name = record.file_name;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return name + "_" + token;
-  const std::string stem = name.substr(0, dot);
-  if (token.find('.') != std::string::npos) return stem + "_" + token;
-  return stem + "_" + token + name.substr(dot);
+  // The store removes the file under the same name.
+  return store::receivedFileNameOf(record.file_name, record.msg_body);
 }
 
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/notification_util.h"
 #include "platform/json.h"
@@ -107,7 +108,9 @@ class RaZevuCountdownTest : public ConvStoreTest {
     const std::string body = type == store::kMsgTypeText ? "secret" : "key" + origin;
     Dictionary m = msg("m_2002", sender, origin, origin, body, type);
     m.set("file_size", size);
-    m.set("file_name", type == store::kMsgTypeRecord ? "v" + origin + ".amr" : "");
+    m.set("file_name", type == store::kMsgTypeRecord ? "v" + origin + ".amr"
+                       : type == store::kMsgTypeFile ? "report.pdf"
+                                                     : "");
     m.set("receipt_msg_flag", store::kDavediMsgFlag);
     const auto stored = dao().addConvRecord_temp(m);
     EXPECT_TRUE(stored);
@@ -122,6 +125,7 @@ class RaZevuCountdownTest : public ConvStoreTest {
     if (!r) return {};
     if (r->msg_type == store::kMsgTypePic) return {r->msg_body + ".png", "small" + r->msg_body + ".png"};
     if (r->msg_type == store::kMsgTypeRecord) return {r->file_name};
+    if (r->msg_type == store::kMsgTypeFile) return {chat::talkSessionUtil::getFileName(*r)};
     return {};
   }
   static std::string folder() { return foundation::StringUtil::newRcvFilePath(); }
@@ -148,6 +152,7 @@ TEST_F(RaZevuCountdownTest, AReadMessageCountsDownAndGoesWithItsFiles) {
       {"received text", kPartner, store::kMsgTypeText, "0", foundation::kReadNoticeResult, 30},
       {"received picture", kPartner, store::kMsgTypePic, "0", foundation::kReadNoticeResult, 30},
       {"received voice of 12 s", kPartner, store::kMsgTypeRecord, "12", foundation::kReadNoticeResult, 42},
+      {"received file", kPartner, store::kMsgTypeFile, "70000", foundation::kReadNoticeResult, 30},
       {"received voice, length not a number", kPartner, store::kMsgTypeRecord, "abc", foundation::kReadNoticeResult,
        30},
       {"sent text", kSelf, store::kMsgTypeText, "0", foundation::kReadNoticeOfOther, 30},
