@@ -168,9 +168,9 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   r.ok = true;
   std::vector<std::int64_t> privateIds;
   for (std::size_t i = 0; i < n; ++i) {
-    // Tips (type 8) never count down, as the list's loader leaves them out.
-    if (r.outcomes[i] == ReceivedOutcome::Stored && isPrivateConvId(msgs[i]["conv_id"].stringValue()) &&
-        msgs[i]["msg_type"].intValue() != kMsgTypeGroupInfo) {
+    // Tips too: they join the list, are never read and so never expire; the
+    // list's loader leaves them out.
+    if (r.outcomes[i] == ReceivedOutcome::Stored && isPrivateConvId(msgs[i]["conv_id"].stringValue())) {
       privateIds.push_back(r.msgIds[i]);
     }
   }

@@ -1,7 +1,7 @@
 // The launch installs the conversation builders' connection hook: a private
 // message from a new partner opens the private chat with its tip just above
-// the message (the tip never joins the countdown); a plain one from a new
-// partner gets no tip.
+// the message (both join the countdown list; the tip is never read, so it
+// never expires); a plain one from a new partner gets no tip.
 #include <gtest/gtest.h>
 
 #include "connection/private_chat_text.h"
@@ -55,7 +55,8 @@ TEST_F(BuildersLaunchTest, ANewPrivateChatGetsItsTipFiveSecondsBeforeTheMessage)
     ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return stored().size() == k.rows.size(); }, 10)) << k.convId;
     EXPECT_EQ(stored(), k.rows) << k.convId;
   }
-  EXPECT_EQ(message::RaZevuUtilArc::getUtil().pendingCount(), 1u) << "the private message counts down, its tip never";
+  EXPECT_EQ(message::RaZevuUtilArc::getUtil().pendingCount(), 2u) << "the private message and its tip";
+  EXPECT_TRUE(message::RaZevuUtilArc::getUtil().isTimerRunning());
 }
 
 }  // namespace
