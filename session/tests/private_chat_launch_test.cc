@@ -116,6 +116,13 @@ TEST_F(PrivateChatLaunchTest, PrivateMessagesDeleteThemselvesAfterReading) {
              testpeer::Out().u32(kBob).u32(kAlice).u64(origin).u8(0).u32(im().serverTime()).take());
   }
   ASSERT_TRUE(VirtualTime::runUntil([&] { return util().leftTimeOf(pic) == RaZevuUtilArc::kLeftTime; }, 10));
+  // Each read notice (21) is passed on to the store's observers as a private-chat change.
+  std::vector<std::string> changed;
+  for (const auto& r : rec.named(foundation::NEW_CONVERSATION_NOTIFICATION)) {
+    auto n = r.object.object<foundation::uVarloNotification>();
+    if (n && n->cmdId() == 21 && n->info()) changed.push_back((*n->info())["conv_id"].stringValue());
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{kChat, kChat}));
   for (auto& row : screen->convRecordArray) {
     row->raZevuMsgLeftTime = RaZevuUtilArc::kLeftTime;
     row->isDavEdiMsgRead = true;
