@@ -1,5 +1,6 @@
 #include "message/reply_one_msg_util.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "broadcast/robot_answer.h"
@@ -71,6 +72,15 @@ std::string cloudFileName(const store::ConvRecord& record) {
 }
 
 bool present(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
+
+// The origin id as the store keeps it: a body names it in unsigned decimal,
+// the store in signed decimal, which differ from 2^63 on.
+std::string storedOriginId(const std::string& text) {
+  std::uint64_t id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (error != std::errc() || end != text.data() + text.size()) return text;
+  return std::to_string(static_cast<std::int64_t>(id));
+}
 
 }  // namespace
 
@@ -146,7 +156,8 @@ bool ZRReplyOneMsgUtil::parseReply(store::ConvRecord& record, const platform::Di
   static thread_local bool reading = false;
   if (!reading) {
     reading = true;
-    model->senderRecords = dao.searchConvRecordByMsgId(body["msgId"].stringValue(), body["userId"].intValue());
+    model->senderRecords = dao.searchConvRecordByMsgId(storedOriginId(body["msgId"].stringValue()),
+                                                         body["userId"].intValue());
     reading = false;
   }
   if (model->senderRecords.empty()) {

@@ -136,6 +136,22 @@ TEST_F(ReplyBodyTest, ReadingAReplyFindsTheQuotedPartsOfExactlyThatMessage) {
   EXPECT_FALSE(ZRReplyOneMsgUtil::replyModelOf(*plain));
 }
 
+TEST_F(ReplyBodyTest, AReplyFindsTheMessageItWasWrittenFor) {
+  addConv("g1", 1);
+  // From 2^63 on an id is stored signed and written unsigned.
+  for (const char* origin : {"77", "-2"}) dao().addConvRecord_temp(msg("g1", 2002, origin, "1700000000", origin));
+  for (const auto& quoted : dao().getConvRecordBy("g1", 10, 0)) {
+    util().setSendConvRecord(quoted);
+    auto body = platform::parseJson(util().formatReplyMsg("ok"));
+    ASSERT_TRUE(body.ok());
+    auto reply = record(store::kMsgTypeText, "");
+    ASSERT_TRUE(ZRReplyOneMsgUtil::parseReply(*reply, body->dictionary()));
+    const auto model = ZRReplyOneMsgUtil::replyModelOf(*reply);
+    ASSERT_EQ(model->senderRecords.size(), 1u) << quoted->localSrcMsgId;
+    EXPECT_EQ(model->senderRecords[0]->msgId, quoted->msgId);
+  }
+}
+
 TEST_F(ReplyBodyTest, AQuoteNotOnThisDeviceReadsUnknown) {
   struct Case {
     std::int32_t userId;
