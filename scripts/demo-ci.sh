@@ -14,11 +14,12 @@
 #   - a scripted run that fails does not fail the demo (checked with a run
 #     made to fail, against a peer of its own).
 #
-#   scripts/demo-ci.sh [BUILD_DIR]    (default build/test: the sanitizer build)
+#   scripts/demo-ci.sh [BUILD_DIR]    (default $UVARLO_DEMO_BIN, else build/test:
+#                                      the sanitizer build)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BIN="${1:-build/test}"
+BIN="${1:-${UVARLO_DEMO_BIN:-build/test}}"
 case "$BIN" in /*) ;; *) BIN="$ROOT/$BIN" ;; esac
 RUN="$BIN/demo-ci-run"
 # The main tabs' drawn chats button (tag 11), as the shell's list shows it.
