@@ -7,6 +7,7 @@
 #include <set>
 
 #include "agent/client_agent.h"
+#include "agent/wire.h"
 #include "connection/conn.h"
 #include "connection/login_answer.h"
 #include "connection/service_hooks.h"
@@ -75,13 +76,6 @@ MassPackets& massPackets() {
   return *packets;
 }
 
-void putU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  out[at] = static_cast<std::uint8_t>(v >> 24);
-  out[at + 1] = static_cast<std::uint8_t>(v >> 16);
-  out[at + 2] = static_cast<std::uint8_t>(v >> 8);
-  out[at + 3] = static_cast<std::uint8_t>(v);
-}
-
 // Text into a zero-filled field of `size` bytes, leaving room for its
 // terminating zero when `terminated`.
 void putText(std::vector<std::uint8_t>& out, std::size_t at, std::size_t size, const std::string& text,
@@ -90,20 +84,9 @@ void putText(std::vector<std::uint8_t>& out, std::size_t at, std::size_t size, c
   std::copy(cut.begin(), cut.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-std::uint32_t getU32BigEndian(std::span<const std::uint8_t> b, std::size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-         static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
-// The text of a field: from `at`, at most `size` bytes and never past the
-// body, up to its first zero byte; invalid UTF-8 replaced.
+// The text of a field (the shared fixed-text reader), invalid UTF-8 replaced.
 std::string fieldText(std::span<const std::uint8_t> body, std::size_t at, std::size_t size) {
-  if (at >= body.size()) return {};
-  const auto from = body.begin() + static_cast<std::ptrdiff_t>(at);
-  const auto end = body.begin() + static_cast<std::ptrdiff_t>(std::min(body.size(), at + size));
-  const auto zero = std::find(from, end, std::uint8_t{0});
-  return platform::toValidUtf8(std::string(from, zero));
+  return platform::toValidUtf8(connection::readText(body, at, size));
 }
 
 void failRecord(std::int64_t record) {
@@ -152,7 +135,7 @@ std::vector<std::uint8_t> MassConn::massBody(const store::ConvRecord& r) {
     case store::kMsgTypeLongMsg: {
       const bool isLong = r.msg_type == store::kMsgTypeLongMsg;
       std::vector<std::uint8_t> out(isLong ? kLongMsg : kFileBlock, 0);
-      putU32(out, kFileSize, static_cast<std::uint32_t>(platform::intValueOf(r.file_size)));
+      agent::storeBe32(out.data() + kFileSize, static_cast<std::uint32_t>(platform::intValueOf(r.file_size)));
       putText(out, kFileName, kFileNameSize, isLong ? r.msg_body + ".txt" : r.file_name, true);
       putText(out, kToken, kTokenSize, r.msg_body, true);
       if (isLong) putText(out, kFileBlock, kLongHeadSize, r.file_name, false);
@@ -269,7 +252,8 @@ std::shared_ptr<MsgNotice> MassConn::getMsgNoticeObject(std::span<const std::uin
     case store::kMsgTypeRecord:
     case store::kMsgTypeFile:
     case store::kMsgTypeLongMsg:
-      n->fileSize = static_cast<int>(getU32BigEndian(body, kFileSize));
+      n->fileSize =
+          agent::fits(body.size(), kFileSize, 4) ? static_cast<int>(agent::loadBe32(body.data() + kFileSize)) : 0;
       n->msgBody = fieldText(body, kToken, kTokenSize);
       if (n->msgType == store::kMsgTypeLongMsg) {
         n->fileName = fieldText(body, kFileBlock, length);
