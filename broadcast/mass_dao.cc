@@ -62,8 +62,6 @@ MassDAO& MassDAO::getDatabase() {
 MassDAO::MassDAO() = default;
 MassDAO::~MassDAO() = default;
 
-std::int32_t MassDAO::count(std::string_view sql, const std::vector<Value>& values) { return countOf(sql, values); }
-
 // ---------------- conversations ----------------
 
 bool MassDAO::addConversation(const Dictionary& c) {
@@ -120,7 +118,7 @@ std::vector<massConversationObject> MassDAO::getAllMassConversation() {
 }
 
 std::int32_t MassDAO::getTotalEmpCountByConvId(const std::string& convId) {
-  return count("SELECT emp_count FROM mass_conversation WHERE conv_id=?", {convId});
+  return countOf("SELECT emp_count FROM mass_conversation WHERE conv_id=?", {convId});
 }
 
 std::string MassDAO::getLastInputMsgByConvId(const std::string& convId) {
@@ -188,8 +186,8 @@ std::vector<MassRecipient> MassDAO::getConvMemberByConvId(const std::string& con
 }
 
 bool MassDAO::isRecipient(const std::string& convId, std::int32_t empId) {
-  if (count("SELECT count(*) FROM mass_conv_member WHERE conv_id=? AND member_type=? AND member_id=?",
-            {convId, kMassMemberEmp, empId}) > 0) {
+  if (countOf("SELECT count(*) FROM mass_conv_member WHERE conv_id=? AND member_type=? AND member_id=?",
+              {convId, kMassMemberEmp, empId}) > 0) {
     return true;
   }
   // Each member department's subtree: its stored sub_dept list (itself
@@ -280,7 +278,7 @@ std::shared_ptr<store::ConvRecord> MassDAO::getConvRecordByMsgId(std::int64_t ms
 }
 
 std::int32_t MassDAO::getConvRecordCountBy(const std::string& convId) {
-  return count("SELECT count(*) FROM mass_conv_records WHERE conv_id=? AND msg_flag=0", {convId});
+  return countOf("SELECT count(*) FROM mass_conv_records WHERE conv_id=? AND msg_flag=0", {convId});
 }
 
 std::vector<std::shared_ptr<store::ConvRecord>> MassDAO::getConvRecordBy(const std::string& convId,
@@ -326,8 +324,8 @@ std::optional<std::string> MassDAO::getMsgIdByOriginMsgId(const std::string& ori
 }
 
 std::int32_t MassDAO::getReplyEmpCountByMsgId(std::int64_t msgId) {
-  return count("SELECT count(DISTINCT emp_id) FROM mass_conv_records WHERE msg_flag=? AND send_msg_id=?",
-               {kReplyFlag, msgId});
+  return countOf("SELECT count(DISTINCT emp_id) FROM mass_conv_records WHERE msg_flag=? AND send_msg_id=?",
+                 {kReplyFlag, msgId});
 }
 
 void MassDAO::deleteConvRecordBy(const std::string& convId) {
@@ -346,7 +344,7 @@ void MassDAO::deleteOneMsg(std::int64_t msgId) {
   deleteMsgFile(row);
   exec("DELETE FROM mass_conv_records WHERE id=?", {msgId}, "deleteOneMsg");
   // The list must not keep showing a message that is gone.
-  if (count("SELECT count(*) FROM mass_conversation WHERE conv_id=? AND last_msg_id=?", {convId, msgId}) == 0) return;
+  if (countOf("SELECT count(*) FROM mass_conversation WHERE conv_id=? AND last_msg_id=?", {convId, msgId}) == 0) return;
   Rows newest = querySql("SELECT * FROM mass_conv_records WHERE conv_id=? AND msg_flag=0 "
                          "ORDER BY CAST(msg_time AS INTEGER) DESC, id DESC LIMIT 1",
                          {convId});
@@ -374,19 +372,21 @@ void MassDAO::deleteMsgFile(const Dictionary& row) {
 
 // ---------------- unread replies ----------------
 
-std::int32_t MassDAO::getAllUnReadNum() { return count("SELECT count(*) FROM mass_conv_records WHERE read_flag=1", {}); }
+std::int32_t MassDAO::getAllUnReadNum() {
+  return countOf("SELECT count(*) FROM mass_conv_records WHERE read_flag=1", {});
+}
 
 std::int32_t MassDAO::getUnReadNumByConvId(const std::string& convId) {
-  return count("SELECT count(*) FROM mass_conv_records WHERE read_flag=1 AND conv_id=?", {convId});
+  return countOf("SELECT count(*) FROM mass_conv_records WHERE read_flag=1 AND conv_id=?", {convId});
 }
 
 std::int32_t MassDAO::getUnReadNumByMsgId(std::int64_t msgId) {
-  return count("SELECT count(*) FROM mass_conv_records WHERE read_flag=1 AND send_msg_id=?", {msgId});
+  return countOf("SELECT count(*) FROM mass_conv_records WHERE read_flag=1 AND send_msg_id=?", {msgId});
 }
 
 std::int32_t MassDAO::getUnReadNumByEmpId(std::int32_t empId, std::int64_t msgId) {
-  return count("SELECT count(*) FROM mass_conv_records WHERE read_flag=1 AND emp_id=? AND send_msg_id=?",
-               {empId, msgId});
+  return countOf("SELECT count(*) FROM mass_conv_records WHERE read_flag=1 AND emp_id=? AND send_msg_id=?",
+                 {empId, msgId});
 }
 
 // ---------------- copies in the one-to-one chats ----------------

@@ -152,7 +152,6 @@ class MassDAO : public virtual store::uVarlo {
   bool mergeMassMessageToSingleConv(const store::Conversation& conv);
 
  private:
-  std::int32_t count(std::string_view sql, const std::vector<platform::Value>& values);
   std::vector<std::shared_ptr<store::ConvRecord>> recordsOf(store::Rows rows);
   // The chat's newest stored record becomes its last message.
   void showNewestRecordOf(const std::string& convId);
