@@ -103,8 +103,12 @@ std::string ReceiptDAO::getReadStateOfMsg(store::ConvRecord& record) {
     }
     return receiptAppText("receipt_msg_send_receipt");
   }
-  const std::int32_t total = getTotalUserCountOfMsg(record.msgId);
-  const std::int32_t read = getReadUserCountOfMsg(record.msgId);
+  // Both counts in one statement: this runs for every receipt row read.
+  const store::Rows counts = querySql(
+      "SELECT count(*) AS total, count(CASE WHEN read_flag=1 THEN 1 END) AS read FROM msg_read_state WHERE msg_id=?",
+      {record.msgId});
+  const std::int32_t total = counts.empty() ? 0 : counts[0]["total"].intValue();
+  const std::int32_t read = counts.empty() ? 0 : counts[0]["read"].intValue();
   const std::string readText = receiptText(plaHu ? "PLA_HU_receipt_msg_read" : "receipt_msg_read");
   if (record.isReceiptMsg()) {
     if (total != 1) return platform::format("%@  %d/%d", {receiptText("receipt_msg_tips_0"), read, total});
