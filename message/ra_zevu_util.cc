@@ -201,12 +201,13 @@ void RaZevuUtilArc::handleCmd(const platform::Notification& notification) {
   }
 }
 
+// Read notices come for every message read in any chat: only the pending
+// list is consulted, which holds nothing but private records read back from
+// the store, so other messages cost no store read.
 void RaZevuUtilArc::readNoticeAcknowledged(std::int32_t msgId) {
-  auto stored = store::uVarloDAO::getDatabase().getConvRecordByMsgId(std::to_string(msgId));
-  if (!stored || !isPrivateRecord(*stored)) return;
   std::lock_guard<std::mutex> lock(mu_);
   auto pending = findLocked(msgId);
-  if (!pending) return;
+  if (!pending || !isPrivateRecord(*pending)) return;
   // A length that is not a number counts 0.
   const std::int32_t voice =
       pending->msg_type == kVoiceType ? std::max<std::int32_t>(0, platform::intValueOf(pending->file_size)) : 0;
@@ -215,17 +216,17 @@ void RaZevuUtilArc::readNoticeAcknowledged(std::int32_t msgId) {
 }
 
 void RaZevuUtilArc::readByPartner(std::int32_t msgId) {
-  auto& dao = store::uVarloDAO::getDatabase();
-  auto stored = dao.getConvRecordByMsgId(std::to_string(msgId));
-  if (!stored || !isPrivateRecord(*stored)) return;
+  std::string convId;
   {
     std::lock_guard<std::mutex> lock(mu_);
     auto pending = findLocked(msgId);
-    if (!pending) return;
+    if (!pending || !isPrivateRecord(*pending)) return;
     pending->raZevuMsgLeftTime = kLeftTime;
     pending->isDavEdiMsgRead = true;
+    convId = pending->conv_id;
   }
-  dao.sendNewConvNotification(platform::Dictionary{{"conv_id", stored->conv_id}}, kPrivateChatChanged);
+  store::uVarloDAO::getDatabase().sendNewConvNotification(platform::Dictionary{{"conv_id", convId}},
+                                                          kPrivateChatChanged);
 }
 
 std::size_t RaZevuUtilArc::pendingCount() {
