@@ -107,38 +107,48 @@ void talkSessionViewController::prepareUploadFileWithFileRecord(const std::share
   handOver(fileUploader_, record, "prepareUploadFileWithFileRecord");
 }
 
+std::shared_ptr<store::ConvRecord> talkSessionViewController::storeOwnRecord(platform::Dictionary row,
+                                                                           std::int32_t convType,
+                                                                           const std::string& who) {
+  auto& c = connection::conn::getConn();
+  row.set("emp_id", c.userId.get());
+  row.set("msg_time", c.getSCurrentTime());
+  row.set("read_flag", "0");
+  row.set("msg_flag", "0");
+  const std::string conversation = row["conv_id"].stringValue();
+  auto& dao = store::uVarloDAO::getDatabase();
+  const auto stored = dao.addConvRecord(platform::Array{std::move(row)});
+  if (!stored) {
+    foundation::LogUtil::debug(who + ": the store refused the message for conversation " + conversation);
+    return nullptr;
+  }
+  auto record = dao.getConvRecordByMsgId((*stored)["msg_id"].stringValue());
+  if (!record) {
+    foundation::LogUtil::debug(who + ": the stored message has no conversation " + conversation);
+    return nullptr;
+  }
+  record->conv_type = convType;
+  return record;
+}
+
 bool talkSessionViewController::saveMsgFromTulve() {
   if (!tulveConvRecord || foundation::StringUtil::trimString(tulveConvRecord->msg_body).empty()) {
     foundation::LogUtil::debug("saveMsgFromTulve: no message to store");
     return false;
   }
-  auto& c = connection::conn::getConn();
   const auto& prepared = *tulveConvRecord;
   const bool isPrivate =
       prepared.conv_type == kTalkTypeSingle && connection::private_chat::isRaZevuConv(prepared.conv_id);
-  const platform::Dictionary row{
-      {"conv_id", prepared.conv_id},
-      {"emp_id", c.userId.get()},
-      {"msg_type", std::to_string(store::kMsgTypeText)},
-      {"msg_body", prepared.msg_body},
-      {"msg_time", c.getSCurrentTime()},
-      {"read_flag", "0"},
-      {"msg_flag", "0"},
-      {"send_flag", "0"},
-      {"receipt_msg_flag", std::to_string(isPrivate ? store::kDavediMsgFlag : 0)},
-  };
-  auto& dao = store::uVarloDAO::getDatabase();
-  const auto stored = dao.addConvRecord(platform::Array{row});
-  if (!stored) {
-    foundation::LogUtil::debug("saveMsgFromTulve: the store refused the message");
-    return false;
-  }
-  auto record = dao.getConvRecordByMsgId((*stored)["msg_id"].stringValue());
-  if (!record) {
-    foundation::LogUtil::debug("saveMsgFromTulve: the stored message has no conversation " + prepared.conv_id);
-    return false;
-  }
-  record->conv_type = prepared.conv_type;
+  auto record = storeOwnRecord(
+      platform::Dictionary{
+          {"conv_id", prepared.conv_id},
+          {"msg_type", std::to_string(store::kMsgTypeText)},
+          {"msg_body", prepared.msg_body},
+          {"send_flag", "0"},
+          {"receipt_msg_flag", std::to_string(isPrivate ? store::kDavediMsgFlag : 0)},
+      },
+      prepared.conv_type, "saveMsgFromTulve");
+  if (!record) return false;
   tulveConvRecord = std::move(record);
   return true;
 }

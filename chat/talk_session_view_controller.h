@@ -13,6 +13,7 @@
 #include "chat/chat_screen_state.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"
+#include "platform/value.h"
 
 namespace platform {
 struct Notification;
@@ -73,6 +74,12 @@ class talkSessionViewController : public platform::ui::ViewController,
   // private chat. False when there is no record, its body is blank or the
   // store refuses it.
   bool saveMsgFromTulve();
+  // Stores `row` (conv_id, msg_type, msg_body, send_flag, receipt_msg_flag
+  // and the type's file fields) as the user's new outgoing message, dated
+  // now and unread, and reads it back carrying `convType`. Null, logged
+  // under `who`, when the store refuses it or finds no conversation for it.
+  static std::shared_ptr<store::ConvRecord> storeOwnRecord(platform::Dictionary row, std::int32_t convType,
+                                                           const std::string& who);
   // Sends the stored launched text as sendTextMsg does.
   bool sendMsgFromTulve();
 

@@ -2,7 +2,6 @@
 
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
-#include "connection/conn.h"
 #include "files/encrypt_file_manege.h"
 #include "foundation/display_formats.h"
 #include "foundation/folder_layout.h"
@@ -11,7 +10,6 @@
 #include "platform/ui/text_utf16.h"
 #include "platform/value.h"
 #include "store/conv_record.h"
-#include "store/uvarlo_dao.h"
 
 namespace message {
 
@@ -93,14 +91,9 @@ std::shared_ptr<ConvRecord> ForwardMsgUtil::saveFromSingleForwardRecord(const Co
     talk->talkType = record.conv_type;
     talk->titleStr = record.conv_title;
   }
-  auto& c = connection::conn::getConn();
   platform::Dictionary row{
       {"conv_id", record.conv_id},
-      {"emp_id", c.userId.get()},
       {"msg_type", std::to_string(record.msg_type)},
-      {"msg_time", c.getSCurrentTime()},
-      {"read_flag", "0"},
-      {"msg_flag", "0"},
       {"send_flag", sendFlagOf(record.msg_type)},
       {"receipt_msg_flag", "0"},
   };
@@ -152,18 +145,8 @@ std::shared_ptr<ConvRecord> ForwardMsgUtil::saveFromSingleForwardRecord(const Co
     default:
       break;
   }
-  auto& dao = store::uVarloDAO::getDatabase();
-  const auto answer = dao.addConvRecord(platform::Array{row});
-  if (!answer) {
-    forwardLog("the store took nothing for conversation " + record.conv_id);
-    return nullptr;
-  }
-  auto stored = dao.getConvRecordByMsgId((*answer)["msg_id"].stringValue());
-  if (!stored) {
-    forwardLog("no conversation " + record.conv_id + " for the stored copy");
-    return nullptr;
-  }
-  stored->conv_type = record.conv_type;
+  auto stored = chat::talkSessionViewController::storeOwnRecord(std::move(row), record.conv_type, "ForwardMsgUtil");
+  if (!stored) return nullptr;
   stored->conv_title = record.conv_title;
   return stored;
 }
