@@ -92,7 +92,10 @@ bool LauchChatUtil::lauchChatWithUserAccounts(const std::vector<std::string>& ac
     const std::string userId = connection::conn::getConn().userId.get();
     for (const auto& account : accounts) {
       auto emp = empByCode(account);
-      if (!emp || std::to_string(emp->emp_id) == userId) return false;
+      if (!emp || std::to_string(emp->emp_id) == userId) {
+        launchLog((emp ? "账号是当前用户自己:" : "账号不存在:") + account);
+        return false;
+      }
       parm.empArray.push_back(std::move(emp));
     }
     parm.hasUserAccounts = true;
