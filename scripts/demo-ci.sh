@@ -4,11 +4,11 @@
 #   - the demo's script reports an error (a line that failed, or the client
 #     ended badly; the test build's sanitizers abort on a fault),
 #   - the "list" after login does not show the main tabs (their chats button)
-#     and the waiting messages' senders as rows, the one after the search
-#     not the query in the search bar, or the one after the kick and the
-#     reconnect not the rows again or still the reconnect line, the one
-#     after the private-chat text not that conversation as the top row (the
-#     newest), titled with the colleague's name and with the private logo,
+#     and the waiting messages' senders and the robots' greetings as rows,
+#     the one after the search not the query in the search bar, or the one
+#     after the kick and the reconnect not the rows again or still the
+#     reconnect line, the one after the private-chat text not that
+#     conversation as the top row (the newest), titled with the colleague's name and with the private logo,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -55,11 +55,12 @@ expect_list() {
   done
 }
 # After login: the main tabs, the chats tab listing the three waiting
-# messages' senders. After the kick and the reconnect: the same rows, and no
-# reconnect line any more.
+# messages' senders and the chat robot's and file-transfer assistant's
+# greetings (added by the login chain). After the kick and the reconnect: the
+# same rows, and no reconnect line any more.
 RECONNECTED="# reconnected: the same rows again, no reconnect line"
 expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
-expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟
+expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 小优 文件传输助手
 expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
 expect_list "$RECONNECTED" "the list after the reconnect" "$MAIN_TABS" 王芳 "Emma Schulz" 张伟
 if list_after "$RECONNECTED" | grep -qF 连接已断开; then
