@@ -8,7 +8,8 @@
 #     the one after the search not the query in the search bar, or the one
 #     after the kick and the reconnect not the rows again or still the
 #     reconnect line, the one after the private-chat text not that
-#     conversation as the top row (the newest), titled with the colleague's name and with the private logo,
+#     conversation as the top row (the newest), titled with the
+#     colleague's name and with the private logo,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
