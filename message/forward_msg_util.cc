@@ -6,6 +6,7 @@
 #include "foundation/display_formats.h"
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
+#include "platform/files.h"
 #include "platform/runloop.h"
 #include "platform/ui/text_utf16.h"
 #include "platform/value.h"
@@ -32,11 +33,6 @@ std::string sendFlagOf(std::int32_t type) {
     default:
       return "2";
   }
-}
-
-bool isPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
 }
 
 std::string extensionOf(const std::string& name, const char* fallback) {
@@ -120,10 +116,11 @@ std::shared_ptr<ConvRecord> ForwardMsgUtil::saveFromSingleForwardRecord(const Co
     }
     case store::kMsgTypeRecord: {
       // The voice file keeps its kind; file_size carries its seconds.
-      if (!isPlainName(record.file_name)) return nullptr;
+      const auto from = platform::safeChild(folder, record.file_name);
+      if (!from.ok()) return nullptr;
       const std::string name = copyName(foundation::StringUtil::currentMillionSecond());
       const std::string fileName = name + extensionOf(record.file_name, ".amr");
-      if (!copyThroughStore(folder + "/" + record.file_name, folder + "/" + fileName)) return nullptr;
+      if (!copyThroughStore(*from, folder + "/" + fileName)) return nullptr;
       row.set("msg_body", name);
       row.set("file_name", fileName);
       row.set("file_size", record.file_size);
