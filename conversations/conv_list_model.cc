@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "apps/public_service_dao.h"
 #include "foundation/log_util.h"
+#include "platform/value.h"
 #include "store/conv_dao.h"
 #include "store/uvarlo_dao.h"
 
@@ -28,9 +30,18 @@ void markEntryRead(store::uVarloDAO& dao, const Conversation& conv) {
     case store::kConvAppNoticeList:
       dao.setAllBroadcastToRead(3);
       break;
+    case store::kConvServiceAccount:
+      apps::PublicServiceDAO::getDatabase()->updateReadFlagOfPSMsg(platform::intValueOf(conv.conv_id));
+      break;
+    case store::kConvServiceList: {
+      auto services = apps::PublicServiceDAO::getDatabase();
+      for (const auto& service : services->getAllService(apps::kServiceTypeNormal)) {
+        services->updateReadFlagOfPSMsg(service.serviceId);
+      }
+      break;
+    }
     default:
-      // Service accounts (2, 3) are marked read by the service-account store;
-      // app pushes, mass chats and the group list have nothing to mark.
+      // App pushes, mass chats and the group list have nothing to mark.
       break;
   }
 }
@@ -46,7 +57,9 @@ class DaoListStore final : public ConvListStore {
   void setAllMsgToReadOfConv(const Conversation& conv) override {
     markEntryRead(store::uVarloDAO::getDatabase(), conv);
   }
-  std::int32_t getUnreadMsgCountOfPS() override { return 0; }
+  std::int32_t getUnreadMsgCountOfPS() override {
+    return apps::PublicServiceDAO::getDatabase()->getUnreadMsgCountOfPS(apps::kUnreadOfActiveNormalServices);
+  }
   std::int32_t getAllNumNotReadedMessge() override {
     return store::uVarloDAO::getDatabase().getAllNumNotReadedMessge();
   }

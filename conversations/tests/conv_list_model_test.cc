@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "apps/public_service_dao.h"
 #include "store/conv_dao.h"
 
 namespace conversations {
@@ -277,6 +278,34 @@ struct OrderCase {
   Ptr b;
   store::ConvOrdering expected;
 };
+
+// The store facade asks the service-account store for service entries.
+class RecordingServiceStore final : public apps::PublicServiceDAO {
+ public:
+  std::int32_t getUnreadMsgCountOfPS(std::int32_t selector) override { return selector == -2 ? 7 : -1; }
+  void updateReadFlagOfPSMsg(std::int32_t serviceId) override { madeRead.push_back(serviceId); }
+  std::vector<apps::ServiceModel> getAllService(std::int32_t serviceType) override {
+    if (serviceType != apps::kServiceTypeNormal) return {};
+    std::vector<apps::ServiceModel> active(2);
+    active[0].serviceId = 31;
+    active[1].serviceId = 32;
+    return active;
+  }
+  std::vector<std::int32_t> madeRead;
+};
+
+TEST(ConvListDaoStore, ServiceEntriesGoThroughTheServiceAccountStore) {
+  auto services = std::make_shared<RecordingServiceStore>();
+  apps::PublicServiceDAO::install(services);
+  ConvListStore& dao = ConvListStore::dao();
+  EXPECT_EQ(dao.getUnreadMsgCountOfPS(), 7) << "the active ordinary accounts' unread messages";
+  dao.setAllMsgToReadOfConv(*conv("30", "1", store::kConvServiceAccount));
+  EXPECT_EQ(services->madeRead, (std::vector<std::int32_t>{30}));
+  services->madeRead.clear();
+  dao.setAllMsgToReadOfConv(*conv("ps", "1", store::kConvServiceList));
+  EXPECT_EQ(services->madeRead, (std::vector<std::int32_t>{31, 32})) << "every active ordinary account";
+  apps::PublicServiceDAO::install(nullptr);
+}
 
 Ptr pinned(std::string time, std::int32_t pinTime) {
   auto c = conv("p", std::move(time));
