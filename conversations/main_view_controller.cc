@@ -45,6 +45,16 @@ std::string tabTitle(const std::string& key, bool appStrings) {
                     : foundation::StringUtil::getLocalizableString(key);
 }
 
+// The main screen alive now (there is at most one).
+std::mutex gCurrentMu;
+std::weak_ptr<mainViewController> gCurrent;
+
+}  // namespace
+
+// ---- Tables -----------------------------------------------------------------
+
+std::size_t tabCountOfBuild() { return Adapter::isPLAHUApp() ? 5 : 4; }
+
 std::size_t configuredPosition(TabKind kind) {
   auto& config = foundation::uVarloConfig::getConfig();
   switch (kind) {
@@ -56,16 +66,6 @@ std::size_t configuredPosition(TabKind kind) {
   }
   return 0;
 }
-
-// The main screen alive now (there is at most one).
-std::mutex gCurrentMu;
-std::weak_ptr<mainViewController> gCurrent;
-
-}  // namespace
-
-// ---- Tables -----------------------------------------------------------------
-
-std::size_t tabCountOfBuild() { return Adapter::isPLAHUApp() ? 5 : 4; }
 
 std::vector<TabButtonSpec> tabButtonSpecs() {
   const bool plahuOrTorvelin = Adapter::isPLAHUApp() || Adapter::isTORVELINApp();
@@ -437,8 +437,7 @@ void mainViewController::buildTabs() {
 }
 
 ui::ViewController* mainViewController::contactController() const {
-  if (!tabBarController_) return nullptr;
-  return tabBarController_->rootAt(configuredPosition(TabKind::Chats));
+  return tabBarController_ ? tabBarController_->conversationListRoot() : nullptr;
 }
 
 void mainViewController::viewWillAppear(bool) {

@@ -40,8 +40,6 @@ namespace ui = platform::ui;
 
 // A drawn button's tag is its position plus this.
 inline constexpr int kTabButtonTagBase = 11;
-// On a tablet the holder view inside a button that takes its badge.
-inline constexpr int kTabBadgeHolderTag = 50;
 // The watermark labels on the window.
 inline constexpr int kMainWatermarkTag = 901;
 // backRoot drops the tabs this long after the login screen shows.
@@ -67,6 +65,9 @@ struct TabButtonSpec {
 
 // Positions of the bar: 5 in the PLAHU build, else 4.
 std::size_t tabCountOfBuild();
+// The tab's configured position ("ConversationIndex", "OrgIndex", "MyIndex",
+// "SettingIndex"; the works tab is 3), a negative one read as 0.
+std::size_t configuredPosition(TabKind kind);
 // The buttons of the running build with the configured positions.
 std::vector<TabButtonSpec> tabButtonSpecs();
 // The class name of a tab's root screen in the running build; for the me

@@ -10,7 +10,6 @@
 #include "foundation/log_util.h"
 #include "foundation/server_config.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "foundation/uvarlo_config.h"
 #include "platform/url.h"
 #include "store/conversation.h"
 #include "store/emp.h"
@@ -28,10 +27,9 @@ std::weak_ptr<GXViewController>& registered() {
   return controller;
 }
 
-std::size_t positionOf(int configured) { return static_cast<std::size_t>(std::max(0, configured)); }
-std::size_t chatsPosition() { return positionOf(foundation::uVarloConfig::getConfig().conversationIndex()); }
-std::size_t myPosition() { return positionOf(foundation::uVarloConfig::getConfig().myIndex()); }
-std::size_t settingPosition() { return positionOf(foundation::uVarloConfig::getConfig().settingIndex()); }
+std::size_t chatsPosition() { return configuredPosition(TabKind::Chats); }
+std::size_t myPosition() { return configuredPosition(TabKind::Me); }
+std::size_t settingPosition() { return configuredPosition(TabKind::Fourth); }
 
 // The me stack popped to its root; the root, or null.
 ui::ViewController* myRootPopped(GXViewController& tabs) {
