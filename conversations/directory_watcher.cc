@@ -6,7 +6,6 @@
 #include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/folder_size_and_list.h"
-#include "foundation/uvarlo_config.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
 #include "platform/ui/view_controller.h"
@@ -37,23 +36,20 @@ void DirectoryWatcher::kqueueFired() {
   if (auto handler = delegate_) handler(*this);
 }
 
-std::int64_t receivedFilesChanged(platform::ui::ViewController& list) {
-  const std::int64_t total = foundation::folderSizeAndList().getALLFileSizeLong();
-  applyReceivedFilesTotal(list, total);
-  return total;
-}
-
 void applyReceivedFilesTotal(platform::ui::ViewController& list, std::int64_t total) {
   // Made before the list joins the tabs, the first measurement only stores
   // the totals.
   if (!dynamic_cast<GXViewController*>(list.tabBarController())) return;
   if (connection::conn::getConn().hasNewVersion.load()) return;
-  const auto position = static_cast<std::size_t>(foundation::uVarloConfig::getConfig().settingIndex());
-  TabbarUtil::setTabbarBage(total > kReceivedFilesBadgeLimit ? "Push" : "", position);
+  TabbarUtil::setTabbarBage(total > kReceivedFilesBadgeLimit ? "Push" : "", configuredPosition(TabKind::Fourth));
+}
+
+platform::DispatchQueue& receivedFilesQueue() {
+  static const auto queue = platform::makeSerialQueue("received files");
+  return *queue;
 }
 
 void measureReceivedFilesLater(std::function<void(std::int64_t total)> apply) {
-  static const auto queue = platform::makeSerialQueue("received files");
   static std::mutex mu;
   static std::function<void(std::int64_t)> pending;
   {
@@ -65,7 +61,7 @@ void measureReceivedFilesLater(std::function<void(std::int64_t total)> apply) {
     pending = std::move(apply);
     if (queued) return;
   }
-  queue->async([] {
+  receivedFilesQueue().async([] {
     std::function<void(std::int64_t)> taken;
     {
       std::lock_guard lock(mu);

@@ -1,7 +1,7 @@
 // DirectoryWatcher: watches the received-files folder for the conversation
 // list, which measures it again on each change and puts the settings tab's
 // dot badge up while it holds more than 200 MiB, inviting the user to clear
-// data there (receivedFilesChanged below).
+// data there (measureReceivedFilesLater and applyReceivedFilesTotal below).
 //
 // The watcher reports on the loop of the thread that started it (the main
 // thread: the list makes it there); changes between two reports make one
@@ -15,6 +15,10 @@
 #include <string>
 
 #include "platform/folder_watcher.h"
+
+namespace platform {
+class DispatchQueue;
+}  // namespace platform
 
 namespace platform::ui {
 class ViewController;
@@ -58,21 +62,21 @@ class DirectoryWatcher {
 inline constexpr std::int64_t kReceivedFilesBadgeLimit = 209715200;
 
 // The list's reaction to a change of the received-files folder, also run
-// once when the list is made: measures the folder (folderSizeAndList, which
-// leaves out thumbnails and voice files and stores the picture and file
-// totals), then, only while `list` sits in the main tab screen and no new
+// once when the list is made, in two halves.
+//
+// Measuring, off the main thread (the walk stats every file of the folder,
+// too slow for main at start-up with a large folder): folderSizeAndList,
+// which leaves out thumbnails and voice files and stores the picture and
+// file totals, runs on the "received files" queue and hands the counted
+// total to `apply` on main; changes while a measurement is still queued
+// share it. Main thread.
+void measureReceivedFilesLater(std::function<void(std::int64_t total)> apply);
+// The serial queue the measurements run on.
+platform::DispatchQueue& receivedFilesQueue();
+// The badge: only while `list` sits in the main tab screen and no new
 // application version is announced (that badge then shows the version
 // notice), sets the "Push" dot on the settings tab ("SettingIndex") above
-// kReceivedFilesBadgeLimit and clears it otherwise. Answers the counted
-// total. Main thread.
-std::int64_t receivedFilesChanged(platform::ui::ViewController& list);
-// The badge half of receivedFilesChanged for a total measured elsewhere.
-// Main thread.
+// kReceivedFilesBadgeLimit and clears it otherwise. Main thread.
 void applyReceivedFilesTotal(platform::ui::ViewController& list, std::int64_t total);
-// The measuring half off the main thread: the walk stats every file of the
-// folder, too slow for main at start-up with a large folder. Measures on the
-// "received files" queue and hands the total to `apply` on main; changes
-// while a measurement is still queued share it. Main thread.
-void measureReceivedFilesLater(std::function<void(std::int64_t total)> apply);
 
 }  // namespace conversations

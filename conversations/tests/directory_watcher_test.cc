@@ -8,7 +8,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/queue.h"
 #include "platform/runloop.h"
 #include "platform/test_clock.h"
 #include "platform/ui/font.h"
@@ -85,6 +88,24 @@ class DirectoryWatcherTest : public FoundationTest {
     return label && !label->isHidden() ? label->text() : "(dot)";
   }
 
+  // As the list reacts: the folder measured on its queue, the badge set on
+  // main; answers the counted total.
+  std::int64_t measure(ui::ViewController& list) {
+    std::optional<std::int64_t> total;
+    measureReceivedFilesLater([&list, &total](std::int64_t t) {
+      applyReceivedFilesTotal(list, t);
+      total = t;
+    });
+    EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return total.has_value(); }, 5));
+    return total.value_or(-1);
+  }
+  // Lets the watcher report a change and the measurement it starts land.
+  void settleMeasured(const int& measured) {
+    const int before = measured;
+    driver_.settle();
+    EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return measured > before; }, 5));
+  }
+
   platform::ScopedDeviceProfile device_;
   std::string folder_;  // the user's received files
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
@@ -124,7 +145,13 @@ TEST_F(DirectoryWatcherTest, NothingIsWatchedWithoutAFolderOrADelegate) {
 TEST_F(DirectoryWatcherTest, SettingsDotAboveTwoHundredMebibytesOfCountedFiles) {
   ui::ViewController& list = showTabs();
   // As the list does: the reaction on each change of its watched folder.
-  auto watcher = DirectoryWatcher::watchFolderWithPath(folder_, [&](DirectoryWatcher&) { receivedFilesChanged(list); });
+  int measured = 0;
+  auto watcher = DirectoryWatcher::watchFolderWithPath(folder_, [&](DirectoryWatcher&) {
+    measureReceivedFilesLater([&](std::int64_t total) {
+      applyReceivedFilesTotal(list, total);
+      ++measured;
+    });
+  });
   ASSERT_NE(watcher, nullptr);
 
   // Exactly the limit, with far more in thumbnails and voice that do not count.
@@ -132,20 +159,20 @@ TEST_F(DirectoryWatcherTest, SettingsDotAboveTwoHundredMebibytesOfCountedFiles) 
   file("photo.png", 1000);
   file("smallphoto.png", 300 * 1024 * 1024);
   file("voice.amr", 300 * 1024 * 1024);
-  driver_.settle();
-  EXPECT_EQ(receivedFilesChanged(list), kReceivedFilesBadgeLimit);
+  settleMeasured(measured);
+  EXPECT_EQ(measure(list), kReceivedFilesBadgeLimit);
   EXPECT_EQ(settingsBadge(), "(none)");
   EXPECT_EQ(foundation::UserDefaults::getPicStorage().longLongValue(), 1000);
   EXPECT_EQ(foundation::UserDefaults::getFileStorage().longLongValue(), kReceivedFilesBadgeLimit - 1000);
 
   // One byte more, arriving as a new file: the watcher alone puts the dot up.
   file("one-byte.txt", 1);
-  driver_.settle();
+  settleMeasured(measured);
   EXPECT_EQ(settingsBadge(), "(dot)");
 
   // Cleared again once files go.
   ASSERT_TRUE(platform::removeItem(folder_ + "/one-byte.txt").isOk());
-  driver_.settle();
+  settleMeasured(measured);
   EXPECT_EQ(settingsBadge(), "(none)");
 }
 
@@ -153,16 +180,16 @@ TEST_F(DirectoryWatcherTest, ANewVersionOrAListOutsideTheTabsLeavesTheBadgeAlone
   file("big.zip", kReceivedFilesBadgeLimit + 1);
   // Made before the list joins the tabs: only the totals are stored.
   auto loose = std::make_shared<ui::ViewController>();
-  EXPECT_EQ(receivedFilesChanged(*loose), kReceivedFilesBadgeLimit + 1);
+  EXPECT_EQ(measure(*loose), kReceivedFilesBadgeLimit + 1);
   EXPECT_EQ(foundation::UserDefaults::getFileStorage().longLongValue(), kReceivedFilesBadgeLimit + 1);
 
   ui::ViewController& list = showTabs();
   TabbarUtil::setTabbarBage("new", kSettingPosition);  // the version notice
   connection::conn::getConn().hasNewVersion = true;
-  receivedFilesChanged(list);
+  measure(list);
   EXPECT_EQ(settingsBadge(), "new");
   connection::conn::getConn().hasNewVersion = false;
-  receivedFilesChanged(list);
+  measure(list);
   EXPECT_EQ(settingsBadge(), "(dot)");
 }
 
@@ -173,12 +200,16 @@ TEST_F(DirectoryWatcherTest, MeasuringLaterWalksOffMainAndABurstMeasuresOnceForT
   std::vector<std::int64_t> first, latest;
   bool onMain = false;
   // Two changes before the queued walk runs: one walk, answered to the latest.
+  // The queue is held meanwhile, so its worker cannot take the first alone.
+  std::promise<void> release;
+  receivedFilesQueue().async([held = release.get_future().share()] { held.wait(); });
   measureReceivedFilesLater([&](std::int64_t total) { first.push_back(total); });
   measureReceivedFilesLater([&](std::int64_t total) {
     onMain = platform::isMainThread();
     latest.push_back(total);
     applyReceivedFilesTotal(list, total);
   });
+  release.set_value();
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !latest.empty(); }, 5));
   driver_.settle();
   EXPECT_TRUE(first.empty());
