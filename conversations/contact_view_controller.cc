@@ -68,6 +68,14 @@ std::shared_ptr<ui::ViewController> screenNamed(const std::string& name, const p
   return screen;
 }
 
+// A chat or agent screen on top of the list's stack takes no second opening.
+bool chatScreenOnTop(ui::ViewController& list) {
+  auto* nav = list.navigationController();
+  if (!nav || !nav->topViewController()) return false;
+  const std::string_view top = nav->topViewController()->className();
+  return top == "talkSessionViewController" || top == "AgentListViewController";
+}
+
 void push(ui::ViewController& from, std::shared_ptr<ui::ViewController> screen, bool animated = true) {
   if (!screen) return;
   if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), animated);
@@ -298,12 +306,7 @@ void contactViewController::buildViews() {
   host.openConversation = [this, alive](std::shared_ptr<Conversation> conv) {
     if (alive.lock() && *alive.lock()) openConversation(conv);
   };
-  host.mayOpen = [this] {
-    auto* nav = navigationController();
-    if (!nav || !nav->topViewController()) return true;
-    const std::string_view top = nav->topViewController()->className();
-    return top != "talkSessionViewController" && top != "AgentListViewController";
-  };
+  host.mayOpen = [this] { return !chatScreenOnTop(*this); };
   search_ = ConvSearch::create(std::move(host));
   search_->initSearch(std::weak_ptr<ui::TableViewDataSource>(self), std::weak_ptr<ui::TableViewDelegate>(self));
   const double barHeight = search_->searchBar().frame().size.height;
@@ -728,10 +731,7 @@ void contactViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
     return;
   }
   if (search_) search_->searchBar().resignFirstResponder();
-  if (auto* nav = navigationController(); nav && nav->topViewController()) {
-    const std::string_view top = nav->topViewController()->className();
-    if (top == "talkSessionViewController" || top == "AgentListViewController") return;
-  }
+  if (chatScreenOnTop(*this)) return;
   table.deselectRow(indexPath, true);
   if (search_ && search_->isResultsTable(table)) {
     search_->didSelectRow(table, indexPath);
@@ -956,11 +956,15 @@ void contactViewController::togglePin(const std::shared_ptr<Conversation>& conv)
   reloadData();
 }
 
+void contactViewController::hideFromList(const Conversation& conv) {
+  setAllMsgToReadOfConv(conv);
+  store_.hideConversation(conv.conv_id);
+  model_.remove(conv.conv_id);
+}
+
 void contactViewController::deleteConversation(const std::shared_ptr<Conversation>& conv) {
   const int index = model_.indexOf(conv->conv_id);
-  setAllMsgToReadOfConv(*conv);
-  store_.hideConversation(conv->conv_id);
-  model_.remove(conv->conv_id);
+  hideFromList(*conv);
   showNoReadNum();
   if (index < 0) return;
   std::weak_ptr<bool> alive = alive_;
@@ -1030,11 +1034,7 @@ void contactViewController::deleteButton() {
     chooseBtn_->setSelected(false);
     chooseBtn_->setTitle(foundation::StringUtil::getLocalizableString("future_generations"));
   }
-  for (const auto& conv : deleteArr_) {
-    setAllMsgToReadOfConv(*conv);
-    store_.hideConversation(conv->conv_id);
-    model_.remove(conv->conv_id);
-  }
+  for (const auto& conv : deleteArr_) hideFromList(*conv);
   deleteArr_.clear();
   showNoReadNum();
   std::weak_ptr<bool> alive = alive_;

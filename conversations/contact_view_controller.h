@@ -210,6 +210,9 @@ class contactViewController : public platform::ui::ViewController,
   void setCustomEditing(bool on);
   void updateFooter(std::int32_t unread, std::int32_t total);
   void leaveEditMode();
+  // Read in the store, hidden there and taken out of the list (the table is
+  // the caller's).
+  void hideFromList(const store::Conversation& conv);
   void openChatWithAccount(const std::string& userCode);
 
   ConvListModel model_;
