@@ -189,26 +189,23 @@ void ConvListStatus::displayStatusOnMainThread() {
   }
 }
 
-void ConvListStatus::setTipStart() {
-  if (!sessionPort()->isNetworkOk()) return stopLinking();
-  setTitleViewFrameWithTitleStr(statusConn().getTips());
+void ConvListStatus::showBusy(const std::string& title) {
+  setTitleViewFrameWithTitleStr(title);
   setIndicatorRunning(true);
   showHeader(false);
+}
+
+void ConvListStatus::setTipStart() {
+  if (!sessionPort()->isNetworkOk()) return stopLinking();
+  showBusy(statusConn().getTips());
 }
 
 void ConvListStatus::setTipDownloadOrg() {
-  std::string tips = statusConn().downloadOrgTips();
-  if (tips.empty()) tips = S::getLocalizableString("conn_sync_org");
-  setTitleViewFrameWithTitleStr(tips);
-  setIndicatorRunning(true);
-  showHeader(false);
+  const std::string tips = statusConn().downloadOrgTips();
+  showBusy(tips.empty() ? S::getLocalizableString("conn_sync_org") : tips);
 }
 
-void ConvListStatus::setTipRcving() {
-  setTitleViewFrameWithTitleStr(statusConn().getTips());
-  setIndicatorRunning(true);
-  showHeader(false);
-}
+void ConvListStatus::setTipRcving() { showBusy(statusConn().getTips()); }
 
 void ConvListStatus::setTipOK() {
   setTitleViewFrameWithTitleStr(S::getAppLocalizableString("main_chats"));

@@ -129,6 +129,8 @@ class ConvListStatus : public std::enable_shared_from_this<ConvListStatus> {
   void observe();
   void setIndicatorRunning(bool running);
   void showHeader(bool reLink);
+  // A working state: the title, the running indicator, no reconnect header.
+  void showBusy(const std::string& title);
   void loginRefused(const platform::Notification& n);
 
   ConvListStatusHost& host_;
