@@ -28,6 +28,13 @@ std::int32_t settingRemindController::soundFlag() const {
 }
 
 void settingRemindController::checkRemindType() {
+  {
+    // Nothing alerts inside the window, whatever the preferences, so a burst
+    // of messages reads them once per alert, not once per message.
+    std::lock_guard<std::mutex> lock(mu_);
+    const double now = platform::wallNow();
+    if (now >= oldtime_ && now - oldtime_ < kRemindInterval) return;
+  }
   const std::string userId = connection::conn::getConn().userId.get();
   auto users = store::uVarloUser::getDatabase();
   std::optional<store::UserInfo> user = users ? users->searchUserObjectByUserid(userId) : std::nullopt;
