@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/log_util.h"
+#include "foundation/msg_util.h"
 #include "store/conn_services.h"
 #include "store/db_connection.h"
 #include "store/uvarlo_dao.h"
@@ -199,12 +200,8 @@ bool MassDAO::isRecipient(const std::string& convId, std::int32_t empId) {
                                         {convId, kMassMemberDept})) {
     subtree.insert(row["id"].intValue());
     const std::string sub = row["sub"].stringValue();
-    std::size_t from = 0;
-    while (from <= sub.size()) {
-      const std::size_t comma = std::min(sub.find(',', from), sub.size());
-      const std::string id = sub.substr(from, comma - from);
+    for (std::string_view id : foundation::StringUtil::splitBy(sub, ",")) {
       if (!id.empty()) subtree.insert(platform::intValueOf(id));
-      from = comma + 1;
     }
   }
   if (subtree.empty()) return false;
