@@ -99,7 +99,10 @@ void MassDAO::updateConvLastMsg(const Dictionary& r, std::int64_t newMsgId) {
 
 std::vector<massConversationObject> MassDAO::getAllMassConversation() {
   std::vector<massConversationObject> out;
-  for (const Dictionary& row : querySql("SELECT * FROM mass_conversation ORDER BY last_msg_time DESC")) {
+  // The unread counts come with the rows: one statement for the whole list.
+  for (const Dictionary& row :
+       querySql("SELECT c.*, (SELECT count(*) FROM mass_conv_records r WHERE r.read_flag=1 AND r.conv_id=c.conv_id) "
+                "AS unread FROM mass_conversation c ORDER BY c.last_msg_time DESC")) {
     massConversationObject c;
     c.conv_id = row["conv_id"].stringValue();
     c.conv_title = row["conv_title"].stringValue();
@@ -112,7 +115,7 @@ std::vector<massConversationObject> MassDAO::getAllMassConversation() {
     c.last_emp_id = row["last_emp_id"].intValue();
     c.last_msg_type = row["last_msg_type"].intValue();
     c.emp_count = row["emp_count"].intValue();
-    c.unread = getUnReadNumByConvId(c.conv_id);
+    c.unread = row["unread"].intValue();
     out.push_back(std::move(c));
   }
   return out;

@@ -73,9 +73,13 @@ TEST_F(MassDaoTest, RecordsMoveTheConversationAndRepliesOnlyLiftIt) {
   EXPECT_EQ(mass().getMsgIdByOriginMsgId("9002"), std::optional<std::string>(std::to_string(id)));
   EXPECT_EQ(mass().getMsgIdByOriginMsgId("77"), std::nullopt) << "a reply is not the user's";
 
+  // A second conversation, older and without replies, counts none of m1's.
+  ASSERT_TRUE(mass().addConversation(Dictionary{{"conv_id", "m0"}, {"conv_title", "Old"}, {"create_time", "1"}}));
   auto all = mass().getAllMassConversation();
-  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].conv_id, "m1");
   EXPECT_EQ(all[0].unread, 1);
+  EXPECT_EQ(all[1].unread, 0);
   EXPECT_EQ(mass().getLastInputMsgByConvId("none"), "");
 }
 
