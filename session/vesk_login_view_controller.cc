@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "conversations/main_view_controller.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
-#include "platform/clock.h"
-#include "platform/dates.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
@@ -156,11 +155,10 @@ void VESKLoginViewController::setupUI() {
 }
 
 std::string VESKLoginViewController::waterMarkText() {
-  std::string firm = foundation::StringUtil::infoString("WatermarkFirmName");
+  std::string firm = foundation::StringUtil::infoString(conversations::kWaterMarkFirmKey);
   if (firm.empty()) firm = "VESK";
-  const bool small = ui::Screen::bounds().size.height <= 568;
-  const platform::DateFormatter formatter(small ? "yyyy/MM/dd/ HH:mm" : "yyyy/MM/dd/ HH:mm:ss");
-  return firm + "\n持有人:\n" + formatter.format(platform::wallNow());
+  // The main tabs' text with no holder yet: nobody has logged in.
+  return conversations::mainViewController::waterMarkText(firm, "");
 }
 
 void VESKLoginViewController::addWaterMark(ui::Window& window) {
