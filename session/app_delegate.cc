@@ -79,9 +79,7 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
                ? unsigned{ui::kOrientationMaskLandscapeLeft | ui::kOrientationMaskLandscapeRight}
                : unsigned{ui::kOrientationMaskPortrait};
   });
-  port_ = installMainScreen(
-      [this] { window_->setRootViewController(std::make_shared<ui::NavigationController>(makeLoginScreen())); },
-      [this] { openUrlFromOtherApp(); });
+  port_ = installMainScreen([this] { showLoginScreen(); }, [this] { openUrlFromOtherApp(); });
   addNoConnectView();
   initRootView(options);
   if (foundation::UIAdapterUtil::isVESKApp() && GuideImageView::shouldShow()) {
@@ -149,8 +147,12 @@ bool AppDelegate::showGuidePages() {
   return true;
 }
 
-void AppDelegate::gotoRootViewCtrl() {
+void AppDelegate::showLoginScreen() {
   window_->setRootViewController(std::make_shared<ui::NavigationController>(makeLoginScreen()));
+}
+
+void AppDelegate::gotoRootViewCtrl() {
+  showLoginScreen();
   auto& manager = ApplicationManager::getManager();
   manager.getAccountProperty();
   if (manager.hasAccount() && !manager.isExit()) MainScreenHook::sharedUtil().showMainTabs(this);

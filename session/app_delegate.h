@@ -82,6 +82,8 @@ class AppDelegate : public platform::ApplicationDelegate {
 
  private:
   std::shared_ptr<platform::ui::ViewController> makeLoginScreen() const;
+  // The build's login screen as the window's root, in a navigation controller.
+  void showLoginScreen();
   bool showGuidePages();
 
   std::shared_ptr<platform::ui::Window> window_;
