@@ -202,10 +202,7 @@ TEST_F(ApplicationManagerTest, ActivationWhileOfflineLogsInOnceAndReachesReady) 
 TEST_F(ApplicationManagerTest, AcceptedLoginFillsTheRightsModels) {
   AuthModel::getModel().setAuth(0xFFFF);
   AuthModel::getModel().setAuthDic({{"8", "9"}});
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   // The default fixture grants rights 3 and the limits (1, 500), (2, 104857600).
   EXPECT_EQ(AuthModel::getModel().auth(), 3u);
   EXPECT_FALSE(AuthModel::getModel().canYHBY());
@@ -252,10 +249,7 @@ TEST_F(ApplicationManagerTest, AutoConnectTimerIsOneShotAndIdempotent) {
 }
 
 TEST_F(ApplicationManagerTest, UnansweredForegroundCheckReconnectsAfter15s) {
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   VirtualTime::advance(5);  // past the 3 s between checks
   im().setHandler(agent::CMD_CHECKTIME, testpeer::answerWith({}));
   manager().callWhenAppActive();
@@ -268,10 +262,7 @@ TEST_F(ApplicationManagerTest, UnansweredForegroundCheckReconnectsAfter15s) {
 }
 
 TEST_F(ApplicationManagerTest, AnsweredCheckStopsTheTimerAndACheckWithin3sStartsNone) {
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   VirtualTime::advance(5);
   manager().callWhenAppActive();
   EXPECT_TRUE(manager().hasConnCheckTimer());
@@ -283,10 +274,7 @@ TEST_F(ApplicationManagerTest, AnsweredCheckStopsTheTimerAndACheckWithin3sStarts
 }
 
 TEST_F(ApplicationManagerTest, ReachabilityLostAndRegained) {
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   platform::NotificationRecorder recorder;
   platform::ReachabilityWatch::setTestStatus(platform::ReachabilityStatus::NotReachable);
   driver_.settle();
@@ -308,10 +296,7 @@ TEST_F(ApplicationManagerTest, ReachabilityLostAndRegained) {
 }
 
 TEST_F(ApplicationManagerTest, BackgroundExpiryLogsOutWithReason0) {
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   platform::Application::shared().resignActive(true);
   manager().callWhenAppEnterBackground();
   VirtualTime::advance(platform::deviceProfile().backgroundTimeSeconds - 1);
@@ -322,10 +307,7 @@ TEST_F(ApplicationManagerTest, BackgroundExpiryLogsOutWithReason0) {
 }
 
 TEST_F(ApplicationManagerTest, EnteringTheBackgroundSendsTheUnreadTotal) {
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   EXPECT_TRUE(im().received(agent::CMD_SETUNREADMSGNUM).empty());
   platform::Application::shared().resignActive(true);
   manager().callWhenAppEnterBackground();
@@ -384,10 +366,7 @@ INSTANTIATE_TEST_SUITE_P(ForcedOrOptionalTimesSwitch, VersionAlertTest,
 
 TEST_F(ApplicationManagerTest, KickAndDisableAlertsStopReconnectsAndLeaveTheScreen) {
   manager().setNeedShowAlertWhenUserDisable(true);
-  launchManager();
-  manager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   im().kick(1001);
   ASSERT_TRUE(VirtualTime::runUntil([] { return !ui::visibleDialogs().empty(); }, 10));
   EXPECT_EQ(topAlert(), "优瓦络/您的帐号已在其他设备登录");

@@ -17,10 +17,7 @@ class BuildersLaunchTest : public SessionPeerTest {};
 
 TEST_F(BuildersLaunchTest, ANewPrivateChatGetsItsTipFiveSecondsBeforeTheMessage) {
   EXPECT_FALSE(connection::incomingHooks().singleConversationCreated);
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
   ASSERT_TRUE(connection::incomingHooks().singleConversationCreated);
 

@@ -19,10 +19,7 @@ std::vector<std::int32_t> idsOf(const std::vector<std::shared_ptr<store::Emp>>& 
 class ConvMembersLaunchTest : public SessionPeerTest {};
 
 TEST_F(ConvMembersLaunchTest, TheLaunchedClientAnswersConversationMembers) {
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   auto& dao = store::uVarloDAO::getDatabase();
 
   dao.addConversation({platform::Dictionary{{"conv_id", "team"}, {"conv_type", 1}, {"conv_title", "Team"}},

@@ -13,10 +13,7 @@ namespace {
 class MassLaunchTest : public SessionPeerTest {};
 
 TEST_F(MassLaunchTest, TheLaunchedClientSendsAndReceivesMassMessages) {
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
 
   auto& mass = broadcast::MassDAO::getDatabase();
   ASSERT_TRUE(mass.addConversation(platform::Dictionary{

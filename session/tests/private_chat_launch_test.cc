@@ -70,10 +70,7 @@ class PrivateChatLaunchTest : public SessionPeerTest {
 };
 
 TEST_F(PrivateChatLaunchTest, PrivateMessagesDeleteThemselvesAfterReading) {
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   BareClient bob(im().port());
   ASSERT_TRUE(bob.login("bob", "bob-pass"));
   dao().addConversation({Dictionary{{"conv_id", kChat}, {"conv_type", "0"}, {"conv_title", "Bob"},

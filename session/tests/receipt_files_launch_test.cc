@@ -31,10 +31,7 @@ class ReceiptFilesLaunchTest : public SessionPeerTest {
 };
 
 TEST_F(ReceiptFilesLaunchTest, TheLaunchedClientKeepsReceiptsAndFiles) {
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   auto& dao = store::uVarloDAO::getDatabase();
 
   // Alice's receipt message to bob, and bob's read notice.

@@ -14,10 +14,7 @@ class ReminderLaunchTest : public SessionPeerTest {};
 
 TEST_F(ReminderLaunchTest, AMessageToTheLaunchedClientPlaysTheSound) {
   EXPECT_FALSE(connection::incomingHooks().playReminder);
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
   ASSERT_TRUE(connection::incomingHooks().playReminder);
   store::uVarloUser::getDatabase()->updateVoiceRemindState(1, 1001);

@@ -14,10 +14,7 @@ class ReplyLaunchTest : public SessionPeerTest {};
 
 TEST_F(ReplyLaunchTest, AReceivedReplyQuotesTheMessageItAnswers) {
   EXPECT_FALSE(chat::renderHooks().parseReply);
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
   ASSERT_TRUE(chat::renderHooks().parseReply);
 

@@ -22,10 +22,7 @@ TEST_F(RobotLaunchTest, TheLaunchSyncsTheRobotsGreetsAndParsesAnswers) {
     f.robots = {{1004, 0, 1, "Hi, I am Dave"}};
   });
   EXPECT_FALSE(connection::incomingHooks().parseRobotAnswer);
-  launchManager();
-  ApplicationManager::getManager().callWhenAppActive();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
 
   EXPECT_EQ(broadcast::RobotDAO::getDatabase().robots(),

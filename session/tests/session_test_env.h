@@ -150,6 +150,14 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
     ApplicationManager::getManager().callWhenAppLaunch();
     platform::Application::shared().launch();
   }
+  // The launched application made active, logged in against the peer with
+  // its login threads done, as the running client starts.
+  void launchAndLogIn() {
+    launchManager();
+    ApplicationManager::getManager().callWhenAppActive();
+    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(waitLoginThreads());
+  }
   bool waitLoginThreads(double seconds = 60) {
     return platform::VirtualTime::runUntil(
         [] { return ApplicationManager::getManager().loginThreadsRunning() == 0; }, seconds);
