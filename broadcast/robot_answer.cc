@@ -299,7 +299,7 @@ std::int32_t getIMMsgTypeOfRobotRecord(store::ConvRecord& record) {
       record.msg_body = foundation::StringUtil::formatPuriTemMsg(model->content.value_or(""));
       return record.msg_type;
     case kRobotPicture:
-      return 1;
+      return store::kMsgTypePic;
     case kRobotMusic:
     case kRobotVideo:
       record.msg_body.clear();
