@@ -14,14 +14,12 @@ std::string toJson(const platform::Dictionary& d) {
 
 }  // namespace
 
-bool isRaZevuConv(std::string_view convId) { return convId.starts_with(kConvPrefix); }
-
 std::string getEmpIdWithRaZevuConvId(std::string_view convId) {
   const auto pos = convId.rfind('_');
   return std::string(pos == std::string_view::npos ? convId : convId.substr(pos + 1));
 }
 
-std::string getRaZevuConvIdWithEmpId(std::int32_t empId) { return kConvPrefix + std::to_string(empId); }
+std::string getRaZevuConvIdWithEmpId(std::int32_t empId) { return std::string(kConvPrefix) + std::to_string(empId); }
 
 std::string formatRaZevuMsg(std::string_view text) {
   return toJson(platform::Dictionary{{"type", kMarker}, {"contentType", 0}, {"data", std::string(text)}});

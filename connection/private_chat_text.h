@@ -9,12 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "store/private_chat_store.h"
+
 namespace connection::private_chat {
 
-inline constexpr const char* kConvPrefix = "m_";
+// The store's prefix: one rule for what a private chat is.
+inline constexpr std::string_view kConvPrefix = store::kPrivateConvPrefix;
 inline constexpr const char* kMarker = "razevu";
 
-bool isRaZevuConv(std::string_view convId);
+inline bool isRaZevuConv(std::string_view convId) { return store::isPrivateConvId(convId); }
 // The part after the last "_" (the whole id when there is none).
 std::string getEmpIdWithRaZevuConvId(std::string_view convId);
 std::string getRaZevuConvIdWithEmpId(std::int32_t empId);
