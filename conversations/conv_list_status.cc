@@ -45,12 +45,6 @@ constexpr double kIndicatorSize = 30;
 constexpr double kReLinkButtonHeight = 48;
 constexpr int kLoginErrorAlertTag = 0;
 
-// The one reconnect attempt: the session's own connect behind its gate, so
-// it never runs beside an automatic login or a login screen's connect.
-void reLinkThroughGate() {
-  if (!sessionPort()->reconnect()) foundation::LogUtil::debug("ConvListStatus reLink: a connect is under way");
-}
-
 }  // namespace
 
 struct ConvListStatus::Shared {
@@ -335,12 +329,16 @@ void ConvListStatus::reLinkButtonAction() {
   auto shared = shared_;
   ++shared->reLinkThreads;
   platform::Thread::detach("reLink", [shared] {
-    reLinkThroughGate();
+    reLink();
     --shared->reLinkThreads;
   });
 }
 
-void ConvListStatus::reLink() { reLinkThroughGate(); }
+void ConvListStatus::reLink() {
+  // The session's own connect behind its gate, so it never runs beside an
+  // automatic login or a login screen's connect.
+  if (!sessionPort()->reconnect()) foundation::LogUtil::debug("ConvListStatus reLink: a connect is under way");
+}
 
 int ConvListStatus::reLinkThreadsRunning() const { return shared_->reLinkThreads.load(); }
 

@@ -111,7 +111,7 @@ class ConvListStatus : public std::enable_shared_from_this<ConvListStatus> {
   // stopped, the connecting gate entered (nothing when a connect is under
   // way), then its connect and login; a failure posts
   // "NO_CONNECT_NOTIFICATION". Blocking; any thread but main.
-  void reLink();
+  static void reLink();
   // Detached reconnect threads started and not yet finished.
   int reLinkThreadsRunning() const;
 
