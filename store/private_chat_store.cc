@@ -1,11 +1,11 @@
 #include "store/private_chat_store.h"
 
-#include <mutex>
 #include <unordered_set>
 
 #include "foundation/log_util.h"
 #include "store/conv_dao.h"
 #include "store/db_connection.h"
+#include "store/emp.h"
 #include "store/uvarlo_dao.h"
 
 namespace store {
@@ -16,29 +16,16 @@ constexpr std::int32_t kGroupTipType = kMsgTypeGroupInfo;
 // private records.
 constexpr std::size_t kOneByOneLookUps = 32;
 
-struct HookSlot {
-  std::mutex mu;
-  PrivateRecordHooks hooks;
-};
-
-HookSlot& hookSlot() {
-  static HookSlot* slot = new HookSlot();
+GuardedValue<PrivateRecordHooks>& hookSlot() {
+  static auto* slot = new GuardedValue<PrivateRecordHooks>();
   return *slot;
 }
 
 }  // namespace
 
-void setPrivateRecordHooks(PrivateRecordHooks hooks) {
-  HookSlot& s = hookSlot();
-  std::lock_guard<std::mutex> lock(s.mu);
-  s.hooks = std::move(hooks);
-}
+void setPrivateRecordHooks(PrivateRecordHooks hooks) { hookSlot().set(std::move(hooks)); }
 
-PrivateRecordHooks privateRecordHooks() {
-  HookSlot& s = hookSlot();
-  std::lock_guard<std::mutex> lock(s.mu);
-  return s.hooks;
-}
+PrivateRecordHooks privateRecordHooks() { return hookSlot().get(); }
 
 PrivateChatDAO& PrivateChatDAO::getPrivateChatDatabase() {
   static PrivateChatDAO* dao = new PrivateChatDAO();  // lives for the process, like every DAO

@@ -1,10 +1,9 @@
 // Receipt read states of ConvDAO: who is expected to read a receipt message
 // this user sent.
-#include <mutex>
-
 #include "foundation/log_util.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/emp.h"
 
 namespace store {
 
@@ -13,32 +12,20 @@ using platform::Value;
 
 namespace {
 
-std::mutex& receiptTipsMu() {
-  static auto* mu = new std::mutex();
-  return *mu;
-}
-
-std::function<std::string(ConvRecord&)>& receiptTipsSource() {
-  static auto* tips = new std::function<std::string(ConvRecord&)>();
+GuardedValue<std::function<std::string(ConvRecord&)>>& receiptTipsSource() {
+  static auto* tips = new GuardedValue<std::function<std::string(ConvRecord&)>>();
   return *tips;
 }
 
 }  // namespace
 
-void ConvDAO::setReceiptTips(std::function<std::string(ConvRecord&)> tips) {
-  std::lock_guard<std::mutex> lock(receiptTipsMu());
-  receiptTipsSource() = std::move(tips);
-}
+void ConvDAO::setReceiptTips(std::function<std::string(ConvRecord&)> tips) { receiptTipsSource().set(std::move(tips)); }
 
 // Fills the tip of a receipt record; a record of another kind keeps none.
 void fillReceiptTips(ConvRecord& record) {
   if (!record.isReceiptMsg() && !record.isDavediMsg()) return;
-  std::function<std::string(ConvRecord&)> tips;
-  {
-    std::lock_guard<std::mutex> lock(receiptTipsMu());
-    tips = receiptTipsSource();
-  }
-  if (tips) record.receiptTips = tips(record);
+  // Called outside the lock: the tip reads the store.
+  if (const auto tips = receiptTipsSource().get()) record.receiptTips = tips(record);
 }
 
 void ConvDAO::processReceiptMsg(const Dictionary& msg, std::int32_t msgId) {
