@@ -443,11 +443,13 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
   };
   RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline);
-  // Deletes records in one transaction: each of `rows` loses its read states,
-  // the records of `ids` what other layers hang off them
-  // (record_deletion.h), then `remove` runs the record statements; the rows'
-  // files (chosen as deleteMsgFile does with `deleteType`) go only after the
-  // commit. False, and the store and files unchanged, when a step fails.
+  // Deletes records in one transaction: each of `rows` loses its read states
+  // (and, for a private chat's, its open mark), the records of `ids` what
+  // other layers hang off them (record_deletion.h), then `remove` runs the
+  // record statements; the rows' files (chosen as deleteMsgFile does with
+  // `deleteType`) go only after the commit. `rows` holds every private
+  // record among `ids`. False, and the store and files unchanged, when a
+  // step fails.
   bool deleteRecordsTogether(Rows rows, std::int32_t deleteType, const std::vector<std::int64_t>& ids,
                              const std::function<bool()>& remove);
   // Posts what a committed batch changed: cmdId 2 per moved last message,

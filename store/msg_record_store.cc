@@ -374,13 +374,14 @@ bool ConvDAO::deleteRecordsTogether(Rows rows, std::int32_t deleteType, const st
   Transaction tx(*db);
   if (!tx.isOpen()) return false;
   std::vector<std::string> files;
+  std::vector<std::int64_t> privateIds;
   for (Dictionary& row : rows) {
     row.set("delete_type", deleteType);
     deleteReadStateOfMsg(row["id"].intValue());
     for (std::string& name : deletableMsgFiles(row)) files.push_back(std::move(name));
+    if (isPrivateConvId(row["conv_id"].stringValue())) privateIds.push_back(row["id"].longLongValue());
   }
   auto& privateChats = PrivateChatDAO::getPrivateChatDatabase();
-  const std::vector<std::int64_t> privateIds = privateChats.privateRecordIds(ids);
   if (!privateChats.forgetOpenMarks(privateIds) || !runRecordDeletionHooks(ids) || !remove() || !tx.commit()) {
     foundation::LogUtil::debug("deleteRecordsTogether rolled the deletion back");
     return false;

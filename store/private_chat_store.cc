@@ -1,7 +1,5 @@
 #include "store/private_chat_store.h"
 
-#include <unordered_set>
-
 #include "foundation/log_util.h"
 #include "store/conv_dao.h"
 #include "store/db_connection.h"
@@ -12,9 +10,6 @@ namespace store {
 
 namespace {
 constexpr std::int32_t kGroupTipType = kMsgTypeGroupInfo;
-// Up to this many ids are looked up one by one; more take one pass over the
-// private records.
-constexpr std::size_t kOneByOneLookUps = 32;
 
 GuardedValue<PrivateRecordHooks>& hookSlot() {
   static auto* slot = new GuardedValue<PrivateRecordHooks>();
@@ -82,25 +77,6 @@ bool PrivateChatDAO::deleteRaZevuMsg(const std::string& msgId) {
 bool PrivateChatDAO::isRaZevuMsgOpen(const ConvRecord& record) {
   if (record.msg_flag != 1 || !isPrivateConvId(record.conv_id)) return false;
   return countOf("SELECT count(*) FROM encrypt_msg WHERE encrypt_msg_id=?", {record.msgId}) == 0;
-}
-
-std::vector<std::int64_t> PrivateChatDAO::privateRecordIds(const std::vector<std::int64_t>& ids) {
-  std::vector<std::int64_t> out;
-  const std::string prefix(kPrivateConvPrefix);
-  if (ids.size() <= kOneByOneLookUps) {
-    for (std::int64_t id : ids) {
-      if (countOf("SELECT count(*) FROM conv_records WHERE id=? AND substr(conv_id,1,2)=?", {id, prefix}) > 0) {
-        out.push_back(id);
-      }
-    }
-    return out;
-  }
-  const std::unordered_set<std::int64_t> wanted(ids.begin(), ids.end());
-  for (const auto& row : querySql("SELECT id FROM conv_records WHERE substr(conv_id,1,2)=?", {prefix})) {
-    const std::int64_t id = row["id"].longLongValue();
-    if (wanted.contains(id)) out.push_back(id);
-  }
-  return out;
 }
 
 bool PrivateChatDAO::forgetOpenMarks(const std::vector<std::int64_t>& ids) {

@@ -59,9 +59,6 @@ class PrivateChatDAO : public virtual uVarlo {
   bool isRaZevuMsgOpen(const ConvRecord& record);
 
   // ---- for the store's own insert and delete paths ----
-  // The ids among `ids` whose records belong to a private chat (asked
-  // before they are deleted).
-  std::vector<std::int64_t> privateRecordIds(const std::vector<std::int64_t>& ids);
   // Inside the deleting transaction: their marks go with the records.
   bool forgetOpenMarks(const std::vector<std::int64_t>& ids);
   // After the commit: the hooks hear of the change.

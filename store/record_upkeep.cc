@@ -6,6 +6,7 @@
 #include "platform/notification_center.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/private_chat_store.h"
 
 namespace store {
 
@@ -154,7 +155,10 @@ void ConvDAO::searchAndReplaceGroupInfoInConv(const std::string& convId, const E
 void ConvDAO::deleteAllConversation() {
   std::vector<std::int64_t> ids;
   for (const Dictionary& row : querySql("SELECT id FROM conv_records")) ids.push_back(row["id"].longLongValue());
-  if (!deleteRecordsTogether(querySql("SELECT * FROM conv_records WHERE msg_type<>0"), 2, ids, [&] {
+  // File records for their files, private ones for their marks and hooks.
+  Rows rows = querySql("SELECT * FROM conv_records WHERE msg_type<>0 OR substr(conv_id,1,2)=?",
+                       {std::string(kPrivateConvPrefix)});
+  if (!deleteRecordsTogether(std::move(rows), 2, ids, [&] {
         // Only file records pass through deleteMsgFile: the read states of
         // text records go here, or a reused record id would inherit them.
         return exec("DELETE FROM msg_read_state", {}, "deleteAllConversation") &&
