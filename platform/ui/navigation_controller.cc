@@ -11,6 +11,7 @@
 #include "platform/ui/drawing.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
+#include "platform/ui/search_display_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/window.h"
 
@@ -511,6 +512,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     std::shared_ptr<ViewController> from = stack_.empty() ? nullptr : stack_.back();
     addChildViewController(controller);
     stack_.push_back(controller);
+    SearchDisplayController::navigationWillShow(*this, *controller, animated);
     if (auto d = delegate_.lock()) d->willShowViewController(*this, *controller, animated);
     if (TabBarController* tab = tabBarController(); tab && tab->isViewLoaded()) tab->view()->setNeedsLayout();
     if (!onScreen()) {
@@ -541,6 +543,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
                                                          stack_.end());
     for (const auto& l : leaving) l->willMoveToParentViewController(nullptr);
     stack_.resize(index + 1);
+    SearchDisplayController::navigationWillShow(*this, *to, animated);
     if (auto d = delegate_.lock()) d->willShowViewController(*this, *to, animated);
     if (TabBarController* tab = tabBarController(); tab && tab->isViewLoaded()) tab->view()->setNeedsLayout();
     if (!onScreen()) {
@@ -609,6 +612,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
       if (isViewLoaded()) view()->setNeedsLayout();
       return;
     }
+    SearchDisplayController::navigationWillShow(*this, *newTop, animated);
     if (auto d = delegate_.lock()) d->willShowViewController(*this, *newTop, animated);
     transition(oldTop, newTop, animated, forward, std::move(leaving));
   });

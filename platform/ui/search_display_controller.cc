@@ -126,6 +126,14 @@ void SearchDisplayController::setActive(bool active, bool animated) {
   if (d) d->searchDisplayControllerDidEndSearch(*this);
 }
 
+void SearchDisplayController::navigationWillShow(NavigationController& nav, const ViewController& shown,
+                                                 bool animated) {
+  for (const auto& [contents, search] : registry()) {
+    if (!search->active_ || contents->navigationController() != &nav) continue;
+    nav.setNavigationBarHidden(contents == &shown || search->navBarWasHidden_, animated);
+  }
+}
+
 void SearchDisplayController::textChanged(const std::string& text) {
   if (!active_) return;
   if (text.empty()) {

@@ -24,6 +24,7 @@
 namespace platform::ui {
 
 class Label;
+class NavigationController;
 class SearchDisplayController;
 class ViewController;
 
@@ -72,6 +73,11 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   // deactivating hides the results table, clears the text, ends editing and
   // brings both back. The same state again does nothing.
   void setActive(bool active, bool animated);
+  // `nav` is about to show `shown`: over a screen pushed above an active
+  // search the bar comes back as it was before the search, and it hides
+  // again when the searching screen is shown (so a pushed screen has its
+  // back button). Navigation controllers call it.
+  static void navigationWillShow(NavigationController& nav, const ViewController& shown, bool animated);
 
   // The results table shows (it is in the screen's view).
   bool isShowingResults() const { return showing_; }

@@ -193,6 +193,27 @@ TEST_F(SearchDisplayTest, ActivatingFromCodeKeepsAHiddenBarHidden) {
   EXPECT_TRUE(nav_->isNavigationBarHidden()) << "the bar goes back to how it was";
 }
 
+TEST_F(SearchDisplayTest, AScreenPushedOverTheSearchHasItsBarAndTheSearchHidesItAgainOnReturn) {
+  beginEditing();
+  ASSERT_TRUE(nav_->isNavigationBarHidden());
+  nav_->pushViewController(std::make_shared<ViewController>(), false);
+  driver_.settle();
+  EXPECT_FALSE(nav_->isNavigationBarHidden()) << "the pushed screen's back button shows";
+  nav_->popViewController(false);
+  driver_.settle();
+  EXPECT_TRUE(screen_->search->isActive());
+  EXPECT_TRUE(nav_->isNavigationBarHidden()) << "the search holds the bar's place again";
+  screen_->search->setActive(false, false);
+  EXPECT_FALSE(nav_->isNavigationBarHidden());
+
+  // A bar hidden before the search stays hidden over the pushed screen.
+  nav_->setNavigationBarHidden(true, false);
+  screen_->search->setActive(true, false);
+  nav_->pushViewController(std::make_shared<ViewController>(), false);
+  driver_.settle();
+  EXPECT_TRUE(nav_->isNavigationBarHidden());
+}
+
 TEST_F(SearchDisplayTest, ReleasingTheControllerGivesTheBarBackToTheScreen) {
   screen_->search.reset();
   EXPECT_EQ(screen_->bar->delegate().get(), static_cast<SearchBarDelegate*>(screen_.get()));
