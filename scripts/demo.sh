@@ -85,6 +85,7 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
 {
+  echo "post 2002 2001 周会后请把门店巡检表发我。"
   echo "post 2002 2001 明天上午九点门店周会，请准备上周销售数据。"
   echo "post 2007 2001 Hi Li Ming, the new POS build is ready for the north region stores."
   echo "post 2003 2001 华北区三家门店的网络改造已经完成。"
