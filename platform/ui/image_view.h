@@ -45,9 +45,11 @@ class ImageView : public View {
   // 0: forever.
   int animationRepeatCount() const { return repeatCount_; }
   void setAnimationRepeatCount(int n) { repeatCount_ = n; }
-  void startAnimating();
-  void stopAnimating();
-  bool isAnimating() const { return timer_ != nullptr; }
+  // Virtual so a view that plays another kind of frames (AnimatedImageView)
+  // answers through an ImageView too.
+  virtual void startAnimating();
+  virtual void stopAnimating();
+  virtual bool isAnimating() const { return timer_ != nullptr; }
   // The frame shown (0 when not animating); observers hear every step.
   int currentFrameIndex() const { return frameIndex_; }
   Observable<int>& frameIndexObservable();
@@ -58,9 +60,12 @@ class ImageView : public View {
   Size sizeThatFits(Size size) const override;
   void drawRect(Context& context, const Rect& rect) const override;
 
+ protected:
+  // Sets the frame index and tells its observers.
+  void setFrameIndex(int index);
+
  private:
   void step();
-  void setFrameIndex(int index);
 
   Image image_;
   Image highlightedImage_;
