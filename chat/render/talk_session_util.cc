@@ -116,4 +116,28 @@ void talkSessionUtil::preProcessTextMsg(store::ConvRecord& record) {
   }
 }
 
+std::string talkSessionUtil::getSmallPicPath(const store::ConvRecord&) { return ""; }
+std::string talkSessionUtil::getAudioPath(const store::ConvRecord& record) { return receivedFilePath(record.file_name); }
+std::string talkSessionUtil::getVideoPath(const store::ConvRecord& record) { return receivedFilePath(record.file_name); }
+std::string talkSessionUtil::getRecorderPath(const store::ConvRecord&) { return ""; }
+std::string talkSessionUtil::getFilePath(const store::ConvRecord& record) { return receivedFilePath(getFileName(record)); }
+std::string talkSessionUtil::getTempFilePath(const store::ConvRecord&) { return ""; }
+std::optional<std::string> talkSessionUtil::getFileExt(const store::ConvRecord&) { return std::nullopt; }
+platform::ui::Image talkSessionUtil::getEmpLogo(const store::ConvRecord&, platform::ui::View&) { return {}; }
+void talkSessionUtil::preProcessRobotMsg(store::ConvRecord&) {}
+std::optional<platform::Value> talkSessionUtil::preProcessTextAppMsg(const store::ConvRecord&) { return std::nullopt; }
+std::optional<platform::Value> talkSessionUtil::preProcessMettingAppMsg(const store::ConvRecord&) { return std::nullopt; }
+std::optional<platform::Value> talkSessionUtil::preProcessredPacketMsg(const store::ConvRecord&) { return std::nullopt; }
+void talkSessionUtil::sendReadNotice(store::ConvRecord&) {}
+void talkSessionUtil::sendReadNoticeByHand(store::ConvRecord&) {}
+void talkSessionUtil::transferFile(const store::ConvRecord&) {}
+void talkSessionUtil::delFileFromPath(const std::string&) {}
+platform::ui::Size talkSessionUtil::getImageSizeAfterCropForUpload(platform::ui::Size) { return {}; }
+platform::ui::Size talkSessionUtil::getImageSizeAfterCrop(platform::ui::Size p) { return getImageSizeAfterCropForUpload(p); }
+platform::ui::Size talkSessionUtil::getImageSizeAfterCropForSorbe(platform::ui::Size p) { return getImageSizeAfterCropForUpload(p); }
+platform::ui::Image talkSessionUtil::getVideoPreViewImage(const std::string&) { return {}; }
+double talkSessionUtil::getVideoDuration(const std::string&) { return 0; }
+std::string talkSessionUtil::lessSecondToDay(std::int64_t) { return ""; }
+void installRecordPreparation() {}
+
 }  // namespace chat

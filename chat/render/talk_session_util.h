@@ -1,19 +1,38 @@
 // talkSessionUtil: how a message record is prepared for display and where
-// its files live. This is the least form the message features need: file
-// paths in the received-files folder, and record preparation (the text
-// body's JSON kinds and the private countdown). Layout and cells come with
-// the chat screen's rendering.
+// its files live. Every list that shows message bubbles runs
+// setPropertyOfConvRecord once per record before measuring it: the display
+// time, the JSON kinds of a text body, the robot answer, links and face
+// codes, which of its files are on the device and the download state of a
+// received file. The same class names the local files of a message, picks
+// the sender's head picture, re-encodes received text files, sizes pictures
+// before upload and reads video files; the read notices of shown rows go out
+// here too (chat/render/read_notice.h keeps their pending marks).
 //
 // Rendering sits below the message features, so what it needs of them (the
-// private countdown, the parsed reply) reaches it through RenderHooks, which
-// the message layer installs at launch.
+// private countdown, the parsed reply, the in-progress download list) reaches
+// it through RenderHooks, which the message layer installs at launch.
+//
+// Every name that comes from outside (bodies, file names of other users and
+// of the server) becomes a path only through the one sanitiser for outside
+// names; a name it refuses gives "" and no file.
+//
+// Main thread, except the pre-processing steps (preProcess*), which the
+// store calls on its own threads and which touch only the record.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/ui/geometry.h"
+#include "platform/ui/image.h"
 #include "platform/value.h"
 #include "store/conv_record.h"
+
+namespace platform::ui {
+class View;
+}
 
 namespace chat {
 
@@ -23,6 +42,9 @@ struct RenderHooks {
   // A text body that is a reply: builds the record's reply model and its
   // displayed body from the parsed object.
   std::function<void(store::ConvRecord&, const platform::Dictionary& json)> parseReply;
+  // A file found complete on the device leaves the in-progress download
+  // list (by local message id).
+  std::function<void(std::int32_t msgId)> removeRecordFromDownloadList;
 };
 
 // Thread-safe; readers take a copy per call.
@@ -32,25 +54,92 @@ RenderHooks renderHooks();
 // hooks.
 void updateRenderHooks(const std::function<void(RenderHooks&)>& change);
 
+// Installs the record preparation where the lower layers reach it: the
+// store's display steps of search hits, last records and quoted records, and
+// the read-notice marks' listeners. Called once at launch.
+void installRecordPreparation();
+
 class talkSessionUtil {
  public:
-  // The large picture in the received-files folder: "<body>.png", or the
-  // record's file name for robot pictures and bodies holding "imgmsg". ""
-  // when the name is not a plain file name.
+  // ---- file paths (all in the received-files folder; "" when a name is
+  // refused or missing) ----
+  // "<body>.png"; for robot pictures and bodies holding "imgmsg" the
+  // record's file name.
   static std::string getBigPicPath(const store::ConvRecord& record);
-  // The long text in the received-files folder: "<body>.txt" (a body that
-  // is not a plain name is kept under its digest, as the download did).
+  // "small<body>.png"; for robot pictures and "imgmsg" bodies
+  // "small<file name>".
+  static std::string getSmallPicPath(const store::ConvRecord& record);
+  // The file name (voice and video share it).
+  static std::string getAudioPath(const store::ConvRecord& record);
+  static std::string getVideoPath(const store::ConvRecord& record);
+  // The voice this client is recording or recorded: the caches folder's
+  // "Recorders" plus the file name.
+  static std::string getRecorderPath(const store::ConvRecord& record);
+  // "<body>.txt" (a body that is not a plain name is kept under its digest,
+  // as the download did).
   static std::string getLongMsgPath(const store::ConvRecord& record);
   // The local name of a received file: the name and the body's token (the
   // body up to its first "_") as "<name>_<token>", "<stem>_<token>" when the
   // token has a "." too, else "<stem>_<token>.<ext>".
   static std::string getFileName(const store::ConvRecord& record);
-  // Prepares a record for display: the private countdown, the text body's
-  // JSON kinds, and which of its files are on the device.
+  // The received file's full path (getFileName in the received-files folder).
+  static std::string getFilePath(const store::ConvRecord& record);
+  // The partial download: "<msgId>_<getFileName>.zip" in the temporary
+  // received-files folder.
+  static std::string getTempFilePath(const store::ConvRecord& record);
+  // The text after the last "." of the file name; none without a ".".
+  static std::optional<std::string> getFileExt(const store::ConvRecord& record);
+
+  // ---- display ----
+  // Prepares a record for display (see above). Overwrites the display
+  // properties each time; brings the file assistant's download record in
+  // line with the file on disk.
   static void setPropertyOfConvRecord(store::ConvRecord& record);
-  // A text body that parses as a JSON object of "type" "replyTo" goes to
-  // the reply hook; a record that already has its reply model is left alone.
+  // The sender's head picture (a private chat's default when the chat is
+  // private or the photo is missing) after updating the head view's status
+  // overlays for the sender.
+  static platform::ui::Image getEmpLogo(const store::ConvRecord& record, platform::ui::View& headView);
+
+  // ---- pre-processing (any thread; touches only the record) ----
+  // A JSON text body of "type" "location", "replyTo" or "cloudFile" gets
+  // its model once per record object (the reply's body is replaced once).
   static void preProcessTextMsg(store::ConvRecord& record);
+  // A robot answer without a model gets the parsed robot model.
+  static void preProcessRobotMsg(store::ConvRecord& record);
+  // The body parsed as JSON (malformed UTF-8 replaced); none when it is not
+  // JSON. Nothing in the record changes.
+  static std::optional<platform::Value> preProcessTextAppMsg(const store::ConvRecord& record);
+  static std::optional<platform::Value> preProcessMettingAppMsg(const store::ConvRecord& record);
+  static std::optional<platform::Value> preProcessredPacketMsg(const store::ConvRecord& record);
+
+  // ---- read notices ----
+  // Sends the read notice (73) of a shown or opened received message when
+  // its kind allows; at most one per message until the server answers or
+  // the connection is lost.
+  static void sendReadNotice(store::ConvRecord& record);
+  // The user acknowledges a received receipt or read-confirm message; an
+  // unopened private one is marked opened and the chat told (command 50).
+  static void sendReadNoticeByHand(store::ConvRecord& record);
+
+  // ---- files ----
+  // Re-encodes a received ".txt" file in place to UTF-8 when it is not
+  // UTF-8 already and reads as GB 18030; kept encrypted when it was.
+  static void transferFile(const store::ConvRecord& record);
+  // Deletes the file when it exists; errors are ignored.
+  static void delFileFromPath(const std::string& path);
+
+  // ---- pictures and video ----
+  // The size to scale a picture to before upload, in the main screen's
+  // whole points; zero when it needs no scaling.
+  static platform::ui::Size getImageSizeAfterCropForUpload(platform::ui::Size picture);
+  static platform::ui::Size getImageSizeAfterCrop(platform::ui::Size picture);
+  static platform::ui::Size getImageSizeAfterCropForSorbe(platform::ui::Size picture);
+  // The video's first frame; null when it cannot be decoded.
+  static platform::ui::Image getVideoPreViewImage(const std::string& path);
+  // Whole seconds; 0 when the file cannot be read.
+  static double getVideoDuration(const std::string& path);
+  // "mm:ss" under an hour (and not zero), else "hh:mm:ss"; days are dropped.
+  static std::string lessSecondToDay(std::int64_t seconds);
 };
 
 }  // namespace chat
