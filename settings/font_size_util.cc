@@ -1,0 +1,22 @@
+#include "settings/font_size_util.h"
+
+#include <cmath>
+
+#include "foundation/user_defaults.h"
+#include "platform/device_profile.h"
+
+namespace settings {
+
+bool FontSizeUtil::referOsFontSize() {
+  return foundation::UserDefaults::getStringValueForKey("refer_os_font_size").boolValue();
+}
+
+int FontSizeUtil::getFontSize() {
+  if (referOsFontSize()) return static_cast<int>(std::trunc(platform::deviceProfile().preferredBodyFontSize));
+  const int chosen = foundation::UserDefaults::getIntValueForKey("custom_font_size");
+  return chosen > 0 ? chosen : kDefaultFontSize;
+}
+
+int FontSizeUtil::getGroupInfoFontSize() { return getFontSize() - 2; }
+
+}  // namespace settings
