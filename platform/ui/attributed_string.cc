@@ -28,52 +28,113 @@ void AttributedString::appendPicture(const InlinePicture& picture, TextAttribute
   appendRun(1, attributes);
 }
 
-void AttributedString::appendRun(std::size_t length, const TextAttributes& attributes) {
-  // Pictures never merge: each placeholder keeps a run of its own.
-  if (!runs_.empty() && runs_.back().attributes == attributes && !attributes.picture) {
-    runs_.back().range.length += length;
-    return;
+void AttributedString::append(const AttributedString& other) {
+  for (const AttributedRun& run : other.runs_) {
+    text_.append(other.text_, run.range.location, run.range.length);
+    appendRun(run.range.length, run.attributes);
   }
-  runs_.push_back({{text_.size() - length, length}, attributes});
 }
 
-Status AttributedString::setAttributes(TextRange range, const TextAttributes& attributes) {
+namespace {
+
+// Adds a run after the others, merging it into an equal neighbour. Pictures
+// never merge: each placeholder keeps a run of its own.
+void pushRun(std::vector<AttributedRun>& runs, TextRange range, const TextAttributes& attributes) {
+  if (range.length == 0) return;
+  if (!runs.empty() && runs.back().attributes == attributes && !attributes.picture &&
+      runs.back().range.end() == range.location) {
+    runs.back().range.length += range.length;
+    return;
+  }
+  runs.push_back({range, attributes});
+}
+
+}  // namespace
+
+void AttributedString::appendRun(std::size_t length, const TextAttributes& attributes) {
+  pushRun(runs_, {text_.size() - length, length}, attributes);
+}
+
+Status AttributedString::checkRange(TextRange range) const {
   if (range.location > text_.size() || range.length > text_.size() - range.location) {
     return Status::invalidArgument("attribute range {" + std::to_string(range.location) + ", " +
                                    std::to_string(range.length) + "} is outside a text of length " +
                                    std::to_string(text_.size()));
   }
+  return Status::ok();
+}
+
+Status AttributedString::setAttributes(TextRange range, const TextAttributes& attributes) {
+  return addAttributes(range, [&attributes](TextAttributes& a) { a = attributes; });
+}
+
+Status AttributedString::addAttributes(TextRange range, const std::function<void(TextAttributes&)>& edit) {
+  if (Status s = checkRange(range); !s.isOk()) return s;
   if (range.length == 0) return Status::ok();
   std::vector<AttributedRun> rebuilt;
-  auto push = [&rebuilt](TextRange r, const TextAttributes& a) {
-    if (r.length == 0) return;
-    if (!rebuilt.empty() && rebuilt.back().attributes == a && !a.picture) {
-      rebuilt.back().range.length += r.length;
-    } else {
-      rebuilt.push_back({r, a});
-    }
-  };
-  bool inserted = false;
+  rebuilt.reserve(runs_.size() + 2);
   for (const AttributedRun& run : runs_) {
-    std::size_t start = run.range.location;
-    std::size_t end = run.range.end();
+    const std::size_t start = run.range.location;
+    const std::size_t end = run.range.end();
     if (end <= range.location || start >= range.end()) {
-      if (start >= range.end() && !inserted) {
-        push(range, attributes);
-        inserted = true;
-      }
-      push(run.range, run.attributes);
+      pushRun(rebuilt, run.range, run.attributes);
       continue;
     }
-    if (start < range.location) push({start, range.location - start}, run.attributes);
-    if (!inserted) {
-      push(range, attributes);
-      inserted = true;
-    }
-    if (end > range.end()) push({range.end(), end - range.end()}, run.attributes);
+    const std::size_t a = std::max(start, range.location);
+    const std::size_t b = std::min(end, range.end());
+    pushRun(rebuilt, {start, a - start}, run.attributes);
+    TextAttributes edited = run.attributes;
+    edit(edited);
+    pushRun(rebuilt, {a, b - a}, edited);
+    pushRun(rebuilt, {b, end - b}, run.attributes);
   }
-  if (!inserted) push(range, attributes);
   runs_ = std::move(rebuilt);
+  return Status::ok();
+}
+
+Status AttributedString::removeAttribute(TextRange range, AttributeKey key) {
+  return addAttributes(range, [key](TextAttributes& a) {
+    const TextAttributes none;
+    switch (key) {
+      case AttributeKey::Font: a.font = none.font; break;
+      case AttributeKey::ForegroundColor: a.foregroundColor = none.foregroundColor; break;
+      case AttributeKey::Underline: a.underline = none.underline; break;
+      case AttributeKey::Link: a.link = none.link; break;
+      case AttributeKey::Picture: a.picture = none.picture; break;
+      case AttributeKey::BaselineOffset: a.baselineOffset = none.baselineOffset; break;
+      case AttributeKey::Kern: a.kern = none.kern; break;
+      case AttributeKey::ParagraphStyle: a.paragraphStyle = none.paragraphStyle; break;
+      case AttributeKey::StrokeColor: a.strokeColor = none.strokeColor; break;
+      case AttributeKey::StrokeWidth: a.strokeWidth = none.strokeWidth; break;
+    }
+  });
+}
+
+Status AttributedString::addCustomAttribute(TextRange range, const std::string& key, const std::string& value) {
+  return addAttributes(range, [&](TextAttributes& a) { a.custom.insert_or_assign(key, value); });
+}
+
+Status AttributedString::removeCustomAttribute(TextRange range, std::string_view key) {
+  return addAttributes(range, [key](TextAttributes& a) {
+    if (auto it = a.custom.find(key); it != a.custom.end()) a.custom.erase(it);
+  });
+}
+
+Status AttributedString::replaceCharacters(TextRange range, std::u16string_view text) {
+  if (Status s = checkRange(range); !s.isOk()) return s;
+  std::size_t from = range.location;
+  if (range.length == 0 && from > 0) --from;
+  TextAttributes inherited = attributesAt(from);
+  inherited.picture.reset();
+  return replaceCharacters(range, AttributedString(std::u16string(text), inherited));
+}
+
+Status AttributedString::replaceCharacters(TextRange range, const AttributedString& replacement) {
+  if (Status s = checkRange(range); !s.isOk()) return s;
+  AttributedString out = attributedSubstring({0, range.location});
+  out.append(replacement);
+  out.append(attributedSubstring({range.end(), text_.size() - range.end()}));
+  *this = std::move(out);
   return Status::ok();
 }
 

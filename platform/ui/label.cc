@@ -70,11 +70,27 @@ Color Label::drawingColor() const {
   return textColor_;
 }
 
+Rect Label::textBlockInRect(const Rect& rect) const {
+  const Rect textRect = textRectForBounds(rect, lines_);
+  return Rect(rect.x(), rect.y() + (rect.height() - textRect.height()) / 2, rect.width(), textRect.height());
+}
+
+TextLayout Label::textLayout() const {
+  AttributedString s = content();
+  if (s.empty()) return {};
+  const Rect box = textBlockInRect(bounds());
+  return textMeasurer()->layout(s, effectiveFont(), layoutOptions(box, lines_));
+}
+
+std::optional<std::size_t> Label::characterIndexAtPoint(Point point, HitPolicy policy) const {
+  const Rect box = textBlockInRect(bounds());
+  return textLayout().indexAtPoint({point.x - box.x(), point.y - box.y()}, policy);
+}
+
 void Label::drawTextInRect(Context& c, const Rect& rect) const {
   AttributedString s = content();
   if (s.empty()) return;
-  const Rect textRect = textRectForBounds(rect, lines_);
-  const Rect box(rect.x(), rect.y() + (rect.height() - textRect.height()) / 2, rect.width(), textRect.height());
+  const Rect box = textBlockInRect(rect);
   TextLayoutOptions o = layoutOptions(box, lines_);
   const Font f = effectiveFont();
   if (shadowColor_ && shadowColor_->alpha > 0)

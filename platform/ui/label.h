@@ -11,6 +11,7 @@
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/text_layout_options.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
@@ -72,6 +73,16 @@ class Label : public View {
   virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
   // Draws the text block centred vertically in `rect`.
   virtual void drawTextInRect(Context& context, const Rect& rect) const;
+
+  // Where drawTextInRect puts the text block in `rect`.
+  Rect textBlockInRect(const Rect& rect) const;
+  // The text laid out as it is drawn in the bounds, by the installed
+  // measurer; coordinates from textBlockInRect(bounds()).origin.
+  TextLayout textLayout() const;
+  // The character drawn under `point` (bounds space): a window or touch
+  // point reaches it through convertPointFromView / locationInView, which
+  // undo the transforms of the label and its ancestors.
+  std::optional<std::size_t> characterIndexAtPoint(Point point, HitPolicy policy = HitPolicy::OnText) const;
 
   Size sizeThatFits(Size size) const override;
   void drawRect(Context& context, const Rect& rect) const override;

@@ -25,6 +25,84 @@ std::string fontKey(const Font& font) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// TextLayout lookups
+
+namespace {
+
+// x inside the run → the grapheme start under it (carets are left to right
+// and the units of a grapheme share its start's caret).
+std::size_t indexInRun(const TextRun& run, double x) {
+  if (run.range.length == 0 || run.carets.empty()) return run.range.location;
+  auto first = run.carets.begin();
+  auto last = first + static_cast<std::ptrdiff_t>(run.range.length);
+  auto it = std::upper_bound(first, last, x);
+  std::size_t j = it == first ? 0 : static_cast<std::size_t>(it - first) - 1;
+  while (j > 0 && run.carets[j - 1] == run.carets[j]) --j;
+  return run.range.location + j;
+}
+
+}  // namespace
+
+std::optional<std::size_t> TextLayout::indexAtPoint(Point p, HitPolicy policy) const {
+  if (lines.empty() || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+  if (policy == HitPolicy::OnText && p.y < lines.front().top) return std::nullopt;
+  const TextLine* line = nullptr;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    double bottom = i + 1 < lines.size() ? lines[i + 1].top : lines[i].top + lines[i].height;
+    if (p.y < bottom) {
+      line = &lines[i];
+      break;
+    }
+  }
+  if (!line) return std::nullopt;
+  const double textEnd = line->x + line->width;
+  double x = p.x;
+  if (x < line->x || x >= textEnd) {
+    if (policy == HitPolicy::OnText) return std::nullopt;
+    x = std::clamp(x, line->x, std::max(line->x, std::nextafter(textEnd, line->x)));
+  }
+  if (line->runs.empty()) return policy == HitPolicy::OnText ? std::nullopt : std::optional(line->range.location);
+  // The run under x, else (in a gap) the nearest one.
+  const TextRun* best = nullptr;
+  double bestDistance = kUnbounded;
+  for (const TextRun& run : line->runs) {
+    double distance = x < run.x ? run.x - x : x >= run.x + run.width ? x - (run.x + run.width) : 0;
+    if (distance < bestDistance || (distance == 0 && bestDistance == 0 && run.width > 0)) {
+      best = &run;
+      bestDistance = distance;
+    }
+    if (distance == 0 && run.width > 0) break;
+  }
+  if (bestDistance > 0 && policy == HitPolicy::OnText) return std::nullopt;
+  return indexInRun(*best, std::clamp(x, best->x, best->x + best->width));
+}
+
+double TextLayout::offsetForIndex(std::size_t lineIndex, std::size_t index) const {
+  if (lineIndex >= lines.size()) return 0;
+  const TextLine& line = lines[lineIndex];
+  if (index <= line.range.location && (line.runs.empty() || index <= line.runs.front().range.location)) {
+    return line.runs.empty() ? 0 : line.runs.front().x - line.x;
+  }
+  for (const TextRun& run : line.runs) {
+    if (index >= run.range.location && index <= run.range.end() && !run.carets.empty()) {
+      return run.carets[std::min(index - run.range.location, run.carets.size() - 1)] - line.x;
+    }
+  }
+  return line.width;
+}
+
+TextRange TextLayout::visibleRange(double height) const {
+  if (lines.empty()) return {};
+  std::size_t start = lines.front().range.location;
+  std::size_t end = start;
+  for (const TextLine& line : lines) {
+    if (line.top + line.height > height + 1e-9) break;
+    end = line.range.end();
+  }
+  return {start, end - start};
+}
+
+// ---------------------------------------------------------------------------
 // TextMeasurer
 
 TextLayout TextMeasurer::layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) {

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,14 +39,31 @@
 
 namespace platform::ui {
 
+// A piece of a line drawn with one font and one set of attributes (a
+// placeholder picture is a run of its own), in the layout's coordinates.
+struct TextRun {
+  TextRange range;
+  double x = 0;        // left edge, from the layout's left
+  double width = 0;
+  double ascent = 0;   // above the line's baseline
+  double descent = 0;  // below it, positive
+  TextAttributes attributes;
+  // The x of every UTF-16 index of the range and of its end; the units of
+  // one grapheme share the grapheme's start. Left to right.
+  std::vector<double> carets;
+};
+
 // One laid-out line, in the layout's coordinates (top-left origin).
 struct TextLine {
   TextRange range;     // the UTF-16 units the line shows (before truncation)
-  double x = 0;        // left edge after alignment
+  double x = 0;        // left edge after alignment and indents
   double top = 0;
   double baseline = 0; // from the layout's top
   double width = 0;    // logical width
-  double height = 0;
+  double height = 0;   // top to the next line's top, spacing excluded
+  double ascent = 0;   // baseline − top
+  double descent = 0;  // height − ascent
+  std::vector<TextRun> runs;  // left to right; a truncated line's "…" has none
 };
 
 // Where an inline picture landed: its box in layout coordinates, with the
@@ -56,11 +74,30 @@ struct PictureBox {
   std::string payload;
 };
 
+// How indexAtPoint treats a point beside the text of its line.
+enum class HitPolicy {
+  Nearest,  // the line's first or last character
+  OnText,   // none: only a point over a character's box counts
+};
+
 struct TextLayout {
   Size size;
   std::vector<TextLine> lines;
   std::vector<PictureBox> pictures;  // pictures on the kept lines only
   bool truncated = false;
+
+  // The UTF-16 index of the character (grapheme start) under `p`, a point in
+  // layout coordinates. The line is the one whose [top, top + height)
+  // holds p.y (spacing below a line counts to it; above the first line is
+  // the first line); below the last line there is none, as in an empty
+  // layout. With OnText a point left or right of the line's text, or above
+  // the first line, gives none too.
+  std::optional<std::size_t> indexAtPoint(Point p, HitPolicy policy = HitPolicy::Nearest) const;
+  // The x of UTF-16 index `index` from the line's x (the line's offset for
+  // it); an index before the line gives 0, one after it the line's width.
+  double offsetForIndex(std::size_t line, std::size_t index) const;
+  // The UTF-16 range of the lines whose bottom lies within `height`.
+  TextRange visibleRange(double height) const;
 };
 
 class TextMeasurer {
