@@ -18,6 +18,8 @@
 
 #include "platform/device_profile.h"
 #include "platform/ui/cairo_support.h"
+#include "platform/ui/animated_image.h"
+#include "platform/ui/internal_gif.h"
 
 namespace platform::ui {
 
@@ -278,56 +280,20 @@ Result<std::vector<std::uint8_t>> encodeJpegPixels(const std::uint32_t* src, int
 
 // ---- GIF: the first frame on the logical screen ----
 
-struct GifInput {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-};
-
-int gifRead(GifFileType* gif, GifByteType* dest, int length) {
-  auto* in = static_cast<GifInput*>(gif->UserData);
-  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), in->bytes.size() - in->offset);
-  std::memcpy(dest, in->bytes.data() + in->offset, n);
-  in->offset += n;
-  return static_cast<int>(n);
-}
-
 Result<Image> decodeGif(std::span<const std::uint8_t> bytes, double scale) {
-  GifInput input{bytes, 0};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&input, gifRead, &error);
-  if (!gif) return Status::corrupt(std::string("GIF unreadable: ") + GifErrorString(error));
-  struct Closer {
-    GifFileType* gif;
-    ~Closer() {
-      int e = 0;
-      DGifCloseFile(gif, &e);
-    }
-  } closer{gif};
-  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-    return Status::corrupt(std::string("GIF data damaged: ") + GifErrorString(gif->Error));
-  }
-  if (!dimensionsOk(gif->SWidth, gif->SHeight)) return Status::corrupt("GIF size out of range");
-  const SavedImage& frame = gif->SavedImages[0];
-  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-  if (!map) return Status::corrupt("GIF has no colour table");
-  GraphicsControlBlock gcb;
-  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-  DGifSavedExtensionToGCB(gif, 0, &gcb);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(gif->SWidth) * gif->SHeight, 0);
-  const GifImageDesc& d = frame.ImageDesc;
-  for (int y = 0; y < d.Height; ++y) {
-    int sy = d.Top + y;
-    if (sy < 0 || sy >= gif->SHeight) continue;
-    for (int x = 0; x < d.Width; ++x) {
-      int sx = d.Left + x;
-      if (sx < 0 || sx >= gif->SWidth) continue;
-      int index = frame.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
-      if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-      const GifColorType& c = map->Colors[index];
-      pixels[static_cast<std::size_t>(sy) * gif->SWidth + sx] = premultiply(c.Red, c.Green, c.Blue, 255);
+  auto decoder = internal::GifDecoder::open(bytes);
+  if (!decoder) return Status::corrupt("GIF header unreadable or screen size out of range");
+  double delay = 0;
+  if (decoder->next(true, &delay) != internal::GifDecoder::Step::Frame) return Status::corrupt("GIF has no frame");
+  Image first = decoder->canvas(scale);
+  // The rest is only walked, so damage anywhere still refuses the picture.
+  for (;;) {
+    switch (decoder->next(false, &delay)) {
+      case internal::GifDecoder::Step::Frame: continue;
+      case internal::GifDecoder::Step::End: return first;
+      case internal::GifDecoder::Step::Damaged: return Status::corrupt("GIF data damaged");
     }
   }
-  return Image::fromPixels(gif->SWidth, gif->SHeight, std::move(pixels), scale);
 }
 
 Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
@@ -687,5 +653,218 @@ Result<Image> imageNamed(const std::string& folder, std::string_view name, int p
   if (!path) return Status::notFound("no picture named \"" + std::string(name) + "\" in " + folder);
   return Image::load(*path);
 }
+
+// ---------------------------------------------------------------------------
+// GifDecoder
+
+namespace internal {
+
+namespace {
+
+struct GifInput {
+  std::span<const std::uint8_t> bytes;
+  std::size_t offset = 0;
+};
+
+int gifRead(GifFileType* gif, GifByteType* dest, int length) {
+  auto* in = static_cast<GifInput*>(gif->UserData);
+  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), in->bytes.size() - in->offset);
+  std::memcpy(dest, in->bytes.data() + in->offset, n);
+  in->offset += n;
+  return static_cast<int>(n);
+}
+
+struct FrameRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+}  // namespace
+
+struct GifDecoder::Position {
+  std::size_t offset = 0;
+  std::vector<std::uint32_t> canvas;
+  std::vector<std::uint32_t> saved;  // the canvas before a "restore previous" frame
+  int pendingDisposal = DISPOSAL_UNSPECIFIED;
+  FrameRect pendingRect;
+  int loopCount = 1;
+};
+
+struct GifDecoder::Impl {
+  GifInput input;
+  GifFileType* gif = nullptr;
+  int width = 0;
+  int height = 0;
+  Position state;
+
+  ~Impl() {
+    int e = 0;
+    if (gif) DGifCloseFile(gif, &e);
+  }
+
+  // The previous frame's disposal, before the next frame is drawn. The
+  // background is cleared to transparent, as browsers do.
+  void dispose() {
+    if (state.pendingDisposal == DISPOSE_BACKGROUND) {
+      const FrameRect& r = state.pendingRect;
+      for (int y = r.top; y < r.top + r.height; ++y) {
+        std::fill_n(state.canvas.begin() + static_cast<std::ptrdiff_t>(y) * width + r.left, r.width, 0u);
+      }
+    } else if (state.pendingDisposal == DISPOSE_PREVIOUS && state.saved.size() == state.canvas.size()) {
+      state.canvas = state.saved;
+    }
+    state.pendingDisposal = DISPOSAL_UNSPECIFIED;
+  }
+
+  bool skipPixels() {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+    while (block) {
+      if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+    }
+    return true;
+  }
+
+  bool drawPixels(const GraphicsControlBlock& gcb) {
+    const GifImageDesc& d = gif->Image;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map || d.Width <= 0 || d.Height <= 0 || d.Width > kMaxImageDimension || d.Height > kMaxImageDimension) {
+      return false;
+    }
+    dispose();
+    if (gcb.DisposalMode == DISPOSE_PREVIOUS) state.saved = state.canvas;
+    // Interlaced rows come in four passes: every 8th from 0, every 8th from
+    // 4, every 4th from 2, every 2nd from 1.
+    static constexpr int kPassStart[] = {0, 4, 2, 1};
+    static constexpr int kPassStep[] = {8, 8, 4, 2};
+    std::vector<GifPixelType> line(static_cast<std::size_t>(d.Width));
+    int pass = 0;
+    int row = d.Interlace ? kPassStart[0] : 0;
+    for (int n = 0; n < d.Height; ++n) {
+      if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK) return false;
+      const int y = d.Top + row;
+      if (y >= 0 && y < height) {
+        for (int x = 0; x < d.Width; ++x) {
+          const int sx = d.Left + x;
+          const int index = line[static_cast<std::size_t>(x)];
+          if (sx < 0 || sx >= width || index == gcb.TransparentColor || index >= map->ColorCount) continue;
+          const GifColorType& c = map->Colors[index];
+          state.canvas[static_cast<std::size_t>(y) * width + sx] = premultiply(c.Red, c.Green, c.Blue, 255);
+        }
+      }
+      if (!d.Interlace) {
+        ++row;
+        continue;
+      }
+      row += kPassStep[pass];
+      while (pass < 3 && row >= d.Height) {
+        ++pass;
+        row = kPassStart[pass];
+      }
+    }
+    // The frame's place on the screen, clipped, for a background disposal.
+    FrameRect r;
+    r.left = std::clamp(d.Left, 0, width);
+    r.top = std::clamp(d.Top, 0, height);
+    r.width = std::clamp(d.Left + d.Width, 0, width) - r.left;
+    r.height = std::clamp(d.Top + d.Height, 0, height) - r.top;
+    state.pendingRect = r;
+    state.pendingDisposal = gcb.DisposalMode;
+    return true;
+  }
+
+  // Application extension sub-blocks: "NETSCAPE2.0" (or "ANIMEXTS1.0")
+  // then {1, loops lo, loops hi}.
+  bool readExtension(int code, GifByteType* ext, GraphicsControlBlock* gcb) {
+    bool loopBlock = false;
+    bool first = true;
+    while (ext) {
+      if (code == GRAPHICS_EXT_FUNC_CODE && first) {
+        if (DGifExtensionToGCB(ext[0], ext + 1, gcb) != GIF_OK) return false;
+      } else if (code == APPLICATION_EXT_FUNC_CODE) {
+        if (first) {
+          loopBlock = ext[0] == 11 && (std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0 ||
+                                       std::memcmp(ext + 1, "ANIMEXTS1.0", 11) == 0);
+        } else if (loopBlock && ext[0] >= 3 && ext[1] == 1) {
+          state.loopCount = ext[2] | (ext[3] << 8);
+        }
+      }
+      first = false;
+      if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
+    }
+    return true;
+  }
+};
+
+GifDecoder::GifDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GifDecoder::~GifDecoder() = default;
+
+std::unique_ptr<GifDecoder> GifDecoder::open(std::span<const std::uint8_t> bytes) {
+  if (Image::sniffFormat(bytes) != ImageFormat::Gif) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->input.bytes = bytes;
+  int error = 0;
+  impl->gif = DGifOpen(&impl->input, gifRead, &error);
+  if (!impl->gif || !dimensionsOk(impl->gif->SWidth, impl->gif->SHeight)) return nullptr;
+  impl->width = impl->gif->SWidth;
+  impl->height = impl->gif->SHeight;
+  impl->state.canvas.assign(static_cast<std::size_t>(impl->width) * impl->height, 0u);
+  return std::unique_ptr<GifDecoder>(new GifDecoder(std::move(impl)));
+}
+
+GifDecoder::Step GifDecoder::next(bool composite, double* delay) {
+  Impl& m = *impl_;
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+  gcb.DelayTime = 0;
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  for (;;) {
+    if (m.input.offset >= m.input.bytes.size()) return Step::End;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(m.gif, &type) != GIF_OK) return Step::Damaged;
+    switch (type) {
+      case TERMINATE_RECORD_TYPE:
+        return Step::End;
+      case EXTENSION_RECORD_TYPE: {
+        int code = 0;
+        GifByteType* ext = nullptr;
+        if (DGifGetExtension(m.gif, &code, &ext) != GIF_OK || !m.readExtension(code, ext, &gcb)) {
+          return Step::Damaged;
+        }
+        break;
+      }
+      case IMAGE_DESC_RECORD_TYPE: {
+        if (DGifGetImageDesc(m.gif) != GIF_OK) return Step::Damaged;
+        if (!(composite ? m.drawPixels(gcb) : m.skipPixels())) return Step::Damaged;
+        const double seconds = gcb.DelayTime / 100.0;
+        if (delay) *delay = seconds < kGifMinimumFrameDelay ? kGifDefaultFrameDelay : seconds;
+        return Step::Frame;
+      }
+      default:
+        return Step::Damaged;
+    }
+  }
+}
+
+Image GifDecoder::canvas(double scale) const {
+  return Image::fromPixels(impl_->width, impl_->height, impl_->state.canvas, scale);
+}
+
+int GifDecoder::width() const { return impl_->width; }
+int GifDecoder::height() const { return impl_->height; }
+int GifDecoder::loopCount() const { return impl_->state.loopCount; }
+
+std::shared_ptr<const GifDecoder::Position> GifDecoder::position() const {
+  auto p = std::make_shared<Position>(impl_->state);
+  p->offset = impl_->input.offset;
+  return p;
+}
+
+void GifDecoder::restore(const Position& position) {
+  impl_->state = position;
+  impl_->input.offset = std::min(position.offset, impl_->input.bytes.size());
+}
+
+}  // namespace internal
 
 }  // namespace platform::ui
