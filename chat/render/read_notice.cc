@@ -1,19 +1,86 @@
 #include "chat/render/read_notice.h"
 
+#include <map>
+#include <mutex>
+
+#include "foundation/conn_events.h"
+#include "platform/notification_center.h"
+#include "store/conv_record.h"
+
 namespace chat {
 
+namespace {
+
+struct Marks {
+  mutable std::mutex mu;
+  // Local message id → the origin id the answer names.
+  std::map<std::int32_t, std::int64_t> pending;
+  bool installed = false;
+};
+
+Marks& marks() {
+  static auto* m = new Marks();
+  return *m;
+}
+
+}  // namespace
+
 ReadNoticeMarks& ReadNoticeMarks::shared() {
-  static auto* marks = new ReadNoticeMarks();
-  return *marks;
+  static auto* shared = new ReadNoticeMarks();
+  return *shared;
 }
 
 bool ReadNoticeMarks::sendOnce(const store::ConvRecord& record,
                                const std::function<bool(const store::ConvRecord&)>& send) {
-  return send(record);
+  Marks& m = marks();
+  {
+    std::lock_guard lock(m.mu);
+    // Marked before sending, so the answer cannot come before the mark.
+    if (!m.pending.emplace(record.msgId, record.origin_msg_id).second) return false;
+  }
+  if (send(record)) return true;
+  // Not sent (no session): the next display tries again.
+  std::lock_guard lock(m.mu);
+  m.pending.erase(record.msgId);
+  return false;
 }
-bool ReadNoticeMarks::isPending(std::int32_t) const { return false; }
-void ReadNoticeMarks::answered(std::int32_t, std::int64_t) {}
-void ReadNoticeMarks::clear() {}
-void ReadNoticeMarks::install() {}
+
+bool ReadNoticeMarks::isPending(std::int32_t msgId) const {
+  Marks& m = marks();
+  std::lock_guard lock(m.mu);
+  return m.pending.contains(msgId);
+}
+
+void ReadNoticeMarks::answered(std::int32_t msgId, std::int64_t originMsgId) {
+  Marks& m = marks();
+  std::lock_guard lock(m.mu);
+  // Every record of the message (its split parts share the origin id).
+  std::erase_if(m.pending, [&](const auto& entry) { return entry.first == msgId || entry.second == originMsgId; });
+}
+
+void ReadNoticeMarks::clear() {
+  Marks& m = marks();
+  std::lock_guard lock(m.mu);
+  m.pending.clear();
+}
+
+void ReadNoticeMarks::install() {
+  Marks& m = marks();
+  {
+    std::lock_guard lock(m.mu);
+    if (m.installed) return;
+    m.installed = true;
+  }
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, foundation::CONVERSATION_NOTIFICATION, platform::Value(), [this](const platform::Notification& n) {
+        auto event = foundation::uVarloNotification::of(n);
+        if (!event || event->cmdId() != foundation::kReadNoticeResult || !event->info()) return;
+        const platform::Dictionary& info = *event->info();
+        answered(info[foundation::kMsgIdKey].intValue(), info[foundation::kOriginMsgIdKey].longLongValue());
+      });
+  foundation::StatusMonitor::getStatusMonitor().connStatusProperty().observe(this, [this](const int&, const int& now) {
+    if (now == foundation::kConnStatusNotConnected || now == foundation::kConnStatusConnecting) clear();
+  });
+}
 
 }  // namespace chat

@@ -36,6 +36,19 @@ class View;
 
 namespace chat {
 
+// The models a JSON text body attaches to its record (as object values of
+// locationModel and cloudFileModel).
+struct LocationModel {
+  double lantitude = 0;
+  double longtitude = 0;
+  std::string address;
+};
+struct CloudFileModel {
+  std::string fileName;
+  std::string fileUrl;
+  std::int64_t fileSize = 0;
+};
+
 struct RenderHooks {
   // Copies the running private countdown onto a private record.
   std::function<void(store::ConvRecord&)> setRaZevuProperty;
