@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "broadcast/robot_answer.h"
+#include "chat/render/face_util.h"
+#include "chat/render/message_view.h"
 #include "foundation/build_switches.h"
 #include "foundation/display_formats.h"
 #include "foundation/localized_strings.h"
@@ -14,7 +16,6 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_display_util.h"
 #include "foundation/user_defaults.h"
-#include "foundation/uvarlo_config.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/drawing.h"
@@ -44,14 +45,6 @@ constexpr ui::Color kDeleteColor = ui::Color::rgb255(235, 70, 69);
 
 // ---- Text helpers (UTF-16 units, grapheme steps, ASCII case ignored) -------
 
-char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-std::u16string folded(std::u16string_view s) {
-  std::u16string out(s);
-  for (char16_t& c : out) c = foldAscii(c);
-  return out;
-}
-
 double textWidth(std::u16string_view text, const ui::Font& font) {
   auto measurer = ui::textMeasurer();
   double w = 0;
@@ -59,21 +52,6 @@ double textWidth(std::u16string_view text, const ui::Font& font) {
     w += measurer->advance(ui::utf16ToUtf8(text.substr(g.location, g.length)), font);
   }
   return w;
-}
-
-// Every non-overlapping occurrence of `needle` in `hay`, ignoring ASCII case.
-std::vector<ui::TextRange> occurrences(std::u16string_view hay, std::u16string_view needle) {
-  std::vector<ui::TextRange> out;
-  if (needle.empty()) return out;
-  const std::u16string h = folded(hay), n = folded(needle);
-  for (std::size_t at = h.find(n); at != std::u16string::npos; at = h.find(n, at + n.size())) {
-    out.push_back({at, n.size()});
-  }
-  return out;
-}
-
-bool isEmojiPiece(const std::string& piece) {
-  return piece.size() >= 3 && piece.starts_with("[/") && piece.ends_with("]");
 }
 
 bool hasPrefix(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
@@ -163,42 +141,6 @@ foundation::LogoConversation logoConversationOf(const store::Conversation& conv)
   return c;
 }
 
-// ---- Emoji pieces ------------------------------------------------------------
-
-std::string faceIconName(const std::string& code) {
-  if (!isEmojiPiece(code)) return "";
-  const std::string name = code.substr(2, code.size() - 3);
-  if (name.empty()) return "";
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!ok) return "";
-  }
-  if (hasPrefix(name, "r_")) return "rtx_face_" + name.substr(2) + ".gif";
-  return foundation::uVarloConfig::getConfig().facePrefix().value_or("") + "_" + name + ".png";
-}
-
-std::vector<std::string> splitEmojiPieces(const std::string& text) {
-  std::vector<std::string> pieces;
-  if (StringUtil::isPuriTemMsg(text)) {
-    pieces.push_back(text);
-    return pieces;
-  }
-  std::string rest = text;
-  while (true) {
-    const std::size_t b = rest.find("[/");
-    const std::size_t e = b == std::string::npos ? std::string::npos : rest.find(']', b);
-    if (e == std::string::npos) {
-      pieces.push_back(rest);
-      return pieces;
-    }
-    if (b > 0) pieces.push_back(rest.substr(0, b));
-    pieces.push_back(rest.substr(b, e - b + 1));
-    rest = rest.substr(e + 1);
-    // Text before a code that ends the text leaves nothing after it.
-    if (rest.empty() && b > 0) return pieces;
-  }
-}
-
 // ---- LastRecordView ------------------------------------------------------------
 
 LastRecordView::LastRecordView() { setBackgroundColor(ui::Color::clearColor()); }
@@ -217,7 +159,7 @@ void LastRecordView::display() {
 
   // A match deep in the text: drop characters before it so it stays in view.
   if (!special.empty()) {
-    const auto hits = occurrences(body, special);
+    const auto hits = chat::MessageView::matchRanges(body, special);
     if (!hits.empty() && hits.front().location >= 1) {
       const std::size_t p = hits.front().location;
       std::u16string lead = body.substr(0, hits.front().end());
@@ -239,15 +181,15 @@ void LastRecordView::display() {
   auto measurer = ui::textMeasurer();
   double x = 0;
   auto addEllipsis = [&] { runs_.push_back({Run::Kind::Ellipsis, kEllipsis, x, textColor, ""}); };
-  for (const std::string& piece : splitEmojiPieces(shownBody_)) {
-    if (isEmojiPiece(piece)) {
+  for (const std::string& piece : chat::MessageView::getImageRange(shownBody_)) {
+    if (chat::FaceUtil::isFaceCode(piece)) {
       if (x + kEmojiFit > limit) return addEllipsis();
-      runs_.push_back({Run::Kind::Emoji, piece, x, textColor, faceIconName(piece)});
+      runs_.push_back({Run::Kind::Emoji, piece, x, textColor, chat::FaceUtil::getFaceIconNameWithFaceMsg(piece)});
       x += kEmojiAdvance;
       continue;
     }
     const std::u16string text = ui::utf8ToUtf16Lenient(piece);
-    const auto hits = occurrences(text, special);
+    const auto hits = chat::MessageView::matchRanges(text, special);
     auto inHit = [&](std::size_t at) {
       return std::any_of(hits.begin(), hits.end(), [&](const ui::TextRange& r) { return r.contains(at); });
     };
@@ -274,7 +216,7 @@ void LastRecordView::drawRect(ui::Context& context, const ui::Rect& /*rect*/) co
   for (const Run& run : runs_) {
     if (run.kind == Run::Kind::Emoji) {
       if (run.imageName.empty()) continue;
-      const ui::Image face = StringUtil::getImageByResName(run.imageName);
+      const ui::Image face = chat::FaceUtil::faceImage(run.text);
       if (!face.isNull()) context.drawImage(face, ui::Rect(run.x, 0, kEmojiSide, kEmojiSide));
       continue;
     }

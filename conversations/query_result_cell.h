@@ -47,7 +47,7 @@ class LastRecordView : public ui::View {
     std::string text;       // the characters, the emoji code, or "..."
     double x = 0;
     ui::Color color;        // text and ellipsis
-    std::string imageName;  // emoji: the picture's resource name ("" when the code names none)
+    std::string imageName;  // emoji: the picture's file name ("" when the code names none)
     double width = 0;       // text: the sum of its characters' advances
   };
 
@@ -77,15 +77,6 @@ class LastRecordView : public ui::View {
   std::vector<Run> runs_;
   std::string shownBody_;
 };
-
-// The resource name of an emoji code's picture ("[/name]"): "rtx_face_N.gif"
-// for "r_N", else "<FacePrefix>_<name>.png"; "" when the name is empty or
-// holds anything but letters, digits and "_" (the code comes from message
-// text and must not name other files).
-std::string faceIconName(const std::string& code);
-// The text cut into plain pieces and emoji codes ("[/" ... "]"); a robot
-// answer stays one piece.
-std::vector<std::string> splitEmojiPieces(const std::string& text);
 
 // What the logo rules need of a person and of a conversation.
 foundation::LogoPerson logoPersonOf(const store::Emp& emp);

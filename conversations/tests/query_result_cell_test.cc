@@ -231,22 +231,6 @@ TEST_F(CellTest, EmojiThatDoNotFitEndTheLine) {
   EXPECT_EQ(v->runs()[2].x, 2 * kChar + LastRecordView::kEmojiAdvance) << "nothing after the ellipsis";
 }
 
-TEST(EmojiPieces, SplitAndPictureNames) {
-  using Pieces = std::vector<std::string>;
-  EXPECT_EQ(splitEmojiPieces("[/wx]"), (Pieces{"[/wx]", ""}));
-  EXPECT_EQ(splitEmojiPieces("ab[/wx]"), (Pieces{"ab", "[/wx]"}));
-  EXPECT_EQ(splitEmojiPieces("a[/x]b[/y]"), (Pieces{"a", "[/x]", "b", "[/y]"}));
-  EXPECT_EQ(splitEmojiPieces("a[/x"), (Pieces{"a[/x"}));
-  EXPECT_EQ(splitEmojiPieces("<soap:Body>[/x]</soap:Body>"), (Pieces{"<soap:Body>[/x]</soap:Body>"}));
-
-  EXPECT_EQ(faceIconName("[/r_12]"), "rtx_face_12.gif");
-  EXPECT_TRUE(faceIconName("[/wx]").ends_with("_wx.png"));
-  // The code comes from message text: it never names another file.
-  for (const char* bad : {"[/../../etc/passwd]", "[/a/b]", "[/]", "[/a b]", "wx"}) {
-    EXPECT_EQ(faceIconName(bad), "") << bad;
-  }
-}
-
 // ---- The member grid ------------------------------------------------------------
 
 TEST_F(CellTest, GroupGridForZeroToFiveMembers) {

@@ -5,13 +5,15 @@ at 1x, 2x and 3x. Texts on the guide pages are set by pango-view (package
 pango1.0-tools) in Noto Sans CJK; without it the pages are drawn without
 text. Only the standard library otherwise.
 
-Run from anywhere: python3 resources/tools/make_images.py
+Run from anywhere: python3 resources/tools/make_images.py ("faces" as the
+one argument writes only the face pictures)
 The generated files are committed; run it again after changing a drawing."""
 import math
 import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import zlib
 
@@ -825,6 +827,130 @@ def _(c):
     c.line([(8, 16), (17, 16)], 1.2, BRAND)
 
 
+# ---- Faces -------------------------------------------------------------------
+# The emoji panel's faces, in its order, drawn as small round faces that differ
+# by colour, eyes and mouth, so every code shows a picture of its own. They
+# live in the bundle's "faces" folder as "<FacePrefix>_<code>.png" at 1x and
+# 2x; the animated faces are "rtx_face_N.gif" there.
+
+FACE_PREFIX = "face"
+FACE_SIDE = 24
+FACE_DIR = os.path.join(BUNDLE, "faces")
+FACE_SCALES = (("", 1), ("@2x", 2))
+FACE_CODES = (
+    "wx han am by bs bz bx dk dx tx baib gz2 heng yhh hxiao hy je jy jl ku lhan llei shh tc xia xu yx zhk "
+    "tu tp ex nu gg hxiu hx jk ka kl kun lh ng girl wq qq se shuai yun zhu yw fd fdou qd money huiy ws gz1 "
+    "ok bq cj lh2 sl yb coffee xh xs ax ppq dao zq ndshu nlhai nnguo ngirl nyb ndd ndl ngl nheng njr "
+    "njiong ndk nku nkun nmg nsx ncs nsh ntc ntx nwq nzd nok nno ncc ndy ndnfz nds ndbq nfd nfdn nfn "
+    "nhxiu nhx njy nkj nlei nnlmm nnb ntq ntqiu nxx nxhnf nxw nyw nzan nzxr nzk dh dsj email jiub lw "
+    "music pj sj xg yaow fjding fjdy fjfw fjhang fjku fjrz fjwq fjwx fjyun").split()
+ANIMATED_FACES = 12
+
+
+def _hue(h, s=0.62, v=0.95):
+    """An RGB colour from a hue in 0…1."""
+    i = int(h * 6) % 6
+    f = h * 6 - int(h * 6)
+    p, q, t = v * (1 - s), v * (1 - f * s), v * (1 - (1 - f) * s)
+    r, g, b = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
+    return (int(r * 255), int(g * 255), int(b * 255))
+
+
+def face(c, colour, eyes, mouth, blink=False):
+    """A round face: eyes 0 dots, 1 lines, 2 rings, 3 winks; mouth 0 smile,
+    1 open, 2 flat, 3 frown, 4 grin, 5 small o."""
+    m = FACE_SIDE / 2
+    c.circle(m, m, m - 1, colour)
+    c.ring(m, m, m - 1, 0.8, _mix(colour, DARK, 0.35))
+    for ex in (m - 4.5, m + 4.5):
+        if blink or (eyes == 3 and ex > m):
+            c.line([(ex - 1.8, 9.5), (ex + 1.8, 9.5)], 1.1, DARK)
+        elif eyes == 0:
+            c.circle(ex, 9.5, 1.6, DARK)
+        elif eyes == 1:
+            c.line([(ex - 1.8, 8.6), (ex + 1.8, 10.4)] if ex < m else [(ex - 1.8, 10.4), (ex + 1.8, 8.6)], 1.1, DARK)
+        else:
+            c.ring(ex, 9.5, 1.7, 0.9, DARK)
+    if mouth == 0:
+        c.line([(m - 5, 14.5), (m - 2.5, 17), (m + 2.5, 17), (m + 5, 14.5)], 1.2, DARK)
+    elif mouth == 1:
+        c.ellipse(m, 16, 3.4, 2.6, DARK)
+    elif mouth == 2:
+        c.line([(m - 4, 16), (m + 4, 16)], 1.2, DARK)
+    elif mouth == 3:
+        c.line([(m - 5, 17.5), (m - 2.5, 15.2), (m + 2.5, 15.2), (m + 5, 17.5)], 1.2, DARK)
+    elif mouth == 4:
+        c.rrect(m - 5, 14, 10, 4, 1.5, WHITE)
+        c.rrect_outline(m - 5, 14, 10, 4, 1.5, 0.9, DARK)
+    else:
+        c.ring(m, 16, 1.6, 1, DARK)
+
+
+def face_style(index):
+    """Colour, eyes and mouth of the panel face at `index` (all differ)."""
+    return _hue((index * 0.381966) % 1.0), index % 4, (index // 4) % 6
+
+
+def encode_animated_gif(frames, delay_cs):
+    """Frames of one size looping forever; a transparent background (index 0)."""
+    w, h = frames[0].w, frames[0].h
+    counts = {}
+    frame_pixels = []
+    for canvas in frames:
+        pixels = []
+        for i in range(w * h):
+            r, g, b, a = canvas.px[4 * i:4 * i + 4]
+            if a < 0.5:
+                pixels.append(None)
+            else:
+                p = (_byte(r / a), _byte(g / a), _byte(b / a))
+                pixels.append(p)
+                counts[p] = counts.get(p, 0) + 1
+        frame_pixels.append(pixels)
+    palette = sorted(counts, key=lambda p: -counts[p])[:255]
+    nearest = {}
+    for p in counts:
+        nearest[p] = 1 + min(range(len(palette)),
+                             key=lambda k: (palette[k][0] - p[0]) ** 2 + (palette[k][1] - p[1]) ** 2 +
+                             (palette[k][2] - p[2]) ** 2)
+    table = b"\0\0\0" + b"".join(bytes(p) for p in palette) + b"\0" * (3 * (255 - len(palette)))
+    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF7, 0, 0) + table)
+    out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for pixels in frame_pixels:
+        # Each frame replaces the last (disposal 2), index 0 transparent.
+        out += b"\x21\xf9\x04" + bytes([0x09]) + struct.pack("<H", delay_cs) + b"\x00\x00"
+        out += b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0) + bytes([8])
+        data = _lzw([0 if p is None else nearest[p] for p in pixels], 8)
+        for i in range(0, len(data), 255):
+            block = data[i:i + 255]
+            out += bytes([len(block)]) + block
+        out += b"\x00"
+    out += b"\x3b"
+    return bytes(out)
+
+
+def write_faces():
+    os.makedirs(FACE_DIR, exist_ok=True)
+    for index, code in enumerate(FACE_CODES):
+        colour, eyes, mouth = face_style(index)
+        for suffix, scale in FACE_SCALES:
+            c = Canvas(FACE_SIDE, FACE_SIDE, scale)
+            face(c, colour, eyes, mouth)
+            write(os.path.join(FACE_DIR, "%s_%s%s.png" % (FACE_PREFIX, code, suffix)), encode_png(c))
+    # Animated faces: two or three frames that change the mouth (and blink).
+    for n in range(1, ANIMATED_FACES + 1):
+        colour = _hue((n * 0.137 + 0.05) % 1.0, 0.7, 1.0)
+        eyes = n % 3
+        steps = [(eyes, 0, False), (eyes, 1, False)] + ([(eyes, 4, True)] if n % 2 else [])
+        for suffix, scale in FACE_SCALES:
+            frames = []
+            for e, m, blink in steps:
+                c = Canvas(FACE_SIDE, FACE_SIDE, scale)
+                face(c, colour, e, m, blink)
+                frames.append(c)
+            write(os.path.join(FACE_DIR, "rtx_face_%d%s.gif" % (n, suffix)), encode_animated_gif(frames, 30))
+
+
 # ---- Writing -----------------------------------------------------------------
 
 
@@ -834,6 +960,10 @@ def write(path, data):
 
 
 def main():
+    if sys.argv[1:] == ["faces"]:
+        write_faces()
+        return
+    write_faces()
     for name, (w, h, draw) in PICTURES.items():
         for suffix, scale in SCALES:
             c = Canvas(w, h, scale)

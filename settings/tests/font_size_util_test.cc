@@ -1,0 +1,52 @@
+#include "settings/font_size_util.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/tests/foundation_test_env.h"
+#include "foundation/user_defaults.h"
+#include "platform/device_profile.h"
+
+namespace settings {
+namespace {
+
+class FontSizeUtilTest : public foundation::testing::FoundationTest {
+ protected:
+  void setBody(double size) {
+    platform::DeviceProfile p = platform::DeviceProfile::golden();
+    p.preferredBodyFontSize = size;
+    device_.emplace(p);
+  }
+  std::optional<platform::ScopedDeviceProfile> device_;
+};
+
+TEST_F(FontSizeUtilTest, ChosenSizeSystemSizeOrSixteen) {
+  struct Case {
+    const char* custom;  // nullptr: key absent
+    bool followSystem;
+    double body;
+    int size;
+  };
+  const Case cases[] = {
+      {nullptr, false, 17, 16},  // nothing stored
+      {"18", false, 17, 18},
+      {"20", false, 17, 20},  // written by other means: taken as it is
+      {"0", false, 17, 16},   // no usable size: the default, not a zero-point font
+      {"abc", false, 17, 16},
+      {"14", true, 23, 23},   // following the system wins over the stored size
+      {nullptr, true, 17.5, 17},  // cut toward zero
+  };
+  for (const Case& c : cases) {
+    setBody(c.body);
+    if (c.custom) {
+      foundation::UserDefaults::setStringValueWithKey("custom_font_size", platform::Value(std::string(c.custom)));
+    } else {
+      foundation::UserDefaults::setStringValueWithKey("custom_font_size", platform::Value());
+    }
+    foundation::UserDefaults::setStringValueWithKey("refer_os_font_size", platform::Value(c.followSystem));
+    EXPECT_EQ(FontSizeUtil::getFontSize(), c.size) << (c.custom ? c.custom : "absent") << " " << c.followSystem;
+    EXPECT_EQ(FontSizeUtil::getGroupInfoFontSize(), c.size - 2);
+  }
+}
+
+}  // namespace
+}  // namespace settings
