@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
@@ -111,12 +113,25 @@ bool isDate(std::string_view s) {
   return true;
 }
 
+// A number touches the text beside it when a letter or digit is next to it,
+// or one of "-./:" and then a digit: the phone would be part of a date, a
+// decimal, an address by number or a time ("2026-12-16 12:30", "3.1415926535").
+bool touchesBefore(std::string_view t, std::size_t i) {
+  const char c = before(t, i);
+  return isAlnum(c) || (std::string_view("-./:").find(c) != npos && c != '\0' && isDigit(before(t, i - 1)));
+}
+bool touchesAfter(std::string_view t, std::size_t end) {
+  const char c = at(t, end);
+  return isAlnum(c) || (c != '\0' && std::string_view("-./:").find(c) != npos && isDigit(at(t, end + 1)));
+}
+
 Found matchPhone(std::string_view t, std::size_t i) {
-  if (isAlnum(before(t, i))) return {};
+  if (touchesBefore(t, i)) return {};
   std::size_t j = i;
   if (at(t, j) == '+') ++j;
+  // Where the number could end (after each digit group) and the digits so far.
+  std::vector<std::pair<std::size_t, int>> ends;
   int digits = 0;
-  std::size_t end = npos;
   bool afterBracket = false;
   while (true) {
     std::size_t k = j;
@@ -136,7 +151,8 @@ Found matchPhone(std::string_view t, std::size_t i) {
     } else {
       break;
     }
-    end = j = k;
+    ends.emplace_back(k, digits);
+    j = k;
     afterBracket = bracket;
     const char sep = at(t, j);
     const char next = at(t, j + 1);
@@ -146,10 +162,17 @@ Found matchPhone(std::string_view t, std::size_t i) {
       break;
     }
   }
-  if (end == npos || digits < 7 || digits > 15 || isAlnum(at(t, end))) return {};
-  const std::string_view text = t.substr(i, end - i);
-  if (isDate(text)) return {};
-  return {end, std::string(text)};
+  // The longest run of whole groups that is a phone, so two numbers side by
+  // side ("13800138000 13900139000") stay two and a following time's hour is
+  // left out.
+  for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+    const auto [end, count] = *it;
+    if (count < 7 || count > 15 || touchesAfter(t, end)) continue;
+    const std::string_view text = t.substr(i, end - i);
+    if (isDate(text)) return {};
+    return {end, std::string(text)};
+  }
+  return {};
 }
 
 Found matchEmail(std::string_view t, std::size_t i) {

@@ -20,9 +20,11 @@
 //   host must not follow a letter, digit, "@", "." or "-". Its value is the
 //   text, with "http://" in front for the last two forms.
 // Phone: an optional "+", then digit groups joined by single " " or "-", or
-//   by a "(...)" group; 7 to 15 digits in all; not touching a letter or
-//   digit on either side; not a date (YYYY-MM-DD, YYYY/MM/DD) or a time
-//   (HH:MM). The value is the matched text.
+//   by a "(...)" group; 7 to 15 ASCII digits in all, the longest such run of
+//   whole groups; not touching a letter or digit on either side, directly
+//   or through one of "-./:" (so no part of a date, time, decimal or address
+//   by number is one); not a date (YYYY-MM-DD). The value is the matched
+//   text, separators included.
 // Address (only when asked): local part of [_.0-9a-zA-Z-] + "@" + labels
 //   "[0-9a-zA-Z][0-9a-zA-Z-]+" + "." + a top-level domain of 2 to 63 letters.
 //   The value is the text.
