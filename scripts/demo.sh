@@ -6,7 +6,8 @@
 # would, the login screen, typing the account and password, logging in, the
 # main tabs with the waiting messages as unread rows, a swipe menu, a search,
 # a conversation, a kick by the peer and the reconnect, a private-chat text
-# sent by the peer and its conversation's row), then each scripted
+# sent by the peer and its conversation's row, a chat whose texts hold faces
+# and links, the chat robot's answer with choices), then each scripted
 # run, stops the peer and prints where the screenshots are.
 #
 #   scripts/demo.sh            build, run the script and the runs
@@ -89,6 +90,12 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
   echo "post 2002 2001 明天上午九点门店周会，请准备上周销售数据。"
   echo "post 2007 2001 Hi Li Ming, the new POS build is ready for the north region stores."
   echo "post 2003 2001 华北区三家门店的网络改造已经完成。"
+  # A chat whose texts hold faces (a still one and an animated one), a web
+  # address and a phone number: the chat screen draws them.
+  echo "post 2004 2001 早上好[/wx]周五巡店的路线我整理好了[/r_3]"
+  echo "post 2004 2001 路线图放在 www.example.com 上了，路上有事打我电话 13912345678[/wx]"
+  # The chat robot's answer offering three choices ("[link]" markup).
+  echo "post 2101 2001 <soap:Body><ns1:askResponse><robotResponse><commands><name>text</name></commands><content>请选择您要咨询的问题：[link]发薪日是哪天？[/link][link]个税怎么算？[/link][link]年假有几天？[/link]</content><type>0</type><similarity>0.92</similarity><moduleId>m1</moduleId></robotResponse></ns1:askResponse></soap:Body>"
 } >&3
 
 # Copies the client's output to standard output, handing each "# peer: LINE"

@@ -4,6 +4,7 @@
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
 #include "broadcast/robot_conn.h"
+#include "chat/render/talk_session_util.h"
 #include "connection/features.h"
 #include "connection/login_conn.h"
 #include "conversations/tabbar_util.h"
@@ -168,6 +169,9 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installReplyServices();
   message::installReminder();
   message::installBuilders();
+  // Message rendering: the store's display steps of search hits, last and
+  // quoted records, and the read notices' pending marks.
+  chat::installRecordPreparation();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
