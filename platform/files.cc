@@ -333,4 +333,52 @@ Result<std::string> safeChild(const std::string& folder, std::string_view name) 
   return child;
 }
 
+namespace {
+
+// C0 controls, DEL, and the C1 controls (UTF-8 C2 80 … C2 9F).
+bool holdsControlCharacter(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The longest prefix of at most `limit` bytes that ends on a character
+// boundary (never inside a UTF-8 sequence).
+std::string_view cutAtCharacter(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
+}  // namespace
+
+Result<std::string> sanitizeOutsideName(std::string_view name) {
+  if (const std::size_t sep = name.find_last_of("/\\"); sep != std::string_view::npos) name.remove_prefix(sep + 1);
+  if (name.empty() || name == "." || name == "..") {
+    return Status::invalidArgument("refused file name \"" + std::string(name) + "\"");
+  }
+  if (holdsControlCharacter(name)) return Status::invalidArgument("refused file name holding a control character");
+  if (name.size() <= NAME_MAX) return std::string(name);
+  // Too long: the stem gives way so the extension (what opens the file)
+  // stays; an extension too long to keep is cut with the rest.
+  const std::size_t dot = name.find_last_of('.');
+  std::string_view ext = dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
+  if (ext.size() > NAME_MAX / 2) ext = {};
+  const std::string_view stem = name.substr(0, name.size() - ext.size());
+  return std::string(cutAtCharacter(stem, NAME_MAX - ext.size())) + std::string(ext);
+}
+
+Result<std::string> safeOutsideChild(const std::string& folder, std::string_view name) {
+  Result<std::string> clean = sanitizeOutsideName(name);
+  if (!clean.ok()) return clean.status();
+  return safeChild(folder, *clean);
+}
+
 }  // namespace platform

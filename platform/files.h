@@ -82,4 +82,16 @@ Result<std::string> readWholeText(const std::string& path);  // the bytes as the
 // pointing away).
 Result<std::string> safeChild(const std::string& folder, std::string_view name);
 
+// The one form a name from other users or the server takes before it names a
+// local file (a received file, a picture, voice, video or long-text name, a
+// robot's file): its last component (after the last "/" or "\\"), at most
+// NAME_MAX (255) bytes, the stem cut at a UTF-8 character boundary so the
+// extension stays. InvalidArgument for "", ".", "..", and a name holding NUL
+// or another control character. Wire names stay as they came; only the
+// local path uses this form.
+Result<std::string> sanitizeOutsideName(std::string_view name);
+// safeChild(folder, sanitizeOutsideName(name)): the path inside `folder` for
+// an outside name, or InvalidArgument.
+Result<std::string> safeOutsideChild(const std::string& folder, std::string_view name);
+
 }  // namespace platform

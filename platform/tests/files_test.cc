@@ -209,6 +209,69 @@ TEST_F(FilesTest, SafeChildRefusesNamesThatLeaveTheFolder) {
   }
 }
 
+TEST_F(FilesTest, OutsideNamesBecomeOneComponentInsideTheFolder) {
+  const std::string folder = path("inbox");
+  ASSERT_TRUE(createFolder(folder).isOk());
+  write("secret", "s");
+  ASSERT_EQ(::symlink("../secret", (folder + "/up").c_str()), 0);
+  struct Case {
+    std::string name;
+    const char* local;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"../x", "x"},
+      {"a/b", "b"},
+      {"a\\b", "b"},
+      {"C:\\Users\\li\\..\\报告.doc", "报告.doc"},
+      {"/etc/passwd", "passwd"},
+      {"..", nullptr},
+      {".", nullptr},
+      {"", nullptr},
+      {"dir/", nullptr},
+      {"a/..", nullptr},
+      {std::string("a\0b", 3), nullptr},
+      {"a\nb", nullptr},
+      {"tab\there", nullptr},
+      {"del\x7f", nullptr},
+      {"c1\xc2\x85", nullptr},
+      {"up", nullptr},  // an existing link resolving outside
+      {"..report", "..report"},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> r = safeOutsideChild(folder, c.name);
+    ASSERT_EQ(r.ok(), c.local != nullptr) << "name: " << c.name;
+    if (r.ok()) {
+      EXPECT_EQ(*r, folder + "/" + c.local) << c.name;
+    } else {
+      EXPECT_EQ(r.status().code(), Code::InvalidArgument) << c.name;
+    }
+  }
+}
+
+TEST(OutsideNameTest, LongNamesLoseTheirStemAtACharacterBoundary) {
+  std::string cjk;
+  for (int i = 0; i < 100; ++i) cjk += "报";  // 3 bytes each
+  struct Case {
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {cjk + ".txt", cjk.substr(0, 83 * 3) + ".txt"},  // 249 + 4 bytes; an 84th character makes 256
+      {std::string(255, 'n'), std::string(255, 'n')},
+      {std::string(300, 'n'), std::string(255, 'n')},
+      {std::string(300, 'n') + ".tar.gz", std::string(252, 'n') + ".gz"},
+      {"." + std::string(300, 'e'), "." + std::string(254, 'e')},      // a dot file: all stem
+      {"x." + std::string(200, 'e'), "x." + std::string(200, 'e')},   // fits
+      {"x." + std::string(300, 'e'), "x." + std::string(253, 'e')},   // extension too long to keep
+  };
+  for (const Case& c : cases) {
+    Result<std::string> r = sanitizeOutsideName(c.name);
+    ASSERT_TRUE(r.ok()) << c.name;
+    EXPECT_EQ(*r, c.expected) << c.name.size() << " bytes";
+    EXPECT_LE(r->size(), 255u);
+  }
+}
+
 TEST(AppHomeTest, SetRootMakesPrivateStandardFolders) {
   ScopedTestHome home;
   EXPECT_EQ(AppHome::root(), home.root());
