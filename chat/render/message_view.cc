@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "chat/render/face_util.h"
 #include "foundation/msg_util.h"
@@ -91,7 +92,24 @@ std::string MessageView::replaceFaceStrWithText(std::string_view text) {
 
 ui::Font MessageView::chatFont() { return ui::Font::systemFont(settings::FontSizeUtil::getFontSize()); }
 
-double MessageView::lineHeight(const ui::Font& font) { return ui::textMeasurer()->measure("我", font).height; }
+double MessageView::lineHeight(const ui::Font& font) {
+  // Every measurement needs H: the last answer is kept for its measurer and
+  // font (a full text layout per bubble would cost more than the bubble).
+  static std::mutex mutex;
+  static std::weak_ptr<ui::TextMeasurer> lastMeasurer;
+  static ui::Font lastFont;
+  static double last = -1;
+  auto measurer = ui::textMeasurer();
+  std::lock_guard<std::mutex> lock(mutex);
+  const bool same = !lastMeasurer.owner_before(measurer) && !measurer.owner_before(lastMeasurer) &&
+                    !lastMeasurer.expired();
+  if (!same || last < 0 || !(font == lastFont)) {
+    last = measurer->measure("我", font).height;
+    lastMeasurer = measurer;
+    lastFont = font;
+  }
+  return last;
+}
 
 RunLayout MessageView::layoutRuns(const std::vector<std::string>& runs, double maxWidth, const ui::Font& font,
                                   bool withPieces) {

@@ -1,0 +1,79 @@
+// Measuring message bodies for row heights: 10,000 mixed bodies (Chinese,
+// Latin, emoji, faces, line breaks) cut into runs and measured the way the
+// text bubble wraps them (per-grapheme advances from the measurer's cache),
+// beside one Pango layout of each body's plain text at the same width. The
+// run-list measure should cost at most 1.5 times the Pango one.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/render/message_view.h"
+#include "platform/ui/text_measurer.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr double kBubbleWidth = 264;  // a 375-point screen − 111
+
+std::vector<std::string> mixedBodies() {
+  const char* pieces[] = {"你好",     "meeting at 3pm", "[/wx]",   "会议室改到四楼", "OK",       "😀",
+                          "请查收附件", "thanks!",        "[/r_3]",  "明天见",         "\n",       "uVarlo",
+                          "下午",     "2024-06-01",     "[/bs]",   "项目进度",       "👍🏽",       "。",
+                          "see you",  "[/gz2]",         "报销单据", "e\u0301t\u00e9", "[/ok]",    "，"};
+  constexpr std::size_t kPieces = sizeof(pieces) / sizeof(pieces[0]);
+  std::vector<std::string> out;
+  out.reserve(10000);
+  for (std::size_t i = 0; i < 10000; ++i) {
+    std::string s;
+    for (std::size_t j = 0; j < 2 + i % 13; ++j) {
+      s += pieces[(i * 7 + j * 5) % kPieces];
+      if ((i + j) % 4 == 0) s += ' ';
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// The body's text runs joined: what a plain label would lay out.
+std::string plainText(const std::string& body) {
+  std::string out;
+  for (const std::string& run : chat::MessageView::getImageRange(body)) {
+    if (!(run.size() >= 3 && run.starts_with("[/") && run.ends_with("]"))) out += run;
+  }
+  return out;
+}
+
+void BM_RunListMeasure10000(benchmark::State& state) {
+  const std::vector<std::string> bodies = mixedBodies();
+  // The advance cache is warm after the first pass, as in a scrolling list.
+  for (auto _ : state) {
+    double total = 0;
+    for (const std::string& body : bodies) {
+      total += chat::MessageView::getTextMessageViewSize(chat::MessageView::getImageRange(body), kBubbleWidth).height;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bodies.size()));
+}
+BENCHMARK(BM_RunListMeasure10000)->Unit(benchmark::kMillisecond);
+
+void BM_PangoPlainMeasure10000(benchmark::State& state) {
+  std::vector<std::string> plain;
+  for (const std::string& body : mixedBodies()) plain.push_back(plainText(body));
+  auto measurer = ui::textMeasurer();
+  const ui::Font font = chat::MessageView::chatFont();
+  ui::TextLayoutOptions options;
+  options.maxWidth = kBubbleWidth;
+  for (auto _ : state) {
+    double total = 0;
+    for (const std::string& text : plain) total += measurer->measure(text, font, options).height;
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(plain.size()));
+}
+BENCHMARK(BM_PangoPlainMeasure10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
