@@ -343,6 +343,15 @@ std::vector<ReceivedPacket> ImServer::received(std::uint16_t command) const {
   return out;
 }
 
+std::vector<MsgReadSeen> ImServer::readNotices() const {
+  std::vector<MsgReadSeen> out;
+  std::string error;
+  for (const ReceivedPacket& p : received(cmd::kMsgRead)) {
+    if (auto read = readMsgRead(p.body, error)) out.push_back(*read);
+  }
+  return out;
+}
+
 std::vector<SentMessage> ImServer::sent() const {
   return locked([&] { return sent_; });
 }

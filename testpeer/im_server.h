@@ -201,6 +201,8 @@ class ImServer {
   std::vector<std::string> violations() const;
   // Sends (61) as decoded, every one in arrival order.
   std::vector<SentMessage> sent() const;
+  // Read notices (73) as decoded, in arrival order, answered or not.
+  std::vector<MsgReadSeen> readNotices() const;
   // Receipts (64) in arrival order, and every notice the post office handed out.
   std::vector<AckRecord> acks() const;
   std::vector<DeliveryRecord> deliveries() const;
