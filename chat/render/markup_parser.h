@@ -24,6 +24,9 @@ struct ImageDescriptor {
   int height = 0;
   std::string fileName;
   std::size_t location = 0;
+  // The picture's file when the caller resolved it (faces); empty for
+  // pictures named only by markup.
+  std::string path;
   friend bool operator==(const ImageDescriptor&, const ImageDescriptor&) = default;
 };
 
@@ -52,7 +55,7 @@ class MarkupParser {
   // Piecewise building: text and tags, and pictures given directly (no
   // markup is written for them, so a file name is never read as markup).
   void appendMarkup(std::u16string_view markup);
-  void appendImage(const std::string& fileName, int width, int height);
+  void appendImage(const std::string& fileName, int width, int height, std::string path = {});
   // The text so far plus the final space; the next text starts empty
   // (images() keeps the pictures until attrStringFromMarkup).
   platform::ui::AttributedString finish();

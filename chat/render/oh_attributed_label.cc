@@ -1,31 +1,146 @@
 #include "chat/render/oh_attributed_label.h"
 
+#include <cmath>
+#include <utility>
+
+#include "platform/application.h"
+#include "platform/link_detector.h"
+#include "platform/ui/drawing.h"
+#include "platform/ui/touch.h"
+
 namespace ui = platform::ui;
 
 namespace chat {
 
+namespace {
+
+// A tap still counts when the finger lifts this close to where it went down.
+constexpr double kTapSlop = 10;
+
+bool overlaps(ui::TextRange a, ui::TextRange b) {
+  return a.location < b.location + b.length && b.location < a.location + a.length;
+}
+
+}  // namespace
+
 OHAttributedLabel::OHAttributedLabel() : OHAttributedLabel(ui::Rect()) {}
-OHAttributedLabel::OHAttributedLabel(const ui::Rect& frame) : Label(frame) {}
+
+OHAttributedLabel::OHAttributedLabel(const ui::Rect& frame) : Label(frame) {
+  setNumberOfLines(0);
+  setLineBreakMode(ui::LineBreakMode::WordWrap);
+}
 
 void OHAttributedLabel::setAttString(ui::AttributedString text, std::vector<ImageDescriptor> images) {
   images_ = std::move(images);
   customLinks_.clear();
+  activeLink_.reset();
   setAttributedText(std::move(text));
 }
+
 void OHAttributedLabel::setAttributedString(ui::AttributedString text) { setAttString(std::move(text), {}); }
-void OHAttributedLabel::placeImages() {}
-void OHAttributedLabel::addCustomLink(const std::string& url, ui::TextRange range) { customLinks_.push_back({range, url}); }
+
+void OHAttributedLabel::addCustomLink(const std::string& url, ui::TextRange range) {
+  customLinks_.push_back({range, url});
+}
+
 void OHAttributedLabel::removeAllCustomLinks() { customLinks_.clear(); }
-std::vector<TextLink> OHAttributedLabel::links() const { return customLinks_; }
-ui::TextLayout OHAttributedLabel::textLayout() const { return {}; }
-std::optional<std::size_t> OHAttributedLabel::characterIndexAtPoint(ui::Point) const { return std::nullopt; }
-std::optional<TextLink> OHAttributedLabel::linkAtPoint(ui::Point) const { return std::nullopt; }
-ui::Size OHAttributedLabel::sizeThatFits(ui::Size size) const { return Label::sizeThatFits(size); }
-void OHAttributedLabel::drawRect(ui::Context& context, const ui::Rect& rect) const { Label::drawRect(context, rect); }
-bool OHAttributedLabel::pointInside(ui::Point point) const { return Label::pointInside(point); }
-void OHAttributedLabel::touchesBegan(const ui::TouchList& touches) { Label::touchesBegan(touches); }
-void OHAttributedLabel::touchesMoved(const ui::TouchList& touches) { Label::touchesMoved(touches); }
-void OHAttributedLabel::touchesEnded(const ui::TouchList& touches) { Label::touchesEnded(touches); }
-void OHAttributedLabel::touchesCancelled(const ui::TouchList& touches) { Label::touchesCancelled(touches); }
+
+std::vector<TextLink> OHAttributedLabel::links() const {
+  std::vector<TextLink> all = customLinks_;
+  if (autoLinkKinds_ == 0 || !attributedText()) return all;
+  const ui::AttributedString& text = *attributedText();
+  for (const auto& m : platform::detectLinks(text.utf8(), autoLinkKinds_)) {
+    const ui::TextRange range{m.location, m.length};
+    bool taken = false;
+    for (const auto& c : customLinks_) taken = taken || overlaps(c.range, range);
+    if (!taken) all.push_back({range, ui::utf16ToUtf8(std::u16string_view(text.string()).substr(m.location, m.length))});
+  }
+  return all;
+}
+
+std::optional<TextLink> OHAttributedLabel::linkAtPoint(ui::Point point) const {
+  const auto index = characterIndexAtPoint(point, ui::HitPolicy::OnText);
+  if (!index) return std::nullopt;
+  for (const auto& link : links())
+    if (*index >= link.range.location && *index < link.range.location + link.range.length) return link;
+  return std::nullopt;
+}
+
+ui::TextLayout OHAttributedLabel::textLayout() const {
+  const ui::AttributedString s = content();
+  if (s.empty()) return {};
+  return ui::textMeasurer()->layout(s, effectiveFont(), layoutOptions(bounds(), numberOfLines()));
+}
+
+std::optional<std::size_t> OHAttributedLabel::characterIndexAtPoint(ui::Point point, ui::HitPolicy policy) const {
+  return textLayout().indexAtPoint({point.x - bounds().x(), point.y - bounds().y()}, policy);
+}
+
+void OHAttributedLabel::recordPlacements() const {
+  imageInfo_.clear();
+  const ui::Rect b = bounds();
+  for (const auto& picture : textLayout().pictures)
+    imageInfo_.push_back({picture.payload, ui::offsetBy(picture.frame, b.x(), b.y())});
+}
+
+void OHAttributedLabel::placeImages() { recordPlacements(); }
+
+void OHAttributedLabel::drawTextInRect(ui::Context& context, const ui::Rect& rect) const {
+  ui::AttributedString s = content();
+  if (s.empty()) return;
+  // Colour and underline change no glyph's place, so the links are drawn
+  // exactly where textLayout() and the touches find them.
+  for (const auto& link : links()) {
+    (void)s.addAttributes(link.range, [&](ui::TextAttributes& a) {
+      a.foregroundColor = linkColor_;
+      a.underline = underlineLinks_;
+    });
+  }
+  context.drawText(s, rect, effectiveFont(), drawingColor(), layoutOptions(rect, numberOfLines()));
+}
+
+void OHAttributedLabel::drawRect(ui::Context& context, const ui::Rect& rect) const {
+  Label::drawRect(context, rect);
+  if (!images_.empty()) recordPlacements();
+}
+
+bool OHAttributedLabel::pointInside(ui::Point point) const {
+  if (!Label::pointInside(point)) return false;
+  return !onlyLinks_ || linkAtPoint(point).has_value();
+}
+
+void OHAttributedLabel::touchesBegan(const ui::TouchList& touches) {
+  const ui::Point p = touches.front()->locationInView(this);
+  activeLink_ = linkAtPoint(p);
+  touchStart_ = p;
+  if (!activeLink_) Label::touchesBegan(touches);
+}
+
+void OHAttributedLabel::touchesMoved(const ui::TouchList& touches) {
+  if (!activeLink_) Label::touchesMoved(touches);
+}
+
+void OHAttributedLabel::touchesEnded(const ui::TouchList& touches) {
+  // The delegate may replace this label in its view tree.
+  const auto self = shared_from_this();
+  if (!activeLink_) {
+    Label::touchesEnded(touches);
+    return;
+  }
+  const TextLink pressed = std::move(*activeLink_);
+  activeLink_.reset();
+  const ui::Point p = touches.front()->locationInView(this);
+  const auto under = linkAtPoint(p);
+  const bool sameLink = under && *under == pressed;
+  if (!sameLink && std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > kTapSlop) return;
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->attributedLabelShouldFollowLink(*this, pressed.url)) return;
+  platform::Application::shared().openURL(pressed.url);
+}
+
+void OHAttributedLabel::touchesCancelled(const ui::TouchList& touches) {
+  if (!activeLink_) Label::touchesCancelled(touches);
+  activeLink_.reset();
+}
 
 }  // namespace chat

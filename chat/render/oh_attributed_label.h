@@ -1,5 +1,5 @@
-// OHAttributedLabel: a label showing an attributed string laid out from its
-// top-left, with custom links over UTF-16 ranges and inline pictures whose
+// OHAttributedLabel: a label showing an attributed string on any number of
+// word-wrapped lines, with custom links over UTF-16 ranges and inline pictures whose
 // places are recorded for the picture views laid over the text.
 //
 // Touches: with onlyCatchTouchesOnLinks (the default) the label takes a
@@ -80,15 +80,20 @@ class OHAttributedLabel : public platform::ui::Label {
   // Held weakly.
   void setDelegate(std::weak_ptr<OHAttributedLabelDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // The text as laid out in the bounds (top-left origin), as drawn.
+  // The text laid out as drawn: from the top of the bounds (the base label
+  // centres its block; pictures laid over this text must not move when the
+  // label grows).
   platform::ui::TextLayout textLayout() const;
-  // The UTF-16 index under a point of the label, none off the text.
-  std::optional<std::size_t> characterIndexAtPoint(platform::ui::Point point) const;
+  // The character drawn under a point of the label (bounds space).
+  std::optional<std::size_t> characterIndexAtPoint(platform::ui::Point point,
+                                                   platform::ui::HitPolicy policy = platform::ui::HitPolicy::OnText) const;
+  // The link drawn under a point of the label (bounds space), if any.
   std::optional<TextLink> linkAtPoint(platform::ui::Point point) const;
   // The link being pressed, none between touches.
   const std::optional<TextLink>& activeLink() const { return activeLink_; }
 
-  platform::ui::Size sizeThatFits(platform::ui::Size size) const override;
+  // The text with the link colour (and underline) on its links.
+  void drawTextInRect(platform::ui::Context& context, const platform::ui::Rect& rect) const override;
   void drawRect(platform::ui::Context& context, const platform::ui::Rect& rect) const override;
   bool pointInside(platform::ui::Point point) const override;
   void touchesBegan(const platform::ui::TouchList& touches) override;
@@ -97,9 +102,7 @@ class OHAttributedLabel : public platform::ui::Label {
   void touchesCancelled(const platform::ui::TouchList& touches) override;
 
  private:
-  platform::ui::TextLayoutOptions options(double width, double height) const;
-  platform::ui::AttributedString drawnText() const;
-  void recordPlacements(const platform::ui::TextLayout& layout) const;
+  void recordPlacements() const;
 
   std::vector<ImageDescriptor> images_;
   mutable std::vector<ImagePlacement> imageInfo_;

@@ -43,6 +43,16 @@ struct RobotChoices {
 bool hasRobotChoices(std::string_view body);
 RobotChoices robotChoicesOf(std::string_view body);
 
+// Picture views over a label whose fitted text width leaves some out: the
+// label widens (up to maxWidth) for a picture lying beyond the fitted width,
+// and a picture that would cross maxWidth moves left by whole widths and
+// down by its own height per wrap, the label growing a line for each wrap.
+struct PictureFit {
+  std::vector<platform::ui::Rect> frames;
+  platform::ui::Size labelSize;
+};
+PictureFit fitPicturesToLabel(std::vector<platform::ui::Rect> frames, platform::ui::Size fitted, double maxWidth);
+
 class OHAttributedLabelEx final : public OHAttributedLabelDelegate,
                                   public std::enable_shared_from_this<OHAttributedLabelEx> {
  public:
