@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/render/face_util.h"
 #include "chat/render/message_view.h"
 #include "platform/ui/text_measurer.h"
 
@@ -41,7 +42,7 @@ std::vector<std::string> mixedBodies() {
 std::string plainText(const std::string& body) {
   std::string out;
   for (const std::string& run : chat::MessageView::getImageRange(body)) {
-    if (!(run.size() >= 3 && run.starts_with("[/") && run.ends_with("]"))) out += run;
+    if (!chat::FaceUtil::isFaceCode(run)) out += run;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "message/reply_one_msg_util.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "broadcast/robot_answer.h"
@@ -11,9 +12,7 @@
 #include "foundation/log_util.h"
 #include "foundation/msg_util.h"
 #include "foundation/text_util.h"
-#include "foundation/user_defaults.h"
 #include "message/talk_session_util2.h"
-#include "platform/device_profile.h"
 #include "platform/json.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/font.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
+#include "settings/font_size_util.h"
 #include "store/uvarlo_dao.h"
 
 namespace message {
@@ -39,23 +39,12 @@ constexpr double kRowGaps = 11;
 constexpr double kQuoteFontSize = 14;
 constexpr float kOneLine = 25;
 constexpr float kTwoLines = 50;
-// The chat font when the user chose none.
-constexpr std::int32_t kDefaultChatFontSize = 16;
-
 constexpr double kFlashIn = 0.25;
 constexpr double kFlashOut = 1.0;
 constexpr double kFlashWhite = 1.0;
 constexpr double kFlashAlpha = 0.8;
 
-// The user's chat font size: the system's body size when the user follows
-// it, else the chosen size.
-double chatFontSize() {
-  if (foundation::UserDefaults::getStringValueForKey("refer_os_font_size").boolValue()) {
-    return static_cast<std::int32_t>(platform::deviceProfile().preferredBodyFontSize);
-  }
-  const std::int32_t chosen = foundation::UserDefaults::getIntValueForKey("custom_font_size");
-  return chosen > 0 ? chosen : kDefaultChatFontSize;
-}
+double chatFontSize() { return settings::FontSizeUtil::getFontSize(); }
 
 float quoteLineHeight(const std::string& text, double width) {
   ui::TextLayoutOptions options;
@@ -74,11 +63,12 @@ std::string cloudFileName(const store::ConvRecord& record) {
 bool present(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
 
 // The origin id as the store keeps it: a body names it in unsigned decimal,
-// the store in signed decimal, which differ from 2^63 on.
-std::string storedOriginId(const std::string& text) {
+// the store in signed decimal, which differ from 2^63 on. None for anything
+// but a 64-bit decimal number: such a quote names no message.
+std::optional<std::string> storedOriginId(const std::string& text) {
   std::uint64_t id = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (error != std::errc() || end != text.data() + text.size()) return text;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return std::to_string(static_cast<std::int64_t>(id));
 }
 
@@ -154,10 +144,12 @@ bool ZRReplyOneMsgUtil::parseReply(store::ConvRecord& record, const platform::Di
   // again; its own quote is not looked up, or a body quoting itself (or a
   // ring of them) would never end.
   static thread_local bool reading = false;
-  if (!reading) {
+  const auto originId = storedOriginId(body["msgId"].stringValue());
+  if (!reading && originId) {
     reading = true;
-    model->senderRecords = dao.searchConvRecordByMsgId(storedOriginId(body["msgId"].stringValue()),
-                                                         body["userId"].intValue());
+    // The quoted message itself or its split parts ("<id>|<n>"), never an
+    // id that only begins with the same digits.
+    model->senderRecords = dao.searchConvRecordByMsgId(*originId, body["userId"].intValue());
     reading = false;
   }
   if (model->senderRecords.empty()) {
