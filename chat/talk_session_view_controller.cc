@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
+
+#include "chat/render/message_view.h"
+#include "chat/render/talk_session_util.h"
+#include "chat/render/text_link_view.h"
+#include "chat/render/text_message_view.h"
 
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
 #include "connection/private_chat_text.h"
 #include "foundation/conn_events.h"
+#include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/notification_center.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "platform/value.h"
@@ -32,31 +41,127 @@ std::shared_ptr<talkSessionViewController> talkSessionViewController::getTalkSes
 talkSessionViewController::talkSessionViewController(Tag) {}
 
 void talkSessionViewController::removeConvNotification() {
-  // The stand-in observes nothing yet.
+  // The stand-in observes nothing while hidden.
 }
+
+namespace {
+
+// The stand-in list's geometry: the header lines above it, the rows' side
+// margin, padding and gap, and the width texts wrap at (the message
+// cells' screen width - 111).
+constexpr double kHeaderTop = 72;
+constexpr double kListTop = kHeaderTop + 46;
+constexpr double kRowMargin = 12;
+constexpr double kRowPadding = 8;
+constexpr double kRowGap = 10;
+constexpr double kTextWidthInset = 111;
+
+double textWidthLimit() { return std::max(0.0, ui::Screen::bounds().size.width - kTextWidthInset); }
+
+// The bundle text naming each kind the stand-in does not draw.
+constexpr std::pair<std::int32_t, const char*> kKindKeys[] = {
+    {store::kMsgTypePic, "msg_type_pic"},         {store::kMsgTypeRecord, "msg_type_record"},
+    {store::kMsgTypeVideo, "msg_type_video"},     {store::kMsgTypeFile, "msg_type_file"},
+    {store::kMsgTypeLongMsg, "msg_type_long_msg"}, {store::kMsgTypeImgtxt, "msg_type_imgtxt"},
+    {store::kMsgTypeWiki, "msg_type_wiki"},
+};
+
+bool present(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
+
+// The grey line of a record the stand-in does not draw; none for texts. A
+// robot answer counts as the kind it answers with; notices and tips are
+// their own text.
+std::optional<std::string> kindLine(const store::ConvRecord& r) {
+  std::int32_t kind = r.msg_type;
+  if (r.isRobotPicMsg()) kind = store::kMsgTypePic;
+  if (r.isRobotFileMsg()) kind = store::kMsgTypeFile;
+  if (r.robotModel && (r.robotModel->msgType() == store::kMsgTypeImgtxt || r.robotModel->msgType() == store::kMsgTypeWiki))
+    kind = r.robotModel->msgType();
+  if (kind == store::kMsgTypeText) {
+    if (present(r.locationModel)) return foundation::StringUtil::getLocalizableString("msg_type_location");
+    if (!present(r.cloudFileModel)) return std::nullopt;
+    kind = store::kMsgTypeFile;
+  }
+  for (const auto& [type, key] : kKindKeys) {
+    if (type != kind) continue;
+    std::string line = foundation::StringUtil::getLocalizableString(key);
+    return kind == store::kMsgTypeFile ? line + r.file_name : line;
+  }
+  return r.msg_body;
+}
+
+std::vector<std::string> runsOf(const store::ConvRecord& r) {
+  if (!r.isTextPic) return {r.msg_body};
+  std::vector<std::string> runs;
+  for (const auto& run : r.textMsgArray) runs.push_back(run.stringValue());
+  return runs;
+}
+
+// The body of one prepared record as the rendering draws it.
+std::shared_ptr<ui::View> bodyViewOf(const store::ConvRecord& r, const TextLinkView::RobotClickTextBlock& onChoice) {
+  const double limit = textWidthLimit();
+  if (auto line = kindLine(r)) {
+    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, limit, 20));
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
+    label->setText(*line);
+    label->sizeToFit();
+    return label;
+  }
+  if (r.isLinkText) {
+    auto link = std::make_shared<TextLinkView>();
+    link->setTextstr(r.msg_body);
+    link->setTextWidth(limit);
+    link->setRobotClickTextBlock(onChoice);
+    link->getViewSize();
+    link->updateShowContent();
+    return link;
+  }
+  auto runs = runsOf(r);
+  const ui::Size size = MessageView::getTextMessageViewSize(runs, limit);
+  auto text = std::make_shared<TextMessageView>(ui::Rect(ui::Point(0, 0), size));
+  text->setMaxWidth(limit);
+  text->setMessage(std::move(runs));
+  return text;
+}
+
+}  // namespace
 
 void talkSessionViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
   auto& root = *view();
-  const double width = ui::Screen::bounds().size.width;
-  line_ = std::make_shared<ui::Label>(ui::Rect(16, 120, width - 32, 44));
-  line_->setFont(ui::Font::systemFont(16));
+  const ui::Size screen = ui::Screen::bounds().size;
+  line_ = std::make_shared<ui::Label>(ui::Rect(16, kHeaderTop, screen.width - 32, 20));
+  line_->setFont(ui::Font::systemFont(13));
   line_->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
   line_->setTextAlignment(ui::TextAlignment::Center);
-  line_->setNumberOfLines(0);
   line_->setText(kNotBuiltLine);
   root.addSubview(line_);
-  title_ = std::make_shared<ui::Label>(ui::Rect(16, 170, width - 32, 24));
-  title_->setFont(ui::Font::systemFont(14));
+  title_ = std::make_shared<ui::Label>(ui::Rect(16, kHeaderTop + 22, screen.width - 32, 18));
+  title_->setFont(ui::Font::systemFont(12));
   title_->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
   title_->setTextAlignment(ui::TextAlignment::Center);
   root.addSubview(title_);
+  list_ = std::make_shared<ui::ScrollView>(ui::Rect(0, kListTop, screen.width, screen.height - kListTop));
+  root.addSubview(list_);
 }
 
 void talkSessionViewController::viewWillAppear(bool) {
   setTitle(titleStr);
   title_->setText(titleStr + (convId.empty() ? "" : " · " + convId));
+  if (needUpdateTag) loadRecentRecords();
   needUpdateTag = false;
+  showRecords();
+  // Link taps outside the robot choices ask the shown chat to open a page.
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &list_, OPEN_WEB_NOTIFICATION, {}, [](const platform::Notification& n) {
+        foundation::LogUtil::debug("openWebUrl: " + n.object.stringValue() +
+                                   " (the in-application web view is not built yet)");
+      });
+}
+
+void talkSessionViewController::viewWillDisappear(bool) {
+  platform::NotificationCenter::defaultCenter().removeObserver(&list_);
 }
 
 void talkSessionViewController::viewDidAppear(bool) {
@@ -65,12 +170,75 @@ void talkSessionViewController::viewDidAppear(bool) {
   sendMsgFromTulve();
 }
 
+void talkSessionViewController::loadRecentRecords() {
+  convRecordArray.clear();
+  if (convId.empty()) return;
+  auto& dao = store::uVarloDAO::getDatabase();
+  const std::int32_t count = dao.getConvRecordCountBy(convId);
+  convRecordArray = dao.getConvRecordBy(convId, kShownRecordCount, std::max(0, count - kShownRecordCount));
+  for (std::size_t i = 0; i < convRecordArray.size(); ++i) {
+    auto& record = *convRecordArray[i];
+    record.conv_type = talkType;
+    setTimeDisplay(record, static_cast<std::int32_t>(i));
+    talkSessionUtil::setPropertyOfConvRecord(record);
+  }
+}
+
+void talkSessionViewController::showRecords() {
+  if (!list_) return;
+  for (const auto& row : std::vector<std::shared_ptr<ui::View>>(list_->subviews())) row->removeFromSuperview();
+  const double width = list_->bounds().size.width;
+  std::weak_ptr<talkSessionViewController> self =
+      std::static_pointer_cast<talkSessionViewController>(shared_from_this());
+  const TextLinkView::RobotClickTextBlock onChoice = [self](const std::string& choice, bool isAgent) {
+    if (auto screen = self.lock()) screen->sendRobotChoice(choice, isAgent);
+  };
+  double y = kRowGap;
+  for (const auto& record : convRecordArray) {
+    if (!record) continue;
+    const bool received = record->msg_flag == 1;
+    auto body = bodyViewOf(*record, onChoice);
+    const ui::Size size = body->frame().size;
+    const double rowWidth = size.width + 2 * kRowPadding;
+    auto row = std::make_shared<ui::View>(ui::Rect(received ? kRowMargin : width - kRowMargin - rowWidth, y, rowWidth,
+                                                   size.height + 2 * kRowPadding));
+    row->setBackgroundColor(received ? ui::Color::whiteColor() : ui::Color::rgb255(158, 234, 106));
+    row->setCornerRadius(6);
+    body->setFrame(ui::Rect(kRowPadding, kRowPadding, size.width, size.height));
+    row->addSubview(body);
+    list_->addSubview(row);
+    y += row->frame().size.height + kRowGap;
+    if (received) talkSessionUtil::sendReadNotice(*record);
+  }
+  list_->setContentSize(ui::Size(width, y));
+  // The newest records are the ones to see.
+  list_->setContentOffset(ui::Point(0, std::max(0.0, y - list_->bounds().size.height)));
+}
+
+bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool isAgent) {
+  foundation::LogUtil::debug("sendRobotChoice: " + choice + (isAgent ? " (a human agent)" : ""));
+  auto record = storeOwnRecord(
+      platform::Dictionary{
+          {"conv_id", convId},
+          {"msg_type", std::to_string(store::kMsgTypeText)},
+          {"msg_body", choice},
+          {"send_flag", "0"},
+          {"receipt_msg_flag", "0"},
+      },
+      talkType, "sendRobotChoice");
+  if (!record) return false;
+  talkSessionUtil::setPropertyOfConvRecord(*record);
+  addOneRecord(record, true);
+  return sendTextMsg(record);
+}
+
 void talkSessionViewController::addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd) {
   if (!record) {
     foundation::LogUtil::debug("addOneRecord: no record to add");
     return;
   }
   convRecordArray.push_back(record);
+  if (isViewLoaded()) showRecords();
   if (!chatTableView) return;
   chatTableView->reloadData();
   if (!scrollToEnd) return;

@@ -1,7 +1,10 @@
 // talkSessionViewController: the one chat screen of the process, reused for
 // every conversation. Openers set its ChatScreenState fields and push it.
-// Until the chat screen is built it shows one line saying so, with the
-// conversation's title. Main thread.
+// Until the message table is built it shows one line saying so, the
+// conversation's title, and below them the conversation's recent records as
+// a plain stacked list drawn by the message rendering (texts with faces,
+// link texts and robot choices; other kinds as one grey line). The message
+// table replaces that list. Main thread.
 #pragma once
 
 #include <functional>
@@ -21,6 +24,7 @@ struct Notification;
 
 namespace platform::ui {
 class Label;
+class ScrollView;
 }  // namespace platform::ui
 
 namespace chat {
@@ -30,6 +34,8 @@ class talkSessionViewController : public platform::ui::ViewController,
                                   public platform::ui::OpenArgumentsReceiver {
  public:
   static constexpr char kNotBuiltLine[] = "聊天界面尚未实现";
+  // How many of the newest records the stand-in list shows.
+  static constexpr std::int32_t kShownRecordCount = 20;
 
   // The one instance, made on first call; lives for the process.
   static std::shared_ptr<talkSessionViewController> getTalkSession();
@@ -41,15 +47,29 @@ class talkSessionViewController : public platform::ui::ViewController,
   void removeConvNotification();
 
   void viewDidLoad() override;
+  // A newly opened conversation (needUpdateTag) reads its newest records.
   void viewWillAppear(bool animated) override;
   // Sends the launched message it was asked to send on showing.
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   // ---- Records handed in from outside the screen ----
   // Appends a record to the shown list, reloads the table (when there is
   // one) and, when asked, scrolls to its last row. A null record is logged
   // and ignored.
   void addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd);
+
+  // ---- The stand-in list ----
+  // Replaces convRecordArray by the open conversation's newest
+  // kShownRecordCount records, oldest first, each prepared for display.
+  void loadRecentRecords();
+  // Rebuilds the stacked list from convRecordArray; a received row shown
+  // sends its read notice (at most once until the server answers).
+  void showRecords();
+  platform::ui::ScrollView* recordList() const { return list_.get(); }
+  // A robot choice tapped in an answer: stored and sent to the robot as a
+  // typed text is, and added to the list. False when it was not sent.
+  bool sendRobotChoice(const std::string& choice, bool isAgent);
 
   // A stored record whose sending the file and upload code take over. Until
   // they are installed the default logs that the path is not built and the
@@ -109,6 +129,7 @@ class talkSessionViewController : public platform::ui::ViewController,
  private:
   std::shared_ptr<platform::ui::Label> line_;
   std::shared_ptr<platform::ui::Label> title_;
+  std::shared_ptr<platform::ui::ScrollView> list_;
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
   void groupCreationAnswered(const platform::Notification& n);
