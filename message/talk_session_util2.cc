@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "chat/render/message_view.h"
+#include "chat/render/talk_session_util.h"
 #include "connection/conn.h"
 #include "connection/group_notices.h"
 #include "connection/incoming_road.h"
@@ -299,6 +300,12 @@ void installBuilders() {
     talkSessionUtil2::getTalkSessionUtil().createRazevuTips(convId, msgTime - kRaZevuTipsLead);
   };
   connection::setIncomingHooks(std::move(hooks));
+  // A file the rendering finds complete leaves the in-progress list.
+  chat::updateRenderHooks([](chat::RenderHooks& h) {
+    h.removeRecordFromDownloadList = [](std::int32_t msgId) {
+      talkSessionUtil2::getTalkSessionUtil().removeRecordFromDownloadList(msgId);
+    };
+  });
 }
 
 }  // namespace message

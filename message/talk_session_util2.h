@@ -128,7 +128,8 @@ class talkSessionUtil2 {
 };
 
 // Installs what the connection layer and rendering ask of the builders (the
-// private tip of a new single chat). Called once at launch.
+// private tip of a new single chat; a file found complete leaves the
+// download list). Called once at launch.
 void installBuilders();
 
 }  // namespace message

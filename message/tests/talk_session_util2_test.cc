@@ -7,6 +7,7 @@
 
 #include "broadcast/mass_dao.h"
 #include "connection/conn.h"
+#include "connection/new_msg_notice.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/tests/foundation_test_env.h"
