@@ -28,6 +28,8 @@ OHAttributedLabel::OHAttributedLabel() : OHAttributedLabel(ui::Rect()) {}
 OHAttributedLabel::OHAttributedLabel(const ui::Rect& frame) : Label(frame) {
   setNumberOfLines(0);
   setLineBreakMode(ui::LineBreakMode::WordWrap);
+  // Labels take no touches by default; this one takes those on its links.
+  setUserInteractionEnabled(true);
 }
 
 void OHAttributedLabel::setAttString(ui::AttributedString text, std::vector<ImageDescriptor> images) {
