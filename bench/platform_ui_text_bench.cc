@@ -1,5 +1,6 @@
 // Text measuring throughput: 1,000 mixed Latin/CJK strings of chat-message
-// length, measured the way row heights are (wrapped to a bubble width).
+// length, measured the way row heights are (wrapped to a bubble width), and
+// laid out in full as drawing and hit testing need them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,29 +33,52 @@ std::vector<std::string> mixedStrings() {
   return out;
 }
 
-void measureAll(benchmark::State& state, TextMeasurer& measurer) {
+// Runs `work` (string, font, options → a number to keep) over every string,
+// wrapped to a bubble on a 320-point screen.
+template <class Work>
+void overMixed(benchmark::State& state, Work&& work) {
   const std::vector<std::string> strings = mixedStrings();
   Font font = Font::systemFont(16);
   TextLayoutOptions options;
-  options.maxWidth = 209;  // a bubble on a 320-point screen
+  options.maxWidth = 209;
   for (auto _ : state) {
     double total = 0;
-    for (const std::string& s : strings) total += measurer.measure(s, font, options).height;
+    for (const std::string& s : strings) total += work(s, font, options);
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(strings.size()));
 }
 
-void BM_PangoMeasure1000Mixed(benchmark::State& state) {
-  PangoTextMeasurer measurer;
-  measureAll(state, measurer);
+void measureAll(benchmark::State& state, TextMeasurer& measurer) {
+  overMixed(state, [&](const std::string& s, const Font& font, const TextLayoutOptions& options) {
+    return measurer.measure(s, font, options).height;
+  });
 }
-BENCHMARK(BM_PangoMeasure1000Mixed)->Unit(benchmark::kMillisecond);
 
-void BM_FakeMeasure1000Mixed(benchmark::State& state) {
-  FakeTextMeasurer measurer;
+// Full layouts (lines with runs and carets, as drawing and hit testing use
+// them) beside the size-only measuring.
+void layoutAll(benchmark::State& state, TextMeasurer& measurer) {
+  overMixed(state, [&](const std::string& s, const Font& font, const TextLayoutOptions& options) {
+    double runs = 0;
+    for (const auto& line : measurer.layout(s, font, options).lines) runs += static_cast<double>(line.runs.size());
+    return runs;
+  });
+}
+
+template <class Measurer>
+void BM_Measure1000Mixed(benchmark::State& state) {
+  Measurer measurer;
   measureAll(state, measurer);
 }
-BENCHMARK(BM_FakeMeasure1000Mixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Measure1000Mixed<PangoTextMeasurer>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Measure1000Mixed<FakeTextMeasurer>)->Unit(benchmark::kMillisecond);
+
+template <class Measurer>
+void BM_Layout1000Mixed(benchmark::State& state) {
+  Measurer measurer;
+  layoutAll(state, measurer);
+}
+BENCHMARK(BM_Layout1000Mixed<PangoTextMeasurer>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout1000Mixed<FakeTextMeasurer>)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -438,13 +438,13 @@ TextLayout Context::drawText(const AttributedString& text, Point topLeft, const 
   impl_->paint([&] {
     cairo_save(cr);
     cairo_translate(cr, topLeft.x, topLeft.y);
-    if (laid.result.truncated) {
-      // Lines past the limit stay in the layout when no ellipsis replaced them.
-      cairo_rectangle(cr, -kMaxImageDimension, 0, 3.0 * kMaxImageDimension, laid.result.size.height);
-      cairo_clip(cr);
-    }
     impl_->setSource(color);
-    pango_cairo_show_layout(cr, laid.layout.get());
+    // Line by line at the measured baselines: only the kept lines, placed by
+    // the same stacking the measurer reports.
+    for (const pango_support::DrawnLine& line : laid.drawn) {
+      cairo_move_to(cr, line.origin.x, line.origin.y);
+      pango_cairo_show_layout_line(cr, line.line);
+    }
     cairo_restore(cr);
   });
   return laid.result;

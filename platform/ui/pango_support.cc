@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -99,6 +100,10 @@ void applyAttributes(PangoLayout* layout, const AttributedString& text, const Fo
       insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha))), start, end);
     }
     if (a.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+    if (a.baselineOffset != 0 && std::isfinite(a.baselineOffset)) {
+      insert(list, pango_attr_rise_new(units(a.baselineOffset)), start, end);
+    }
+    if (a.kern != 0 && std::isfinite(a.kern)) insert(list, pango_attr_letter_spacing_new(units(a.kern)), start, end);
     if (a.picture) {
       const InlinePicture& p = *a.picture;
       PangoRectangle box{0, -units(p.ascent), units(p.width), units(p.ascent + p.descent)};
@@ -109,28 +114,131 @@ void applyAttributes(PangoLayout* layout, const AttributedString& text, const Fo
   pango_attr_list_unref(list);
 }
 
-// Line widths leave out the spaces where a line wraps (Pango lets them hang),
-// as the phone does and as the fake measurer does.
-std::vector<TextLine> readLines(PangoLayout* layout, const Utf16OffsetMap& offsets) {
+// The lines as Pango places them, with their runs. Line widths leave out
+// the spaces where a line wraps (Pango lets them hang), as the phone does
+// and as the fake measurer does.
+struct ReadLines {
   std::vector<TextLine> lines;
+  std::vector<bool> endsParagraph;
+  std::vector<DrawnLine> drawn;    // origin y unset
+  std::vector<double> pangoTops;   // Pango's own stacking, for its height limit
+};
+
+// Splits one glyph run at the attributed runs and gives each piece its
+// carets. `codePoints[u]` is the number of code points before UTF-16 index u.
+void addRuns(TextLine& line, PangoLayoutRun* run, const PangoRectangle& logical, double baseline,
+             const AttributedString& text, const Utf16OffsetMap& offsets, const std::vector<std::uint32_t>& codePoints,
+             const PangoLogAttr* logAttrs, int logAttrCount) {
+  const std::string& utf8 = offsets.utf8();
+  const PangoItem* item = run->item;
+  const std::size_t u0 = offsets.utf16Index(static_cast<std::size_t>(item->offset));
+  const std::size_t u1 = offsets.utf16Index(static_cast<std::size_t>(item->offset + item->length));
+  if (u1 <= u0) return;
+  std::vector<int> widths(static_cast<std::size_t>(std::max(0, item->num_chars)));
+  if (!widths.empty()) pango_glyph_item_get_logical_widths(run, utf8.data(), widths.data());
+  // Carets for every unit of the item and its end.
+  std::vector<double> carets(u1 - u0 + 1);
+  const double left = points(logical.x);
+  double x = left;
+  double graphemeStart = left;
+  std::size_t u = u0;
+  for (std::size_t k = 0; k < widths.size() && u < u1; ++k) {
+    const std::uint32_t cp = codePoints[u];
+    if (static_cast<int>(cp) >= logAttrCount || logAttrs[cp].is_cursor_position || u == u0) graphemeStart = x;
+    std::size_t units = u + 1 < u1 && (text.string()[u] & 0xFC00) == 0xD800 ? 2 : 1;
+    for (std::size_t j = 0; j < units; ++j) carets[u - u0 + j] = graphemeStart;
+    x += points(widths[k]);
+    u += units;
+  }
+  for (; u < u1; ++u) carets[u - u0] = graphemeStart;
+  carets.back() = left + points(logical.width);
+  const double ascent = baseline - points(logical.y);
+  const double descent = points(logical.y + logical.height) - baseline;
+  for (const AttributedRun& attributed : text.runs()) {
+    const std::size_t a = std::max(u0, attributed.range.location);
+    const std::size_t b = std::min(u1, attributed.range.end());
+    if (a >= b) continue;
+    TextRun piece;
+    piece.range = {a, b - a};
+    piece.carets.assign(carets.begin() + static_cast<std::ptrdiff_t>(a - u0),
+                        carets.begin() + static_cast<std::ptrdiff_t>(b - u0 + 1));
+    piece.x = piece.carets.front();
+    piece.width = piece.carets.back() - piece.carets.front();
+    piece.ascent = ascent;
+    piece.descent = descent;
+    piece.attributes = attributed.attributes;
+    line.runs.push_back(std::move(piece));
+  }
+}
+
+ReadLines readLines(PangoLayout* layout, const AttributedString& text, const Utf16OffsetMap& offsets, bool withRuns) {
+  ReadLines out;
+  const std::u16string& s = text.string();
+  std::vector<std::uint32_t> codePoints(withRuns ? s.size() + 1 : 0);
+  for (std::size_t i = 0, n = 0; withRuns && i <= s.size(); ++i) {
+    codePoints[i] = static_cast<std::uint32_t>(n);
+    if (i < s.size() && !((s[i] & 0xFC00) == 0xDC00 && i > 0 && (s[i - 1] & 0xFC00) == 0xD800)) ++n;
+  }
+  int logAttrCount = 0;
+  const PangoLogAttr* logAttrs = pango_layout_get_log_attrs_readonly(layout, &logAttrCount);
+
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  bool open = false;
+  TextLine current;
   do {
-    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    if (!open) {
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+      PangoRectangle own;
+      pango_layout_line_get_extents(line, nullptr, &own);
+      current = {};
+      std::size_t start = offsets.utf16Index(static_cast<std::size_t>(line->start_index));
+      std::size_t end = offsets.utf16Index(static_cast<std::size_t>(line->start_index + line->length));
+      current.range = {start, end - start};
+      current.x = points(logical.x);
+      current.top = points(logical.y);
+      current.width = points(logical.width);
+      current.height = points(logical.height);
+      current.baseline = points(pango_layout_iter_get_baseline(iter));
+      current.ascent = current.baseline - current.top;
+      current.descent = current.height - current.ascent;
+      out.drawn.push_back({line, {points(logical.x - own.x), 0}});
+      open = true;
+    }
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (!run) {
+      out.pangoTops.push_back(current.top);
+      out.lines.push_back(std::move(current));
+      open = false;
+      continue;
+    }
+    if (!withRuns || (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)) continue;
     PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    TextLine out;
-    std::size_t start = offsets.utf16Index(static_cast<std::size_t>(line->start_index));
-    std::size_t end = offsets.utf16Index(static_cast<std::size_t>(line->start_index + line->length));
-    out.range = {start, end - start};
-    out.x = points(logical.x);
-    out.top = points(logical.y);
-    out.width = points(logical.width);
-    out.height = points(logical.height);
-    out.baseline = points(pango_layout_iter_get_baseline(iter));
-    lines.push_back(out);
-  } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    addRuns(current, run, logical, current.baseline, text, offsets, codePoints, logAttrs, logAttrCount);
+  } while (pango_layout_iter_next_run(iter));
+  if (open) {
+    out.pangoTops.push_back(current.top);
+    out.lines.push_back(std::move(current));
+  }
   pango_layout_iter_free(iter);
-  return lines;
+  out.endsParagraph.assign(out.lines.size(), false);
+  for (std::size_t i = 0; i + 1 < out.drawn.size(); ++i) {
+    out.endsParagraph[i] = out.drawn[i + 1].line->is_paragraph_start;
+  }
+  return out;
+}
+
+// Moves a line, its runs and its drawing origin right by dx.
+void shift(TextLine& line, DrawnLine& drawn, double dx) {
+  if (dx == 0) return;
+  line.x += dx;
+  drawn.origin.x += dx;
+  for (TextRun& run : line.runs) {
+    run.x += dx;
+    for (double& c : run.carets) c += dx;
+  }
 }
 
 PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
@@ -193,8 +301,66 @@ AttributedString withoutFinalLineBreak(const AttributedString& text) {
   return text.attributedSubstring({0, s.size() - cut});
 }
 
+const ParagraphStyle* paragraphStyleOf(const AttributedString& text) {
+  if (text.empty()) return nullptr;
+  const auto& style = text.attributesAt(0).paragraphStyle;
+  return style ? &*style : nullptr;
+}
+
+TextLayoutOptions withParagraphStyle(const AttributedString& text, TextLayoutOptions options) {
+  if (const ParagraphStyle* style = paragraphStyleOf(text)) {
+    options.alignment = style->alignment;
+    options.lineBreakMode = style->lineBreakMode;
+  }
+  return options;
+}
+
+Indents indentsOf(const ParagraphStyle* style) {
+  if (!style) return {};
+  auto finite = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+  return {finite(style->firstLineHeadIndent), finite(style->headIndent)};
+}
+
+void stackLines(std::vector<TextLine>& lines, const std::vector<bool>& endsParagraph, const ParagraphStyle* style) {
+  auto finite = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+  const double minimum = style ? finite(style->minimumLineHeight) : 0;
+  const double maximum = style ? finite(style->maximumLineHeight) : 0;
+  const double spacing = style ? finite(style->lineSpacing) : 0;
+  const double paragraphSpacing = style ? finite(style->paragraphSpacing) : 0;
+  double top = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TextLine& line = lines[i];
+    double height = line.ascent + line.descent;
+    if (minimum > 0) height = std::max(height, minimum);
+    if (maximum > 0) height = std::min(height, maximum);
+    line.top = top;
+    line.height = height;
+    line.ascent = height - line.descent;
+    line.baseline = top + line.ascent;
+    top += height;
+    if (i + 1 < lines.size()) top += spacing + (i < endsParagraph.size() && endsParagraph[i] ? paragraphSpacing : 0);
+  }
+}
+
+std::vector<PictureBox> pictureBoxes(const std::vector<TextLine>& lines) {
+  std::vector<PictureBox> out;
+  for (const TextLine& line : lines) {
+    for (const TextRun& run : line.runs) {
+      if (!run.attributes.picture) continue;
+      const InlinePicture& p = *run.attributes.picture;
+      const double raise = std::isfinite(run.attributes.baselineOffset) ? run.attributes.baselineOffset : 0;
+      out.push_back({run.range.location, Rect(run.x, line.baseline - raise - p.ascent, p.width, p.ascent + p.descent),
+                     p.payload});
+    }
+  }
+  return out;
+}
+
 PreparedLayout prepareLayout(PangoContext* context, const AttributedString& text, const Font& font,
-                             const TextLayoutOptions& options) {
+                             const TextLayoutOptions& requested, bool withRuns) {
+  const TextLayoutOptions options = withParagraphStyle(text, requested);
+  const ParagraphStyle* style = paragraphStyleOf(text);
+  const Indents indents = indentsOf(style);
   PreparedLayout out;
   out.offsets = std::make_unique<Utf16OffsetMap>(text.string());
   out.layout.reset(pango_layout_new(context));
@@ -203,10 +369,13 @@ PreparedLayout prepareLayout(PangoContext* context, const AttributedString& text
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
   pango_layout_set_font_description(layout, describe(font).get());
   applyAttributes(layout, text, font, *out.offsets);
+  // Every line is moved by the smaller indent afterwards; Pango indents the
+  // first lines of paragraphs (positive) or the others (negative) by the rest.
+  if (indents.first != indents.other) pango_layout_set_indent(layout, units(indents.first - indents.other));
 
   bool bounded = std::isfinite(options.maxWidth);
   if (bounded) {
-    pango_layout_set_width(layout, std::max(0, units(options.maxWidth)));
+    pango_layout_set_width(layout, std::max(0, units(options.maxWidth - indents.base())));
     pango_layout_set_wrap(layout,
                           options.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     switch (options.alignment) {
@@ -221,48 +390,51 @@ PreparedLayout prepareLayout(PangoContext* context, const AttributedString& text
     }
   }
 
-  std::vector<TextLine> lines = readLines(layout, *out.offsets);
-  std::size_t limit = options.numberOfLines > 0 ? static_cast<std::size_t>(options.numberOfLines) : lines.size();
+  ReadLines read = readLines(layout, text, *out.offsets, withRuns);
+  stackLines(read.lines, read.endsParagraph, style);
+  std::size_t limit = options.numberOfLines > 0 ? static_cast<std::size_t>(options.numberOfLines) : read.lines.size();
   double maxHeight = std::isnan(options.maxHeight) ? kUnbounded : options.maxHeight;
   std::size_t keep = 0;
-  for (std::size_t i = 0; i < lines.size() && i < limit; ++i) {
-    if (i > 0 && lines[i].top + lines[i].height > maxHeight) break;
+  for (std::size_t i = 0; i < read.lines.size() && i < limit; ++i) {
+    if (i > 0 && read.lines[i].top + read.lines[i].height > maxHeight) break;
     keep = i + 1;
   }
-  if (keep < lines.size()) {
+  if (keep < read.lines.size()) {
     out.result.truncated = true;
     PangoEllipsizeMode mode = ellipsizeFor(options.lineBreakMode);
     if (mode != PANGO_ELLIPSIZE_NONE) {
-      if (!bounded) pango_layout_set_width(layout, units(std::max_element(lines.begin(), lines.begin() + keep,
-                                                                          [](auto& a, auto& b) {
-                                                                            return a.width < b.width;
-                                                                          })->width));
+      if (!bounded) {
+        double widest = 0;
+        for (std::size_t i = 0; i < keep; ++i) widest = std::max(widest, read.lines[i].width);
+        pango_layout_set_width(layout, units(widest));
+      }
       pango_layout_set_ellipsize(layout, mode);
-      // Half a line of slack keeps Pango's own height arithmetic from
-      // dropping the last kept line instead of ellipsising it.
-      pango_layout_set_height(layout, units(lines[keep - 1].top + 1.5 * lines[keep - 1].height));
-      lines = readLines(layout, *out.offsets);
-      keep = std::min(keep, lines.size());
+      // Pango's height limit counts its own stacking. Half a line of slack
+      // keeps its arithmetic from dropping the last kept line instead of
+      // ellipsising it.
+      const TextLine& last = read.lines[keep - 1];
+      pango_layout_set_height(layout, units(read.pangoTops[keep - 1] + 1.5 * last.height));
+      read = readLines(layout, text, *out.offsets, withRuns);
+      stackLines(read.lines, read.endsParagraph, style);
+      keep = std::min(keep, read.lines.size());
     }
   }
-  lines.resize(keep);
+  read.lines.resize(keep);
+  read.drawn.resize(keep);
+  read.endsParagraph.resize(keep);
 
   double width = 0;
-  for (const TextLine& line : lines) width = std::max(width, line.width);
-  out.result.size = {bounded ? std::min(width, std::max(0.0, options.maxWidth)) : width,
-                     lines.empty() ? 0 : lines.back().top + lines.back().height};
-
-  for (const AttributedRun& run : text.runs()) {
-    if (!run.attributes.picture) continue;
-    const InlinePicture& p = *run.attributes.picture;
-    auto line = std::find_if(lines.begin(), lines.end(), [&](const TextLine& l) { return l.range.contains(run.range.location); });
-    if (line == lines.end()) continue;
-    PangoRectangle pos;
-    pango_layout_index_to_pos(layout, static_cast<int>(out.offsets->utf8Offset(run.range.location)), &pos);
-    out.result.pictures.push_back(
-        {run.range.location, Rect(points(pos.x), line->baseline - p.ascent, p.width, p.ascent + p.descent), p.payload});
+  for (std::size_t i = 0; i < keep; ++i) {
+    shift(read.lines[i], read.drawn[i], indents.base());
+    read.drawn[i].origin.y = read.lines[i].baseline;
+    const bool first = i == 0 || read.endsParagraph[i - 1];
+    width = std::max(width, read.lines[i].width + (first ? indents.first : indents.other));
   }
-  out.result.lines = std::move(lines);
+  out.result.size = {bounded ? std::min(width, std::max(0.0, options.maxWidth)) : width,
+                     read.lines.empty() ? 0 : read.lines.back().top + read.lines.back().height};
+  out.result.lines = std::move(read.lines);
+  out.result.pictures = pictureBoxes(out.result.lines);
+  out.drawn = std::move(read.drawn);
   return out;
 }
 

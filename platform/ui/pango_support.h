@@ -5,8 +5,10 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/status.h"
 #include "platform/ui/attributed_string.h"
@@ -44,18 +46,51 @@ PangoContext* measuringContext();
 
 FontDescriptionPtr describe(const Font& font);
 
+// A kept line as Pango holds it, and where drawing puts its origin (left
+// end of the baseline) in layout coordinates.
+struct DrawnLine {
+  PangoLayoutLine* line = nullptr;  // owned by the layout
+  Point origin;
+};
+
 struct PreparedLayout {
   GObjectPtr<PangoLayout> layout;
   std::unique_ptr<Utf16OffsetMap> offsets;
   TextLayout result;
+  std::vector<DrawnLine> drawn;  // one per line of result.lines
 };
+
+// ---- Rules both measurers and drawing share ---------------------------------
 
 // The text as every measurer sees it: one final "\n" or "\r\n" removed.
 AttributedString withoutFinalLineBreak(const AttributedString& text);
+// The options with the text's paragraph style applied (its alignment and
+// line break mode win).
+TextLayoutOptions withParagraphStyle(const AttributedString& text, TextLayoutOptions options);
+// The text's paragraph style (the one at its first character), or null.
+const ParagraphStyle* paragraphStyleOf(const AttributedString& text);
+// Places lines top to bottom. Each line comes with its natural ascent and
+// descent; the style clamps its height to the minimum and maximum line
+// heights (the baseline keeps its distance to the bottom) and adds line
+// spacing between lines and paragraph spacing after lines that end a
+// paragraph. Sets top, baseline, height, ascent and descent.
+void stackLines(std::vector<TextLine>& lines, const std::vector<bool>& endsParagraph, const ParagraphStyle* style);
+// The picture boxes of the placeholder runs of `lines`.
+std::vector<PictureBox> pictureBoxes(const std::vector<TextLine>& lines);
+// The indents of the first and the other lines of a paragraph; the smaller
+// one is the base every line is moved by.
+struct Indents {
+  double first = 0;
+  double other = 0;
+  double base() const { return std::min(first, other); }
+};
+Indents indentsOf(const ParagraphStyle* style);
 
 // Lays `text` out on `context` following the rules of text_measurer.h. The
-// text must be non-empty and carry no final line break. Call under lock().
+// text must be non-empty and carry no final line break. Without `withRuns`
+// the lines come without runs (and so without pictures): measuring needs
+// the size only. Call under lock().
 PreparedLayout prepareLayout(PangoContext* context, const AttributedString& text, const Font& font,
-                             const TextLayoutOptions& options);
+                             const TextLayoutOptions& options, bool withRuns = true);
 
 }  // namespace platform::ui::pango_support

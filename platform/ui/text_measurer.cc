@@ -105,10 +105,23 @@ TextRange TextLayout::visibleRange(double height) const {
 // ---------------------------------------------------------------------------
 // TextMeasurer
 
-TextLayout TextMeasurer::layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) {
+TextLayout TextMeasurer::layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options,
+                                Detail detail) {
   AttributedString prepared = pango_support::withoutFinalLineBreak(text);
   if (prepared.empty()) return {};
-  return doLayout(prepared, font, options);
+  return doLayout(prepared, font, options, detail);
+}
+
+TextLayout TextMeasurer::layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) {
+  return layout(text, font, options, Detail::Full);
+}
+
+Size TextMeasurer::measure(const AttributedString& text, const Font& font, const TextLayoutOptions& options) {
+  return layout(text, font, options, Detail::SizeOnly).size;
+}
+
+Size TextMeasurer::measure(std::string_view utf8, const Font& font, const TextLayoutOptions& options) {
+  return measure(AttributedString(utf8), font, options);
 }
 
 TextLayout TextMeasurer::layout(std::string_view utf8, const Font& font, const TextLayoutOptions& options) {
@@ -197,9 +210,10 @@ FontMetrics PangoTextMeasurer::metrics(const Font& font) {
 }
 
 TextLayout PangoTextMeasurer::doLayout(const AttributedString& text, const Font& font,
-                                       const TextLayoutOptions& options) {
+                                       const TextLayoutOptions& options, Detail detail) {
   auto guard = pango_support::lock();
-  return pango_support::prepareLayout(pango_support::measuringContext(), text, font, options).result;
+  return pango_support::prepareLayout(pango_support::measuringContext(), text, font, options, detail == Detail::Full)
+      .result;
 }
 
 double PangoTextMeasurer::measureAdvance(std::string_view grapheme, const Font& font) {
@@ -207,7 +221,7 @@ double PangoTextMeasurer::measureAdvance(std::string_view grapheme, const Font& 
   auto guard = pango_support::lock();
   AttributedString text(grapheme);
   if (text.empty()) return 0;
-  auto prepared = pango_support::prepareLayout(pango_support::measuringContext(), text, font, options);
+  auto prepared = pango_support::prepareLayout(pango_support::measuringContext(), text, font, options, false);
   return prepared.result.lines.empty() ? 0 : prepared.result.lines.front().width;
 }
 
@@ -271,6 +285,7 @@ struct Cell {
   bool space = false;
   bool hardBreak = false;
   const InlinePicture* picture = nullptr;
+  const TextAttributes* attributes = nullptr;
 };
 
 // One line as shown: cell indices, with kEllipsisCell for the "…".
@@ -278,6 +293,7 @@ constexpr long kEllipsisCell = -1;
 struct FakeLine {
   std::vector<long> cells;
   bool soft = false;   // ended by wrapping, so trailing spaces hang
+  bool first = true;   // first line of its paragraph
   TextRange range;
 };
 
@@ -317,7 +333,11 @@ double FakeTextMeasurer::measureAdvance(std::string_view grapheme, const Font& f
 }
 
 TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& font,
-                                      const TextLayoutOptions& options) {
+                                      const TextLayoutOptions& requested, Detail detail) {
+  using pango_support::Indents;
+  const TextLayoutOptions options = pango_support::withParagraphStyle(text, requested);
+  const ParagraphStyle* style = pango_support::paragraphStyleOf(text);
+  const Indents indents = pango_support::indentsOf(style);
   const std::u16string& s = text.string();
   std::vector<Cell> cells;
   for (const TextRange& g : graphemeRanges(s)) {
@@ -326,25 +346,33 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
     FontMetrics m = metrics(f);
     Cell c;
     c.range = g;
+    c.attributes = &a;
     std::u16string_view view(s.data() + g.location, g.length);
     c.ascent = m.ascender;
     c.descent = -m.descender;
+    const double kern = std::isfinite(a.kern) ? a.kern : 0;
     if (a.picture) {
       c.picture = &*a.picture;
-      c.width = a.picture->width;
+      c.width = a.picture->width + kern;
       c.ascent = std::max(c.ascent, a.picture->ascent);
       c.descent = std::max(c.descent, a.picture->descent);
     } else if (isHardBreak(view)) {
       c.hardBreak = true;
     } else {
-      c.width = graphemeWidth(view, f.pointSize());
+      c.width = graphemeWidth(view, f.pointSize()) + kern;
       c.space = view == u" " || view == u"\t";
+    }
+    if (a.baselineOffset != 0 && std::isfinite(a.baselineOffset)) {
+      c.ascent = std::max(0.0, c.ascent + a.baselineOffset);
+      c.descent = std::max(0.0, c.descent - a.baselineOffset);
     }
     cells.push_back(c);
   }
 
   const bool bounded = std::isfinite(options.maxWidth);
   const double maxWidth = bounded ? std::max(0.0, options.maxWidth) : kUnbounded;
+  // The room of a line: the width less its indent.
+  auto roomFor = [&](bool first) { return std::max(0.0, maxWidth - (first ? indents.first : indents.other)); };
   const bool charWrap = options.lineBreakMode == LineBreakMode::CharWrap;
   std::vector<bool> opportunities;
   if (bounded && !charWrap) opportunities = lineBreakOpportunities(s);
@@ -356,13 +384,16 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
   // would overflow it, moved back to the last break opportunity on the line
   // when there is one (else the word itself is split there).
   std::vector<FakeLine> lines;
+  bool paragraphStart = true;
   auto pushLine = [&](std::size_t first, std::size_t last, bool soft) {
     FakeLine line;
     line.soft = soft;
+    line.first = paragraphStart;
     for (std::size_t i = first; i < last; ++i) line.cells.push_back(static_cast<long>(i));
     std::size_t start = first < cells.size() ? cells[first].range.location : s.size();
     std::size_t end = last > first ? cells[last - 1].range.end() : start;
     line.range = {start, end - start};
+    paragraphStart = last > first && cells[last - 1].hardBreak;
     lines.push_back(std::move(line));
   };
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -380,7 +411,7 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
       continue;
     }
     if (bounded && k > lineStart && breakAllowedBefore(k)) candidate = k;
-    if (bounded && !c.space && k > lineStart && x + c.width > maxWidth) {
+    if (bounded && !c.space && k > lineStart && x + c.width > roomFor(paragraphStart)) {
       std::size_t at = candidate != kNone && candidate > lineStart ? candidate : k;
       pushLine(lineStart, at, true);
       lineStart = at;
@@ -397,34 +428,36 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
   }
   pushLine(lineStart, cells.size(), false);
 
+  std::vector<bool> endsParagraph;
+  for (std::size_t i = 0; i < lines.size(); ++i) endsParagraph.push_back(i + 1 < lines.size() && lines[i + 1].first);
+
   const FontMetrics base = metrics(font);
-  auto lineHeight = [&](const FakeLine& line, double* ascent) {
-    double asc = 0;
-    double desc = 0;
+  auto natural = [&](const FakeLine& line) {
+    TextLine tl;
     for (long i : line.cells) {
       if (i == kEllipsisCell) continue;
-      asc = std::max(asc, cells[static_cast<std::size_t>(i)].ascent);
-      desc = std::max(desc, cells[static_cast<std::size_t>(i)].descent);
+      tl.ascent = std::max(tl.ascent, cells[static_cast<std::size_t>(i)].ascent);
+      tl.descent = std::max(tl.descent, cells[static_cast<std::size_t>(i)].descent);
     }
     if (line.cells.empty()) {
-      asc = base.ascender;
-      desc = -base.descender;
+      tl.ascent = base.ascender;
+      tl.descent = -base.descender;
     }
-    *ascent = asc;
-    return asc + desc;
+    return tl;
   };
 
   // Lines kept by numberOfLines and maxHeight; at least one.
-  std::size_t limit = options.numberOfLines > 0 ? static_cast<std::size_t>(options.numberOfLines) : lines.size();
-  double maxHeight = std::isnan(options.maxHeight) ? kUnbounded : options.maxHeight;
   std::size_t keep = 0;
-  double bottom = 0;
-  for (std::size_t i = 0; i < lines.size() && i < limit; ++i) {
-    double ascent = 0;
-    double h = lineHeight(lines[i], &ascent);
-    if (i > 0 && bottom + h > maxHeight) break;
-    bottom += h;
-    keep = i + 1;
+  {
+    std::vector<TextLine> stacked;
+    for (const FakeLine& line : lines) stacked.push_back(natural(line));
+    pango_support::stackLines(stacked, endsParagraph, style);
+    std::size_t limit = options.numberOfLines > 0 ? static_cast<std::size_t>(options.numberOfLines) : lines.size();
+    double maxHeight = std::isnan(options.maxHeight) ? kUnbounded : options.maxHeight;
+    for (std::size_t i = 0; i < stacked.size() && i < limit; ++i) {
+      if (i > 0 && stacked[i].top + stacked[i].height > maxHeight) break;
+      keep = i + 1;
+    }
   }
   TextLayout out;
   out.truncated = keep < lines.size();
@@ -441,7 +474,7 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
       const Font& ellipsisFont = first < cells.size() && text.attributesAt(cells[first].range.location).font
                                      ? *text.attributesAt(cells[first].range.location).font
                                      : font;
-      double room = maxWidth - graphemeWidth(std::u16string_view(&kEllipsis, 1), ellipsisFont.pointSize());
+      double room = roomFor(last.first) - graphemeWidth(std::u16string_view(&kEllipsis, 1), ellipsisFont.pointSize());
       std::vector<long> head;
       std::vector<long> tail;
       double used = 0;
@@ -474,17 +507,13 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
     }
   }
   lines.resize(keep);
+  endsParagraph.resize(keep);
 
   double ellipsisWidth = graphemeWidth(std::u16string_view(&kEllipsis, 1), font.pointSize());
-  double top = 0;
   double widest = 0;
   for (const FakeLine& line : lines) {
-    TextLine tl;
+    TextLine tl = natural(line);
     tl.range = line.range;
-    double ascent = 0;
-    tl.height = lineHeight(line, &ascent);
-    tl.top = top;
-    tl.baseline = top + ascent;
     // Width: hard breaks take no room; spaces before a soft break hang.
     std::size_t shown = line.cells.size();
     if (line.soft) {
@@ -494,29 +523,56 @@ TextLayout FakeTextMeasurer::doLayout(const AttributedString& text, const Font& 
       }
     }
     double w = 0;
-    std::vector<std::pair<long, double>> positions;
     for (std::size_t i = 0; i < shown; ++i) {
       long c = line.cells[i];
-      positions.emplace_back(c, w);
       w += c == kEllipsisCell ? ellipsisWidth : cells[static_cast<std::size_t>(c)].width;
     }
     tl.width = w;
-    if (bounded && options.alignment == TextAlignment::Center) tl.x = (maxWidth - w) / 2;
-    if (bounded && options.alignment == TextAlignment::Right) tl.x = maxWidth - w;
-    for (auto [c, px] : positions) {
-      if (c == kEllipsisCell) continue;
+    const double indent = line.first ? indents.first : indents.other;
+    tl.x = indent;
+    if (bounded && options.alignment == TextAlignment::Center) tl.x += (roomFor(line.first) - w) / 2;
+    if (bounded && options.alignment == TextAlignment::Right) tl.x += roomFor(line.first) - w;
+    // Runs: neighbouring cells with the same attributes; the ellipsis and
+    // hard breaks have none. Hanging spaces run on past the width.
+    double px = tl.x;
+    TextRun* open = nullptr;
+    const TextAttributes* openAttributes = nullptr;
+    for (long c : line.cells) {
+      if (detail != Detail::Full) break;
+      if (c == kEllipsisCell) {
+        px += ellipsisWidth;
+        open = nullptr;
+        continue;
+      }
       const Cell& cell = cells[static_cast<std::size_t>(c)];
-      if (!cell.picture) continue;
-      out.pictures.push_back({cell.range.location,
-                              Rect(tl.x + px, tl.baseline - cell.picture->ascent, cell.picture->width,
-                                   cell.picture->ascent + cell.picture->descent),
-                              cell.picture->payload});
+      if (cell.hardBreak) {
+        open = nullptr;
+        continue;
+      }
+      // Attributed runs are merged, so one attributes object is one run.
+      if (!open || open->range.end() != cell.range.location || openAttributes != cell.attributes || cell.picture) {
+        openAttributes = cell.attributes;
+        tl.runs.push_back({});
+        open = &tl.runs.back();
+        open->range = {cell.range.location, 0};
+        open->x = px;
+        open->attributes = *cell.attributes;
+      }
+      open->range.length += cell.range.length;
+      for (std::size_t u = 0; u < cell.range.length; ++u) open->carets.push_back(px);
+      open->ascent = std::max(open->ascent, cell.ascent);
+      open->descent = std::max(open->descent, cell.descent);
+      px += cell.width;
+      open->width = px - open->x;
     }
-    widest = std::max(widest, w);
-    top += tl.height;
-    out.lines.push_back(tl);
+    for (TextRun& run : tl.runs) run.carets.push_back(run.x + run.width);
+    widest = std::max(widest, w + indent);
+    out.lines.push_back(std::move(tl));
   }
-  out.size = {bounded ? std::min(widest, maxWidth) : widest, top};
+  pango_support::stackLines(out.lines, endsParagraph, style);
+  out.pictures = pango_support::pictureBoxes(out.lines);
+  out.size = {bounded ? std::min(widest, maxWidth) : widest,
+              out.lines.empty() ? 0 : out.lines.back().top + out.lines.back().height};
   return out;
 }
 

@@ -18,6 +18,10 @@
 // - When lines are dropped, the truncating modes end the last kept line with
 //   "…" (U+2026) at its end (tail), start (head) or middle; clip and the wrap
 //   modes just drop them. Either way the layout reports truncated.
+// - A paragraph style (attributed_string.h) indents lines and stacks them by
+//   one shared rule (line heights clamped, line and paragraph spacing); kern
+//   widens each grapheme, a baseline offset raises its box.
+// - Text runs left to right (carets, hit testing).
 #pragma once
 
 #include <cstddef>
@@ -113,12 +117,9 @@ class TextMeasurer {
   TextLayout layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {});
   TextLayout layout(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {});
 
-  Size measure(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {}) {
-    return layout(text, font, options).size;
-  }
-  Size measure(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {}) {
-    return layout(utf8, font, options).size;
-  }
+  // The size layout() gives, without building runs.
+  Size measure(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {});
+  Size measure(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {});
   // Size on one line with no wrapping (hard line breaks still start lines).
   Size singleLineSize(std::string_view utf8, const Font& font) { return measure(utf8, font); }
   std::size_t lineCount(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {}) {
@@ -130,11 +131,17 @@ class TextMeasurer {
   double advance(std::string_view grapheme, const Font& font);
 
  protected:
+  // What a layout fills: everything, or (for measuring) the size and the
+  // lines without their runs and pictures.
+  enum class Detail { Full, SizeOnly };
   // `text` is non-empty and has no final line break.
-  virtual TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) = 0;
+  virtual TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options,
+                              Detail detail) = 0;
   virtual double measureAdvance(std::string_view grapheme, const Font& font) = 0;
 
  private:
+  TextLayout layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options, Detail detail);
+
   std::mutex cacheMutex_;
   std::unordered_map<std::string, double> advances_;  // keyed by font and grapheme
 };
@@ -146,7 +153,8 @@ class PangoTextMeasurer final : public TextMeasurer {
   FontMetrics metrics(const Font& font) override;
 
  protected:
-  TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) override;
+  TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options,
+                      Detail detail) override;
   double measureAdvance(std::string_view grapheme, const Font& font) override;
 };
 
@@ -165,7 +173,8 @@ class FakeTextMeasurer final : public TextMeasurer {
   void setLineHeight(double fontSize, double lineHeight);
 
  protected:
-  TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options) override;
+  TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options,
+                      Detail detail) override;
   double measureAdvance(std::string_view grapheme, const Font& font) override;
 
  private:

@@ -76,5 +76,93 @@ TEST(AttributedStringTest, SubstringKeepsAttributesAndClips) {
   EXPECT_TRUE(s.attributedSubstring({9, 1}).empty());
 }
 
+std::vector<TextRange> runRanges(const AttributedString& s) {
+  std::vector<TextRange> out;
+  for (const AttributedRun& r : s.runs()) out.push_back(r.range);
+  return out;
+}
+
+// Adding one attribute keeps the others; removing it merges the runs back.
+TEST(AttributedStringTest, AddAndRemoveOneAttributeOverARange) {
+  AttributedString s(u"你好\U0001F600abc", red());  // 你 好 😀(2 units) a b c
+  ASSERT_EQ(s.length(), 7u);
+  ASSERT_TRUE(s.addAttributes({1, 3}, [](TextAttributes& a) { a.kern = 1.5; }).isOk());
+  ASSERT_TRUE(s.addCustomAttribute({2, 2}, "NSEmoitAttributeName", "wx.gif|20|20").isOk());
+  ASSERT_TRUE(s.addAttributes({0, 7}, [](TextAttributes& a) { a.baselineOffset = -5; }).isOk());
+  EXPECT_EQ(runRanges(s), (std::vector<TextRange>{{0, 1}, {1, 1}, {2, 2}, {4, 3}}));
+  const TextAttributes& emoji = s.attributesAt(3);
+  EXPECT_EQ(emoji.foregroundColor, Color::redColor());
+  EXPECT_EQ(emoji.kern, 1.5);
+  EXPECT_EQ(emoji.baselineOffset, -5);
+  EXPECT_EQ(emoji.custom.at("NSEmoitAttributeName"), "wx.gif|20|20");
+  EXPECT_TRUE(s.attributesAt(1).custom.empty());
+
+  ASSERT_TRUE(s.removeCustomAttribute({0, 7}, "NSEmoitAttributeName").isOk());
+  EXPECT_EQ(runRanges(s), (std::vector<TextRange>{{0, 1}, {1, 3}, {4, 3}}));
+  ASSERT_TRUE(s.removeAttribute({0, 7}, AttributeKey::Kern).isOk());
+  ASSERT_EQ(s.runs().size(), 1u);
+  EXPECT_EQ(s.runs()[0].attributes.baselineOffset, -5);
+  ASSERT_TRUE(s.removeAttribute({0, 7}, AttributeKey::ForegroundColor).isOk());
+  EXPECT_FALSE(s.attributesAt(0).foregroundColor);
+
+  // A bad range changes nothing.
+  const AttributedString before = s;
+  EXPECT_EQ(s.addCustomAttribute({6, 2}, "k", "v").code(), Status::Code::InvalidArgument);
+  EXPECT_EQ(s.runs(), before.runs());
+
+  // Paragraph styles and strokes are attributes like the others.
+  ParagraphStyle style;
+  style.lineSpacing = 4;
+  ASSERT_TRUE(s.addAttributes({0, 7}, [&](TextAttributes& a) {
+                 a.paragraphStyle = style;
+                 a.strokeWidth = -1.0;
+               }).isOk());
+  EXPECT_EQ(s.attributesAt(6).paragraphStyle, style);
+  EXPECT_EQ(s.attributesAt(6).strokeWidth, -1.0);
+}
+
+TEST(AttributedStringTest, ReplaceCharactersInheritsAttributes) {
+  struct Case {
+    TextRange range;
+    std::u16string text;
+    std::u16string result;
+    std::vector<TextRange> runs;
+    bool insertedRed;
+  } cases[] = {
+      // "ab" red, "cd" link: an insertion takes the character before it.
+      {{2, 0}, u"XY", u"abXYcd", {{0, 4}, {4, 2}}, true},
+      {{4, 0}, u"Z", u"abcdZ", {{0, 2}, {2, 3}}, false},
+      // At index 0, the character after it.
+      {{0, 0}, u"\U0001F600", u"\U0001F600abcd", {{0, 4}, {4, 2}}, true},
+      // A replacement takes the first replaced character.
+      {{1, 2}, u"我", u"a我d", {{0, 2}, {2, 1}}, true},
+      {{2, 2}, u"", u"ab", {{0, 2}}, true},
+      {{0, 4}, u"x", u"x", {{0, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    AttributedString s("ab", red());
+    s.append("cd", link("u"));
+    ASSERT_TRUE(s.replaceCharacters(c.range, c.text).isOk());
+    EXPECT_EQ(s.string(), c.result);
+    EXPECT_EQ(runRanges(s), c.runs) << utf16ToUtf8(c.result);
+    if (!c.text.empty()) {
+      EXPECT_EQ(s.attributesAt(c.range.location) == red(), c.insertedRed) << utf16ToUtf8(c.result);
+    }
+  }
+  // A picture is never inherited; attributed text keeps its own attributes.
+  AttributedString s("a");
+  s.appendPicture({10, 0, 10, "face"});
+  ASSERT_TRUE(s.replaceCharacters({2, 0}, u"b").isOk());
+  EXPECT_FALSE(s.attributesAt(2).picture);
+  ASSERT_TRUE(s.replaceCharacters({0, 1}, AttributedString("zz", link("v"))).isOk());
+  EXPECT_EQ(s.string(), u"zz\uFFFCb");
+  EXPECT_EQ(s.attributesAt(1).link, "v");
+  EXPECT_EQ(s.replaceCharacters({3, 2}, u"x").code(), Status::Code::InvalidArgument);
+
+  AttributedString joined("ab", red());
+  joined.append(AttributedString("cd", red()));
+  EXPECT_EQ(joined.runs().size(), 1u);
+}
+
 }  // namespace
 }  // namespace platform::ui
