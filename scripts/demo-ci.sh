@@ -10,6 +10,10 @@
 #     reconnect line, the one after the private-chat text not that
 #     conversation as the top row (the newest), titled with the
 #     colleague's name and with the private logo,
+#   - the view tree of the chat with faces and links does not hold a text
+#     view, a link label showing the address and the phone number, and a
+#     face picture placed over it, or that of the robot's chat not its
+#     answer's choices as plain linked text,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -34,14 +38,16 @@ if grep -q '^error: ' "$LOG"; then
   grep '^error: ' "$LOG" >&2
   exit 1
 fi
-# The output of the first "list" after the script line MARK (a shot or a
-# comment), up to the next command.
-list_after() {
-  awk -v mark="> $1" '$0 == mark {armed = 1; next}
-    armed && /^> list$/ {on = 1; armed = 0; next}
+# The output of the first COMMAND ("list" or "tree") after the script line
+# MARK (a shot or a comment), up to the next command; the client's own log
+# lines ("[…") left out.
+shown_after() {
+  awk -v mark="> $1" -v command="> $2" '$0 == mark {armed = 1; next}
+    armed && $0 == command {on = 1; armed = 0; next}
     /^> / {on = 0}
-    on {print}' "$LOG"
+    on && !/^\[/ {print}' "$LOG"
 }
+list_after() { shown_after "$1" list; }
 # expect_list MARK WHAT TEXT...: each TEXT is in the list after MARK.
 expect_list() {
   local mark=$1 what=$2 listed text
@@ -61,7 +67,7 @@ expect_list() {
 # same rows, and no reconnect line any more.
 RECONNECTED="# reconnected: the same rows again, no reconnect line"
 expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
-expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 小优 文件传输助手
+expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 刘洋 小优 文件传输助手
 expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
 expect_list "$RECONNECTED" "the list after the reconnect" "$MAIN_TABS" 王芳 "Emma Schulz" 张伟
 if list_after "$RECONNECTED" | grep -qF 连接已断开; then
@@ -89,6 +95,35 @@ case "$top_row" in
     exit 1
     ;;
 esac
+
+# The chats drawn by the message rendering (the view tree after each shot):
+# 刘洋's texts as a text view with faces and as a link text whose label shows
+# the address and the phone number as plain text with a face picture laid
+# over it; the robot's answer as a link text whose label shows the three
+# choices without their markup.
+# expect_tree MARK WHAT AWK-CONDITION: the tree after MARK satisfies it.
+expect_tree() {
+  local tree
+  tree=$(shown_after "$1" tree)
+  if ! printf '%s\n' "$tree" | awk "$3" ; then
+    echo "demo-ci: $2; the tree after $1 was:" >&2
+    printf '%s\n' "$tree" >&2
+    exit 1
+  fi
+}
+# A picture view nested inside the label whose text holds TEXT.
+FACE_IN_LABEL='function indent(l) { match(l, /^ */); return RLENGTH }
+  /^ *OHAttributedLabel / && index($0, text) {label = indent($0); next}
+  label >= 0 && indent($0) <= label {label = -1}
+  label >= 0 && /^ *[A-Za-z]*ImageView / {found = 1}
+  BEGIN {label = -1} END {exit !found}'
+CHAT_MARK="shot 10-chat-rendering"
+expect_tree "$CHAT_MARK" "the face text is not a text view" '/^ *TextMessageView / {found = 1} END {exit !found}'
+expect_tree "$CHAT_MARK" "the link text does not show the address and the number" \
+  '/^ *OHAttributedLabel .*www\.example\.com.*13912345678/ {found = 1} END {exit !found}'
+expect_tree "$CHAT_MARK" "no face picture is placed over the link text" "BEGIN {text = \"www.example.com\"} $FACE_IN_LABEL"
+expect_tree "shot 11-robot-choices" "the robot's choices are not shown as links" \
+  '/^ *OHAttributedLabel .*发薪日是哪天？个税怎么算？年假有几天？/ && !/\[link\]/ {found = 1} END {exit !found}'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
