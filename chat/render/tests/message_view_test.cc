@@ -75,6 +75,15 @@ TEST_F(MessageViewTest, FaceFileNamesAndKnownFaces) {
   for (const char* code : {"[/zz]", "[/r_13]", "[/sc]", "[/arrow]"}) EXPECT_FALSE(FaceUtil::isKnownFace(code)) << code;
 }
 
+TEST_F(MessageViewTest, ShippedConfigNamesTheShippedFaces) {
+  foundation::uVarloConfig::getConfig().loadConfig();
+  EXPECT_EQ(foundation::uVarloConfig::getConfig().facePrefix(), "face");
+  EXPECT_TRUE(FaceUtil::isKnownFace("[/wx]"));
+  const auto path = FaceUtil::facePicturePath("[/wx]");
+  ASSERT_TRUE(path.has_value());
+  EXPECT_TRUE(path->ends_with("/VESKBundle.bundle/faces/face_wx@2x.png")) << *path << ": the golden phone's density";
+}
+
 TEST_F(MessageViewTest, FacesReplacedForTitles) {
   const std::pair<const char*, const char*> cases[] = {
       {"hi[/wx][/bs]", "hi[表情][表情]"}, {"", ""}, {"a[/wx", "a[/wx"}, {"[/x]]", "[表情]]"}, {"我[/r_3]们", "我[表情]们"}};
