@@ -18,13 +18,13 @@ namespace chat {
 
 namespace {
 
-constexpr const char* kFaceText = "[表情]";
+constexpr const char* kFacePreviewText = "[表情]";
 
-bool isLineBreak(std::u16string_view grapheme) {
+bool isRunLineBreak(std::u16string_view grapheme) {
   return grapheme == u"\n" || grapheme == u"\r" || grapheme == u"\r\n";
 }
 
-char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t foldAsciiForMatch(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ std::string MessageView::replaceFaceStrWithText(std::string_view text) {
     const std::size_t close = text.find(']', open + 2);
     if (close == std::string_view::npos) break;
     out.append(text.substr(i, open - i));
-    out.append(kFaceText);
+    out.append(kFacePreviewText);
     i = close + 1;
   }
   out.append(text.substr(std::min(i, text.size())));
@@ -144,7 +144,7 @@ RunLayout MessageView::layoutRuns(const std::vector<std::string>& runs, double m
     piece.line = out.lines - 1;
     for (const ui::TextRange& g : ui::graphemeRanges(text)) {
       const std::u16string_view grapheme = std::u16string_view(text).substr(g.location, g.length);
-      if (isLineBreak(grapheme)) {
+      if (isRunLineBreak(grapheme)) {
         flush();
         newLine();
         piece.x = 0;
@@ -253,8 +253,8 @@ std::vector<ui::TextRange> MessageView::matchRanges(std::u16string_view text, st
   std::vector<ui::TextRange> out;
   if (needle.empty()) return out;
   std::u16string hay(text), n(needle);
-  for (char16_t& c : hay) c = foldAscii(c);
-  for (char16_t& c : n) c = foldAscii(c);
+  for (char16_t& c : hay) c = foldAsciiForMatch(c);
+  for (char16_t& c : n) c = foldAsciiForMatch(c);
   for (std::size_t at = hay.find(n); at != std::u16string::npos; at = hay.find(n, at + n.size())) {
     out.push_back({at, n.size()});
   }

@@ -16,7 +16,7 @@
 namespace chat {
 namespace {
 
-constexpr const char* kFaceBody =
+constexpr const char* kGoldenFaceBody =
     "今天下午三点开会[/wx]记得带电脑[/r_3]，还有 report.pdf 的修改[/bs][/gz2]\n好的[/ok]明天见[/r_7]";
 
 class FaceTextGoldenTest : public foundation::testing::FoundationTest {
@@ -28,7 +28,7 @@ class FaceTextGoldenTest : public foundation::testing::FoundationTest {
 TEST_F(FaceTextGoldenTest, FaceTextAtTwoWidths) {
   ASSERT_TRUE(ui::loadPinnedFonts().isOk());
   for (int width : {209, 264}) {
-    const auto runs = MessageView::getImageRange(kFaceBody);
+    const auto runs = MessageView::getImageRange(kGoldenFaceBody);
     const ui::Size size = MessageView::getTextMessageViewSize(runs, width);
     ASSERT_GT(size.height, MessageView::lineHeight(MessageView::chatFont())) << "the text wraps at " << width;
 

@@ -187,14 +187,14 @@ TEST_F(MessageViewTest, StretchableImagesKeepTheirCaps) {
 
 // ---- Preview line ---------------------------------------------------------------
 
-struct PreviewPiece {
+struct PreviewLinePiece {
   bool face;
   double x;
   std::string text;
 };
 
-std::vector<PreviewPiece> piecesOf(const ui::View& line) {
-  std::vector<PreviewPiece> out;
+std::vector<PreviewLinePiece> previewPiecesOf(const ui::View& line) {
+  std::vector<PreviewLinePiece> out;
   for (const auto& sub : line.subviews()) {
     if (auto* label = dynamic_cast<const ui::Label*>(sub.get())) {
       out.push_back({false, sub->frame().x(), label->text()});
@@ -213,7 +213,7 @@ TEST_F(MessageViewTest, PreviewLineCuts) {
   view.max_width = 40;
   // "ab" (14) and a face (to 34) fit; "c" fits to 41? no: 34 + 7 > 40.
   auto line = view.bubbleView("ab[/wx]cd", true);
-  auto got = piecesOf(*line);
+  auto got = previewPiecesOf(*line);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].text, "a");
   EXPECT_EQ(got[1].x, 7);
@@ -227,7 +227,7 @@ TEST_F(MessageViewTest, PreviewLineCuts) {
 
   view.max_width = 30;
   // "我我" fits (28), the third 我 is cut; the face after it cannot fit either.
-  got = piecesOf(*view.lastRecord("我我我[/wx]"));
+  got = previewPiecesOf(*view.lastRecord("我我我[/wx]"));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(view.lastRecord("")->frame(), ui::Rect(0, 0, 0, 20));
 
