@@ -226,6 +226,10 @@ ReadLines readLines(PangoLayout* layout, const AttributedString& text, const Utf
   out.endsParagraph.assign(out.lines.size(), false);
   for (std::size_t i = 0; i + 1 < out.drawn.size(); ++i) {
     out.endsParagraph[i] = out.drawn[i + 1].line->is_paragraph_start;
+    // A line owns the line break that ends it, as in the fake measurer.
+    TextRange& range = out.lines[i].range;
+    const std::size_t next = out.lines[i + 1].range.location;
+    if (next > range.end()) range.length = next - range.location;
   }
   return out;
 }

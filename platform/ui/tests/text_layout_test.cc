@@ -283,6 +283,20 @@ TEST_F(PangoLayoutTest, ParagraphStyleMatchesTheFakeRules) {
   EXPECT_NEAR(layout.size.height, top, 1e-6);
 }
 
+// Both measurers give lines the same ranges: a line owns the break that
+// ends it, an empty line is its break alone.
+TEST_F(PangoLayoutTest, LineRangesMatchTheFakeMeasurer) {
+  FakeTextMeasurer fake;
+  for (const char* text : {"a\nb", "a\n\nb", "a\r\nb\n", "ab cd\n你好"}) {
+    std::vector<TextRange> pango;
+    std::vector<TextRange> fakes;
+    for (const TextLine& line : pango_.layout(text, f16_).lines) pango.push_back(line.range);
+    for (const TextLine& line : fake.layout(text, f16_).lines) fakes.push_back(line.range);
+    EXPECT_EQ(pango, fakes) << text;
+  }
+  EXPECT_EQ(pango_.layout("a\nb\nc", f16_).visibleRange(47), (TextRange{0, 4}));
+}
+
 // Drawing lays text out with the measurer's own function and draws the
 // lines it reports: random texts at random widths break into the same lines
 // drawn as measured, and every inked pixel lies in the box of a measured
