@@ -75,11 +75,12 @@ constexpr std::int32_t kSendFlagExpired = 5;
 // The chat's command to re-read a private record after it was opened.
 constexpr int kRaZevuOpenedCmd = 50;
 
-// `name` inside `folder`; "" for a name the sanitiser refuses (bodies and
-// file names come from other users and the server).
+// `name` inside `folder` in the one form outside names take; "" for a name
+// the sanitiser refuses (bodies and file names come from other users and
+// the server).
 std::string childPath(const std::string& folder, std::string_view name) {
   if (name.empty() || folder.empty()) return "";
-  auto path = platform::safeChild(folder, name);
+  auto path = platform::safeOutsideChild(folder, name);
   return path.ok() ? *path : std::string();
 }
 
@@ -457,7 +458,9 @@ void talkSessionUtil::transferFile(const store::ConvRecord& record) {
   const bool encrypted = files::EncryptFileManege::hasEnvelopeHeader(*raw);
   // The plain text: an encrypted file is converted, never its ciphertext.
   const std::optional<platform::Data> plain = encrypted ? files::EncryptFileManege::getDataWithPath(path) : *raw;
-  if (!plain) {
+  // An envelope that does not open here (or is handed back as it is while
+  // encryption is off) is left alone: converting it would destroy it.
+  if (!plain || (encrypted && *plain == *raw)) {
     debug("保存转码文件失败");
     return;
   }

@@ -66,19 +66,28 @@ TEST_F(TalkSessionUtilTest, PicturesAndLongTextsLiveInTheReceivedFilesFolder) {
   auto file = record(4, "tok_1", "a.pdf");
   file->msgId = 42;
   EXPECT_EQ(talkSessionUtil::getTempFilePath(*file), foundation::StringUtil::newRcvFileTemPath() + "/42_a_tok.pdf.zip");
-  // Bodies and names come from the network: nothing outside the folders.
-  for (const char* body : {"../k", "a/b", ""}) {
-    EXPECT_EQ(talkSessionUtil::getBigPicPath(*record(1, body)), "") << body;
-    EXPECT_EQ(talkSessionUtil::getSmallPicPath(*record(1, body)), "") << body;
+  // Bodies and names come from the network: their last component, inside
+  // the folders, or nothing.
+  struct Outside {
+    std::string name;
+    std::string local;  // the picture's and the voice's file, "" when refused
+  };
+  for (const Outside& k : {Outside{"../k", "k"}, Outside{"a\\b", "b"}, Outside{"..", ".."}, Outside{"", ""},
+                           Outside{std::string("a\0b", 3), ""}, Outside{"a\tb", ""}}) {
+    const auto in = [&](const char* ext) { return k.local.empty() ? "" : folder_ + "/" + k.local + ext; };
+    EXPECT_EQ(talkSessionUtil::getAudioPath(*record(2, "key", k.name.empty() ? "" : k.name + ".amr")), in(".amr"))
+        << k.name;
+    EXPECT_EQ(talkSessionUtil::getBigPicPath(*record(1, k.name)), in(".png")) << k.name;
   }
-  for (const char* name : {"..", "../x.amr", "a/b.amr", ""}) {
-    EXPECT_EQ(talkSessionUtil::getAudioPath(*record(2, "k", name)), "") << name;
-    EXPECT_EQ(talkSessionUtil::getRecorderPath(*record(2, "k", name)), "") << name;
-  }
-  for (const char* name : {"../x.pdf", "a/b.pdf", ""}) {
-    EXPECT_EQ(talkSessionUtil::getFilePath(*record(4, "t", name)), "") << name;
-  }
-  EXPECT_EQ(talkSessionUtil::getFilePath(*record(4, "../t", "x.pdf")), "") << "the token is outside text too";
+  EXPECT_EQ(talkSessionUtil::getAudioPath(*record(2, "key", "..")), "");
+  const std::string longName(300, 'n');
+  const std::string cut = talkSessionUtil::getFilePath(*record(4, "tok", longName + ".pdf"));
+  EXPECT_EQ(cut.substr(cut.rfind('/') + 1).size(), 255u);
+  EXPECT_TRUE(cut.ends_with(".pdf")) << "the extension stays";
+  EXPECT_EQ(talkSessionUtil::getRecorderPath(*record(2, "k", "../r.amr")),
+            platform::AppHome::caches() + "/Recorders/r.amr");
+  EXPECT_EQ(talkSessionUtil::getFilePath(*record(4, "../t", "x.pdf")), folder_ + "/t")
+      << "the token's path is dropped too";
   EXPECT_EQ(talkSessionUtil::getLongMsgPath(*record(7, "../k")), folder_ + "/" + connection::longMsgFileName("../k"))
       << "the name the download keeps it under";
 }
@@ -313,15 +322,23 @@ TEST_F(TalkSessionUtilTest, ReceivedTextFilesBecomeUtf8OnlyWhenTheyAreGb18030) {
     std::string stored;
     bool encrypted;
     std::string expected;
+    bool switchOffAfter = false;  // encryption turned off after the file came
   };
   for (const Case& k : {Case{"gb.txt", *gb, false, chinese}, Case{"u8.txt", chinese, false, chinese},
                         Case{"bom.txt", bom, false, bom}, Case{"u16.txt", utf16Le, false, utf16Le},
-                        Case{"enc.txt", *gb, true, chinese}, Case{"gb.doc", *gb, false, *gb}}) {
+                        Case{"enc.txt", *gb, true, chinese}, Case{"gb.doc", *gb, false, *gb},
+                        Case{"sealed.txt", *gb, true, *gb, true}}) {
     foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(k.encrypted);
     auto r = record(4, "tok", k.name);
     const std::string path = talkSessionUtil::getFilePath(*r);
     ASSERT_TRUE(files::EncryptFileManege::saveFileWithPath(path, platform::Data(k.stored.begin(), k.stored.end())));
+    const auto before = platform::readWholeFile(path);
+    if (k.switchOffAfter) foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false);
     talkSessionUtil::transferFile(*r);
+    if (k.switchOffAfter) {
+      EXPECT_EQ(platform::readWholeFile(path).value(), before.value()) << "the envelope is kept as it was";
+      foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
+    }
     auto raw = platform::readWholeFile(path);
     ASSERT_TRUE(raw.ok());
     EXPECT_EQ(files::EncryptFileManege::hasEnvelopeHeader(*raw), k.encrypted) << k.name;
