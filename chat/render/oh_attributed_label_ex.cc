@@ -71,12 +71,16 @@ RobotChoices robotChoicesOf(std::string_view body) {
     for (std::size_t i = 1; i < n; ++i)
       b = StringUtil::replaceAll(b, "[link submit=\"" + std::to_string(i) + "\"]", "[link]");
   }
+  const auto removeMarks = [](std::string text) {
+    for (std::string_view mark : {"[link]", "[/link]&#xD;", "[/link]", "&#xD;"})
+      text = StringUtil::replaceAll(text, mark, "");
+    return text;
+  };
   const auto pieces = StringUtil::splitBy(b, "[link]");
-  out.prefixLength = ui::utf16Length(pieces.front());
+  out.prefix = removeMarks(std::string(pieces.front()));
   for (std::size_t i = 1; i < pieces.size(); ++i)
     out.texts.emplace_back(pieces[i].substr(0, pieces[i].find("[/link]")));
-  for (std::string_view mark : {"[link]", "[/link]&#xD;", "[/link]", "&#xD;"}) b = StringUtil::replaceAll(b, mark, "");
-  out.body = std::move(b);
+  out.body = removeMarks(std::move(b));
   return out;
 }
 
@@ -214,7 +218,11 @@ void OHAttributedLabelEx::decodeText() {
   if (robot) {
     const RobotChoices choices = robotChoicesOf(body);
     const std::u16string plain = help2GetAttributedStringWithText(choices.body, font(), label_.get()).string();
-    const std::size_t a = choices.prefixLength;
+    // Where the choices begin in the shown text: the prefix as it is shown
+    // (faces one unit, "&lt" one "<", "&#xD;" gone), not as it was written,
+    // or a face or an escape before the choices would push the search past
+    // them.
+    const std::size_t a = help2GetAttributedStringWithText(choices.prefix, font(), nullptr).length() - 1;
     LinkSearch search{plain, a > 0 ? a - 1 : 0, plain.size() > a ? plain.size() - a : 0, {}};
     for (const auto& [anchorText, url] : anchors) search.add(anchorText, url);
     for (std::size_t i = 0; i < choices.texts.size(); ++i)

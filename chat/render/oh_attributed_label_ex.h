@@ -33,11 +33,12 @@ class OHAttributedLabelExDelegate {
 // A robot answer's choices: the body with each numbered marker
 // ("[link submit=\"i\"]") read as "[link]" and every "[AGENT]" and
 // "[/AGENT]" removed; `texts` are the parts after each "[link]" up to its
-// "[/link]", and `prefixLength` the UTF-16 length before the first "[link]".
+// "[/link]", and `prefix` the text before the first "[link]" as it stays in
+// `body` (the shown body: link marks and "&#xD;" removed).
 struct RobotChoices {
   std::string body;
   std::vector<std::string> texts;
-  std::size_t prefixLength = 0;
+  std::string prefix;
 };
 // Whether the body carries choices ("[link]" or "[link submit=").
 bool hasRobotChoices(std::string_view body);

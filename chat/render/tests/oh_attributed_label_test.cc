@@ -62,6 +62,10 @@ TEST_F(LabelDecodingTest, BodiesBecomePlainTextAndLinksAtUtf16Ranges) {
       // A choice text that also stands before the choices is linked where
       // the choice is.
       {"[AGENT]张三[/AGENT]转人工:[link]张三[/link]&#xD;", "张三转人工:张三 ", {{{6, 2}, "www.0.qorvcom"}}},
+      // A face, an escape or a carriage return before the choices: they
+      // are still found where they are shown.
+      {"[/wx]规则&lt;x&gt;&#xD;选:[link]是[/link][link]否[/link]", "\uFFFC规则<;x>;选:是否 ",
+       {{{10, 1}, "www.0.qorvcom"}, {{11, 1}, "www.1.qorvcom"}}},
       // A wiki answer: detected links only, choices stay text.
       {"<name>wiki</name>[link]x[/link] 见 www.a.com", "<name>wiki</name>[link]x[/link] 见 www.a.com ",
        {{{34, 9}, "www.a.com"}}},
@@ -171,7 +175,7 @@ TEST(PictureFitTest, PicturesBeyondTheFittedWidthWidenOrWrapTheLabel) {
 TEST(RobotChoicesTest, NumberedMarkersAgentsAndPrefix) {
   const RobotChoices c = robotChoicesOf("请选择:[link submit=\"1\"][AGENT]王五[/AGENT][/link]&#xD;[link submit=\"2\"]否[/link]");
   EXPECT_EQ(c.texts, (std::vector<std::string>{"王五", "否"}));
-  EXPECT_EQ(c.prefixLength, 4u);
+  EXPECT_EQ(c.prefix, "请选择:");
   EXPECT_EQ(c.body, "请选择:王五否");
   EXPECT_FALSE(hasRobotChoices("plain [AGENT]x[/AGENT]"));
   EXPECT_EQ(robotChoicesOf("plain [AGENT]x[/AGENT]").body, "plain [AGENT]x[/AGENT]");
