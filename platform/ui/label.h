@@ -77,12 +77,13 @@ class Label : public View {
   // Where drawTextInRect puts the text block in `rect`.
   Rect textBlockInRect(const Rect& rect) const;
   // The text laid out as it is drawn in the bounds, by the installed
-  // measurer; coordinates from textBlockInRect(bounds()).origin.
-  TextLayout textLayout() const;
+  // measurer; coordinates from textBlockInRect(bounds()).origin. Labels that
+  // place their text otherwise override both.
+  virtual TextLayout textLayout() const;
   // The character drawn under `point` (bounds space): a window or touch
   // point reaches it through convertPointFromView / locationInView, which
   // undo the transforms of the label and its ancestors.
-  std::optional<std::size_t> characterIndexAtPoint(Point point, HitPolicy policy = HitPolicy::OnText) const;
+  virtual std::optional<std::size_t> characterIndexAtPoint(Point point, HitPolicy policy = HitPolicy::OnText) const;
 
   Size sizeThatFits(Size size) const override;
   void drawRect(Context& context, const Rect& rect) const override;
