@@ -28,7 +28,7 @@ const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
 const char* const kSourceFolders[] = {"agent",      "apps",       "broadcast",     "chat",    "chat/render", "connection",
                                      "conversations", "files", "foundation", "foundation/ui", "message", "session",
-                                     "store"};
+                                     "settings",      "store"};
 
 // What a look-up needs from the bundle.
 enum class Need {
@@ -72,6 +72,9 @@ struct TableNames {
 };
 const std::vector<TableNames> kTables = {
     {"foundation/ui/user_display_util.cc", Need::PngFile, {"cell_phone", "status_leave", "pc_login", "offline_icon"}},
+    {"chat/talk_session_view_controller.cc", Need::Text,
+     {"msg_type_pic", "msg_type_record", "msg_type_video", "msg_type_file", "msg_type_long_msg", "msg_type_imgtxt",
+      "msg_type_wiki"}},
 };
 
 // ---- Lexing -------------------------------------------------------------------
@@ -459,6 +462,34 @@ TEST(BundleNamesTest, EveryLiteralPictureAndTextOfTheSourcesShips) {
       const std::string what = missing({table.need, name, table.file});
       EXPECT_TRUE(what.empty()) << table.file << " asks for " << what;
     }
+  }
+}
+
+// Faces are named by message text, not by the sources: the face codes the
+// demo's messages send must have their pictures in the bundle's face folder
+// ("[/r_N]" the animated "rtx_face_N.gif", any other "<FacePrefix>_<name>.png").
+TEST(BundleNamesTest, TheFacesTheDemoSendsShip) {
+  auto demo = platform::readWholeText(kRoot + "/scripts/demo.sh");
+  auto config = platform::readWholeText(kBundle + "/DefaultConfig.plist");
+  ASSERT_TRUE(demo.ok() && config.ok());
+  const std::string key = "<key>FacePrefix</key>";
+  const std::size_t open = config->find("<string>", config->find(key));
+  ASSERT_NE(open, std::string::npos);
+  const std::string prefix = config->substr(open + 8, config->find("</string>", open) - open - 8);
+  // A robot answer's "[/link]" is markup, never a face.
+  std::set<std::string> codes;
+  for (std::size_t at = demo->find("[/"); at != std::string::npos; at = demo->find("[/", at + 2)) {
+    const std::size_t lineStart = demo->rfind('\n', at) + 1;
+    const std::size_t end = demo->find(']', at);
+    const std::size_t lineEnd = demo->find('\n', at);
+    if (end == std::string::npos || end > lineEnd) continue;
+    if (demo->substr(lineStart, lineEnd - lineStart).find("<soap:Body>") != std::string::npos) continue;
+    codes.insert(demo->substr(at + 2, end - at - 2));
+  }
+  EXPECT_TRUE(codes.count("wx") && codes.count("r_3")) << "the demo no longer sends a still and an animated face";
+  for (const auto& name : codes) {
+    const std::string file = name.starts_with("r_") ? "rtx_face_" + name.substr(2) + ".gif" : prefix + "_" + name + ".png";
+    EXPECT_TRUE(platform::pathExists(kBundle + "/faces/" + file)) << "[/" << name << "] needs faces/" << file;
   }
 }
 
