@@ -254,6 +254,16 @@ TEST_F(PangoLayoutTest, AttributesLandOnTheirUtf16Ranges) {
   EXPECT_NEAR(runAt(r, 1).ascent - runAt(a, 1).ascent, 5, 1e-3);
   EXPECT_NEAR(runAt(r, 0).ascent, runAt(a, 0).ascent, 1e-3);
   EXPECT_EQ(runAt(r, 1).range, (TextRange{1, 2}));
+
+  // A picture after the emoji is a run of its own; its box hits it.
+  AttributedString pictured = plain;
+  pictured.appendPicture({20, 4, 24, "face"});
+  TextLayout p = pango_.layout(pictured, f16_);
+  ASSERT_EQ(p.pictures.size(), 1u);
+  EXPECT_EQ(runAt(p, 5).range, (TextRange{5, 1}));
+  EXPECT_NEAR(runAt(p, 5).width, 24, 1e-3);
+  EXPECT_NEAR(p.pictures[0].frame.x(), runAt(p, 5).x, 1e-6);
+  EXPECT_EQ(p.indexAtPoint(p.pictures[0].frame.center(), HitPolicy::OnText), 5u);
 }
 
 TEST_F(PangoLayoutTest, ParagraphStyleMatchesTheFakeRules) {
