@@ -192,8 +192,14 @@ void OHAttributedLabelEx::decodeText() {
   std::string body = text_;
 
   // HTML anchors (the body carries them escaped): the anchor text stays,
-  // its address becomes the link.
-  std::vector<std::pair<std::u16string, std::string>> anchors;
+  // its address becomes the link. `at` is where the text now stands in the
+  // body (npos when the anchor has no end tag and stays as written).
+  struct Anchor {
+    std::u16string text;
+    std::string url;
+    std::size_t at = std::string::npos;
+  };
+  std::vector<Anchor> anchors;
   if (body.find("&lt;a href=") != std::string::npos) {
     const std::string original = body;
     const auto pieces = StringUtil::splitBy(original, kAnchorMarker);
@@ -204,17 +210,18 @@ void OHAttributedLabelEx::decodeText() {
       std::string_view inner = piece.substr(0, close);
       const std::size_t gt = inner.rfind("&gt;");
       if (gt != std::string_view::npos) inner = inner.substr(gt + 4);
-      anchors.emplace_back(ui::utf8ToUtf16Lenient(inner), "href-" + std::string(address));
+      Anchor anchor{ui::utf8ToUtf16Lenient(inner), "href-" + std::string(address)};
       if (close != std::string_view::npos) {
         const std::string whole = std::string(kAnchorMarker) + std::string(piece.substr(0, close)) + std::string(kAnchorClose);
+        anchor.at = body.find(whole);
         body = StringUtil::replaceAll(body, whole, inner);
       }
+      anchors.push_back(std::move(anchor));
     }
   }
 
   const bool robot = body.find("<name>wiki</name>") == std::string::npos &&
                      (body.find("<relatedQuestions>") != std::string::npos || hasRobotChoices(body));
-  std::vector<TextLink> links;
   if (robot) {
     const RobotChoices choices = robotChoicesOf(body);
     const std::u16string plain = help2GetAttributedStringWithText(choices.body, font(), label_.get()).string();
@@ -224,19 +231,35 @@ void OHAttributedLabelEx::decodeText() {
     // them.
     const std::size_t a = help2GetAttributedStringWithText(choices.prefix, font(), nullptr).length() - 1;
     LinkSearch search{plain, a > 0 ? a - 1 : 0, plain.size() > a ? plain.size() - a : 0, {}};
-    for (const auto& [anchorText, url] : anchors) search.add(anchorText, url);
+    for (const Anchor& anchor : anchors) search.add(anchor.text, anchor.url);
     for (std::size_t i = 0; i < choices.texts.size(); ++i)
       search.add(ui::utf8ToUtf16Lenient(choices.texts[i]), "www." + std::to_string(i) + ".qorvcom");
-    links = std::move(search.links);
-  } else {
-    const std::u16string plain = help2GetAttributedStringWithText(body, font(), label_.get()).string();
-    LinkSearch search{plain, 0, plain.size(), {}};
-    for (const auto& [anchorText, url] : anchors) search.add(anchorText, url);
-    for (const std::string& found : componentsMatchedLinkWithString(ui::utf16ToUtf8(plain))) {
-      const std::u16string text = ui::utf8ToUtf16Lenient(found);
-      if (formsUrl(text)) search.add(text, found);
-    }
-    links = std::move(search.links);
+    for (const auto& link : search.links) label_->addCustomLink(link.url, link.range);
+    return;
+  }
+
+  // Every other body, wiki answers too: each anchor is looked for from where
+  // its text is shown (an earlier copy of the words is not the anchor), and
+  // detected links and phone numbers are linked where the detector found
+  // them (an anchor late in the body must not hide the links before it).
+  const std::u16string plain = help2GetAttributedStringWithText(body, font(), label_.get()).string();
+  std::vector<TextLink> links;
+  for (const Anchor& anchor : anchors) {
+    const std::size_t from =
+        anchor.at == std::string::npos
+            ? 0
+            : help2GetAttributedStringWithText(std::string_view(body).substr(0, anchor.at), font(), nullptr).length() - 1;
+    LinkSearch search{plain, from, plain.size() > from ? plain.size() - from : 0, {}};
+    search.add(anchor.text, anchor.url);
+    links.insert(links.end(), search.links.begin(), search.links.end());
+  }
+  for (const auto& m : platform::detectLinks(ui::utf16ToUtf8(plain), platform::kLinkAndPhoneKinds)) {
+    const ui::TextRange range{m.location, m.length};
+    const std::u16string_view text = std::u16string_view(plain).substr(m.location, m.length);
+    const bool taken = std::any_of(links.begin(), links.end(), [&](const TextLink& l) {
+      return l.range.location < range.end() && range.location < l.range.end();
+    });
+    if (!taken && formsUrl(text)) links.push_back({range, ui::utf16ToUtf8(text)});
   }
   for (const auto& link : links) label_->addCustomLink(link.url, link.range);
 }

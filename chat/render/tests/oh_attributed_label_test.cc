@@ -74,6 +74,10 @@ TEST_F(LabelDecodingTest, BodiesBecomePlainTextAndLinksAtUtf16Ranges) {
        {{{5, 15}, "www.example.com"}, {{24, 11}, "13800138000"}}},
       {"看&lt;a href=\"https://a.com/?x=1&amp;y=2\"&gt;这里&lt;/a&gt;吧 😀www.b.cn", "看这里吧 😀www.b.cn ",
        {{{1, 2}, "href-https://a.com/?x=1&amp;y=2"}, {{7, 8}, "www.b.cn"}}},
+      // An anchor whose words also stand before it is linked where it is,
+      // and the links before an anchor keep theirs.
+      {"这里有 www.c.com 说明，见&lt;a href=\"http://b.com\"&gt;这里&lt;/a&gt;", "这里有 www.c.com 说明，见这里 ",
+       {{{18, 2}, "href-http://b.com"}, {{4, 9}, "www.c.com"}}},
       // A phone number with a space is no URL, so no link.
       {"拨 138 0013 8000", "拨 138 0013 8000 ", {}},
   };
