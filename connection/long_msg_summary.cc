@@ -21,9 +21,10 @@ std::string longMsgUrl(std::string_view key) {
 }
 
 std::string longMsgFileName(std::string_view key) {
+  // A key the outside-name form would change is kept under its digest, so
+  // two keys never share a file.
   const std::string plain = std::string(key) + ".txt";
-  const std::string folder = foundation::StringUtil::newRcvFilePath();
-  if (key.find('\\') == std::string_view::npos && platform::safeChild(folder, plain).ok()) return plain;
+  if (auto clean = platform::sanitizeOutsideName(plain); clean.ok() && *clean == plain) return plain;
   return foundation::StringUtil::getMD5Str(key) + ".txt";
 }
 
@@ -50,12 +51,13 @@ std::optional<std::string> fetchLongMsgSummary(platform::HttpClient& client, std
           platform::httpErrorName(response.error));
     return std::nullopt;
   }
-  const std::string path = foundation::StringUtil::newRcvFilePath() + "/" + longMsgFileName(key);
-  if (!platform::atomicWrite(path, response.body).isOk()) {
+  // safeChild: a link planted under the name does not carry the write away.
+  const auto path = platform::safeChild(foundation::StringUtil::newRcvFilePath(), longMsgFileName(key));
+  if (!path.ok() || !platform::atomicWrite(*path, response.body).isOk()) {
     debug("fetchLongMsgSummary cannot keep the long text");
     return std::nullopt;
   }
-  auto text = platform::readWholeText(path);
+  auto text = platform::readWholeText(*path);
   if (!text.ok()) return std::nullopt;
   return summaryOfLongText(platform::toValidUtf8(*text));
 }

@@ -30,7 +30,8 @@ inline constexpr std::size_t kLongMsgSummaryChars = 16;
 
 // "<file-download URL>?token=<escaped key>&<signed download query>".
 std::string longMsgUrl(std::string_view key);
-// The local name of the long text: "<key>.txt" for a plain key, else
+// The local name of the long text: "<key>.txt" when that is already a safe
+// outside name (platform::sanitizeOutsideName leaves it as it is), else
 // "<digest of the key>.txt".
 std::string longMsgFileName(std::string_view key);
 // The first 16 characters of a text longer than 16 characters; "" otherwise.

@@ -60,7 +60,7 @@ std::string getRobotUrlAddStr() { return resumableQuery().substr(1) + "&type=2";
 std::string getUploadAudioTest(std::string_view fileName) {
   std::string fileMd5;
   std::uint64_t size = 0;
-  if (auto path = platform::safeChild(newRcvFilePath(), fileName)) {
+  if (auto path = platform::safeOutsideChild(newRcvFilePath(), fileName)) {
     if (auto attrs = platform::itemAttributes(*path); attrs && attrs->type == platform::FileAttributes::Type::File) {
       if (auto digest = getFileMD5WithPath(*path)) {
         fileMd5 = *digest;

@@ -115,12 +115,13 @@ std::shared_ptr<ConvRecord> ForwardMsgUtil::saveFromSingleForwardRecord(const Co
       break;
     }
     case store::kMsgTypeRecord: {
-      // The voice file keeps its kind; file_size carries its seconds.
-      const auto from = platform::safeChild(folder, record.file_name);
-      if (!from.ok()) return nullptr;
+      // The voice file keeps its kind; file_size carries its seconds. Its
+      // name came from outside: the path the chat reads it from.
+      const std::string from = chat::talkSessionUtil::getAudioPath(record);
+      if (from.empty()) return nullptr;
       const std::string name = copyName(foundation::StringUtil::currentMillionSecond());
-      const std::string fileName = name + extensionOf(record.file_name, ".amr");
-      if (!copyThroughStore(*from, folder + "/" + fileName)) return nullptr;
+      const std::string fileName = name + extensionOf(from.substr(from.rfind('/') + 1), ".amr");
+      if (!copyThroughStore(from, folder + "/" + fileName)) return nullptr;
       row.set("msg_body", name);
       row.set("file_name", fileName);
       row.set("file_size", record.file_size);

@@ -215,7 +215,7 @@ void AppDelegate::openUrlFromOtherApp() {
   record.send_flag = 6;  // handed over by another application, waiting to be forwarded
   // Only the name's last part is used: the stored copy stays inside the
   // received-files folder whatever the handed-over path held.
-  auto target = platform::safeChild(foundation::StringUtil::newRcvFilePath(), names->storedName);
+  auto target = platform::safeOutsideChild(foundation::StringUtil::newRcvFilePath(), names->storedName);
   if (!target.ok() || !platform::atomicWrite(target.value(), contents.value()).isOk()) return;
   if (forward_) forward_(record, target.value());
 }

@@ -1,5 +1,7 @@
 #include "store/conv_record.h"
 
+#include "platform/files.h"
+
 #include "foundation/lan_util.h"
 
 namespace store {
@@ -51,6 +53,9 @@ void ConvRecord::setRaZevuConvTest(std::function<bool(const std::string&)> test)
 }
 
 std::string receivedFileNameOf(std::string_view fileName, std::string_view body) {
+  // The token goes on the name's own stem, not on a folder's ("a.b/c").
+  const auto last = platform::sanitizeOutsideName(fileName);
+  if (last.ok()) fileName = *last;
   const std::string token(body.substr(0, body.find('_')));
   const std::size_t dot = fileName.rfind('.');
   if (dot == std::string_view::npos) return std::string(fileName) + "_" + token;

@@ -55,7 +55,9 @@ class RobotAnswer {
 // The name a file message's file is kept under in the received-files
 // folder: the file name with the body's token (the body up to its first
 // "_") as "<stem>_<token>.<ext>"; "<name>_<token>" when the name has no
-// extension, "<stem>_<token>" when the token has a "." itself.
+// extension, "<stem>_<token>" when the token has a "." itself. Only the file
+// name's last component counts ("C:\\docs\\a.pdf" is kept as "a_<token>.pdf");
+// the result is an outside name still, for platform::safeOutsideChild.
 std::string receivedFileNameOf(std::string_view fileName, std::string_view body);
 
 class ConvRecord {

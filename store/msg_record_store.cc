@@ -472,15 +472,15 @@ std::vector<std::string> ConvDAO::deletableMsgFiles(const Dictionary& row) {
 void ConvDAO::removeMsgFiles(const std::vector<std::string>& names) {
   if (names.empty()) return;
   const std::string folder = foundation::StringUtil::newRcvFilePath();
-  // Bodies and file names come from the network: only a plain name inside
-  // the received-files folder is ever removed.
+  if (folder.empty()) return;
+  // Bodies and file names come from the network: they name a file inside
+  // the received-files folder in the one form the files were written under.
   for (const std::string& name : names) {
-    if (folder.empty() || !isPlainName(name)) {
-      if (!name.empty()) foundation::LogUtil::debug("deleteMsgFile refused the file name");
-      continue;
+    if (auto path = platform::safeOutsideChild(folder, name); path.ok()) {
+      platform::removeItem(*path);
+    } else if (!name.empty()) {
+      foundation::LogUtil::debug("deleteMsgFile refused the file name");
     }
-    auto path = platform::safeChild(folder, name);
-    if (path.ok()) platform::removeItem(*path);
   }
 }
 

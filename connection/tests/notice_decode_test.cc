@@ -5,6 +5,7 @@
 #include "connection/long_msg_summary.h"
 #include "connection/notice_kinds.h"
 #include "connection/tests/notice_test_support.h"
+#include "foundation/hash_util.h"
 #include "foundation/localized_strings.h"
 #include "foundation/msg_util.h"
 #include "platform/http.h"
@@ -215,6 +216,12 @@ TEST(NoticeKindsText, RobotRewriteAndSummaries) {
             "[link submit=\"1\"][AGENT]x[/AGENT][/link][link submit=\"1\"][AGENT]y[/AGENT][/link]");
   EXPECT_EQ(summaryOfLongText("sixteen chars!!!"), "");
   EXPECT_EQ(summaryOfLongText("七个汉字也算字符再来九个汉字一二三四"), "七个汉字也算字符再来九个汉字一二");
+  // Long texts keep their key as name unless the outside-name form would
+  // change it: then two keys could meet, so the digest names it.
+  EXPECT_EQ(longMsgFileName("LONGKEY"), "LONGKEY.txt");
+  for (const char* key : {"a/b", "a\\b", "a\nb"}) {
+    EXPECT_EQ(longMsgFileName(key), foundation::StringUtil::getMD5Str(key) + ".txt") << key;
+  }
   EXPECT_TRUE(mentionsUser("hi @Alice Varga", "Alice Varga"));
   EXPECT_TRUE(mentionsUser("@ALL come", "x"));
   EXPECT_FALSE(mentionsUser("Alice Varga", "Alice Varga"));

@@ -110,5 +110,21 @@ TEST_F(ConvRecordTest, LogLineAndSize) {
   EXPECT_EQ(record.msgSize(), (ConvRecord::Size{120.5, 44}));
 }
 
+TEST(ReceivedFileNameTest, TheTokenJoinsTheNamesLastComponent) {
+  struct Case {
+    const char* fileName;
+    const char* body;
+    const char* local;
+  } cases[] = {
+      {"report.pdf", "ab12_x", "report_ab12.pdf"},
+      {"README", "ab12_x", "README_ab12"},
+      // A sender's full path: the token goes on the file's own stem.
+      {"C:\\docs\\a.pdf", "tok_1", "a_tok.pdf"},
+      {"dir.v2/readme", "tok_1", "readme_tok"},
+      {"../x.pdf", "t", "x_t.pdf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(receivedFileNameOf(c.fileName, c.body), c.local) << c.fileName;
+}
+
 }  // namespace
 }  // namespace store

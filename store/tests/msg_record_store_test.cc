@@ -218,12 +218,14 @@ TEST_F(ConvStoreTest, ADeletionThatRollsBackKeepsTheFiles) {
   EXPECT_FALSE(platform::pathExists(folder + "/pic.png"));
 }
 
-TEST_F(ConvStoreTest, NamesThatAreNotPlainNeverReachTheFileSystem) {
+TEST_F(ConvStoreTest, OutsideNamesOnlyReachTheirLastComponentInTheReceivedFolder) {
   addConv("2002", kConvSingle);
   const std::string folder = foundation::StringUtil::newRcvFilePath();
   ASSERT_TRUE(platform::createFolder(folder).isOk());
   const std::string outside = foundation::StringUtil::getHomeDir() + "/1001/victim";
   ASSERT_TRUE(platform::atomicWrite(outside, std::string("keep")).isOk());
+  // Where the voice of "../victim" was written: the name's last component.
+  ASSERT_TRUE(platform::atomicWrite(folder + "/victim", std::string("voice")).isOk());
   for (const char* name : {"../victim", "..\\victim", "a/../../victim", ".."}) {
     Dictionary m = msg("2002", 2002, name, "200", "v", kMsgTypeRecord);
     m.set("file_name", name);
@@ -232,6 +234,7 @@ TEST_F(ConvStoreTest, NamesThatAreNotPlainNeverReachTheFileSystem) {
     dao().deleteOneMsg((*stored)["msg_id"].stringValue());
   }
   EXPECT_TRUE(platform::pathExists(outside));
+  EXPECT_FALSE(platform::pathExists(folder + "/victim"));
   for (const char* ok : {"a.amr", "x y.txt"}) EXPECT_TRUE(conv_dao_detail::isPlainName(ok));
   for (const char* bad : {"", "/a", "a\\b", "..", "a..b"}) EXPECT_FALSE(conv_dao_detail::isPlainName(bad)) << bad;
 }
