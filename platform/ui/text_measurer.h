@@ -59,7 +59,7 @@ struct TextRun {
 
 // One laid-out line, in the layout's coordinates (top-left origin).
 struct TextLine {
-  TextRange range;     // the UTF-16 units the line shows (before truncation)
+  TextRange range;     // the UTF-16 units of the line, with the line break ending it
   double x = 0;        // left edge after alignment and indents
   double top = 0;
   double baseline = 0; // from the layout's top
