@@ -112,6 +112,7 @@ bool OHAttributedLabel::pointInside(ui::Point point) const {
 }
 
 void OHAttributedLabel::touchesBegan(const ui::TouchList& touches) {
+  if (touches.empty()) return;
   const ui::Point p = touches.front()->locationInView(this);
   activeLink_ = linkAtPoint(p);
   touchStart_ = p;
@@ -125,7 +126,7 @@ void OHAttributedLabel::touchesMoved(const ui::TouchList& touches) {
 void OHAttributedLabel::touchesEnded(const ui::TouchList& touches) {
   // The delegate may replace this label in its view tree.
   const auto self = shared_from_this();
-  if (!activeLink_) {
+  if (!activeLink_ || touches.empty()) {
     Label::touchesEnded(touches);
     return;
   }
