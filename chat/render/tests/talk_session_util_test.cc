@@ -290,7 +290,7 @@ TEST_F(TalkSessionUtilTest, APrivateRecordTakesTheRunningCountdown) {
   }
 }
 
-TEST_F(TalkSessionUtilTest, DurationsAndUploadSizes) {
+TEST_F(TalkSessionUtilTest, DurationsVideoLengthsAndUploadSizes) {
   struct Duration {
     std::int64_t seconds;
     const char* text;
@@ -299,6 +299,13 @@ TEST_F(TalkSessionUtilTest, DurationsAndUploadSizes) {
                             Duration{90000, "01:00:00"}, Duration{3600, "01:00:00"}, Duration{59, "00:59"}}) {
     EXPECT_EQ(talkSessionUtil::lessSecondToDay(k.seconds), k.text) << k.seconds;
   }
+  // A movie of 2.5 s (time scale 1000) lasts 2 whole seconds.
+  const platform::Data movie = {0, 0, 0, 36, 'm', 'o', 'o', 'v', 0, 0, 0, 28, 'm', 'v', 'h', 'd', 0, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 0, 0, 0x09, 0xC4};
+  ASSERT_TRUE(platform::atomicWrite(folder_ + "/m.mp4", movie).isOk());
+  EXPECT_EQ(talkSessionUtil::getVideoDuration(folder_ + "/m.mp4"), 2.0);
+  EXPECT_EQ(talkSessionUtil::getVideoDuration(folder_ + "/none.mp4"), 0.0);
+
   platform::ScopedDeviceProfile screen(platform::DeviceProfile::iPhone6());  // 375 × 667
   struct Crop {
     platform::ui::Size picture;
