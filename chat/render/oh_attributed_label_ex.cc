@@ -23,6 +23,9 @@ namespace StringUtil = foundation::StringUtil;
 
 constexpr std::string_view kAnchorMarker = "&lt;a href=\"";
 constexpr std::string_view kAnchorClose = "&lt;/a&gt;";
+// Marks a place in a robot body through the choice rewriting (no body
+// holds it: control characters of no meaning).
+constexpr std::string_view kShownMark = "\x1d\x1e\x1d";
 
 // What the phone's URL class accepted: printable ASCII of RFC 3986 (and "%").
 bool formsUrl(std::u16string_view s) {
@@ -230,8 +233,24 @@ void OHAttributedLabelEx::decodeText() {
     // or a face or an escape before the choices would push the search past
     // them.
     const std::size_t a = help2GetAttributedStringWithText(choices.prefix, font(), nullptr).length() - 1;
+    // Anchors are looked for from where each is shown (one before the
+    // choices was never found from there on); the choices in turn from where
+    // they begin.
+    for (const Anchor& anchor : anchors) {
+      std::size_t from = a > 0 ? a - 1 : 0;
+      if (anchor.at != std::string::npos && body.find(kShownMark) == std::string::npos) {
+        std::string marked = body;
+        marked.insert(anchor.at, kShownMark);
+        const std::string shown = robotChoicesOf(marked).body;
+        const std::size_t mark = shown.find(kShownMark);
+        if (mark != std::string::npos)
+          from = help2GetAttributedStringWithText(std::string_view(shown).substr(0, mark), font(), nullptr).length() - 1;
+      }
+      LinkSearch search{plain, from, plain.size() > from ? plain.size() - from : 0, {}};
+      search.add(anchor.text, anchor.url);
+      for (const auto& link : search.links) label_->addCustomLink(link.url, link.range);
+    }
     LinkSearch search{plain, a > 0 ? a - 1 : 0, plain.size() > a ? plain.size() - a : 0, {}};
-    for (const Anchor& anchor : anchors) search.add(anchor.text, anchor.url);
     for (std::size_t i = 0; i < choices.texts.size(); ++i)
       search.add(ui::utf8ToUtf16Lenient(choices.texts[i]), "www." + std::to_string(i) + ".qorvcom");
     for (const auto& link : search.links) label_->addCustomLink(link.url, link.range);

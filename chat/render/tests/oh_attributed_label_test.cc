@@ -66,6 +66,9 @@ TEST_F(LabelDecodingTest, BodiesBecomePlainTextAndLinksAtUtf16Ranges) {
       // are still found where they are shown.
       {"[/wx]规则&lt;x&gt;&#xD;选:[link]是[/link][link]否[/link]", "\uFFFC规则<;x>;选:是否 ",
        {{{10, 1}, "www.0.qorvcom"}, {{11, 1}, "www.1.qorvcom"}}},
+      // An anchor before the choices is linked too.
+      {"[AGENT]王五[/AGENT]详见&lt;a href=\"https://h.cn/r\"&gt;制度&lt;/a&gt;，可问:[link]制度[/link]",
+       "王五详见制度，可问:制度 ", {{{4, 2}, "href-https://h.cn/r"}, {{10, 2}, "www.0.qorvcom"}}},
       // A wiki answer: detected links only, choices stay text.
       {"<name>wiki</name>[link]x[/link] 见 www.a.com", "<name>wiki</name>[link]x[/link] 见 www.a.com ",
        {{{34, 9}, "www.a.com"}}},
