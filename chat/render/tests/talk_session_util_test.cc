@@ -252,6 +252,33 @@ TEST_F(TalkSessionUtilTest, JsonTextBodiesGetTheirModels) {
   EXPECT_FALSE(talkSessionUtil::preProcessTextAppMsg(*record(0, "plain")).has_value());
 }
 
+TEST_F(TalkSessionUtilTest, RobotAnswersGetTheirModel) {
+  const auto soap = [](const std::string& inner) {
+    return "<soap:Body><robotResponse>" + inner + "</robotResponse></soap:Body>";
+  };
+  auto text = record(0, soap("<content>hello</content>"));
+  talkSessionUtil::setPropertyOfConvRecord(*text);
+  ASSERT_TRUE(text->robotModel);
+  EXPECT_EQ(text->msg_body, "hello");
+  EXPECT_TRUE(text->isLinkText);
+
+  auto music = record(0, soap("<args>s.mp3</args><args>t</args><args>a</args><args>http://h/s.mp3</args>"
+                              "<args>mp3</args><args>4M</args><name>musicmsg</name>"));
+  talkSessionUtil::setPropertyOfConvRecord(*music);
+  ASSERT_TRUE(music->isRobotFileMsg());
+  EXPECT_EQ(music->file_name, "s.mp3");
+  EXPECT_EQ(music->fileNameAndSize, "s.mp3(4M)");
+  EXPECT_FALSE(music->isLinkText || music->isTextPic);
+
+  // Not a robot answer, or one that does not parse: plain text.
+  for (const char* body : {"<soap:Body><robotResponse>", "<b>hello</b> www.example.com"}) {
+    auto plain = record(0, body);
+    talkSessionUtil::setPropertyOfConvRecord(*plain);
+    EXPECT_FALSE(plain->robotModel) << body;
+    EXPECT_EQ(plain->msg_body, body);
+  }
+}
+
 TEST_F(TalkSessionUtilTest, OnlyAReplyBodyGoesToTheReplyHook) {
   std::vector<std::string> parsed;
   RenderHooks hooks;
