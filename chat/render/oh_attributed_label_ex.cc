@@ -19,8 +19,6 @@ namespace chat {
 
 namespace {
 
-namespace StringUtil = foundation::StringUtil;
-
 constexpr std::string_view kAnchorMarker = "&lt;a href=\"";
 constexpr std::string_view kAnchorClose = "&lt;/a&gt;";
 // Marks a place in a robot body through the choice rewriting (no body
@@ -37,8 +35,8 @@ bool formsUrl(std::u16string_view s) {
   });
 }
 
-// Finds each text in `plain` from the end of the previous find on; a text
-// not found (or that is no URL when `asUrl`) adds nothing.
+// Finds each text in `plain` within (p, r), going on from the end of the
+// previous find; a text not found adds nothing and moves nothing.
 struct LinkSearch {
   const std::u16string& plain;
   std::size_t p = 0;
@@ -68,18 +66,18 @@ RobotChoices robotChoicesOf(std::string_view body) {
     out.body = std::string(body);
     return out;
   }
-  std::string b = StringUtil::replaceAll(StringUtil::replaceAll(body, "[AGENT]", ""), "[/AGENT]", "");
+  std::string b = foundation::StringUtil::replaceAll(foundation::StringUtil::replaceAll(body, "[AGENT]", ""), "[/AGENT]", "");
   if (b.find("[link submit=") != std::string::npos) {
-    const std::size_t n = StringUtil::splitBy(b, "[link submit=").size();
+    const std::size_t n = foundation::StringUtil::splitBy(b, "[link submit=").size();
     for (std::size_t i = 1; i < n; ++i)
-      b = StringUtil::replaceAll(b, "[link submit=\"" + std::to_string(i) + "\"]", "[link]");
+      b = foundation::StringUtil::replaceAll(b, "[link submit=\"" + std::to_string(i) + "\"]", "[link]");
   }
   const auto removeMarks = [](std::string text) {
     for (std::string_view mark : {"[link]", "[/link]&#xD;", "[/link]", "&#xD;"})
-      text = StringUtil::replaceAll(text, mark, "");
+      text = foundation::StringUtil::replaceAll(text, mark, "");
     return text;
   };
-  const auto pieces = StringUtil::splitBy(b, "[link]");
+  const auto pieces = foundation::StringUtil::splitBy(b, "[link]");
   out.prefix = removeMarks(std::string(pieces.front()));
   for (std::size_t i = 1; i < pieces.size(); ++i)
     out.texts.emplace_back(pieces[i].substr(0, pieces[i].find("[/link]")));
@@ -205,7 +203,7 @@ void OHAttributedLabelEx::decodeText() {
   std::vector<Anchor> anchors;
   if (body.find("&lt;a href=") != std::string::npos) {
     const std::string original = body;
-    const auto pieces = StringUtil::splitBy(original, kAnchorMarker);
+    const auto pieces = foundation::StringUtil::splitBy(original, kAnchorMarker);
     for (std::size_t i = 1; i < pieces.size(); ++i) {
       const std::string_view piece = pieces[i];
       const std::string_view address = piece.substr(0, piece.find('"'));
@@ -217,7 +215,7 @@ void OHAttributedLabelEx::decodeText() {
       if (close != std::string_view::npos) {
         const std::string whole = std::string(kAnchorMarker) + std::string(piece.substr(0, close)) + std::string(kAnchorClose);
         anchor.at = body.find(whole);
-        body = StringUtil::replaceAll(body, whole, inner);
+        body = foundation::StringUtil::replaceAll(body, whole, inner);
       }
       anchors.push_back(std::move(anchor));
     }
