@@ -215,6 +215,38 @@ TEST(AnimatedImageTest, StillPicturesAreOneFrameAndOtherDataIsNone) {
   EXPECT_EQ(noTrailer->frameCount(), 2);
 }
 
+TEST(AnimatedImageTest, DamagedBytesNeverReadOutsideTheirFrames) {
+  // Frames placed partly off the screen, transparency and every disposal,
+  // then bytes flipped and cut: whatever decodes stays on its screen (the
+  // sanitizers check the reads and writes), the rest is refused.
+  std::vector<GifFrame> frames = {
+      {0, 0, 3, 2, {0, 1, 2, 2, 1, 0}},
+      {2, 1, 3, 3, {3, 3, 3, 0, 1, 2, 2, 1, 0}, 0, DISPOSE_BACKGROUND, true},
+      {1, 0, 2, 2, {1, 1, 1, 1}, 3, DISPOSE_PREVIOUS},
+      {0, 1, 1, 1, {2}},
+  };
+  const std::vector<std::uint8_t> good = makeGif(3, 2, frames, 0);
+  std::uint32_t seed = 12345;
+  auto random = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  int decoded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> bytes = good;
+    for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips) {
+      bytes[6 + random() % (bytes.size() - 6)] = static_cast<std::uint8_t>(random());
+    }
+    if (round % 4 == 0) bytes.resize(6 + random() % (bytes.size() - 6));
+    auto image = AnimatedImage::fromData(std::span<const std::uint8_t>(bytes), 1, 1 + round % 3);
+    if (!image) continue;
+    ++decoded;
+    for (int i = image->frameCount() - 1; i >= 0; --i) {
+      const Image frame = image->frameAt(i);
+      ASSERT_FALSE(frame.isNull());
+      EXPECT_EQ(frame.pixelWidth() * frame.pixelHeight(), image->size().width * image->size().height);
+    }
+  }
+  EXPECT_GT(decoded, 0);
+}
+
 TEST(AnimatedImageTest, FromFileTakesTheScaleFromTheName) {
   const std::string folder = ::testing::TempDir() + "animated_image_test";
   ASSERT_TRUE(createFolder(folder).isOk());
