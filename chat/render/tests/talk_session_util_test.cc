@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/home.h"
 #include "platform/text_encoding.h"
+#include "store/msg_search.h"
 #include "store/tests/conv_test_support.h"
 
 namespace chat {
@@ -277,6 +278,16 @@ TEST_F(TalkSessionUtilTest, RobotAnswersGetTheirModel) {
     EXPECT_FALSE(plain->robotModel) << body;
     EXPECT_EQ(plain->msg_body, body);
   }
+}
+
+TEST_F(TalkSessionUtilTest, TheStoreDisplaysSearchHitsWithThesePreparationSteps) {
+  installRecordPreparation();
+  auto hit = record(0, R"({"type":"location","location":{"latitude":"1.5","longitude":2,"address":"here"}})");
+  store::applyRobotAndTextSteps(*hit);
+  store::setSearchDisplaySteps(nullptr);
+  auto location = hit->locationModel.object<LocationModel>();
+  ASSERT_TRUE(location);
+  EXPECT_EQ(location->address, "here");
 }
 
 TEST_F(TalkSessionUtilTest, OnlyAReplyBodyGoesToTheReplyHook) {
