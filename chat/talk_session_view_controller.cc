@@ -153,6 +153,7 @@ void talkSessionViewController::viewWillAppear(bool) {
   needUpdateTag = false;
   showRecords();
   // Link taps outside the robot choices ask the shown chat to open a page.
+  platform::NotificationCenter::defaultCenter().removeObserver(&list_);
   platform::NotificationCenter::defaultCenter().addObserver(
       &list_, OPEN_WEB_NOTIFICATION, {}, [](const platform::Notification& n) {
         foundation::LogUtil::debug("openWebUrl: " + n.object.stringValue() +
@@ -213,6 +214,11 @@ void talkSessionViewController::showRecords() {
   list_->setContentSize(ui::Size(width, y));
   // The newest records are the ones to see.
   list_->setContentOffset(ui::Point(0, std::max(0.0, y - list_->bounds().size.height)));
+}
+
+void talkSessionViewController::reloadShownRows() {
+  if (chatTableView) chatTableView->reloadData();
+  if (isViewLoaded()) showRecords();
 }
 
 bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool isAgent) {

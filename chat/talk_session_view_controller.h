@@ -67,6 +67,10 @@ class talkSessionViewController : public platform::ui::ViewController,
   // sends its read notice (at most once until the server answers).
   void showRecords();
   platform::ui::ScrollView* recordList() const { return list_.get(); }
+  // The rows again after convRecordArray changed from outside (a private
+  // record that expired): the table when there is one, and the stand-in
+  // list when the screen is loaded.
+  void reloadShownRows();
   // A robot choice tapped in an answer: stored and sent to the robot as a
   // typed text is, and added to the list. False when it was not sent.
   bool sendRobotChoice(const std::string& choice, bool isAgent);

@@ -179,7 +179,7 @@ void RaZevuUtilArc::changeRaZevuMsgLeftTime() {
     lowered = true;
     if (--r->raZevuMsgLeftTime == 0) std::erase(screen->convRecordArray, r);
   }
-  if (lowered && screen->chatTableView) screen->chatTableView->reloadData();
+  if (lowered) screen->reloadShownRows();
 }
 
 void RaZevuUtilArc::setRaZevuPropertyOfRecord(store::ConvRecord& record) {

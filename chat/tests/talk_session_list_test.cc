@@ -2,7 +2,7 @@
 // newest records, oldest first, each prepared for display and drawn by the
 // message rendering (texts with faces and plain texts as text views, link
 // texts as link views, other kinds as one grey line naming the kind); a
-// record handed in later joins the list.
+// record handed in later joins the list and one taken out leaves it.
 #include <gtest/gtest.h>
 
 #include "chat/render/text_link_view.h"
@@ -106,8 +106,11 @@ TEST_F(TalkSessionListTest, ARecordHandedInJoinsTheListAndReopeningReadsTheStore
   open();
   ASSERT_EQ(talk()->convRecordArray.size(), 2u);
   EXPECT_EQ(talk()->convRecordArray[1]->msg_body, "second");
-  // Shown again without a new conversation: the list stays as it was.
+  // A record taken out from outside (an expired private one) leaves the
+  // list; shown again without a new conversation, the list stays so.
   talk()->convRecordArray.pop_back();
+  talk()->reloadShownRows();
+  EXPECT_EQ(bodies().size(), 1u);
   window_->setRootViewController(nullptr);
   window_->setRootViewController(std::make_shared<ui::NavigationController>(talk()));
   driver_.settle();
