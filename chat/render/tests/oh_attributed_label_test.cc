@@ -141,6 +141,25 @@ TEST_F(LabelDecodingTest, RelayingOutKeepsOneSetOfPictureViews) {
   EXPECT_EQ(ex->label()->imageInfoArr().size(), 2u);
 }
 
+TEST_F(LabelDecodingTest, FaceCodesNamesAndSizes) {
+  EXPECT_EQ(OHAttributedLabelEx::componentsMatchedEmojiWithString("a[/wx]b[/r_3] [/x y] [/bs"),
+            (std::vector<std::string>{"[/wx]", "[/r_3]"}));
+  EXPECT_EQ(OHAttributedLabelEx::imageResourceNameOfEmoji("[/wx]"), "face_wx.png");
+  EXPECT_EQ(OHAttributedLabelEx::imageResourceNameOfEmoji("[/r_3]"), "rtx_face_3.gif");
+  EXPECT_FALSE(OHAttributedLabelEx::imageResourceNameOfEmoji("[/../x]"));
+  EXPECT_FALSE(OHAttributedLabelEx::imageResourceNameOfEmoji("wx"));
+  EXPECT_EQ(OHAttributedLabelEx::componentsMatchedLinkWithString("见 www.a.com 或 13800138000"),
+            (std::vector<std::string>{"www.a.com", "13800138000"}));
+  // "ab", a 19-point face and the final space (4) on one line, the face
+  // standing on the baseline (19 above, the text's 3.84 below); at 20
+  // points the face wraps under a plain 19.2-point line.
+  const ui::Font font = ui::Font::systemFont(16);
+  const ui::Size one = OHAttributedLabelEx::heightWithText("ab[/wx]", font, 300);
+  EXPECT_DOUBLE_EQ(one.width, 39);
+  EXPECT_NEAR(one.height, 19 + 3.84, 1e-9);
+  EXPECT_NEAR(OHAttributedLabelEx::heightWithText("ab[/wx]", font, 20).height, 19.2 + 19 + 3.84, 1e-9);
+}
+
 TEST(MarkupParserTest, FontAndImgTags) {
   ui::ScopedTextMeasurer measurer(std::make_shared<ui::FakeTextMeasurer>());
   MarkupParser parser;
