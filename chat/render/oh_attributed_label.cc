@@ -78,14 +78,13 @@ std::optional<std::size_t> OHAttributedLabel::characterIndexAtPoint(ui::Point po
   return textLayout().indexAtPoint({point.x - bounds().x(), point.y - bounds().y()}, policy);
 }
 
-void OHAttributedLabel::recordPlacements() const {
+void OHAttributedLabel::recordPlacements(const ui::TextLayout& layout, ui::Point origin) const {
   imageInfo_.clear();
-  const ui::Rect b = bounds();
-  for (const auto& picture : textLayout().pictures)
-    imageInfo_.push_back({picture.payload, ui::offsetBy(picture.frame, b.x(), b.y())});
+  for (const auto& picture : layout.pictures)
+    imageInfo_.push_back({picture.payload, ui::offsetBy(picture.frame, origin.x, origin.y)});
 }
 
-void OHAttributedLabel::placeImages() { recordPlacements(); }
+void OHAttributedLabel::placeImages() { recordPlacements(textLayout(), bounds().origin); }
 
 void OHAttributedLabel::drawTextInRect(ui::Context& context, const ui::Rect& rect) const {
   ui::AttributedString s = content();
@@ -98,12 +97,9 @@ void OHAttributedLabel::drawTextInRect(ui::Context& context, const ui::Rect& rec
       a.underline = underlineLinks_;
     });
   }
-  context.drawText(s, rect, effectiveFont(), drawingColor(), layoutOptions(rect, numberOfLines()));
-}
-
-void OHAttributedLabel::drawRect(ui::Context& context, const ui::Rect& rect) const {
-  Label::drawRect(context, rect);
-  if (!images_.empty()) recordPlacements();
+  const ui::TextLayout drawn =
+      context.drawText(s, rect, effectiveFont(), drawingColor(), layoutOptions(rect, numberOfLines()));
+  if (!images_.empty()) recordPlacements(drawn, rect.origin);
 }
 
 bool OHAttributedLabel::pointInside(ui::Point point) const {

@@ -92,9 +92,9 @@ class OHAttributedLabel : public platform::ui::Label {
   // The link being pressed, none between touches.
   const std::optional<TextLink>& activeLink() const { return activeLink_; }
 
-  // The text with the link colour (and underline) on its links.
+  // The text from the top of `rect`, with the link colour (and underline)
+  // on its links; records where the pictures landed.
   void drawTextInRect(platform::ui::Context& context, const platform::ui::Rect& rect) const override;
-  void drawRect(platform::ui::Context& context, const platform::ui::Rect& rect) const override;
   bool pointInside(platform::ui::Point point) const override;
   void touchesBegan(const platform::ui::TouchList& touches) override;
   void touchesMoved(const platform::ui::TouchList& touches) override;
@@ -102,7 +102,7 @@ class OHAttributedLabel : public platform::ui::Label {
   void touchesCancelled(const platform::ui::TouchList& touches) override;
 
  private:
-  void recordPlacements() const;
+  void recordPlacements(const platform::ui::TextLayout& layout, platform::ui::Point origin) const;
 
   std::vector<ImageDescriptor> images_;
   mutable std::vector<ImagePlacement> imageInfo_;

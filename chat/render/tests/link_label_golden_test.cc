@@ -72,6 +72,9 @@ TEST_F(LinkLabelGoldenTest, GifFaceFrames) {
   ASSERT_TRUE(face.isAnimating());
   ASSERT_GT(face.animatedImage()->frameCount(), 1);
   expectGolden(*bubble, "gif_face_frame0");
+  // The drawing put the placeholder where the picture view is.
+  ASSERT_EQ(link_->labelEx()->label()->imageInfoArr().size(), 1u);
+  EXPECT_EQ(link_->labelEx()->label()->imageInfoArr()[0].frame, face.frame());
   const ui::Image first = bubble->snapshot();
   ui::UIDriver().wait(face.animatedImage()->delayAt(0) + 0.01);
   EXPECT_EQ(face.currentFrameIndex(), 1);
