@@ -24,6 +24,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/text_utf16.h"
+#include "store/msg_search.h"
 
 namespace conversations {
 
@@ -72,6 +73,9 @@ bool hasBody(const store::Conversation& conv) { return conv.last_record && !conv
 // The preview of the last message by its type, a robot answer's mapped to
 // the ordinary type it shows as first (which may rewrite its body).
 std::string contentOf(store::ConvRecord& record) {
+  // The list reads its last records without the display steps: a robot
+  // answer gets its model here, else its XML body would be the preview.
+  store::applyRobotAndTextSteps(record);
   const std::int32_t type = broadcast::getIMMsgTypeOfRobotRecord(record);
   switch (type) {
     case store::kMsgTypeText: {

@@ -1,7 +1,7 @@
 // Message rendering as the running client has it: what the launch installs
 // (the store's display steps, the read notices' pending marks and their
 // listeners) serving the chat screen's list against the peer, with nothing
-// installed by the test.
+// installed by the test; the conversation list's preview of a robot answer.
 #include <gtest/gtest.h>
 
 #include "chat/render/read_notice.h"
@@ -9,6 +9,7 @@
 #include "chat/render/text_message_view.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/tests/notice_test_support.h"
+#include "conversations/query_result_cell.h"
 #include "session/tests/session_test_env.h"
 #include "store/msg_search.h"
 #include "testpeer/peer_answers.h"
@@ -124,6 +125,14 @@ TEST_F(ChatRenderLaunchTest, ATappedRobotChoiceGoesToTheRobotAsAText) {
                        "<content>Choose:[link]Yes[/link][link]No[/link]</content><type>0</type>"
                        "</robotResponse></ns1:askResponse></soap:Body>")
                    .empty());
+  // The conversation list's row shows the answer's text, not its XML.
+  auto conv = dao().getConversationByConvId(std::to_string(kDave));
+  ASSERT_TRUE(conv);
+  auto cell = std::make_shared<conversations::QueryResultCell>();
+  cell->initSubView();
+  cell->configCell(*conv);
+  EXPECT_EQ(cell->detailView()->shownBody().rfind("Choose:", 0), 0u) << cell->detailView()->shownBody();
+
   auto talk = openChat(std::to_string(kDave));
   auto* answer = dynamic_cast<chat::TextLinkView*>(lastBody());
   ASSERT_NE(answer, nullptr);
