@@ -62,6 +62,11 @@ std::optional<ui::Color> MarkupParser::namedColor(std::string_view name) {
 
 std::u16string MarkupParser::escapedString(std::u16string_view text) {
   std::u16string s(text);
+  // "&lt;" whole first: bodies with anchors arrive HTML-escaped, and the
+  // label writes its own escapes with ";" too, so "<;" typed in a body
+  // still reads back as "<;".
+  label_text::replaceAll(s, u"&lt;", u"<");
+  label_text::replaceAll(s, u"&gt;", u">");
   label_text::replaceAll(s, u"&lt", u"<");
   label_text::replaceAll(s, u"&gt", u">");
   return s;

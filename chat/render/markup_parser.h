@@ -60,7 +60,7 @@ class MarkupParser {
   // (images() keeps the pictures until attrStringFromMarkup).
   platform::ui::AttributedString finish();
 
-  // "&lt" → "<" and "&gt" → ">".
+  // "&lt;" and "&lt" → "<", "&gt;" and "&gt" → ">".
   static std::u16string escapedString(std::u16string_view text);
   // The colour a markup value names ("red" → red): a fixed table of the
   // platform's named colours; nullopt for any other name.

@@ -128,8 +128,9 @@ ui::AttributedString OHAttributedLabelEx::help2GetAttributedStringWithText(std::
                                                                           std::vector<ImageDescriptor>* images) {
   std::u16string body = ui::utf8ToUtf16Lenient(text);
   // Nothing of the body is markup; the parser turns these back into text.
-  label_text::replaceAll(body, u"<", u"&lt");
-  label_text::replaceAll(body, u">", u"&gt");
+  // With the ";" an escape stays one character even when ";" follows it.
+  label_text::replaceAll(body, u"<", u"&lt;");
+  label_text::replaceAll(body, u">", u"&gt;");
   const int h = static_cast<int>(std::floor(ui::textMeasurer()->measure("gH", font).height));
 
   // Faces go to the parser as pictures, never as markup: a face name is
@@ -211,7 +212,8 @@ void OHAttributedLabelEx::decodeText() {
       std::string_view inner = piece.substr(0, close);
       const std::size_t gt = inner.rfind("&gt;");
       if (gt != std::string_view::npos) inner = inner.substr(gt + 4);
-      Anchor anchor{ui::utf8ToUtf16Lenient(inner), "href-" + std::string(address)};
+      // Its words are looked for as shown ("&lt;" one "<").
+      Anchor anchor{MarkupParser::escapedString(ui::utf8ToUtf16Lenient(inner)), "href-" + std::string(address)};
       if (close != std::string_view::npos) {
         const std::string whole = std::string(kAnchorMarker) + std::string(piece.substr(0, close)) + std::string(kAnchorClose);
         anchor.at = body.find(whole);
@@ -227,7 +229,7 @@ void OHAttributedLabelEx::decodeText() {
     const RobotChoices choices = robotChoicesOf(body);
     const std::u16string plain = help2GetAttributedStringWithText(choices.body, font(), label_.get()).string();
     // Where the choices begin in the shown text: the prefix as it is shown
-    // (faces one unit, "&lt" one "<", "&#xD;" gone), not as it was written,
+    // (faces one unit, "&lt;" one "<", "&#xD;" gone), not as it was written,
     // or a face or an escape before the choices would push the search past
     // them.
     const std::size_t a = help2GetAttributedStringWithText(choices.prefix, font(), nullptr).length() - 1;
@@ -250,7 +252,8 @@ void OHAttributedLabelEx::decodeText() {
     }
     LinkSearch search{plain, a > 0 ? a - 1 : 0, plain.size() > a ? plain.size() - a : 0, {}};
     for (std::size_t i = 0; i < choices.texts.size(); ++i)
-      search.add(ui::utf8ToUtf16Lenient(choices.texts[i]), "www." + std::to_string(i) + ".qorvcom");
+      search.add(MarkupParser::escapedString(ui::utf8ToUtf16Lenient(choices.texts[i])),
+                 "www." + std::to_string(i) + ".qorvcom");
     for (const auto& link : search.links) label_->addCustomLink(link.url, link.range);
     return;
   }

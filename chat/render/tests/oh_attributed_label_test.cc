@@ -64,8 +64,14 @@ TEST_F(LabelDecodingTest, BodiesBecomePlainTextAndLinksAtUtf16Ranges) {
       {"[AGENT]张三[/AGENT]转人工:[link]张三[/link]&#xD;", "张三转人工:张三 ", {{{6, 2}, "www.0.qorvcom"}}},
       // A face, an escape or a carriage return before the choices: they
       // are still found where they are shown.
-      {"[/wx]规则&lt;x&gt;&#xD;选:[link]是[/link][link]否[/link]", "\uFFFC规则<;x>;选:是否 ",
-       {{{10, 1}, "www.0.qorvcom"}, {{11, 1}, "www.1.qorvcom"}}},
+      {"[/wx]规则&lt;x&gt;&#xD;选:[link]是[/link][link]否[/link]", "\uFFFC规则<x>选:是否 ",
+       {{{8, 1}, "www.0.qorvcom"}, {{9, 1}, "www.1.qorvcom"}}},
+      // An escape is one character whatever follows it; "<;" typed stays.
+      {"a <; b >;) &lt;c&gt; &lt", "a <; b >;) <c> < ", {}},
+      // Escaped anchor words and choices are linked as shown.
+      {"见&lt;a href=\"http://b.com\"&gt;x &lt; y&lt;/a&gt; 1 &lt; 2", "见x < y 1 < 2 ", {{{1, 5}, "href-http://b.com"}}},
+      {"选:[link]a&lt;b[/link][link]&lt;c&gt;[/link]", "选:a<b<c> ",
+       {{{2, 3}, "www.0.qorvcom"}, {{5, 3}, "www.1.qorvcom"}}},
       // An anchor before the choices is linked too.
       {"[AGENT]王五[/AGENT]详见&lt;a href=\"https://h.cn/r\"&gt;制度&lt;/a&gt;，可问:[link]制度[/link]",
        "王五详见制度，可问:制度 ", {{{4, 2}, "href-https://h.cn/r"}, {{10, 2}, "www.0.qorvcom"}}},
@@ -180,6 +186,8 @@ TEST(MarkupParserTest, FontAndImgTags) {
   EXPECT_FALSE(MarkupParser::namedColor("redColor"));
   EXPECT_FALSE(MarkupParser::namedColor("Red"));
   EXPECT_EQ(MarkupParser().attrStringFromMarkup("").string(), u" ");
+  // "&lt;" is one "<" (its ";" is not left behind), "&lt" too.
+  EXPECT_EQ(MarkupParser::escapedString(u"&lt;;&gt;&lt&gtx&amp;lt;"), u"<;><>x&amp;lt;");
 }
 
 TEST(PictureFitTest, PicturesBeyondTheFittedWidthWidenOrWrapTheLabel) {
