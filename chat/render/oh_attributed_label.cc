@@ -84,7 +84,14 @@ void OHAttributedLabel::recordPlacements(const ui::TextLayout& layout, ui::Point
     imageInfo_.push_back({picture.payload, ui::offsetBy(picture.frame, origin.x, origin.y)});
 }
 
-void OHAttributedLabel::placeImages() { recordPlacements(textLayout(), bounds().origin); }
+void OHAttributedLabel::placeImages() {
+  // Most link texts have no pictures: no layout for them.
+  if (images_.empty()) {
+    imageInfo_.clear();
+    return;
+  }
+  recordPlacements(textLayout(), bounds().origin);
+}
 
 void OHAttributedLabel::drawTextInRect(ui::Context& context, const ui::Rect& rect) const {
   ui::AttributedString s = content();

@@ -131,7 +131,8 @@ ui::AttributedString OHAttributedLabelEx::help2GetAttributedStringWithText(std::
   // With the ";" an escape stays one character even when ";" follows it.
   label_text::replaceAll(body, u"<", u"&lt;");
   label_text::replaceAll(body, u">", u"&gt;");
-  const int h = static_cast<int>(std::floor(ui::textMeasurer()->measure("gH", font).height));
+  // Measured at the first face only: most bodies have none.
+  std::optional<int> h;
 
   // Faces go to the parser as pictures, never as markup: a face name is
   // message text, and only the faces the bundle has become pictures.
@@ -143,7 +144,8 @@ ui::AttributedString OHAttributedLabelEx::help2GetAttributedStringWithText(std::
     const auto path = FaceUtil::facePicturePath(code);
     if (!path) continue;
     parser.appendMarkup(std::u16string_view(body).substr(done, r.location - done));
-    parser.appendImage(FaceUtil::getFaceIconNameWithFaceMsg(code), h, h, *path);
+    if (!h) h = static_cast<int>(std::floor(ui::textMeasurer()->measure("gH", font).height));
+    parser.appendImage(FaceUtil::getFaceIconNameWithFaceMsg(code), *h, *h, *path);
     done = r.end();
   }
   parser.appendMarkup(std::u16string_view(body).substr(done));
