@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "chat/render/face_util.h"
@@ -53,6 +55,21 @@ struct LinkSearch {
     r = plain.size() - p;
   }
 };
+
+// The face pictures are a fixed set of small files that every row with
+// faces shows again: each is read and decoded once, and the views share
+// its frames.
+std::optional<ui::AnimatedImage> sharedFacePicture(const std::string& path) {
+  struct Decoded {
+    std::mutex mutex;
+    std::map<std::string, std::optional<ui::AnimatedImage>> pictures;
+  };
+  static auto* decoded = new Decoded();
+  std::lock_guard<std::mutex> lock(decoded->mutex);
+  auto it = decoded->pictures.find(path);
+  if (it == decoded->pictures.end()) it = decoded->pictures.emplace(path, ui::AnimatedImage::fromFile(path)).first;
+  return it->second;
+}
 
 }  // namespace
 
@@ -310,7 +327,7 @@ void OHAttributedLabelEx::placePictureViews() {
     auto described = std::find_if(images.begin(), images.end(),
                                   [&](const ImageDescriptor& d) { return d.fileName == placements[i].fileName; });
     if (described == images.end() || described->path.empty()) continue;
-    auto picture = ui::AnimatedImage::fromFile(described->path);
+    auto picture = sharedFacePicture(described->path);
     if (!picture) continue;
     auto view = std::make_shared<ui::AnimatedImageView>(fit.frames[i]);
     view->setAnimatedImage(std::move(picture));
