@@ -235,8 +235,10 @@ void OHAttributedLabelEx::decodeText() {
       Anchor anchor{MarkupParser::escapedString(ui::utf8ToUtf16Lenient(inner)), "href-" + std::string(address)};
       if (close != std::string_view::npos) {
         const std::string whole = std::string(kAnchorMarker) + std::string(piece.substr(0, close)) + std::string(kAnchorClose);
+        // This anchor only: a second anchor written the same way is
+        // replaced (and linked) where it stands.
         anchor.at = body.find(whole);
-        body = foundation::StringUtil::replaceAll(body, whole, inner);
+        if (anchor.at != std::string::npos) body.replace(anchor.at, whole.size(), inner);
       }
       anchors.push_back(std::move(anchor));
     }

@@ -87,6 +87,11 @@ TEST_F(LabelDecodingTest, BodiesBecomePlainTextAndLinksAtUtf16Ranges) {
       // and the links before an anchor keep theirs.
       {"这里有 www.c.com 说明，见&lt;a href=\"http://b.com\"&gt;这里&lt;/a&gt;", "这里有 www.c.com 说明，见这里 ",
        {{{18, 2}, "href-http://b.com"}, {{4, 9}, "www.c.com"}}},
+      // The same anchor twice: each linked where it stands.
+      {"&lt;a href=\"http://b.com\"&gt;这里&lt;/a&gt;和&lt;a href=\"http://b.com\"&gt;这里&lt;/a&gt;", "这里和这里 ",
+       {{{0, 2}, "href-http://b.com"}, {{3, 2}, "href-http://b.com"}}},
+      {"选&lt;a href=\"http://b.com\"&gt;这&lt;/a&gt;或&lt;a href=\"http://b.com\"&gt;这&lt;/a&gt;:[link]这[/link]", "选这或这:这 ",
+       {{{1, 1}, "href-http://b.com"}, {{3, 1}, "href-http://b.com"}, {{5, 1}, "www.0.qorvcom"}}},
       // A phone number with a space is no URL, so no link.
       {"拨 138 0013 8000", "拨 138 0013 8000 ", {}},
   };
