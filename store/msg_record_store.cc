@@ -3,6 +3,7 @@
 // the files a record owns.
 #include <algorithm>
 
+#include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
 #include "foundation/msg_util.h"
@@ -48,8 +49,9 @@ bool ConvDAO::isFirstSndMsgToConv(const std::string& convId, std::int32_t empId)
 }
 
 std::optional<Dictionary> ConvDAO::getConvMsgTime(const std::string& convId, std::int32_t type) {
-  Rows rows = querySql(type == 0 ? "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time ASC LIMIT 1"
-                                 : "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time DESC LIMIT 1",
+  // Records of the same second in the chat's order: by id.
+  Rows rows = querySql(type == 0 ? "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time ASC, id ASC LIMIT 1"
+                                 : "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time DESC, id DESC LIMIT 1",
                        {convId});
   if (rows.empty()) return std::nullopt;
   return rows[0];
@@ -461,7 +463,8 @@ std::vector<std::string> ConvDAO::deletableMsgFiles(const Dictionary& row) {
       if (canDeleteFile(row)) names.push_back(receivedFileNameOf(row["file_name"].stringValue(), body));
       break;
     case kMsgTypeLongMsg:
-      if (isPlainName(body) && canDeleteFile(row)) names.push_back(body + ".txt");
+      // Under the name the download kept it (a digest for an unsafe key).
+      if (!body.empty() && canDeleteFile(row)) names.push_back(foundation::StringUtil::getLongMsgNameByKey(body));
       break;
     default:
       break;

@@ -118,8 +118,9 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     if (offline) {
       const std::string time = msg["msg_time"].stringValue();
       auto it = latest.find(convId);
-      // Text comparison of the times; an equal time keeps the earlier message.
-      if (it == latest.end() || time > it->second.time) latest[convId] = Latest{i, id, time};
+      // Text comparison of the times; an equal time takes the later message
+      // (the larger record id), as the chat orders records by time, then id.
+      if (it == latest.end() || time >= it->second.time) latest[convId] = Latest{i, id, time};
       continue;
     }
     // A message older than the conversation's newest record arrived late:

@@ -13,7 +13,7 @@ using platform::Dictionary;
 using testing::ConvStoreTest;
 using testing::cmds;
 
-TEST_F(ConvStoreTest, OfflineBatchSkipsDuplicatesAndEmptyBodiesAndKeepsTheFirstOfEqualTimes) {
+TEST_F(ConvStoreTest, OfflineBatchSkipsDuplicatesAndEmptyBodiesAndTakesTheLaterOfEqualTimes) {
   addConv("2002", kConvSingle);
   addConv("g1", kConvGroup);
   dao().addConvRecord_temp(msg("2002", 2002, "1", "100", "already"));
@@ -36,8 +36,13 @@ TEST_F(ConvStoreTest, OfflineBatchSkipsDuplicatesAndEmptyBodiesAndKeepsTheFirstO
               "0");
   }
   EXPECT_EQ(q("SELECT count(*) FROM conv_records"), "4");
-  EXPECT_EQ(q("SELECT last_msg_body FROM conversation WHERE conv_id='g1'"), "first");
-  EXPECT_EQ(q("SELECT last_msg_id FROM conversation WHERE conv_id='g1'"), r.stored[0]["msg_id"].stringValue());
+  // Two messages of the same second: the last one is the later (larger id),
+  // the one the chat shows last, and the newest record agrees.
+  EXPECT_EQ(q("SELECT last_msg_body FROM conversation WHERE conv_id='g1'"), "same time");
+  EXPECT_EQ(q("SELECT last_msg_id FROM conversation WHERE conv_id='g1'"),
+            q("SELECT id FROM conv_records WHERE msg_body='same time'"));
+  EXPECT_EQ((*dao().getConvMsgTime("g1", 1))["msg_body"].stringValue(), "same time");
+  EXPECT_EQ((*dao().getConvMsgTime("g1", 0))["msg_body"].stringValue(), "first");
   EXPECT_TRUE(rec.records().empty());  // the caller announces
 }
 
