@@ -39,8 +39,6 @@ void OHAttributedLabel::setAttString(ui::AttributedString text, std::vector<Imag
   setAttributedText(std::move(text));
 }
 
-void OHAttributedLabel::setAttributedString(ui::AttributedString text) { setAttString(std::move(text), {}); }
-
 void OHAttributedLabel::addCustomLink(const std::string& url, ui::TextRange range) {
   customLinks_.push_back({range, url});
 }

@@ -55,8 +55,6 @@ class OHAttributedLabel : public platform::ui::Label {
   // Sets the text (dropping every custom link) and keeps `images` as the
   // text's picture descriptors.
   void setAttString(platform::ui::AttributedString text, std::vector<ImageDescriptor> images);
-  // Same, with no pictures.
-  void setAttributedString(platform::ui::AttributedString text);
   const std::vector<ImageDescriptor>& images() const { return images_; }
   // Filled by every drawing and by placeImages(), from one layout.
   const std::vector<ImagePlacement>& imageInfoArr() const { return imageInfo_; }
