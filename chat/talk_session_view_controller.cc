@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "chat/render/message_view.h"
+#include "chat/render/msg_kind_text.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "chat/render/text_message_view.h"
@@ -14,7 +15,6 @@
 #include "connection/msg_sender.h"
 #include "connection/private_chat_text.h"
 #include "foundation/conn_events.h"
-#include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
@@ -58,36 +58,20 @@ constexpr double kTextWidthInset = 111;
 
 double textWidthLimit() { return std::max(0.0, ui::Screen::bounds().size.width - kTextWidthInset); }
 
-// The bundle text naming each kind the stand-in does not draw.
-constexpr std::pair<std::int32_t, const char*> kKindKeys[] = {
-    {store::kMsgTypePic, "msg_type_pic"},         {store::kMsgTypeRecord, "msg_type_record"},
-    {store::kMsgTypeVideo, "msg_type_video"},     {store::kMsgTypeFile, "msg_type_file"},
-    {store::kMsgTypeLongMsg, "msg_type_long_msg"}, {store::kMsgTypeImgtxt, "msg_type_imgtxt"},
-    {store::kMsgTypeWiki, "msg_type_wiki"},
-};
-
 bool present(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
 
 // The grey line of a record the stand-in does not draw; none for texts. A
-// robot answer counts as the kind it answers with; notices and tips are
-// their own text.
+// robot answer counts as the kind it answers with; notices, tips and kinds
+// without a name are their own text.
 std::optional<std::string> kindLine(const store::ConvRecord& r) {
   std::int32_t kind = r.msg_type;
   if (r.isRobotPicMsg()) kind = store::kMsgTypePic;
   if (r.isRobotFileMsg()) kind = store::kMsgTypeFile;
   if (r.robotModel && (r.robotModel->msgType() == store::kMsgTypeImgtxt || r.robotModel->msgType() == store::kMsgTypeWiki))
     kind = r.robotModel->msgType();
-  if (kind == store::kMsgTypeText) {
-    if (present(r.locationModel)) return foundation::StringUtil::getLocalizableString("msg_type_location");
-    if (!present(r.cloudFileModel)) return std::nullopt;
-    kind = store::kMsgTypeFile;
-  }
-  for (const auto& [type, key] : kKindKeys) {
-    if (type != kind) continue;
-    std::string line = foundation::StringUtil::getLocalizableString(key);
-    return kind == store::kMsgTypeFile ? line + r.file_name : line;
-  }
-  return r.msg_body;
+  if (kind == store::kMsgTypeText && !present(r.locationModel) && !present(r.cloudFileModel)) return std::nullopt;
+  std::string line = msgKindText(kind, r, KindTextUse::Description);
+  return line.empty() ? r.msg_body : line;
 }
 
 std::vector<std::string> runsOf(const store::ConvRecord& r) {

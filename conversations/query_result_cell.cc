@@ -6,6 +6,7 @@
 #include "broadcast/robot_answer.h"
 #include "chat/render/face_util.h"
 #include "chat/render/message_view.h"
+#include "chat/render/msg_kind_text.h"
 #include "foundation/build_switches.h"
 #include "foundation/display_formats.h"
 #include "foundation/localized_strings.h"
@@ -66,8 +67,6 @@ bool isSendingState(std::int32_t flag) {
   return flag == 0 || flag == 2 || flag == 4 || flag == 6 || flag == 7;
 }
 
-bool present(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
-
 bool hasBody(const store::Conversation& conv) { return conv.last_record && !conv.last_record->msg_body.empty(); }
 
 // The preview of the last message by its type, a robot answer's mapped to
@@ -76,36 +75,7 @@ std::string contentOf(store::ConvRecord& record) {
   // The list reads its last records without the display steps: a robot
   // answer gets its model here, else its XML body would be the preview.
   store::applyRobotAndTextSteps(record);
-  const std::int32_t type = broadcast::getIMMsgTypeOfRobotRecord(record);
-  switch (type) {
-    case store::kMsgTypeText: {
-      if (present(record.locationModel)) return StringUtil::getLocalizableString("msg_type_location");
-      if (present(record.cloudFileModel)) return StringUtil::getLocalizableString("msg_type_file") + record.file_name;
-      const auto body = StringUtil::structuredTextBody(record.msg_body);
-      if (body.kind == StringUtil::TextBody::Kind::Location) return StringUtil::getLocalizableString("msg_type_location");
-      if (body.kind == StringUtil::TextBody::Kind::CloudFile) {
-        return StringUtil::getLocalizableString("msg_type_file") + record.file_name;
-      }
-      return record.msg_body;
-    }
-    case store::kMsgTypePic:
-      return StringUtil::getLocalizableString("msg_type_pic");
-    case store::kMsgTypeRecord:
-      return StringUtil::getLocalizableString("msg_type_record");
-    case store::kMsgTypeVideo:
-      return StringUtil::getLocalizableString("msg_type_video");
-    case store::kMsgTypeFile:
-      return StringUtil::getLocalizableString("msg_type_file") + record.msg_body;
-    case store::kMsgTypeLongMsg:
-    case store::kMsgTypeGroupInfo:
-      return record.msg_body;
-    case store::kMsgTypeImgtxt:
-      return StringUtil::getLocalizableString("msg_type_imgtxt");
-    case store::kMsgTypeWiki:
-      return StringUtil::getLocalizableString("msg_type_wiki");
-    default:
-      return "";
-  }
+  return chat::msgKindText(broadcast::getIMMsgTypeOfRobotRecord(record), record, chat::KindTextUse::ListPreview);
 }
 
 // The swipe: horizontal movement must exceed vertical to begin; the BelSar

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "broadcast/robot_answer.h"
+#include "chat/render/msg_kind_text.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/display_formats.h"
@@ -26,7 +27,6 @@
 namespace message {
 
 namespace ui = platform::ui;
-using foundation::StringUtil::getLocalizableString;
 
 namespace {
 
@@ -52,15 +52,6 @@ float quoteLineHeight(const std::string& text, double width) {
   const double height = ui::textMeasurer()->measure(text, ui::Font::systemFont(kQuoteFontSize), options).height;
   return height < kOneLine ? kOneLine : kTwoLines;
 }
-
-// The cloud file's name of a text body {"type":"cloudFile","FileName":…}.
-std::string cloudFileName(const store::ConvRecord& record) {
-  if (!record.file_name.empty()) return record.file_name;
-  auto parsed = platform::parseJson(record.msg_body);
-  return parsed.ok() && parsed->isDictionary() ? (*parsed)["FileName"].stringValue() : "";
-}
-
-bool present(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
 
 // The origin id as the store keeps it: a body names it in unsigned decimal,
 // the store in signed decimal, which differ from 2^63 on. None for anything
@@ -99,36 +90,7 @@ std::string ZRReplyOneMsgUtil::formatReplyMsg(const std::string& text) const {
 }
 
 std::string ZRReplyOneMsgUtil::getMsgBodyWithConvRecord(store::ConvRecord& record) {
-  switch (broadcast::getIMMsgTypeOfRobotRecord(record)) {
-    case store::kMsgTypeText: {
-      const auto kind = foundation::StringUtil::structuredTextBody(record.msg_body).kind;
-      if (present(record.locationModel) || kind == foundation::StringUtil::TextBody::Kind::Location) {
-        return getLocalizableString("msg_type_location");
-      }
-      if (present(record.cloudFileModel) || kind == foundation::StringUtil::TextBody::Kind::CloudFile) {
-        return getLocalizableString("msg_type_file") + cloudFileName(record);
-      }
-      return record.msg_body;
-    }
-    case store::kMsgTypePic:
-      return getLocalizableString("msg_type_pic");
-    case store::kMsgTypeRecord:
-      return getLocalizableString("msg_type_record");
-    case store::kMsgTypeVideo:
-      return getLocalizableString("msg_type_video");
-    case store::kMsgTypeFile:
-      return getLocalizableString("msg_type_file") + record.file_name;
-    case store::kMsgTypeLongMsg:
-      return getLocalizableString("msg_type_long_msg");
-    case store::kMsgTypeGroupInfo:
-      return record.msg_body;
-    case store::kMsgTypeImgtxt:
-      return getLocalizableString("msg_type_imgtxt");
-    case store::kMsgTypeWiki:
-      return getLocalizableString("msg_type_wiki");
-    default:
-      return "";
-  }
+  return chat::msgKindText(broadcast::getIMMsgTypeOfRobotRecord(record), record, chat::KindTextUse::Description);
 }
 
 bool ZRReplyOneMsgUtil::parseReply(store::ConvRecord& record, const platform::Dictionary& body) {

@@ -72,9 +72,6 @@ struct TableNames {
 };
 const std::vector<TableNames> kTables = {
     {"foundation/ui/user_display_util.cc", Need::PngFile, {"cell_phone", "status_leave", "pc_login", "offline_icon"}},
-    {"chat/talk_session_view_controller.cc", Need::Text,
-     {"msg_type_pic", "msg_type_record", "msg_type_video", "msg_type_file", "msg_type_long_msg", "msg_type_imgtxt",
-      "msg_type_wiki"}},
 };
 
 // ---- Lexing -------------------------------------------------------------------
