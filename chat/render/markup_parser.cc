@@ -88,7 +88,7 @@ void MarkupParser::appendText(std::u16string_view text) {
 }
 
 void MarkupParser::applyTag(std::u16string_view tag) {
-  if (label_text::startsWith(tag, u"font")) {
+  if (tag.starts_with(u"font")) {
     const std::u16string stroke = markupAttribute(tag, "(?<=strokeColor=['\"])\\w+");
     if (!stroke.empty()) {
       if (stroke == u"none") {
@@ -103,7 +103,7 @@ void MarkupParser::applyTag(std::u16string_view tag) {
       if (auto c = namedColor(ui::utf16ToUtf8(color))) color_ = *c;
     const std::u16string face = markupAttribute(tag, "(?<=face=['\"])[^'\"]+");
     if (!face.empty()) font_ = ui::utf16ToUtf8(face);
-  } else if (label_text::startsWith(tag, u"img")) {
+  } else if (tag.starts_with(u"img")) {
     appendImage(ui::utf16ToUtf8(markupAttribute(tag, "(?<=src=['\"])[^'\"]+")),
                 markupWholeNumber(markupAttribute(tag, "(?<=width=['\"])[^'\"]+")),
                 markupWholeNumber(markupAttribute(tag, "(?<=height=['\"])[^'\"]+")));

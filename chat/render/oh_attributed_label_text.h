@@ -1,6 +1,6 @@
-// UTF-16 string steps shared by the markup parser, the label composite and
-// the link view: the phone counted every index of this text in UTF-16
-// units, and so do links and picture places here.
+// UTF-16 string steps shared by the markup parser and the label composite:
+// the phone counted every index of this text in UTF-16 units, and so do
+// links and picture places here.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +13,6 @@
 #include "platform/ui/regex.h"
 
 namespace chat::label_text {
-
-inline bool contains(std::u16string_view s, std::u16string_view part) {
-  return s.find(part) != std::u16string_view::npos;
-}
-
-inline bool startsWith(std::u16string_view s, std::u16string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
 
 // Every occurrence, left to right, without reading the inserted text again.
 inline void replaceAll(std::u16string& s, std::u16string_view from, std::u16string_view to) {
