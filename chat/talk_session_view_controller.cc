@@ -20,6 +20,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/notification_center.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
@@ -207,6 +208,11 @@ void talkSessionViewController::reloadShownRows() {
 
 bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool isAgent) {
   foundation::LogUtil::debug("sendRobotChoice: " + choice + (isAgent ? " (a human agent)" : ""));
+  if (isAgent && !choice.empty()) {
+    openAgentChat(choice);
+    return false;
+  }
+  if (foundation::StringUtil::trimString(choice).empty()) return false;
   auto record = storeOwnRecord(
       platform::Dictionary{
           {"conv_id", convId},
@@ -220,6 +226,29 @@ bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool 
   talkSessionUtil::setPropertyOfConvRecord(*record);
   addOneRecord(record, true);
   return sendTextMsg(record);
+}
+
+void talkSessionViewController::openAgentChat(const std::string& name) {
+  auto emp = store::uVarloDAO::getDatabase().getEmpInfoByEmpName(name);
+  if (!emp) {
+    foundation::LogUtil::debug("openAgentChat: no colleague is named " + name);
+    return;
+  }
+  const std::string id = std::to_string(emp->emp_id);
+  ui::NavigationController* nav = navigationController();
+  if (nav && nav->topViewController() == this && convId == id) return;
+  talkType = kTalkTypeSingle;
+  titleStr = emp->storedEmpName();
+  needUpdateTag = true;
+  convId = id;
+  convEmps = {emp};
+  // The robot's chat gives way: the conversation list shows this screen
+  // again with the agent's chat, and the organisation screen ends its search.
+  auto self = shared_from_this();
+  if (nav) nav->popViewController(false);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post("BACK_TO_CONTACTVIEW_FROM_ROBOT", platform::Value::object(self));
+  center.post("BACK_TO_CONTACTVIEW_FROM_NEWORG");
 }
 
 void talkSessionViewController::addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd) {

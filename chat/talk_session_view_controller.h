@@ -71,8 +71,10 @@ class talkSessionViewController : public platform::ui::ViewController,
   // record that expired): the table when there is one, and the stand-in
   // list when the screen is loaded.
   void reloadShownRows();
-  // A robot choice tapped in an answer: stored and sent to the robot as a
-  // typed text is, and added to the list. False when it was not sent.
+  // A robot choice tapped in an answer. A human agent's name (isAgent) opens
+  // the single chat with that person in place of the robot's; any other
+  // choice is stored and sent to the robot as a typed text is, and added to
+  // the list. False when nothing was sent.
   bool sendRobotChoice(const std::string& choice, bool isAgent);
 
   // A stored record whose sending the file and upload code take over. Until
@@ -137,6 +139,7 @@ class talkSessionViewController : public platform::ui::ViewController,
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
   void groupCreationAnswered(const platform::Notification& n);
+  void openAgentChat(const std::string& name);
   // Texts of groups being created on the server, by group id.
   std::map<std::string, std::vector<std::shared_ptr<store::ConvRecord>>> textsAwaitingGroup_;
 };

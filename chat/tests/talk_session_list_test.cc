@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
 
@@ -115,6 +116,31 @@ TEST_F(TalkSessionListTest, ARecordHandedInJoinsTheListAndReopeningReadsTheStore
   window_->setRootViewController(std::make_shared<ui::NavigationController>(talk()));
   driver_.settle();
   EXPECT_EQ(bodies().size(), 1u);
+}
+
+TEST_F(TalkSessionListTest, AChoiceNamingAHumanAgentOpensTheAgentsChatInsteadOfSendingIt) {
+  open();
+  const std::size_t stored = std::stoul(q("SELECT count(*) FROM conv_records"));
+  platform::NotificationRecorder rec;
+  EXPECT_FALSE(talk()->sendRobotChoice("Cy", true));
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records"), std::to_string(stored)) << "the name is not sent to the robot";
+  EXPECT_EQ(talk()->convId, "3003");
+  EXPECT_EQ(talk()->titleStr, "Cy");
+  EXPECT_EQ(talk()->talkType, kTalkTypeSingle);
+  EXPECT_TRUE(talk()->needUpdateTag);
+  ASSERT_EQ(talk()->convEmps.size(), 1u);
+  const auto posted = rec.named("BACK_TO_CONTACTVIEW_FROM_ROBOT");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].object.object<ui::ViewController>().get(), talk().get());
+  EXPECT_EQ(rec.count("BACK_TO_CONTACTVIEW_FROM_NEWORG"), 1u);
+
+  // A name nobody has, and a blank choice, do nothing.
+  rec.clear();
+  EXPECT_FALSE(talk()->sendRobotChoice("Nobody", true));
+  EXPECT_FALSE(talk()->sendRobotChoice("  ", false));
+  EXPECT_EQ(talk()->convId, "3003");
+  EXPECT_TRUE(rec.named("BACK_TO_CONTACTVIEW_FROM_ROBOT").empty());
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records"), std::to_string(stored));
 }
 
 }  // namespace
