@@ -1,9 +1,14 @@
 #include "chat/render/face_util.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "foundation/localized_strings.h"
 #include "foundation/resource_images.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/bundle.h"
+#include "platform/device_profile.h"
 
 namespace chat {
 
@@ -48,10 +53,24 @@ std::optional<std::string> FaceUtil::facePicturePath(std::string_view code) {
 }
 
 platform::ui::Image FaceUtil::faceImage(std::string_view code) {
-  if (auto path = facePicturePath(code)) {
-    if (auto image = platform::ui::Image::load(*path)) return *image;
+  const auto path = facePicturePath(code);
+  if (!path) return platform::ui::Image();
+  // Bubbles and list rows draw their faces at every render: each picture is
+  // decoded once (per screen scale, which picks the file variant read) and
+  // shared after that. The face folder holds a fixed set of small pictures.
+  struct Decoded {
+    std::mutex mutex;
+    std::map<std::pair<std::string, double>, platform::ui::Image> pictures;
+  };
+  static auto* decoded = new Decoded();
+  std::pair<std::string, double> key{*path, platform::deviceProfile().scale};
+  std::lock_guard<std::mutex> lock(decoded->mutex);
+  auto it = decoded->pictures.find(key);
+  if (it == decoded->pictures.end()) {
+    auto image = platform::ui::Image::load(*path);
+    it = decoded->pictures.emplace(std::move(key), image ? *image : platform::ui::Image()).first;
   }
-  return platform::ui::Image();
+  return it->second;
 }
 
 }  // namespace chat

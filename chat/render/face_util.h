@@ -36,7 +36,8 @@ class FaceUtil {
   // Whether the bundle has the face's picture: only such codes become
   // pictures in marked-up text.
   static bool isKnownFace(std::string_view code) { return facePicturePath(code).has_value(); }
-  // The picture (first frame of a GIF face); the null picture when unknown.
+  // The picture (first frame of a GIF face), decoded once and shared; the
+  // null picture when unknown.
   static platform::ui::Image faceImage(std::string_view code);
 };
 
