@@ -35,7 +35,7 @@ RunLayout TextMessageView::drawPlan() const {
 
 void TextMessageView::drawRect(ui::Context& context, const ui::Rect& /*rect*/) const {
   const ui::Font font = MessageView::chatFont();
-  const RunLayout plan = MessageView::layoutRuns(message_, maxWidth_, font, true);
+  const RunLayout plan = drawPlan();
   const double h = plan.lineHeight;
   for (const RunPiece& piece : plan.pieces) {
     const double y = static_cast<double>(piece.line) * h;
