@@ -124,21 +124,38 @@ def encode_gif(canvas):
     counts = {}
     for p in pixels:
         counts[p] = counts.get(p, 0) + 1
-    palette = sorted(counts, key=lambda p: -counts[p])[:256]
+    palette, nearest = _gif_palette(counts, 256)
+    out = bytearray(_gif_header(w, h, palette))
+    out += _gif_image(w, h, [nearest[p] for p in pixels])
+    out += b"\x3b"
+    return bytes(out)
+
+
+def _gif_palette(counts, size):
+    """The `size` most frequent colours, and each colour's nearest entry."""
+    palette = sorted(counts, key=lambda p: -counts[p])[:size]
     nearest = {}
     for p in counts:
         nearest[p] = min(range(len(palette)),
                          key=lambda k: (palette[k][0] - p[0]) ** 2 + (palette[k][1] - p[1]) ** 2 +
                          (palette[k][2] - p[2]) ** 2)
-    indices = [nearest[p] for p in pixels]
-    table = b"".join(bytes(p) for p in palette) + b"\0" * (3 * (256 - len(palette)))
-    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF7, 0, 0) + table)
-    out += b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0) + bytes([8])
+    return palette, nearest
+
+
+def _gif_header(w, h, colours):
+    """The screen descriptor with a 256-entry global colour table."""
+    table = b"".join(bytes(p) for p in colours) + b"\0" * (3 * (256 - len(colours)))
+    return b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF7, 0, 0) + table
+
+
+def _gif_image(w, h, indices):
+    """One full-screen image: its descriptor and 8-bit LZW data in sub-blocks."""
+    out = bytearray(b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0) + bytes([8]))
     data = _lzw(indices, 8)
     for i in range(0, len(data), 255):
         block = data[i:i + 255]
         out += bytes([len(block)]) + block
-    out += b"\x00\x3b"
+    out += b"\x00"
     return bytes(out)
 
 
@@ -907,24 +924,14 @@ def encode_animated_gif(frames, delay_cs):
                 pixels.append(p)
                 counts[p] = counts.get(p, 0) + 1
         frame_pixels.append(pixels)
-    palette = sorted(counts, key=lambda p: -counts[p])[:255]
-    nearest = {}
-    for p in counts:
-        nearest[p] = 1 + min(range(len(palette)),
-                             key=lambda k: (palette[k][0] - p[0]) ** 2 + (palette[k][1] - p[1]) ** 2 +
-                             (palette[k][2] - p[2]) ** 2)
-    table = b"\0\0\0" + b"".join(bytes(p) for p in palette) + b"\0" * (3 * (255 - len(palette)))
-    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF7, 0, 0) + table)
+    # Index 0 is the transparent entry; the colours follow it.
+    palette, nearest = _gif_palette(counts, 255)
+    out = bytearray(_gif_header(w, h, [(0, 0, 0)] + palette))
     out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
     for pixels in frame_pixels:
         # Each frame replaces the last (disposal 2), index 0 transparent.
         out += b"\x21\xf9\x04" + bytes([0x09]) + struct.pack("<H", delay_cs) + b"\x00\x00"
-        out += b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0) + bytes([8])
-        data = _lzw([0 if p is None else nearest[p] for p in pixels], 8)
-        for i in range(0, len(data), 255):
-            block = data[i:i + 255]
-            out += bytes([len(block)]) + block
-        out += b"\x00"
+        out += _gif_image(w, h, [0 if p is None else 1 + nearest[p] for p in pixels])
     out += b"\x3b"
     return bytes(out)
 
