@@ -59,6 +59,11 @@ void MsgSender::setReadNoticeHooks(ReadNoticeHooks hooks) {
   readHooks_ = std::move(hooks);
 }
 
+void MsgSender::setReadNoticeAnswerListener(ReadNoticeAnswerListener listener) {
+  std::lock_guard<std::mutex> lock(mu_);
+  readAnswered_ = std::move(listener);
+}
+
 MsgSender::ReadNoticeHooks MsgSender::readNoticeHooks() {
   std::lock_guard<std::mutex> lock(mu_);
   return readHooks_;
@@ -199,13 +204,27 @@ void MsgSender::processSendMsgAck(const agent::HostRecord& record) {
 void MsgSender::processMsgReadAck(const agent::HostRecord& record) {
   debug("收到了已读通知发送结果");
   const auto body = record.body();
-  if (static_cast<std::int32_t>(readU32(body, 0)) != 0) return;
-  const std::string key = std::to_string(static_cast<std::int64_t>(readU64(body, 12)));
+  const auto originId = static_cast<std::int64_t>(readU64(body, 12));
+  ReadNoticeAnswerListener answered;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    answered = readAnswered_;
+  }
+  // Told of every answer, so a refused notice is not held pending forever.
+  if (static_cast<std::int32_t>(readU32(body, 0)) != 0) {
+    if (answered) answered(originId);
+    return;
+  }
+  const std::string key = std::to_string(originId);
   const auto sender = static_cast<std::int32_t>(readU32(body, 8));
   const auto ids = store::uVarloDAO::getDatabase().getMsgIdArrayByOriginMsgId(key, sender);
-  if (ids.empty()) return;
+  if (ids.empty()) {
+    if (answered) answered(originId);
+    return;
+  }
   const ReadNoticeHooks hooks = readNoticeHooks();
   if (hooks.accepted) hooks.accepted(ids);
+  if (answered) answered(originId);
   conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kReadNoticeResult,
              Dictionary{{foundation::kMsgIdKey, ids.front()}, {foundation::kOriginMsgIdKey, key}});
 }

@@ -56,6 +56,11 @@ class MsgSender {
     std::function<void(const platform::Dictionary& notice)> noticeOfOther;
     std::function<void(const std::vector<std::string>& msgIds)> accepted;
   };
+  // Every answer (74) to a read notice this user sent, accepted, refused or
+  // for a message not stored here, by the origin id it names (message
+  // thread; an accepted one after the store took it). Whoever holds a notice
+  // pending until its answer listens here: a refusal posts nothing else.
+  using ReadNoticeAnswerListener = std::function<void(std::int64_t originMsgId)>;
 
   explicit MsgSender(conn& c);
 
@@ -75,6 +80,7 @@ class MsgSender {
   void processMsgReadNotice(const agent::HostRecord& record);
   void setSendAckFilter(SendAckFilter filter);
   void setReadNoticeHooks(ReadNoticeHooks hooks);
+  void setReadNoticeAnswerListener(ReadNoticeAnswerListener listener);
 
   // Sends a stored record again with its own message id; text, files and
   // long messages only.
@@ -99,6 +105,7 @@ class MsgSender {
   std::mutex mu_;
   SendAckFilter filter_;
   ReadNoticeHooks readHooks_;
+  ReadNoticeAnswerListener readAnswered_;
 };
 
 }  // namespace connection

@@ -3,8 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include "connection/conn.h"
+#include "connection/msg_sender.h"
 #include "foundation/conn_events.h"
-#include "platform/notification_center.h"
 #include "store/conv_record.h"
 
 namespace chat {
@@ -51,11 +52,11 @@ bool ReadNoticeMarks::isPending(std::int32_t msgId) const {
   return m.pending.contains(msgId);
 }
 
-void ReadNoticeMarks::answered(std::int32_t msgId, std::int64_t originMsgId) {
+void ReadNoticeMarks::answered(std::int64_t originMsgId) {
   Marks& m = marks();
   std::lock_guard lock(m.mu);
   // Every record of the message (its split parts share the origin id).
-  std::erase_if(m.pending, [&](const auto& entry) { return entry.first == msgId || entry.second == originMsgId; });
+  std::erase_if(m.pending, [&](const auto& entry) { return entry.second == originMsgId; });
 }
 
 void ReadNoticeMarks::clear() {
@@ -65,19 +66,14 @@ void ReadNoticeMarks::clear() {
 }
 
 void ReadNoticeMarks::install() {
+  connection::conn::getConn().sender().setReadNoticeAnswerListener(
+      [this](std::int64_t originMsgId) { answered(originMsgId); });
   Marks& m = marks();
   {
     std::lock_guard lock(m.mu);
     if (m.installed) return;
     m.installed = true;
   }
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, foundation::CONVERSATION_NOTIFICATION, platform::Value(), [this](const platform::Notification& n) {
-        auto event = foundation::uVarloNotification::of(n);
-        if (!event || event->cmdId() != foundation::kReadNoticeResult || !event->info()) return;
-        const platform::Dictionary& info = *event->info();
-        answered(info[foundation::kMsgIdKey].intValue(), info[foundation::kOriginMsgIdKey].longLongValue());
-      });
   foundation::StatusMonitor::getStatusMonitor().connStatusProperty().observe(this, [this](const int&, const int& now) {
     if (now == foundation::kConnStatusNotConnected || now == foundation::kConnStatusConnecting) clear();
   });

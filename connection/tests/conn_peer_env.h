@@ -80,6 +80,7 @@ class FeaturePlugs {
     road.setReceiptPresence({});
     c.sender().setSendAckFilter({});
     c.sender().setReadNoticeHooks({});
+    c.sender().setReadNoticeAnswerListener({});
     for (ChainStep step : {ChainStep::Dept, ChainStep::DeptShowConfig, ChainStep::EmpDept, ChainStep::FixedGroups}) {
       c.chain().setStep(step, nullptr);
     }

@@ -1,6 +1,7 @@
 // Read notices of shown rows against the local peer: which received
 // messages are acknowledged, one notice per message until the server's
-// answer, and a lost connection letting the next display send again.
+// answer (accepted, refused or for a message not stored), and a lost
+// connection letting the next display send again.
 #include <gtest/gtest.h>
 
 #include "broadcast/receipt_dao.h"
@@ -159,6 +160,41 @@ TEST_F(ReadNoticePeerTest, ARowRebuiltBeforeTheAnswerSendsOneNotice) {
   shown(id);
   flushNotices();
   EXPECT_EQ(noticesFor(origin), 1u) << "an answered message is not acknowledged again";
+}
+
+TEST_F(ReadNoticePeerTest, ARefusalOrAnAnswerForNoStoredMessageClearsTheMark) {
+  loginReady();
+  // A refusal: the mark goes, nothing is stored as answered, and the next
+  // display tries again.
+  const std::uint64_t origin = 0x4000000000081003;
+  const std::string id = bobSends(origin);
+  ASSERT_FALSE(id.empty());
+  im().setHandler(testpeer::cmd::kMsgRead, testpeer::answerWith({}));
+  shown(id);
+  flushNotices();
+  ASSERT_TRUE(ReadNoticeMarks::shared().isPending(platform::intValueOf(id)));
+  im().sendPacketTo(kAlice, testpeer::cmd::kMsgReadAck, testpeer::buildMsgReadAck(1, kBob, origin));
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return !ReadNoticeMarks::shared().isPending(platform::intValueOf(id)); }, 5));
+  EXPECT_EQ(dao().getConvRecordByMsgId(id)->readNoticeFlag, 0);
+  shown(id);
+  flushNotices();
+  EXPECT_EQ(noticesFor(origin), 2u) << "a refused notice is sent again at the next display";
+
+  // An answer naming a message this device does not keep (a record shown
+  // from elsewhere): its mark goes too.
+  store::ConvRecord unstored;
+  unstored.msgId = 880001;
+  unstored.origin_msg_id = 0x4000000000081004;
+  unstored.emp_id = static_cast<std::int32_t>(kBob);
+  unstored.msg_flag = 1;
+  unstored.receiptMsgFlag = store::kReceiptMsgFlag;
+  talkSessionUtil::sendReadNotice(unstored);
+  ASSERT_TRUE(ReadNoticeMarks::shared().isPending(unstored.msgId));
+  im().sendPacketTo(kAlice, testpeer::cmd::kMsgReadAck,
+                    testpeer::buildMsgReadAck(0, kBob, static_cast<std::uint64_t>(unstored.origin_msg_id)));
+  ASSERT_TRUE(
+      platform::VirtualTime::runUntil([&] { return !ReadNoticeMarks::shared().isPending(unstored.msgId); }, 5));
 }
 
 TEST_F(ReadNoticePeerTest, ALostConnectionLetsTheNextDisplaySendAgain) {
