@@ -89,6 +89,7 @@ std::shared_ptr<ui::View> bodyViewOf(const store::ConvRecord& r, const TextLinkV
     auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, limit, 20));
     label->setFont(ui::Font::systemFont(14));
     label->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
+    label->setNumberOfLines(0);  // a tip or a long file name wraps at the text width
     label->setText(*line);
     label->sizeToFit();
     return label;

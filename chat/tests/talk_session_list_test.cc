@@ -118,6 +118,20 @@ TEST_F(TalkSessionListTest, ARecordHandedInJoinsTheListAndReopeningReadsTheStore
   EXPECT_EQ(bodies().size(), 1u);
 }
 
+TEST_F(TalkSessionListTest, ALongGreyLineWrapsInsideTheScreen) {
+  std::string tip = "Ada invited";
+  for (int i = 0; i < 12; ++i) tip += " Colleague" + std::to_string(i) + ",";
+  dao().addConvRecord_temp(msg("2002", 2002, "400", "4000", tip, store::kMsgTypeGroupInfo));
+  open();
+  const auto rows = bodies();
+  ASSERT_EQ(rows.size(), 1u);
+  auto* line = dynamic_cast<ui::Label*>(rows[0]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), tip);
+  EXPECT_LE(rows[0]->superview()->frame().maxX(), talk()->recordList()->bounds().size.width);
+  EXPECT_GT(line->frame().size.height, 2 * line->font().lineHeight());
+}
+
 TEST_F(TalkSessionListTest, AChoiceNamingAHumanAgentOpensTheAgentsChatInsteadOfSendingIt) {
   open();
   const std::size_t stored = std::stoul(q("SELECT count(*) FROM conv_records"));
