@@ -173,13 +173,22 @@ void RaZevuUtilArc::changeRaZevuMsgLeftTime() {
   auto screen = chat::talkSessionViewController::getTalkSession();
   if (screen->talkType != chat::kTalkTypeSingle || !isRaZevuConv(screen->convId)) return;
   bool lowered = false;
+  bool expiredShown = false;
   const auto shown = screen->convRecordArray;
   for (const auto& r : shown) {
     if (!r || !isReadRecord(*r) || r->raZevuMsgLeftTime <= 0) continue;
     lowered = true;
-    if (--r->raZevuMsgLeftTime == 0) std::erase(screen->convRecordArray, r);
+    if (--r->raZevuMsgLeftTime != 0) continue;
+    std::erase(screen->convRecordArray, r);
+    expiredShown = true;
   }
-  if (lowered) screen->reloadShownRows();
+  // The table shows every second's countdown; the screen's other rows change
+  // only when a record leaves.
+  if (expiredShown) {
+    screen->reloadShownRows();
+  } else if (lowered && screen->chatTableView) {
+    screen->chatTableView->reloadData();
+  }
 }
 
 void RaZevuUtilArc::setRaZevuPropertyOfRecord(store::ConvRecord& record) {

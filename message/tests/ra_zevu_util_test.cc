@@ -10,6 +10,7 @@
 #include "foundation/notification_util.h"
 #include "platform/json.h"
 #include "platform/test_clock.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "store/private_chat_store.h"
 #include "store/tests/conv_test_support.h"
@@ -250,6 +251,30 @@ TEST_F(RaZevuCountdownTest, TheOpenPrivateChatsRowsTickAndLeaveWithTheStoreDelet
     EXPECT_EQ(counter->asked > reloads, c.rowsTick);
     screen()->resetForTesting();
   }
+}
+
+TEST_F(RaZevuCountdownTest, TheStandInListIsRebuiltOnlyWhenARowExpires) {
+  const std::int32_t id = storePrivate(kPartner);
+  auto row = dao().getConvRecordByMsgId(std::to_string(id));
+  ASSERT_TRUE(row);
+  row->raZevuMsgLeftTime = 30;
+  row->readNoticeFlag = 1;
+  auto s = screen();
+  s->talkType = chat::kTalkTypeSingle;
+  s->convId = "m_2002";
+  s->convRecordArray = {row};
+  s->view();
+  s->showRecords();
+  ASSERT_EQ(s->recordList()->subviews().size(), 1u);
+  const platform::ui::View* drawn = s->recordList()->subviews().front().get();
+  post(foundation::kReadNoticeResult, id);
+
+  VirtualTime::advance(29);
+  ASSERT_EQ(s->recordList()->subviews().size(), 1u);
+  EXPECT_EQ(s->recordList()->subviews().front().get(), drawn) << "a tick without an expiry redraws nothing";
+  VirtualTime::advance(1);
+  EXPECT_TRUE(s->recordList()->subviews().empty());
+  screen()->resetForTesting();
 }
 
 TEST_F(RaZevuCountdownTest, RenderingCopiesOnlyARunningCountdown) {
