@@ -154,11 +154,11 @@ void LastRecordView::display() {
 
   auto measurer = ui::textMeasurer();
   double x = 0;
-  auto addEllipsis = [&] { runs_.push_back({Run::Kind::Ellipsis, kEllipsis, x, textColor, ""}); };
+  auto addEllipsis = [&] { runs_.push_back({Run::Kind::Ellipsis, kEllipsis, x, textColor}); };
   for (const std::string& piece : chat::MessageView::getImageRange(shownBody_)) {
     if (chat::FaceUtil::isFaceCode(piece)) {
       if (x + kEmojiFit > limit) return addEllipsis();
-      runs_.push_back({Run::Kind::Emoji, piece, x, textColor, chat::FaceUtil::getFaceIconNameWithFaceMsg(piece)});
+      runs_.push_back({Run::Kind::Emoji, piece, x, textColor});
       x += kEmojiAdvance;
       continue;
     }
@@ -178,7 +178,7 @@ void LastRecordView::display() {
         runs_.back().text += ch;
         runs_.back().width += w;
       } else {
-        runs_.push_back({Run::Kind::Text, ch, x, colour, "", w});
+        runs_.push_back({Run::Kind::Text, ch, x, colour, w});
       }
       x += w;
     }
@@ -189,7 +189,7 @@ void LastRecordView::drawRect(ui::Context& context, const ui::Rect& /*rect*/) co
   auto measurer = ui::textMeasurer();
   for (const Run& run : runs_) {
     if (run.kind == Run::Kind::Emoji) {
-      if (run.imageName.empty()) continue;
+      // A code that names no shipped face leaves its square empty.
       const ui::Image face = chat::FaceUtil::faceImage(run.text);
       if (!face.isNull()) context.drawImage(face, ui::Rect(run.x, 0, kEmojiSide, kEmojiSide));
       continue;

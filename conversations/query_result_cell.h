@@ -47,7 +47,6 @@ class LastRecordView : public ui::View {
     std::string text;       // the characters, the emoji code, or "..."
     double x = 0;
     ui::Color color;        // text and ellipsis
-    std::string imageName;  // emoji: the picture's file name ("" when the code names none)
     double width = 0;       // text: the sum of its characters' advances
   };
 
