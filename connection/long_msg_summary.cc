@@ -20,14 +20,6 @@ std::string longMsgUrl(std::string_view key) {
          foundation::StringUtil::getResumeDownloadAddStr();
 }
 
-std::string longMsgFileName(std::string_view key) {
-  // A key the outside-name form would change is kept under its digest, so
-  // two keys never share a file.
-  const std::string plain = std::string(key) + ".txt";
-  if (auto clean = platform::sanitizeOutsideName(plain); clean.ok() && *clean == plain) return plain;
-  return foundation::StringUtil::getMD5Str(key) + ".txt";
-}
-
 std::string summaryOfLongText(std::string_view text) {
   std::string out;
   std::size_t i = 0;
@@ -52,7 +44,8 @@ std::optional<std::string> fetchLongMsgSummary(platform::HttpClient& client, std
     return std::nullopt;
   }
   // safeChild: a link planted under the name does not carry the write away.
-  const auto path = platform::safeChild(foundation::StringUtil::newRcvFilePath(), longMsgFileName(key));
+  const auto path = platform::safeChild(foundation::StringUtil::newRcvFilePath(),
+                                       foundation::StringUtil::getLongMsgNameByKey(key));
   if (!path.ok() || !platform::atomicWrite(*path, response.body).isOk()) {
     debug("fetchLongMsgSummary cannot keep the long text");
     return std::nullopt;

@@ -30,10 +30,6 @@ inline constexpr std::size_t kLongMsgSummaryChars = 16;
 
 // "<file-download URL>?token=<escaped key>&<signed download query>".
 std::string longMsgUrl(std::string_view key);
-// The local name of the long text: "<key>.txt" when that is already a safe
-// outside name (platform::sanitizeOutsideName leaves it as it is), else
-// "<digest of the key>.txt".
-std::string longMsgFileName(std::string_view key);
 // The first 16 characters of a text longer than 16 characters; "" otherwise.
 std::string summaryOfLongText(std::string_view text);
 // Fetches the long text of `key` with `client`, stores it and answers its

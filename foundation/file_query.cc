@@ -102,6 +102,12 @@ std::string getPicMsgUrlByMsgBody(std::string_view body) {
 }
 
 std::string getPicNameByPicUrl(std::string_view fileKey) { return std::string(fileKey) + ".png"; }
+
+std::string getLongMsgNameByKey(std::string_view fileKey) {
+  const std::string plain = std::string(fileKey) + ".txt";
+  if (auto clean = platform::sanitizeOutsideName(plain); clean.ok() && *clean == plain) return plain;
+  return getMD5Str(fileKey) + ".txt";
+}
 std::string getVideoNameByVideoUrl(std::string_view fileKey) { return std::string(fileKey) + ".mp4"; }
 std::string getAudioNameByAudioUrl(std::string_view fileKey) { return std::string(fileKey) + ".amr"; }
 

@@ -45,5 +45,10 @@ std::string getPicMsgUrlByMsgBody(std::string_view body);
 std::string getPicNameByPicUrl(std::string_view fileKey);      // "<key>.png"
 std::string getVideoNameByVideoUrl(std::string_view fileKey);  // "<key>.mp4"
 std::string getAudioNameByAudioUrl(std::string_view fileKey);  // "<key>.amr"
+// The local name of a long message's text: "<key>.txt" when that is already
+// a safe outside name (platform::sanitizeOutsideName leaves it as it is),
+// else "<digest of the key>.txt", so two keys never share a file. The
+// download writes, the chat reads and the store deletes under this name.
+std::string getLongMsgNameByKey(std::string_view fileKey);
 
 }  // namespace foundation::StringUtil

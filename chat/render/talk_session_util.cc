@@ -7,7 +7,6 @@
 #include "chat/render/message_view.h"
 #include "chat/render/read_notice.h"
 #include "connection/conn.h"
-#include "connection/long_msg_summary.h"
 #include "connection/msg_sender.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_doa.h"
@@ -235,7 +234,7 @@ std::string talkSessionUtil::getRecorderPath(const store::ConvRecord& record) {
 
 std::string talkSessionUtil::getLongMsgPath(const store::ConvRecord& record) {
   if (record.msg_body.empty()) return "";
-  return receivedFilePath(connection::longMsgFileName(record.msg_body));
+  return receivedFilePath(foundation::StringUtil::getLongMsgNameByKey(record.msg_body));
 }
 
 std::string talkSessionUtil::getFileName(const store::ConvRecord& record) {

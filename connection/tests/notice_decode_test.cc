@@ -5,7 +5,7 @@
 #include "connection/long_msg_summary.h"
 #include "connection/notice_kinds.h"
 #include "connection/tests/notice_test_support.h"
-#include "foundation/hash_util.h"
+#include "foundation/file_query.h"
 #include "foundation/localized_strings.h"
 #include "foundation/msg_util.h"
 #include "platform/http.h"
@@ -145,8 +145,9 @@ TEST_F(NoticeDecodeTest, LongMessages) {
   const std::string folder = foundation::StringUtil::newRcvFilePath();
   EXPECT_TRUE(platform::pathExists(folder + "/LONGKEY.txt"));
   // The key with a path became a digest name inside the folder.
-  EXPECT_TRUE(platform::pathExists(folder + "/" + longMsgFileName("../../evil")));
-  EXPECT_EQ(longMsgFileName("../../evil").find('/'), std::string::npos);
+  const std::string evilName = foundation::StringUtil::getLongMsgNameByKey("../../evil");
+  EXPECT_TRUE(platform::pathExists(folder + "/" + evilName));
+  EXPECT_EQ(evilName.find('/'), std::string::npos);
   EXPECT_FALSE(platform::pathExists(folder + "/../../evil.txt"));
   // Every key reached the file server escaped.
   for (const auto& r : files_->requests()) EXPECT_EQ(r.query.find("token=../"), std::string::npos) << r.query;
@@ -216,12 +217,6 @@ TEST(NoticeKindsText, RobotRewriteAndSummaries) {
             "[link submit=\"1\"][AGENT]x[/AGENT][/link][link submit=\"1\"][AGENT]y[/AGENT][/link]");
   EXPECT_EQ(summaryOfLongText("sixteen chars!!!"), "");
   EXPECT_EQ(summaryOfLongText("七个汉字也算字符再来九个汉字一二三四"), "七个汉字也算字符再来九个汉字一二");
-  // Long texts keep their key as name unless the outside-name form would
-  // change it: then two keys could meet, so the digest names it.
-  EXPECT_EQ(longMsgFileName("LONGKEY"), "LONGKEY.txt");
-  for (const char* key : {"a/b", "a\\b", "a\nb"}) {
-    EXPECT_EQ(longMsgFileName(key), foundation::StringUtil::getMD5Str(key) + ".txt") << key;
-  }
   EXPECT_TRUE(mentionsUser("hi @Alice Varga", "Alice Varga"));
   EXPECT_TRUE(mentionsUser("@ALL come", "x"));
   EXPECT_FALSE(mentionsUser("Alice Varga", "Alice Varga"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/folder_layout.h"
+#include "foundation/hash_util.h"
 #include "foundation/tests/foundation_test_env.h"
 
 namespace foundation {
@@ -85,6 +86,12 @@ TEST_F(FileQueryTest, FileKeyOfAPictureBodyAndLocalNames) {
   EXPECT_EQ(SU::getPicNameByPicUrl("K"), "K.png");
   EXPECT_EQ(SU::getVideoNameByVideoUrl("K"), "K.mp4");
   EXPECT_EQ(SU::getAudioNameByAudioUrl("K"), "K.amr");
+  // Long texts keep their key as name unless the outside-name form would
+  // change it: then two keys could meet, so the digest names it.
+  EXPECT_EQ(SU::getLongMsgNameByKey("LONGKEY"), "LONGKEY.txt");
+  for (const char* key : {"a/b", "a\\b", "a\nb"}) {
+    EXPECT_EQ(SU::getLongMsgNameByKey(key), SU::getMD5Str(key) + ".txt") << key;
+  }
 }
 
 }  // namespace

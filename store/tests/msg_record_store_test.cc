@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/conn_events.h"
+#include "foundation/file_query.h"
 #include "platform/runloop.h"
 #include "platform/thread.h"
 #include "store/record_deletion.h"
@@ -198,6 +199,23 @@ TEST_F(ConvStoreTest, AForwardedPictureKeepsItsFileUntilTheLastCopyGoes) {
   dao().deleteOneMsg((*b)["msg_id"].stringValue());
   EXPECT_FALSE(platform::pathExists(folder + "/pic.png"));
   EXPECT_FALSE(platform::pathExists(folder + "/smallpic.png"));
+}
+
+TEST_F(ConvStoreTest, ALongMessagesTextGoesUnderTheNameItWasKeptUnder) {
+  addConv("2002", kConvSingle);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  // A plain key keeps its name; one the outside-name form would change is
+  // kept under its digest, and the deletion finds it there.
+  int origin = 500;
+  for (const char* key : {"LONGKEY", "a/b", "dir\\key"}) {
+    const std::string kept = folder + "/" + foundation::StringUtil::getLongMsgNameByKey(key);
+    ASSERT_TRUE(platform::atomicWrite(kept, std::string("long text")).isOk());
+    auto stored = dao().addConvRecord_temp(msg("2002", 2002, std::to_string(++origin), "200", key, kMsgTypeLongMsg));
+    ASSERT_TRUE(stored);
+    dao().deleteOneMsg((*stored)["msg_id"].stringValue());
+    EXPECT_FALSE(platform::pathExists(kept)) << key;
+  }
 }
 
 TEST_F(ConvStoreTest, ADeletionThatRollsBackKeepsTheFiles) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "connection/long_msg_summary.h"
 #include "connection/private_chat_text.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_doa.h"
+#include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
@@ -89,7 +89,8 @@ TEST_F(TalkSessionUtilTest, PicturesAndLongTextsLiveInTheReceivedFilesFolder) {
             platform::AppHome::caches() + "/Recorders/r.amr");
   EXPECT_EQ(talkSessionUtil::getFilePath(*record(4, "../t", "x.pdf")), folder_ + "/t")
       << "the token's path is dropped too";
-  EXPECT_EQ(talkSessionUtil::getLongMsgPath(*record(7, "../k")), folder_ + "/" + connection::longMsgFileName("../k"))
+  EXPECT_EQ(talkSessionUtil::getLongMsgPath(*record(7, "../k")),
+            folder_ + "/" + foundation::StringUtil::getLongMsgNameByKey("../k"))
       << "the name the download keeps it under";
 }
 
