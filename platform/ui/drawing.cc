@@ -428,6 +428,12 @@ TextLayout Context::drawText(const AttributedString& text, Point topLeft, const 
   if (!isValid() || !std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return {};
   AttributedString prepared = pango_support::withoutFinalLineBreak(text);
   if (prepared.empty()) return {};
+  // One measurer places text for layout, hit testing and drawing alike.
+  std::shared_ptr<TextMeasurer> measurer = textMeasurer();
+  if (!dynamic_cast<PangoTextMeasurer*>(measurer.get())) {
+    // layout() drops the final line break itself (only one).
+    return drawPlacedText(prepared, measurer->layout(text, font, options), topLeft, font, color);
+  }
   auto guard = pango_support::lock();
   cairo_t* cr = impl_->cr.get();
   // Laid out in user space exactly as the measurer does (no hinting, so the
@@ -448,6 +454,44 @@ TextLayout Context::drawText(const AttributedString& text, Point topLeft, const 
     cairo_restore(cr);
   });
   return laid.result;
+}
+
+TextLayout Context::drawPlacedText(const AttributedString& text, TextLayout layout, Point topLeft, const Font& font,
+                                   Color color) {
+  auto guard = pango_support::lock();
+  cairo_t* cr = impl_->cr.get();
+  if (!impl_->pango) impl_->pango = pango_support::newContext();
+  // Real glyphs, one grapheme at a time, each at the caret the measurer
+  // gave it; placeholders are left to the caller, as on the Pango path.
+  auto show = [&](const AttributedString& piece, double x, double baseline) {
+    pango_support::PreparedLayout one = pango_support::prepareLayout(impl_->pango.get(), piece, font, {}, false);
+    if (one.drawn.empty()) return;
+    cairo_move_to(cr, x, baseline);
+    pango_cairo_show_layout_line(cr, one.drawn.front().line);
+  };
+  const AttributedString ellipsis(std::string_view("\u2026"));
+  impl_->paint([&] {
+    cairo_save(cr);
+    cairo_translate(cr, topLeft.x, topLeft.y);
+    impl_->setSource(color);
+    for (const TextLine& line : layout.lines) {
+      // A truncated line's "…" fills the gap the runs leave for it.
+      double shownEnd = line.x;
+      for (const TextRun& run : line.runs) {
+        if (layout.truncated && run.x - shownEnd > 1e-6) show(ellipsis, shownEnd, line.baseline);
+        shownEnd = std::max(shownEnd, run.x + run.width);
+        if (run.attributes.picture) continue;
+        const std::u16string_view units(text.string().data() + run.range.location, run.range.length);
+        for (const TextRange& g : graphemeRanges(units)) {
+          const TextRange at{run.range.location + g.location, g.length};
+          show(text.attributedSubstring(at), run.carets[g.location], line.baseline);
+        }
+      }
+      if (layout.truncated && line.x + line.width - shownEnd > 1e-6) show(ellipsis, shownEnd, line.baseline);
+    }
+    cairo_restore(cr);
+  });
+  return layout;
 }
 
 TextLayout Context::drawText(const AttributedString& text, const Rect& rect, const Font& font, Color color,

@@ -116,9 +116,10 @@ class Context {
                           Point end);
 
   // Text with its logical box's top-left at `topLeft`, on one line per
-  // paragraph; runs without a colour use `color`. Laid out by the Pango
-  // measurer whatever measurer is installed (drawing always uses real
-  // glyphs). Returns the layout, whose picture boxes tell where to draw
+  // paragraph; runs without a colour use `color`. Laid out by the installed
+  // measurer, so the text lands where layout and hit testing put it; real
+  // glyphs always (under another measurer than Pango's, each grapheme at
+  // its caret). Returns the layout, whose picture boxes tell where to draw
   // inline pictures (relative to `topLeft`).
   TextLayout drawText(std::string_view utf8, Point topLeft, const Font& font, Color color);
   TextLayout drawText(const AttributedString& text, Point topLeft, const Font& font, Color color,
@@ -145,6 +146,10 @@ class Context {
   Image makeImage() const;
 
  private:
+  // Draws `layout` (the installed measurer's layout of `text`) glyph by glyph.
+  TextLayout drawPlacedText(const AttributedString& text, TextLayout layout, Point topLeft, const Font& font,
+                            Color color);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

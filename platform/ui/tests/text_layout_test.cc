@@ -358,6 +358,57 @@ TEST_F(PangoLayoutTest, DrawingBreaksWhereMeasuringBreaks) {
   }
 }
 
+// Under another measurer drawing still places every grapheme where that
+// measurer's layout (and so hit testing) puts it: fake "i"s are 10 wide at
+// size 20, real ones about half that, so a Pango-placed line would leave the
+// last cells without ink. A truncated line draws its "…" in the cell the
+// layout keeps for it.
+TEST(DrawingWithFakeMeasurer, InksEachCellTheLayoutGives) {
+  ScopedTextMeasurer scoped(std::make_shared<FakeTextMeasurer>());
+  const Font f20 = Font::systemFont(20);
+  TextLayoutOptions cut;
+  cut.maxWidth = 40;
+  cut.numberOfLines = 1;
+  cut.lineBreakMode = LineBreakMode::TruncateTail;
+  struct Case {
+    const char* text;
+    TextLayoutOptions options;
+    int cells;  // 10 wide each from x = 0 (the layout's; the context's 10)
+    bool indented = false;  // first line indented by 10: cells from x = 10
+  } cases[] = {{"iiiiiiiiii", {}, 10}, {"iiiiiiii", cut, 4}, {"iiiii", {}, 6, true}};
+  for (const Case& k : cases) {
+    AttributedString text(k.text);
+    if (k.indented) {
+      ParagraphStyle style;
+      style.firstLineHeadIndent = 10;
+      ASSERT_TRUE(text.addAttributes({0, text.length()}, [&](TextAttributes& a) { a.paragraphStyle = style; }).isOk());
+    }
+    const TextLayout expected = textMeasurer()->layout(text, f20, k.options);
+    Context c(Size{160, 40}, 1);
+    const TextLayout drawn = c.drawText(text, Point{10, 5}, f20, Color::blackColor(), k.options);
+    ASSERT_EQ(drawn.lines.size(), 1u) << k.text;
+    EXPECT_EQ(drawn.size, expected.size) << k.text;
+    EXPECT_EQ(drawn.lines[0].x + drawn.lines[0].width, k.cells * 10.0) << k.text;
+    ASSERT_EQ(drawn.lines[0].runs.size(), expected.lines[0].runs.size()) << k.text;
+    EXPECT_EQ(drawn.lines[0].runs[0].carets, expected.lines[0].runs[0].carets) << k.text;
+    Image image = c.makeImage();
+    for (int cell = k.indented ? 1 : 0; cell < k.cells; ++cell) {
+      int ink = 0;
+      for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 10 + 10 * cell; x < 20 + 10 * cell; ++x) ink += image.pixelAt(x, y).alpha > 0 ? 1 : 0;
+      }
+      EXPECT_GT(ink, 0) << k.text << " cell " << cell;
+    }
+    // Nothing past the last cell but a real glyph's overhang (the font's "…"
+    // is full width).
+    int beyond = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+      for (int x = 22 + 10 * k.cells; x < image.pixelWidth(); ++x) beyond += image.pixelAt(x, y).alpha > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(beyond, 0) << k.text;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Hit testing through view transforms: a window point reaches a label's
 // bounds space through every transform above it, so a rotated label (and a
