@@ -2,15 +2,22 @@
 // Latin, emoji, faces, line breaks) cut into runs and measured the way the
 // text bubble wraps them (per-grapheme advances from the measurer's cache),
 // beside one Pango layout of each body's plain text at the same width. The
-// run-list measure should cost at most 1.5 times the Pango one.
+// run-list measure should cost at most 1.5 times the Pango one. Beside them,
+// a text bubble with faces drawn as every render of the chat screen draws it
+// (run with UVARLO_SOURCE_DIR pointing at the source tree, for the faces).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chat/render/face_util.h"
 #include "chat/render/message_view.h"
+#include "chat/render/text_message_view.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/home.h"
+#include "platform/runloop.h"
 #include "platform/ui/text_measurer.h"
 
 namespace {
@@ -76,5 +83,24 @@ void BM_PangoPlainMeasure10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(plain.size()));
 }
 BENCHMARK(BM_PangoPlainMeasure10000)->Unit(benchmark::kMillisecond);
+
+void BM_FaceTextDraw(benchmark::State& state) {
+  platform::RunLoop::setMainThread();
+  const char* src = std::getenv("UVARLO_SOURCE_DIR");
+  platform::AppHome::setBundleRoot(std::string(src && *src ? src : ".") + "/resources");
+  foundation::uVarloConfig::getConfig().setFacePrefix("face");
+  const auto runs = chat::MessageView::getImageRange(
+      "今天下午三点开会[/wx]记得带电脑[/r_3]，还有 report.pdf 的修改[/bs][/gz2]\n好的[/ok]明天见[/r_7]");
+  if (!chat::FaceUtil::facePicturePath("[/wx]")) {
+    state.SkipWithError("no face pictures: set UVARLO_SOURCE_DIR");
+    return;
+  }
+  const ui::Size size = chat::MessageView::getTextMessageViewSize(runs, kBubbleWidth);
+  auto view = std::make_shared<chat::TextMessageView>(ui::Rect(0, 0, size.width, size.height));
+  view->setMaxWidth(kBubbleWidth);
+  view->setMessage(runs);
+  for (auto _ : state) benchmark::DoNotOptimize(view->snapshot(2));
+}
+BENCHMARK(BM_FaceTextDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
