@@ -23,8 +23,8 @@
 //   by a "(...)" group; 7 to 15 ASCII digits in all, the longest such run of
 //   whole groups; not touching a letter or digit on either side, directly
 //   or through one of "-./:" (so no part of a date, time, decimal or address
-//   by number is one); not a date (YYYY-MM-DD). The value is the matched
-//   text, separators included.
+//   by number is one); not a date (YYYY-MM-DD, YYYY/MM/DD). The value is
+//   the matched text, separators included.
 // Address (only when asked): local part of [_.0-9a-zA-Z-] + "@" + labels
 //   "[0-9a-zA-Z][0-9a-zA-Z-]+" + "." + a top-level domain of 2 to 63 letters.
 //   The value is the text.
