@@ -19,6 +19,7 @@
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/notification_center.h"
+#include "platform/queue.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
@@ -144,6 +145,24 @@ void talkSessionViewController::viewWillAppear(bool) {
       &list_, OPEN_WEB_NOTIFICATION, {}, [](const platform::Notification& n) {
         foundation::LogUtil::debug("openWebUrl: " + n.object.stringValue() +
                                    " (the in-application web view is not built yet)");
+      });
+  // Records stored, announced or removed while the chat is shown (the store
+  // posts from its callers' threads): the list reads the conversation again.
+  std::weak_ptr<talkSessionViewController> self =
+      std::static_pointer_cast<talkSessionViewController>(shared_from_this());
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &list_, foundation::NEW_CONVERSATION_NOTIFICATION, {}, [self](const platform::Notification& n) {
+        auto event = foundation::uVarloNotification::of(n);
+        if (!event || !event->info()) return;
+        const int cmd = event->cmdId();
+        if (cmd != store::kNewConvRecordAdded && cmd != store::kNewConvAnnounced && cmd != store::kNewConvLastRecord)
+          return;
+        platform::mainQueue().async([self, conv = event->info()->stringForKey("conv_id")] {
+          auto screen = self.lock();
+          if (!screen || conv.empty() || conv != screen->convId || !screen->list_ || !screen->list_->window()) return;
+          screen->loadRecentRecords();
+          screen->showRecords();
+        });
       });
 }
 

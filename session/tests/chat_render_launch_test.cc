@@ -111,6 +111,18 @@ TEST_F(ChatRenderLaunchTest, AShownReceiptRowSendsOneReadNoticeUntilTheServerAns
       [&] { return !chat::ReadNoticeMarks::shared().isPending(platform::intValueOf(id)); }, 5));
 }
 
+TEST_F(ChatRenderLaunchTest, AMessageArrivingWhileTheChatIsShownJoinsTheList) {
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  ASSERT_FALSE(arrives(kBob, 0x4000000000093001, "before").empty());
+  auto talk = openChat("1002");
+  const std::size_t shown = talk->recordList()->subviews().size();
+  ASSERT_FALSE(arrives(kBob, 0x4000000000093002, "while[/wx]shown").empty());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return talk->recordList()->subviews().size() == shown + 1; }, 5));
+  auto* body = dynamic_cast<chat::TextMessageView*>(lastBody());
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->message(), (std::vector<std::string>{"while", "[/wx]", "shown"}));
+}
+
 TEST_F(ChatRenderLaunchTest, ATappedRobotChoiceGoesToTheRobotAsAText) {
   // Dave is the chat robot of this company.
   im().updateFixture([](testpeer::PeerFixture& f) {
