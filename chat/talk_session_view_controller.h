@@ -47,7 +47,9 @@ class talkSessionViewController : public platform::ui::ViewController,
   void removeConvNotification();
 
   void viewDidLoad() override;
-  // A newly opened conversation (needUpdateTag) reads its newest records.
+  // A newly opened conversation (needUpdateTag) reads its newest records;
+  // while shown, the list reads them again when the store announces a
+  // record of the conversation stored or removed.
   void viewWillAppear(bool animated) override;
   // Sends the launched message it was asked to send on showing.
   void viewDidAppear(bool animated) override;
