@@ -535,9 +535,10 @@ class RecordPreparationSteps final : public store::SearchDisplaySteps {
  public:
   void preProcessRobotMsg(store::ConvRecord& record) override { talkSessionUtil::preProcessRobotMsg(record); }
   void preProcessTextMsg(store::ConvRecord& record) override { talkSessionUtil::preProcessTextMsg(record); }
-  void preProcessredPacketMsg(store::ConvRecord& record) override {
-    (void)talkSessionUtil::preProcessredPacketMsg(record);
-  }
+  // The red-packet parse changes nothing in the record and its result is
+  // not read: parsing every search hit's and last record's body again for it
+  // would be work without effect.
+  void preProcessredPacketMsg(store::ConvRecord&) override {}
 };
 
 }  // namespace
