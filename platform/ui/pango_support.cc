@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/lsan_suppressions.h"
@@ -126,7 +127,7 @@ struct ReadLines {
 
 // Splits one glyph run at the attributed runs and gives each piece its
 // carets. `codePoints[u]` is the number of code points before UTF-16 index u.
-void addRuns(TextLine& line, PangoLayoutRun* run, const PangoRectangle& logical, double baseline,
+void addRuns(TextLine& line, PangoLayoutRun* run, const PangoRectangle& logical, const LineExtents& extents,
              const AttributedString& text, const Utf16OffsetMap& offsets, const std::vector<std::uint32_t>& codePoints,
              const PangoLogAttr* logAttrs, int logAttrCount) {
   const std::string& utf8 = offsets.utf8();
@@ -152,8 +153,6 @@ void addRuns(TextLine& line, PangoLayoutRun* run, const PangoRectangle& logical,
   }
   for (; u < u1; ++u) carets[u - u0] = graphemeStart;
   carets.back() = left + points(logical.width);
-  const double ascent = baseline - points(logical.y);
-  const double descent = points(logical.y + logical.height) - baseline;
   for (const AttributedRun& attributed : text.runs()) {
     const std::size_t a = std::max(u0, attributed.range.location);
     const std::size_t b = std::min(u1, attributed.range.end());
@@ -164,14 +163,29 @@ void addRuns(TextLine& line, PangoLayoutRun* run, const PangoRectangle& logical,
                         carets.begin() + static_cast<std::ptrdiff_t>(b - u0 + 1));
     piece.x = piece.carets.front();
     piece.width = piece.carets.back() - piece.carets.front();
-    piece.ascent = ascent;
-    piece.descent = descent;
+    piece.ascent = extents.ascent;
+    piece.descent = extents.descent;
     piece.attributes = attributed.attributes;
     line.runs.push_back(std::move(piece));
   }
 }
 
-ReadLines readLines(PangoLayout* layout, const AttributedString& text, const Utf16OffsetMap& offsets, bool withRuns) {
+// The extents a run gives its line, about the line's baseline. Glyphs count
+// with the face asked for, not the fallback face Pango drew them with (an
+// emoji-only run would otherwise set its line's baseline by another face's
+// ascent, and pieces of one line drawn from the same top would not line up);
+// a picture counts with its box.
+LineExtents runExtents(PangoLayoutRun* run, const PangoRectangle& logical, double baseline,
+                       const AttributedString& text, const Font& font, const Utf16OffsetMap& offsets) {
+  const TextAttributes& a = text.attributesAt(offsets.utf16Index(static_cast<std::size_t>(run->item->offset)));
+  if (a.picture) return {baseline - points(logical.y), points(logical.y + logical.height) - baseline};
+  LineExtents out = lineExtents(a.font ? *a.font : font);
+  const double rise = std::isfinite(a.baselineOffset) ? a.baselineOffset : 0;
+  return {out.ascent + rise, out.descent - rise};
+}
+
+ReadLines readLines(PangoLayout* layout, const AttributedString& text, const Font& font,
+                    const Utf16OffsetMap& offsets, bool withRuns) {
   ReadLines out;
   const std::u16string& s = text.string();
   std::vector<std::uint32_t> codePoints(withRuns ? s.size() + 1 : 0);
@@ -184,7 +198,13 @@ ReadLines readLines(PangoLayout* layout, const AttributedString& text, const Utf
 
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   bool open = false;
+  bool sized = false;  // whether a run has set the line's extents
   TextLine current;
+  auto close = [&] {
+    out.pangoTops.push_back(current.top);
+    out.lines.push_back(std::move(current));
+    open = false;
+  };
   do {
     if (!open) {
       PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
@@ -205,23 +225,25 @@ ReadLines readLines(PangoLayout* layout, const AttributedString& text, const Utf
       current.descent = current.height - current.ascent;
       out.drawn.push_back({line, {points(logical.x - own.x), 0}});
       open = true;
+      sized = false;
     }
     PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
     if (!run) {
-      out.pangoTops.push_back(current.top);
-      out.lines.push_back(std::move(current));
-      open = false;
+      close();
       continue;
     }
-    if (!withRuns || (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)) continue;
     PangoRectangle logical;
     pango_layout_iter_get_run_extents(iter, nullptr, &logical);
-    addRuns(current, run, logical, current.baseline, text, offsets, codePoints, logAttrs, logAttrCount);
+    const LineExtents extents = runExtents(run, logical, current.baseline, text, font, offsets);
+    // stackLines places the line by these; a line without runs keeps
+    // Pango's, which come from the requested font.
+    current.ascent = sized ? std::max(current.ascent, extents.ascent) : extents.ascent;
+    current.descent = sized ? std::max(current.descent, extents.descent) : extents.descent;
+    sized = true;
+    if (!withRuns || (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)) continue;
+    addRuns(current, run, logical, extents, text, offsets, codePoints, logAttrs, logAttrCount);
   } while (pango_layout_iter_next_run(iter));
-  if (open) {
-    out.pangoTops.push_back(current.top);
-    out.lines.push_back(std::move(current));
-  }
+  if (open) close();
   pango_layout_iter_free(iter);
   out.endsParagraph.assign(out.lines.size(), false);
   for (std::size_t i = 0; i + 1 < out.drawn.size(); ++i) {
@@ -281,6 +303,20 @@ GObjectPtr<PangoContext> newContext() {
 PangoContext* measuringContext() {
   static PangoContext* context = newContext().release();
   return context;
+}
+
+LineExtents lineExtents(const Font& font) {
+  static std::unordered_map<Font, LineExtents> cache;
+  if (auto it = cache.find(font); it != cache.end()) return it->second;
+  LineExtents out;
+  GObjectPtr<PangoFont> face(pango_font_map_load_font(fontMap(), measuringContext(), describe(font).get()));
+  if (!face) return out;
+  PangoFontMetrics* m = pango_font_get_metrics(face.get(), pango_language_from_string("zh-cn"));
+  out.ascent = points(pango_font_metrics_get_ascent(m));
+  out.descent = points(pango_font_metrics_get_descent(m));
+  pango_font_metrics_unref(m);
+  cache.emplace(font, out);
+  return out;
 }
 
 FontDescriptionPtr describe(const Font& font) {
@@ -394,7 +430,7 @@ PreparedLayout prepareLayout(PangoContext* context, const AttributedString& text
     }
   }
 
-  ReadLines read = readLines(layout, text, *out.offsets, withRuns);
+  ReadLines read = readLines(layout, text, font, *out.offsets, withRuns);
   stackLines(read.lines, read.endsParagraph, style);
   std::size_t limit = options.numberOfLines > 0 ? static_cast<std::size_t>(options.numberOfLines) : read.lines.size();
   double maxHeight = std::isnan(options.maxHeight) ? kUnbounded : options.maxHeight;
@@ -418,7 +454,7 @@ PreparedLayout prepareLayout(PangoContext* context, const AttributedString& text
       // ellipsising it.
       const TextLine& last = read.lines[keep - 1];
       pango_layout_set_height(layout, units(read.pangoTops[keep - 1] + 1.5 * last.height));
-      read = readLines(layout, text, *out.offsets, withRuns);
+      read = readLines(layout, text, font, *out.offsets, withRuns);
       stackLines(read.lines, read.endsParagraph, style);
       keep = std::min(keep, read.lines.size());
     }

@@ -46,6 +46,16 @@ PangoContext* measuringContext();
 
 FontDescriptionPtr describe(const Font& font);
 
+// A line's ascent and descent (both down from/up to its baseline, positive)
+// as `font` sets them: the face asked for, whichever faces draw the glyphs.
+// Lines are stacked and drawn by these, and the font's metrics report them.
+// Cached per font. Call under lock().
+struct LineExtents {
+  double ascent = 0;
+  double descent = 0;
+};
+LineExtents lineExtents(const Font& font);
+
 // A kept line as Pango holds it, and where drawing puts its origin (left
 // end of the baseline) in layout coordinates.
 struct DrawnLine {

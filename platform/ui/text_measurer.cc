@@ -185,10 +185,10 @@ FontMetrics PangoTextMeasurer::metrics(const Font& font) {
   auto description = describe(font);
   GObjectPtr<PangoFont> face(pango_font_map_load_font(fontMap(), measuringContext(), description.get()));
   if (!face) return out;
-  PangoFontMetrics* m = pango_font_get_metrics(face.get(), pango_language_from_string("zh-cn"));
-  out.ascender = static_cast<double>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
-  out.descender = -static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
-  pango_font_metrics_unref(m);
+  // The extents layouts stack and draw a line of this font by.
+  const LineExtents extents = lineExtents(font);
+  out.ascender = extents.ascent;
+  out.descender = -extents.descent;
   // Layouts stack lines by ascent + descent; the face's line gap is unused.
   out.leading = 0;
   out.lineHeight = out.ascender - out.descender;

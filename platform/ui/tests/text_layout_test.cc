@@ -358,6 +358,49 @@ TEST_F(PangoLayoutTest, DrawingBreaksWhereMeasuringBreaks) {
   }
 }
 
+// A line takes its baseline from the font asked for, not from the fallback
+// face that draws its glyphs: an emoji-only line and a Latin one of the same
+// font measure alike (and as the font's metrics say), and an emoji drawn
+// alone from a line's top lands on the same rows as one drawn after Latin
+// text, on that baseline.
+TEST_F(PangoLayoutTest, FallbackGlyphsKeepTheRequestedFontsBaseline) {
+  const FontMetrics metrics = pango_.metrics(f16_);
+  for (const char* s : {"😀", "Hg", "我", "a😀"}) {
+    Context c(Size{60, 40}, 1);
+    for (const TextLayout& layout : {pango_.layout(s, f16_), c.drawText(s, Point{0, 0}, f16_, Color::blackColor())}) {
+      ASSERT_EQ(layout.lines.size(), 1u) << s;
+      EXPECT_NEAR(layout.lines[0].baseline, metrics.ascender, 1e-6) << s;
+      EXPECT_NEAR(layout.lines[0].height, metrics.lineHeight, 1e-6) << s;
+      EXPECT_NEAR(layout.size.height, metrics.lineHeight, 1e-6) << s;
+    }
+  }
+  // Ink rows of the emoji: drawn alone at x 10, and after "a" placed so the
+  // emoji starts at x 10 too.
+  const double aWidth = pango_.advance("a", f16_);
+  auto inkRows = [&](const char* s, double x) {
+    Context c(Size{60, 40}, 1);
+    c.drawText(s, Point{x, 0}, f16_, Color::blackColor());
+    const Image image = c.makeImage();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+      for (int px = 10; px < image.pixelWidth(); ++px) {
+        if (image.pixelAt(px, y).alpha == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    return std::pair{top, bottom};
+  };
+  const auto alone = inkRows("😀", 10);
+  const auto afterLatin = inkRows("a😀", 10 - aWidth);
+  ASSERT_GE(alone.first, 0);
+  EXPECT_EQ(alone, afterLatin);
+  // The glyph sits on the baseline: its ink ends near it, within the descent.
+  EXPECT_GE(alone.second + 1, metrics.ascender - 2);
+  EXPECT_LE(alone.second, metrics.ascender - metrics.descender);
+}
+
 // Under another measurer drawing still places every grapheme where that
 // measurer's layout (and so hit testing) puts it: fake "i"s are 10 wide at
 // size 20, real ones about half that, so a Pango-placed line would leave the
