@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/folder_layout.h"
+#include "foundation/localized_strings.h"
+#include "foundation/uvarlo_config.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/media/ui/image_picker.h"
@@ -34,6 +36,17 @@ class AppDelegateTest : public SessionPeerTest {
     SessionPeerTest::SetUp();
     // The VESK first-run overlay has been seen, unless a test asks for it.
     platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
+  }
+
+  // Types the pair into the login screen and taps its button.
+  void tapLogin(VESKLoginViewController& screen, const std::string& account, const std::string& password) {
+    screen.accountField().setText(account);
+    screen.passwordField().setText(password);
+    ASSERT_TRUE(driver_.tap(screen.loginButton()));
+  }
+  bool waitMainScreen() {
+    return platform::VirtualTime::runUntil(
+        [&] { return dynamic_cast<conversations::mainViewController*>(shownScreen()) != nullptr; }, 60);
   }
 
   ui::ViewController* shownScreen() {
@@ -98,16 +111,13 @@ TEST_F(AppDelegateTest, LoginScreenLogsInAgainstThePeerOrSaysWhy) {
   auto* screen = dynamic_cast<VESKLoginViewController*>(shownScreen());
   ASSERT_NE(screen, nullptr);
 
-  screen->accountField().setText(" Alice ");
-  screen->passwordField().setText("wrong");
-  ASSERT_TRUE(driver_.tap(screen->loginButton()));
+  ASSERT_NO_FATAL_FAILURE(tapLogin(*screen, " Alice ", "wrong"));
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !ui::visibleDialogs().empty(); }, 60));
   EXPECT_EQ(topAlert().substr(0, topAlert().find('/')), "登录失败");
   dismissDialogs();
 
-  screen->passwordField().setText("alice-pass-16byt");
-  ASSERT_TRUE(driver_.tap(screen->loginButton()));
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return dynamic_cast<conversations::mainViewController*>(shownScreen()) != nullptr; }, 60));
+  ASSERT_NO_FATAL_FAILURE(tapLogin(*screen, " Alice ", "alice-pass-16byt"));
+  ASSERT_TRUE(waitMainScreen());
   EXPECT_TRUE(ui::visibleDialogs().empty());
   EXPECT_EQ(UD::getUserAccount(), "alice");
   EXPECT_FALSE(foundation::KVRLoadingView::currentIndicator()->isBlockingTouches());
@@ -115,6 +125,42 @@ TEST_F(AppDelegateTest, LoginScreenLogsInAgainstThePeerOrSaysWhy) {
   ASSERT_TRUE(kept.ok());
   EXPECT_EQ(std::string(kept.value.begin(), kept.value.end()), "alice-pass-16byt");
   ASSERT_TRUE(waitReady());
+}
+
+TEST_F(AppDelegateTest, MainScreenWatermarkNamesTheAccountLoggedInOnTheLoginScreen) {
+  // The shipped build's firm setting, and its account kept the secure way.
+  platform::AppHome::setBundleRoot(foundation::testing::resourcesRoot());
+  const std::string firm = foundation::StringUtil::infoString(conversations::kWaterMarkFirmKey);
+  ASSERT_FALSE(firm.empty());
+  const std::string root = home_.base() + "/main-firm";
+  foundation::testing::writePlist(root + "/Info.plist", platform::Dictionary{{"AppBundleName", "VESKBundle"},
+                                                                             {conversations::kWaterMarkFirmKey, firm}});
+  ASSERT_TRUE(platform::copyItem(bundle_, root + "/VESKBundle.bundle").isOk());
+  platform::AppHome::setBundleRoot(root);
+  struct SecureAccount {
+    SecureAccount() { foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true); }
+    ~SecureAccount() { foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false); }
+  } secure;
+
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  auto* screen = dynamic_cast<VESKLoginViewController*>(shownScreen());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NO_FATAL_FAILURE(tapLogin(*screen, " Alice ", "alice-pass-16byt"));
+  ASSERT_TRUE(waitMainScreen());
+  ASSERT_TRUE(waitReady());
+  driver_.settle();
+
+  int labels = 0;
+  for (const auto& v : delegate_->window()->subviews()) {
+    if (v->tag() != conversations::kMainWatermarkTag) continue;
+    ++labels;
+    auto* label = dynamic_cast<ui::Label*>(v.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().rfind(firm + "\n持有人:alice\n", 0), 0u) << label->text();
+  }
+  EXPECT_EQ(labels, 4);
 }
 
 TEST_F(AppDelegateTest, GuidePagesAreReadFromTheFolderTheDownloadWritesTo) {
