@@ -157,9 +157,24 @@ void talkSessionViewController::viewWillAppear(bool) {
         const int cmd = event->cmdId();
         if (cmd != store::kNewConvRecordAdded && cmd != store::kNewConvAnnounced && cmd != store::kNewConvLastRecord)
           return;
-        platform::mainQueue().async([self, conv = event->info()->stringForKey("conv_id")] {
+        const std::string conv = event->info()->stringForKey("conv_id");
+        auto noted = self.lock();
+        if (!noted || conv.empty()) return;
+        {
+          std::lock_guard lock(noted->changedMu_);
+          const bool queued = !noted->changedConvs_.empty();
+          noted->changedConvs_.insert(conv);
+          if (queued) return;
+        }
+        platform::mainQueue().async([self] {
           auto screen = self.lock();
-          if (!screen || conv.empty() || conv != screen->convId || !screen->list_ || !screen->list_->window()) return;
+          if (!screen) return;
+          std::set<std::string> changed;
+          {
+            std::lock_guard lock(screen->changedMu_);
+            changed.swap(screen->changedConvs_);
+          }
+          if (!changed.contains(screen->convId) || !screen->list_ || !screen->list_->window()) return;
           screen->loadRecentRecords();
           screen->showRecords();
         });
@@ -168,6 +183,12 @@ void talkSessionViewController::viewWillAppear(bool) {
 
 void talkSessionViewController::viewWillDisappear(bool) {
   platform::NotificationCenter::defaultCenter().removeObserver(&list_);
+  forgetChangedConvs();
+}
+
+void talkSessionViewController::forgetChangedConvs() {
+  std::lock_guard lock(changedMu_);
+  changedConvs_.clear();
 }
 
 void talkSessionViewController::viewDidAppear(bool) {
@@ -457,6 +478,7 @@ void talkSessionViewController::resetForTesting() {
   fileUploader_ = nullptr;
   platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
   textsAwaitingGroup_.clear();
+  forgetChangedConvs();
 }
 
 }  // namespace chat

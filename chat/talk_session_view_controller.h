@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,12 @@ class talkSessionViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::Label> line_;
   std::shared_ptr<platform::ui::Label> title_;
   std::shared_ptr<platform::ui::ScrollView> list_;
+  // Conversations the store changed since the queued re-read was posted: a
+  // burst of stored records (an offline batch) costs the shown chat one
+  // re-read on the main queue, not one each. Filled from the store's threads.
+  std::mutex changedMu_;
+  std::set<std::string> changedConvs_;
+  void forgetChangedConvs();
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
   void groupCreationAnswered(const platform::Notification& n);
