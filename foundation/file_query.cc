@@ -102,6 +102,7 @@ std::string getPicMsgUrlByMsgBody(std::string_view body) {
 }
 
 std::string getPicNameByPicUrl(std::string_view fileKey) { return std::string(fileKey) + ".png"; }
+std::string getSmallPicNameByPicUrl(std::string_view fileKey) { return "small" + getPicNameByPicUrl(fileKey); }
 
 std::string getLongMsgNameByKey(std::string_view fileKey) {
   const std::string plain = std::string(fileKey) + ".txt";

@@ -43,6 +43,10 @@ std::string getKeyStrOfPicUrl(std::string_view url);
 // body comes back unchanged.
 std::string getPicMsgUrlByMsgBody(std::string_view body);
 std::string getPicNameByPicUrl(std::string_view fileKey);      // "<key>.png"
+// The thumbnail beside it: "small<key>.png". Both are outside names still,
+// for platform::safeOutsideChild; the chat reads and the store deletes
+// under them.
+std::string getSmallPicNameByPicUrl(std::string_view fileKey);
 std::string getVideoNameByVideoUrl(std::string_view fileKey);  // "<key>.mp4"
 std::string getAudioNameByAudioUrl(std::string_view fileKey);  // "<key>.amr"
 // The local name of a long message's text: "<key>.txt" when that is already

@@ -449,10 +449,11 @@ std::vector<std::string> ConvDAO::deletableMsgFiles(const Dictionary& row) {
   const std::string body = row["msg_body"].stringValue();
   switch (type) {
     case kMsgTypePic:
-      if (isPlainName(body) && canDeleteFile(row)) {
-        names.push_back(body + ".png");
-        foundation::LogUtil::debug("delete smallfile small" + body + ".png");
-        names.push_back("small" + body + ".png");
+      // Under the names the chat reads them by; removeMsgFiles sanitises.
+      if (!body.empty() && canDeleteFile(row)) {
+        names.push_back(foundation::StringUtil::getPicNameByPicUrl(body));
+        names.push_back(foundation::StringUtil::getSmallPicNameByPicUrl(body));
+        foundation::LogUtil::debug("delete smallfile " + names.back());
       }
       break;
     case kMsgTypeRecord:

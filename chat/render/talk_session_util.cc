@@ -219,7 +219,7 @@ std::string talkSessionUtil::getSmallPicPath(const store::ConvRecord& record) {
     return record.file_name.empty() ? "" : receivedFilePath(kSmallPrefix + record.file_name);
   }
   if (record.msg_body.empty()) return "";
-  return receivedFilePath(kSmallPrefix + foundation::StringUtil::getPicNameByPicUrl(record.msg_body));
+  return receivedFilePath(foundation::StringUtil::getSmallPicNameByPicUrl(record.msg_body));
 }
 
 std::string talkSessionUtil::getAudioPath(const store::ConvRecord& record) {

@@ -4,6 +4,7 @@
 
 #include "foundation/conn_events.h"
 #include "foundation/file_query.h"
+#include "platform/files.h"
 #include "platform/runloop.h"
 #include "platform/thread.h"
 #include "store/record_deletion.h"
@@ -199,6 +200,29 @@ TEST_F(ConvStoreTest, AForwardedPictureKeepsItsFileUntilTheLastCopyGoes) {
   dao().deleteOneMsg((*b)["msg_id"].stringValue());
   EXPECT_FALSE(platform::pathExists(folder + "/pic.png"));
   EXPECT_FALSE(platform::pathExists(folder + "/smallpic.png"));
+}
+
+TEST_F(ConvStoreTest, APictureGoesWithItsMessageWhateverItsBody) {
+  addConv("2002", kConvSingle);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  // Bodies that are no plain name: the chat reads their pictures under the
+  // sanitised outside name, and the deletion must find them there.
+  int origin = 600;
+  for (const char* body : {"a..b", "..", "a/b", "dir\\key", "/abs"}) {
+    std::vector<std::string> kept;
+    for (const std::string& name : {foundation::StringUtil::getPicNameByPicUrl(body),
+                                    foundation::StringUtil::getSmallPicNameByPicUrl(body)}) {
+      auto path = platform::safeOutsideChild(folder, name);
+      ASSERT_TRUE(path.ok()) << body;
+      ASSERT_TRUE(platform::atomicWrite(*path, std::string("p")).isOk());
+      kept.push_back(*path);
+    }
+    auto stored = dao().addConvRecord_temp(msg("2002", 2002, std::to_string(++origin), "200", body, kMsgTypePic));
+    ASSERT_TRUE(stored);
+    dao().deleteOneMsg((*stored)["msg_id"].stringValue());
+    for (const std::string& path : kept) EXPECT_FALSE(platform::pathExists(path)) << body << " " << path;
+  }
 }
 
 TEST_F(ConvStoreTest, ALongMessagesTextGoesUnderTheNameItWasKeptUnder) {
