@@ -394,13 +394,7 @@ std::int32_t MassDAO::getUnReadNumByEmpId(std::int32_t empId, std::int64_t msgId
 void MassDAO::createSingleConversation(std::int32_t empId) {
   auto& dao = store::uVarloDAO::getDatabase();
   const std::string convId = std::to_string(empId);
-  if (dao.searchConversationBy(convId)) return;
-  dao.addConversation({Dictionary{{"conv_id", convId},
-                                  {"conv_type", "0"},
-                                  {"conv_title", dao.getEmpNameByEmpId(convId)},
-                                  {"recv_flag", "0"},
-                                  {"create_emp_id", std::to_string(ownId())},
-                                  {"create_time", massNow()}}});
+  if (!dao.addSingleConversationIfMissing(convId, std::nullopt, ownId(), massNow())) return;
   dao.getUserInfoAndDownloadLogo(convId);
   showNewestRecordOf(convId);
 }
@@ -488,16 +482,9 @@ bool MassDAO::mergeMassMessageToSingleConv(const store::Conversation& conv) {
     }
   }
   auto& dao = store::uVarloDAO::getDatabase();
-  if (!dao.searchConversationBy(sender)) {
-    std::string title = conv.emp ? conv.emp->emp_name().value_or("") : "";
-    if (title.empty()) title = dao.getEmpNameByEmpId(sender);
-    dao.addConversation({Dictionary{{"conv_id", sender},
-                                    {"conv_type", "0"},
-                                    {"conv_title", title},
-                                    {"recv_flag", "0"},
-                                    {"create_emp_id", sender},
-                                    {"create_time", std::to_string(now)}}});
-  }
+  std::optional<std::string> title = conv.emp ? conv.emp->emp_name() : std::nullopt;
+  if (title && title->empty()) title.reset();  // then the org's name for the sender
+  dao.addSingleConversationIfMissing(sender, title, platform::intValueOf(sender), std::to_string(now));
   showNewestRecordOf(sender);
   return true;
 }

@@ -220,12 +220,7 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
     const std::string partnerId = std::to_string(partner);
     const std::string title = dao.getEmpNameByEmpId(partnerId);
     if (title == partnerId) debug("单聊用户不存在，需要主动获取用户资料");
-    dao.addConversation({Dictionary{{"conv_id", convId},
-                                    {"conv_type", "0"},
-                                    {"conv_title", title},
-                                    {"recv_flag", "0"},
-                                    {"create_emp_id", std::to_string(n.senderId)},
-                                    {"create_time", conn_.getSCurrentTime()}}});
+    dao.addSingleConversation(convId, title, n.senderId, conn_.getSCurrentTime());
     if (auto created = incomingHooks().singleConversationCreated) created(convId, n.msgTime);
     return convId;
   }

@@ -168,13 +168,10 @@ void talkSessionUtil2::createConversation(std::int32_t convType, const std::stri
 
 void talkSessionUtil2::createSingleConversation(const std::string& convId, const std::string& title) {
   auto& dao = store::uVarloDAO::getDatabase();
-  if (dao.searchConversationBy(convId)) return;
-  dao.addConversation(Array{Dictionary{{"conv_id", convId},
-                                       {"conv_type", "0"},
-                                       {"conv_title", title},
-                                       {"recv_flag", "0"},
-                                       {"create_emp_id", userIdText()},
-                                       {"create_time", connection::conn::getConn().getSCurrentTime()}}});
+  if (!dao.addSingleConversationIfMissing(convId, title, platform::intValueOf(userIdText()),
+                                          connection::conn::getConn().getSCurrentTime())) {
+    return;
+  }
   // The partner's details: a private chat's id names the partner after "m_".
   dao.getUserInfoAndDownloadLogo(connection::private_chat::isRaZevuConv(convId)
                                      ? connection::private_chat::getEmpIdWithRaZevuConvId(convId)

@@ -130,6 +130,14 @@ class ConvDAO : public virtual uVarlo {
   // is logged and skipped. A single chat gets its partner as member. Posts
   // nothing.
   void addConversation(const platform::Array& convs);
+  // The one-to-one chat row every road makes for a partner it meets first
+  // (type single, recv_flag 0, no last message), with its member. Posts nothing.
+  void addSingleConversation(const std::string& convId, const std::string& title, std::int32_t createEmpId,
+                             const std::string& createTime);
+  // addSingleConversation unless convId is stored; true when it was added. No
+  // title takes the partner's name (the id after "m_" for a private chat).
+  bool addSingleConversationIfMissing(const std::string& convId, const std::optional<std::string>& title,
+                                      std::int32_t createEmpId, const std::string& createTime);
   // Sets conv_title, create_emp_id, create_time; posts 3.
   void updateConversation(const std::string& convId, const platform::Dictionary& values);
   // Kind 0: title (posts 5); otherwise the remark.

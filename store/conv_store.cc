@@ -33,6 +33,11 @@ std::string lastBodyOf(std::int32_t msgType, const std::string& body, const std:
   return msgType == kMsgTypeFile || msgType == kMsgTypeLongMsg ? fileName : body;
 }
 
+// A one-to-one chat is keyed by the partner's id; a private one by "m_" and the id.
+std::string singlePartnerOf(const std::string& convId) {
+  return convId.rfind("m_", 0) == 0 ? convId.substr(2) : convId;
+}
+
 }  // namespace conv_dao_detail
 
 ConvDAO::ConvDAO() = default;
@@ -98,10 +103,28 @@ void ConvDAO::addConversation(const platform::Array& convs) {
       // An existing id is refused by the key; the member step still runs.
     }
     if (type == kConvSingle) {
-      const std::string partner = convId.rfind("m_", 0) == 0 ? convId.substr(2) : convId;
-      addConvEmp({Dictionary{{"conv_id", convId}, {"emp_id", Value(partner).intValue()}, {"is_admin", 0}}});
+      const std::int32_t partner = Value(conv_dao_detail::singlePartnerOf(convId)).intValue();
+      addConvEmp({Dictionary{{"conv_id", convId}, {"emp_id", partner}, {"is_admin", 0}}});
     }
   }
+}
+
+void ConvDAO::addSingleConversation(const std::string& convId, const std::string& title, std::int32_t createEmpId,
+                                    const std::string& createTime) {
+  addConversation({Dictionary{{"conv_id", convId},
+                              {"conv_type", static_cast<int>(kConvSingle)},
+                              {"conv_title", title},
+                              {"recv_flag", 0},
+                              {"create_emp_id", createEmpId},
+                              {"create_time", createTime}}});
+}
+
+bool ConvDAO::addSingleConversationIfMissing(const std::string& convId, const std::optional<std::string>& title,
+                                             std::int32_t createEmpId, const std::string& createTime) {
+  if (searchConversationBy(convId)) return false;
+  addSingleConversation(convId, title ? *title : getEmpNameByEmpId(conv_dao_detail::singlePartnerOf(convId)),
+                        createEmpId, createTime);
+  return true;
 }
 
 void ConvDAO::updateConversation(const std::string& convId, const Dictionary& values) {
@@ -255,8 +278,7 @@ std::shared_ptr<Conversation> ConvDAO::getConversationByDicData(const Dictionary
     const auto bar = conv->conv_id.find('|');
     if (bar != std::string::npos) partner = Value(conv->conv_id.substr(bar + 1)).intValue();
   } else if (conv->conv_type == kConvSingle) {
-    const std::string id = conv->conv_id.rfind("m_", 0) == 0 ? conv->conv_id.substr(2) : conv->conv_id;
-    partner = Value(id).intValue();
+    partner = Value(conv_dao_detail::singlePartnerOf(conv->conv_id)).intValue();
   }
   if (partner) {
     auto emp = std::make_shared<Emp>();

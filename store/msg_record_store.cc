@@ -106,14 +106,7 @@ void ConvDAO::addGreetingRecord(const std::string& convId, const std::string& ti
                                 bool unread) {
   auto services = connServices();
   const std::string now = std::to_string(services->getCurrentTime());
-  if (!searchConversationBy(convId)) {
-    addConversation(platform::Array{Dictionary{{"conv_id", convId},
-                                               {"conv_type", static_cast<int>(kConvSingle)},
-                                               {"conv_title", title},
-                                               {"recv_flag", 0},
-                                               {"create_emp_id", platform::intValueOf(services->userId())},
-                                               {"create_time", now}}});
-  }
+  addSingleConversationIfMissing(convId, title, platform::intValueOf(services->userId()), now);
   addConvRecord(platform::Array{Dictionary{{"conv_id", convId},
                                            {"emp_id", convId},
                                            {"msg_type", "0"},

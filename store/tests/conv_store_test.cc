@@ -233,5 +233,20 @@ TEST_F(ConvStoreTest, ASingleChatsRowCarriesItsPartnersListFields) {
   EXPECT_EQ(listed->emp->empNameEng, "Zhang Wei");
   EXPECT_EQ(listed->emp->empCode.get(), "zhangwei");
 }
+
+TEST_F(ConvStoreTest, AMissingSingleChatIsAddedOnceUnderItsPartnersName) {
+  ASSERT_EQ(raw->exec("INSERT INTO employee(emp_id,emp_name,emp_name_eng) VALUES(2004,'Dee','Dee')"), "");
+  // No title given: a private chat's row is named after the id behind "m_".
+  EXPECT_TRUE(dao().addSingleConversationIfMissing("m_2004", std::nullopt, 1001, "300"));
+  EXPECT_FALSE(dao().addSingleConversationIfMissing("m_2004", std::string("Other"), 2004, "400"));
+  auto row = dao().searchConversationBy("m_2004");
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)["conv_title"].stringValue(), "Dee");
+  EXPECT_EQ((*row)["conv_type"].intValue(), kConvSingle);
+  EXPECT_EQ((*row)["recv_flag"].intValue(), 0);
+  EXPECT_EQ((*row)["create_emp_id"].intValue(), 1001);
+  EXPECT_EQ((*row)["create_time"].stringValue(), "300");
+  EXPECT_TRUE(dao().isExistInConvWithEmpId(2004, "m_2004"));
+}
 }  // namespace
 }  // namespace store
