@@ -453,8 +453,11 @@ std::vector<std::string> ConvDAO::deletableMsgFiles(const Dictionary& row) {
       names.push_back(row["file_name"].stringValue());
       break;
     case kMsgTypeFile:
-      // Kept under its file name joined with the body's token.
-      if (canDeleteFile(row)) names.push_back(receivedFileNameOf(row["file_name"].stringValue(), body));
+      // Kept under its file name joined with the body's token; without a
+      // file name the chat names no file, so none goes.
+      if (const std::string fileName = row["file_name"].stringValue(); !fileName.empty() && canDeleteFile(row)) {
+        names.push_back(receivedFileNameOf(fileName, body));
+      }
       break;
     case kMsgTypeLongMsg:
       // Under the name the download kept it (a digest for an unsafe key).

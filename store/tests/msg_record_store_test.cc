@@ -225,6 +225,19 @@ TEST_F(ConvStoreTest, APictureGoesWithItsMessageWhateverItsBody) {
   }
 }
 
+TEST_F(ConvStoreTest, AFileMessageWithoutAFileNameRemovesNoOtherFile) {
+  addConv("2002", kConvSingle);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  // "_tok" is what the token alone would make; the chat names no file here.
+  const std::string other = folder + "/" + receivedFileNameOf("", "tok_1");
+  ASSERT_TRUE(platform::atomicWrite(other, std::string("f")).isOk());
+  auto stored = dao().addConvRecord_temp(msg("2002", 2002, "700", "200", "tok_1", kMsgTypeFile));
+  ASSERT_TRUE(stored);
+  dao().deleteOneMsg((*stored)["msg_id"].stringValue());
+  EXPECT_TRUE(platform::pathExists(other));
+}
+
 TEST_F(ConvStoreTest, ALongMessagesTextGoesUnderTheNameItWasKeptUnder) {
   addConv("2002", kConvSingle);
   const std::string folder = foundation::StringUtil::newRcvFilePath();
