@@ -22,8 +22,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
@@ -31,10 +33,16 @@
 #include "store/conv_record.h"
 
 namespace platform::ui {
+class Font;
+class Label;
+class TableViewCell;
+class TextView;
 class View;
 }
 
 namespace chat {
+
+class ParentMsgCell;
 
 // The models a JSON text body attaches to its record (as object values of
 // locationModel and cloudFileModel).
@@ -153,6 +161,106 @@ class talkSessionUtil {
   static double getVideoDuration(const std::string& path);
   // "mm:ss" under an hour (and not zero), else "hh:mm:ss"; days are dropped.
   static std::string lessSecondToDay(std::int64_t seconds);
+
+  // ---- row heights ----
+  // Heights come from these formulas and the installed text measurer, never
+  // from drawn views. getMsgBodyHeight stores the body size (msgSize) and,
+  // for pictures, files and locations, the picture to show (imageDisplay,
+  // a platform::ui::Image object: getImageDisplay reads it); the cell is
+  // configured from them, so a row's height is asked before its cell.
+  static double getMsgBodyHeight(store::ConvRecord& record);
+  // 0 unless isTimeDisplay: the time text's height in system 12, + 14.
+  static double getTimeHeight(const store::ConvRecord& record);
+  // 0 unless a receipt or read-confirm record (and not an opened private
+  // one): the receipt tip's height in system 14, + 6.
+  static double getReceiptTipsHeight(const store::ConvRecord& record);
+  // Body sizes, one per kind; each stores msgSize.
+  static void getTextMsgSize(store::ConvRecord& record);
+  static void getPicMsgSize(store::ConvRecord& record);
+  static void getRobotPicSize(store::ConvRecord& record);
+  static void getAudioMsgSize(store::ConvRecord& record);
+  static void getVideoMsgSize(store::ConvRecord& record);
+  static void getFileMsgSize(store::ConvRecord& record);
+  static void getclounfileMsgSize(store::ConvRecord& record);
+  static void getLocationMsgSize(store::ConvRecord& record);
+  static void getLongMsgSize(store::ConvRecord& record);
+  static void getGroupInfoSize(store::ConvRecord& record);
+  static void getImgtxtMsgSize(store::ConvRecord& record);
+  static void getWikiMsgSize(store::ConvRecord& record);
+  static void getRedPicketMsgSize(store::ConvRecord& record);
+  // The text width limit: screen width − 40 for a mass record, − 111
+  // otherwise.
+  static double getTextMaxWidth(const store::ConvRecord& record);
+  // The text wrapped (word wrap) at maxWidth: (min(maxWidth, width), height),
+  // not rounded.
+  static platform::ui::Size getSizeOfTextMsg(std::string_view text, const platform::ui::Font& font, double maxWidth);
+  // The height an input box needs for all its text, whole points.
+  static double measureHeightOfUITextView(const platform::ui::TextView& view);
+  // The picture stored by the size functions; a null image when none.
+  static platform::ui::Image getImageDisplay(const store::ConvRecord& record);
+  static void setImageDisplay(store::ConvRecord& record, platform::ui::Image image);
+  // The generic cell ("chatCell") of the lists outside the chat: a
+  // ParentMsgCell holding every body view at once (no check mark, no
+  // countdown).
+  static std::shared_ptr<ParentMsgCell> tableViewCellWithReuseIdentifier(const std::string& reuseIdentifier);
+
+  // ---- cell configuration ----
+  // Fills a message cell (a ParentMsgCell or the generic "chatCell") for
+  // one record whose height, and so msgSize and imageDisplay, was computed
+  // first: hides every view, then time, head, body with its bubble, status
+  // area. Views are found by tag (chat/render/parent_msg_cell.h); a missing
+  // one is skipped. The caller then decides from the send and download
+  // states which of the failure mark and the spinner show.
+  static void configureCell(platform::ui::TableViewCell& cell, store::ConvRecord& record);
+  // Hides every subview, recursively, but spinners and the voice wave
+  // (left as they are) and the progress views (made transparent, kept
+  // shown).
+  static void hideView(platform::ui::View& view);
+  static void configureTime(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureHead(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureMsgBody(platform::ui::TableViewCell& cell, store::ConvRecord& record);
+  static void configureStatus(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureReceiptTips(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // Alpha 0 / alpha 1.
+  static void hideProgressView(platform::ui::View& view);
+  static void displayProgressView(platform::ui::View& view);
+  // Grey 51 received, white sent.
+  static void setTextMsgColor(platform::ui::Label& label, const store::ConvRecord& record);
+  static platform::ui::Color getReceiptTipsColorOfActive();
+  static platform::ui::Color getReceiptTipsColorOfInActive();
+  static platform::ui::Color getBgColorOfModifyGroupNameButton();
+  static platform::ui::Color getBgColorOfReceiptModelColor();
+  static platform::ui::Color getHLBgColorOfReceiptModelColor();
+
+  // Bodies by kind: each shows its tagged views inside the body container
+  // and sizes them from msgSize.
+  static void configureTextMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureLongMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureAudioMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configurePicMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // Extracts the first frame once per record (kept in imageDisplay) and
+  // stores the length in videoSeconds.
+  static void configureVideoMsg(platform::ui::TableViewCell& cell, store::ConvRecord& record);
+  static void configureLocationMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureFileMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // Places the file body (310) and its inner frame (320) for the padding
+  // and body size in `messageFrame` (px, py, w, h).
+  static void adjustNewFileMsgCell(platform::ui::TableViewCell& cell, const platform::ui::Rect& messageFrame,
+                                   const store::ConvRecord& record);
+  // The transfer state text (316) and action button (318) of a file row;
+  // called again by the transfer code whenever a state changes. Always the
+  // resumable rules.
+  static void configureFileDownOrUpLoadSateLabelCell(platform::ui::TableViewCell& cell,
+                                                     const store::ConvRecord& record);
+  static void configureFileResumeDownOrUpLoadSateLabelCell(platform::ui::TableViewCell& cell,
+                                                           const store::ConvRecord& record);
+  // Plain transfers: text only.
+  static void configureFileUnResumeDownOrUpLoadSateLabelCell(platform::ui::TableViewCell& cell,
+                                                             const store::ConvRecord& record);
+  // A new image-text list (1000) replaces any left from an earlier record.
+  static void configureImgtxtMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureWikiMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureGroupInfo(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
 };
 
 }  // namespace chat

@@ -1,0 +1,112 @@
+#include "chat/render/parent_msg_cell.h"
+
+#include <memory>
+
+#include "foundation/ui/resource_images_ui.h"
+#include "foundation/ui/user_display_util.h"
+#include "platform/ui/button.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+
+namespace chat {
+
+ParentMsgCell::ParentMsgCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
+
+namespace {
+
+template <typename V>
+std::shared_ptr<V> tagged(int tag) {
+  auto view = std::make_shared<V>();
+  view->setTag(tag);
+  return view;
+}
+
+}  // namespace
+
+void ParentMsgCell::addCommonView(ui::TableViewCell& cell) {
+  using foundation::StringUtil::getImageByResName;
+  cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  cell.setOpaque(true);
+  ui::View& content = cell.contentView();
+
+  auto dateBadge = tagged<ui::ImageView>(msgtag::kDateBadge);
+  auto dateText = tagged<ui::Label>(msgtag::kDateText);
+  dateText->setBackgroundColor(ui::Color::grey(0.8, 0));
+  dateText->setFont(ui::Font::systemFont(12));
+  dateText->setTextAlignment(ui::TextAlignment::Center);
+  dateText->setTextColor(ui::Color::whiteColor());
+  dateBadge->addSubview(dateText);
+  content.addSubview(dateBadge);
+
+  std::shared_ptr<ui::ImageView> head = foundation::UserDisplayUtil::getUserChatLogoView();
+  head->setTag(msgtag::kHead);
+  head->setUserInteractionEnabled(true);
+  const ui::Size headSize = head->frame().size;
+  auto name = tagged<ui::Label>(msgtag::kName);
+  name->setFrame(ui::Rect(headSize.width + 11 + 5, -3, 200, 20));
+  name->setHidden(true);
+  name->setBackgroundColor(ui::Color::clearColor());
+  name->setFont(ui::Font::systemFont(12.5));
+  name->setTextAlignment(ui::TextAlignment::Left);
+  head->addSubview(name);
+  auto check = tagged<ui::Button>(msgtag::kCheckMark);
+  check->setFrame(ui::Rect(0, (headSize.height - 30) / 2, 30, 30));
+  check->setUserInteractionEnabled(false);
+  head->addSubview(check);
+  content.addSubview(head);
+
+  auto sndBubble = tagged<ui::ImageView>(msgtag::kSndBubble);
+  sndBubble->setUserInteractionEnabled(true);
+  content.addSubview(sndBubble);
+  auto rcvBubble = tagged<ui::ImageView>(msgtag::kRcvBubble);
+  rcvBubble->setUserInteractionEnabled(true);
+  content.addSubview(rcvBubble);
+
+  auto body = tagged<ui::View>(msgtag::kBody);
+  body->setUserInteractionEnabled(true);
+  content.addSubview(body);
+
+  auto tip = tagged<ui::ImageView>(msgtag::kReceiptTip);
+  auto tipText = tagged<ui::Label>(msgtag::kReceiptTipText);
+  tipText->setTextAlignment(ui::TextAlignment::Center);
+  tipText->setBackgroundColor(ui::Color::clearColor());
+  tipText->setFont(ui::Font::systemFont(14));
+  tipText->setTextColor(ui::Color::whiteColor());
+  tip->addSubview(tipText);
+  content.addSubview(tip);
+
+  auto status = tagged<ui::View>(msgtag::kStatus);
+  auto fail = std::make_shared<ui::ImageView>(getImageByResName("send_fail.png"));
+  fail->setTag(msgtag::kFailMark);
+  fail->setHidden(true);
+  status->addSubview(fail);
+  auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+  spinner->setTag(msgtag::kSpinner);
+  status->addSubview(spinner);
+  auto newMark = std::make_shared<ui::ImageView>(getImageByResName("new_msg_icon.png"));
+  newMark->setTag(msgtag::kNewMark);
+  newMark->setFrame(ui::Rect(10, 16, 8, 8));
+  newMark->setHidden(true);
+  status->addSubview(newMark);
+  auto countdown = tagged<ui::Label>(msgtag::kCountdown);
+  countdown->setFrame(ui::Rect(0, 0, 30, 20));
+  countdown->setFont(ui::Font::systemFont(11));
+  countdown->setTextColor(ui::Color::blueColor());
+  countdown->setBackgroundColor(ui::Color::clearColor());
+  status->addSubview(countdown);
+  content.addSubview(status);
+}
+
+void ParentMsgCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  ui::View& content = contentView();
+  const ui::Rect f = content.frame();
+  content.setFrame(ui::Rect(10, f.origin.y, frame().size.width - 20, f.size.height));
+}
+
+void ParentMsgCell::configureOwnBody(store::ConvRecord&) {}
+void ParentMsgCell::configureRobotPicCell(store::ConvRecord&) {}
+
+}  // namespace chat
