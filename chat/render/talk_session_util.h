@@ -34,6 +34,8 @@
 
 namespace platform::ui {
 class Font;
+class Label;
+class TableViewCell;
 class TextView;
 class View;
 }
@@ -201,6 +203,64 @@ class talkSessionUtil {
   // ParentMsgCell holding every body view at once (no check mark, no
   // countdown).
   static std::shared_ptr<ParentMsgCell> tableViewCellWithReuseIdentifier(const std::string& reuseIdentifier);
+
+  // ---- cell configuration ----
+  // Fills a message cell (a ParentMsgCell or the generic "chatCell") for
+  // one record whose height, and so msgSize and imageDisplay, was computed
+  // first: hides every view, then time, head, body with its bubble, status
+  // area. Views are found by tag (chat/render/parent_msg_cell.h); a missing
+  // one is skipped. The caller then decides from the send and download
+  // states which of the failure mark and the spinner show.
+  static void configureCell(platform::ui::TableViewCell& cell, store::ConvRecord& record);
+  // Hides every subview, recursively, but spinners and the voice wave
+  // (left as they are) and the progress views (made transparent, kept
+  // shown).
+  static void hideView(platform::ui::View& view);
+  static void configureTime(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureHead(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureMsgBody(platform::ui::TableViewCell& cell, store::ConvRecord& record);
+  static void configureStatus(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureReceiptTips(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // Alpha 0 / alpha 1.
+  static void hideProgressView(platform::ui::View& view);
+  static void displayProgressView(platform::ui::View& view);
+  // Grey 51 received, white sent.
+  static void setTextMsgColor(platform::ui::Label& label, const store::ConvRecord& record);
+  static platform::ui::Color getReceiptTipsColorOfActive();
+  static platform::ui::Color getReceiptTipsColorOfInActive();
+  static platform::ui::Color getBgColorOfModifyGroupNameButton();
+  static platform::ui::Color getBgColorOfReceiptModelColor();
+  static platform::ui::Color getHLBgColorOfReceiptModelColor();
+
+  // Bodies by kind: each shows its tagged views inside the body container
+  // and sizes them from msgSize.
+  static void configureTextMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureLongMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureAudioMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configurePicMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // Extracts the first frame once per record (kept in imageDisplay) and
+  // stores the length in videoSeconds.
+  static void configureVideoMsg(platform::ui::TableViewCell& cell, store::ConvRecord& record);
+  static void configureLocationMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureFileMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // Places the file body (310) and its inner frame (320) for the padding
+  // and body size in `messageFrame` (px, py, w, h).
+  static void adjustNewFileMsgCell(platform::ui::TableViewCell& cell, const platform::ui::Rect& messageFrame,
+                                   const store::ConvRecord& record);
+  // The transfer state text (316) and action button (318) of a file row;
+  // called again by the transfer code whenever a state changes. Always the
+  // resumable rules.
+  static void configureFileDownOrUpLoadSateLabelCell(platform::ui::TableViewCell& cell,
+                                                     const store::ConvRecord& record);
+  static void configureFileResumeDownOrUpLoadSateLabelCell(platform::ui::TableViewCell& cell,
+                                                           const store::ConvRecord& record);
+  // Plain transfers: text only.
+  static void configureFileUnResumeDownOrUpLoadSateLabelCell(platform::ui::TableViewCell& cell,
+                                                             const store::ConvRecord& record);
+  // A new image-text list (1000) replaces any left from an earlier record.
+  static void configureImgtxtMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureWikiMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  static void configureGroupInfo(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
 };
 
 }  // namespace chat
