@@ -115,8 +115,8 @@ std::string currentTime() { return platform::format("%.0f", {platform::wallNow()
 
 std::int64_t currentMillionSecond() { return static_cast<std::int64_t>(platform::wallNow() * 1000); }
 
-std::string getDisplayFileSize(std::int32_t bytes) {
-  if (bytes < 1024) return platform::format("%dB", {bytes});
+std::string getDisplayFileSize(std::int64_t bytes) {
+  if (bytes < 1024) return platform::format("%lldB", {bytes});
   if (bytes < 1048576) return platform::format("%.2fK", {bytes / 1024.0});
   if (bytes < 1073741824) return platform::format("%.2fM", {bytes / 1048576.0});
   return platform::format("%.2fG", {bytes / 1073741824.0});

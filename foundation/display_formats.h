@@ -30,8 +30,9 @@ std::string getSinglePsMsgDate(std::int32_t time);       // "MM月dd日"
 std::string currentTime();
 // The present time in milliseconds, fraction dropped.
 std::int64_t currentMillionSecond();
-// "%dB" below 1024, then "%.2fK", "%.2fM", "%.2fG".
-std::string getDisplayFileSize(std::int32_t bytes);
+// "%dB" below 1024, then "%.2fK", "%.2fM", "%.2fG". 64-bit: files of 2 GiB
+// and more keep their size.
+std::string getDisplayFileSize(std::int64_t bytes);
 
 // The week rule of the chat and list forms: same calendar year and same
 // week of the same week-based year.

@@ -112,10 +112,12 @@ TEST_F(DisplayFormatsTest, CurrentTimeRounds) {
 }
 
 TEST(FileSizeTest, DisplaySizes) {
-  const std::pair<std::int32_t, const char*> sizes[] = {
+  const std::pair<std::int64_t, const char*> sizes[] = {
       {0, "0B"},          {1023, "1023B"},       {1024, "1.00K"},          {1536, "1.50K"},
       {1048575, "1024.00K"}, {1048576, "1.00M"}, {1073741823, "1024.00M"}, {1073741824, "1.00G"},
       {-5, "-5B"},
+      // Past 32 bits: 3 GiB and 5 GiB + 512 MiB.
+      {3221225472LL, "3.00G"}, {5905580032LL, "5.50G"},
   };
   for (const auto& [bytes, text] : sizes) EXPECT_EQ(SU::getDisplayFileSize(bytes), text) << bytes;
 }
