@@ -64,3 +64,15 @@ void ChatScreenState::setTimeDisplay(store::ConvRecord& record, std::int32_t ind
 }
 
 }  // namespace chat
+
+namespace chat {
+
+std::string ChatScreenState::getTokenFromString(const std::string& token) {
+  std::string out;
+  for (char c : token) {
+    if (c != '_') out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace chat

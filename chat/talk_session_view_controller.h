@@ -44,7 +44,6 @@ class talkSessionViewController : public platform::ui::ViewController,
 
   const char* className() const override { return "talkSessionViewController"; }
 
-  const std::string& getConvid() const { return convId; }
   // The chat stops observing its conversation's notifications.
   void removeConvNotification();
 

@@ -71,5 +71,11 @@ TEST(ChatScreenRowsTest, ATimeLineShowsMoreThan180SecondsAfterTheLastShown) {
   }
 }
 
+TEST(ChatScreenRowsTest, AForwardedTokenLosesEveryUnderscore) {
+  EXPECT_EQ(ChatScreenState::getTokenFromString("a_b_c"), "abc");
+  EXPECT_EQ(ChatScreenState::getTokenFromString("abc"), "abc");
+  EXPECT_EQ(ChatScreenState::getTokenFromString("_"), "");
+}
+
 }  // namespace
 }  // namespace chat

@@ -1,0 +1,183 @@
+// ChatMessageTable: the chat screen's message table. It is the data source
+// and delegate of the platform table (chatTableView), which measures every
+// row and builds cells only for the rows in view; it maps records to rows
+// by chat kind, builds each row's cell through the message cell factory and
+// starts the row's work (read notices, downloads, progress observers) as
+// the row is built and stops the observers when it leaves. Around the rows:
+// the store each chat kind reads, reloading a row, time stamps, adding a
+// record, acknowledgements, heads, the robot's clickable texts, the alert
+// answers, the first page and the opening at a search hit.
+//
+// Positions: in single, group and type-8 chats one section whose row 0 is
+// the loading row and row i + 1 record i; in mass and service-account chats
+// section 0 is the loading row and section i + 1 record i.
+//
+// Mass chats read the mass store and show the mass cells; service-account
+// chats are answered by the service-account rows when installed (otherwise
+// they show no records). Work handed to other features goes through
+// ChatRowWork and ChatAlertRouter (chat/chat_seams.h).
+//
+// The table works on the screen's ChatScreenState, which outlives it. Main
+// thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/chat_screen_state.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/table_view.h"
+
+namespace platform::ui {
+class GestureRecognizer;
+}
+
+namespace store {
+class uVarloDAO;
+}
+
+namespace chat {
+
+class ChatMessageTable : public platform::ui::TableViewDataSource,
+                         public platform::ui::TableViewDelegate,
+                         public platform::ui::AlertViewDelegate,
+                         public std::enable_shared_from_this<ChatMessageTable> {
+ public:
+  // What the table asks of the screen hosting it. Empty members do nothing.
+  struct Host {
+    // The hosting screen (the robot click checks whether it is on top and
+    // pops it; a head tap opens the person screen from it).
+    std::function<platform::ui::ViewController*()> screen;
+    // Sends state.audioMessage as the user's next text (sendMessage_Click).
+    std::function<void()> sendMessageClick;
+    // The resend fallbacks when the alert router has no slot for them.
+    std::function<void(const RecordPtr&)> sendForwardFileMsg;
+    std::function<void(const RecordPtr&)> prepareUploadFileWithFileRecord;
+    // Rebuilt at refresh: the navigation bar's right button and the title.
+    std::function<void()> setRightBtn;
+    std::function<void()> initTitle;
+  };
+
+  // The loading row's heights, and the mass chat's header heights.
+  static constexpr double kLoadingRowHeight = 40;
+  static constexpr double kLoadedRowHeight = 1;
+  static constexpr double kMassHeaderHeight = 30;
+  // Records shown at once when opened at a search hit, and the earlier
+  // records the search answer brings.
+  static constexpr std::size_t kSearchShownCount = 20;
+  // Tags of the views the rows address.
+  static constexpr int kTagBubble = 203;
+  static constexpr int kTagHead = 200;
+  static constexpr int kTagFailure = 301;
+  static constexpr int kTagSpinner = 302;
+  static constexpr int kTagNewMark = 303;
+  static constexpr int kTagFileProgress = 317;
+  static constexpr int kTagPicProgress = 401;
+  static constexpr int kTagUploadOverlay = 402;
+  static constexpr int kTagRobotText = 700;
+  static constexpr int kTagReceipt = 910;
+  static constexpr int kTagLocationSpinner = 1102;
+
+  explicit ChatMessageTable(ChatScreenState& state);
+  ~ChatMessageTable() override;
+
+  // Makes `table` the screen's chatTableView with this as its data source
+  // and delegate.
+  void attach(const std::shared_ptr<platform::ui::TableView>& table);
+  Host& host() { return host_; }
+  ChatScreenState& state() { return state_; }
+
+  // ---- data source and delegate ----
+  std::size_t numberOfSections(platform::ui::TableView& table) override;
+  std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
+  double heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  std::optional<double> heightForHeader(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
+                                                          platform::ui::IndexPath indexPath) override;
+  void willDisplayCell(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
+                       platform::ui::IndexPath indexPath) override;
+  void didEndDisplayingCell(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
+                            platform::ui::IndexPath indexPath) override;
+  void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+
+  // ---- store access by chat kind ----
+  RecordPtr getConvRecordByMsgId(const std::string& msgId);
+  std::int32_t getConvRecordCountBy(const std::string& convId);
+  // Always passes state.limit and state.offset.
+  std::vector<RecordPtr> getConvRecordBy(const std::string& convId);
+  std::string getLastInputMsgByConvId(const std::string& convId);
+  void updateLastInputMsgByConvId(const std::string& convId, const std::string& text);
+  void updateLastInputMsgTimeByConvId(const std::string& convId);
+  void updateSendFlagByMsgId(const std::string& msgId, std::int32_t sendFlag);
+
+  // ---- rows ----
+  // Record n - 1 prepared again, then the whole table reloaded on the main
+  // queue (callers pass the record's index plus one).
+  void reloadRow(std::int32_t n);
+  void reloadTableViewData();
+  // 60 s on a cellular network, else 30.
+  static std::int32_t getRequestTimeout();
+  // The row's sending spinner (tag 302): runs for a sent record in send
+  // state 0 or 2, stops otherwise.
+  static void processSpinnerOfCell(platform::ui::View& cell, const store::ConvRecord& record);
+
+  // ---- refresh, adding, time stamps, acknowledgements ----
+  // Rebuilds the bar; a conversation not loaded yet (needUpdateTag) empties
+  // the table at once and loads its first page 0.001 s later.
+  void refresh();
+  // The newest `limit` records, oldest first, each stamped and prepared;
+  // offset := how many older ones stay in the store.
+  void getRecordsByConvId();
+  void scrollToEnd();
+  void addOneRecord(const RecordPtr& record, bool scrollToEnd);
+  // The server acknowledged a sent message (status "0": sent).
+  void updateStatus(const std::string& msgId, const std::string& status);
+
+  // ---- heads ----
+  // A new cell's head picture (tag 200): a tap opens the sender's person
+  // screen (toggles the selection in multi-select mode); a press of 0.5 s
+  // in a group chat mentions the sender in the input.
+  void processHeadImage(platform::ui::TableViewCell& cell);
+  void viewUserInfo(const RecordPtr& record, platform::ui::IndexPath indexPath);
+  void iconLongPress(const RecordPtr& record, int gestureState);
+
+  // ---- robot answers ----
+  // A clickable text of a robot answer: a plain text (or an empty one) is
+  // sent to the robot; a person's name opens the single chat with that
+  // colleague unless it is already the chat on top.
+  void robotClick(const std::string& text, bool isName);
+
+  // ---- alerts ----
+  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
+
+  // ---- opening at a search hit ----
+  // The conversation around its last_record: up to 10 earlier records, the
+  // hit and the later ones; 20 shown, the rest held in
+  // unloadQueryResultArray; the hit's row scrolled to the top.
+  void loadSearchResults(const store::Conversation& conversation);
+  // The row of the hit after loadSearchResults (0 when not found).
+  std::int32_t searchHitRow() const { return searchHitRow_; }
+
+ private:
+  std::shared_ptr<platform::ui::TableViewCell> loadingCell();
+  std::shared_ptr<platform::ui::TableViewCell> massCell(platform::ui::TableView& table, const RecordPtr& record);
+  std::shared_ptr<platform::ui::TableViewCell> messageCell(platform::ui::TableView& table, const RecordPtr& record);
+  void startRowWork(platform::ui::TableViewCell& cell, const RecordPtr& record);
+  void startDownload(platform::ui::TableViewCell& cell, const RecordPtr& record);
+  void resend(platform::ui::AlertView& alert);
+  RecordPtr recordAt(platform::ui::IndexPath indexPath) const;
+  bool recordPerSection() const;
+  void toggleSelection(const RecordPtr& record, platform::ui::IndexPath indexPath);
+  store::uVarloDAO& dao();
+
+  ChatScreenState& state_;
+  Host host_;
+  std::int32_t searchHitRow_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace chat

@@ -1,0 +1,93 @@
+// What the chat message table hands to features built elsewhere: the work a
+// row starts while it is built (downloads, progress observers, map
+// snapshots) and the answers of the screen's alert dialogs. Each operation
+// is a slot; an empty slot is a no-op (logged where the user would notice),
+// so the table runs before the transfer, media and location features exist.
+// The features fill their slots at launch with updateChatRowWork /
+// updateChatAlertRouter, one slot each, without replacing the others'.
+//
+// Thread-safe installation; the table reads a copy per row and calls on the
+// main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+class AlertView;
+class TableViewCell;
+class View;
+}  // namespace platform::ui
+
+namespace store {
+class ConvRecord;
+}
+
+namespace chat {
+
+struct ChatRowWork {
+  using Record = std::shared_ptr<store::ConvRecord>;
+  using Cell = platform::ui::TableViewCell;
+
+  // A picture row without any picture file: fetch the thumbnail (the row
+  // has already marked the record downloading and started its spinner).
+  std::function<void(Cell& cell, const Record& record)> autoDownloadSmallPic;
+  // Voice, long-message and video files: the plain download (servers whose
+  // send limit is exactly 20 MiB) and the resumable one. The cell is null
+  // when the download is not started from a row.
+  std::function<void(std::int32_t msgId, Cell* cell)> downloadFile;
+  std::function<void(std::int32_t msgId, Cell* cell)> downloadResumeFile;
+
+  // Progress of the record's running transfer reported to a bar of the row
+  // (tag 401 or 317), or to the chat screen when `bar` is null.
+  std::function<void(const Record& record, platform::ui::View* bar)> attachDownloadProgress;
+  std::function<void(const Record& record, platform::ui::View* bar)> attachUploadProgress;
+  // A file's running download finishes and fails through the chat screen.
+  std::function<void(const Record& record)> attachFileDownloadHandlers;
+  // The row left the screen: its transfers stop reporting (both observers
+  // set to none); the transfers keep running.
+  std::function<void(const Record& record)> detachProgress;
+
+  // A location record without a stored snapshot: the map is centred on it
+  // and the snapshot taken 2 s later (the cell's spinner, tag 1102, runs).
+  std::function<void(Cell& cell, const Record& record)> takeLocationSnapshot;
+};
+
+ChatRowWork chatRowWork();
+void setChatRowWork(ChatRowWork work);
+// Read-modify-write under the lock, so two installers keep each other's
+// slots.
+void updateChatRowWork(const std::function<void(ChatRowWork&)>& change);
+
+// Alert dialogs of the chat screen, told apart by tag (200 the video
+// question, 100 the cellular download question), by identity (the pasted
+// picture question) and otherwise the resend question.
+struct ChatAlertRouter {
+  using Record = std::shared_ptr<store::ConvRecord>;
+
+  // Tag 200, any button: true when the user chose to send the video.
+  std::function<void(bool send)> videoQuestionAnswered;
+  // Whether the alert is the pasted-picture question, and its confirmation.
+  std::function<bool(const platform::ui::AlertView& alert)> isPicCopyAlert;
+  std::function<void(platform::ui::AlertView& alert)> pastedPictureConfirmed;
+  // The resend question confirmed while online: a failed file goes out as a
+  // forward of its token; pictures, voice, long messages and videos are
+  // uploaded again (plain when the send limit is 20 MiB). Empty slots fall
+  // back to the chat screen's senders.
+  std::function<void(const Record& record)> resendFile;
+  std::function<void(const Record& record)> uploadFile;
+};
+
+ChatAlertRouter chatAlertRouter();
+void setChatAlertRouter(ChatAlertRouter router);
+void updateChatAlertRouter(const std::function<void(ChatAlertRouter&)>& change);
+
+// Alert tags the router tells apart, and the labels inside them that carry
+// the message id.
+inline constexpr int kAlertTagCellularDownload = 100;
+inline constexpr int kAlertTagVideoQuestion = 200;
+inline constexpr int kAlertLabelTagDownloadMsgId = 101;
+inline constexpr int kAlertLabelTagResendMsgId = 119;
+
+}  // namespace chat
