@@ -17,6 +17,21 @@ constexpr std::string_view kFileColumns =
     "SELECT r.*, e.emp_name, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, c.conv_type, c.conv_title "
     "FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON c.conv_id=r.conv_id "
     "WHERE r.msg_type=? ";
+// The same rows as the pages, so a list pages exactly up to its count.
+constexpr std::string_view kFileCount =
+    "SELECT count(*) AS n "
+    "FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON c.conv_id=r.conv_id "
+    "WHERE r.msg_type=? ";
+
+// `text` as a LIKE pattern that matches it literally (escape character "\\").
+std::string containsPattern(std::string_view text) {
+  std::string out = "%";
+  for (char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "%";
+}
 
 std::vector<std::shared_ptr<ConvRecord>> mapped(const Rows& rows) {
   std::vector<std::shared_ptr<ConvRecord>> out;
@@ -47,13 +62,12 @@ std::vector<std::shared_ptr<ConvRecord>> FileListDAO::getFileConvRecordsWithConv
 }
 
 std::int32_t FileListDAO::getFileConvRecordsCount() {
-  const Rows rows = querySql("SELECT count(*) AS n FROM conv_records WHERE msg_type=? AND send_flag>=0", {kFileType});
+  const Rows rows = querySql(std::string(kFileCount), {kFileType});
   return rows.size() == 1 ? rows[0].intForKey("n") : 0;
 }
 
 std::int32_t FileListDAO::getFileConvRecordsCountWithConvId(const std::string& convId) {
-  const Rows rows = querySql("SELECT count(*) AS n FROM conv_records WHERE msg_type=? AND send_flag>=0 AND conv_id=?",
-                             {kFileType, convId});
+  const Rows rows = querySql(std::string(kFileCount) + "AND r.conv_id=?", {kFileType, convId});
   return rows.size() == 1 ? rows[0].intForKey("n") : 0;
 }
 
@@ -61,9 +75,9 @@ std::optional<std::vector<std::shared_ptr<ConvRecord>>> FileListDAO::searchConvR
   Rows rows;
   if (!operateSql("SELECT r.*, c.conv_type, c.conv_title FROM conv_records r JOIN conversation c "
                   "ON c.conv_id=r.conv_id WHERE r.msg_type=? AND "
-                  "(trim(ifnull(r.file_name,''),' ') || trim(ifnull(c.conv_title,''),' ')) LIKE ? "
+                  "(trim(ifnull(r.file_name,''),' ') || trim(ifnull(c.conv_title,''),' ')) LIKE ? ESCAPE '\\' "
                   "ORDER BY r.msg_time DESC",
-                  getDbHandle(), &rows, {kFileType, "%" + text + "%"})) {
+                  getDbHandle(), &rows, {kFileType, containsPattern(text)})) {
     foundation::LogUtil::debug("searchConvRecordsWithStr,prepare state is 1");
     return std::nullopt;
   }

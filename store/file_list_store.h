@@ -27,13 +27,12 @@ class FileListDAO : public virtual uVarlo {
   std::vector<std::shared_ptr<ConvRecord>> getFileConvRecordsWithLimit(std::int32_t limit, std::int32_t offset);
   std::vector<std::shared_ptr<ConvRecord>> getFileConvRecordsWithConvId(const std::string& convId, std::int32_t limit,
                                                                         std::int32_t offset);
-  // File records whose send_flag is 0 or more: failed downloads are not
-  // counted although the lists show them.
+  // The number of records the pages hold (failed downloads included).
   std::int32_t getFileConvRecordsCount();
   std::int32_t getFileConvRecordsCountWithConvId(const std::string& convId);
   // File records whose file name and conversation title (each trimmed of
-  // spaces, joined) contain `text` under SQL LIKE ("%" and "_" in the text
-  // act as wildcards, ASCII letters match in either case), newest first.
+  // spaces, joined) contain `text` ("%", "_" and "\\" match themselves,
+  // ASCII letters match in either case), newest first.
   // None when the statement cannot run.
   std::optional<std::vector<std::shared_ptr<ConvRecord>>> searchConvRecordsWithStr(const std::string& text);
   // Every file record whose body is the address becomes expired (5).

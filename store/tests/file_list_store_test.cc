@@ -1,4 +1,4 @@
-// File lists: pages, counts without failed downloads, the name search, the
+// File lists: pages and counts over the same records, the name search, the
 // expired mark and the guarded body change.
 #include "store/file_list_store.h"
 
@@ -33,18 +33,20 @@ class FileListStoreTest : public ConvStoreTest {
   static FileListDAO& files() { return FileListDAO::getFileListDatabase(); }
 };
 
-TEST_F(FileListStoreTest, ListsNewestFirstAndCountsWithoutFailedDownloads) {
+TEST_F(FileListStoreTest, ListsNewestFirstAndCountsWhatThePagesHold) {
   EXPECT_EQ(names(files().getFileConvRecordsWithLimit(10, 0)),
             (std::vector<std::string>{"notes.txt@t2002", "Plan_A.doc@tg1", "report 2024.pdf@t2002"}));
   EXPECT_EQ(names(files().getFileConvRecordsWithLimit(1, 1)), std::vector<std::string>{"Plan_A.doc@tg1"});
   EXPECT_EQ(names(files().getFileConvRecordsWithConvId("2002", 10, 0)),
             (std::vector<std::string>{"notes.txt@t2002", "report 2024.pdf@t2002"}));
-  EXPECT_EQ(files().getFileConvRecordsCount(), 2);
-  EXPECT_EQ(files().getFileConvRecordsCountWithConvId("2002"), 1);
+  // The failed download is listed, so it is counted.
+  EXPECT_EQ(files().getFileConvRecordsCount(), 3);
+  EXPECT_EQ(files().getFileConvRecordsCountWithConvId("2002"), 2);
   EXPECT_EQ(files().getFileConvRecordsCountWithConvId("none"), 0);
 }
 
 TEST_F(FileListStoreTest, SearchMatchesFileAndConversationNames) {
+  file("2002", "http://f/4", "100%\\x.txt", "50", 1);
   const struct {
     const char* text;
     std::vector<std::string> found;
@@ -52,7 +54,12 @@ TEST_F(FileListStoreTest, SearchMatchesFileAndConversationNames) {
       {"PLAN", {"Plan_A.doc@tg1"}},
       {"2024.pdft2002", {"report 2024.pdf@t2002"}},  // the two names joined
       {"doctg", {"Plan_A.doc@tg1"}},
-      {"_", {"notes.txt@t2002", "Plan_A.doc@tg1", "report 2024.pdf@t2002"}},  // a wildcard, as LIKE has it
+      // LIKE's wildcards and its escape character match only themselves.
+      {"_", {"Plan_A.doc@tg1"}},
+      {"n_A", {"Plan_A.doc@tg1"}},
+      {"%", {"100%\\x.txt@t2002"}},
+      {"0%\\", {"100%\\x.txt@t2002"}},
+      {"ort%", {}},
       {"zzz", {}},
   };
   for (const auto& c : cases) {
