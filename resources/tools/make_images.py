@@ -712,6 +712,82 @@ def file_icon(name, colour):
 for _name, _colour in FILE_ICONS.items():
     file_icon(_name, _colour)
 
+# Message cells: the time and notice strip (translucent, stretched between
+# caps 7, 5, 7, 5), the sent and received bubbles with their pressed forms
+# (stretched between caps 30, 22, 9, 22; the tail 18 points below the top,
+# as the picture outlines draw it), the video play mark, the file cell's stop
+# mark and the placeholders of pictures and article pictures.
+@picture("date_bg", 16, 16)
+def _(c):
+    c.rrect(0, 0, 16, 16, 6, (0, 0, 0), 0.28)
+
+
+def chat_bubble(c, colour, outline, sent):
+    w, h = 50, 42
+    body_x = 0 if sent else 7
+    if outline:
+        c.rrect(body_x, 0, w - 7, h, 6, outline)
+        tail = [(w - 7.5, 14), (w, 18), (w - 7.5, 22)] if sent else [(7.5, 14), (0, 18), (7.5, 22)]
+        c.polygon(tail, outline)
+        c.rrect(body_x + 0.8, 0.8, w - 8.6, h - 1.6, 5.4, colour)
+        inner = [(w - 8, 15), (w - 1.4, 18), (w - 8, 21)] if sent else [(8, 15), (1.4, 18), (8, 21)]
+        c.polygon(inner, colour)
+    else:
+        c.rrect(body_x, 0, w - 7, h, 6, colour)
+        tail = [(w - 7.5, 15), (w, 18), (w - 7.5, 21)] if sent else [(7.5, 15), (0, 18), (7.5, 21)]
+        c.polygon(tail, colour)
+
+
+@picture("bubble", 50, 42)
+def _(c):
+    chat_bubble(c, WHITE, LIGHT_GREY, False)
+
+
+@picture("bubbleDown", 50, 42)
+def _(c):
+    chat_bubble(c, (236, 237, 240), LIGHT_GREY, False)
+
+
+@picture("bubbleSelf", 50, 42)
+def _(c):
+    chat_bubble(c, BRAND_LIGHT, None, True)
+
+
+@picture("bubbleSelfDown", 50, 42)
+def _(c):
+    chat_bubble(c, BRAND, None, True)
+
+
+@picture("message_video_play", 60, 60)
+def _(c):
+    c.circle(30, 30, 27, (0, 0, 0), 0.35)
+    c.ring(30, 30, 26, 3, WHITE)
+    c.polygon([(23, 17), (44, 30), (23, 43)], WHITE)
+
+
+@picture("file_stop", 20, 20)
+def _(c):
+    c.circle(10, 10, 9.5, GREY)
+    c.rrect(6.5, 6.5, 7, 7, 1, WHITE)
+
+
+def picture_placeholder(c, side):
+    c.rrect(0, 0, side, side, 0, LIGHT_GREY)
+    k = side / 60.0
+    c.circle(40 * k, 20 * k, 6 * k, WHITE)
+    c.polygon([(6 * k, 50 * k), (24 * k, 26 * k), (36 * k, 42 * k), (44 * k, 34 * k), (54 * k, 50 * k)], GREY)
+
+
+@picture("default_pic", 60, 60)
+def _(c):
+    picture_placeholder(c, 60)
+
+
+@picture("delete", 54, 54)
+def _(c):
+    picture_placeholder(c, 54)
+
+
 # ---- Guide pages --------------------------------------------------------------
 
 GUIDE_W, GUIDE_H = 375, 667
