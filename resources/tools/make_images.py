@@ -920,6 +920,30 @@ def _(c):
     c.line([(8, 16), (17, 16)], 1.2, BRAND)
 
 
+# The local files screen's select marks and the file screens' send button
+# (plain and pressed).
+@picture("photo_Selection", 22, 22)
+def _(c):
+    c.circle(11, 11, 9.5, WHITE)
+    c.ring(11, 11, 9, 1.4, GREY)
+
+
+@picture("photo_Selection_ok", 22, 22)
+def _(c):
+    c.circle(11, 11, 10, GREEN)
+    c.line([(6.5, 11.5), (9.6, 14.5), (15.5, 8)], 2, WHITE)
+
+
+@picture("Button_exit_ico", 50, 30)
+def _(c):
+    c.rrect(0, 0, 50, 30, 4, BRAND_LIGHT)
+
+
+@picture("Button_exit_click_ico", 50, 30)
+def _(c):
+    c.rrect(0, 0, 50, 30, 4, BRAND)
+
+
 # ---- Faces -------------------------------------------------------------------
 # The emoji panel's faces, in its order, drawn as small round faces that differ
 # by colour, eyes and mouth, so every code shows a picture of its own. They
