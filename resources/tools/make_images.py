@@ -565,6 +565,93 @@ def _(c):
     c.circle(9.5, 14.3, 1.3, WHITE)
 
 
+# Message rows: the unplayed mark, the multi-select check marks, the
+# read-confirm flags, the voice waves, the video placeholder and the file
+# transfer buttons (stop, download again, upload again).
+@picture("new_msg_icon", 8, 8)
+def _(c):
+    c.circle(4, 4, 4, RED)
+
+
+@picture("Selection_01", 30, 30)
+def _(c):
+    c.ring(15, 15, 10, 1.5, GREY)
+
+
+@picture("Selection_01_ok", 30, 30)
+def _(c):
+    c.circle(15, 15, 11, BRAND_LIGHT)
+    c.line([(10, 15.5), (13.5, 19), (20, 11.5)], 2.2, WHITE)
+
+
+def read_confirm_flag(c, colour):
+    c.line([(6, 3), (6, 18)], 1.6, GREY)
+    c.polygon([(6.5, 3), (16, 6.5), (6.5, 10)], colour)
+
+
+@picture("rcv_dingxiaoxi_flag", 20, 20)
+def _(c):
+    read_confirm_flag(c, RED)
+
+
+@picture("send_dingxiaoxi_flag", 20, 20)
+def _(c):
+    read_confirm_flag(c, BRAND_LIGHT)
+
+
+def voice_wave(c, colour, mirrored):
+    def x(v):
+        return 13 - v if mirrored else v
+
+    c.circle(x(2.5), 9.5, 1.6, colour)
+    for r, width in ((5, 1.5), (9, 1.5)):
+        points = []
+        for k in range(-4, 5):
+            a = k * 0.18
+            points.append((x(2.5 + r * math.cos(a)), 9.5 + r * math.sin(a)))
+        c.line(points, width, colour)
+
+
+@picture("voice_rcv_default", 13, 19)
+def _(c):
+    voice_wave(c, DARK, False)
+
+
+@picture("voice_send_default", 13, 19)
+def _(c):
+    voice_wave(c, WHITE, True)
+
+
+@picture("default_video", 120, 140)
+def _(c):
+    c.fill(DARK)
+    c.rrect(35, 50, 50, 40, 4, GREY)
+    c.polygon([(52, 60), (52, 80), (70, 70)], WHITE)
+
+
+@picture("file_stop_btn", 20, 20)
+def _(c):
+    c.circle(10, 10, 9, GREY)
+    c.rrect(6.5, 6.5, 7, 7, 1, WHITE)
+
+
+def transfer_arrow(c, down):
+    c.circle(10, 10, 9, BRAND_LIGHT)
+    tip, tail = (15, 5) if down else (5, 15)
+    c.line([(10, tail), (10, tip)], 2, WHITE)
+    c.line([(6, tip + (-4 if down else 4)), (10, tip), (14, tip + (-4 if down else 4))], 2, WHITE)
+
+
+@picture("re_download_btn", 20, 20)
+def _(c):
+    transfer_arrow(c, True)
+
+
+@picture("re_upload_btn", 20, 20)
+def _(c):
+    transfer_arrow(c, False)
+
+
 # The swipe menu's delete button outside the VESK build: a white bin.
 @picture("cellMenueDelete", 24, 24)
 def _(c):
