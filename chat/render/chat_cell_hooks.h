@@ -62,7 +62,7 @@ struct ServiceAccountRows {
 
 struct ChatCellSlots {
   // Makes a location cell (a new one for every row: location cells are
-  // never reused). Unset: the plain LocationMsgCell.
+  // never reused). Unset: no cell, the table shows its fallback.
   std::function<std::shared_ptr<platform::ui::TableViewCell>()> makeLocationCell;
   ServiceAccountRows serviceAccountRows;
   // The map snapshot kept for a location record; a null image when none.
