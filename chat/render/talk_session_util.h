@@ -235,6 +235,9 @@ class talkSessionUtil {
   // Bodies by kind: each shows its tagged views inside the body container
   // and sizes them from msgSize.
   static void configureTextMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
+  // The text a long message shows (and is measured by): its file read
+  // through the encrypted file store, else the file name.
+  static std::string getLongMsgText(const store::ConvRecord& record);
   static void configureLongMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
   static void configureAudioMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
   static void configurePicMsg(platform::ui::TableViewCell& cell, const store::ConvRecord& record);
