@@ -407,6 +407,17 @@ def picture(name, w, h):
     return register
 
 
+# Pictures the client names with ".gif".
+GIF_PICTURES = {}
+
+
+def gif_picture(name, w, h):
+    def register(draw):
+        GIF_PICTURES[name] = (w, h, draw)
+        return draw
+    return register
+
+
 def logo(name, colour, long_hair=False, lock=False, grey=False):
     @picture(name, 40, 40)
     def draw(c):
@@ -563,6 +574,18 @@ def _(c):
     c.circle(9.5, 9.5, 9, RED)
     c.line([(9.5, 4.5), (9.5, 11)], 2.2, WHITE)
     c.circle(9.5, 14.3, 1.3, WHITE)
+
+
+# The generic message cell's resend button: the same mark, darker while
+# pressed.
+def resend_mark(c, colour):
+    c.circle(9.5, 9.5, 9, colour)
+    c.line([(9.5, 4.5), (9.5, 11)], 2.2, WHITE)
+    c.circle(9.5, 14.3, 1.3, WHITE)
+
+
+gif_picture("send_msg_fail", 19, 19)(lambda c: resend_mark(c, RED))
+gif_picture("send_msg_fail_down", 19, 19)(lambda c: resend_mark(c, (170, 40, 30)))
 
 
 # Message rows: the unplayed mark, the multi-select check marks, the
@@ -1153,6 +1176,14 @@ def write(path, data):
         f.write(data)
 
 
+def write_gif_pictures():
+    for name, (w, h, draw) in GIF_PICTURES.items():
+        for suffix, scale in SCALES:
+            c = Canvas(w, h, scale)
+            draw(c)
+            write(os.path.join(BUNDLE, name + suffix + ".gif"), encode_gif(c))
+
+
 def main():
     if sys.argv[1:] == ["faces"]:
         write_faces()
@@ -1163,6 +1194,7 @@ def main():
             c = Canvas(w, h, scale)
             draw(c)
             write(os.path.join(BUNDLE, name + suffix + ".png"), encode_png(c))
+    write_gif_pictures()
     # The pull-to-refresh arrow is the main bundle's own picture, double size only.
     c = Canvas(15, 27, 2)
     arrow(c)
