@@ -1,0 +1,124 @@
+#include "testpeer/peer_schedule.h"
+
+#include "platform/queue.h"
+#include "testpeer/im_server.h"
+
+namespace testpeer {
+
+std::optional<ScheduleSeen> readScheduleSave(std::span<const std::uint8_t> body, std::string& error) {
+  In in(body);
+  ScheduleSeen s;
+  s.creator = static_cast<std::uint32_t>(in.u32());
+  s.id = in.field(20);
+  s.title = in.field(61);
+  s.detail = in.field(301);
+  s.groupId = in.field(20);
+  s.start = static_cast<std::uint32_t>(in.u32());
+  s.end = static_cast<std::uint32_t>(in.u32());
+  s.ringType = static_cast<std::uint8_t>(in.u8());
+  s.operation = static_cast<std::uint8_t>(in.u8());
+  const std::size_t n = in.u16();
+  if (in.bad() || n > 500 || body.size() != 418 + 4 * n) {
+    error = "schedule of " + std::to_string(body.size()) + " bytes for " + std::to_string(n) + " members";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < n; ++i) s.members.push_back(static_cast<std::uint32_t>(in.u32()));
+  s.packet.assign(body.begin(), body.end());
+  return s;
+}
+
+std::optional<ScheduleDeleteSeen> readScheduleDelete(std::span<const std::uint8_t> body, std::string& error) {
+  if (body.size() != 44) {
+    error = "schedule deletion of " + std::to_string(body.size()) + " bytes";
+    return std::nullopt;
+  }
+  In in(body);
+  ScheduleDeleteSeen d;
+  d.user = static_cast<std::uint32_t>(in.u32());
+  d.id = in.field(20);
+  d.groupId = in.field(20);
+  return d;
+}
+
+Bytes buildScheduleNotice(const ScheduleSeen& s, std::optional<std::uint16_t> memberCount) {
+  Out o;
+  o.u32(s.creator).field(s.id, 20).field(s.title, 61).field(s.detail, 301).field(s.groupId, 20);
+  o.u32(s.start).u32(s.end).u8(s.ringType).u8(s.operation).u16(memberCount.value_or(static_cast<std::uint16_t>(s.members.size())));
+  for (std::uint32_t m : s.members) o.u32(m);
+  return o.take();
+}
+
+Bytes buildScheduleDelete(std::uint32_t user, const std::string& id, const std::string& groupId) {
+  return Out().u32(user).field(id, 20).field(groupId, 20).take();
+}
+
+ScheduleService::ScheduleService() : out_(platform::makeSerialQueue("peer-schedule-notices")) {}
+ScheduleService::~ScheduleService() { out_->sync([] {}); }
+
+void ScheduleService::install(ImServer& im) {
+  im_ = &im;
+  im.setHandler(cmd::kCreateSchedule, [this](const ReceivedPacket& p) { return save(p.body); });
+  im.setHandler(cmd::kDeleteSchedule, [this](const ReceivedPacket& p) { return remove(p.body); });
+}
+
+void ScheduleService::deliver(std::vector<std::uint32_t> users, std::uint32_t except, std::uint16_t command, Bytes body) {
+  out_->async([this, users = std::move(users), except, command, body = std::move(body)] {
+    for (std::uint32_t u : users) {
+      if (u == except || !im_->online(u)) continue;
+      im_->sendPacketTo(u, command, body);
+      std::lock_guard<std::mutex> l(mu_);
+      ++delivered_;
+    }
+  });
+}
+
+std::vector<Reply> ScheduleService::save(std::span<const std::uint8_t> body) {
+  std::string error;
+  auto s = readScheduleSave(body, error);
+  std::lock_guard<std::mutex> l(mu_);
+  if (!s) {
+    faults_.push_back(error);
+    return {};
+  }
+  if (s->id.empty() || s->groupId != s->id) faults_.push_back("schedule " + s->id + " with group id " + s->groupId);
+  saves_.push_back(*s);
+  members_[s->id] = s->members;
+  deliver(s->members, s->creator, cmd::kScheduleNotice, s->packet);
+  return {Reply{cmd::kCreateScheduleAck, Out().u32(0).take()}};
+}
+
+std::vector<Reply> ScheduleService::remove(std::span<const std::uint8_t> body) {
+  std::string error;
+  auto d = readScheduleDelete(body, error);
+  std::lock_guard<std::mutex> l(mu_);
+  if (!d) {
+    faults_.push_back(error);
+    return {};
+  }
+  deletes_.push_back(*d);
+  auto it = members_.find(d->id);
+  if (it != members_.end()) {
+    deliver(it->second, d->user, cmd::kDeleteScheduleNotice, buildScheduleDelete(d->user, d->id, d->groupId));
+    members_.erase(it);
+  }
+  return {Reply{cmd::kDeleteScheduleAck, Out().u32(0).take()}};
+}
+
+std::vector<ScheduleSeen> ScheduleService::saves() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return saves_;
+}
+std::vector<ScheduleDeleteSeen> ScheduleService::deletes() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return deletes_;
+}
+std::vector<std::string> ScheduleService::faults() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return faults_;
+}
+std::size_t ScheduleService::delivered() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return delivered_;
+}
+
+}  // namespace testpeer
