@@ -18,7 +18,8 @@ std::span<const std::uint8_t> bodyOf(const agent::HostRecord& r) { return r.body
 
 }  // namespace
 
-void installFavouriteServices(connection::conn& c) {
+void installFavouriteServices(connection::conn& c, std::function<void(const store::ConvRecord&)> textConverter) {
+  if (textConverter) CollectionConn::getConn().setTextFileConverter(std::move(textConverter));
   // The DAO registers with the store so it gets the user's connection.
   CollectionDAO::shareDatabase();
   connection::Dispatcher& d = c.dispatcher();

@@ -9,7 +9,9 @@
 #include "connection/login_conn.h"
 #include "conversations/tabbar_util.h"
 #include "connection/offline_phase.h"
+#include "favourites/favourite_services.h"
 #include "files/file_services.h"
+#include "schedule/schedule_conn.h"
 #include "message/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -172,6 +174,8 @@ void ApplicationManager::callWhenAppLaunch() {
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();
+  favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
+  schedule::installScheduleServices(C());
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
