@@ -675,6 +675,26 @@ def _(c):
     transfer_arrow(c, False)
 
 
+# The file assistant's row button (its title is drawn over it) and the file
+# picker's state icons: download, open.
+@picture("file_download_btn", 48, 24)
+def _(c):
+    c.rrect(0, 0, 48, 24, 4, BRAND_LIGHT)
+
+
+@picture("file_download", 20, 20)
+def _(c):
+    c.circle(10, 10, 9, GREEN)
+    c.line([(10, 5), (10, 14)], 2, WHITE)
+    c.line([(6, 10.5), (10, 14.5), (14, 10.5)], 2, WHITE)
+
+
+@picture("view_file", 20, 20)
+def _(c):
+    c.circle(10, 10, 9, BRAND_LIGHT)
+    eye(c, 10, 10, 11, WHITE, False)
+
+
 # The swipe menu's delete button outside the VESK build: a white bin.
 @picture("cellMenueDelete", 24, 24)
 def _(c):
