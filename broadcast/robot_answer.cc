@@ -39,9 +39,8 @@ std::optional<RobotMenu>& selection() {
   return *menu;
 }
 
-// Element text for the question document: the XML escapes, carriage returns
-// as references (a parser would turn a raw one into a line feed), and the
-// control characters XML 1.0 cannot carry dropped.
+}  // namespace
+
 std::string escapeXml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -61,8 +60,6 @@ std::string escapeXml(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 // ---- human-service names ----
 

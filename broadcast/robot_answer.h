@@ -75,6 +75,11 @@ class PersonServiceSingle {
   std::vector<std::string> names_;
 };
 
+// Text as XML element text or attribute value: the five escapes, carriage
+// returns as references (a parser would turn a raw one into a line feed),
+// and the control characters XML 1.0 cannot carry dropped.
+std::string escapeXml(std::string_view text);
+
 // One parser per body.
 class RobotResponseXmlParser final : public platform::XmlSaxHandler {
  public:

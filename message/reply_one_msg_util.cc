@@ -6,6 +6,7 @@
 
 #include "broadcast/robot_answer.h"
 #include "chat/render/msg_kind_text.h"
+#include "chat/render/reply_msg_cell.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/display_formats.h"
@@ -16,12 +17,8 @@
 #include "message/talk_session_util2.h"
 #include "platform/json.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/table_view.h"
-#include "platform/ui/text_measurer.h"
-#include "platform/ui/window.h"
-#include "settings/font_size_util.h"
 #include "store/uvarlo_dao.h"
 
 namespace message {
@@ -30,28 +27,10 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Widths the reply cell leaves to its texts, and its fixed inner height.
-constexpr double kQuoteInset = 171;
-constexpr double kReplyTextInset = 131;
-constexpr double kRowInset = 111;
-constexpr double kRowGaps = 11;
-// The quote's lines are one (25) or two (50) lines of the 14-point font.
-constexpr double kQuoteFontSize = 14;
-constexpr float kOneLine = 25;
-constexpr float kTwoLines = 50;
 constexpr double kFlashIn = 0.25;
 constexpr double kFlashOut = 1.0;
 constexpr double kFlashWhite = 1.0;
 constexpr double kFlashAlpha = 0.8;
-
-double chatFontSize() { return settings::FontSizeUtil::getFontSize(); }
-
-float quoteLineHeight(const std::string& text, double width) {
-  ui::TextLayoutOptions options;
-  options.maxWidth = width;
-  const double height = ui::textMeasurer()->measure(text, ui::Font::systemFont(kQuoteFontSize), options).height;
-  return height < kOneLine ? kOneLine : kTwoLines;
-}
 
 // The origin id as the store keeps it: a body names it in unsigned decimal,
 // the store in signed decimal, which differ from 2^63 on. None for anything
@@ -132,20 +111,7 @@ std::shared_ptr<ReplyOneMsgModelArc> ZRReplyOneMsgUtil::replyModelOf(const store
 }
 
 store::ConvRecord::Size ZRReplyOneMsgUtil::sizeOfReplyRecord(store::ConvRecord& record) {
-  auto model = replyModelOf(record);
-  if (!model) return {};
-  const double screenWidth = ui::Screen::bounds().size.width;
-  model->senderNameHeight = quoteLineHeight(model->senderName + " " + model->sendTimeDsp, screenWidth - kQuoteInset);
-  model->sendMsgHeight = quoteLineHeight(model->sendMsgBody, screenWidth - kQuoteInset);
-  ui::TextLayoutOptions options;
-  options.maxWidth = screenWidth - kReplyTextInset;
-  model->replayMsgHeight = static_cast<float>(
-      ui::textMeasurer()->measure(record.msg_body, ui::Font::systemFont(chatFontSize()), options).height);
-  const store::ConvRecord::Size size{
-      screenWidth - kRowInset,
-      static_cast<double>(model->senderNameHeight) + model->sendMsgHeight + kRowGaps + model->replayMsgHeight};
-  record.setMsgSize(size);
-  return size;
+  return chat::ZRReplyToOneMsgCellTableViewCellArc::getReplyToOneMsgSize(record);
 }
 
 void ZRReplyOneMsgUtil::addJumpToViewGesture(ui::View& cell) {
@@ -216,6 +182,22 @@ void installReplyServices() {
       ZRReplyOneMsgUtil::parseReply(record, body);
     };
   });
+  // The reply cell reads the quote and keeps its heights in the model.
+  chat::ReplyQuoteAccess access;
+  access.read = [](const store::ConvRecord& record) -> std::optional<chat::ReplyQuote> {
+    const auto model = ZRReplyOneMsgUtil::replyModelOf(record);
+    if (!model) return std::nullopt;
+    return chat::ReplyQuote{model->senderName,       model->sendTimeDsp,   model->sendMsgBody,
+                            model->senderNameHeight, model->sendMsgHeight, model->replayMsgHeight};
+  };
+  access.storeHeights = [](store::ConvRecord& record, const chat::ReplyQuote& quote) {
+    if (const auto model = ZRReplyOneMsgUtil::replyModelOf(record)) {
+      model->senderNameHeight = quote.senderNameHeight;
+      model->sendMsgHeight = quote.sendMsgHeight;
+      model->replayMsgHeight = quote.replayMsgHeight;
+    }
+  };
+  chat::setReplyQuoteAccess(std::move(access));
 }
 
 }  // namespace message

@@ -75,7 +75,9 @@ class ZRReplyOneMsgUtil {
   static std::shared_ptr<ReplyOneMsgModelArc> replyModelOf(const store::ConvRecord& record);
   // Fills the model's heights and the record's msgSize, and answers that
   // size: screen width − 111 by senderNameHeight + sendMsgHeight + 11 +
-  // replayMsgHeight. Zero (nothing set) for a record without a model.
+  // replayMsgHeight. Zero (nothing set) for a record without a model. The
+  // reply cell computes it (ZRReplyToOneMsgCellTableViewCellArc), reading
+  // the model through what installReplyServices installs.
   static store::ConvRecord::Size sizeOfReplyRecord(store::ConvRecord& record);
 
   // A tap on the cell's quoted block (tag 1301) runs JumpToReplayMsg.

@@ -4,8 +4,10 @@
 // it through the ordinary time configuration. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
 #include "store/conv_record.h"
 
@@ -18,5 +20,10 @@ class DateCell : public platform::ui::TableViewCell {
 
   void configureCell(const store::ConvRecord& record);
 };
+
+// A strip of the stretched date picture (tag `stripTag`) holding a white
+// centred label (tag `textTag`) on a clear background: the time strips and
+// the group notice strips.
+std::shared_ptr<platform::ui::ImageView> newDateStrip(int stripTag, int textTag, double fontSize);
 
 }  // namespace chat

@@ -13,13 +13,12 @@
 
 namespace chat {
 
-class GroupInfoMsgCell : public platform::ui::TableViewCell {
+// A 10-point margin left and right, as every message row (the mass base
+// cell's layout).
+class GroupInfoMsgCell : public broadcast::MassParentCell {
  public:
   explicit GroupInfoMsgCell(std::string reuseIdentifier = "groupInfoMsgCellID");
   const char* className() const override { return "GroupInfoMsgCell"; }
-
-  // A 10-point margin left and right, as every message row.
-  void layoutSubviews() override;
 };
 
 class GroupInfoCell : public broadcast::MassParentCell {

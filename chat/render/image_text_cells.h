@@ -19,6 +19,9 @@
 #include "platform/ui/table_view.h"
 #include "store/conv_record.h"
 
+namespace platform {
+class HttpTask;
+}
 namespace platform::ui {
 class ImageView;
 class Label;
@@ -40,8 +43,9 @@ struct RobotServiceIds {
   std::string articleListUrl;       // the article list on the robot server
   std::string nodeId;               // 32 hexadecimal digits
 };
-// From the configuration ("RobotServiceNamespace", "RobotArticleListUrl",
-// "RobotNodeId"), each falling back to the robot service's usual value.
+// The robot service's values: the article list lies beside its menu
+// (ServerConfig's robot menu address, its last part replaced by
+// "articles.xml"), the namespace and node id are the service's own.
 RobotServiceIds robotServiceIds();
 
 // The forward body of one article: a robot service answer (the "imgtxtmsg"
@@ -55,6 +59,7 @@ std::string imgtxtForwardBody(const broadcast::RobotArticle& article, const Robo
 class ImgtxtMsgSubCell : public platform::ui::TableViewCell {
  public:
   explicit ImgtxtMsgSubCell(std::string reuseIdentifier = "imgtxtsubcellId");
+  ~ImgtxtMsgSubCell() override;
   const char* className() const override { return "ImgtxtMsgSubCell"; }
 
   platform::ui::Label& titleLabel() const { return *titleLabel_; }
@@ -62,7 +67,14 @@ class ImgtxtMsgSubCell : public platform::ui::TableViewCell {
   platform::ui::Label& descriptionLabel() const { return *descriptionLabel_; }
   platform::ui::ImageView& separatorLine() const { return *separatorLine_; }
 
+  // Shows "default_pic" and fetches the picture at `url` through the
+  // download cache; a row reused for another article before the answer
+  // drops it.
+  void loadPicture(const std::string& url);
+
  private:
+  std::string picUrl_;
+  std::shared_ptr<platform::HttpTask> picTask_;
   std::shared_ptr<platform::ui::Label> titleLabel_;
   std::shared_ptr<platform::ui::ImageView> picUrlImageView_;
   std::shared_ptr<platform::ui::Label> descriptionLabel_;

@@ -55,11 +55,11 @@ struct ReplyQuoteAccess {
 void setReplyQuoteAccess(ReplyQuoteAccess access);
 ReplyQuoteAccess replyQuoteAccess();
 
-// The face codes of a text: "[/" + letters, digits or CJK ideographs + "]".
-inline constexpr std::string_view kReplyEmojiPattern = R"(\[/[a-zA-Z0-9\x{4e00}-\x{9fa5}]+\])";
-// The face codes `kReplyEmojiPattern` finds in `text`, in order, as byte
-// ranges (offset, length).
-std::vector<std::pair<std::size_t, std::size_t>> replyEmojiRanges(std::string_view text);
+// The face codes of a text: "[/" + letters, digits or CJK ideographs + "]"
+// (single backslashes: the pattern must match the codes).
+inline constexpr std::string_view kReplyEmojiPattern = R"(\[/[a-zA-Z0-9\u4e00-\u9fa5]+\])";
+// The face codes the pattern finds in `text`, in order.
+std::vector<std::string> replyEmojiCodes(std::string_view text);
 
 // A label drawing face codes as inline pictures; links, telephone numbers
 // and e-mail addresses are detected only when asked for.

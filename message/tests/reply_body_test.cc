@@ -197,6 +197,7 @@ TEST_F(ReplyBodyTest, AReplyQuotingItselfIsReadOnce) {
 
 TEST_F(ReplyBodyTest, HeightsOfTheReplyRow) {
   platform::ui::ScopedTextMeasurer measurer{std::make_shared<platform::ui::FakeTextMeasurer>()};
+  installReplyServices();  // the reply cell sizes the row through the model
   const double screen = platform::ui::Screen::bounds().size.width;
   // 14-point letters are 7 points wide: one line holds this many.
   const auto perLine = static_cast<std::size_t>((screen - 171) / 7);
