@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/org_db_check.h"
 #include "store/uvarlo_schema.h"
+#include "store/uvarlo_user.h"
 
 namespace store {
 namespace {
@@ -440,6 +441,8 @@ void uVarlo::runSchemaSteps() {
     foundation::LogUtil::debug(
         "runSchemaSteps 收藏表已经存在 并且没有包含 msg_time 列，这时需要删除旧表，并且重新创建 收藏表");
     exec("DROP TABLE collection");
+    // The next sync asks for everything again, or the dropped favourites never return.
+    uVarloUser::getDatabase()->saveCollectUpdateTime(0);
   }
   ensureTable("collection");
   creatFileAssistantTables();
