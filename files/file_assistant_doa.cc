@@ -93,6 +93,22 @@ bool FileAssistantDOA::deleteOneDownloadRecord(const std::string& downloadId) {
   return exec("DELETE FROM file_download WHERE download_id=?", {downloadId}, "deleteOneDownloadRecord");
 }
 
+bool FileAssistantDOA::setDownloadState(const std::string& downloadId, std::int32_t state) {
+  if (getDownloadFileWithUploadid(downloadId).download_id.empty()) {
+    return addOneFileDownloadRecord(Dictionary{{"download_id", downloadId}, {"download_state", state}});
+  }
+  return updateDownloadStateWithDownloadid(downloadId, state);
+}
+
+std::vector<std::string> FileAssistantDOA::expireDownloadsWithBody(const std::string& body) {
+  std::vector<std::string> ids;
+  for (const Dictionary& row : querySql("SELECT id FROM conv_records WHERE msg_type=4 AND msg_body=?", {body})) {
+    ids.push_back(store::textOf(row["id"]));
+    setDownloadState(ids.back(), kDownloadExpired);
+  }
+  return ids;
+}
+
 bool FileAssistantDOA::deleteTransferRowsOf(const std::vector<std::int64_t>& recordIds) {
   // Transfer rows are few and deletions may cover a whole store of records:
   // walk the rows, not the ids.

@@ -85,6 +85,12 @@ class FileAssistantDOA : public virtual store::uVarlo {
   bool updateDownloadStateWithDownloadid(const std::string& downloadId, std::int32_t state);
   bool deleteOneDownloadRecord(const std::string& downloadId);
 
+  // Download state 6 (expired) for every file message (type 4) whose body
+  // is `body`, the row added where missing; their local ids.
+  std::vector<std::string> expireDownloadsWithBody(const std::string& body);
+  // Sets the download state, adding the row when there is none.
+  bool setDownloadState(const std::string& downloadId, std::int32_t state);
+
   // Deletes the upload and download rows of these message records; false
   // when a statement failed. Runs inside the store's deleting transaction.
   bool deleteTransferRowsOf(const std::vector<std::int64_t>& recordIds);

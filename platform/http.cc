@@ -860,6 +860,10 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     } else {
       if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
       if (hasBody) {
+        // On a reused connection that dies before any answer libcurl sends
+        // the request again by itself; a body is never sent twice unasked
+        // (an upload the server took part of would go out whole again).
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         static const char kEmpty[] = "";
         const Data& body = r.body.data();
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));

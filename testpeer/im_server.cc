@@ -977,6 +977,9 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   httpStarted_ = http_->start().isOk();
   robotMenu_.install(*http_, "");
   if (!fixture_.robotMenu.empty()) robotMenu_.setMenu(fixture_.robotMenu);
+  files_.install(*http_, "");
+  files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
+  files_.configure(fixture_.fileServer);
 }
 
 bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }
@@ -990,6 +993,7 @@ std::vector<std::string> TestPeer::violations() const {
   add("second access", second_->violations());
   add("http", http_->violations());
   add("robot menu", robotMenu_.violations());
+  add("file server", files_.violations());
   return all;
 }
 

@@ -46,6 +46,7 @@
 #include "testpeer/peer_bodies.h"
 #include "testpeer/peer_receipts.h"
 #include "testpeer/peer_crypto.h"
+#include "testpeer/peer_file_server.h"
 #include "testpeer/peer_fixture.h"
 #include "testpeer/peer_frames.h"
 #include "testpeer/peer_http.h"
@@ -311,6 +312,8 @@ class TestPeer {
   PeerHttp& http() { return *http_; }
   // The robot service's menu, served on the HTTP side.
   RobotMenuService& robotMenu() { return robotMenu_; }
+  // The file server (token, resumable and older transfers), on the HTTP side.
+  PeerFileServer& files() { return files_; }
   // Every violation the servers saw: the IM server's, then the access
   // servers' and the HTTP side's, each line naming its server.
   std::vector<std::string> violations() const;
@@ -329,6 +332,7 @@ class TestPeer {
   std::unique_ptr<AccessServer> second_;
   std::unique_ptr<PeerHttp> http_;
   RobotMenuService robotMenu_;
+  PeerFileServer files_;
   bool httpStarted_ = false;
 };
 

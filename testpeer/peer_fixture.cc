@@ -296,6 +296,7 @@ platform::Result<PeerFixture> parseFixture(std::string_view json) {
   number(script, "massReplier", f.massReplier, k32, error);
   text(script, "massReply", f.massReply, error);
   text(script, "robotMenu", f.robotMenu, error);
+  f.fileServer = root["fileServer"];
 
   if (!error.empty()) return invalid(error);
   return f;

@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "platform/status.h"
+#include "platform/value.h"
 #include "testpeer/peer_crypto.h"
 
 namespace testpeer {
@@ -205,6 +206,9 @@ struct PeerFixture {
   std::string massReply;
   // The robot service's menu document ("": none served).
   std::string robotMenu;
+  // "fileServer": the file server's signing key and files, as the file
+  // server reads it (PeerFileServer::configure).
+  platform::Value fileServer;
 
   const PeerAccount* findAccount(std::string_view account) const;
   const PeerAccount* findAccount(std::uint32_t userId) const;

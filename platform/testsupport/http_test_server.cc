@@ -294,6 +294,7 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
   mutable std::mutex mu;
   bool stopping = false;
   std::map<std::pair<std::string, std::string>, Handler> routes;
+  std::map<std::pair<std::string, std::string>, std::vector<std::int64_t>> bodyDrops;
   std::vector<TestHttpRequest> log;
   std::vector<std::shared_ptr<Connection>> connections;
 
@@ -523,7 +524,23 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
       }
     } else if (auto length = req.headers.get("Content-Length")) {
       const auto size = parseSize(trim(*length));
-      if (!size || !channel.fill(buffer, *size)) return false;
+      if (!size) return false;
+      if (auto cut = takeBodyDrop(req); cut && static_cast<std::size_t>(*cut) < *size) {
+        const auto n = static_cast<std::size_t>(*cut);
+        channel.fill(buffer, n);
+        req.body = buffer.substr(0, std::min(n, buffer.size()));
+        req.dropped = true;
+        Handler handler;
+        {
+          std::lock_guard<std::mutex> lock(mu);
+          log.push_back(req);
+          auto it = routes.find({req.method, req.path});
+          if (it != routes.end()) handler = it->second;
+        }
+        if (handler) handler(req);
+        return false;
+      }
+      if (!channel.fill(buffer, *size)) return false;
       req.body = buffer.substr(0, *size);
       buffer.erase(0, *size);
     }
@@ -545,7 +562,25 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
     }
     const bool close = equalsIgnoringAsciiCase(req.headers.value("Connection"), "close") || version == "HTTP/1.0";
     if (resp.streamedBytes > 0) return stream(channel, req, std::move(resp));
+    if (resp.dropAfterBytes >= 0) {
+      const std::size_t keep = std::min(resp.body.size(), static_cast<std::size_t>(resp.dropAfterBytes));
+      resp.chunked = false;
+      resp.gzip = false;
+      const std::string full = render(req, resp, /*close=*/true);
+      channel.write(std::string_view(full).substr(0, full.size() - resp.body.size() + keep));
+      return false;
+    }
     return channel.write(render(req, resp, close)) && !close;
+  }
+
+  // The cut waiting for this request, taken.
+  std::optional<std::int64_t> takeBodyDrop(const TestHttpRequest& req) {
+    std::lock_guard<std::mutex> lock(mu);
+    auto it = bodyDrops.find({req.method, req.path});
+    if (it == bodyDrops.end() || it->second.empty()) return std::nullopt;
+    const std::int64_t cut = it->second.front();
+    it->second.erase(it->second.begin());
+    return cut;
   }
 
   // Writes a streamed body in 64 KiB pieces until done or the client leaves;
@@ -712,6 +747,11 @@ void HttpTestServer::serveBytes(std::string path, std::string content, std::stri
 
 void HttpTestServer::stall(std::string method, std::string path) {
   route(std::move(method), std::move(path), [](const TestHttpRequest&) { return TestHttpResponse::stalled(); });
+}
+
+void HttpTestServer::dropRequestBody(std::string method, std::string path, std::int64_t afterBytes) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->bodyDrops[{std::move(method), std::move(path)}].push_back(std::max<std::int64_t>(afterBytes, 0));
 }
 
 std::vector<TestHttpRequest> HttpTestServer::requests() const {

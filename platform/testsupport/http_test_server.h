@@ -40,6 +40,9 @@ struct TestHttpRequest {
   HttpHeaders headers;
   std::string body;    // de-chunked
   bool tls = false;
+  // The server closed the connection after part of the body (see
+  // dropRequestBody): `body` holds the bytes that arrived, no answer went out.
+  bool dropped = false;
 };
 
 struct TestHttpResponse {
@@ -52,6 +55,10 @@ struct TestHttpResponse {
   // When above 0: a body of that many filler bytes, written piece by piece
   // (never held whole), in place of `body`; chunked or with Content-Length.
   std::int64_t streamedBytes = 0;
+  // When 0 or more: the head (with the full Content-Length) and only that
+  // many body bytes go out, then the connection closes, as when the network
+  // drops mid-answer.
+  std::int64_t dropAfterBytes = -1;
 
   static TestHttpResponse text(int status, std::string body,
                                std::string contentType = "text/plain; charset=utf-8");
@@ -97,6 +104,11 @@ class HttpTestServer {
                   std::string contentType = "application/octet-stream");
   // `method` `path` is received and never answered.
   void stall(std::string method, std::string path);
+  // The next `method` `path` request with a Content-Length body is cut after
+  // `afterBytes` body bytes: the route's handler still sees it (with
+  // dropped set and the bytes that came), then the connection closes with no
+  // answer. One request per call.
+  void dropRequestBody(std::string method, std::string path, std::int64_t afterBytes);
 
   // Every complete request received, in order.
   std::vector<TestHttpRequest> requests() const;
