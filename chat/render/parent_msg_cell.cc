@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "chat/render/bg_image_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/user_display_util.h"
 #include "platform/ui/button.h"
@@ -32,6 +33,7 @@ void ParentMsgCell::addCommonView(ui::TableViewCell& cell) {
   ui::View& content = cell.contentView();
 
   auto dateBadge = tagged<ui::ImageView>(msgtag::kDateBadge);
+  dateBadge->setImage(BgImageUtil::getDateBgImage());
   auto dateText = tagged<ui::Label>(msgtag::kDateText);
   dateText->setBackgroundColor(ui::Color::grey(0.8, 0));
   dateText->setFont(ui::Font::systemFont(12));
@@ -59,9 +61,13 @@ void ParentMsgCell::addCommonView(ui::TableViewCell& cell) {
 
   auto sndBubble = tagged<ui::ImageView>(msgtag::kSndBubble);
   sndBubble->setUserInteractionEnabled(true);
+  sndBubble->setImage(BgImageUtil::getSndBubbleImage());
+  sndBubble->setHighlightedImage(BgImageUtil::getSndHighlightBubbleImage());
   content.addSubview(sndBubble);
   auto rcvBubble = tagged<ui::ImageView>(msgtag::kRcvBubble);
   rcvBubble->setUserInteractionEnabled(true);
+  rcvBubble->setImage(BgImageUtil::getRcvBubbleImage());
+  rcvBubble->setHighlightedImage(BgImageUtil::getRcvHighlightBubbleImage());
   content.addSubview(rcvBubble);
 
   auto body = tagged<ui::View>(msgtag::kBody);
@@ -84,6 +90,7 @@ void ParentMsgCell::addCommonView(ui::TableViewCell& cell) {
   status->addSubview(fail);
   auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
   spinner->setTag(msgtag::kSpinner);
+  spinner->sizeToFit();
   status->addSubview(spinner);
   auto newMark = std::make_shared<ui::ImageView>(getImageByResName("new_msg_icon.png"));
   newMark->setTag(msgtag::kNewMark);
