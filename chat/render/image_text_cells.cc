@@ -123,6 +123,7 @@ void ImgtxtMsgSubCell::loadPicture(const std::string& url) {
 
 DisplayImgtxtTableView::DisplayImgtxtTableView() : ui::TableView(ui::TableViewStyle::Plain) {
   setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  setBounces(false);
 }
 
 std::shared_ptr<DisplayImgtxtTableView> DisplayImgtxtTableView::create() {

@@ -239,11 +239,10 @@ void ZRReplyToOneMsgCellTableViewCellArc::configureReplyToOneMsgCell(ui::TableVi
     }
   }
   if (reply) {
-    if (record.msg_flag == 1) {
-      const ui::Rect f = reply->frame();
-      reply->setFrame(ui::Rect(10, f.y(), f.width(), f.height()));
-    }
-    setHeight(reply, bottomOf(text) + 10);
+    // A received reply starts 10 points in; a sent one at 0, also in a cell
+    // that showed a received reply before.
+    const ui::Rect f = reply->frame();
+    reply->setFrame(ui::Rect(record.msg_flag == 1 ? 10 : 0, f.y(), f.width(), bottomOf(text) + 10));
   }
 }
 

@@ -131,6 +131,7 @@ TEST_F(ImgtxtCellsTest, ListRowsSeparatorsAndDescriptionHeights) {
   const std::string longText(400, 'a');
   list->setDataArray({{"One", "short", "", ""}, {"Two", longText, "", ""}, {"Three", "", "", ""}});
   list->reloadData();
+  EXPECT_FALSE(list->bounces());
   EXPECT_EQ(list->numberOfSections(*list), 3u);
   struct Row {
     bool separatorHidden;

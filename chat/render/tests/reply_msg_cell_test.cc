@@ -61,7 +61,9 @@ TEST_F(ReplyMsgCellTest, QuoteLinesAndLayout) {
     float quoteHeight;
     double replyX;
   };
+  // One cell for all: a sent reply after a received one starts at 0 again.
   const Case cases[] = {{"see you", true, 25, 10}, {longQuote, false, 50, 0}};
+  auto cell = std::make_shared<ZRReplyToOneMsgCellTableViewCellArc>();
   for (const Case& c : cases) {
     quote_.sendMsgBody = c.quoted;
     store::ConvRecord record;
@@ -76,7 +78,6 @@ TEST_F(ReplyMsgCellTest, QuoteLinesAndLayout) {
     EXPECT_NEAR(size.height, 25 + c.quoteHeight + 11 + quote_.replayMsgHeight, 1e-4);
     EXPECT_EQ(record.msgSize(), size);
 
-    auto cell = std::make_shared<ZRReplyToOneMsgCellTableViewCellArc>();
     ZRReplyToOneMsgCellTableViewCellArc::configureReplyToOneMsgCell(*cell, record);
     ui::View& content = cell->contentView();
     auto frame = [&](int tag) { return content.viewWithTag(tag)->frame(); };
