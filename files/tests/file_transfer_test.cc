@@ -9,6 +9,7 @@
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_conn.h"
 #include "files/file_assistant_doa.h"
+#include "files/file_batch.h"
 #include "files/file_services.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -332,6 +333,68 @@ TEST_F(FileTransferTest, QueryValuesAreEncodedOneByOne) {
   ASSERT_TRUE(sendAndWait(r));
   ASSERT_EQ(peer_.files->posts().size(), 1u);
   EXPECT_EQ(peer_.files->held(peer_.files->posts()[0].token)->name, "a&b=c#d+e%f 1_local.txt");
+}
+
+struct Finished : UploadFileDelegate {
+  std::vector<std::shared_ptr<UploadFileObject>> objects;
+  int calls = 0;
+  void uploadFinish(UploadFileUtil&, const std::vector<std::shared_ptr<UploadFileObject>>& finished) override {
+    objects = finished;
+    ++calls;
+  }
+};
+
+TEST_F(FileTransferTest, UploadBatchReportsEveryFileOneWithoutToken) {
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  std::vector<std::shared_ptr<UploadFileObject>> objects;
+  for (const char* name : {"p1.jpg", "p2.jpg", "missing.jpg"}) {
+    auto o = std::make_shared<UploadFileObject>();
+    o->uploadFilePath = folder + "/" + name;
+    o->uploadFileType = kUploadKindPicture;
+    if (std::string(name) != "missing.jpg") {
+      ASSERT_TRUE(platform::atomicWrite(o->uploadFilePath, pattern(900) + name).isOk());
+    }
+    objects.push_back(o);
+  }
+  peer_.files->putFile("heldpic", "p2.jpg", pattern(900) + "p2.jpg");  // held: no POST
+  auto delegate = std::make_shared<Finished>();
+  auto util = UploadFileUtil::make();
+  util->delegate = delegate;
+  util->upload(objects);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return delegate->calls == 1; }, 60));
+  ASSERT_EQ(delegate->objects.size(), 3u);
+  int withToken = 0;
+  for (const auto& o : delegate->objects) withToken += o->getFileToken() ? 1 : 0;
+  EXPECT_EQ(withToken, 2);
+  EXPECT_FALSE(objects[2]->getFileToken());
+  EXPECT_EQ(objects[1]->getFileToken(), "heldpic");
+  EXPECT_EQ(peer_.files->posts().size(), 1u);
+}
+
+TEST_F(FileTransferTest, DownloadBatchAlertCountsTheSuccesses) {
+  peer_.files->putFile("v1", "v1.amr", "voice bytes");
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  std::vector<std::shared_ptr<DownloadFileObject>> objects;
+  for (const char* token : {"v1", "v404"}) {
+    auto o = std::make_shared<DownloadFileObject>();
+    o->downloadUrl = FileAssistantConn::placesOf(*fileRecord(token, "x.amr", 2002, store::kMsgTypeRecord))->downloadUrl;
+    o->downloadFilePath = folder + "/" + token + ".amr";
+    objects.push_back(o);
+  }
+  auto outside = std::make_shared<DownloadFileObject>();
+  outside->downloadUrl = objects[0]->downloadUrl;
+  outside->downloadFilePath = folder + "/../../x.amr";
+  std::vector<std::string> alerts;
+  auto util = DownloadFileUtil::make();
+  util->tips.showAlert = [&](std::string_view text) { alerts.emplace_back(text); };
+  util->downloadFile(objects);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !alerts.empty(); }, 60));
+  EXPECT_EQ(alerts[0], "下载2个,成功1个,保存路径为" + folder + "/v1.amr");
+  EXPECT_EQ(EncryptFileManege::getDataWithPath(folder + "/v1.amr"), platform::Data({'v', 'o', 'i', 'c', 'e', ' ',
+                                                                                     'b', 'y', 't', 'e', 's'}));
+  util->downloadFile({outside});
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return alerts.size() == 2; }, 60));
+  EXPECT_EQ(alerts[1], "下载1个,成功0个,保存路径为");
 }
 
 TEST(FileNames, StoredNamesAndRefusals) {
