@@ -11,6 +11,7 @@
 #include "connection/conn.h"
 #include "connection/login_answer.h"
 #include "connection/service_hooks.h"
+#include "files/file_transfer_service.h"
 #include "foundation/log_util.h"
 #include "platform/utf8.h"
 #include "store/conn_services.h"
@@ -343,6 +344,11 @@ void installMassServices(connection::conn& c) {
     MassDAO::getDatabase().updateSendFlagByMsgId(platform::longLongValueOf(id), flag);
   };
   connection::setIncomingHooks(std::move(h));
+  // A mass message's file, once on the file server, updates its mass record.
+  files::FileTransferService::shared().setMassRecordHooks(
+      {[](std::int64_t msgId, const std::string& body, const std::optional<std::string>& fileName,
+          std::int32_t msgType) { MassDAO::getDatabase().updateConvRecord(msgId, body, fileName, msgType); },
+       [](std::int64_t msgId, std::int32_t flag) { MassDAO::getDatabase().updateSendFlagByMsgId(msgId, flag); }});
 }
 
 }  // namespace broadcast

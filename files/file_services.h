@@ -1,7 +1,8 @@
 // What the files layer plugs into the layers below at launch: the encrypted
-// file store behind foundation::setEncryptedFileStore, and the deletion of a
-// message's transfer rows with the message. Idempotent; the session's launch
-// calls it once.
+// file store behind foundation::setEncryptedFileStore, the deletion of a
+// message's transfer rows with the message, and the one transfer service
+// (its mass-record hooks come from the broadcast layer's installMassServices).
+// Idempotent; the session's launch calls it once.
 #pragma once
 
 namespace files {

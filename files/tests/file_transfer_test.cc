@@ -335,6 +335,25 @@ TEST_F(FileTransferTest, QueryValuesAreEncodedOneByOne) {
   EXPECT_EQ(peer_.files->held(peer_.files->posts()[0].token)->name, "a&b=c#d+e%f 1_local.txt");
 }
 
+TEST_F(FileTransferTest, MassRecordsAreWrittenThroughTheMassHooks) {
+  std::vector<std::string> writes;
+  service_->setMassRecordHooks(
+      {[&](std::int64_t id, const std::string& body, const std::optional<std::string>& name, std::int32_t) {
+         writes.push_back(std::to_string(id) + " " + body + " " + name.value_or("-"));
+       },
+       [&](std::int64_t id, std::int32_t flag) { writes.push_back(std::to_string(id) + " flag " + std::to_string(flag)); }});
+  auto r = std::make_shared<store::ConvRecord>();
+  r->msgId = 77;
+  r->conv_type = 7;
+  r->msg_type = store::kMsgTypeFile;
+  r->msg_body = "local";
+  r->file_name = "m.txt";
+  localFile(*r, "mass file");
+  ASSERT_TRUE(sendAndWait(r));
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(writes, (std::vector<std::string>{"77 flag 2", "77 " + sent_[0] + " m.txt"}));
+}
+
 struct Finished : UploadFileDelegate {
   std::vector<std::shared_ptr<UploadFileObject>> objects;
   int calls = 0;
