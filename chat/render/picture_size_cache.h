@@ -3,13 +3,18 @@
 // is keyed by the path and found again only while the file's size and
 // modification time are unchanged, so a rewritten file is read afresh and
 // the result is the same as decoding at every query. A file that is missing,
-// unreadable or not a picture gives a null image (not kept).
+// unreadable or not a picture gives a null image (not kept). Bundle
+// pictures the rows show (file-type icons, the default picture) come through
+// it too.
 //
-// Bounded (least recently used entries go first). Thread-safe.
+// Bounded by the decoded pixels kept (least recently used entries go first),
+// so a table's reload of all its picture rows finds them again. Thread-safe.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/image.h"
 
@@ -19,14 +24,21 @@ class PictureSizeCache {
  public:
   static PictureSizeCache& shared();
 
-  explicit PictureSizeCache(std::size_t capacity = 64);
-  // The decoded picture at `path`; a null image when there is none.
-  platform::ui::Image picture(const std::string& path);
+  static constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
+
+  explicit PictureSizeCache(std::size_t budgetBytes = kDefaultBudgetBytes);
+  // The decoded picture at `path`, at `scale` pixels per point; a null image
+  // when there is none.
+  platform::ui::Image picture(const std::string& path, double scale = 1);
+  // A bundle picture by resource name (its density variant's scale), as
+  // the bundle look-up finds it; null when the bundle lacks it.
+  platform::ui::Image resourcePicture(std::string_view name);
   void clear();
 
   // Reads and decodes done (misses), for tests and benchmarks.
   std::size_t decodes() const;
   std::size_t size() const;
+  std::size_t bytes() const;
 
  private:
   struct State;

@@ -15,7 +15,7 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "files/encrypt_file_manege.h"
-#include "foundation/ui/resource_images_ui.h"
+#include "foundation/resource_images.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
@@ -43,7 +43,13 @@ bool isTabletIdiom() { return platform::deviceProfile().idiom == platform::UserI
 
 void storeBodySize(store::ConvRecord& record, ui::Size size) { record.setMsgSize({size.width, size.height}); }
 
-ui::Image defaultPicImage() { return foundation::StringUtil::getImageByResName(kDefaultPicName); }
+ui::Image defaultPicImage() { return PictureSizeCache::shared().resourcePicture(kDefaultPicName); }
+
+// The file-type icon of a file name (a bundle picture).
+ui::Image fileTypeIcon(std::string_view fileName) {
+  auto path = foundation::StringUtil::getFileDefaultImagePath(fileName);
+  return path ? PictureSizeCache::shared().picture(*path, ui::Image::scaleFromFileName(*path)) : ui::Image();
+}
 
 // The picture at the first of `paths` that decodes, else "default_pic.png".
 ui::Image pictureOrDefaultPic(std::initializer_list<std::string> paths) {
@@ -87,9 +93,11 @@ struct PictureSizeCache::State {
     std::uint64_t bytes = 0;
     double modified = 0;
     ui::Image image;
+    std::size_t pixelBytes = 0;
   };
   std::mutex mu;
-  std::size_t capacity = 0;
+  std::size_t budget = 0;
+  std::size_t held = 0;  // pixel bytes of the entries
   std::list<Entry> entries;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> byPath;
   std::size_t decodes = 0;
@@ -100,11 +108,16 @@ PictureSizeCache& PictureSizeCache::shared() {
   return *cache;
 }
 
-PictureSizeCache::PictureSizeCache(std::size_t capacity) : state_(std::make_shared<State>()) {
-  state_->capacity = std::max<std::size_t>(1, capacity);
+PictureSizeCache::PictureSizeCache(std::size_t budgetBytes) : state_(std::make_shared<State>()) {
+  state_->budget = budgetBytes;
 }
 
-ui::Image PictureSizeCache::picture(const std::string& path) {
+ui::Image PictureSizeCache::resourcePicture(std::string_view name) {
+  auto path = foundation::StringUtil::getImagePathByResName(name);
+  return path ? picture(*path, ui::Image::scaleFromFileName(*path)) : ui::Image();
+}
+
+ui::Image PictureSizeCache::picture(const std::string& path, double scale) {
   auto attributes = platform::itemAttributes(path);
   if (!attributes.ok() || attributes->type != platform::FileAttributes::Type::File) return ui::Image();
   State& s = *state_;
@@ -117,6 +130,7 @@ ui::Image PictureSizeCache::picture(const std::string& path) {
         s.entries.splice(s.entries.begin(), s.entries, entry);
         return entry->image;
       }
+      s.held -= entry->pixelBytes;
       s.entries.erase(entry);
       s.byPath.erase(found);
     }
@@ -125,15 +139,20 @@ ui::Image PictureSizeCache::picture(const std::string& path) {
   // read, so a file changed meanwhile is read again at the next query.
   ui::Image image;
   if (auto data = files::EncryptFileManege::getDataWithPath(path)) {
-    auto decoded = ui::Image::decode(std::span<const std::uint8_t>(data->data(), data->size()));
+    auto decoded = ui::Image::decode(std::span<const std::uint8_t>(data->data(), data->size()), scale);
     if (decoded.ok()) image = *decoded;
   }
   std::lock_guard lock(s.mu);
   ++s.decodes;
   if (image.isNull() || s.byPath.contains(path)) return image;
-  s.entries.push_front({path, attributes->size, attributes->modified.seconds, image});
+  const std::size_t pixelBytes =
+      static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+  if (pixelBytes > s.budget) return image;
+  s.entries.push_front({path, attributes->size, attributes->modified.seconds, image, pixelBytes});
   s.byPath[path] = s.entries.begin();
-  while (s.entries.size() > s.capacity) {
+  s.held += pixelBytes;
+  while (s.held > s.budget) {
+    s.held -= s.entries.back().pixelBytes;
     s.byPath.erase(s.entries.back().path);
     s.entries.pop_back();
   }
@@ -144,6 +163,7 @@ void PictureSizeCache::clear() {
   std::lock_guard lock(state_->mu);
   state_->entries.clear();
   state_->byPath.clear();
+  state_->held = 0;
 }
 
 std::size_t PictureSizeCache::decodes() const {
@@ -154,6 +174,11 @@ std::size_t PictureSizeCache::decodes() const {
 std::size_t PictureSizeCache::size() const {
   std::lock_guard lock(state_->mu);
   return state_->entries.size();
+}
+
+std::size_t PictureSizeCache::bytes() const {
+  std::lock_guard lock(state_->mu);
+  return state_->held;
 }
 
 // ---- heights ----
@@ -257,13 +282,13 @@ void talkSessionUtil::getVideoMsgSize(store::ConvRecord& record) {
 }
 
 void talkSessionUtil::getFileMsgSize(store::ConvRecord& record) {
-  const ui::Image icon = foundation::StringUtil::getFileDefaultImage(record.file_name);
+  const ui::Image icon = fileTypeIcon(record.file_name);
   setImageDisplay(record, icon);
   storeBodySize(record, ui::Size(isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120, icon.size().height + 20));
 }
 
 void talkSessionUtil::getclounfileMsgSize(store::ConvRecord& record) {
-  const ui::Image icon = foundation::StringUtil::getFileDefaultImage(modelStringField(record.cloudFileModel, "fileName"));
+  const ui::Image icon = fileTypeIcon(modelStringField(record.cloudFileModel, "fileName"));
   setImageDisplay(record, icon);
   storeBodySize(record, ui::Size(isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120, icon.size().height));
 }

@@ -201,6 +201,26 @@ TEST_F(RowHeightsTest, PicturesAreDecodedOncePerVersionOfTheirFile) {
   EXPECT_EQ(size(*r), size(*none));
 }
 
+TEST_F(RowHeightsTest, PictureCacheKeepsTheMostRecentWithinItsPixelBudget) {
+  PictureSizeCache cache(2 * 10 * 10 * 4);  // two 10 × 10 pictures
+  for (const char* name : {"a.png", "b.png", "c.png"}) writePicture(name, 10, 10);
+  writePicture("big.png", 20, 20);
+  const auto get = [&](const char* name) { return cache.picture(folder_ + "/" + name).size(); };
+  get("a.png");
+  get("b.png");
+  get("a.png");
+  get("c.png");  // b is the least recently used
+  EXPECT_EQ(cache.decodes(), 3u);
+  EXPECT_EQ(cache.bytes(), 800u);
+  get("a.png");
+  EXPECT_EQ(cache.decodes(), 3u);
+  get("b.png");
+  EXPECT_EQ(cache.decodes(), 4u);
+  EXPECT_EQ(get("big.png"), ui::Size(20, 20)) << "too big to keep, still answered";
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_TRUE(cache.picture(folder_ + "/none.png").isNull());
+}
+
 TEST_F(RowHeightsTest, LongMessagesMeasureTheirFile) {
   auto r = rec(7, 0, "long1");
   r->file_name = "short";
