@@ -307,13 +307,7 @@ void talkSessionUtil::getLocationMsgSize(store::ConvRecord& record) {
 }
 
 void talkSessionUtil::getLongMsgSize(store::ConvRecord& record) {
-  std::string text;
-  const std::string path = getLongMsgPath(record);
-  if (!path.empty()) {
-    if (auto data = files::EncryptFileManege::getDataWithPath(path)) text.assign(data->begin(), data->end());
-  }
-  if (text.empty()) text = record.file_name;
-  storeBodySize(record, getSizeOfTextMsg(text, MessageView::chatFont(), getTextMaxWidth(record)));
+  storeBodySize(record, getSizeOfTextMsg(getLongMsgText(record), MessageView::chatFont(), getTextMaxWidth(record)));
 }
 
 void talkSessionUtil::getGroupInfoSize(store::ConvRecord& record) {

@@ -230,6 +230,11 @@ TEST_F(RowHeightsTest, LongMessagesMeasureTheirFile) {
                                                          platform::Data(100, 'a')));
   talkSessionUtil::getMsgBodyHeight(*r);
   EXPECT_EQ(size(*r), ui::Size(264, 4 * 19));
+  // A file that is not UTF-8 (received from another client) still measures.
+  ASSERT_TRUE(files::EncryptFileManege::saveFileWithPath(talkSessionUtil::getLongMsgPath(*r),
+                                                         platform::Data{'a', 0xff, 0xfe, 'b'}));
+  talkSessionUtil::getMsgBodyHeight(*r);
+  EXPECT_DOUBLE_EQ(r->msgSize().height, 19);
 }
 
 TEST_F(RowHeightsTest, InputBoxCountsATrailingEmptyLine) {
