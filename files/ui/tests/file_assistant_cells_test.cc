@@ -37,7 +37,6 @@ class FileAssistantCellsTest : public foundation::testing::FoundationTest {
     return dynamic_cast<ui::Button&>(tagged(cell, kFileCellDownloadButtonTag)).currentTitle();
   }
 
-  platform::ScopedManualClock clock_;
 };
 
 // What a row shows: time and source, the progress view (by its alpha), the
