@@ -98,22 +98,27 @@ bool ScheduleConn::cancelReminder(const std::string& helperId) {
   });
 }
 
-std::uint32_t ScheduleConn::save(const store::helperObject& h, std::uint8_t operation) {
-  if (h.empArray.size() > kMembersMax) return agent::kAgentBadArgument;
-  std::vector<std::uint32_t> members;
-  members.reserve(h.empArray.size());
-  for (const auto& e : h.empArray) members.push_back(static_cast<std::uint32_t>(e ? e->emp_id : 0));
-  agent::ScheduleRequest r;
+ScheduleRecord makeScheduleRecord(const store::helperObject& h, std::uint8_t operation) {
+  ScheduleRecord out;
+  out.members.reserve(h.empArray.size());
+  for (const auto& e : h.empArray) out.members.push_back(static_cast<std::uint32_t>(e ? e->emp_id : 0));
+  out.id = h.helper_id;
+  out.title = h.helper_name;
+  out.detail = h.helper_detail;
+  agent::ScheduleRequest& r = out.request;
   r.creatorId = static_cast<std::uint32_t>(h.create_emp_id);
-  r.scheduleId = h.helper_id;
-  r.groupId = h.helper_id;
-  r.title = h.helper_name;
-  r.detail = h.helper_detail;
   r.startTime = static_cast<std::uint32_t>(platform::longLongValueOf(h.start_time));
   r.endTime = static_cast<std::uint32_t>(platform::longLongValueOf(h.end_time));
   r.reminderType = static_cast<std::uint8_t>(h.ring_type);
   r.operation = operation;
-  r.members = members;
+  return out;
+}
+
+std::uint32_t ScheduleConn::save(const store::helperObject& h, std::uint8_t operation) {
+  if (h.empArray.size() > kMembersMax) return agent::kAgentBadArgument;
+  ScheduleRecord record = makeScheduleRecord(h, operation);
+  const std::vector<std::uint32_t>& members = record.members;
+  const agent::ScheduleRequest& r = record.bind();
   debug(platform::format("----创建日程－－－%@  %@  %@  %d",
                          {h.helper_id, h.helper_name, h.helper_detail, members.empty() ? 0 : static_cast<int>(members[0])}));
   const agent::AgentCode code = C().withAgent([&](agent::_ConnCB* a) { return agent::CLIENT_SaveHelperSchedule(a, &r); });

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 
+#include "agent/request_bodies.h"
 #include "store/helper_schedule_store.h"
 
 namespace connection {
@@ -40,6 +41,22 @@ inline constexpr char kTempNoticeId[] = "temp_id";
 std::optional<std::int64_t> reminderLead(std::int32_t ringType);
 // The localised reminder text of a type (any type above 4 reads as "1 day").
 std::string ringText(std::int32_t ringType);
+
+// The 102 record of `h` (operation 1 create, 2 modify), with the storage its
+// spans point into.
+struct ScheduleRecord {
+  agent::ScheduleRequest request;
+  std::vector<std::uint32_t> members;
+  std::string id, title, detail;
+  const agent::ScheduleRequest& bind() {
+    request.scheduleId = request.groupId = id;
+    request.title = title;
+    request.detail = detail;
+    request.members = members;
+    return request;
+  }
+};
+ScheduleRecord makeScheduleRecord(const store::helperObject& h, std::uint8_t operation);
 
 class ScheduleConn {
  public:
