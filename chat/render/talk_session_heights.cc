@@ -253,15 +253,18 @@ void talkSessionUtil::getTextMsgSize(store::ConvRecord& record) {
     view->setTextWidth(w);
     return storeBodySize(record, view->getViewSize());
   }
-  if (record.isTextPic) return storeBodySize(record, MessageView::getTextMessageViewSize(runsOfPieces(record.textMsgArray), w));
+  if (record.isTextPic) {
+    return storeBodySize(record, MessageView::getTextMessageViewSize(runsOfPieces(record.textMsgArray), w));
+  }
   storeBodySize(record, getSizeOfTextMsg(record.msg_body, MessageView::chatFont(), w));
 }
 
 void talkSessionUtil::getPicMsgSize(store::ConvRecord& record) {
-  const bool serviceAccount = record.recordType == 1;
-  if (!serviceAccount || record.msg_flag == 0) {
+  const bool ownFiles =
+      record.recordType == 0 || record.recordType == 2 || (record.recordType == 1 && record.msg_flag == 0);
+  if (ownFiles) {
     storeShownPicture(record, pictureOrDefaultPic({getBigPicPath(record), getSmallPicPath(record)}));
-  } else if (record.msg_flag == 1) {
+  } else if (record.recordType == 1 && record.msg_flag == 1) {
     const auto lookup = chatCellSlots().psPicMsgImagePath;
     storeShownPicture(record, pictureOrDefaultPic({lookup ? lookup(record) : std::string()}));
   }
@@ -284,7 +287,8 @@ void talkSessionUtil::getVideoMsgSize(store::ConvRecord& record) {
 void talkSessionUtil::getFileMsgSize(store::ConvRecord& record) {
   const ui::Image icon = fileTypeIcon(record.file_name);
   setImageDisplay(record, icon);
-  storeBodySize(record, ui::Size(isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120, icon.size().height + 20));
+  const double width = isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120;
+  storeBodySize(record, ui::Size(width, icon.size().height + 20));
 }
 
 void talkSessionUtil::getclounfileMsgSize(store::ConvRecord& record) {

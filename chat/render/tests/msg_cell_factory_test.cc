@@ -75,7 +75,9 @@ TEST_F(MsgCellFactoryTest, CellChoiceByKindInBothScreens) {
     return [field](store::ConvRecord& r) { r.*field = platform::Value(platform::Dictionary{{"k", "v"}}); };
   };
   const auto robot = [](std::int32_t type, std::size_t items) {
-    return [type, items](store::ConvRecord& r) { r.robotModel = std::make_shared<testing::RobotAnswerStub>(type, items); };
+    return [type, items](store::ConvRecord& r) {
+      r.robotModel = std::make_shared<testing::RobotAnswerStub>(type, items);
+    };
   };
   const Prepare link = [](store::ConvRecord& r) { r.isLinkText = true; };
   const Prepare faces = [](store::ConvRecord& r) { r.isTextPic = true; };

@@ -5,6 +5,7 @@
 
 #include "chat/render/tests/robot_answer_stub.h"
 
+#include "chat/render/chat_cell_hooks.h"
 #include "chat/render/image_text_cells.h"
 #include "chat/render/message_view.h"
 #include "chat/render/picture_size_cache.h"
@@ -31,6 +32,10 @@ class RowHeightsTest : public store::testing::ConvStoreTest {
     folder_ = foundation::StringUtil::newRcvFilePath();
     ASSERT_FALSE(folder_.empty());
     PictureSizeCache::shared().clear();
+  }
+  void TearDown() override {
+    updateChatCellSlots([](ChatCellSlots& s) { s = ChatCellSlots(); });
+    ConvStoreTest::TearDown();
   }
   static std::unique_ptr<store::ConvRecord> rec(std::int32_t type, int flag, std::string body = "hello") {
     auto r = std::make_unique<store::ConvRecord>();
@@ -199,6 +204,26 @@ TEST_F(RowHeightsTest, PicturesAreDecodedOncePerVersionOfTheirFile) {
   auto none = rec(1, 1, "nothing");
   talkSessionUtil::getMsgBodyHeight(*none);
   EXPECT_EQ(size(*r), size(*none));
+}
+
+TEST_F(RowHeightsTest, ServiceAccountPicturesComeFromTheirOwnPlace) {
+  writePicture("ps.png", 300, 100);
+  writePicture("smallown.png", 100, 300);
+  updateChatCellSlots([this](ChatCellSlots& s) { s.psPicMsgImagePath = [this](auto&) { return folder_ + "/ps.png"; }; });
+  auto received = rec(1, 1, "own");
+  received->recordType = 1;
+  talkSessionUtil::getMsgBodyHeight(*received);
+  EXPECT_EQ(size(*received), shown(300, 100));
+  auto sent = rec(1, 0, "own");
+  sent->recordType = 1;
+  talkSessionUtil::getMsgBodyHeight(*sent);
+  EXPECT_EQ(size(*sent), shown(100, 300));
+  auto other = rec(1, 1, "own");
+  other->recordType = 3;
+  other->setMsgSize({7, 8});
+  talkSessionUtil::getMsgBodyHeight(*other);
+  EXPECT_EQ(size(*other), ui::Size(7, 8)) << "an unknown record kind keeps its size";
+  EXPECT_TRUE(talkSessionUtil::getImageDisplay(*other).isNull());
 }
 
 TEST_F(RowHeightsTest, PictureCacheKeepsTheMostRecentWithinItsPixelBudget) {
