@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -715,72 +716,68 @@ void talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(ui::TableViewCell& 
 void talkSessionUtil::configureFileResumeDownOrUpLoadSateLabelCell(ui::TableViewCell& cell,
                                                                    const ConvRecord& record) {
   const bool rcv = cfg::bodyReceived(record);
-  auto* button = cfg::inBody<ui::ImageView>(cell, msgtag::kFileAction);
+  // Placed in row coordinates: type cells keep it in the content view.
+  auto* button = cfg::inContent<ui::ImageView>(cell, msgtag::kFileAction);
   if (button) {
     const ui::Rect b = cfg::frameOf(cfg::inContent(cell, rcv ? msgtag::kRcvBubble : msgtag::kSndBubble));
     const double x = rcv ? b.x() + b.width() : b.x() - 22;
     button->setFrame(ui::Rect(x, b.y() + b.height() - 26, 20, 20));
   }
-  // nullptr: the button is hidden; "": left as it is.
-  struct Row {
-    std::string text;
-    const char* button;
+  std::optional<std::string> text;  // none: the state text is left as it is
+  enum class Button { Keep, Hide, Show } action = Button::Hide;
+  const char* image = nullptr;
+  const auto shows = [&](const char* picture) {
+    action = Button::Show;
+    image = picture;
   };
-  const auto showButton = [&](const char* image) {
-    if (!button || !image) return;
-    if (*image == '\0') return;
-    button->setImage(foundation::StringUtil::getImageByResName(image));
-    button->setHidden(false);
-  };
-  std::optional<Row> row;
   if (rcv) {
+    action = Button::Keep;
     switch (record.download_flag) {
-      case 0: row = Row{"click_to_download", ""}; break;
+      case 0: text = cfg::localized("click_to_download"); break;
       case 1: {
         const auto ext = getFileExt(record);
         const bool video = cfg::inRobotConv(record) && ext && foundation::StringUtil::isVideoFile(*ext);
-        row = Row{video ? "video_play" : "downloaded", ""};
+        text = video ? cfg::localized("video_play") : cfg::localized("downloaded");
         break;
       }
-      case 3: row = Row{"downloading", "file_stop_btn.png"}; break;
-      case 4: row = Row{"download_failure", "send_fail.png"}; break;
-      case 5: row = Row{"sent_stop", "re_download_btn.png"}; break;
-      case 6: row = Row{"file_has_expired", nullptr}; break;
+      case 3: text = cfg::localized("downloading"); shows("file_stop_btn.png"); break;
+      case 4: text = cfg::localized("download_failure"); shows("send_fail.png"); break;
+      case 5: text = cfg::localized("sent_stop"); shows("re_download_btn.png"); break;
+      case 6: text = cfg::localized("file_has_expired"); action = Button::Hide; break;
       default: break;
     }
   } else {
     switch (record.send_flag) {
-      case 0: row = Row{"sending", nullptr}; break;
-      case 1: row = Row{"sent", nullptr}; break;
-      case 2: row = Row{"sending", "file_stop_btn.png"}; break;
-      case 3: row = Row{"send_failure", "send_fail.png"}; break;
-      case 4: row = Row{"sent_stop", "re_upload_btn.png"}; break;
-      case 5: row = Row{"file_has_expired", nullptr}; break;
-      default: row = Row{"file_upload_waiting", nullptr}; break;
+      case 0: text = cfg::localized("sending"); break;
+      case 1: text = cfg::localized("sent"); break;
+      case 2: text = cfg::localized("sending"); shows("file_stop_btn.png"); break;
+      case 3: text = cfg::localized("send_failure"); shows("send_fail.png"); break;
+      case 4: text = cfg::localized("sent_stop"); shows("re_upload_btn.png"); break;
+      case 5: text = cfg::localized("file_has_expired"); break;
+      default: text = cfg::localized("file_upload_waiting"); break;
     }
   }
-  if (!row) return;
-  cfg::setLabelText(cell, msgtag::kFileState, cfg::localized(row->text));
-  if (!row->button) {
-    if (button) button->setHidden(true);
-  } else {
-    showButton(row->button);
-  }
+  if (text) cfg::setLabelText(cell, msgtag::kFileState, std::move(*text));
+  if (!button || action == Button::Keep) return;
+  if (action == Button::Show) button->setImage(foundation::StringUtil::getImageByResName(image));
+  button->setHidden(action == Button::Hide);
 }
 
 void talkSessionUtil::configureFileUnResumeDownOrUpLoadSateLabelCell(ui::TableViewCell& cell,
                                                                      const ConvRecord& record) {
-  const char* key = nullptr;
+  std::optional<std::string> text;
   if (cfg::bodyReceived(record)) {
-    key = record.isFileExists ? "downloaded" : record.isDownLoading ? "downloading" : "click_to_download";
+    text = record.isFileExists    ? cfg::localized("downloaded")
+           : record.isDownLoading ? cfg::localized("downloading")
+                                  : cfg::localized("click_to_download");
   } else if (record.send_flag == 1) {
-    key = "sent";
+    text = cfg::localized("sent");
   } else if (record.send_flag == 3) {
-    key = "send_failure";
+    text = cfg::localized("send_failure");
   } else if (record.send_flag == 0 || record.send_flag == 2) {
-    key = "sending";
+    text = cfg::localized("sending");
   }
-  if (key) cfg::setLabelText(cell, msgtag::kFileState, cfg::localized(key));
+  if (text) cfg::setLabelText(cell, msgtag::kFileState, std::move(*text));
 }
 
 namespace {

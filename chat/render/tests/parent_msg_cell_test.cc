@@ -231,6 +231,22 @@ TEST_F(ParentMsgCellTest, FileTransferStateTexts) {
       EXPECT_EQ(button.image().size(), foundation::StringUtil::getImageByResName(c.button).size()) << what;
     }
   }
+  // Plain transfers: text only; a sent state without a text keeps the old one.
+  const auto plain = [&](int flag, int state, bool exists, bool loading) {
+    auto r = record(flag, 4, 200, 60);
+    r->send_flag = state;
+    r->isFileExists = exists;
+    r->isDownLoading = loading;
+    label.setText("before");
+    talkSessionUtil::configureFileUnResumeDownOrUpLoadSateLabelCell(*cell_, *r);
+    return label.text();
+  };
+  EXPECT_EQ(plain(1, 0, true, true), foundation::StringUtil::getLocalizableString("downloaded"));
+  EXPECT_EQ(plain(1, 0, false, true), foundation::StringUtil::getLocalizableString("downloading"));
+  EXPECT_EQ(plain(1, 0, false, false), foundation::StringUtil::getLocalizableString("click_to_download"));
+  EXPECT_EQ(plain(0, 2, false, false), foundation::StringUtil::getLocalizableString("sending"));
+  EXPECT_EQ(plain(0, 4, false, false), "before");
+
   // The button stands at the bubble's bottom corner on the sender's side.
   auto sent = record(0, 4, 200, 60);
   sent->send_flag = 3;
