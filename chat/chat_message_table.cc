@@ -1,62 +1,786 @@
 #include "chat/chat_message_table.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "broadcast/mass_dao.h"
+#include "broadcast/pin_bar.h"
+#include "chat/chat_seams.h"
+#include "chat/render/date_cell.h"
+#include "chat/render/group_info_cell.h"
+#include "chat/render/msg_cell_factory.h"
+#include "chat/render/msg_cells.h"
+#include "chat/render/talk_session_util.h"
+#include "chat/render/text_link_view.h"
+#include "connection/conn.h"
+#include "files/file_assistant_doa.h"
+#include "foundation/device_util.h"
+#include "foundation/log_util.h"
+#include "foundation/ui/ui_adapter_util.h"
+#include "platform/notification_center.h"
+#include "platform/queue.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/window.h"
 #include "store/conversation.h"
+#include "store/emp.h"
+#include "store/msg_search.h"
 #include "store/uvarlo_dao.h"
 
 namespace chat {
 
 namespace ui = platform::ui;
 
+namespace {
+
+// The loading row's spinner: centred, 30 points square, 5 from the top.
+constexpr double kSpinnerSide = 30;
+// The first page is read this long after an emptied table was drawn.
+constexpr double kFirstPageDelay = 0.001;
+constexpr double kHeadPressSeconds = 0.5;
+constexpr std::int32_t kSendFlagSending = 0;
+constexpr std::int32_t kSendFlagSent = 1;
+constexpr std::int32_t kSendFlagUploading = 2;
+constexpr std::int32_t kSendFlagFailed = 3;
+constexpr std::int32_t kSendFlagForwardWaiting = 6;
+constexpr std::int32_t kSendFlagGone = -1;
+constexpr std::int32_t kDownloadRunning = 3;
+constexpr std::int32_t kUserOffline = 2;
+constexpr const char* kEmptyRowCellID = "emptyRowCellID";
+
+bool hasValue(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
+
+bool sentInFlight(const store::ConvRecord& r) {
+  return r.msg_flag == 0 &&
+         (r.send_flag == kSendFlagSending || r.send_flag == kSendFlagUploading || r.send_flag == kSendFlagForwardWaiting);
+}
+
+bool sentSendingOrUploading(const store::ConvRecord& r) {
+  return r.msg_flag == 0 && (r.send_flag == kSendFlagSending || r.send_flag == kSendFlagUploading);
+}
+
+void animate(ui::View* view, bool on) {
+  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view);
+  if (!spinner) return;
+  if (on) {
+    spinner->setHidden(false);
+    spinner->startAnimating();
+  } else {
+    spinner->stopAnimating();
+  }
+}
+
+void showView(ui::View* view, bool shown) {
+  if (view) view->setHidden(!shown);
+}
+
+void showProgress(ui::View* bar) {
+  if (bar) talkSessionUtil::displayProgressView(*bar);
+}
+
+bool isTalkWithiRobot(const ChatScreenState& state) {
+  if (state.talkType != kTalkTypeSingle || state.convEmps.empty() || !state.convEmps.front()) return false;
+  std::string code = state.convEmps.front()->empCode.get();
+  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+  return code == "irobot";
+}
+
+// A cell of the row's computed height that shows nothing: the row of a
+// record whose kind has no cell here.
+std::shared_ptr<ui::TableViewCell> emptyCell(ui::TableView& table) {
+  auto cell = table.dequeueReusableCell(kEmptyRowCellID);
+  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kEmptyRowCellID);
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  return cell;
+}
+
+std::string labelText(ui::View& alert, int tag) {
+  auto* label = dynamic_cast<ui::Label*>(alert.viewWithTag(tag));
+  return label ? label->text() : std::string();
+}
+
+}  // namespace
+
 ChatMessageTable::ChatMessageTable(ChatScreenState& state) : state_(state) {}
+
 ChatMessageTable::~ChatMessageTable() { *alive_ = false; }
 
 void ChatMessageTable::attach(const std::shared_ptr<ui::TableView>& table) {
   state_.chatTableView = table;
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   table->setDataSource(weak_from_this());
   table->setDelegate(weak_from_this());
 }
 
-std::size_t ChatMessageTable::numberOfSections(ui::TableView&) {
-  return recordPerSection() ? state_.convRecordArray.size() + 1 : 1;
-}
-std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t) {
-  return recordPerSection() ? 1 : state_.convRecordArray.size() + 1;
-}
-double ChatMessageTable::heightForRow(ui::TableView&, ui::IndexPath) { return kLoadedRowHeight; }
-std::optional<double> ChatMessageTable::heightForHeader(ui::TableView&, std::size_t) { return 0.0; }
-std::shared_ptr<ui::View> ChatMessageTable::viewForHeader(ui::TableView&, std::size_t) { return nullptr; }
-std::shared_ptr<ui::TableViewCell> ChatMessageTable::cellForRow(ui::TableView&, ui::IndexPath) {
-  return std::make_shared<ui::TableViewCell>();
-}
-void ChatMessageTable::willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) {}
-void ChatMessageTable::didEndDisplayingCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) {}
-void ChatMessageTable::didSelectRow(ui::TableView&, ui::IndexPath) {}
-
-RecordPtr ChatMessageTable::getConvRecordByMsgId(const std::string&) { return nullptr; }
-std::int32_t ChatMessageTable::getConvRecordCountBy(const std::string&) { return 0; }
-std::vector<RecordPtr> ChatMessageTable::getConvRecordBy(const std::string&) { return {}; }
-std::string ChatMessageTable::getLastInputMsgByConvId(const std::string&) { return {}; }
-void ChatMessageTable::updateLastInputMsgByConvId(const std::string&, const std::string&) {}
-void ChatMessageTable::updateLastInputMsgTimeByConvId(const std::string&) {}
-void ChatMessageTable::updateSendFlagByMsgId(const std::string&, std::int32_t) {}
-void ChatMessageTable::reloadRow(std::int32_t) {}
-void ChatMessageTable::reloadTableViewData() {}
-std::int32_t ChatMessageTable::getRequestTimeout() { return 30; }
-void ChatMessageTable::processSpinnerOfCell(ui::View&, const store::ConvRecord&) {}
-void ChatMessageTable::refresh() {}
-void ChatMessageTable::getRecordsByConvId() {}
-void ChatMessageTable::scrollToEnd() {}
-void ChatMessageTable::addOneRecord(const RecordPtr&, bool) {}
-void ChatMessageTable::updateStatus(const std::string&, const std::string&) {}
-void ChatMessageTable::processHeadImage(ui::TableViewCell&) {}
-void ChatMessageTable::viewUserInfo(const RecordPtr&, ui::IndexPath) {}
-void ChatMessageTable::iconLongPress(const RecordPtr&, int) {}
-void ChatMessageTable::robotClick(const std::string&, bool) {}
-void ChatMessageTable::clickedButtonAtIndex(ui::AlertView&, int) {}
-void ChatMessageTable::loadSearchResults(const store::Conversation&) {}
+store::uVarloDAO& ChatMessageTable::dao() { return store::uVarloDAO::getDatabase(); }
 
 bool ChatMessageTable::recordPerSection() const {
   return state_.talkType == kTalkTypeMassChat || state_.talkType == kTalkTypeServiceAccount;
+}
+
+RecordPtr ChatMessageTable::recordAt(ui::IndexPath indexPath) const {
+  const std::int32_t index = state_.getIndexByIndexPath(indexPath);
+  if (index < 0 || static_cast<std::size_t>(index) >= state_.convRecordArray.size()) return nullptr;
+  return state_.convRecordArray[static_cast<std::size_t>(index)];
+}
+
+// ---- sections, rows, heights, headers ----
+
+std::size_t ChatMessageTable::numberOfSections(ui::TableView&) {
+  return recordPerSection() ? state_.convRecordArray.size() + 1 : 1;
+}
+
+std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t) {
+  return recordPerSection() ? 1 : state_.convRecordArray.size() + 1;
+}
+
+double ChatMessageTable::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+  auto record = recordAt(indexPath);
+  if (!record) return state_.offset != 0 ? kLoadingRowHeight : kLoadedRowHeight;
+  if (state_.talkType == kTalkTypeMassChat) {
+    if (record->msg_type == store::kMsgTypeGroupInfo) return GroupInfoCell::cellHeight(*record);
+    const auto massRows = chatRowWork().massRows;
+    if (massRows.heightForRecord) {
+      if (auto h = massRows.heightForRecord(*record)) return *h;
+    }
+    return talkSessionUtil::getMsgBodyHeight(*record);
+  }
+  if (state_.talkType == kTalkTypeServiceAccount) {
+    const auto serviceRows = chatCellSlots().serviceAccountRows;
+    if (serviceRows.heightForRecord) {
+      if (auto h = serviceRows.heightForRecord(*record)) return *h;
+    }
+  }
+  return talkSessionUtil::getMsgBodyHeight(*record);
+}
+
+std::optional<double> ChatMessageTable::heightForHeader(ui::TableView&, std::size_t section) {
+  if (state_.talkType != kTalkTypeMassChat || section == 0) return 0.0;
+  auto record = recordAt(ui::IndexPath::forRow(0, section));
+  if (!record || record->msg_type == store::kMsgTypeGroupInfo) return 0.0;
+  return kMassHeaderHeight;
+}
+
+std::shared_ptr<ui::View> ChatMessageTable::viewForHeader(ui::TableView&, std::size_t section) {
+  if (state_.talkType != kTalkTypeMassChat || section == 0) return nullptr;
+  auto record = recordAt(ui::IndexPath::forRow(0, section));
+  if (!record || record->msg_type == store::kMsgTypeGroupInfo || !record->isTimeDisplay) return nullptr;
+  auto date = std::make_shared<DateCell>();
+  date->configureCell(*record);
+  return date->contentViewPtr();
+}
+
+// ---- cells ----
+
+std::shared_ptr<ui::TableViewCell> ChatMessageTable::loadingCell() {
+  auto cell = std::make_shared<ui::TableViewCell>();
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  if (!state_.loadingIndic) {
+    state_.loadingIndic = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+  }
+  state_.loadingIndic->setFrame(
+      ui::Rect(ui::Screen::bounds().size.width / 2 - 5, 5, kSpinnerSide, kSpinnerSide));
+  cell->contentView().addSubview(state_.loadingIndic);
+  return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ChatMessageTable::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  auto record = recordAt(indexPath);
+  if (!record) return loadingCell();
+  if (state_.talkType == kTalkTypeServiceAccount) {
+    const auto serviceRows = chatCellSlots().serviceAccountRows;
+    auto cell = serviceRows.cellForRecord ? serviceRows.cellForRecord(table, *record) : nullptr;
+    return cell ? cell : emptyCell(table);
+  }
+  if (state_.talkType == kTalkTypeMassChat) return massCell(table, record);
+  return messageCell(table, record);
+}
+
+std::shared_ptr<ui::TableViewCell> ChatMessageTable::massCell(ui::TableView& table, const RecordPtr& record) {
+  if (record->msg_type == store::kMsgTypeGroupInfo) {
+    auto cell = std::dynamic_pointer_cast<GroupInfoCell>(table.dequeueReusableCell("group_info_cell_id"));
+    if (!cell) cell = std::make_shared<GroupInfoCell>();
+    cell->configureCell(*record);
+    return cell;
+  }
+  const auto massRows = chatRowWork().massRows;
+  auto cell = massRows.cellForRecord ? massRows.cellForRecord(table, *record) : nullptr;
+  if (!cell) return emptyCell(table);
+  if (record->msg_type == store::kMsgTypeText || record->msg_type == store::kMsgTypePic) {
+    processSpinnerOfCell(*cell, *record);
+  }
+  return cell;
+}
+
+ChatCellHooks ChatMessageTable::cellHooks() {
+  ChatCellHooks hooks = chatScreenCellHooks();
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  // The heads' gestures are the table's own; the installed common gesture
+  // adds the feature's taps after them.
+  hooks.addCommonGesture = [weak, common = std::move(hooks.addCommonGesture)](ui::TableViewCell& cell) {
+    if (auto self = weak.lock()) self->processHeadImage(cell);
+    ChatCellHooks::attach(common, cell);
+  };
+  return hooks;
+}
+
+std::shared_ptr<ui::TableViewCell> ChatMessageTable::messageCell(ui::TableView& table, const RecordPtr& record) {
+  broadcast::ReceiptMsgUtil::getUtil().deletePinMsg(*record);
+  record->isEdit = state_.isEditingConvRecord;
+  auto cell = getMsgCell(table, *record, cellHooks());
+  if (!cell) return emptyCell(table);
+  talkSessionUtil::configureCell(*cell, *record);
+
+  animate(cell->viewWithTag(kTagSpinner), sentInFlight(*record) || record->download_flag == kDownloadRunning);
+  if (record->msg_flag == 0 && record->send_flag == kSendFlagFailed) {
+    if (record->msg_type != store::kMsgTypeFile) showView(cell->viewWithTag(kTagFailure), true);
+  } else {
+    showView(cell->viewWithTag(kTagFailure), false);
+  }
+  startRowWork(*cell, record);
+
+  if (auto* receipt = cell->viewWithTag(kTagReceipt)) {
+    if (!record->isReceiptMsg() && !record->isDavediMsg()) {
+      receipt->setUserInteractionEnabled(false);
+    } else if (record->msg_flag == 0) {
+      if (state_.talkType == kTalkTypeGroup) receipt->setUserInteractionEnabled(true);
+      if (state_.talkType == kTalkTypeSingle) receipt->setUserInteractionEnabled(false);
+    } else {
+      receipt->setUserInteractionEnabled(record->readNoticeFlag == 0);
+    }
+  }
+  return cell;
+}
+
+void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& record) {
+  auto& r = *record;
+  const ChatRowWork work = chatRowWork();
+  ui::View* spinner = cell.viewWithTag(kTagSpinner);
+  const bool downloadingWithRequest = r.isDownLoading && hasValue(r.downloadRequest);
+  switch (r.msg_type) {
+    case store::kMsgTypeText: {
+      if (isHyperlinkBody(r.msg_body)) {
+        if (auto* link = dynamic_cast<HyperlinkCell*>(&cell)) {
+          const std::string& body = r.msg_body;
+          const std::string title = body.substr(0, body.find("-+-"));
+          const std::string url = body.substr(body.rfind("-+-") + 3);
+          link->setTitle(title);
+          link->setURL(url);
+        }
+      } else if (hasValue(r.locationModel)) {
+        if (talkSessionUtil::getImageDisplay(r).isNull()) {
+          state_.curLocationRecord = record;
+          animate(cell.viewWithTag(kTagLocationSpinner), true);
+          if (work.takeLocationSnapshot) work.takeLocationSnapshot(cell, record);
+        }
+      } else if (r.isRobotFileMsg()) {
+        showView(cell.viewWithTag(kTagFailure), false);
+        if (downloadingWithRequest) animate(spinner, true);
+        talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(cell, r);
+      } else if (r.isRobotImgTxtMsg()) {
+      } else if (r.isRobotPicMsg()) {
+        if (downloadingWithRequest) animate(spinner, true);
+      } else if (auto* robotText = dynamic_cast<TextLinkView*>(cell.viewWithTag(kTagRobotText));
+                 robotText && isTalkWithiRobot(state_)) {
+        std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+        robotText->setRobotClickTextBlock([weak](const std::string& text, bool isName) {
+          if (auto self = weak.lock()) self->robotClick(text, isName);
+        });
+      }
+      talkSessionUtil::sendReadNotice(r);
+      break;
+    }
+    case store::kMsgTypePic:
+      if (r.isBigPicExist) {
+        talkSessionUtil::sendReadNotice(r);
+        if (sentSendingOrUploading(r)) showView(cell.viewWithTag(kTagUploadOverlay), true);
+      } else if (r.isSmallPicExist) {
+        if (r.isDownLoading) {
+          ui::View* bar = cell.viewWithTag(kTagPicProgress);
+          showProgress(bar);
+          if (work.attachDownloadProgress) work.attachDownloadProgress(record, bar);
+        } else {
+          talkSessionUtil::sendReadNotice(r);
+        }
+      } else if (r.isDownLoading) {
+        animate(spinner, true);
+      } else if (work.autoDownloadSmallPic) {
+        r.isDownLoading = true;
+        animate(spinner, true);
+        work.autoDownloadSmallPic(cell, record);
+      }
+      break;
+    case store::kMsgTypeRecord:
+      if (!r.isAudioExist) {
+        startDownload(cell, record);
+      } else if (r.msg_flag == 1 && r.is_set_redstate == 1) {
+        showView(cell.viewWithTag(kTagNewMark), true);
+      }
+      break;
+    case store::kMsgTypeVideo: {
+      talkSessionUtil::sendReadNotice(r);
+      ui::View* bar = cell.viewWithTag(kTagFileProgress);
+      if (r.isVideoExist) {
+        if (sentSendingOrUploading(r) && hasValue(r.uploadRequest)) {
+          showProgress(bar);
+          if (work.attachUploadProgress) work.attachUploadProgress(record, nullptr);
+        }
+        break;
+      }
+      if (r.isDownLoading) {
+        animate(spinner, true);
+      } else if (work.downloadResumeFile) {
+        r.isDownLoading = true;
+        work.downloadResumeFile(r.msgId, &cell);
+      }
+      if (hasValue(r.downloadRequest) && r.download_flag == kDownloadRunning) {
+        showProgress(bar);
+        if (work.attachDownloadProgress) work.attachDownloadProgress(record, bar);
+      }
+      break;
+    }
+    case store::kMsgTypeFile: {
+      ui::View* bar = cell.viewWithTag(kTagFileProgress);
+      if (r.isFileExists) {
+        if (sentSendingOrUploading(r)) {
+          showProgress(bar);
+          if (hasValue(r.uploadRequest) && work.attachUploadProgress) {
+            work.attachUploadProgress(record, state_.usesPlainTransfers() ? bar : nullptr);
+          }
+        }
+      } else if (hasValue(r.downloadRequest) && r.download_flag == kDownloadRunning) {
+        showProgress(bar);
+        if (work.attachDownloadProgress) work.attachDownloadProgress(record, bar);
+        if (work.attachFileDownloadHandlers) work.attachFileDownloadHandlers(record);
+      }
+      talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(cell, r);
+      break;
+    }
+    case store::kMsgTypeLongMsg:
+      if (r.isLongMsgExist) {
+        talkSessionUtil::sendReadNotice(r);
+      } else {
+        startDownload(cell, record);
+      }
+      break;
+    case store::kMsgTypeImgtxt:
+    case store::kMsgTypeWiki:
+      talkSessionUtil::sendReadNotice(r);
+      break;
+    default:
+      break;
+  }
+}
+
+void ChatMessageTable::startDownload(ui::TableViewCell& cell, const RecordPtr& record) {
+  if (record->send_flag == kSendFlagGone) return;
+  if (record->isDownLoading) {
+    animate(cell.viewWithTag(kTagSpinner), true);
+    return;
+  }
+  const ChatRowWork work = chatRowWork();
+  const auto& download = state_.usesPlainTransfers() ? work.downloadFile : work.downloadResumeFile;
+  // Without a download service the record stays startable for when one is
+  // installed.
+  if (!download) return;
+  record->isDownLoading = true;
+  download(record->msgId, &cell);
+}
+
+void ChatMessageTable::processSpinnerOfCell(ui::View& cell, const store::ConvRecord& record) {
+  animate(cell.viewWithTag(kTagSpinner), sentSendingOrUploading(record));
+}
+
+// ---- rows coming and going, selection ----
+
+void ChatMessageTable::willDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath indexPath) {
+  foundation::UIAdapterUtil::removeBackground(cell);
+  if (state_.talkType != kTalkTypeMassChat) return;
+  auto record = recordAt(indexPath);
+  if (record && record->msg_type != store::kMsgTypeGroupInfo) {
+    foundation::UIAdapterUtil::customCellBackground(table, cell, indexPath);
+  }
+}
+
+void ChatMessageTable::didEndDisplayingCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath indexPath) {
+  if (recordPerSection()) return;
+  auto record = recordAt(indexPath);
+  if (!record) return;
+  const auto detach = chatRowWork().detachProgress;
+  if (detach) detach(record);
+}
+
+void ChatMessageTable::toggleSelection(const RecordPtr& record, ui::IndexPath indexPath) {
+  record->isSelect = !record->isSelect;
+  if (state_.chatTableView) state_.chatTableView->reloadRows({indexPath}, ui::TableViewRowAnimation::None);
+}
+
+void ChatMessageTable::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+  if (state_.messageTextField) state_.messageTextField->resignFirstResponder();
+  auto record = recordAt(indexPath);
+  if (!record) return;
+  if (state_.isEditingConvRecord) {
+    toggleSelection(record, indexPath);
+  } else if (record->isRaZevuMsg() && !record->isRaZevuMsgOpen) {
+    talkSessionUtil::sendReadNoticeByHand(*record);
+  }
+}
+
+// ---- store access by chat kind ----
+
+RecordPtr ChatMessageTable::getConvRecordByMsgId(const std::string& msgId) {
+  if (state_.talkType == kTalkTypeMassChat) {
+    return broadcast::MassDAO::getDatabase().getConvRecordByMsgId(platform::Value(msgId).longLongValue());
+  }
+  return dao().getConvRecordByMsgId(msgId);
+}
+
+std::int32_t ChatMessageTable::getConvRecordCountBy(const std::string& convId) {
+  if (state_.talkType == kTalkTypeMassChat) return broadcast::MassDAO::getDatabase().getConvRecordCountBy(convId);
+  // The service-account messages live in the service store, which does not
+  // answer for pages yet.
+  if (state_.talkType == kTalkTypeServiceAccount) return 0;
+  return dao().getConvRecordCountBy(convId);
+}
+
+std::vector<RecordPtr> ChatMessageTable::getConvRecordBy(const std::string& convId) {
+  if (state_.talkType == kTalkTypeMassChat) {
+    return broadcast::MassDAO::getDatabase().getConvRecordBy(convId, state_.limit, state_.offset);
+  }
+  if (state_.talkType == kTalkTypeServiceAccount) return {};
+  if (state_.isVirGroup) return dao().getConvRecordByVirGroup(convId, state_.limit, state_.offset);
+  return dao().getConvRecordBy(convId, state_.limit, state_.offset);
+}
+
+std::string ChatMessageTable::getLastInputMsgByConvId(const std::string& convId) {
+  if (state_.talkType == kTalkTypeMassChat) return broadcast::MassDAO::getDatabase().getLastInputMsgByConvId(convId);
+  if (state_.talkType == kTalkTypeServiceAccount) return {};
+  return dao().getLastInputMsgByConvId(convId);
+}
+
+void ChatMessageTable::updateLastInputMsgByConvId(const std::string& convId, const std::string& text) {
+  if (state_.talkType == kTalkTypeMassChat) {
+    broadcast::MassDAO::getDatabase().updateLastInputMsgByConvId(convId, text);
+  } else if (state_.talkType != kTalkTypeServiceAccount) {
+    dao().updateLastInputMsgByConvId(convId, text);
+  }
+}
+
+void ChatMessageTable::updateLastInputMsgTimeByConvId(const std::string& convId) {
+  const std::string now = std::to_string(connection::conn::getConn().getCurrentTime());
+  if (state_.talkType == kTalkTypeMassChat) {
+    broadcast::MassDAO::getDatabase().updateLastInputMsgTimeByConvId(convId, now);
+  } else {
+    dao().updateLastInputMsgTimeByConvId(convId, now);
+  }
+}
+
+void ChatMessageTable::updateSendFlagByMsgId(const std::string& msgId, std::int32_t sendFlag) {
+  if (state_.talkType == kTalkTypeMassChat) {
+    broadcast::MassDAO::getDatabase().updateSendFlagByMsgId(platform::Value(msgId).longLongValue(), sendFlag);
+  } else {
+    dao().updateSendFlagByMsgId(msgId, sendFlag);
+  }
+}
+
+// ---- rows ----
+
+void ChatMessageTable::reloadRow(std::int32_t n) {
+  const std::int32_t index = n - 1;
+  if (index < 0 || static_cast<std::size_t>(index) >= state_.convRecordArray.size()) return;
+  if (auto& record = state_.convRecordArray[static_cast<std::size_t>(index)]) {
+    talkSessionUtil::setPropertyOfConvRecord(*record);
+  }
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  platform::mainQueue().async([weak] {
+    if (auto self = weak.lock()) self->reloadTableViewData();
+  });
+}
+
+void ChatMessageTable::reloadTableViewData() {
+  if (state_.chatTableView) state_.chatTableView->reloadData();
+}
+
+std::int32_t ChatMessageTable::getRequestTimeout() {
+  auto hooks = connection::conn::getConn().hooks();
+  return foundation::StringUtil::getRequestTimeout(hooks ? hooks->netType() : 0);
+}
+
+// ---- refresh, pages, adding, acknowledgements ----
+
+void ChatMessageTable::refresh() {
+  if (host_.setRightBtn) host_.setRightBtn();
+  if (state_.needUpdateTag) {
+    state_.needUpdateTag = false;
+    state_.convRecordArray.clear();
+    state_.unloadQueryResultArray.clear();
+    state_.offset = 0;
+    reloadTableViewData();
+    // The emptied table is drawn before the new conversation is read.
+    std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+    platform::mainQueue().after(kFirstPageDelay, [weak] {
+      auto self = weak.lock();
+      if (!self) return;
+      auto& state = self->state_;
+      if (state.fromType == kFromMsgSearchHit && state.fromConv && state.fromConv->last_record) {
+        self->loadSearchResults(*state.fromConv);
+      } else {
+        self->getRecordsByConvId();
+      }
+    });
+  }
+  if (host_.initTitle) host_.initTitle();
+}
+
+void ChatMessageTable::getRecordsByConvId() {
+  state_.convRecordArray.clear();
+  state_.unloadQueryResultArray.clear();
+  if (!state_.convId.empty()) {
+    const std::int32_t count = getConvRecordCountBy(state_.convId);
+    state_.offset = std::max(0, count - state_.limit);
+    state_.convRecordArray = getConvRecordBy(state_.convId);
+    for (std::size_t i = 0; i < state_.convRecordArray.size(); ++i) {
+      auto& record = *state_.convRecordArray[i];
+      if (state_.talkType != kTalkTypeMassChat) record.conv_type = state_.talkType;
+      state_.setTimeDisplay(record, static_cast<std::int32_t>(i));
+      talkSessionUtil::setPropertyOfConvRecord(record);
+    }
+  } else {
+    state_.offset = 0;
+  }
+  reloadTableViewData();
+  scrollToEnd();
+}
+
+void ChatMessageTable::scrollToEnd() {
+  if (!state_.chatTableView || state_.convRecordArray.empty()) return;
+  const auto last = static_cast<std::int32_t>(state_.convRecordArray.size()) - 1;
+  state_.chatTableView->scrollToRow(state_.getIndexPathByIndex(last), ui::TableViewScrollPosition::Bottom, false);
+}
+
+void ChatMessageTable::addOneRecord(const RecordPtr& record, bool scrollToEnd) {
+  if (!record) {
+    foundation::LogUtil::debug("addOneRecord: _convRecord is nil");
+    return;
+  }
+  state_.convRecordArray.push_back(record);
+  state_.setTimeDisplay(*record, static_cast<std::int32_t>(state_.convRecordArray.size()) - 1);
+  talkSessionUtil::setPropertyOfConvRecord(*record);
+  reloadTableViewData();
+  if (scrollToEnd) this->scrollToEnd();
+}
+
+void ChatMessageTable::updateStatus(const std::string& msgId, const std::string& status) {
+  const std::int32_t index = state_.getArrayIndexByMsgId(platform::Value(msgId).intValue());
+  if (index < 0) return;
+  auto& record = *state_.convRecordArray[static_cast<std::size_t>(index)];
+  if (status == "0") record.send_flag = kSendFlagSent;
+  ui::TableViewCell* cell =
+      state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr;
+  if (cell) animate(cell->viewWithTag(kTagSpinner), false);
+  if (record.msg_type == store::kMsgTypeFile || record.msg_type == store::kMsgTypeVideo) {
+    if (cell && record.msg_type == store::kMsgTypeFile) {
+      if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(kTagFileProgress))) {
+        bar->setProgress(1.0, true);
+        talkSessionUtil::hideProgressView(*bar);
+      }
+      talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, record);
+    } else if (cell) {
+      ui::View* bubble = cell->viewWithTag(kTagBubble);
+      if (ui::View* bar = bubble ? bubble->viewWithTag(kTagFileProgress) : nullptr) {
+        talkSessionUtil::hideProgressView(*bar);
+      }
+    }
+    files::FileAssistantDOA::getDatabase().updateUploadStateWithUploadid(std::to_string(record.msgId), 1);
+  } else if (record.msg_type == store::kMsgTypePic && cell) {
+    showView(cell->viewWithTag(kTagUploadOverlay), false);
+  }
+}
+
+// ---- heads ----
+
+void ChatMessageTable::processHeadImage(ui::TableViewCell& cell) {
+  ui::View* head = cell.viewWithTag(kTagHead);
+  if (!head) return;
+  head->setUserInteractionEnabled(true);
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  // The record under the gesture, found from where it touched the table.
+  auto under = [weak](ui::GestureRecognizer& g) -> std::pair<RecordPtr, std::optional<ui::IndexPath>> {
+    auto self = weak.lock();
+    if (!self || !self->state_.chatTableView) return {nullptr, std::nullopt};
+    auto& table = *self->state_.chatTableView;
+    auto path = table.indexPathForRowAtPoint(g.locationInView(&table));
+    return {path ? self->recordAt(*path) : nullptr, path};
+  };
+  head->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, under](ui::GestureRecognizer& g) {
+    auto self = weak.lock();
+    auto [record, path] = under(g);
+    if (self && record && path) self->viewUserInfo(record, *path);
+  }));
+  auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak, under](ui::GestureRecognizer& g) {
+    auto self = weak.lock();
+    if (self) self->iconLongPress(under(g).first, static_cast<int>(g.state()));
+  });
+  press->setMinimumPressDuration(kHeadPressSeconds);
+  head->addGestureRecognizer(press);
+}
+
+void ChatMessageTable::viewUserInfo(const RecordPtr& record, ui::IndexPath indexPath) {
+  if (!record) return;
+  if (state_.isEditingConvRecord) {
+    toggleSelection(record, indexPath);
+    return;
+  }
+  ui::ViewController* screen = host_.screen ? host_.screen() : nullptr;
+  ui::NavigationController* nav = screen ? screen->navigationController() : nullptr;
+  if (!nav) return;
+  auto person = ui::makeScreen("personInfoViewController");
+  if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(person.get())) {
+    receiver->setOpenArguments(platform::Dictionary{{"empId", std::to_string(record->emp_id)}});
+  }
+  nav->pushViewController(person, true);
+}
+
+void ChatMessageTable::iconLongPress(const RecordPtr& record, int gestureState) {
+  if (state_.talkType != kTalkTypeGroup || state_.isEditingConvRecord) return;
+  if (gestureState == static_cast<int>(ui::GestureState::Ended) || !record) return;
+  auto emp = dao().getEmployeeById(std::to_string(record->emp_id));
+  if (!emp || std::to_string(emp->emp_id) == connection::conn::getConn().userId.get()) return;
+  auto& input = state_.messageTextField;
+  if (!input) return;
+  const std::string name = emp->storedEmpName();
+  const std::string text = input->text();
+  if (text.find("@" + name) == std::string::npos) input->setText(text + "@" + name + " ");
+  input->becomeFirstResponder();
+}
+
+// ---- robot answers ----
+
+void ChatMessageTable::robotClick(const std::string& text, bool isName) {
+  if (text.empty() || !isName) {
+    state_.audioMessage = text;
+    if (host_.sendMessageClick) host_.sendMessageClick();
+    return;
+  }
+  auto emp = dao().getEmpInfoByEmpName(text);
+  if (!emp) {
+    foundation::LogUtil::debug("robotClick: no colleague is named " + text);
+    return;
+  }
+  const std::string id = std::to_string(emp->emp_id);
+  ui::ViewController* screen = host_.screen ? host_.screen() : nullptr;
+  ui::NavigationController* nav = screen ? screen->navigationController() : nullptr;
+  if (nav && nav->topViewController() == screen && state_.convId == id) return;
+  state_.talkType = kTalkTypeSingle;
+  state_.titleStr = emp->storedEmpName();
+  state_.needUpdateTag = true;
+  state_.convId = id;
+  state_.convEmps = {emp};
+  // The robot's chat gives way: the conversation list shows this screen
+  // again with the colleague's chat, and the organisation screen ends its
+  // search.
+  std::shared_ptr<ui::ViewController> self = screen ? screen->shared_from_this() : nullptr;
+  if (nav) nav->popViewController(false);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post("BACK_TO_CONTACTVIEW_FROM_ROBOT", self ? platform::Value::object(self) : platform::Value());
+  center.post("BACK_TO_CONTACTVIEW_FROM_NEWORG");
+}
+
+// ---- alerts ----
+
+void ChatMessageTable::clickedButtonAtIndex(ui::AlertView& alert, int index) {
+  const ChatAlertRouter router = chatAlertRouter();
+  if (alert.tag() == kAlertTagVideoQuestion) {
+    if (router.videoQuestionAnswered) router.videoQuestionAnswered(index == 1);
+    return;
+  }
+  if (alert.tag() == kAlertTagCellularDownload) {
+    if (index != 1) return;
+    const std::int32_t msgId = platform::Value(labelText(alert, kAlertLabelTagDownloadMsgId)).intValue();
+    const ChatRowWork work = chatRowWork();
+    const auto& download = state_.usesPlainTransfers() ? work.downloadFile : work.downloadResumeFile;
+    if (download) download(msgId, nullptr);
+    return;
+  }
+  if (router.isPicCopyAlert && router.isPicCopyAlert(alert)) {
+    if (index == 1 && router.pastedPictureConfirmed) router.pastedPictureConfirmed(alert);
+    return;
+  }
+  if (index == 1) resend(alert);
+}
+
+void ChatMessageTable::resend(ui::AlertView& alert) {
+  if (connection::conn::getConn().userStatus.load() == kUserOffline) return;
+  const std::string msgId = labelText(alert, kAlertLabelTagResendMsgId);
+  const std::int32_t index = state_.getArrayIndexByMsgId(platform::Value(msgId).intValue());
+  if (index < 0) return;
+  const RecordPtr record = state_.convRecordArray[static_cast<std::size_t>(index)];
+  updateSendFlagByMsgId(msgId, kSendFlagUploading);
+  record->send_flag = kSendFlagUploading;
+  if (ui::TableViewCell* cell =
+          state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr) {
+    showView(cell->viewWithTag(kTagFailure), false);
+    animate(cell->viewWithTag(kTagSpinner), true);
+  }
+  const ChatAlertRouter router = chatAlertRouter();
+  switch (record->msg_type) {
+    case store::kMsgTypeFile:
+      if (router.resendFile) {
+        router.resendFile(record);
+      } else if (host_.sendForwardFileMsg) {
+        host_.sendForwardFileMsg(record);
+      }
+      break;
+    case store::kMsgTypePic:
+    case store::kMsgTypeRecord:
+    case store::kMsgTypeLongMsg:
+    case store::kMsgTypeVideo:
+      if (state_.usesPlainTransfers()) {
+        if (router.uploadFile) router.uploadFile(record);
+      } else if (host_.prepareUploadFileWithFileRecord) {
+        host_.prepareUploadFileWithFileRecord(record);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- opening at a search hit ----
+
+void ChatMessageTable::loadSearchResults(const store::Conversation& conversation) {
+  const platform::Dictionary answer = store::QueryDAO::getDatabase().getConvRecordListByConversation(conversation);
+  state_.totalCount = answer.intForKey("total_count");
+  state_.offset = 1;
+  std::vector<RecordPtr> found;
+  const platform::Value& results = answer["result_array"];
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    // The store hands its fresh records over for display.
+    if (auto record = results.at(i).object<store::ConvRecord>()) {
+      found.push_back(std::const_pointer_cast<store::ConvRecord>(record));
+    }
+  }
+  const std::size_t shown = std::min(found.size(), kSearchShownCount);
+  state_.convRecordArray.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(shown));
+  state_.unloadQueryResultArray.assign(found.begin() + static_cast<std::ptrdiff_t>(shown), found.end());
+  const std::int32_t hitId = conversation.last_record ? conversation.last_record->msgId : 0;
+  searchHitRow_ = 0;
+  for (std::size_t i = 0; i < state_.convRecordArray.size(); ++i) {
+    auto& record = *state_.convRecordArray[i];
+    state_.setTimeDisplay(record, static_cast<std::int32_t>(i));
+    talkSessionUtil::setPropertyOfConvRecord(record);
+    if (searchHitRow_ == 0 && hitId != 0 && record.msgId == hitId) searchHitRow_ = static_cast<std::int32_t>(i) + 1;
+  }
+  reloadTableViewData();
+  if (state_.chatTableView) {
+    state_.chatTableView->scrollToRow(state_.getIndexPathByIndex(searchHitRow_ - 1), ui::TableViewScrollPosition::Top,
+                                      false);
+  }
+  if (state_.messageTextField) state_.messageTextField->setText(getLastInputMsgByConvId(state_.convId));
 }
 
 }  // namespace chat

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "chat/chat_screen_state.h"
+#include "chat/render/chat_cell_hooks.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
 
@@ -163,6 +164,8 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   std::int32_t searchHitRow() const { return searchHitRow_; }
 
  private:
+  // The installed chat-screen hooks, with the heads' gestures first.
+  ChatCellHooks cellHooks();
   std::shared_ptr<platform::ui::TableViewCell> loadingCell();
   std::shared_ptr<platform::ui::TableViewCell> massCell(platform::ui::TableView& table, const RecordPtr& record);
   std::shared_ptr<platform::ui::TableViewCell> messageCell(platform::ui::TableView& table, const RecordPtr& record);

@@ -15,6 +15,10 @@ ChatRowWork& rowWork() {
   static ChatRowWork work;
   return work;
 }
+ChatCellHooks& screenCellHooks() {
+  static ChatCellHooks hooks;
+  return hooks;
+}
 ChatAlertRouter& alertRouter() {
   static ChatAlertRouter router;
   return router;
@@ -35,6 +39,16 @@ void setChatRowWork(ChatRowWork work) {
 void updateChatRowWork(const std::function<void(ChatRowWork&)>& change) {
   std::lock_guard lock(seamsMu());
   change(rowWork());
+}
+
+ChatCellHooks chatScreenCellHooks() {
+  std::lock_guard lock(seamsMu());
+  return screenCellHooks();
+}
+
+void updateChatScreenCellHooks(const std::function<void(ChatCellHooks&)>& change) {
+  std::lock_guard lock(seamsMu());
+  change(screenCellHooks());
 }
 
 ChatAlertRouter chatAlertRouter() {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "chat/render/chat_cell_hooks.h"
+
 namespace platform::ui {
 class AlertView;
 class TableViewCell;
@@ -52,6 +54,11 @@ struct ChatRowWork {
   // A location record without a stored snapshot: the map is centred on it
   // and the snapshot taken 2 s later (the cell's spinner, tag 1102, runs).
   std::function<void(Cell& cell, const Record& record)> takeLocationSnapshot;
+
+  // The mass-message rows other than group notices (text, picture, voice,
+  // long message): their cells and heights. Unset: a plain row of the
+  // record's body height.
+  ServiceAccountRows massRows;
 };
 
 ChatRowWork chatRowWork();
@@ -59,6 +66,11 @@ void setChatRowWork(ChatRowWork work);
 // Read-modify-write under the lock, so two installers keep each other's
 // slots.
 void updateChatRowWork(const std::function<void(ChatRowWork&)>& change);
+
+// What the chat screen attaches to the message cells it creates (the
+// features fill their hooks; the table adds the heads' gestures itself).
+ChatCellHooks chatScreenCellHooks();
+void updateChatScreenCellHooks(const std::function<void(ChatCellHooks&)>& change);
 
 // Alert dialogs of the chat screen, told apart by tag (200 the video
 // question, 100 the cellular download question), by identity (the pasted

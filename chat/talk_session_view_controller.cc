@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <utility>
 
-#include "chat/render/message_view.h"
-#include "chat/render/msg_kind_text.h"
 #include "chat/render/talk_session_util.h"
-#include "chat/render/text_link_view.h"
-#include "chat/render/text_message_view.h"
 
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
@@ -20,9 +15,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
-#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "platform/value.h"
@@ -40,149 +33,72 @@ std::shared_ptr<talkSessionViewController> talkSessionViewController::getTalkSes
   return *instance;
 }
 
-talkSessionViewController::talkSessionViewController(Tag) {}
+talkSessionViewController::talkSessionViewController(Tag) : table_(std::make_shared<ChatMessageTable>(*this)) {
+  auto& host = table_->host();
+  host.screen = [this]() -> ui::ViewController* { return this; };
+  host.sendMessageClick = [this] { clickSent_ = sendAudioMessage(); };
+  host.sendForwardFileMsg = [this](const RecordPtr& record) { sendForwardFileMsg(record); };
+  host.prepareUploadFileWithFileRecord = [this](const RecordPtr& record) { prepareUploadFileWithFileRecord(record); };
+  host.initTitle = [this] { setTitle(titleStr); };
+}
 
 void talkSessionViewController::removeConvNotification() {
-  // The stand-in observes nothing while hidden.
+  // Nothing is observed while the chat is hidden.
 }
-
-namespace {
-
-// The stand-in list's geometry: the header lines above it, the rows' side
-// margin, padding and gap, and the width texts wrap at (the message
-// cells' screen width - 111).
-constexpr double kHeaderTop = 72;
-constexpr double kListTop = kHeaderTop + 46;
-constexpr double kRowMargin = 12;
-constexpr double kRowPadding = 8;
-constexpr double kRowGap = 10;
-constexpr double kTextWidthInset = 111;
-
-double textWidthLimit() { return std::max(0.0, ui::Screen::bounds().size.width - kTextWidthInset); }
-
-bool present(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
-
-// The grey line of a record the stand-in does not draw; none for texts. A
-// robot answer counts as the kind it answers with; notices, tips and kinds
-// without a name are their own text.
-std::optional<std::string> kindLine(const store::ConvRecord& r) {
-  std::int32_t kind = r.msg_type;
-  if (r.isRobotPicMsg()) kind = store::kMsgTypePic;
-  if (r.isRobotFileMsg()) kind = store::kMsgTypeFile;
-  if (r.robotModel && (r.robotModel->msgType() == store::kMsgTypeImgtxt || r.robotModel->msgType() == store::kMsgTypeWiki))
-    kind = r.robotModel->msgType();
-  if (kind == store::kMsgTypeText && !present(r.locationModel) && !present(r.cloudFileModel)) return std::nullopt;
-  std::string line = msgKindText(kind, r, KindTextUse::Description);
-  return line.empty() ? r.msg_body : line;
-}
-
-std::vector<std::string> runsOf(const store::ConvRecord& r) {
-  if (!r.isTextPic) return {r.msg_body};
-  std::vector<std::string> runs;
-  for (const auto& run : r.textMsgArray) runs.push_back(run.stringValue());
-  return runs;
-}
-
-// The body of one prepared record as the rendering draws it.
-std::shared_ptr<ui::View> bodyViewOf(const store::ConvRecord& r, const TextLinkView::RobotClickTextBlock& onChoice) {
-  const double limit = textWidthLimit();
-  if (auto line = kindLine(r)) {
-    auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, limit, 20));
-    label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
-    label->setNumberOfLines(0);  // a tip or a long file name wraps at the text width
-    label->setText(*line);
-    label->sizeToFit();
-    return label;
-  }
-  if (r.isLinkText) {
-    auto link = std::make_shared<TextLinkView>();
-    link->setTextstr(r.msg_body);
-    link->setTextWidth(limit);
-    link->setRobotClickTextBlock(onChoice);
-    link->getViewSize();
-    link->updateShowContent();
-    return link;
-  }
-  auto runs = runsOf(r);
-  const ui::Size size = MessageView::getTextMessageViewSize(runs, limit);
-  auto text = std::make_shared<TextMessageView>(ui::Rect(ui::Point(0, 0), size));
-  text->setMaxWidth(limit);
-  text->setMessage(std::move(runs));
-  return text;
-}
-
-}  // namespace
 
 void talkSessionViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
-  auto& root = *view();
-  const ui::Size screen = ui::Screen::bounds().size;
-  line_ = std::make_shared<ui::Label>(ui::Rect(16, kHeaderTop, screen.width - 32, 20));
-  line_->setFont(ui::Font::systemFont(13));
-  line_->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
-  line_->setTextAlignment(ui::TextAlignment::Center);
-  line_->setText(kNotBuiltLine);
-  root.addSubview(line_);
-  title_ = std::make_shared<ui::Label>(ui::Rect(16, kHeaderTop + 22, screen.width - 32, 18));
-  title_->setFont(ui::Font::systemFont(12));
-  title_->setTextColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
-  title_->setTextAlignment(ui::TextAlignment::Center);
-  root.addSubview(title_);
-  list_ = std::make_shared<ui::ScrollView>(ui::Rect(0, kListTop, screen.width, screen.height - kListTop));
-  root.addSubview(list_);
+  auto table = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+  table->setBackgroundColor(ui::Color::clearColor());
+  table_->attach(table);
+  view()->addSubview(table);
 }
 
 void talkSessionViewController::viewWillAppear(bool) {
-  setTitle(titleStr);
-  title_->setText(titleStr + (convId.empty() ? "" : " · " + convId));
-  if (needUpdateTag) loadRecentRecords();
-  needUpdateTag = false;
-  showRecords();
+  // The table empties itself for a new conversation and reads it right after.
+  table_->refresh();
   // Link taps outside the robot choices ask the shown chat to open a page.
-  platform::NotificationCenter::defaultCenter().removeObserver(&list_);
-  platform::NotificationCenter::defaultCenter().addObserver(
-      &list_, OPEN_WEB_NOTIFICATION, {}, [](const platform::Notification& n) {
-        foundation::LogUtil::debug("openWebUrl: " + n.object.stringValue() +
-                                   " (the in-application web view is not built yet)");
-      });
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(&table_);
+  center.addObserver(&table_, OPEN_WEB_NOTIFICATION, {}, [](const platform::Notification& n) {
+    foundation::LogUtil::debug("openWebUrl: " + n.object.stringValue() +
+                               " (the in-application web view is not built yet)");
+  });
   // Records stored, announced or removed while the chat is shown (the store
-  // posts from its callers' threads): the list reads the conversation again.
+  // posts from its callers' threads): the table reads the conversation again.
   std::weak_ptr<talkSessionViewController> self =
       std::static_pointer_cast<talkSessionViewController>(shared_from_this());
-  platform::NotificationCenter::defaultCenter().addObserver(
-      &list_, foundation::NEW_CONVERSATION_NOTIFICATION, {}, [self](const platform::Notification& n) {
-        auto event = foundation::uVarloNotification::of(n);
-        if (!event || !event->info()) return;
-        const int cmd = event->cmdId();
-        if (cmd != store::kNewConvRecordAdded && cmd != store::kNewConvAnnounced && cmd != store::kNewConvLastRecord)
-          return;
-        const std::string conv = event->info()->stringForKey("conv_id");
-        auto noted = self.lock();
-        if (!noted || conv.empty()) return;
-        {
-          std::lock_guard lock(noted->changedMu_);
-          const bool queued = !noted->changedConvs_.empty();
-          noted->changedConvs_.insert(conv);
-          if (queued) return;
-        }
-        platform::mainQueue().async([self] {
-          auto screen = self.lock();
-          if (!screen) return;
-          std::set<std::string> changed;
-          {
-            std::lock_guard lock(screen->changedMu_);
-            changed.swap(screen->changedConvs_);
-          }
-          if (!changed.contains(screen->convId) || !screen->list_ || !screen->list_->window()) return;
-          screen->loadRecentRecords();
-          screen->showRecords();
-        });
-      });
+  center.addObserver(&table_, foundation::NEW_CONVERSATION_NOTIFICATION, {}, [self](const platform::Notification& n) {
+    auto event = foundation::uVarloNotification::of(n);
+    if (!event || !event->info()) return;
+    const int cmd = event->cmdId();
+    if (cmd != store::kNewConvRecordAdded && cmd != store::kNewConvAnnounced && cmd != store::kNewConvLastRecord)
+      return;
+    const std::string conv = event->info()->stringForKey("conv_id");
+    auto noted = self.lock();
+    if (!noted || conv.empty()) return;
+    {
+      std::lock_guard lock(noted->changedMu_);
+      const bool queued = !noted->changedConvs_.empty();
+      noted->changedConvs_.insert(conv);
+      if (queued) return;
+    }
+    platform::mainQueue().async([self] {
+      auto screen = self.lock();
+      if (!screen) return;
+      std::set<std::string> changed;
+      {
+        std::lock_guard lock(screen->changedMu_);
+        changed.swap(screen->changedConvs_);
+      }
+      if (!changed.contains(screen->convId) || !screen->isViewLoaded() || !screen->view()->window()) return;
+      screen->loadRecentRecords();
+    });
+  });
 }
 
 void talkSessionViewController::viewWillDisappear(bool) {
-  platform::NotificationCenter::defaultCenter().removeObserver(&list_);
+  platform::NotificationCenter::defaultCenter().removeObserver(&table_);
   forgetChangedConvs();
 }
 
@@ -197,116 +113,36 @@ void talkSessionViewController::viewDidAppear(bool) {
   sendMsgFromTulve();
 }
 
-void talkSessionViewController::loadRecentRecords() {
-  convRecordArray.clear();
-  if (convId.empty()) return;
-  auto& dao = store::uVarloDAO::getDatabase();
-  const std::int32_t count = dao.getConvRecordCountBy(convId);
-  convRecordArray = dao.getConvRecordBy(convId, kShownRecordCount, std::max(0, count - kShownRecordCount));
-  for (std::size_t i = 0; i < convRecordArray.size(); ++i) {
-    auto& record = *convRecordArray[i];
-    record.conv_type = talkType;
-    setTimeDisplay(record, static_cast<std::int32_t>(i));
-    talkSessionUtil::setPropertyOfConvRecord(record);
-  }
-}
+void talkSessionViewController::loadRecentRecords() { table_->getRecordsByConvId(); }
 
-void talkSessionViewController::showRecords() {
-  if (!list_) return;
-  for (const auto& row : std::vector<std::shared_ptr<ui::View>>(list_->subviews())) row->removeFromSuperview();
-  const double width = list_->bounds().size.width;
-  std::weak_ptr<talkSessionViewController> self =
-      std::static_pointer_cast<talkSessionViewController>(shared_from_this());
-  const TextLinkView::RobotClickTextBlock onChoice = [self](const std::string& choice, bool isAgent) {
-    if (auto screen = self.lock()) screen->sendRobotChoice(choice, isAgent);
-  };
-  double y = kRowGap;
-  for (const auto& record : convRecordArray) {
-    if (!record) continue;
-    const bool received = record->msg_flag == 1;
-    auto body = bodyViewOf(*record, onChoice);
-    const ui::Size size = body->frame().size;
-    const double rowWidth = size.width + 2 * kRowPadding;
-    auto row = std::make_shared<ui::View>(ui::Rect(received ? kRowMargin : width - kRowMargin - rowWidth, y, rowWidth,
-                                                   size.height + 2 * kRowPadding));
-    row->setBackgroundColor(received ? ui::Color::whiteColor() : ui::Color::rgb255(158, 234, 106));
-    row->setCornerRadius(6);
-    body->setFrame(ui::Rect(kRowPadding, kRowPadding, size.width, size.height));
-    row->addSubview(body);
-    list_->addSubview(row);
-    y += row->frame().size.height + kRowGap;
-    if (received) talkSessionUtil::sendReadNotice(*record);
-  }
-  list_->setContentSize(ui::Size(width, y));
-  // The newest records are the ones to see.
-  list_->setContentOffset(ui::Point(0, std::max(0.0, y - list_->bounds().size.height)));
-}
-
-void talkSessionViewController::reloadShownRows() {
-  if (chatTableView) chatTableView->reloadData();
-  if (isViewLoaded()) showRecords();
-}
+void talkSessionViewController::reloadShownRows() { table_->reloadTableViewData(); }
 
 bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool isAgent) {
   foundation::LogUtil::debug("sendRobotChoice: " + choice + (isAgent ? " (a human agent)" : ""));
-  if (isAgent && !choice.empty()) {
-    openAgentChat(choice);
-    return false;
-  }
-  if (foundation::StringUtil::trimString(choice).empty()) return false;
+  clickSent_ = false;
+  table_->robotClick(choice, isAgent);
+  return clickSent_;
+}
+
+bool talkSessionViewController::sendAudioMessage() {
+  foundation::LogUtil::debug("sendMessage_Click: " + audioMessage);
+  if (foundation::StringUtil::trimString(audioMessage).empty()) return false;
   auto record = storeOwnRecord(
       platform::Dictionary{
           {"conv_id", convId},
           {"msg_type", std::to_string(store::kMsgTypeText)},
-          {"msg_body", choice},
+          {"msg_body", audioMessage},
           {"send_flag", "0"},
           {"receipt_msg_flag", "0"},
       },
-      talkType, "sendRobotChoice");
+      talkType, "sendMessage_Click");
   if (!record) return false;
-  talkSessionUtil::setPropertyOfConvRecord(*record);
   addOneRecord(record, true);
   return sendTextMsg(record);
 }
 
-void talkSessionViewController::openAgentChat(const std::string& name) {
-  auto emp = store::uVarloDAO::getDatabase().getEmpInfoByEmpName(name);
-  if (!emp) {
-    foundation::LogUtil::debug("openAgentChat: no colleague is named " + name);
-    return;
-  }
-  const std::string id = std::to_string(emp->emp_id);
-  ui::NavigationController* nav = navigationController();
-  if (nav && nav->topViewController() == this && convId == id) return;
-  talkType = kTalkTypeSingle;
-  titleStr = emp->storedEmpName();
-  needUpdateTag = true;
-  convId = id;
-  convEmps = {emp};
-  // The robot's chat gives way: the conversation list shows this screen
-  // again with the agent's chat, and the organisation screen ends its search.
-  auto self = shared_from_this();
-  if (nav) nav->popViewController(false);
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.post("BACK_TO_CONTACTVIEW_FROM_ROBOT", platform::Value::object(self));
-  center.post("BACK_TO_CONTACTVIEW_FROM_NEWORG");
-}
-
 void talkSessionViewController::addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd) {
-  if (!record) {
-    foundation::LogUtil::debug("addOneRecord: no record to add");
-    return;
-  }
-  convRecordArray.push_back(record);
-  if (isViewLoaded()) showRecords();
-  if (!chatTableView) return;
-  chatTableView->reloadData();
-  if (!scrollToEnd) return;
-  const std::size_t sections = chatTableView->numberOfSections();
-  if (sections == 0) return;
-  const std::size_t rows = chatTableView->numberOfRowsInSection(sections - 1);
-  if (rows == 0) return;
-  chatTableView->scrollToRow(ui::IndexPath::forRow(rows - 1, sections - 1), ui::TableViewScrollPosition::Bottom, true);
+  table_->addOneRecord(record, scrollToEnd);
 }
 
 namespace {
@@ -471,7 +307,12 @@ platform::Status talkSessionViewController::setOpenArguments(const platform::Dic
 }
 
 void talkSessionViewController::resetForTesting() {
+  // The screen keeps its table and spinner; the state starts afresh.
+  auto table = chatTableView;
+  auto spinner = loadingIndic;
   static_cast<ChatScreenState&>(*this) = ChatScreenState();
+  chatTableView = std::move(table);
+  loadingIndic = std::move(spinner);
   tulveConvRecord = nullptr;
   sendTulveMsgOnAppear = false;
   forwardFileSender_ = nullptr;

@@ -1,10 +1,9 @@
 // talkSessionViewController: the one chat screen of the process, reused for
-// every conversation. Openers set its ChatScreenState fields and push it.
-// Until the message table is built it shows one line saying so, the
-// conversation's title, and below them the conversation's recent records as
-// a plain stacked list drawn by the message rendering (texts with faces,
-// link texts and robot choices; other kinds as one grey line). The message
-// table replaces that list. Main thread.
+// every conversation. Openers set its ChatScreenState fields and push it. It
+// hosts the message table (ChatMessageTable), which shows the conversation's
+// records through the message cells; while shown, the table reads the
+// conversation again when the store announces a record of it stored or
+// removed. Main thread.
 #pragma once
 
 #include <functional>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_message_table.h"
 #include "chat/chat_screen_state.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"
@@ -24,21 +24,12 @@ namespace platform {
 struct Notification;
 }  // namespace platform
 
-namespace platform::ui {
-class Label;
-class ScrollView;
-}  // namespace platform::ui
-
 namespace chat {
 
 class talkSessionViewController : public platform::ui::ViewController,
                                   public ChatScreenState,
                                   public platform::ui::OpenArgumentsReceiver {
  public:
-  static constexpr char kNotBuiltLine[] = "聊天界面尚未实现";
-  // How many of the newest records the stand-in list shows.
-  static constexpr std::int32_t kShownRecordCount = 20;
-
   // The one instance, made on first call; lives for the process.
   static std::shared_ptr<talkSessionViewController> getTalkSession();
 
@@ -48,36 +39,32 @@ class talkSessionViewController : public platform::ui::ViewController,
   void removeConvNotification();
 
   void viewDidLoad() override;
-  // A newly opened conversation (needUpdateTag) reads its newest records;
-  // while shown, the list reads them again when the store announces a
-  // record of the conversation stored or removed.
+  // A newly opened conversation (needUpdateTag) empties the table and reads
+  // its newest records (or those around a search hit) right after; while
+  // shown, the table reads them again when the store announces a record of
+  // the conversation stored or removed.
   void viewWillAppear(bool animated) override;
   // Sends the launched message it was asked to send on showing.
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
-  // ---- Records handed in from outside the screen ----
-  // Appends a record to the shown list, reloads the table (when there is
-  // one) and, when asked, scrolls to its last row. A null record is logged
-  // and ignored.
-  void addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd);
+  // The message table (data source and delegate of chatTableView).
+  ChatMessageTable& messageTable() { return *table_; }
 
-  // ---- The stand-in list ----
-  // Replaces convRecordArray by the open conversation's newest
-  // kShownRecordCount records, oldest first, each prepared for display.
+  // ---- Records handed in from outside the screen ----
+  // Appends a record to the shown rows (time stamp and display properties
+  // decided), reloads the table and, when asked, scrolls to its row. A null
+  // record is logged and ignored.
+  void addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd);
+  // The open conversation's newest page, as opening reads it.
   void loadRecentRecords();
-  // Rebuilds the stacked list from convRecordArray; a received row shown
-  // sends its read notice (at most once until the server answers).
-  void showRecords();
-  platform::ui::ScrollView* recordList() const { return list_.get(); }
   // The rows again after convRecordArray changed from outside (a private
-  // record that expired): the table when there is one, and the stand-in
-  // list when the screen is loaded.
+  // record that expired).
   void reloadShownRows();
-  // A robot choice tapped in an answer. A human agent's name (isAgent) opens
-  // the single chat with that person in place of the robot's; any other
-  // choice is stored and sent to the robot as a typed text is, and added to
-  // the list. False when nothing was sent.
+  // A robot answer's clickable text (the table's robot click). A human
+  // agent's name (isAgent) opens the single chat with that person in place
+  // of the robot's; any other choice is stored and sent to the robot as a
+  // typed text is, and added to the rows. False when nothing was sent.
   bool sendRobotChoice(const std::string& choice, bool isAgent);
 
   // A stored record whose sending the file and upload code take over. Until
@@ -120,8 +107,6 @@ class talkSessionViewController : public platform::ui::ViewController,
   // timed-out creation leaves them unsent (logged).
   bool sendTextMsg(const std::shared_ptr<store::ConvRecord>& record);
 
-  platform::ui::Label* notBuiltLabel() const { return line_.get(); }
-
   // Opened by name (the shell's "open"): convId, titleStr, talkType,
   // fromType and last_msg_id set those fields; another key is refused.
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
@@ -136,9 +121,11 @@ class talkSessionViewController : public platform::ui::ViewController,
   explicit talkSessionViewController(Tag);
 
  private:
-  std::shared_ptr<platform::ui::Label> line_;
-  std::shared_ptr<platform::ui::Label> title_;
-  std::shared_ptr<platform::ui::ScrollView> list_;
+  std::shared_ptr<ChatMessageTable> table_;
+  // Whether the last robot click's text was sent.
+  bool clickSent_ = false;
+  // Stores and sends audioMessage as the user's text (the robot click's send).
+  bool sendAudioMessage();
   // Conversations the store changed since the queued re-read was posted: a
   // burst of stored records (an offline batch) costs the shown chat one
   // re-read on the main queue, not one each. Filled from the store's threads.
@@ -148,7 +135,6 @@ class talkSessionViewController : public platform::ui::ViewController,
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
   void groupCreationAnswered(const platform::Notification& n);
-  void openAgentChat(const std::string& name);
   // Texts of groups being created on the server, by group id.
   std::map<std::string, std::vector<std::shared_ptr<store::ConvRecord>>> textsAwaitingGroup_;
 };

@@ -1,8 +1,8 @@
-// The chat screen's stand-in list: a newly opened conversation shows its
+// The chat screen's message table: a newly opened conversation shows its
 // newest records, oldest first, each prepared for display and drawn by the
-// message rendering (texts with faces and plain texts as text views, link
-// texts as link views, other kinds as one grey line naming the kind); a
-// record handed in later joins the list and one taken out leaves it.
+// message cells (texts with faces and plain texts as text views, link texts
+// as link views, pictures as picture cells); a record handed in later joins
+// the rows and one taken out leaves them.
 #include <gtest/gtest.h>
 
 #include "chat/render/text_link_view.h"
@@ -11,7 +11,8 @@
 #include "foundation/localized_strings.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/test_clock.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/window.h"
@@ -41,21 +42,34 @@ class TalkSessionListTest : public store::testing::ConvStoreTest {
     talk()->needUpdateTag = true;
     window_->setRootViewController(std::make_shared<ui::NavigationController>(talk()));
     driver_.settle();
+    // The emptied table is drawn first; the records come right after.
+    platform::VirtualTime::advance(0.01);
+    driver_.settle();
   }
-  // The body view of each shown row, top to bottom.
-  static std::vector<ui::View*> bodies() {
-    std::vector<ui::View*> out;
-    for (const auto& row : talk()->recordList()->subviews()) {
-      out.push_back(row->subviews().empty() ? nullptr : row->subviews().front().get());
+  static ui::TableView& table() { return *talk()->chatTableView; }
+  // Record rows of the table.
+  static std::size_t shownRows() { return table().numberOfRowsInSection(0) - 1; }
+  // The first view of class T inside the row of record `index`, or null
+  // (also when the row is not in view).
+  template <class T>
+  static T* bodyOf(std::size_t index) {
+    ui::View* cell = table().cellForRow(talk()->getIndexPathByIndex(static_cast<std::int32_t>(index)));
+    return cell ? find<T>(*cell) : nullptr;
+  }
+  template <class T>
+  static T* find(ui::View& view) {
+    if (auto* hit = dynamic_cast<T*>(&view)) return hit;
+    for (const auto& sub : view.subviews()) {
+      if (auto* hit = find<T>(*sub)) return hit;
     }
-    return out;
+    return nullptr;
   }
 
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
   ui::UIDriver driver_;
 };
 
-TEST_F(TalkSessionListTest, TheNewestRecordsShowAsTheRenderingDrawsThem) {
+TEST_F(TalkSessionListTest, TheNewestRecordsShowAsTheCellsDrawThem) {
   for (int i = 0; i < 19; ++i) {
     dao().addConvRecord_temp(msg("2002", 2002, std::to_string(100 + i), std::to_string(1000 + i), "old " + std::to_string(i)));
   }
@@ -67,40 +81,34 @@ TEST_F(TalkSessionListTest, TheNewestRecordsShowAsTheRenderingDrawsThem) {
   const auto& shown = talk()->convRecordArray;
   ASSERT_EQ(shown.size(), 20u);
   EXPECT_EQ(shown.front()->msg_body, "old 2");  // the two oldest are left out
-  const auto rows = bodies();
-  ASSERT_EQ(rows.size(), 20u);
-  auto* plain = dynamic_cast<TextMessageView*>(rows[0]);
-  ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->message(), std::vector<std::string>{"old 2"});
-  auto* faces = dynamic_cast<TextMessageView*>(rows[17]);
+  EXPECT_EQ(talk()->getOffset(), 2) << "older records wait in the store";
+  EXPECT_EQ(shownRows(), 20u);
+  // The newest rows are the ones in view, drawn by the message cells.
+  auto* faces = bodyOf<TextMessageView>(17);
   ASSERT_NE(faces, nullptr);
   EXPECT_EQ(faces->message(), (std::vector<std::string>{"早", "[/wx]", "好"}));
-  EXPECT_GT(faces->maxWidth(), 0);
-  auto* link = dynamic_cast<TextLinkView*>(rows[18]);
+  auto* link = bodyOf<TextLinkView>(18);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->textstr(), "see www.example.com");
-  auto* kind = dynamic_cast<ui::Label*>(rows[19]);
-  ASSERT_NE(kind, nullptr);
-  EXPECT_EQ(kind->text(), foundation::StringUtil::getLocalizableString("msg_type_pic"));
-
-  // Received rows on the left, the user's own on the right; newest in view.
-  ui::ScrollView& list = *talk()->recordList();
-  const double width = list.bounds().size.width;
-  EXPECT_LT(rows[17]->superview()->frame().x(), width / 4);
-  EXPECT_GT(rows[18]->superview()->frame().maxX(), width * 3 / 4);
-  EXPECT_GT(list.contentSize().height, list.bounds().size.height);
-  EXPECT_DOUBLE_EQ(list.contentOffset().y, list.contentSize().height - list.bounds().size.height);
+  EXPECT_EQ(table().cellForRow(talk()->getIndexPathByIndex(0)), nullptr) << "rows out of view are not built";
+  EXPECT_DOUBLE_EQ(table().contentOffset().y, table().contentSize().height - table().bounds().size.height);
 }
 
-TEST_F(TalkSessionListTest, ARecordHandedInJoinsTheListAndReopeningReadsTheStoreAgain) {
+TEST_F(TalkSessionListTest, ARecordHandedInJoinsTheRowsAndReopeningReadsTheStoreAgain) {
   dao().addConvRecord_temp(msg("2002", 2002, "300", "3000", "first"));
   open();
-  ASSERT_EQ(bodies().size(), 1u);
+  ASSERT_EQ(shownRows(), 1u);
   auto handed = std::make_shared<store::ConvRecord>();
   handed->msg_body = "handed in";
+  handed->msg_time = "3001";
   talk()->addOneRecord(handed, true);
-  ASSERT_EQ(bodies().size(), 2u);
-  EXPECT_EQ(dynamic_cast<TextMessageView*>(bodies()[1])->message(), std::vector<std::string>{"handed in"});
+  driver_.settle();
+  ASSERT_EQ(shownRows(), 2u);
+  ui::View* cell = table().cellForRow(talk()->getIndexPathByIndex(1));
+  ASSERT_NE(cell, nullptr);
+  auto* body = dynamic_cast<ui::Label*>(cell->viewWithTag(600));  // a plain text's label
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->text(), "handed in");
 
   // Opened again for the same conversation: what the store holds.
   dao().addConvRecord_temp(msg("2002", 2002, "301", "3001", "second"));
@@ -108,28 +116,27 @@ TEST_F(TalkSessionListTest, ARecordHandedInJoinsTheListAndReopeningReadsTheStore
   ASSERT_EQ(talk()->convRecordArray.size(), 2u);
   EXPECT_EQ(talk()->convRecordArray[1]->msg_body, "second");
   // A record taken out from outside (an expired private one) leaves the
-  // list; shown again without a new conversation, the list stays so.
+  // rows; shown again without a new conversation, the rows stay so.
   talk()->convRecordArray.pop_back();
   talk()->reloadShownRows();
-  EXPECT_EQ(bodies().size(), 1u);
+  EXPECT_EQ(shownRows(), 1u);
   window_->setRootViewController(nullptr);
   window_->setRootViewController(std::make_shared<ui::NavigationController>(talk()));
   driver_.settle();
-  EXPECT_EQ(bodies().size(), 1u);
+  platform::VirtualTime::advance(0.01);
+  EXPECT_EQ(shownRows(), 1u);
 }
 
-TEST_F(TalkSessionListTest, ALongGreyLineWrapsInsideTheScreen) {
+TEST_F(TalkSessionListTest, ALongGroupNoticeRowGrowsWithItsWrappedText) {
   std::string tip = "Ada invited";
   for (int i = 0; i < 12; ++i) tip += " Colleague" + std::to_string(i) + ",";
-  dao().addConvRecord_temp(msg("2002", 2002, "400", "4000", tip, store::kMsgTypeGroupInfo));
+  dao().addConvRecord_temp(msg("2002", 2002, "400", "4000", "Ada invited Bob", store::kMsgTypeGroupInfo));
+  dao().addConvRecord_temp(msg("2002", 2002, "401", "4001", tip, store::kMsgTypeGroupInfo));
   open();
-  const auto rows = bodies();
-  ASSERT_EQ(rows.size(), 1u);
-  auto* line = dynamic_cast<ui::Label*>(rows[0]);
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->text(), tip);
-  EXPECT_LE(rows[0]->superview()->frame().maxX(), talk()->recordList()->bounds().size.width);
-  EXPECT_GT(line->frame().size.height, 2 * line->font().lineHeight());
+  ASSERT_EQ(shownRows(), 2u);
+  const double shortRow = table().rectForRow(talk()->getIndexPathByIndex(0)).size.height;
+  const double longRow = table().rectForRow(talk()->getIndexPathByIndex(1)).size.height;
+  EXPECT_GT(longRow, shortRow + ui::Font::systemFont(12).lineHeight()) << "the notice wraps";
 }
 
 TEST_F(TalkSessionListTest, AChoiceNamingAHumanAgentOpensTheAgentsChatInsteadOfSendingIt) {

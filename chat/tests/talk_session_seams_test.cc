@@ -7,6 +7,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/view.h"
 #include "store/conv_record.h"
 
 namespace chat {
@@ -14,17 +15,6 @@ namespace {
 
 namespace ui = platform::ui;
 using RecordPtr = std::shared_ptr<store::ConvRecord>;
-
-// One row per shown record.
-class ShownRows final : public ui::TableViewDataSource {
- public:
-  std::size_t numberOfRows(ui::TableView&, std::size_t) override {
-    return talkSessionViewController::getTalkSession()->convRecordArray.size();
-  }
-  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
-    return std::make_shared<ui::TableViewCell>();
-  }
-};
 
 class TalkSessionSeamsTest : public foundation::testing::FoundationTest {
  protected:
@@ -39,24 +29,23 @@ class TalkSessionSeamsTest : public foundation::testing::FoundationTest {
 };
 
 TEST_F(TalkSessionSeamsTest, AnAddedRecordEndsTheListAndTheTableScrollsToIt) {
-  auto rows = std::make_shared<ShownRows>();
-  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 200), ui::TableViewStyle::Plain);
-  table->setRowHeight(44);
-  table->setDataSource(rows);
-  talk()->chatTableView = table;
+  talk()->view()->setFrame(ui::Rect(0, 0, 320, 200));
+  ui::TableView& table = *talk()->chatTableView;
+  table.setFrame(ui::Rect(0, 0, 320, 200));
   for (int i = 1; i <= 10; ++i) talk()->convRecordArray.push_back(record(i));
-  table->reloadData();
+  table.reloadData();
 
   auto added = record(11);
   talk()->addOneRecord(added, false);
-  EXPECT_EQ(table->numberOfRowsInSection(0), 11u);
-  EXPECT_EQ(table->contentOffset().y, 0);
+  EXPECT_EQ(table.numberOfRowsInSection(0), 12u);  // the loading row and 11 records
+  EXPECT_EQ(table.contentOffset().y, 0);
   talk()->addOneRecord(nullptr, true);
   EXPECT_EQ(talk()->convRecordArray.size(), 11u);
   talk()->addOneRecord(record(12), true);
   EXPECT_EQ(talk()->convRecordArray[10], added);
-  EXPECT_EQ(table->numberOfRowsInSection(0), 12u);
-  EXPECT_EQ(table->contentOffset().y, 12 * 44 - 200);
+  EXPECT_EQ(table.numberOfRowsInSection(0), 13u);
+  EXPECT_GT(table.contentSize().height, 200);
+  EXPECT_EQ(table.contentOffset().y, table.contentSize().height - 200);
 }
 
 TEST_F(TalkSessionSeamsTest, StoredRecordsGoToTheInstalledSenders) {

@@ -1,5 +1,5 @@
-// The one chat screen until it is built: one instance for every opener, the
-// state openers set, and the line saying the chat is not built yet.
+// The one chat screen: one instance for every opener, the state openers set,
+// and the message table it shows.
 #include <gtest/gtest.h>
 
 #include "chat/talk_session_view_controller.h"
@@ -39,9 +39,10 @@ TEST_F(TalkSessionTest, OneInstanceShowsTheConversationItWasGiven) {
   window_->setRootViewController(std::make_shared<ui::NavigationController>(talk));
   driver_.settle();
   EXPECT_EQ(talk->title(), "项目组");
-  EXPECT_NE(driver_.findByText(talkSessionViewController::kNotBuiltLine), nullptr);
-  EXPECT_NE(driver_.findByText("项目组 · g42"), nullptr);
-  EXPECT_FALSE(talk->needUpdateTag);  // the reload it asked for is done
+  ASSERT_NE(talk->chatTableView, nullptr);
+  EXPECT_EQ(talk->chatTableView->superview(), talk->view().get());
+  EXPECT_EQ(talk->chatTableView->dataSource().get(), static_cast<ui::TableViewDataSource*>(&talk->messageTable()));
+  EXPECT_FALSE(talk->needUpdateTag);  // the reload it asked for is under way
   EXPECT_EQ(talk->getConvid(), "g42");
 
   talk->resetForTesting();

@@ -253,7 +253,7 @@ TEST_F(RaZevuCountdownTest, TheOpenPrivateChatsRowsTickAndLeaveWithTheStoreDelet
   }
 }
 
-TEST_F(RaZevuCountdownTest, TheStandInListIsRebuiltOnlyWhenARowExpires) {
+TEST_F(RaZevuCountdownTest, AnExpiredRowLeavesTheChatTable) {
   const std::int32_t id = storePrivate(kPartner);
   auto row = dao().getConvRecordByMsgId(std::to_string(id));
   ASSERT_TRUE(row);
@@ -264,16 +264,16 @@ TEST_F(RaZevuCountdownTest, TheStandInListIsRebuiltOnlyWhenARowExpires) {
   s->convId = "m_2002";
   s->convRecordArray = {row};
   s->view();
-  s->showRecords();
-  ASSERT_EQ(s->recordList()->subviews().size(), 1u);
-  const platform::ui::View* drawn = s->recordList()->subviews().front().get();
+  s->reloadShownRows();
+  platform::ui::TableView& table = *s->chatTableView;
+  ASSERT_EQ(table.numberOfRowsInSection(0), 2u);  // the loading row and the record
   post(foundation::kReadNoticeResult, id);
 
   VirtualTime::advance(29);
-  ASSERT_EQ(s->recordList()->subviews().size(), 1u);
-  EXPECT_EQ(s->recordList()->subviews().front().get(), drawn) << "a tick without an expiry redraws nothing";
+  EXPECT_EQ(table.numberOfRowsInSection(0), 2u);
+  EXPECT_EQ(row->raZevuMsgLeftTime, 1);
   VirtualTime::advance(1);
-  EXPECT_TRUE(s->recordList()->subviews().empty());
+  EXPECT_EQ(table.numberOfRowsInSection(0), 1u);
   screen()->resetForTesting();
 }
 

@@ -58,12 +58,28 @@ class ChatRenderLaunchTest : public SessionPeerTest {
     talk->convId = convId;
     talk->talkType = chat::kTalkTypeSingle;
     talk->needUpdateTag = true;
+    // The peer first, as the conversation list sets it.
+    auto peer = dao().getEmployeeById(convId);
+    talk->convEmps = peer ? std::vector<std::shared_ptr<store::Emp>>{peer} : std::vector<std::shared_ptr<store::Emp>>{};
     window_->setRootViewController(nullptr);
-    return show(talk);
+    show(talk);
+    // The table is emptied at once and reads the conversation right after.
+    platform::VirtualTime::advance(0.01);
+    return talk;
   }
+  // The body of the newest row's cell: a face text, a link text or a plain
+  // text's label.
   static platform::ui::View* lastBody() {
-    const auto& rows = chat::talkSessionViewController::getTalkSession()->recordList()->subviews();
-    return rows.empty() || rows.back()->subviews().empty() ? nullptr : rows.back()->subviews().front().get();
+    auto talk = chat::talkSessionViewController::getTalkSession();
+    if (talk->convRecordArray.empty() || !talk->chatTableView) return nullptr;
+    talk->chatTableView->layoutIfNeeded();
+    auto* cell = talk->chatTableView->cellForRow(
+        talk->getIndexPathByIndex(static_cast<std::int32_t>(talk->convRecordArray.size()) - 1));
+    if (!cell) return nullptr;
+    for (int tag : {601, 700, 600}) {
+      if (auto* body = cell->viewWithTag(tag)) return body;
+    }
+    return nullptr;
   }
   std::size_t noticesFor(std::uint64_t originId) {
     std::size_t n = 0;
@@ -115,9 +131,9 @@ TEST_F(ChatRenderLaunchTest, AMessageArrivingWhileTheChatIsShownJoinsTheList) {
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_FALSE(arrives(kBob, 0x4000000000093001, "before").empty());
   auto talk = openChat("1002");
-  const std::size_t shown = talk->recordList()->subviews().size();
+  const std::size_t shown = talk->convRecordArray.size();
   ASSERT_FALSE(arrives(kBob, 0x4000000000093002, "while[/wx]shown").empty());
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return talk->recordList()->subviews().size() == shown + 1; }, 5));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return talk->convRecordArray.size() == shown + 1; }, 5));
   auto* body = dynamic_cast<chat::TextMessageView*>(lastBody());
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->message(), (std::vector<std::string>{"while", "[/wx]", "shown"}));

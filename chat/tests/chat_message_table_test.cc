@@ -1,0 +1,310 @@
+// The chat message table over the platform table: rows and sections by chat
+// kind, the loading row, mass headers, the work a row starts only when it is
+// built (once per record) and stops when it leaves, multi-select taps, robot
+// clicks, refreshing for another conversation and opening at a search hit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "chat/chat_message_table.h"
+#include "chat/chat_seams.h"
+#include "platform/ui/label.h"
+#include "platform/test_clock.h"
+#include "platform/testsupport/notification_recorder.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
+#include "store/conversation.h"
+#include "store/emp.h"
+#include "store/tests/conv_test_support.h"
+
+namespace chat {
+namespace {
+
+namespace ui = platform::ui;
+using platform::VirtualTime;
+
+// Counts the cells the table builds, by position.
+class CountingTable final : public ChatMessageTable {
+ public:
+  using ChatMessageTable::ChatMessageTable;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath indexPath) override {
+    ++built[indexPath];
+    return ChatMessageTable::cellForRow(table, indexPath);
+  }
+  std::size_t builtCount() const {
+    std::size_t n = 0;
+    for (const auto& [path, count] : built) n += count;
+    return n;
+  }
+  std::map<ui::IndexPath, int> built;
+};
+
+class ChatMessageTableTest : public store::testing::ConvStoreTest {
+ protected:
+  void SetUp() override {
+    ConvStoreTest::SetUp();
+    addConv("2002", kTalkTypeSingle);
+    table_ = std::make_shared<CountingTable>(state_);
+    screen_->view()->setFrame(ui::Rect(0, 0, 320, 480));
+    auto tableView = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480), ui::TableViewStyle::Plain);
+    table_->attach(tableView);
+    screen_->view()->addSubview(tableView);
+    table_->host().screen = [this]() -> ui::ViewController* { return screen_.get(); };
+    window_->makeKeyAndVisible();
+    window_->setRootViewController(nav_);
+    driver_.settle();
+  }
+  void TearDown() override {
+    setChatRowWork({});
+    window_->setRootViewController(nullptr);
+    ConvStoreTest::TearDown();
+  }
+  ui::TableView& tableView() { return *state_.chatTableView; }
+  // Received records of one type, `n` of them, a second apart.
+  void show(std::size_t n, std::int32_t type, std::int32_t firstId = 1) {
+    for (std::size_t i = 0; i < n; ++i) {
+      auto r = std::make_shared<store::ConvRecord>();
+      r->msgId = firstId + static_cast<std::int32_t>(i);
+      r->msg_type = type;
+      r->msg_flag = 1;
+      r->emp_id = 2002;
+      r->msg_body = "b" + std::to_string(r->msgId);
+      r->msg_time = std::to_string(1000 + i);
+      r->conv_type = state_.talkType;
+      state_.convRecordArray.push_back(r);
+    }
+    tableView().reloadData();
+    driver_.settle();
+  }
+  // Stores `n` texts of conversation 2002 at times from `time`, `step`
+  // apart; their record ids in order.
+  std::vector<std::int32_t> store(int n, int time, int step, int firstOrigin) {
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < n; ++i) {
+      const std::string origin = std::to_string(firstOrigin + i);
+      auto stored = dao().addConvRecord_temp(msg("2002", 2002, origin, std::to_string(time + i * step), "m" + origin));
+      EXPECT_TRUE(stored);
+      if (stored) ids.push_back((*stored)["msg_id"].intValue());
+    }
+    return ids;
+  }
+
+  ChatScreenState state_;
+  std::shared_ptr<CountingTable> table_;
+  std::shared_ptr<ui::ViewController> screen_ = std::make_shared<ui::ViewController>();
+  std::shared_ptr<ui::NavigationController> nav_ = std::make_shared<ui::NavigationController>(screen_);
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  ui::UIDriver driver_;
+};
+
+TEST_F(ChatMessageTableTest, SectionsRowsAndTheLoadingRowFollowTheChatKind) {
+  struct Case {
+    std::int32_t talkType;
+    std::size_t records;
+    std::int32_t offset;
+    std::size_t sections, rowsInLast;
+    double loadingHeight;
+  };
+  const Case cases[] = {
+      {kTalkTypeSingle, 0, 0, 1, 1, 1},      // an empty chat: the 1-point loading row alone
+      {kTalkTypeGroup, 3, 20, 1, 4, 40},     // older records still in the store
+      {kTalkTypeMassMessage, 3, 0, 1, 4, 1},
+      {kTalkTypeMassChat, 3, 5, 4, 1, 40},   // a section per record
+      {kTalkTypeServiceAccount, 2, 0, 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    state_.convRecordArray.clear();
+    state_.talkType = c.talkType;
+    state_.offset = c.offset;
+    show(c.records, store::kMsgTypeGroupInfo);
+    SCOPED_TRACE(c.talkType);
+    EXPECT_EQ(tableView().numberOfSections(), c.sections);
+    EXPECT_EQ(tableView().numberOfRowsInSection(c.sections - 1), c.rowsInLast);
+    EXPECT_EQ(tableView().rectForRow(ui::IndexPath::forRow(0, 0)).size.height, c.loadingHeight);
+  }
+}
+
+TEST_F(ChatMessageTableTest, AMassChatStampsItsSectionsWithDateCells) {
+  state_.talkType = kTalkTypeMassChat;
+  show(3, store::kMsgTypeText);
+  state_.convRecordArray[1]->msg_type = store::kMsgTypeGroupInfo;
+  state_.convRecordArray[0]->isTimeDisplay = true;
+  state_.convRecordArray[0]->msgTimeDisplay = "10:05";
+  state_.convRecordArray[1]->isTimeDisplay = true;  // a notice shows no date
+  tableView().reloadData();
+  driver_.settle();
+  const double headers[] = {0, 30, 0, 30};
+  for (std::size_t s = 0; s < 4; ++s) {
+    EXPECT_EQ(table_->heightForHeader(tableView(), s).value_or(-1), headers[s]) << s;
+  }
+  auto stamped = table_->viewForHeader(tableView(), 1);
+  ASSERT_NE(stamped, nullptr);
+  auto* date = dynamic_cast<ui::Label*>(stamped->viewWithTag(101));  // the DateCell's time text
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->text(), "10:05");
+  EXPECT_EQ(table_->viewForHeader(tableView(), 2), nullptr);
+  EXPECT_EQ(table_->viewForHeader(tableView(), 3), nullptr) << "not stamped: the 30-point gap stays empty";
+}
+
+TEST_F(ChatMessageTableTest, OnlyBuiltRowsStartTheirDownloadOnceAndLeavingRowsDetach) {
+  std::map<std::int32_t, int> starts;
+  std::vector<std::int32_t> detached;
+  updateChatRowWork([&](ChatRowWork& w) {
+    w.downloadResumeFile = [&](std::int32_t id, ui::TableViewCell* cell) {
+      EXPECT_NE(cell, nullptr);
+      ++starts[id];
+    };
+    w.detachProgress = [&](const ChatRowWork::Record& r) { detached.push_back(r->msgId); };
+  });
+  show(200, store::kMsgTypeRecord);  // voice without its file
+  const auto inView = tableView().indexPathsForVisibleRows();
+  const std::size_t visible = inView.size();
+  ASSERT_GT(visible, 1u);
+  ASSERT_LT(visible, 50u) << "only the rows in view are built";
+  EXPECT_LT(table_->builtCount(), 50u);
+  std::set<std::int32_t> shownIds;
+  for (const auto& path : inView) {
+    if (const std::int32_t i = state_.getIndexByIndexPath(path); i >= 0) shownIds.insert(i + 1);
+  }
+  EXPECT_EQ(starts.size(), shownIds.size());  // every record row in view, once
+  for (std::int32_t id : shownIds) EXPECT_EQ(starts.count(id), 1u) << id;
+
+  // Built again while downloading: no second start.
+  tableView().reloadData();
+  driver_.settle();
+  for (const auto& [id, n] : starts) EXPECT_EQ(n, 1) << id;
+  EXPECT_GT(table_->builtCount(), visible);
+
+  // Scrolled to the end: the rows that left stop reporting progress.
+  table_->scrollToEnd();
+  driver_.settle();
+  EXPECT_EQ(starts.count(200), 1u);
+  for (std::int32_t id : shownIds) {
+    EXPECT_NE(std::find(detached.begin(), detached.end(), id), detached.end()) << id << " left without detaching";
+  }
+  EXPECT_LT(starts.size(), 100u);
+}
+
+TEST_F(ChatMessageTableTest, AMultiSelectTapRebuildsOnlyThatRow) {
+  show(5, store::kMsgTypeText);
+  state_.isEditingConvRecord = true;
+  table_->built.clear();
+  const auto row = state_.getIndexPathByIndex(2);
+  table_->didSelectRow(tableView(), row);
+  driver_.settle();
+  EXPECT_TRUE(state_.convRecordArray[2]->isSelect);
+  EXPECT_EQ(table_->builtCount(), 1u);
+  EXPECT_EQ(table_->built[row], 1);
+  EXPECT_TRUE(state_.convRecordArray[2]->isEdit);
+  // The loading row selects nothing.
+  table_->didSelectRow(tableView(), ui::IndexPath::forRow(0, 0));
+  EXPECT_EQ(table_->builtCount(), 1u);
+}
+
+TEST_F(ChatMessageTableTest, RobotClicksSendTextsAndOpenAColleaguesChat) {
+  int sends = 0;
+  table_->host().sendMessageClick = [&] { ++sends; };
+  state_.convId = "2101";
+  table_->robotClick("年假有几天？", false);
+  EXPECT_EQ(sends, 1);
+  EXPECT_EQ(state_.audioMessage, "年假有几天？");
+  table_->robotClick("", true);  // an empty name is a text too
+  EXPECT_EQ(sends, 2);
+
+  platform::NotificationRecorder rec;
+  table_->robotClick("Cy", true);
+  EXPECT_EQ(sends, 2);
+  EXPECT_EQ(state_.convId, "3003");
+  EXPECT_EQ(state_.titleStr, "Cy");
+  EXPECT_EQ(state_.talkType, kTalkTypeSingle);
+  EXPECT_TRUE(state_.needUpdateTag);
+  ASSERT_EQ(state_.convEmps.size(), 1u);
+  ASSERT_EQ(rec.named("BACK_TO_CONTACTVIEW_FROM_ROBOT").size(), 1u);
+  EXPECT_EQ(rec.named("BACK_TO_CONTACTVIEW_FROM_ROBOT")[0].object.object<ui::ViewController>().get(), screen_.get());
+  EXPECT_EQ(rec.count("BACK_TO_CONTACTVIEW_FROM_NEWORG"), 1u);
+
+  // Already the chat on top: nothing.
+  rec.clear();
+  state_.needUpdateTag = false;
+  table_->robotClick("Cy", true);
+  EXPECT_FALSE(state_.needUpdateTag);
+  EXPECT_TRUE(rec.named("BACK_TO_CONTACTVIEW_FROM_ROBOT").empty());
+}
+
+TEST_F(ChatMessageTableTest, RefreshEmptiesAtOnceAndLoadsAMillisecondLater) {
+  store(25, 5000, 10, 100);
+  state_.convId = "2002";
+  show(3, store::kMsgTypeText);
+  state_.needUpdateTag = true;
+  table_->refresh();
+  EXPECT_FALSE(state_.needUpdateTag);
+  EXPECT_TRUE(state_.convRecordArray.empty());
+  EXPECT_EQ(tableView().numberOfRowsInSection(0), 1u);
+  VirtualTime::advance(0.0009);
+  EXPECT_TRUE(state_.convRecordArray.empty());
+  VirtualTime::advance(0.0001);
+  ASSERT_EQ(state_.convRecordArray.size(), 20u);
+  EXPECT_EQ(state_.convRecordArray.front()->msg_body, "m105");
+  EXPECT_EQ(state_.offset, 5);
+  EXPECT_TRUE(state_.convRecordArray.front()->isTimeDisplay);
+  EXPECT_EQ(tableView().numberOfRowsInSection(0), 21u);
+  // Refreshing the same conversation again without a new opener's tag keeps it.
+  table_->refresh();
+  VirtualTime::advance(1);
+  EXPECT_EQ(state_.convRecordArray.size(), 20u);
+}
+
+TEST_F(ChatMessageTableTest, ASearchHitOpensWithItsRowOnTop) {
+  struct Case {
+    const char* what;
+    int before, after;
+    std::size_t shown, held;
+    int hitRow;
+    bool reversedIds;  // the store's ids run against the times
+  };
+  const Case cases[] = {
+      {"3 before, 30 after", 3, 30, 20, 14, 4, false},
+      {"25 before: the nearest 10", 25, 0, 11, 0, 11, false},
+      {"ids against times", 3, 30, 20, 14, 4, true},
+  };
+  int origin = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(raw->exec("DELETE FROM conv_records"), "");
+    const int total = c.before + 1 + c.after;
+    // Reversed: stored newest first, so ids fall as times rise.
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < total; ++i) {
+      const int t = c.reversedIds ? 500000 - i * 60 : 500000 + i * 60;
+      auto one = store(1, t, 0, origin++);
+      ids.push_back(one.front());
+    }
+    if (c.reversedIds) std::reverse(ids.begin(), ids.end());
+    const std::int32_t hitId = ids[static_cast<std::size_t>(c.before)];
+    auto conv = std::make_shared<store::Conversation>();
+    conv->conv_id = "2002";
+    conv->conv_type = kTalkTypeSingle;
+    conv->last_record = dao().getConvRecordByMsgId(std::to_string(hitId));
+    state_.convId = "2002";
+    table_->loadSearchResults(*conv);
+    driver_.settle();
+    EXPECT_EQ(state_.convRecordArray.size(), c.shown);
+    EXPECT_EQ(state_.unloadQueryResultArray.size(), c.held);
+    EXPECT_EQ(table_->searchHitRow(), c.hitRow);
+    EXPECT_EQ(state_.convRecordArray[static_cast<std::size_t>(c.hitRow - 1)]->msgId, hitId);
+    EXPECT_EQ(state_.offset, 1);
+    // The hit's row at the top of the view (below the bar's inset), unless
+    // the rows after it are too few to fill the view.
+    ui::TableView& t = tableView();
+    const double hitTop = t.rectForRow(ui::IndexPath::forRow(static_cast<std::size_t>(c.hitRow), 0)).y();
+    const double lowest = std::max(-t.contentInset().top,
+                                   t.contentSize().height + t.contentInset().bottom - t.bounds().size.height);
+    EXPECT_DOUBLE_EQ(t.contentOffset().y, std::min(hitTop - t.contentInset().top, lowest));
+  }
+}
+
+}  // namespace
+}  // namespace chat
