@@ -14,7 +14,7 @@
 #     view, a link label showing the address and the phone number, and a
 #     face picture placed over it, or that of the robot's chat not its
 #     answer's choices as plain linked text, or a tapped choice is not sent
-#     and added to the list,
+#     and added to the chat's message table as the user's text row,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -125,14 +125,14 @@ expect_tree "$CHAT_MARK" "the link text does not show the address and the number
 expect_tree "$CHAT_MARK" "no face picture is placed over the link text" "BEGIN {text = \"www.example.com\"} $FACE_IN_LABEL"
 expect_tree "shot 11-robot-choices" "the robot's choices are not shown as links" \
   '/^ *OHAttributedLabel .*发薪日是哪天？个税怎么算？年假有几天？/ && !/\[link\]/ {found = 1} END {exit !found}'
-# The tapped choice was sent and joined the list as the user's own text
-# (the greeting and the choice: two text views).
-if ! grep -qF "sendRobotChoice: 个税怎么算？" "$LOG"; then
+# The tapped choice was sent and joined the message table as the user's own
+# plain text row (its label, tag 600).
+if ! grep -qF "sendMessage_Click: 个税怎么算？" "$LOG"; then
   echo "demo-ci: the tapped robot choice was not sent" >&2
   exit 1
 fi
-expect_tree "shot 12-robot-choice-sent" "the sent choice is not in the list" \
-  '/^ *TextMessageView / {n++} END {exit n != 2}'
+expect_tree "shot 12-robot-choice-sent" "the sent choice is not a row of the table" \
+  '/^ *NormalTextMsgCell / {cell = 1} cell && /^ *UILabel .*tag=600 text="个税怎么算？"/ {found = 1} END {exit !found}'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
