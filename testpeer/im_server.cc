@@ -979,7 +979,7 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   if (!fixture_.robotMenu.empty()) robotMenu_.setMenu(fixture_.robotMenu);
   files_.install(*http_, "");
   files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
-  files_.configure(fixture_.fileServer);
+  for (MessageSpec& m : files_.configure(fixture_.fileServer)) im_->post(m.receiver, std::move(m));
 }
 
 bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
               peer.im().port(), peer.http().port());
   std::fflush(stdout);
 
-  testpeer::PeerControl control(peer.im());
+  testpeer::PeerControl control(peer.im(), &peer.files());
   std::size_t shown = 0;
   for (std::string line; std::getline(std::cin, line);) {
     const auto result = control.run(line);

@@ -16,6 +16,7 @@ struct ControlCall {
   ImServer& im;
   std::istringstream& args;
   std::uint64_t& nextMessageId;
+  PeerFileServer* files;
 };
 
 // nullopt: the arguments do not fit, and the peer answers the row's usage.
@@ -103,6 +104,21 @@ Done routeText(ControlCall& c, bool privately) {
 Done ctlPost(ControlCall& c) { return routeText(c, false); }
 Done ctlPrivate(ControlCall& c) { return routeText(c, true); }
 
+// A colleague's file message for a file the file server holds, routed as
+// post routes.
+Done ctlFile(ControlCall& c) {
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  std::string token;
+  if (!readUser(c.args, from) || !readUser(c.args, to) || !(c.args >> token)) return std::nullopt;
+  auto message = c.files ? c.files->fileMessage(token, from, to, static_cast<std::uint32_t>(platform::wallNow()))
+                         : std::nullopt;
+  if (!message) return PeerControl::Result{"file: no whole file is held under " + token, false};
+  message->msgId = c.nextMessageId++;
+  c.im.post(to, *message);
+  return PeerControl::Result{};
+}
+
 Done ctlKey(ControlCall& c) {
   KeyNumbers key;
   if (!(c.args >> key.modulus >> key.exponent)) return std::nullopt;
@@ -125,6 +141,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"post", "FROM TO TEXT…", "a text routed to TO: delivered when logged in, else held for its next offline request",
        ctlPost},
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
+      {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
@@ -164,7 +181,7 @@ PeerControl::Result PeerControl::run(std::string_view line) {
   if (!(args >> word)) return {};
   for (const auto& command : controlCommands()) {
     if (command.name != word) continue;
-    ControlCall call{im_, args, nextMessageId_};
+    ControlCall call{im_, args, nextMessageId_, files_};
     if (auto done = command.handler(call)) return *done;
     return {"usage: " + usageOf(command), false};
   }

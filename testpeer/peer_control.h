@@ -28,13 +28,16 @@ class PeerControl {
     bool quit = false;
   };
 
-  explicit PeerControl(ImServer& im) : im_(im) {}
+  // `files`: the file server whose held files "file" sends (none: "file"
+  // answers that there is none).
+  explicit PeerControl(ImServer& im, PeerFileServer* files = nullptr) : im_(im), files_(files) {}
 
   // Runs one control line; a blank line does nothing.
   Result run(std::string_view line);
 
  private:
   ImServer& im_;
+  PeerFileServer* files_;
   std::uint64_t nextMessageId_ = 1;  // ids of the messages the peer makes up
 };
 

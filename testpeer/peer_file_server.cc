@@ -8,6 +8,7 @@
 #include "platform/json.h"
 #include "platform/url.h"
 #include "testpeer/peer_http.h"
+#include "testpeer/peer_mass.h"
 
 namespace testpeer {
 
@@ -323,15 +324,17 @@ void PeerFileServer::setClock(std::function<std::int64_t()> now, std::int64_t wi
   state_->window = windowSeconds;
 }
 
-void PeerFileServer::configure(const platform::Value& section) {
-  if (!section.isDictionary()) return;
+std::vector<MessageSpec> PeerFileServer::configure(const platform::Value& section) {
+  std::vector<MessageSpec> messages;
+  if (!section.isDictionary()) return messages;
   const platform::Dictionary& d = section.dictionary();
   {
     std::lock_guard<std::mutex> l(state_->mu);
     if (d["signingKey"].isString()) state_->key = d["signingKey"].string();
     if (d["window"].isNumber()) state_->window = d["window"].longLongValue();
   }
-  if (!d["files"].isArray()) return;
+  if (!d["files"].isArray()) return messages;
+  const auto now = static_cast<std::int64_t>(platform::wallNow());
   for (const platform::Value& f : d["files"].array()) {
     if (!f.isDictionary() || !f["token"].isString() || !f["name"].isString()) continue;
     std::string bytes;
@@ -341,8 +344,37 @@ void PeerFileServer::configure(const platform::Value& section) {
       bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, f["size"].longLongValue())));
       for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
     }
-    putFile(f["token"].string(), f["name"].string(), std::move(bytes));
+    const std::string token = putFile(f["token"].string(), f["name"].string(), std::move(bytes));
+    if (!f["from"].isNumber() || !f["to"].isNumber()) continue;
+    const std::int64_t ago = f["ago"].isNumber() ? f["ago"].longLongValue() : 0;
+    if (auto m = fileMessage(token, static_cast<std::uint32_t>(f["from"].longLongValue()),
+                             static_cast<std::uint32_t>(f["to"].longLongValue()),
+                             static_cast<std::uint32_t>(std::max<std::int64_t>(0, now - ago)))) {
+      messages.push_back(std::move(*m));
+    }
+    // A message whose file the server no longer holds.
+    if (f["expired"].isNumber() && f["expired"].boolValue()) expire(token);
   }
+  return messages;
+}
+
+std::optional<MessageSpec> PeerFileServer::fileMessage(const std::string& token, std::uint32_t from, std::uint32_t to,
+                                                       std::uint32_t time) const {
+  std::lock_guard<std::mutex> l(state_->mu);
+  auto it = state_->files.find(token);
+  if (it == state_->files.end() || static_cast<std::int64_t>(it->second.bytes.size()) != it->second.size) {
+    return std::nullopt;
+  }
+  MessageSpec m;
+  m.sender = from;
+  m.receiver = to;
+  m.type = 4;
+  m.parts = 0;
+  m.time = time;
+  m.msgId = 0x5EE0000000000000ULL + std::hash<std::string>()(token) % 1000000000ULL;
+  const Bytes body = massFileBody(static_cast<std::uint32_t>(it->second.size), it->second.name, token);
+  m.body.assign(body.begin(), body.end());
+  return m;
 }
 
 std::string PeerFileServer::putFile(const std::string& token, const std::string& name, std::string bytes) {
