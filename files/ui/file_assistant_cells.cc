@@ -96,7 +96,8 @@ void showRowProgress(ui::TableViewCell& cell, std::int32_t msgId, TransferKind k
   auto* view = taggedInRow<ui::ProgressView>(cell, kFileCellProgressTag);
   if (!view) return;
   auto& service = FileTransferService::shared();
-  const auto progress = kind == TransferKind::Download ? service.downloadProgress(msgId) : service.uploadProgress(msgId);
+  const auto progress =
+      kind == TransferKind::Download ? service.downloadProgress(msgId) : service.uploadProgress(msgId);
   view->setProgress(progress ? progress->fraction() : 0.0);
 }
 
@@ -116,7 +117,8 @@ void setRowStateIcon(ui::TableViewCell& cell, const char* image) {
 // send state. True when the record is expired (the variants differ in what
 // they hide then).
 bool applyRowSendState(ui::TableViewCell& cell, const store::ConvRecord& record) {
-  if (auto* source = taggedInRow<ui::Label>(cell, kFileCellSourceTag)) source->setText(FileAssistantUtil::sourceText(record));
+  if (auto* source = taggedInRow<ui::Label>(cell, kFileCellSourceTag))
+    source->setText(FileAssistantUtil::sourceText(record));
   if (record.msg_flag != 0) return false;
   switch (record.send_flag) {
     case kRowSendSent:
@@ -210,7 +212,8 @@ void FileAssistantListCell::configureCell(ui::TableViewCell& cell, const store::
   }
   if (auto* time = taggedInRow<ui::Label>(cell, kFileCellTimeTag)) time->setText(record.msgTimeDisplay);
   if (auto* select = taggedInRow<ui::Button>(cell, kFileCellSelectButtonTag)) {
-    select->setImage(foundation::StringUtil::getImageByResName(record.isChosen ? kSelectionChosenImage : kSelectionImage));
+    select->setImage(
+        foundation::StringUtil::getImageByResName(record.isChosen ? kSelectionChosenImage : kSelectionImage));
   }
 }
 
@@ -227,17 +230,17 @@ void FileAssistantListCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const Rect content = contentView().bounds();
   if (auto* background = contentView().viewWithTag(kFileCellBackgroundTag)) {
-    background->setFrame(foundation::UIAdapterUtil::isVESKApp() ? Rect(0, 5, content.size.width, content.size.height - 10)
-                                                  : Rect(0, 0, content.size.width, content.size.height));
+    background->setFrame(foundation::UIAdapterUtil::isVESKApp()
+                             ? Rect(0, 5, content.size.width, content.size.height - 10)
+                             : Rect(0, 0, content.size.width, content.size.height));
   }
   const Rect cellBounds = bounds();
   Rect name = nameLabel_->frame();
   nameLabel_->setFrame(Rect(name.origin.x, -15, cellBounds.size.width - 132, cellBounds.size.height));
   if (auto* source = dynamic_cast<ui::Label*>(contentView().viewWithTag(kFileCellSourceTag))) {
     source->setTextAlignment(ui::TextAlignment::Right);
-    const double x = source->frame().origin.x > 159
-                         ? 159 + 0.13285 * foundation::UIAdapterUtil::getDeviceMainScreenWidth()
-                         : 159;
+    const double x =
+        source->frame().origin.x > 159 ? 159 + 0.13285 * foundation::UIAdapterUtil::getDeviceMainScreenWidth() : 159;
     source->setFrame(Rect(x, 22, cellBounds.size.width - 231, cellBounds.size.height));
   }
 }
@@ -252,8 +255,7 @@ std::string FileAssistantUtil::sourceText(const store::ConvRecord& record) {
 }
 
 void FileAssistantUtil::configureFileResumeDownOrUpLoadSateLabelCell(ui::TableViewCell& cell,
-                                                                      const store::ConvRecord& record,
-                                                                      bool editState) {
+                                                                     const store::ConvRecord& record, bool editState) {
   setRowViewHidden(cell.contentView().viewWithTag(kFileCellStateTag), true);
   auto* download = cell.contentView().viewWithTag(kFileCellDownloadButtonTag);
   if (applyRowSendState(cell, record)) {
@@ -292,7 +294,7 @@ void FileAssistantUtil::configureFileResumeDownOrUpLoadSateLabelCell(ui::TableVi
 }
 
 void FileAssistantUtil::configureChooseFileResumeDownOrUpLoadSateLabelCell(ui::TableViewCell& cell,
-                                                                            const store::ConvRecord& record) {
+                                                                           const store::ConvRecord& record) {
   auto* download = cell.contentView().viewWithTag(kFileCellDownloadButtonTag);
   auto* icon = cell.contentView().viewWithTag(kFileCellStateIconTag);
   setRowViewHidden(cell.contentView().viewWithTag(kFileCellStateTag), true);

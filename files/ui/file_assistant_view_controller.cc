@@ -72,7 +72,8 @@ bool isExpiredFile(const store::ConvRecord& r) {
 // A chosen record a bulk download takes: a file neither on the device,
 // nor downloading, nor expired.
 bool needsBulkDownload(const store::ConvRecord& r) {
-  return r.isFileMsg() && r.download_flag != kDownloadRunning && r.download_flag != kDownloadOnDevice && !isExpiredFile(r);
+  return r.isFileMsg() && r.download_flag != kDownloadRunning && r.download_flag != kDownloadOnDevice &&
+         !isExpiredFile(r);
 }
 
 template <class List>
@@ -96,7 +97,8 @@ FileAssistantViewController::~FileAssistantViewController() {
 
 platform::Status FileAssistantViewController::setOpenArguments(const platform::Dictionary& arguments) {
   for (const auto& [key, value] : arguments) {
-    if (key != "convId" && key != "fileDisplayType") return platform::Status::invalidArgument("unknown argument " + key);
+    if (key != "convId" && key != "fileDisplayType")
+      return platform::Status::invalidArgument("unknown argument " + key);
   }
   if (arguments.contains("convId")) {
     convId_ = arguments.stringForKey("convId");
@@ -126,8 +128,8 @@ void FileAssistantViewController::viewDidLoad() {
   foundation::UIAdapterUtil::removeBorderOfSearchBar(*searchBar_);
   root.addSubview(searchBar_);
 
-  table_ = std::make_shared<ui::TableView>(Rect(0, kSearchBarHeight, width, root.bounds().size.height - kSearchBarHeight),
-                                           ui::TableViewStyle::Plain);
+  table_ = std::make_shared<ui::TableView>(
+      Rect(0, kSearchBarHeight, width, root.bounds().size.height - kSearchBarHeight), ui::TableViewStyle::Plain);
   table_->setBackgroundColor(Color::clearColor());
   table_->setRowHeight(kRowHeight);
   table_->setSeparatorInset(ui::EdgeInsets{0, 9, 0, 0});
@@ -215,7 +217,8 @@ void FileAssistantViewController::layoutViews() {
   bottomLine_->setFrame(Rect(0, 0, width, 1));
   const double buttonWidth = width / 3 - 1;
   for (std::size_t i = 0; i < bottomButtons_.size(); ++i) {
-    bottomButtons_[i]->setFrame(Rect(static_cast<double>(i) * (buttonWidth + 1.5), 1, buttonWidth, kBottomBarHeight - 1));
+    bottomButtons_[i]->setFrame(
+        Rect(static_cast<double>(i) * (buttonWidth + 1.5), 1, buttonWidth, kBottomBarHeight - 1));
   }
 }
 
@@ -237,12 +240,12 @@ void FileAssistantViewController::viewWillDisappear(bool /*animated*/) {
 
 void FileAssistantViewController::setRightButtonTitle() {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  foundation::UIAdapterUtil::setRightButtonItemWithTitle(navigationItem(), getLocalizableString(editing_ ? "cancel" : "edit"),
-                                                         [weak] {
-                                                           if (auto self = std::dynamic_pointer_cast<FileAssistantViewController>(weak.lock())) {
-                                                             self->addButtonPressed();
-                                                           }
-                                                         });
+  foundation::UIAdapterUtil::setRightButtonItemWithTitle(
+      navigationItem(), getLocalizableString(editing_ ? "cancel" : "edit"), [weak] {
+        if (auto self = std::dynamic_pointer_cast<FileAssistantViewController>(weak.lock())) {
+          self->addButtonPressed();
+        }
+      });
 }
 
 // ---- records ----
@@ -312,7 +315,7 @@ bool FileAssistantViewController::isResultsTable(const ui::TableView& table) con
 }
 
 FileAssistantViewController::RecordPtr FileAssistantViewController::getConvRecordByIndexPath(ui::TableView& table,
-                                                                                               IndexPath indexPath) {
+                                                                                             IndexPath indexPath) {
   if (!isResultsTable(table) && groupedMainTable()) {
     if (indexPath.section >= groups_.size()) return nullptr;
     const auto& files = groups_[indexPath.section].filesArray;
@@ -422,8 +425,8 @@ std::shared_ptr<ui::TableViewCell> FileAssistantViewController::cellForRow(ui::T
   if (!record) return cell;
   configureCellOf(*cell, *record, editing_ && !results);
   if (auto* label = dynamic_cast<ui::Label*>(cell->contentView().viewWithTag(kFileCellIndexLabelTag))) {
-    label->setText(platform::format("%i,%i", {static_cast<std::int64_t>(indexPath.section),
-                                              static_cast<std::int64_t>(indexPath.row)}));
+    label->setText(platform::format(
+        "%i,%i", {static_cast<std::int64_t>(indexPath.section), static_cast<std::int64_t>(indexPath.row)}));
   }
   return cell;
 }
@@ -521,7 +524,8 @@ void FileAssistantViewController::transferEvent(const TransferEvent& event) {
     auto row = getIndexPathByMsgId(event.msgId);
     ui::TableView& table = searching_ && searchDisplay_ ? searchDisplay_->searchResultsTableView() : *table_;
     auto* cell = row ? table.cellForRow(*row) : nullptr;
-    auto* progress = cell ? dynamic_cast<ui::ProgressView*>(cell->contentView().viewWithTag(kFileCellProgressTag)) : nullptr;
+    auto* progress =
+        cell ? dynamic_cast<ui::ProgressView*>(cell->contentView().viewWithTag(kFileCellProgressTag)) : nullptr;
     if (progress) progress->setProgress(event.progress.fraction());
     return;
   }
@@ -603,16 +607,18 @@ void FileAssistantViewController::askSingleDownload(const RecordPtr& record, boo
   std::string title;
   std::string message;
   if (fromMenu) {
-    title = platform::format(getLocalizableString("download_traffic_tips"),
-                             {foundation::StringUtil::getDisplayFileSize(platform::longLongValueOf(record->file_size))});
+    title =
+        platform::format(getLocalizableString("download_traffic_tips"),
+                         {foundation::StringUtil::getDisplayFileSize(platform::longLongValueOf(record->file_size))});
     message = getLocalizableString("download_gprs_tips");
   } else {
     title = foundation::StringUtil::getAlertTitle();
-    message = platform::format("%@【%@】?", {getLocalizableString("confirm_to_download_file"), record->fileNameAndSize});
+    message =
+        platform::format("%@【%@】?", {getLocalizableString("confirm_to_download_file"), record->fileNameAndSize});
   }
-  auto alert = std::make_shared<ui::AlertView>(title, message, sharedAs<ui::AlertViewDelegate>(),
-                                               getLocalizableString("cancel"),
-                                               std::vector<std::string>{getLocalizableString("confirm")});
+  auto alert =
+      std::make_shared<ui::AlertView>(title, message, sharedAs<ui::AlertViewDelegate>(), getLocalizableString("cancel"),
+                                      std::vector<std::string>{getLocalizableString("confirm")});
   alert->setTag(kSingleDownloadAlertTag);
   auto idLabel = std::make_shared<ui::Label>();
   idLabel->setTag(kAlertMsgIdLabelTag);
@@ -679,10 +685,9 @@ void FileAssistantViewController::clickOnBottomNavibarBtn(int tag) {
         if (r->isFileMsg() && !isExpiredFile(*r)) records.push_back(r);
       }
       if (records.empty()) {
-        auto alert = std::make_shared<ui::AlertView>("", getLocalizableString("file_forward_expired_tips"),
-                                                     std::weak_ptr<ui::AlertViewDelegate>(),
-                                                     getLocalizableString("cancel"),
-                                                     std::vector<std::string>{getLocalizableString("confirm")});
+        auto alert = std::make_shared<ui::AlertView>(
+            "", getLocalizableString("file_forward_expired_tips"), std::weak_ptr<ui::AlertViewDelegate>(),
+            getLocalizableString("cancel"), std::vector<std::string>{getLocalizableString("confirm")});
         alert->show();
         return;
       }
@@ -922,7 +927,8 @@ void FileAssistantViewController::searchOrg() {
   queue->async([weak, number, text, convId] {
     std::vector<RecordPtr> found;
     if (foundation::StringUtil::getStringType(text) != foundation::StringUtil::kSearchTooShort) {
-      if (auto hits = store::FileListDAO::getFileListDatabase().searchConvRecordsWithStr(text)) found = std::move(*hits);
+      if (auto hits = store::FileListDAO::getFileListDatabase().searchConvRecordsWithStr(text))
+        found = std::move(*hits);
     }
     if (!convId.empty()) std::erase_if(found, [&convId](const RecordPtr& r) { return r->conv_id != convId; });
     platform::dispatchAsyncMain([weak, number, found = std::move(found)]() mutable {
@@ -933,8 +939,8 @@ void FileAssistantViewController::searchOrg() {
       for (auto& r : found) prepare(*r);
       self->searchResults_ = std::move(found);
       if (self->searchDisplay_) {
-        self->searchDisplay_->setNoResultsTitle(
-            self->searchResults_.empty() ? getLocalizableString("no_search_result") : std::string());
+        self->searchDisplay_->setNoResultsTitle(self->searchResults_.empty() ? getLocalizableString("no_search_result")
+                                                                             : std::string());
         self->searchDisplay_->reloadResults();
       }
     });

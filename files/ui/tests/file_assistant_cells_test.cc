@@ -36,7 +36,6 @@ class FileAssistantCellsTest : public foundation::testing::FoundationTest {
   static std::string buttonTitle(ui::TableViewCell& cell) {
     return dynamic_cast<ui::Button&>(tagged(cell, kFileCellDownloadButtonTag)).currentTitle();
   }
-
 };
 
 // What a row shows: time and source, the progress view (by its alpha), the
@@ -47,7 +46,7 @@ struct Shown {
   bool button;
   const char* title;  // "" when not checked
   bool expired;
-  const char* icon;   // picker only; "" when hidden or not checked
+  const char* icon;  // picker only; "" when hidden or not checked
 };
 
 std::string describe(ui::TableViewCell& cell, bool picker) {
@@ -87,7 +86,8 @@ TEST_F(FileAssistantCellsTest, AssistantVariantByState) {
       {1, 1, 0, true, "+time -progress -button -expired", "download"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::format("msg %d send %d download %d edit %d", {c.msgFlag, c.sendFlag, c.downloadFlag, c.edit}));
+    SCOPED_TRACE(
+        platform::format("msg %d send %d download %d edit %d", {c.msgFlag, c.sendFlag, c.downloadFlag, c.edit}));
     FileAssistantListCell cell;
     store::ConvRecord r;
     r.msg_type = store::kMsgTypeFile;

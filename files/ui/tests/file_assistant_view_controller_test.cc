@@ -358,8 +358,8 @@ TEST_F(FileAssistantScreenTest, ForwardingOnlyExpiredRecordsAlertsAndAPickerGets
   EXPECT_EQ(topDialog()->dialogMessage(), getLocalizableString("file_forward_unavailable"));
   press(0);
 
-  platform::ClassRegistry::shared().registerClass<ui::ViewController>(
-      kForwardPickerClassName, [] { return std::make_shared<FakePicker>(); });
+  platform::ClassRegistry::shared().registerClass<ui::ViewController>(kForwardPickerClassName,
+                                                                      [] { return std::make_shared<FakePicker>(); });
   screen->clickOnBottomNavibarBtn(FileAssistantViewController::kBottomForwardTag);
   VirtualTime::settle();
   const auto& handed = FakePicker::lastArguments;
@@ -383,7 +383,8 @@ TEST_F(FileAssistantScreenTest, CellularAsksBeforeDownloading) {
   ASSERT_NE(topDialog(), nullptr);
   EXPECT_EQ(topDialog()->dialogTag(), FileAssistantViewController::kSingleDownloadAlertTag);
   EXPECT_EQ(topDialog()->dialogMessage(),
-            platform::format("%@【%@】?", {getLocalizableString("confirm_to_download_file"), listed(*screen, *r)->fileNameAndSize}));
+            platform::format("%@【%@】?",
+                             {getLocalizableString("confirm_to_download_file"), listed(*screen, *r)->fileNameAndSize}));
   EXPECT_FALSE(service().isDownloading(r->msgId));
   press(1);
   EXPECT_TRUE(VirtualTime::runUntil([&] { return listed(*screen, *r)->download_flag == kDownloadOnDevice; }, 60));
