@@ -94,7 +94,7 @@ RecordPtr baseRecord(int i, std::int32_t type, std::string body) {
 
 // Everything but pictures, in a fixed mix.
 std::vector<RecordPtr> mixedRecords() {
-  CellsHome& h = cellsHome();
+  cellsHome();
   std::vector<RecordPtr> out;
   for (int i = 0; i < kRecords; ++i) {
     RecordPtr r;
@@ -135,7 +135,6 @@ std::vector<RecordPtr> mixedRecords() {
     if (r->msg_type == store::kMsgTypeImgtxt) r->robotModel = std::make_shared<Articles>(1 + i % 3);
     out.push_back(r);
   }
-  (void)h;
   return out;
 }
 

@@ -209,7 +209,8 @@ TEST_F(RowHeightsTest, PicturesAreDecodedOncePerVersionOfTheirFile) {
 TEST_F(RowHeightsTest, ServiceAccountPicturesComeFromTheirOwnPlace) {
   writePicture("ps.png", 300, 100);
   writePicture("smallown.png", 100, 300);
-  updateChatCellSlots([this](ChatCellSlots& s) { s.psPicMsgImagePath = [this](auto&) { return folder_ + "/ps.png"; }; });
+  const std::string ps = folder_ + "/ps.png";
+  updateChatCellSlots([ps](ChatCellSlots& s) { s.psPicMsgImagePath = [ps](auto&) { return ps; }; });
   auto received = rec(1, 1, "own");
   received->recordType = 1;
   talkSessionUtil::getMsgBodyHeight(*received);
