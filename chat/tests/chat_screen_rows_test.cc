@@ -56,6 +56,7 @@ TEST(ChatScreenRowsTest, ATimeLineShowsMoreThan180SecondsAfterTheLastShown) {
   // Each record is set in turn after the ones above it.
   const Case cases[] = {
       {"1000", 0, 0, true},   // the first always
+      {"1100", 0, 0, false},  // 100 s after: one stamp for both
       {"1180", 0, 0, false},  // exactly 180 s after 1000
       {"1181", 0, 0, true},
       {"1500", 8, 2, false},  // a group notice of record type 2 never
