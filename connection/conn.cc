@@ -227,8 +227,21 @@ bool conn::logout(int reason) {
   withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_Logout(h, 3, static_cast<std::uint8_t>(reason)); });
   setConnStatus(foundation::kConnStatusNotConnected);
   userStatus = 2;
-  if (reason == 1) foundation::UserDefaults::saveUserIsExit(true);
+  if (reason == 1) {
+    foundation::UserDefaults::saveUserIsExit(true);
+    std::vector<std::function<void()>> listeners;
+    {
+      std::lock_guard<std::mutex> lock(hooksMu_);
+      listeners = logoutListeners_;
+    }
+    for (const auto& listener : listeners) listener();
+  }
   return true;
+}
+
+void conn::addUserLogoutListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(hooksMu_);
+  logoutListeners_.push_back(std::move(listener));
 }
 
 void conn::startMessageThread() {

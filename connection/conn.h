@@ -147,6 +147,10 @@ class conn {
   // Logout command (reason 0 / the given reason) and the offline state.
   bool logout();
   bool logout(int reason);
+  // Runs `listener` on the calling thread after each logout the user asked
+  // for (reason 1), so what was kept for that user can go. Listeners live
+  // for the process.
+  void addUserLogoutListener(std::function<void()> listener);
   // Ends the session's threads and timers and frees the handle: the message
   // and check threads end, queued work finishes. Keeps running main-loop work
   // while it waits, so a thread posting to the main thread is not stuck.
@@ -373,6 +377,7 @@ class conn {
 
   mutable std::mutex hooksMu_;
   std::shared_ptr<SessionHooks> hooks_;
+  std::vector<std::function<void()>> logoutListeners_;  // under hooksMu_
   std::function<std::string(const std::string&)> robotFormatter_;
 
   std::unique_ptr<Dispatcher> dispatcher_;

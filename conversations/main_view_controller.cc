@@ -340,6 +340,14 @@ ui::ViewController* GXViewController::conversationListRoot() const {
   return rootAt(configuredPosition(TabKind::Chats));
 }
 
+void GXViewController::hideWaterMark() {
+  if (auto main = mainViewController::current()) main->hideWaterMark();
+}
+
+void GXViewController::showWaterMark() {
+  if (auto main = mainViewController::current()) main->showWaterMark();
+}
+
 ui::NavigationController* GXViewController::stackAt(std::size_t position) const {
   const auto& tabs = viewControllers();
   if (position >= tabs.size()) return nullptr;

@@ -125,6 +125,9 @@ class GXViewController : public ui::TabBarController, public foundation::UIAdapt
   void hideTabar() override;
   void showTabar() override;
   ui::ViewController* conversationListRoot() const override;
+  // The main screen's watermark (mainViewController::current()).
+  void hideWaterMark() override;
+  void showWaterMark() override;
   void setTabarbadgeValue(const std::string& text, std::size_t position);
   void doubleTapConversationBtn();
   void changeViewController(ui::Button& button);

@@ -11,6 +11,7 @@
 #include "connection/offline_phase.h"
 #include "favourites/favourite_services.h"
 #include "files/file_services.h"
+#include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "message/ra_zevu_util.h"
 #include "foundation/build_switches.h"
@@ -167,6 +168,7 @@ void ApplicationManager::callWhenAppLaunch() {
   broadcast::installReceiptServices(C());
   message::installPrivateChat();
   files::installFileServices();
+  files::installFileScreens();
   broadcast::installRobotServices(C());
   message::installReplyServices();
   message::installReminder();

@@ -432,6 +432,14 @@ ui::ViewController* getContactViewController(ui::ViewController&) {
   return tabs ? tabs->conversationListRoot() : nullptr;
 }
 
+void hideWaterMark() {
+  if (auto tabs = mainTabs().lock()) tabs->hideWaterMark();
+}
+
+void showWaterMark() {
+  if (auto tabs = mainTabs().lock()) tabs->showWaterMark();
+}
+
 void setSearchResultsTitle(std::string_view title, ui::ViewController& controller) {
   // A screen with a search display controller retitles its empty-results label.
   if (auto* search = ui::SearchDisplayController::forContentsController(&controller)) {

@@ -204,6 +204,9 @@ class MainTabsAccess {
   virtual void showChatPage() = 0;
   // The root of the chats stack (the conversation list), or null.
   virtual ui::ViewController* conversationListRoot() const = 0;
+  // The main screen's watermark, hidden while a file preview shows.
+  virtual void hideWaterMark() {}
+  virtual void showWaterMark() {}
 };
 void setMainTabsAccess(std::weak_ptr<MainTabsAccess> access);
 // Show / hide the main tab bar; without main tabs, the bar of the
@@ -214,6 +217,9 @@ void hideTabBar(ui::ViewController& controller);
 void showChatPage(ui::ViewController& controller);
 // The conversation list (the chats tab's root), or null.
 ui::ViewController* getContactViewController(ui::ViewController& controller);
+// Hide / show the main screen's watermark; nothing without main tabs.
+void hideWaterMark();
+void showWaterMark();
 
 // The title over a screen's empty search results (a centred grey label,
 // tag kSearchResultsTitleTag, on the controller's view); "" removes it.
