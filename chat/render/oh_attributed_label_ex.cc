@@ -142,7 +142,8 @@ const ui::Font& OHAttributedLabelEx::font() const { return label_->font(); }
 
 ui::AttributedString OHAttributedLabelEx::help2GetAttributedStringWithText(std::string_view text, const ui::Font& font,
                                                                           OHAttributedLabel* label,
-                                                                          std::vector<ImageDescriptor>* images) {
+                                                                          std::vector<ImageDescriptor>* images,
+                                                                          const char* facePattern) {
   std::u16string body = ui::utf8ToUtf16Lenient(text);
   // Nothing of the body is markup; the parser turns these back into text.
   // With the ";" an escape stays one character even when ";" follows it.
@@ -155,7 +156,7 @@ ui::AttributedString OHAttributedLabelEx::help2GetAttributedStringWithText(std::
   // message text, and only the faces the bundle has become pictures.
   MarkupParser parser;
   std::size_t done = 0;
-  for (const auto& m : label_text::fixedRegex("\\[/(\\S*?)]").allMatches(body)) {
+  for (const auto& m : label_text::fixedRegex(facePattern).allMatches(body)) {
     const ui::TextRange r = m.range();
     const std::string code = ui::utf16ToUtf8(std::u16string_view(body).substr(r.location, r.length));
     const auto path = FaceUtil::facePicturePath(code);
@@ -187,7 +188,7 @@ std::optional<std::string> OHAttributedLabelEx::imageResourceNameOfEmoji(std::st
 std::vector<std::string> OHAttributedLabelEx::componentsMatchedEmojiWithString(std::string_view text) {
   const std::u16string s = ui::utf8ToUtf16Lenient(text);
   std::vector<std::string> codes;
-  for (const auto& m : label_text::fixedRegex("\\[/(\\S*?)]").allMatches(s))
+  for (const auto& m : label_text::fixedRegex(kFaceCodePattern).allMatches(s))
     codes.push_back(ui::utf16ToUtf8(std::u16string_view(s).substr(m.range().location, m.range().length)));
   return codes;
 }

@@ -83,11 +83,15 @@ class OHAttributedLabelEx final : public OHAttributedLabelDelegate,
 
   // The body as label text: escaped, faces as pictures (height = the height
   // of "gH" in the font, cut to a whole number), in `font`. With a label, in
-  // its text colour and handed to it with the picture descriptors.
+  // its text colour and handed to it with the picture descriptors. Faces are
+  // the matches of `facePattern` naming a known face (the reply labels use
+  // a narrower pattern).
+  static constexpr const char* kFaceCodePattern = "\\[/(\\S*?)]";
   static platform::ui::AttributedString help2GetAttributedStringWithText(std::string_view text,
                                                                          const platform::ui::Font& font,
                                                                          OHAttributedLabel* label,
-                                                                         std::vector<ImageDescriptor>* images = nullptr);
+                                                                         std::vector<ImageDescriptor>* images = nullptr,
+                                                                         const char* facePattern = kFaceCodePattern);
   // The face picture's file name for a code "[/name]" of a known face.
   static std::optional<std::string> imageResourceNameOfEmoji(std::string_view code);
   // The face codes of the text ("[/…]" without white space), in order.

@@ -1,19 +1,15 @@
 #include "chat/render/reply_msg_cell.h"
 
-#include <cmath>
 #include <mutex>
 
-#include "chat/render/face_util.h"
-#include "chat/render/markup_parser.h"
+#include "chat/render/oh_attributed_label_ex.h"
+#include "chat/render/oh_attributed_label_text.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "platform/link_detector.h"
 #include "platform/notification_center.h"
-#include "platform/ui/attributed_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
-#include "platform/ui/regex.h"
-#include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 #include "settings/font_size_util.h"
 
@@ -29,11 +25,6 @@ std::mutex& replyAccessMu() {
 ReplyQuoteAccess& replyAccess() {
   static auto* access = new ReplyQuoteAccess();
   return *access;
-}
-
-const ui::Regex& replyEmojiRegex() {
-  static const ui::Regex regex = *ui::Regex::compile(kReplyEmojiPattern);
-  return regex;
 }
 
 double replyWidth() { return ui::Screen::bounds().size.width - 111; }
@@ -80,7 +71,7 @@ ReplyQuoteAccess replyQuoteAccess() {
 std::vector<std::string> replyEmojiCodes(std::string_view text) {
   const std::u16string body = ui::utf8ToUtf16Lenient(text);
   std::vector<std::string> codes;
-  for (const auto& m : replyEmojiRegex().allMatches(body)) {
+  for (const auto& m : label_text::fixedRegex(kReplyEmojiPattern).allMatches(body)) {
     const ui::TextRange r = m.range();
     codes.push_back(ui::utf16ToUtf8(std::u16string_view(body).substr(r.location, r.length)));
   }
@@ -97,43 +88,11 @@ EmojiLabel::EmojiLabel() {
 
 void EmojiLabel::setEmojiText(const std::string& text) {
   emojiText_ = text;
-  std::u16string body = ui::utf8ToUtf16Lenient(text);
-  MarkupParser parser;
-  // The text is never markup.
-  auto appendText = [&parser](std::u16string_view part) {
-    std::u16string escaped;
-    for (const char16_t c : part) {
-      if (c == u'<')
-        escaped += u"&lt;";
-      else if (c == u'>')
-        escaped += u"&gt;";
-      else
-        escaped += c;
-    }
-    parser.appendMarkup(escaped);
-  };
-  const int side = static_cast<int>(std::floor(ui::textMeasurer()->measure("gH", font()).height));
-  std::size_t done = 0;
-  for (const auto& m : replyEmojiRegex().allMatches(body)) {
-    const ui::TextRange r = m.range();
-    const std::string code = ui::utf16ToUtf8(std::u16string_view(body).substr(r.location, r.length));
-    const auto path = FaceUtil::facePicturePath(code);
-    if (!path) continue;  // an unknown face stays text
-    appendText(std::u16string_view(body).substr(done, r.location - done));
-    parser.appendImage(FaceUtil::getFaceIconNameWithFaceMsg(code), side, side, *path);
-    done = r.end();
-  }
-  appendText(std::u16string_view(body).substr(done));
-  ui::AttributedString s = parser.finish();
-  (void)s.addAttributes(ui::TextRange{0, s.length()}, [&](ui::TextAttributes& a) {
-    a.font = font();
-    a.foregroundColor = textColor();
-  });
   setAutomaticallyAddLinksForType(detectsLinks_ ? static_cast<unsigned>(platform::LinkKind::Link) |
                                                       static_cast<unsigned>(platform::LinkKind::Phone) |
                                                       static_cast<unsigned>(platform::LinkKind::Email)
                                                 : 0);
-  setAttString(std::move(s), parser.images());
+  OHAttributedLabelEx::help2GetAttributedStringWithText(text, font(), this, nullptr, kReplyEmojiPattern);
 }
 
 // ---- reply cell ----

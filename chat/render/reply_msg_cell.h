@@ -57,7 +57,7 @@ ReplyQuoteAccess replyQuoteAccess();
 
 // The face codes of a text: "[/" + letters, digits or CJK ideographs + "]"
 // (single backslashes: the pattern must match the codes).
-inline constexpr std::string_view kReplyEmojiPattern = R"(\[/[a-zA-Z0-9\u4e00-\u9fa5]+\])";
+inline constexpr const char* kReplyEmojiPattern = R"(\[/[a-zA-Z0-9\u4e00-\u9fa5]+\])";
 // The face codes the pattern finds in `text`, in order.
 std::vector<std::string> replyEmojiCodes(std::string_view text);
 
