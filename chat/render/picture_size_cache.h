@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,11 +28,13 @@ class PictureSizeCache {
   static constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
 
   explicit PictureSizeCache(std::size_t budgetBytes = kDefaultBudgetBytes);
-  // The decoded picture at `path`, at `scale` pixels per point; a null image
-  // when there is none.
-  platform::ui::Image picture(const std::string& path, double scale = 1);
-  // A bundle picture by resource name (its density variant's scale), as
-  // the bundle look-up finds it; null when the bundle lacks it.
+  // The decoded message picture at `path` (read through the encrypted file
+  // store); a null image when there is none.
+  platform::ui::Image picture(const std::string& path);
+  // A bundle picture file, loaded as the bundle loads pictures (the
+  // device's density variant, the picture's name); null when missing.
+  platform::ui::Image bundlePicture(const std::string& path);
+  // A bundle picture by resource name; null when the bundle lacks it.
   platform::ui::Image resourcePicture(std::string_view name);
   void clear();
 
@@ -41,6 +44,9 @@ class PictureSizeCache {
   std::size_t bytes() const;
 
  private:
+  platform::ui::Image cached(const std::string& path, const std::string& key,
+                             const std::function<platform::ui::Image()>& load);
+
   struct State;
   std::shared_ptr<State> state_;
 };

@@ -48,7 +48,7 @@ ui::Image defaultPicImage() { return PictureSizeCache::shared().resourcePicture(
 // The file-type icon of a file name (a bundle picture).
 ui::Image fileTypeIcon(std::string_view fileName) {
   auto path = foundation::StringUtil::getFileDefaultImagePath(fileName);
-  return path ? PictureSizeCache::shared().picture(*path, ui::Image::scaleFromFileName(*path)) : ui::Image();
+  return path ? PictureSizeCache::shared().bundlePicture(*path) : ui::Image();
 }
 
 // The picture at the first of `paths` that decodes, else "default_pic.png".
@@ -89,7 +89,7 @@ std::string modelStringField(const platform::Value& model, std::string_view key)
 
 struct PictureSizeCache::State {
   struct Entry {
-    std::string path;
+    std::string key;
     std::uint64_t bytes = 0;
     double modified = 0;
     ui::Image image;
@@ -99,7 +99,7 @@ struct PictureSizeCache::State {
   std::size_t budget = 0;
   std::size_t held = 0;  // pixel bytes of the entries
   std::list<Entry> entries;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> byPath;
+  std::unordered_map<std::string, std::list<Entry>::iterator> byKey;
   std::size_t decodes = 0;
 };
 
@@ -114,17 +114,36 @@ PictureSizeCache::PictureSizeCache(std::size_t budgetBytes) : state_(std::make_s
 
 ui::Image PictureSizeCache::resourcePicture(std::string_view name) {
   auto path = foundation::StringUtil::getImagePathByResName(name);
-  return path ? picture(*path, ui::Image::scaleFromFileName(*path)) : ui::Image();
+  return path ? bundlePicture(*path) : ui::Image();
 }
 
-ui::Image PictureSizeCache::picture(const std::string& path, double scale) {
+ui::Image PictureSizeCache::bundlePicture(const std::string& path) {
+  // The variant loaded follows the device's scale.
+  const std::string key = path + "\n@" + std::to_string(platform::deviceProfile().scale);
+  return cached(path, key, [&path] {
+    auto image = ui::Image::load(path);
+    return image.ok() ? *image : ui::Image();
+  });
+}
+
+ui::Image PictureSizeCache::picture(const std::string& path) {
+  return cached(path, path, [&path] {
+    auto data = files::EncryptFileManege::getDataWithPath(path);
+    if (!data) return ui::Image();
+    auto decoded = ui::Image::decode(std::span<const std::uint8_t>(data->data(), data->size()));
+    return decoded.ok() ? *decoded : ui::Image();
+  });
+}
+
+ui::Image PictureSizeCache::cached(const std::string& path, const std::string& key,
+                                   const std::function<ui::Image()>& load) {
   auto attributes = platform::itemAttributes(path);
   if (!attributes.ok() || attributes->type != platform::FileAttributes::Type::File) return ui::Image();
   State& s = *state_;
   {
     std::lock_guard lock(s.mu);
-    auto found = s.byPath.find(path);
-    if (found != s.byPath.end()) {
+    auto found = s.byKey.find(key);
+    if (found != s.byKey.end()) {
       auto entry = found->second;
       if (entry->bytes == attributes->size && entry->modified == attributes->modified.seconds) {
         s.entries.splice(s.entries.begin(), s.entries, entry);
@@ -132,28 +151,24 @@ ui::Image PictureSizeCache::picture(const std::string& path, double scale) {
       }
       s.held -= entry->pixelBytes;
       s.entries.erase(entry);
-      s.byPath.erase(found);
+      s.byKey.erase(found);
     }
   }
   // Read and decode outside the lock; the size and time read before the
   // read, so a file changed meanwhile is read again at the next query.
-  ui::Image image;
-  if (auto data = files::EncryptFileManege::getDataWithPath(path)) {
-    auto decoded = ui::Image::decode(std::span<const std::uint8_t>(data->data(), data->size()), scale);
-    if (decoded.ok()) image = *decoded;
-  }
+  ui::Image image = load();
   std::lock_guard lock(s.mu);
   ++s.decodes;
-  if (image.isNull() || s.byPath.contains(path)) return image;
+  if (image.isNull() || s.byKey.contains(key)) return image;
   const std::size_t pixelBytes =
       static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
   if (pixelBytes > s.budget) return image;
-  s.entries.push_front({path, attributes->size, attributes->modified.seconds, image, pixelBytes});
-  s.byPath[path] = s.entries.begin();
+  s.entries.push_front({key, attributes->size, attributes->modified.seconds, image, pixelBytes});
+  s.byKey[key] = s.entries.begin();
   s.held += pixelBytes;
   while (s.held > s.budget) {
     s.held -= s.entries.back().pixelBytes;
-    s.byPath.erase(s.entries.back().path);
+    s.byKey.erase(s.entries.back().key);
     s.entries.pop_back();
   }
   return image;
@@ -162,7 +177,7 @@ ui::Image PictureSizeCache::picture(const std::string& path, double scale) {
 void PictureSizeCache::clear() {
   std::lock_guard lock(state_->mu);
   state_->entries.clear();
-  state_->byPath.clear();
+  state_->byKey.clear();
   state_->held = 0;
 }
 
