@@ -119,6 +119,23 @@ Done ctlFile(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The file server holds back its next answer on a route, so a client shows
+// the transfer running.
+Done ctlStall(ControlCall& c) {
+  static const std::pair<const char*, PeerFileServer::Route> kRoutes[] = {
+      {"token", PeerFileServer::Route::Token},     {"upload", PeerFileServer::Route::Upload},
+      {"download", PeerFileServer::Route::Download}, {"check", PeerFileServer::Route::Check}};
+  std::string name;
+  if (!(c.args >> name)) return std::nullopt;
+  for (const auto& [route, value] : kRoutes) {
+    if (name != route) continue;
+    if (!c.files) return PeerControl::Result{"stall: no file server", false};
+    c.files->stallNext(value);
+    return PeerControl::Result{};
+  }
+  return std::nullopt;
+}
+
 Done ctlKey(ControlCall& c) {
   KeyNumbers key;
   if (!(c.args >> key.modulus >> key.exponent)) return std::nullopt;
@@ -142,6 +159,7 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPost},
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
+      {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},

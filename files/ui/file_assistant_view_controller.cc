@@ -119,6 +119,8 @@ platform::Status FileAssistantViewController::setOpenArguments(const platform::D
 
 void FileAssistantViewController::viewDidLoad() {
   auto& root = *view();
+  // The search bar sits under the navigation bar, not behind it.
+  foundation::UIAdapterUtil::processController(*this);
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
   const double width = root.bounds().size.width;
 
@@ -206,7 +208,7 @@ void FileAssistantViewController::layoutViews() {
   auto& root = *view();
   const double width = root.bounds().size.width;
   const double height = root.bounds().size.height;
-  laidOutWidth_ = width;
+  laidOutSize_ = root.bounds().size;
   searchBar_->setFrame(Rect(0, 0, width, kSearchBarHeight));
   // Selection mode keeps the bottom bar's height (less its line) free.
   const double tableHeight = height - kSearchBarHeight - (editing_ ? kBottomBarHeight - 2 : 0);
@@ -223,7 +225,8 @@ void FileAssistantViewController::layoutViews() {
 }
 
 void FileAssistantViewController::viewDidLayoutSubviews() {
-  if (table_ && view()->bounds().size.width != laidOutWidth_) layoutViews();
+  // Rotation, or the frame the navigation bar leaves the screen.
+  if (table_ && view()->bounds().size != laidOutSize_) layoutViews();
 }
 
 void FileAssistantViewController::viewWillAppear(bool /*animated*/) {

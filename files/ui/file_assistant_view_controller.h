@@ -249,7 +249,7 @@ class FileAssistantViewController : public ui::ViewController,
   std::shared_ptr<ui::ActionSheet> menu_;
   std::shared_ptr<platform::media::PreviewControllerDataSource> previewSource_;
   FileTransferService::ObserverId transferObserver_ = 0;
-  double laidOutWidth_ = 0;
+  ui::Size laidOutSize_;
 };
 
 }  // namespace files
