@@ -10,10 +10,8 @@
 namespace chat {
 
 std::shared_ptr<ui::ImageView> newDateStrip(int stripTag, int textTag, double fontSize) {
-  auto strip = std::make_shared<ui::ImageView>(BgImageUtil::getDateBgImage());
-  strip->setTag(stripTag);
-  auto text = std::make_shared<ui::Label>();
-  text->setTag(textTag);
+  auto strip = newTagged<ui::ImageView>(stripTag, BgImageUtil::getDateBgImage());
+  auto text = newTagged<ui::Label>(textTag);
   text->setFont(ui::Font::systemFont(fontSize));
   text->setTextAlignment(ui::TextAlignment::Center);
   text->setTextColor(ui::Color::whiteColor());

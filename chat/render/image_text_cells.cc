@@ -194,17 +194,13 @@ NewImgTxtMsgCell::NewImgTxtMsgCell(std::string reuseIdentifier)
     : ParentMsgCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   addCommonView(*this);
   const double w = screenWidth() - 111;
-  auto card = std::make_shared<ui::View>(ui::Rect(0, 0, w, 90));
-  card->setTag(imgtxttag::kCard);
-  auto title = std::make_shared<foundation::VerticallyAlignedLabel>(ui::Rect(0, 0, w, 30));
-  title->setTag(imgtxttag::kCardTitle);
+  auto card = newTagged<ui::View>(imgtxttag::kCard, ui::Rect(0, 0, w, 90));
+  auto title = newTagged<foundation::VerticallyAlignedLabel>(imgtxttag::kCardTitle, ui::Rect(0, 0, w, 30));
   title->setFont(ui::Font::systemFont(17));
   card->addSubview(title);
-  auto picture = std::make_shared<ui::ImageView>(ui::Rect(0, 30, 60, 60));
-  picture->setTag(imgtxttag::kCardPicture);
+  auto picture = newTagged<ui::ImageView>(imgtxttag::kCardPicture, ui::Rect(0, 30, 60, 60));
   card->addSubview(picture);
-  auto text = std::make_shared<foundation::VerticallyAlignedLabel>(ui::Rect(65, 30, w - 65, 60));
-  text->setTag(imgtxttag::kCardText);
+  auto text = newTagged<foundation::VerticallyAlignedLabel>(imgtxttag::kCardText, ui::Rect(65, 30, w - 65, 60));
   text->setNumberOfLines(3);
   text->setFont(ui::Font::systemFont(15));
   text->setTextColor(ui::Color::grayColor());

@@ -31,14 +31,6 @@ RobotFileDownloads& robotDownloads() {
   return *downloads;
 }
 
-// A new view of kind V carrying `tag`.
-template <typename V, typename... Args>
-std::shared_ptr<V> newTagged(int tag, Args&&... args) {
-  auto view = std::make_shared<V>(std::forward<Args>(args)...);
-  view->setTag(tag);
-  return view;
-}
-
 ui::View* bodyOf(ui::TableViewCell& cell) { return cell.contentView().viewWithTag(msgtag::kBody); }
 
 // W: the widest bubble body.

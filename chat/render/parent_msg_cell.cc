@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "chat/render/bg_image_util.h"
+#include "chat/render/date_cell.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/user_display_util.h"
 #include "platform/ui/button.h"
@@ -15,67 +16,48 @@ namespace chat {
 ParentMsgCell::ParentMsgCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
-namespace {
-
-template <typename V>
-std::shared_ptr<V> tagged(int tag) {
-  auto view = std::make_shared<V>();
-  view->setTag(tag);
-  return view;
-}
-
-}  // namespace
-
 void ParentMsgCell::addCommonView(ui::TableViewCell& cell) {
   using foundation::StringUtil::getImageByResName;
   cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   cell.setOpaque(true);
   ui::View& content = cell.contentView();
 
-  auto dateBadge = tagged<ui::ImageView>(msgtag::kDateBadge);
-  dateBadge->setImage(BgImageUtil::getDateBgImage());
-  auto dateText = tagged<ui::Label>(msgtag::kDateText);
-  dateText->setBackgroundColor(ui::Color::grey(0.8, 0));
-  dateText->setFont(ui::Font::systemFont(12));
-  dateText->setTextAlignment(ui::TextAlignment::Center);
-  dateText->setTextColor(ui::Color::whiteColor());
-  dateBadge->addSubview(dateText);
-  content.addSubview(dateBadge);
+  content.addSubview(newDateStrip(msgtag::kDateBadge, msgtag::kDateText, 12));
 
   std::shared_ptr<ui::ImageView> head = foundation::UserDisplayUtil::getUserChatLogoView();
   head->setTag(msgtag::kHead);
   head->setUserInteractionEnabled(true);
   const ui::Size headSize = head->frame().size;
-  auto name = tagged<ui::Label>(msgtag::kName);
+  auto name = newTagged<ui::Label>(msgtag::kName);
   name->setFrame(ui::Rect(headSize.width + 11 + 5, -3, 200, 20));
   name->setHidden(true);
   name->setBackgroundColor(ui::Color::clearColor());
   name->setFont(ui::Font::systemFont(12.5));
   name->setTextAlignment(ui::TextAlignment::Left);
   head->addSubview(name);
-  auto check = tagged<ui::Button>(msgtag::kCheckMark);
+  auto check = newTagged<ui::Button>(msgtag::kCheckMark);
   check->setFrame(ui::Rect(0, (headSize.height - 30) / 2, 30, 30));
   check->setUserInteractionEnabled(false);
   head->addSubview(check);
   content.addSubview(head);
 
-  auto sndBubble = tagged<ui::ImageView>(msgtag::kSndBubble);
+  auto sndBubble = newTagged<ui::ImageView>(msgtag::kSndBubble);
   sndBubble->setUserInteractionEnabled(true);
   sndBubble->setImage(BgImageUtil::getSndBubbleImage());
   sndBubble->setHighlightedImage(BgImageUtil::getSndHighlightBubbleImage());
   content.addSubview(sndBubble);
-  auto rcvBubble = tagged<ui::ImageView>(msgtag::kRcvBubble);
+  auto rcvBubble = newTagged<ui::ImageView>(msgtag::kRcvBubble);
   rcvBubble->setUserInteractionEnabled(true);
   rcvBubble->setImage(BgImageUtil::getRcvBubbleImage());
   rcvBubble->setHighlightedImage(BgImageUtil::getRcvHighlightBubbleImage());
   content.addSubview(rcvBubble);
 
-  auto body = tagged<ui::View>(msgtag::kBody);
+  auto body = newTagged<ui::View>(msgtag::kBody);
   body->setUserInteractionEnabled(true);
   content.addSubview(body);
 
-  auto tip = tagged<ui::ImageView>(msgtag::kReceiptTip);
-  auto tipText = tagged<ui::Label>(msgtag::kReceiptTipText);
+  auto tip = newTagged<ui::ImageView>(msgtag::kReceiptTip);
+  auto tipText = newTagged<ui::Label>(msgtag::kReceiptTipText);
   tipText->setTextAlignment(ui::TextAlignment::Center);
   tipText->setBackgroundColor(ui::Color::clearColor());
   tipText->setFont(ui::Font::systemFont(14));
@@ -83,21 +65,18 @@ void ParentMsgCell::addCommonView(ui::TableViewCell& cell) {
   tip->addSubview(tipText);
   content.addSubview(tip);
 
-  auto status = tagged<ui::View>(msgtag::kStatus);
-  auto fail = std::make_shared<ui::ImageView>(getImageByResName("send_fail.png"));
-  fail->setTag(msgtag::kFailMark);
+  auto status = newTagged<ui::View>(msgtag::kStatus);
+  auto fail = newTagged<ui::ImageView>(msgtag::kFailMark, getImageByResName("send_fail.png"));
   fail->setHidden(true);
   status->addSubview(fail);
-  auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-  spinner->setTag(msgtag::kSpinner);
+  auto spinner = newTagged<ui::ActivityIndicatorView>(msgtag::kSpinner, ui::ActivityIndicatorStyle::Gray);
   spinner->sizeToFit();
   status->addSubview(spinner);
-  auto newMark = std::make_shared<ui::ImageView>(getImageByResName("new_msg_icon.png"));
-  newMark->setTag(msgtag::kNewMark);
+  auto newMark = newTagged<ui::ImageView>(msgtag::kNewMark, getImageByResName("new_msg_icon.png"));
   newMark->setFrame(ui::Rect(10, 16, 8, 8));
   newMark->setHidden(true);
   status->addSubview(newMark);
-  auto countdown = tagged<ui::Label>(msgtag::kCountdown);
+  auto countdown = newTagged<ui::Label>(msgtag::kCountdown);
   countdown->setFrame(ui::Rect(0, 0, 30, 20));
   countdown->setFont(ui::Font::systemFont(11));
   countdown->setTextColor(ui::Color::blueColor());

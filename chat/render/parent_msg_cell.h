@@ -9,7 +9,9 @@
 // finds nothing is skipped). Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ui/table_view.h"
 
@@ -68,6 +70,15 @@ inline constexpr int kLocationAddress = 1101;  // label in 1100
 inline constexpr int kLocationSpinner = 1102;  // activity indicator in 1100
 inline constexpr int kRobotImgtxt = 1200;      // robot image-text answer
 }  // namespace msgtag
+
+// A new view of kind V (made from `args`) carrying `tag`: how cells make
+// the views they are looked up by.
+template <typename V, typename... Args>
+std::shared_ptr<V> newTagged(int tag, Args&&... args) {
+  auto view = std::make_shared<V>(std::forward<Args>(args)...);
+  view->setTag(tag);
+  return view;
+}
 
 class ParentMsgCell : public ui::TableViewCell {
  public:

@@ -103,13 +103,10 @@ ZRReplyToOneMsgCellTableViewCellArc::ZRReplyToOneMsgCellTableViewCellArc(std::st
   const double w = replyWidth();
   const ui::Color quoteGrey = ui::Color::grey(0.6);
 
-  auto reply = std::make_shared<ui::View>(ui::Rect(0, 0, w, 0));
-  reply->setTag(replytag::kReply);
-  auto box = std::make_shared<ui::View>(ui::Rect(0, 0, w, 0));
-  box->setTag(replytag::kQuoteBox);
+  auto reply = newTagged<ui::View>(replytag::kReply, ui::Rect(0, 0, w, 0));
+  auto box = newTagged<ui::View>(replytag::kQuoteBox, ui::Rect(0, 0, w, 0));
 
-  auto mark = std::make_shared<ui::Label>(ui::Rect(10, 10, 20, 20));
-  mark->setTag(replytag::kQuoteMark);
+  auto mark = newTagged<ui::Label>(replytag::kQuoteMark, ui::Rect(10, 10, 20, 20));
   mark->setTextColor(quoteGrey);
   ui::TextAttributes markLook;
   markLook.font = ui::Font::systemFont(27);
@@ -117,29 +114,25 @@ ZRReplyToOneMsgCellTableViewCellArc::ZRReplyToOneMsgCellTableViewCellArc(std::st
   mark->setAttributedText(ui::AttributedString("“", markLook));
   box->addSubview(mark);
 
-  auto head = std::make_shared<ui::Label>(ui::Rect(30, 10, w - 60, 0));
-  head->setTag(replytag::kQuoteHead);
+  auto head = newTagged<ui::Label>(replytag::kQuoteHead, ui::Rect(30, 10, w - 60, 0));
   head->setTextColor(quoteGrey);
   head->setNumberOfLines(0);
   head->setFont(ui::Font::systemFont(14));
   box->addSubview(head);
 
-  auto quoted = std::make_shared<EmojiLabel>();
+  auto quoted = newTagged<EmojiLabel>(replytag::kQuoteText);
   quoted->setFrame(ui::Rect(30, 0, w - 60, 0));
-  quoted->setTag(replytag::kQuoteText);
   quoted->setFont(ui::Font::systemFont(14));
   quoted->setDetectsLinks(false);
   box->addSubview(quoted);
 
-  auto divider = std::make_shared<ui::Label>(ui::Rect(10, 0, w - 20, 1));
-  divider->setTag(replytag::kDivider);
+  auto divider = newTagged<ui::Label>(replytag::kDivider, ui::Rect(10, 0, w - 20, 1));
   divider->setBackgroundColor(ui::Color::lightGrayColor());
   box->addSubview(divider);
   reply->addSubview(box);
 
-  auto text = std::make_shared<EmojiLabel>();
+  auto text = newTagged<EmojiLabel>(replytag::kReplyText);
   text->setFrame(ui::Rect(10, 0, w - 20, 0));
-  text->setTag(replytag::kReplyText);
   text->setFont(replyFont());
   text->setDetectsLinks(true);
   reply->addSubview(text);
