@@ -6,6 +6,7 @@
 #include "platform/test_clock.h"
 #include "testpeer/im_server.h"
 #include "testpeer/peer_control.h"
+#include "testpeer/peer_file_server.h"
 #include "testpeer/tests/peer_bare_client.h"
 
 namespace testpeer {
@@ -96,10 +97,21 @@ TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
   ImServer server(PeerFixture{});
   PeerControl control(server);
   const std::string help = "\n" + control.run("help").answer;
-  for (const char* usage : {"kick USER", "disable USER", "cut USER", "drop", "refuse on|off", "message FROM TO TEXT…",
-                            "post FROM TO TEXT…", "private FROM TO TEXT…", "key MODULUS EXPONENT", "quit"}) {
+  for (const char* usage :
+       {"kick USER", "disable USER", "cut USER", "drop", "refuse on|off", "message FROM TO TEXT…", "post FROM TO TEXT…",
+        "private FROM TO TEXT…", "key MODULUS EXPONENT", "stall token|upload|download|check", "quit"}) {
     EXPECT_NE(help.find(std::string("\n") + usage + " "), std::string::npos) << usage << " in\n" << help;
   }
+}
+
+TEST(PeerControl, StallNamesARouteOfTheFileServer) {
+  platform::ScopedManualClock clock;
+  ImServer server(PeerFixture{});
+  EXPECT_EQ(PeerControl(server).run("stall download").answer, "stall: no file server");
+  PeerFileServer files;
+  PeerControl control(server, &files);
+  EXPECT_EQ(control.run("stall download").answer, "");
+  EXPECT_EQ(control.run("stall sideways").answer, "usage: stall token|upload|download|check");
 }
 
 }  // namespace
