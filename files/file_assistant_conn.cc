@@ -235,9 +235,15 @@ Result<std::shared_ptr<platform::HttpTask>> FileAssistantConn::startResumableUpl
   // A file kept encrypted at rest goes out as its plain content.
   auto bytes = EncryptFileManege::getDataWithPath(filePath);
   if (!bytes) return Status::notFound("the file cannot be read");
+  return startResumableUpload(std::move(*bytes), token, kind, start, std::move(userInfo), std::move(callbacks));
+}
+
+Result<std::shared_ptr<platform::HttpTask>> FileAssistantConn::startResumableUpload(
+    platform::Data body, const std::string& token, std::int32_t kind, std::int64_t start, platform::Value userInfo,
+    platform::HttpCallbacks callbacks) {
   if (start < 1) start = 0;
-  if (start > static_cast<std::int64_t>(bytes->size())) return Status::invalidArgument("offset past the file's end");
-  platform::Data body(bytes->begin() + start, bytes->end());
+  if (start > static_cast<std::int64_t>(body.size())) return Status::invalidArgument("offset past the file's end");
+  body.erase(body.begin(), body.begin() + start);
   platform::HttpRequest req;
   req.method = "POST";
   req.url = resumableUploadUrl(token, kind);

@@ -105,6 +105,11 @@ class FileAssistantConn {
   static platform::Result<std::shared_ptr<platform::HttpTask>> startResumableUpload(
       const std::string& path, const std::string& token, std::int32_t kind, std::int64_t start,
       platform::Value userInfo, platform::HttpCallbacks callbacks);
+  // The same with the file's plain bytes already read (moved in, cut at
+  // `start` in place).
+  static platform::Result<std::shared_ptr<platform::HttpTask>> startResumableUpload(
+      platform::Data bytes, const std::string& token, std::int32_t kind, std::int64_t start, platform::Value userInfo,
+      platform::HttpCallbacks callbacks);
   // The older multipart upload: the file as the one part "body" to the
   // older address of the type; 3 retries after a time-out. The answer's body
   // text is the file's key.

@@ -1,5 +1,7 @@
 #include "files/file_transfer_service.h"
 
+#include <fstream>
+
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
 #include "files/encrypt_file_manege.h"
@@ -11,6 +13,7 @@
 #include "foundation/log_util.h"
 #include "foundation/notification_util.h"
 #include "foundation/session_facts.h"
+#include "foundation/uvarlo_config.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/queue.h"
@@ -34,6 +37,15 @@ inline constexpr std::int32_t kSendExpired = 5;
 inline constexpr std::int32_t kSendNoFile = -1;
 
 std::string idOf(std::int32_t msgId) { return std::to_string(msgId); }
+
+// Whether the file begins as the encrypted store's envelopes do.
+bool startsWithEnvelope(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[2] = {};
+  if (!in.read(head, 2)) return false;
+  return EncryptFileManege::hasEnvelopeHeader(platform::Data{static_cast<std::uint8_t>(head[0]),
+                                                             static_cast<std::uint8_t>(head[1])});
+}
 
 std::int64_t fileSizeOf(const std::string& path) {
   auto attrs = platform::itemAttributes(path);
@@ -239,13 +251,14 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     const std::int32_t msgId = r.msgId;
     queue->async([weak, queue, p, stored, again, userId, msgId]() mutable {
       UploadFileModel model = stored;
+      // The plain content (a file kept encrypted at rest goes out as it
+      // reads), read once for the digest and the upload.
+      auto plain = std::make_shared<platform::Data>();
+      if (auto bytes = EncryptFileManege::getDataWithPath(p.finalPath)) *plain = std::move(*bytes);
       if (!again) {
-        // The plain content: a file kept encrypted at rest goes out as it
-        // reads.
-        auto bytes = EncryptFileManege::getDataWithPath(p.finalPath);
-        if (bytes) {
-          model.filemd5 = platform::hexString(platform::md5(platform::ByteView(*bytes)));
-          model.filesize = static_cast<std::int32_t>(bytes->size());
+        if (platform::pathExists(p.finalPath)) {
+          model.filemd5 = platform::hexString(platform::md5(platform::ByteView(*plain)));
+          model.filesize = static_cast<std::int32_t>(plain->size());
         }
         model.filename = p.finalName;
         model.type = p.uploadKind;
@@ -253,14 +266,14 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
       }
       std::optional<Dictionary> answer;
       if (!model.filemd5.empty()) answer = FileAssistantConn::getUploadFileToken(model);
-      platform::mainQueue().async([weak, p, model, again, answer, msgId] {
-        if (auto self = weak.lock()) self->tokenAnswered(msgId, p, model, again, answer);
+      platform::mainQueue().async([weak, p, model, again, answer, msgId, plain] {
+        if (auto self = weak.lock()) self->tokenAnswered(msgId, p, model, again, answer, std::move(*plain));
       });
     });
   }
 
   void tokenAnswered(std::int32_t msgId, const FilePlaces& p, const UploadFileModel& model, bool again,
-                     const std::optional<Dictionary>& answer) {
+                     const std::optional<Dictionary>& answer, platform::Data plain) {
     auto it = uploads.find(msgId);
     if (it == uploads.end() || !it->second.tokenPending) return;  // stopped meanwhile
     it->second.tokenPending = false;
@@ -313,8 +326,13 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     callbacks.onFailure = [weak, msgId, t](const platform::HttpResponse&) {
       if (auto self = weak.lock()) self->uploadAnswered(msgId, t, false);
     };
+    if (static_cast<std::int64_t>(plain.size()) != size) {
+      debug("tokenAnswered: the file is not the one the upload row names");
+      uploadFailed(record, true);
+      return;
+    }
     auto task = FileAssistantConn::startResumableUpload(
-        p.finalPath, *token, p.uploadKind, from,
+        std::move(plain), *token, p.uploadKind, from,
         Value(Dictionary{{"MSG_ID", id},
                          {"Start_Index", std::to_string(from)},
                          {"Total_length", std::to_string(size)},
@@ -438,6 +456,12 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     if (platform::pathExists(to)) {
       debug("moveFile 文件token对应的文件已经存在");
       platform::removeItem(from);
+      return;
+    }
+    // A file already in its at-rest form (an envelope, or any file while
+    // the store does not encrypt) only changes its name.
+    if ((!foundation::uVarloConfig::getConfig().needFixSecurityGap() || startsWithEnvelope(from)) &&
+        platform::moveItem(from, to).isOk()) {
       return;
     }
     if (EncryptFileManege::saveFileWithPath(to, EncryptFileManege::getDataWithPath(from))) {
