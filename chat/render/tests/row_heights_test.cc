@@ -109,6 +109,31 @@ TEST_F(RowHeightsTest, BodyRulesByKindAndDirection) {
   EXPECT_EQ(size(*imgtxt), ui::Size(375 - 110, 240));
   EXPECT_DOUBLE_EQ(DisplayImgtxtTableView::kRowHeight * 3, 270);
 
+  // Robot answers in text records take the body rules of what they show.
+  struct Robot {
+    const char* what;
+    std::int32_t answer;
+    std::size_t items;
+    int flag;
+    double extra;  // X − B
+  };
+  const Robot robots[] = {
+      {"received robot file: B + 20", 3, 0, 1, 20},       {"sent robot file: B − 1", 2, 0, 0, -1},
+      {"received robot picture: B + 6", 1, 0, 1, 6},      {"sent robot picture: B − 11", 1, 0, 0, -11},
+      {"received robot image-text: B + 18", 52, 1, 1, 18},
+  };
+  for (const Robot& c : robots) {
+    auto r = rec(0, c.flag, "http://robot/answer");
+    r->file_name = "a.pdf";
+    r->robotModel = std::make_shared<testing::RobotAnswerStub>(c.answer, c.items);
+    const double row = talkSessionUtil::getMsgBodyHeight(*r);
+    EXPECT_DOUBLE_EQ(row, std::max(r->msgSize().height + 20, 45.0) + c.extra + 30) << c.what;
+  }
+  auto robotImgtxt = rec(0, 1);
+  robotImgtxt->robotModel = std::make_shared<testing::RobotAnswerStub>(53, 1);
+  talkSessionUtil::getMsgBodyHeight(*robotImgtxt);
+  EXPECT_EQ(size(*robotImgtxt), ui::Size(375 - 111, 90));
+
   // A kind with no size function keeps the size stored before.
   auto other = rec(6, 1, "");
   other->setMsgSize({10, 30});
