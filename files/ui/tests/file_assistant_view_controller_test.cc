@@ -23,6 +23,7 @@
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
@@ -470,6 +471,49 @@ TEST_F(FileAssistantScreenTest, ADownloadEndingAfterTheScreenClosedIsStoredAndEn
   EXPECT_TRUE(EncryptFileManege::hasEnvelopeHeader(*raw));
   auto again = open();
   EXPECT_EQ(listed(*again, *r)->download_flag, kDownloadOnDevice);
+}
+
+TEST_F(FileAssistantScreenTest, LongPressOffersWhatTheRowAllows) {
+  auto fresh = file("2002", "new.txt", 100);
+  auto expired = file("2002", "gone.txt", 101, "t5", 5);
+  auto screen = open();
+  auto menuFor = [&](const store::ConvRecord& r) {
+    screen->showMenuForRow(screen->mainTable(), *screen->getIndexPathByMsgId(r.msgId));
+    VirtualTime::advance(FileAssistantViewController::kMenuDelay);
+    std::vector<std::string> titles;
+    if (auto* sheet = topDialog()) {
+      titles = sheet->dialogButtonTitles();
+      press(titles.size() - 1);  // cancel
+    }
+    return titles;
+  };
+  const auto t = [](const char* key) { return getLocalizableString(key); };
+  EXPECT_EQ(menuFor(*fresh), (std::vector<std::string>{t("delete"), t("forward"), t("download"), t("cancel")}));
+  EXPECT_EQ(menuFor(*expired), (std::vector<std::string>{t("delete"), t("cancel")}));
+  screen->addButtonPressed();
+  EXPECT_TRUE(menuFor(*fresh).empty());  // selection mode offers nothing
+  screen->addButtonPressed();
+
+  // Delete from the menu: at once, without a question.
+  screen->showMenuForRow(screen->mainTable(), *screen->getIndexPathByMsgId(fresh->msgId));
+  VirtualTime::advance(FileAssistantViewController::kMenuDelay);
+  press(0);
+  EXPECT_EQ(screen->itemArray().size(), 1u);
+  EXPECT_EQ(dao().getConvRecordByMsgId(std::to_string(fresh->msgId)), nullptr);
+}
+
+TEST_F(FileAssistantScreenTest, RefreshAfterForwardingEmptiesAndReloadsFromTheNewest) {
+  for (int i = 0; i < 12; ++i) file("2002", "f" + std::to_string(i) + ".txt", 1000 + i);
+  auto screen = open("2002");
+  screen->addButtonPressed();
+  platform::NotificationCenter::defaultCenter().post(FILE_ASSISTANT_REFRESH);
+  EXPECT_FALSE(screen->isEditing());
+  EXPECT_TRUE(screen->itemArray().empty());
+  EXPECT_TRUE(screen->itemArrayGroupByTime().empty());
+  nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
+  nav_->popViewController(false);
+  ASSERT_EQ(screen->itemArray().size(), 10u);
+  EXPECT_EQ(screen->itemArray().front()->file_name, "f11.txt");
 }
 
 }  // namespace
