@@ -39,17 +39,8 @@ class FileAssistantCellsTest : public foundation::testing::FoundationTest {
 };
 
 // What a row shows: time and source, the progress view (by its alpha), the
-// download button and its title, the expiry text, and the picker's icon.
-struct Shown {
-  bool timeAndSource;
-  bool progress;
-  bool button;
-  const char* title;  // "" when not checked
-  bool expired;
-  const char* icon;  // picker only; "" when hidden or not checked
-};
-
-std::string describe(ui::TableViewCell& cell, bool picker) {
+// download button, the expiry text, and the picker's icon.
+std::string describeFileRow(ui::TableViewCell& cell, bool picker) {
   auto& content = cell.contentView();
   auto hidden = [&](int tag) { return content.viewWithTag(tag)->isHidden(); };
   std::string out;
@@ -96,7 +87,7 @@ TEST_F(FileAssistantCellsTest, AssistantVariantByState) {
     r.download_flag = c.downloadFlag;
     FileAssistantListCell::configureCell(cell, c.edit);
     FileAssistantUtil::configureFileResumeDownOrUpLoadSateLabelCell(cell, r, c.edit);
-    EXPECT_EQ(describe(cell, false), c.shown);
+    EXPECT_EQ(describeFileRow(cell, false), c.shown);
     if (*c.title) {
       EXPECT_EQ(buttonTitle(cell), getLocalizableString(c.title));
     }
@@ -114,7 +105,7 @@ TEST_F(FileAssistantCellsTest, DownloadStateTwoKeepsWhatTheRowShowed) {
   FileAssistantUtil::configureFileResumeDownOrUpLoadSateLabelCell(cell, r, false);
   r.download_flag = 2;
   FileAssistantUtil::configureFileResumeDownOrUpLoadSateLabelCell(cell, r, false);
-  EXPECT_EQ(describe(cell, false), "-time +progress +button -expired");
+  EXPECT_EQ(describeFileRow(cell, false), "-time +progress +button -expired");
   EXPECT_EQ(buttonTitle(cell), getLocalizableString("file_stop"));
 }
 
@@ -141,7 +132,7 @@ TEST_F(FileAssistantCellsTest, PickerVariantByState) {
     r.send_flag = c.sendFlag;
     r.download_flag = c.downloadFlag;
     FileAssistantUtil::configureChooseFileResumeDownOrUpLoadSateLabelCell(*cell, r);
-    EXPECT_EQ(describe(*cell, true), c.shown);
+    EXPECT_EQ(describeFileRow(*cell, true), c.shown);
   }
 }
 
