@@ -212,11 +212,24 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
   void stopDownload(std::int32_t msgId) {
     auto it = downloads.find(msgId);
     if (it == downloads.end()) return;
+    // A transfer that has already ended delivers its end; stopping it now
+    // would drop that and leave its file unencrypted under a stopped state.
+    if (it->second.task && it->second.task->isFinished()) return;
     RecordPtr record = it->second.record;
     const TransferProgress progress = it->second.progress;
     if (it->second.task) it->second.task->cancel();
     downloads.erase(it);
     record->isDownLoading = false;
+    // It may still have ended between the look and the cancel: its file
+    // then lies at the destination, the temporary file gone.
+    if (auto places = FileAssistantConn::placesOf(*record);
+        places.ok() && fileSizeOf(places->finalPath) > 0 && !platform::pathExists(places->temporaryPath)) {
+      EncryptFileManege::encryptExistFile(places->finalPath);
+      storeDownloadState(*record, kDownloadOnDevice);
+      record->isFileExists = true;
+      emit(msgId, TransferKind::Download, What::Finished, *record, progress);
+      return;
+    }
     storeDownloadState(*record, kDownloadStopped);
     emit(msgId, TransferKind::Download, What::Stopped, *record, progress);
   }

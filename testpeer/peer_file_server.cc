@@ -26,6 +26,7 @@ struct PeerFileServer::State {
   std::map<Route, Answer> forced;
   std::map<Route, bool> stallNext;
   std::optional<std::int64_t> dropDownload;
+  std::optional<std::int64_t> stallDownload;
   bool numeric = false;
   std::optional<std::int64_t> oddUploadSize;
   bool wholeOnRange = false;
@@ -203,6 +204,11 @@ TestHttpResponse fsFileBody(State& s, const TestHttpRequest& req, const std::str
     r.dropAfterBytes = *s.dropDownload;
     get.bodyBytes = std::min(get.bodyBytes, *s.dropDownload);
     s.dropDownload.reset();
+  }
+  if (s.stallDownload) {
+    r.stallAfterBytes = *s.stallDownload;
+    get.bodyBytes = std::min(get.bodyBytes, *s.stallDownload);
+    s.stallDownload.reset();
   }
   return r;
 }
@@ -429,6 +435,11 @@ void PeerFileServer::dropNextUploadAfter(std::int64_t bytes) {
 void PeerFileServer::dropNextDownloadAfter(std::int64_t bytes) {
   std::lock_guard<std::mutex> l(state_->mu);
   state_->dropDownload = bytes;
+}
+
+void PeerFileServer::stallNextDownloadAfter(std::int64_t bytes) {
+  std::lock_guard<std::mutex> l(state_->mu);
+  state_->stallDownload = bytes;
 }
 
 void PeerFileServer::stallNext(Route route) {

@@ -109,6 +109,8 @@ class PeerFileServer {
   void force(Route route, Answer answer);
   void dropNextUploadAfter(std::int64_t bytes);
   void dropNextDownloadAfter(std::int64_t bytes);
+  // The next download answer stops after `bytes` body bytes and stays open.
+  void stallNextDownloadAfter(std::int64_t bytes);
   void stallNext(Route route);
   void setNumericTokens(bool numeric);
   // The "uploadsize" every token answer carries while set.

@@ -181,6 +181,45 @@ TEST_F(FileTransferTest, UploadDroppedAfterNBytesResumesFromTheServersOffset) {
   EXPECT_EQ(storedSendFlag(*r), 0);
 }
 
+TEST_F(FileTransferTest, VoiceRetryComparesTheUploadRowsSizeNotItsSeconds) {
+  // 4 seconds of voice; the server keeps 4 bytes of the first attempt.
+  auto r = fileRecord("local", "v1.amr", 1001, store::kMsgTypeRecord);
+  r->file_size = "4";
+  localFile(*r, pattern(6000));
+  peer_.files->dropNextUploadAfter(4);
+  ASSERT_TRUE(sendAndWait(r));
+  EXPECT_TRUE(sent_.empty());
+  ASSERT_TRUE(sendAndWait(r));
+  const auto posts = peer_.files->posts();
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[1].offset, 4);
+  EXPECT_EQ(posts[1].bytes, 6000 - 4);
+  EXPECT_EQ(sent_.size(), 1u);
+}
+
+TEST_F(FileTransferTest, StoppedDownloadContinuesItsTemporaryFile) {
+  const std::string bytes = pattern(3 << 20);
+  peer_.files->putFile("stop1", "s.bin", bytes);
+  auto r = fileRecord("stop1", "s.bin", 2002);
+  const auto places = FileAssistantConn::placesOf(*r);
+  peer_.files->stallNextDownloadAfter(1 << 20);
+  ASSERT_TRUE(service_->startDownload(r));
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return service_->downloadProgress(r->msgId).value_or(TransferProgress{}).done == (1 << 20); }, 10));
+  service_->stopDownload(r->msgId);
+  EXPECT_EQ(r->download_flag, kDownloadStopped);
+  EXPECT_EQ(downloadRow(*r), kDownloadStopped);
+  const auto kept = platform::itemAttributes(places->temporaryPath);
+  ASSERT_TRUE(kept.ok());
+  ASSERT_EQ(kept->size, 1u << 20);
+  ASSERT_TRUE(downloadAndWait(r));
+  EXPECT_EQ(peer_.files->gets().back().range, "bytes=" + std::to_string(kept->size) + "-");
+  EXPECT_EQ(r->download_flag, kDownloadOnDevice);
+  auto plain = EncryptFileManege::getDataWithPath(places->finalPath);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(md5Of(std::string(plain->begin(), plain->end())), md5Of(bytes));
+}
+
 TEST_F(FileTransferTest, OddUploadSizes) {
   struct Case {
     std::int64_t uploadSize;

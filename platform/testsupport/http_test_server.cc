@@ -562,12 +562,20 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
     }
     const bool close = equalsIgnoringAsciiCase(req.headers.value("Connection"), "close") || version == "HTTP/1.0";
     if (resp.streamedBytes > 0) return stream(channel, req, std::move(resp));
-    if (resp.dropAfterBytes >= 0) {
-      const std::size_t keep = std::min(resp.body.size(), static_cast<std::size_t>(resp.dropAfterBytes));
+    if (resp.dropAfterBytes >= 0 || resp.stallAfterBytes >= 0) {
+      const bool stall = resp.stallAfterBytes >= 0;
+      const std::size_t keep =
+          std::min(resp.body.size(), static_cast<std::size_t>(stall ? resp.stallAfterBytes : resp.dropAfterBytes));
       resp.chunked = false;
       resp.gzip = false;
       const std::string full = render(req, resp, /*close=*/true);
       channel.write(std::string_view(full).substr(0, full.size() - resp.body.size() + keep));
+      if (stall) {
+        // Wait for the client (or stop()) to close.
+        char sink[4096];
+        while (channel.read(sink, sizeof sink) > 0) {
+        }
+      }
       return false;
     }
     return channel.write(render(req, resp, close)) && !close;

@@ -59,6 +59,9 @@ struct TestHttpResponse {
   // many body bytes go out, then the connection closes, as when the network
   // drops mid-answer.
   std::int64_t dropAfterBytes = -1;
+  // When 0 or more: the head and that many body bytes go out, then nothing
+  // more while the connection stays open (a transfer stalled midway).
+  std::int64_t stallAfterBytes = -1;
 
   static TestHttpResponse text(int status, std::string body,
                                std::string contentType = "text/plain; charset=utf-8");
