@@ -171,6 +171,8 @@ void FileListViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->transferEvent(event);
   });
 
+  // The search bar sits under the navigation bar, not behind it.
+  foundation::UIAdapterUtil::processController(*this);
   view()->setBackgroundColor(ui::Color::whiteColor());
   foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), "", [weak] {
     if (auto self = weak.lock()) self->backButtonPressed();
@@ -229,7 +231,7 @@ void FileListViewController::viewDidLoad() {
                       });
   bar_->addSubview(sendBtn_);
   view()->addSubview(bar_);
-  laidOutWidth_ = bounds.width();
+  layoutViews();
 }
 
 void FileListViewController::viewWillAppear(bool animated) {
@@ -240,17 +242,19 @@ void FileListViewController::viewWillAppear(bool animated) {
 }
 
 void FileListViewController::viewDidLayoutSubviews() {
-  const double width = view()->bounds().width();
-  if (table_ && width != laidOutWidth_) layoutForWidth(width);
+  // Rotation, or the frame the navigation bar leaves the screen.
+  if (table_ && view()->bounds().size != laidOutSize_) layoutViews();
 }
 
-void FileListViewController::layoutForWidth(double width) {
-  laidOutWidth_ = width;
+void FileListViewController::layoutViews() {
   const ui::Rect bounds = view()->bounds();
+  laidOutSize_ = bounds.size;
+  const double width = bounds.width();
+  searchBar_->setFrame({0, 0, width, kSearchBarHeight});
   table_->setFrame({0, kSearchBarHeight, width, bounds.height() - kSearchBarHeight - kBarHeight});
   bar_->setFrame({0, bounds.height() - kBarHeight, width, kBarHeight});
   barLine_->setFrame({0, 0, width, 1});
-  sendBtn_->setFrame({width - 60, 6, 70, 30});
+  sendBtn_->setFrame({width - 80, 6, 70, 30});
 }
 
 // ---- pages ----

@@ -159,7 +159,7 @@ class FileListViewController : public platform::ui::ViewController,
   void fileExpired(const RecordPtr& record);
   void reloadTables();
   void updateFooter();
-  void layoutForWidth(double width);
+  void layoutViews();
 
   std::weak_ptr<FileListViewControllerDelegate> delegate_;
   std::vector<RecordPtr> itemArray_;
@@ -171,7 +171,7 @@ class FileListViewController : public platform::ui::ViewController,
   int previewFileIndex_ = -1;
   std::int64_t allFileSize_ = 0;
   std::int32_t pendingDownloadId_ = 0;
-  double laidOutWidth_ = 0;
+  platform::ui::Size laidOutSize_;
   bool resultsShortened_ = false;
 
   std::shared_ptr<platform::ui::SearchBar> searchBar_;

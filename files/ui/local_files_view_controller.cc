@@ -82,6 +82,7 @@ void LocaLFilesViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->uploadFilesFinished();
       });
 
+  foundation::UIAdapterUtil::processController(*this);
   view()->setBackgroundColor(ui::Color::whiteColor());
   foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), "", [weak] {
     if (auto self = weak.lock()) self->backButtonPressed();
@@ -118,8 +119,22 @@ void LocaLFilesViewController::viewDidLoad() {
   });
   bar_->addSubview(sendBtn_);
   view()->addSubview(bar_);
+  layoutViews();
 
   loadFiles();
+}
+
+void LocaLFilesViewController::viewDidLayoutSubviews() {
+  // The frame the navigation bar leaves the screen.
+  if (table_ && view()->bounds().size != laidOutSize_) layoutViews();
+}
+
+void LocaLFilesViewController::layoutViews() {
+  const ui::Rect bounds = view()->bounds();
+  laidOutSize_ = bounds.size;
+  const double barY = bounds.height() - kBarHeight;
+  table_->setFrame({0, 0, kScreenWidth, barY});
+  bar_->setFrame({0, barY, bounds.width(), kBarHeight});
 }
 
 void LocaLFilesViewController::loadFiles() {

@@ -101,6 +101,7 @@ class LocaLFilesViewController : public platform::ui::ViewController,
   }
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
   // ---- state (tests and the shell read it) ----
   const std::vector<Entry>& dirArray() const { return dirArray_; }
@@ -134,6 +135,7 @@ class LocaLFilesViewController : public platform::ui::ViewController,
 
  private:
   void loadFiles();
+  void layoutViews();
   void handOver();
   void setSelectImages(platform::ui::Button& button, bool selected);
 
@@ -141,6 +143,7 @@ class LocaLFilesViewController : public platform::ui::ViewController,
   std::vector<Entry> dirArray_;
   std::vector<Entry> delectedArr_;
   std::int64_t allFileSize_ = 0;
+  platform::ui::Size laidOutSize_;
   std::shared_ptr<platform::ui::TableView> table_;
   std::shared_ptr<platform::ui::View> bar_;
   std::shared_ptr<platform::ui::Label> totalLabel_;
