@@ -182,7 +182,11 @@ std::optional<std::string> RobotResponseXmlParser::rawContent() const {
 
 void RobotResponseXmlParser::parserImgtxtInfo(std::int32_t count) {
   if (count < 1) return;
-  const auto pieces = splitBy(parseStr_, kCdataOpen);
+  // A "]]>" inside a value is written as two sections ("]]" ends one, ">"
+  // starts the next); joined again, the split adds no piece that would move
+  // the later values into the wrong fields.
+  const std::string joined = foundation::StringUtil::replaceAll(parseStr_, "]]]]&gt;&lt;![CDATA[&gt;", "]]&gt;");
+  const auto pieces = splitBy(joined, kCdataOpen);
   if (pieces.size() <= 2) return;
   // Auth values in double quotes, or in &quot; marks in a body the
   // connection layer did not rewrite.

@@ -115,6 +115,17 @@ TEST(ImgtxtForwardBodyTest, TheRobotAnswerReaderReadsItBack) {
   EXPECT_EQ(model->msgType(), broadcast::kRobotImgTxt);
   ASSERT_EQ(model->imgtxtArray.size(), 1u);
   EXPECT_EQ(model->imgtxtArray[0], article);
+
+  // A title holding "]]>" travels in two sections; the reader joins them, so
+  // picture and link stay in their fields (it cuts a value at its first "]]").
+  const broadcast::RobotArticle split{"x]]>y", "d", "http://robot.example/b.png", "http://robot.example/b"};
+  const auto read = broadcast::parseRobotAnswerValue(imgtxtForwardBody(split, kIds)).object<broadcast::RobotResponseModel>();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->imgtxtArray.size(), 1u);
+  EXPECT_EQ(read->imgtxtArray[0].title, "x");
+  EXPECT_EQ(read->imgtxtArray[0].picUrl, split.picUrl);
+  EXPECT_EQ(read->imgtxtArray[0].url, split.url);
+  EXPECT_EQ(read->imgtxtArray[0].description, split.description);
 }
 
 class ImgtxtCellsTest : public foundation::testing::FoundationTest {
