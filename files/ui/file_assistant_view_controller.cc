@@ -8,6 +8,7 @@
 #include "files/file_assistant_doa.h"
 #include "files/ui/file_assistant_cells.h"
 #include "files/ui/file_preview.h"
+#include "files/ui/file_screen_support.h"
 #include "foundation/char_class.h"
 #include "foundation/display_formats.h"
 #include "foundation/localized_strings.h"
@@ -50,15 +51,9 @@ constexpr Color kAssistantBottomTitleColor = Color::rgb255(19, 111, 244);
 
 constexpr std::int32_t kAssistantSendUploading = 2;
 constexpr std::int32_t kAssistantSendExpired = 5;
-constexpr std::int32_t kAssistantCellularNet = 1;
 
 const char* const kAssistantMainCellId = "CellName";
 const char* const kAssistantSearchCellId = "searchCellName";
-
-int assistantNetType() {
-  auto hooks = connection::conn::getConn().hooks();
-  return hooks ? hooks->netType() : 0;
-}
 
 bool assistantNetworkUsable() {
   auto hooks = connection::conn::getConn().hooks();
@@ -580,7 +575,7 @@ void FileAssistantViewController::clickOnDownLoadButton(ui::TableView& table, In
     case kDownloadNotOnDevice:
     case kDownloadFailed:
     case kDownloadStopped:
-      if (assistantNetType() == kAssistantCellularNet) {
+      if (onMobileData()) {
         askSingleDownload(record, false);
       } else {
         downloadResumeFile(record->msgId);
@@ -665,7 +660,7 @@ void FileAssistantViewController::clickOnBottomNavibarBtn(int tag) {
   if (chooseResults_.empty()) return;
   switch (tag) {
     case kBottomDownloadTag: {
-      if (assistantNetType() == kAssistantCellularNet) {
+      if (onMobileData()) {
         std::int64_t bytes = 0;
         for (const auto& r : chooseResults_) {
           if (needsBulkDownload(*r)) bytes += platform::longLongValueOf(r->file_size);
@@ -873,7 +868,7 @@ void FileAssistantViewController::forwardFileAction() {
 
 void FileAssistantViewController::downloadFileAction() {
   if (!editRecord_) return;
-  if (assistantNetType() == kAssistantCellularNet) {
+  if (onMobileData()) {
     askSingleDownload(editRecord_, true);
     return;
   }
