@@ -1,6 +1,7 @@
 #include "session/application_manager.h"
 
 #include "agent/access_conn.h"
+#include "apps/service_account_services.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
 #include "broadcast/robot_conn.h"
@@ -178,6 +179,7 @@ void ApplicationManager::callWhenAppLaunch() {
   chat::installRecordPreparation();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   schedule::installScheduleServices(C());
+  apps::installServiceAccountServices();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

@@ -10,6 +10,7 @@
 #include "store/conv_dao.h"
 #include "store/msg_search.h"
 #include "store/org_dao.h"
+#include "store/service_account_hooks.h"
 #include "store/sqlite_internal.h"
 
 namespace store {
@@ -298,6 +299,7 @@ std::vector<std::shared_ptr<Conversation>> ConvDAO::getConvListByResult(const Ro
   ids.reserve(rows.size());
   for (const Dictionary& row : rows) ids.push_back(row["conv_id"].stringValue());
   const auto unread = unreadCountsOf(ids);
+  const ServiceAccountHooks services = serviceAccountHooks();
   for (const Dictionary& row : rows) {
     auto conv = getConversationByDicData(row);
     conv->recordType = 0;
@@ -308,6 +310,13 @@ std::vector<std::shared_ptr<Conversation>> ConvDAO::getConvListByResult(const Ro
         // Service-account and app stores are not part of this store: their
         // entries show only once they carry a message.
         if (conv->last_msg_id < 1) continue;
+        if (conv->conv_type == kConvServiceAccount) {
+          const std::int32_t serviceId = platform::intValueOf(conv->conv_id);
+          if (services.unreadOfService) conv->unread = services.unreadOfService(serviceId);
+          if (services.serviceModelOf) conv->serviceModel = services.serviceModelOf(serviceId);
+        } else if (conv->conv_type == kConvServiceList && services.unreadOfService) {
+          conv->unread = services.unreadOfService(kUnreadOfListedServices);
+        }
         break;
       case kConvBroadcastList:
       case kConvNoticeList:
@@ -315,7 +324,10 @@ std::vector<std::shared_ptr<Conversation>> ConvDAO::getConvListByResult(const Ro
         conv->unread = getAllNoReadBroadcastNum(broadcastKind(conv->conv_type));
         break;
       case kConvCrewList:
-        continue;  // no crew group without the service-account store
+        // The crew-group entry shows while some crew group exists.
+        if (!services.hasCrewGroup || !services.hasCrewGroup()) continue;
+        if (services.unreadOfCrewGroups) conv->unread = services.unreadOfCrewGroups();
+        break;
       default:
         if (auto it = unread.find(conv->conv_id); it != unread.end()) conv->unread = it->second;
     }

@@ -15,6 +15,7 @@
 #include "store/record_deletion.h"
 #include "store/msg_search.h"
 #include "store/private_chat_store.h"
+#include "store/service_account_hooks.h"
 
 namespace store {
 
@@ -230,9 +231,22 @@ std::int32_t ConvDAO::getAllNumNotReadedMessge() {
       broadcasts += getAllNoReadBroadcastNum(broadcastKind(type));
     }
   }
+  // Service-account entries among the 100 hold their unread messages in the
+  // service-account store.
+  std::int32_t services = 0;
+  if (const ServiceAccountHooks hooks = serviceAccountHooks(); hooks.unreadOfService) {
+    for (const Dictionary& entry :
+         querySql("SELECT conv_id, conv_type FROM (SELECT conv_id, conv_type FROM conversation WHERE display_flag=0 "
+                  "ORDER BY last_msg_time DESC LIMIT 100) WHERE conv_type IN (?,?)",
+                  {static_cast<int>(kConvServiceAccount), static_cast<int>(kConvServiceList)})) {
+      services += hooks.unreadOfService(entry["conv_type"].intValue() == kConvServiceAccount
+                                            ? platform::intValueOf(entry["conv_id"].stringValue())
+                                            : kUnreadOfListedServices);
+    }
+  }
   foundation::LogUtil::debug("getAllNumNotReadedMessge records " + std::to_string(records) + " broadcasts " +
-                             std::to_string(broadcasts));
-  return records + broadcasts;
+                             std::to_string(broadcasts) + " service accounts " + std::to_string(services));
+  return records + broadcasts + services;
 }
 
 void ConvDAO::countOffMain(std::function<std::int32_t()> count, std::function<void(std::int32_t)> done) {

@@ -9,6 +9,7 @@
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
 #include "store/private_chat_store.h"
+#include "store/service_account_hooks.h"
 
 namespace store {
 
@@ -183,7 +184,12 @@ void ConvDAO::announceRecordBatch(const platform::Array& msgs, const RecordBatch
   for (const std::string& convId : write.rebuilt) {
     sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
   }
-  for (std::size_t i : write.summaryMoved) sendNewConvNotification(msgs[i].dictionary(), kNewConvRecordAdded);
+  const ServiceAccountHooks services = serviceAccountHooks();
+  for (std::size_t i : write.summaryMoved) {
+    // The crew-group entry follows its groups' newest records.
+    if (services.recordAdded) services.recordAdded(msgs[i].dictionary(), write.result.msgIds[i]);
+    sendNewConvNotification(msgs[i].dictionary(), kNewConvRecordAdded);
+  }
 }
 
 ReceivedBatchResult ConvDAO::saveReceivedMsgs(const platform::Array& msgs) {

@@ -7,6 +7,7 @@
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
 #include "store/private_chat_store.h"
+#include "store/service_account_hooks.h"
 
 namespace store {
 
@@ -59,6 +60,7 @@ std::int32_t ConvDAO::getMsgCountFromConvRecord(const ConvRecord& record) {
 
 void ConvDAO::setAllUnReadToReaded() {
   exec("UPDATE conv_records SET read_flag=0 WHERE read_flag=1", {}, "setAllUnReadToReaded");
+  if (const auto services = serviceAccountHooks(); services.setAllRead) services.setAllRead();
   for (std::int32_t kind : {0, 2, 3}) setAllBroadcastToRead(kind);
 }
 
