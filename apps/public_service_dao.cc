@@ -9,6 +9,8 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/notification_util.h"
+#include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/thread.h"
@@ -506,6 +508,49 @@ bool PublicServiceDAO::hasFLTGroup() {
 std::int32_t PublicServiceDAO::getUnreadMsgCountOfFLT() {
   return countOf("SELECT count(*) FROM conv_records WHERE read_flag=1 AND substr(conv_id,1,1)=?",
                  {std::string(1, kCrewGroupPrefix)});
+}
+
+std::shared_ptr<store::ConvRecord> PublicServiceDAO::getLastConvRecordOfFLT() {
+  auto r = std::make_shared<store::ConvRecord>();
+  Rows rows = querySql(
+      "SELECT r.msg_type, r.msg_body, r.msg_time, r.emp_id, r.send_flag, e.emp_name, e.emp_code, e.emp_id AS known "
+      "FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id WHERE substr(r.conv_id,1,1)=? "
+      "ORDER BY CAST(r.msg_time AS INTEGER) DESC, r.id DESC LIMIT 1",
+      {std::string(1, kCrewGroupPrefix)});
+  if (rows.empty()) return r;
+  const Dictionary& row = rows[0];
+  r->msg_type = row["msg_type"].intValue();
+  r->msg_body = row["msg_body"].stringValue();
+  r->msg_time = row["msg_time"].stringValue();
+  r->emp_id = row["emp_id"].intValue();
+  r->send_flag = row["send_flag"].intValue();
+  std::string name = row["emp_name"].stringValue();
+  if (name.empty()) name = row["emp_code"].stringValue();
+  if (row["known"].isAbsent()) name = std::to_string(r->emp_id);
+  r->setEmp_name(name);
+  return r;
+}
+
+void PublicServiceDAO::deleteNotValidFltGroup() {
+  constexpr double kKeptSeconds = 604801;  // 7 days and 1 second
+  const platform::DateFormatter day("yyyy-MM-dd", "en_US_POSIX");
+  auto& dao = store::uVarloDAO::getDatabase();
+  for (;;) {
+    Rows rows = querySql("SELECT conv_id, conv_title FROM conversation WHERE conv_type=? AND substr(conv_id,1,1)=? "
+                         "ORDER BY CAST(create_time AS INTEGER) LIMIT 1",
+                         {static_cast<int>(store::kConvGroup), std::string(1, kCrewGroupPrefix)});
+    if (rows.empty()) return;
+    const std::string title = rows[0]["conv_title"].stringValue();
+    if (title.empty()) return;
+    const auto open = title.find('[');
+    const auto close = title.rfind(']');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      auto date = day.parse(std::string_view(title).substr(open + 1, close - open - 1));
+      // A text that is no date counts as age 0: it stops the purge too.
+      if (!date.ok() || platform::wallNow() - *date < kKeptSeconds) return;
+    }
+    dao.deleteConvAndConvRecordsBy(rows[0]["conv_id"].stringValue());
+  }
 }
 
 std::optional<std::string> PublicServiceDAO::createConvOfFltGroupType(const std::string& convId) {

@@ -135,6 +135,13 @@ class PublicServiceDAO : public virtual store::uVarlo {
   std::vector<std::shared_ptr<store::Conversation>> getAllPSMsgList();
   bool hasFLTGroup();
   std::int32_t getUnreadMsgCountOfFLT();
+  // The newest record of any crew group (type, body, time, sender and its
+  // name, send flag); an empty record when there is none.
+  std::shared_ptr<store::ConvRecord> getLastConvRecordOfFLT();
+  // Deletes crew groups, oldest first, while the date in brackets of the
+  // oldest one's title ("[yyyy-MM-dd]") lies 7 days or more back or its
+  // title has no brackets; a text that is no date stops it.
+  void deleteNotValidFltGroup();
   // The crew-group entry's id, made for a "g" id when missing; none else.
   std::optional<std::string> createConvOfFltGroupType(const std::string& convId);
   // A crew-group record became its conversation's newest: the crew-group

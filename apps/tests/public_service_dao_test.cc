@@ -12,6 +12,8 @@
 #include "apps/public_service_dao.h"
 #include "apps/service_account_services.h"
 #include "foundation/localized_strings.h"
+#include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/files.h"
 #include "store/service_account_hooks.h"
 #include "store/tests/conv_test_support.h"
@@ -235,6 +237,37 @@ TEST_F(PublicServiceDaoTest, CrewGroupsShareOneEntry) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->unread, 3);
   EXPECT_EQ(ps().createConvOfFltGroupType("2002"), "123") << "the one entry answers for any id";
+  const auto last = ps().getLastConvRecordOfFLT();
+  EXPECT_EQ(last->msg_body, "second");
+  EXPECT_EQ(last->emp_name(), "Cy");
+  dao().addConvRecord_temp(msg("g123", 4242, "o4", "102", "stranger"));
+  EXPECT_EQ(ps().getLastConvRecordOfFLT()->emp_name(), "4242") << "an unknown sender shows as its id";
+}
+
+TEST_F(PublicServiceDaoTest, OldCrewGroupsArePurgedOldestFirst) {
+  const std::string today = platform::DateFormatter("yyyy-MM-dd", "en_US_POSIX").format(platform::wallNow());
+  struct Group {
+    const char* id;
+    std::string title;
+    int created;
+  };
+  const Group groups[] = {{"g1", "crew without date", 1}, {"g2", "old [2000-01-01] trip", 2},
+                          {"g3", "today [" + today + "]", 3}, {"g4", "older [1999-01-01]", 4}};
+  for (const Group& g : groups) {
+    addConv(g.id, 1);
+    ASSERT_EQ(raw->exec("UPDATE conversation SET conv_title='" + g.title + "', create_time='" +
+                        std::to_string(g.created) + "' WHERE conv_id='" + g.id + "'"),
+              "");
+  }
+  dao().addConvRecord_temp(msg("g1", 2002, "o1", "100"));
+  ps().deleteNotValidFltGroup();
+  EXPECT_EQ(q("SELECT group_concat(conv_id) FROM (SELECT conv_id FROM conversation WHERE conv_type=1 ORDER BY conv_id)"),
+            "g3,g4")
+      << "stops at the first group within 7 days";
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE conv_id='g1'"), "0");
+  ASSERT_EQ(raw->exec("UPDATE conversation SET conv_title='x [soon]' WHERE conv_id='g3'"), "");
+  ps().deleteNotValidFltGroup();
+  EXPECT_EQ(q("SELECT count(*) FROM conversation WHERE conv_type=1"), "2") << "a text that is no date stops it";
 }
 
 TEST_F(PublicServiceDaoTest, ConcurrentSavesGetDistinctIds) {
