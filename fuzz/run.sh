@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each for a bounded time:
 #   agent_frame: the agent's frame decoding, packet conversion and list parsers;
-#   parsers: the platform's JSON, property-list and XML readers and writers.
+#   parsers: the platform's JSON, property-list and XML readers and writers;
+#   im_records: the favourites and schedule notice readers (at most 20 s).
 # Usage: fuzz/run.sh [seconds per target]   (default 60; UVARLO_FUZZ_DIR picks the work folder)
 set -eu
 cd "$(dirname "$0")/.."
@@ -29,3 +30,9 @@ build_and_run agent_frame \
 build_and_run parsers $(pkg-config --cflags libxml-2.0) \
   platform/json.cc platform/plist.cc platform/xml_sax.cc platform/value.cc platform/utf8.cc \
   platform/log.cc platform/files.cc fuzz/parsers_fuzz.cc $(pkg-config --libs libxml-2.0)
+
+# Small readers: a short run covers them.
+FULL_SECONDS=$SECONDS_TO_RUN
+if [ "$SECONDS_TO_RUN" -gt 20 ]; then SECONDS_TO_RUN=20; fi
+build_and_run im_records favourites/collection_wire.cc schedule/schedule_wire.cc fuzz/im_records_fuzz.cc
+SECONDS_TO_RUN=$FULL_SECONDS

@@ -8,6 +8,10 @@
 #include "agent/commands.h"
 #include "agent/packet.h"
 #include "agent/received_bodies.h"
+#include "foundation/tests/foundation_test_env.h"
+#include "platform/clock.h"
+#include "platform/local_notifications.h"
+#include "platform/test_clock.h"
 #include "schedule/schedule_conn.h"
 #include "schedule/schedule_wire.h"
 #include "testpeer/peer_frames.h"
@@ -16,6 +20,7 @@
 namespace schedule {
 namespace {
 
+using platform::LocalNotifications;
 using testpeer::Bytes;
 
 const std::string kId = "1700000000000012343";  // 19 characters
@@ -144,6 +149,46 @@ TEST(ScheduleWireTest, ReminderLeadByType) {
   const std::vector<std::pair<std::int32_t, std::optional<std::int64_t>>> cases = {
       {-1, std::nullopt}, {0, std::nullopt}, {1, 0}, {2, 600}, {3, 1800}, {4, 3600}, {5, 86400}, {7, 86400}};
   for (auto [type, lead] : cases) EXPECT_EQ(reminderLead(type), lead) << type;
+}
+
+class ScheduleReminderTest : public foundation::testing::FoundationTest {
+ protected:
+  void SetUp() override { LocalNotifications::shared().resetForTesting(); }
+  void TearDown() override { LocalNotifications::shared().resetForTesting(); }
+  static std::vector<platform::LocalNotification> reminders(const std::string& id) {
+    std::vector<platform::LocalNotification> out;
+    for (auto& n : LocalNotifications::shared().scheduledList()) {
+      if (n.userInfo[kNoticeIdKey].stringValue() == id) out.push_back(n);
+    }
+    return out;
+  }
+  static double now() { return platform::wallNow(); }
+};
+
+TEST_F(ScheduleReminderTest, FireTimesOnTheManualClock) {
+  const auto start = static_cast<std::int64_t>(now()) + 2 * 86400;
+  const std::vector<std::pair<std::int32_t, std::optional<std::int64_t>>> cases = {
+      {0, std::nullopt}, {1, 0}, {2, 600}, {3, 1800}, {4, 3600}, {5, 86400}, {7, 86400}};
+  for (auto [type, lead] : cases) {
+    const std::string id = "f" + std::to_string(type);
+    ScheduleConn::scheduleReminder(id, "T", start, type);
+    const auto r = reminders(id);
+    ASSERT_EQ(r.size(), lead ? 1u : 0u) << type;
+    if (lead) {
+      EXPECT_EQ(*r[0].fireDate, static_cast<double>(start - *lead)) << type;
+    }
+  }
+  // A start already past still gets its reminder, which fires at once.
+  ScheduleConn::scheduleReminder("past", "T", static_cast<std::int64_t>(now()) - 60, 2);
+  platform::VirtualTime::advance(1);
+  EXPECT_TRUE(reminders("past").empty());
+  // The one-day reminders fire a day before the start, not before.
+  platform::VirtualTime::advance(86400 - 10);
+  EXPECT_EQ(reminders("f5").size(), 1u);
+  platform::VirtualTime::advance(20);
+  EXPECT_TRUE(reminders("f5").empty());
+  EXPECT_TRUE(reminders("f7").empty());
+  EXPECT_EQ(reminders("f4").size(), 1u);
 }
 
 }  // namespace
