@@ -6,14 +6,15 @@
 // on the device (download state 1), encrypted.
 //
 // Downloads: resumable into the temporary folder ("%i_%@.zip" of the id and
-// the stored name), download state 3 while running; 200 with bytes gives 1;
-// 200 without bytes send state -1; 404 deletes the destination and expires
-// the file: for a file message every file record with the same body gets
-// send state 5 and download state 6 and kFileNonexistCmd is posted (the
-// screens show the "file does not exist" toast); voice, video and long
-// messages get download state 6. Other statuses and time-outs after 3
-// retries: download state 4. Stopping keeps the partial file (state 5); the
-// next start continues from its end.
+// the stored name), download state 3 while running; a usable answer (200,
+// or 206 continuing the temporary file) with bytes gives 1; one without
+// bytes send state -1 (and download state 4, not left running); 404 deletes
+// the destination and expires the file: for a file message every file
+// record with the same body gets send state 5 and download state 6 and
+// kFileNonexistCmd is posted (the screens show the "file does not exist"
+// toast); voice, video and long messages get download state 6. Other
+// statuses and time-outs after 3 retries: download state 4. Stopping keeps
+// the partial file (state 5); the next start continues from its end.
 //
 // Sending a file message (a stored own record, send state 0): the token
 // request (again with the stored upload row after an earlier attempt), then
@@ -97,7 +98,8 @@ class FileTransferService {
   // the network is unusable, the record's name is refused, or the download
   // already runs (the running one stands; observe it).
   bool startDownload(const RecordPtr& record, bool chatHeader = false);
-  // Cancels it; download state 5, the partial file kept.
+  // Cancels it; download state 5, the partial file kept. A transfer that
+  // has already ended is not stopped: its end is delivered as usual.
   void stopDownload(std::int32_t msgId);
   bool isDownloading(std::int32_t msgId) const;
   std::optional<TransferProgress> downloadProgress(std::int32_t msgId) const;
