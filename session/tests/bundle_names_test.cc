@@ -27,8 +27,9 @@ const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
 const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
 const char* const kSourceFolders[] = {"agent",         "apps",          "broadcast", "chat",     "chat/render",
-                                      "connection",    "conversations", "files",     "files/ui", "foundation",
-                                      "foundation/ui", "message",       "session",   "settings", "store"};
+                                      "connection",    "conversations", "favourites", "files",    "files/ui",
+                                      "foundation",    "foundation/ui", "message",    "schedule", "session",
+                                      "settings",      "store"};
 
 // What a look-up needs from the bundle.
 enum class Need {
