@@ -15,6 +15,9 @@
 #     face picture placed over it, or that of the robot's chat not its
 #     answer's choices as plain linked text, or a tapped choice is not sent
 #     and added to the chat's message table as the user's text row,
+#   - the files run's picker does not show the picked size, the send count
+#     and a downloaded file's state, or its local files screen not the
+#     downloaded files,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -133,6 +136,16 @@ if ! grep -qF "sendMessage_Click: 个税怎么算？" "$LOG"; then
 fi
 expect_tree "shot 12-robot-choice-sent" "the sent choice is not a row of the table" \
   '/^ *NormalTextMsgCell / {cell = 1} cell && /^ *UILabel .*tag=600 text="个税怎么算？"/ {found = 1} END {exit !found}'
+
+# The file screens' run (scripts/runs/files.uvs): the picker's send bar
+# shows the picked file's size and a file downloaded from it shows the
+# "view" state icon; the local files screen lists the downloaded files
+# under their stored names.
+FILES_LOG="$RUN/runs/files/client.log"
+LOG="$FILES_LOG" expect_list "shot file-picker" "the file picker" 'UILabel "已选：47.08K"' 'UIButton "发送(1)"' \
+  'UIImageView #120 image:view_file'
+LOG="$FILES_LOG" expect_list "shot local-files" "the local files screen" '门店巡检表_demo7f3a01.xlsx' \
+  'POS release notes_demo7f3a03.txt'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
