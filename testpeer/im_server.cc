@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "testpeer/peer_answers.h"
+#include "testpeer/peer_chat_kinds.h"
 
 namespace testpeer {
 
@@ -980,6 +981,9 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   files_.install(*http_, "");
   files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
   for (MessageSpec& m : files_.configure(fixture_.fileServer)) im_->post(m.receiver, std::move(m));
+  for (HeldMessage& held : chatKindMessages(fixture_.chatKinds, static_cast<std::uint32_t>(im_->serverTime()))) {
+    im_->post(held.userId, std::move(held.notice));
+  }
 }
 
 bool TestPeer::ok() const { return im_->ok() && primary_->ok() && second_->ok() && httpStarted_; }

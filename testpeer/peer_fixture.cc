@@ -297,6 +297,7 @@ platform::Result<PeerFixture> parseFixture(std::string_view json) {
   text(script, "massReply", f.massReply, error);
   text(script, "robotMenu", f.robotMenu, error);
   f.fileServer = root["fileServer"];
+  f.chatKinds = root["chatKinds"];
 
   if (!error.empty()) return invalid(error);
   return f;

@@ -209,6 +209,8 @@ struct PeerFixture {
   // "fileServer": the file server's signing key and files, as the file
   // server reads it (PeerFileServer::configure).
   platform::Value fileServer;
+  // "chatKinds": a conversation of every message kind (peer_chat_kinds.h).
+  platform::Value chatKinds;
 
   const PeerAccount* findAccount(std::string_view account) const;
   const PeerAccount* findAccount(std::uint32_t userId) const;

@@ -14,21 +14,21 @@
 namespace testpeer {
 namespace {
 
-constexpr const char* kKey = "k-0123456789abc";
+constexpr const char* kServerKey = "k-0123456789abc";
 
 std::string md5(const std::string& s) { return platform::hexString(platform::md5(platform::ByteView(s))); }
 
 class PeerFileServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    files_.install(http_, kKey);
+    files_.install(http_, kServerKey);
     files_.setClock([] { return std::int64_t{5000}; });
     ASSERT_TRUE(http_.start().isOk());
   }
   // "&userid=7&t=T&guid=G&mdkey=…" signed with the key.
   static std::string signedQuery(std::int64_t t = 5000) {
     const std::string ts = std::to_string(t);
-    return "&userid=7&t=" + ts + "&guid=99&mdkey=" + md5("7" + ts + "99" + kKey);
+    return "&userid=7&t=" + ts + "&guid=99&mdkey=" + md5("7" + ts + "99" + kServerKey);
   }
   platform::HttpResponse get(const std::string& pathAndQuery, const std::string& range = "") {
     platform::HttpRequest r;
@@ -81,7 +81,7 @@ TEST_F(PeerFileServerTest, WrongDigestSignatureAndMultipartShapeAreCaught) {
 
   platform::HttpRequest r;
   r.method = "POST";
-  r.url = http_.url("fileupload?uid=7&t=5000&guid=99&mdkey=" + md5(std::string("7500099") + kKey));
+  r.url = http_.url("fileupload?uid=7&t=5000&guid=99&mdkey=" + md5(std::string("7500099") + kServerKey));
   r.body = platform::HttpBody::multipart({{"body", "a.txt", "multipart/form-data", {'x'}},
                                           {"extra", std::nullopt, "", {'y'}}});
   EXPECT_EQ(client_.send(r).status, 400);
