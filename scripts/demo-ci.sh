@@ -14,7 +14,8 @@
 #     view, a link label showing the address and the phone number, and a
 #     face picture placed over it, or that of the robot's chat not its
 #     answer's choices as plain linked text, or a tapped choice is not sent
-#     and added to the chat's message table as the user's text row,
+#     and added to the chat's message table as the user's text row, or the
+#     chat of every kind does not show its kinds' cells,
 #   - the files run's picker does not show the picked size, the send count
 #     and a downloaded file's state, or its local files screen not the
 #     downloaded files,
@@ -136,6 +137,14 @@ if ! grep -qF "sendMessage_Click: 个税怎么算？" "$LOG"; then
 fi
 expect_tree "shot 12-robot-choice-sent" "the sent choice is not a row of the table" \
   '/^ *NormalTextMsgCell / {cell = 1} cell && /^ *UILabel .*tag=600 text="个税怎么算？"/ {found = 1} END {exit !found}'
+
+# The chat of every kind (the peer's chatKinds) in the message table: at the
+# newest rows a wiki article's card and file rows; flicked down, other kinds'
+# cells (pictures, voice, videos or texts) replace them.
+expect_tree "shot 13-chat-kinds-newest" "the newest rows of every kind are not the wiki and file cells" \
+  '/^ *NewImgTxtMsgCell / {wiki = 1} /^ *NewFileMsgCell / {file = 1} END {exit !(wiki && file)}'
+expect_tree "shot 14-chat-kinds-older" "the older rows of every kind are not shown by their cells" \
+  '/^ *(PicMsgCell|AudioMsgCell|VideoMsgCell|FaceTextMsgCell|LinkTextMsgCell|HyperlinkCell) / {found = 1} END {exit !found}'
 
 # The file screens' run (scripts/runs/files.uvs): the picker's send bar
 # shows the picked file's size and a file downloaded from it shows the
