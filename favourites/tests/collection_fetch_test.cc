@@ -93,6 +93,22 @@ TEST_F(CollectionFetchTest, ListingsFetchEachMissingFileOnce) {
   EXPECT_TRUE(files_.refusals().empty());
 }
 
+TEST_F(CollectionFetchTest, ABodyCutShortWritesNothingAndIsFetchedAgain) {
+  files_.setFile("cut_1", std::string(4096, 'c'));
+  files_.setServe("cut_1", testpeer::CollectionFileServer::Serve::Cut);
+  fileRow("1", "cut_1", "c.bin");
+  dao().getCollectionData(0);
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(platform::pathExists(folder_ + "/c_cut.bin"));
+  files_.setServe("cut_1", testpeer::CollectionFileServer::Serve::File);
+  dao().getCollectionData(0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(files_.requests("cut_1"), 2u);
+  auto bytes = platform::readWholeText(folder_ + "/c_cut.bin");
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(bytes->size(), 4096u);
+}
+
 TEST_F(CollectionFetchTest, OutsideKeysStayOneValueAndOneFileInTheFolder) {
   foundation::testing::LogCapture log;
   files_.setFile("../x", "dots");
