@@ -136,6 +136,20 @@ Done ctlStall(ControlCall& c) {
   return std::nullopt;
 }
 
+// The fixture's file messages routed to TO again (a fresh client logging in
+// as TO finds them among its offline messages).
+Done ctlFiles(ControlCall& c) {
+  std::uint32_t to = 0;
+  if (!readUser(c.args, to)) return std::nullopt;
+  if (!c.files) return PeerControl::Result{"files: there is no file server", false};
+  for (MessageSpec m : c.files->fixtureMessages()) {
+    m.receiver = to;
+    m.msgId = c.nextMessageId++;
+    c.im.post(to, m);
+  }
+  return PeerControl::Result{};
+}
+
 Done ctlKey(ControlCall& c) {
   KeyNumbers key;
   if (!(c.args >> key.modulus >> key.exponent)) return std::nullopt;
@@ -159,6 +173,7 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPost},
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
+      {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"help", "", "this list", ctlHelp},

@@ -27,6 +27,7 @@ struct PeerFileServer::State {
   std::map<Route, bool> stallNext;
   std::optional<std::int64_t> dropDownload;
   std::optional<std::int64_t> stallDownload;
+  std::vector<MessageSpec> fixtureMessages;
   bool numeric = false;
   std::optional<std::int64_t> oddUploadSize;
   bool wholeOnRange = false;
@@ -361,6 +362,8 @@ std::vector<MessageSpec> PeerFileServer::configure(const platform::Value& sectio
     // A message whose file the server no longer holds.
     if (f["expired"].isNumber() && f["expired"].boolValue()) expire(token);
   }
+  std::lock_guard<std::mutex> l(state_->mu);
+  state_->fixtureMessages = messages;
   return messages;
 }
 
@@ -440,6 +443,11 @@ void PeerFileServer::dropNextDownloadAfter(std::int64_t bytes) {
 void PeerFileServer::stallNextDownloadAfter(std::int64_t bytes) {
   std::lock_guard<std::mutex> l(state_->mu);
   state_->stallDownload = bytes;
+}
+
+std::vector<MessageSpec> PeerFileServer::fixtureMessages() const {
+  std::lock_guard<std::mutex> l(state_->mu);
+  return state_->fixtureMessages;
 }
 
 void PeerFileServer::stallNext(Route route) {

@@ -92,6 +92,8 @@ class PeerFileServer {
   // A file message (type 4) from `from` to `to` for a file held under
   // `token`, as a colleague's send routes it; none when no whole file is
   // held under the token.
+  // The file messages configure() made, again (their times kept).
+  std::vector<MessageSpec> fixtureMessages() const;
   std::optional<MessageSpec> fileMessage(const std::string& token, std::uint32_t from, std::uint32_t to,
                                          std::uint32_t time) const;
 

@@ -118,6 +118,7 @@ TEST(PeerFileServerFixture, DemoFilesAreHeldAndSentAsColleaguesFileMessages) {
   EXPECT_EQ(std::string(messages[0].body.data() + 4), held->name);
   EXPECT_EQ(held->bytes.size(), static_cast<std::size_t>(held->size));
   EXPECT_TRUE(files.held("demo7f3a04")->expired);
+  EXPECT_EQ(files.fixtureMessages().size(), 4u);  // what "files TO" sends again
 }
 
 }  // namespace
