@@ -77,10 +77,10 @@ std::vector<std::string> runsOfPieces(const platform::Array& pieces) {
   return runs;
 }
 
-std::string modelStringField(const platform::Value& model, std::string_view key) {
-  if (!model.isDictionary()) return "";
-  const platform::Value& v = model[key];
-  return v.isString() ? v.string() : std::string();
+// The record preparation attaches the cloud file's model as an object.
+std::string cloudModelFileName(const store::ConvRecord& record) {
+  const auto model = record.cloudFileModel.object<CloudFileModel>();
+  return model ? model->fileName : std::string();
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ void talkSessionUtil::getFileMsgSize(store::ConvRecord& record) {
 }
 
 void talkSessionUtil::getclounfileMsgSize(store::ConvRecord& record) {
-  const ui::Image icon = fileTypeIcon(modelStringField(record.cloudFileModel, "fileName"));
+  const ui::Image icon = fileTypeIcon(cloudModelFileName(record));
   setImageDisplay(record, icon);
   storeBodySize(record, ui::Size(isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120, icon.size().height));
 }

@@ -198,6 +198,18 @@ TEST_F(RowHeightsTest, TextWidthsFilesAndLocations) {
   file->file_name = "a.pdf";
   talkSessionUtil::getMsgBodyHeight(*file);
   EXPECT_DOUBLE_EQ(file->msgSize().width, 375 - 120);
+  EXPECT_EQ(talkSessionUtil::getImageDisplay(*file).name(), "chat_files_pdf");
+
+  // A cloud file shows the icon of its model's file name, body as high as it.
+  auto cloud = rec(0, 1, "{}");
+  auto model = std::make_shared<CloudFileModel>();
+  model->fileName = "q3.xlsx";
+  cloud->cloudFileModel = platform::Value::object(std::move(model));
+  talkSessionUtil::getMsgBodyHeight(*cloud);
+  const ui::Image icon = talkSessionUtil::getImageDisplay(*cloud);
+  EXPECT_EQ(icon.name(), "chat_files_excel");
+  EXPECT_EQ(size(*cloud), ui::Size(375 - 120, icon.size().height));
+
   platform::ScopedDeviceProfile pad(platform::DeviceProfile::iPad());
   talkSessionUtil::getMsgBodyHeight(*file);
   EXPECT_DOUBLE_EQ(file->msgSize().width, 300) << "a tablet's file body whatever the screen";
