@@ -212,11 +212,7 @@ bool ZRReplyToOneMsgCellTableViewCellArc::attributedLabelShouldFollowLink(OHAttr
   const bool isLink = detected.size() == 1 && detected.front().kind == platform::LinkKind::Link &&
                       detected.front().location == 0 && detected.front().length == ui::utf8ToUtf16Lenient(url).size();
   if (!isLink) return false;  // telephone numbers and addresses do nothing
-  const auto access = replyQuoteAccess();
-  if (access.openLink)
-    access.openLink(url);
-  else
-    platform::NotificationCenter::defaultCenter().post(OPEN_WEB_NOTIFICATION, platform::Value(url));
+  platform::NotificationCenter::defaultCenter().post(OPEN_WEB_NOTIFICATION, platform::Value(url));
   return false;
 }
 

@@ -2,8 +2,9 @@
 // quotes an earlier message. The quote box (1301: the sender and time, the
 // quoted text and a divider) sits above the reply text (1305), all inside
 // 1300 in the body container. Face codes in both texts show as pictures;
-// links in the reply text open the in-app web page, telephone numbers and
-// addresses do nothing.
+// links in the reply text open the in-app web page (posted as
+// OPEN_WEB_NOTIFICATION, the chat screen's one route for link taps),
+// telephone numbers and addresses do nothing.
 //
 // The quote itself is the message layer's model; the cell reads and fills
 // it through ReplyQuoteAccess, which that layer installs at launch.
@@ -48,9 +49,6 @@ struct ReplyQuoteAccess {
   std::function<std::optional<ReplyQuote>(const store::ConvRecord&)> read;
   // Stores the three heights in the record's model.
   std::function<void(store::ConvRecord&, const ReplyQuote&)> storeHeights;
-  // Opens a link of the reply text (the in-app web page). Unset: the
-  // address is posted as OPEN_WEB_NOTIFICATION.
-  std::function<void(const std::string& url)> openLink;
 };
 void setReplyQuoteAccess(ReplyQuoteAccess access);
 ReplyQuoteAccess replyQuoteAccess();

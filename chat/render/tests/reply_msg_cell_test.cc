@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/render/text_link_view.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/device_profile.h"
+#include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 
@@ -24,7 +26,6 @@ class ReplyMsgCellTest : public foundation::testing::FoundationTest {
       return quote_;
     };
     access.storeHeights = [this](store::ConvRecord&, const ReplyQuote& q) { quote_ = q; };
-    access.openLink = [this](const std::string& url) { opened_.push_back(url); };
     setReplyQuoteAccess(std::move(access));
   }
   ~ReplyMsgCellTest() override { setReplyQuoteAccess({}); }
@@ -32,7 +33,13 @@ class ReplyMsgCellTest : public foundation::testing::FoundationTest {
   platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
   ui::ScopedTextMeasurer measurer_{std::make_shared<ui::FakeTextMeasurer>()};
   ReplyQuote quote_{"Bob", "10:00", "see you", 0, 0, 0};
-  std::vector<std::string> opened_;
+  // The addresses the cell asked to open.
+  std::vector<std::string> opened() const {
+    std::vector<std::string> urls;
+    for (const auto& posted : web_.named(OPEN_WEB_NOTIFICATION)) urls.push_back(posted.object.stringValue());
+    return urls;
+  }
+  platform::NotificationRecorder web_;
 };
 
 TEST_F(ReplyMsgCellTest, FaceCodesBecomePictures) {
@@ -99,7 +106,7 @@ TEST_F(ReplyMsgCellTest, OnlyWebLinksOpen) {
   for (const char* url : {"http://a.example/x", "13800138000", "mail@a.example"}) {
     EXPECT_FALSE(cell->attributedLabelShouldFollowLink(text, url)) << "the label never opens it itself";
   }
-  EXPECT_EQ(opened_, std::vector<std::string>{"http://a.example/x"});
+  EXPECT_EQ(opened(), std::vector<std::string>{"http://a.example/x"});
 }
 
 }  // namespace
