@@ -31,6 +31,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/text_measurer.h"
 #include "settings/font_size_util.h"
+#include "platform/value.h"
 #include "store/conv_record.h"
 #include "store/private_chat_store.h"
 
@@ -101,20 +102,7 @@ std::string localized(std::string_view key) { return foundation::StringUtil::get
 
 bool inRobotConv(const ConvRecord& r) {
   const std::int32_t robotId = broadcast::RobotDAO::getDatabase().getRobotId();
-  if (robotId == 0) return false;
-  try {
-    return std::stoll(r.conv_id) == robotId;
-  } catch (...) {
-    return false;
-  }
-}
-
-std::int64_t integerOf(const std::string& text) {
-  try {
-    return std::stoll(text);
-  } catch (...) {
-    return 0;
-  }
+  return robotId != 0 && platform::longLongValueOf(r.conv_id) == robotId;
 }
 
 std::shared_ptr<const broadcast::RobotResponseModel> robotOf(const ConvRecord& r) {
@@ -583,7 +571,7 @@ void talkSessionUtil::configureAudioMsg(ui::TableViewCell& cell, const ConvRecor
   }
   auto* label = cfg::tagged<ui::Label>(voice, msgtag::kVoiceSeconds);
   if (!label) return;
-  if (cfg::inRobotConv(record) && cfg::integerOf(record.file_size) < 1) {
+  if (cfg::inRobotConv(record) && platform::intValueOf(record.file_size) < 1) {
     label->setHidden(true);
   } else {
     label->setFrame(ui::Rect(labelX, labelY, t.width, t.height));
@@ -685,7 +673,7 @@ void talkSessionUtil::configureFileMsg(ui::TableViewCell& cell, const ConvRecord
   if (size) {
     const auto robot = record.isRobotFileMsg() ? cfg::robotOf(record) : nullptr;
     size->setText(robot ? robot->msgFileSize
-                        : foundation::StringUtil::getDisplayFileSize(static_cast<std::int32_t>(cfg::integerOf(record.file_size))));
+                        : foundation::StringUtil::getDisplayFileSize(platform::longLongValueOf(record.file_size)));
     size->setFrame(ui::Rect(i.width + 8, nameFrame.y() + nameFrame.height() + 2, 60, 20));
     size->setHidden(false);
   }

@@ -14,8 +14,10 @@
 #include "chat/render/image_text_cells.h"
 #include "chat/render/irregular_view.h"
 #include "chat/render/reply_msg_cell.h"
+#include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "chat/render/text_message_view.h"
+#include "foundation/display_formats.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/device_profile.h"
 #include "platform/ui/button.h"
@@ -129,6 +131,19 @@ TEST_F(MsgCellsTest, FileStopMarkTakesTouchesOutsideTheCard) {
   EXPECT_TRUE(stop->isUserInteractionEnabled());
   EXPECT_FALSE(stop->isDescendantOf(content.viewWithTag(310)));
   EXPECT_EQ(content.viewWithTag(310)->cornerRadius(), 4);
+}
+
+TEST_F(MsgCellsTest, FileSizeTextOfAFileBeyond32BitCounts) {
+  NewFileMsgCell cell;
+  store::ConvRecord record;
+  record.msg_type = store::kMsgTypeFile;
+  record.file_name = "disk.img";
+  record.file_size = "5368709120";  // 5 GiB: no 32-bit count holds it
+  record.setMsgSize({200, 60});
+  talkSessionUtil::configureCell(cell, record);
+  auto* size = dynamic_cast<ui::Label*>(cell.contentView().viewWithTag(msgtag::kFileSize));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->text(), foundation::StringUtil::getDisplayFileSize(5368709120LL));
 }
 
 TEST_F(MsgCellsTest, HyperlinkTitleAndLinkFromTheBody) {
