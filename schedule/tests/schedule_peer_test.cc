@@ -10,6 +10,7 @@
 #include "platform/testsupport/notification_recorder.h"
 #include "schedule/schedule_conn.h"
 #include "testpeer/peer_schedule.h"
+#include "testpeer/tests/peer_bare_client.h"
 
 namespace schedule {
 namespace {
@@ -116,6 +117,32 @@ TEST_F(SchedulePeerTest, ParticipantRowsAndRemindersOfTheCreator) {
   EXPECT_TRUE(reminders("p4").empty());
   EXPECT_FALSE(store::uVarloDAO::getDatabase().getTheDateScheduleByID("p4"));
   EXPECT_TRUE(participants("p4").empty());
+}
+
+TEST_F(SchedulePeerTest, ThePeerForwardsToParticipantsOnline) {
+  loginReady();
+  testpeer::baretest::BareClient bob(im().port());
+  ASSERT_TRUE(bob.connected());
+  ASSERT_TRUE(bob.login("bob", "bob-pass"));
+  auto& s = ScheduleConn::getScheduleConn();
+  ASSERT_EQ(s.createHelperSchedule(schedule("s5", 2, 1800000000, {1001, 1002})), 0u);
+  const auto notice = bob.next(testpeer::cmd::kScheduleNotice);
+  ASSERT_TRUE(notice);
+  std::string error;
+  const auto seen = testpeer::readScheduleSave(notice->body, error);
+  ASSERT_TRUE(seen) << error;
+  EXPECT_EQ(seen->creator, 1001u);
+  EXPECT_EQ(seen->id, "s5");
+  EXPECT_EQ(seen->members, (std::vector<std::uint32_t>{1001, 1002}));
+  ASSERT_EQ(s.deleteHelperSchedule("s5", "s5", 1001), 0u);
+  const auto deletion = bob.next(testpeer::cmd::kDeleteScheduleNotice);
+  ASSERT_TRUE(deletion);
+  const auto d = testpeer::readScheduleDelete(deletion->body, error);
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->user, 1001u);
+  EXPECT_EQ(d->id, "s5");
+  EXPECT_EQ(service_.delivered(), 2u);
+  EXPECT_TRUE(service_.faults().empty());
 }
 
 TEST_F(SchedulePeerTest, BobGetsAlicesScheduleItsChangeAndItsDeletion) {
