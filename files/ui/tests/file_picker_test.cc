@@ -7,11 +7,16 @@
 
 #include "connection/conn.h"
 #include "files/ui/tests/file_screens_test_support.h"
+#include "files/file_services.h"
+#include "foundation/encrypted_file_store.h"
+#include "store/record_deletion.h"
 #include "files/file_transfer_service.h"
 #include "files/ui/file_assistant_cells.h"
 #include "files/ui/file_preview.h"
 #include "foundation/ui/kvr_loading_view.h"
+#include "platform/files.h"
 #include "platform/notification_center.h"
+#include "platform/test_clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -43,9 +48,13 @@ class FilePickerTest : public store::testing::ConvStoreTest {
     addConv("2002", store::kConvSingle);
   }
   void TearDown() override {
+    platform::VirtualTime::settle();
     foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
     window_->setRootViewController(nullptr);
     connection::conn::getConn().setSessionHooks(nullptr);
+    // What installFileServices plugged in.
+    store::setRecordDeletionHook(kTransferRowsOwner, nullptr);
+    foundation::setEncryptedFileStore(nullptr);
     ConvStoreTest::TearDown();
   }
   // A received file message; the newest is the last added.
@@ -192,6 +201,40 @@ TEST_F(FilePickerTest, AShortSearchAlertsAndKeepsTheResults) {
   ASSERT_EQ(driver_.visibleDialogs().size(), 1u);
   EXPECT_EQ(driver_.visibleDialogs()[0]->dialogTag(), FileListViewController::kSearchTipAlertTag);
   EXPECT_EQ(screen_->searchResults().size(), 1u);
+}
+
+TEST_F(FilePickerTest, IconsDownloadPreviewAndExpireThroughTheTransferService) {
+  installFileServices();
+  loginAs("1001")->serverTime = static_cast<std::int32_t>(testing::PeerFiles::kTime);
+  testing::PeerFiles peer;
+  peer.start();
+  peer.files.putFile("tokA", "a.txt", "hello");
+  file("a.txt", "5", "tokA");
+  file("gone.doc", "9", "tokG");  // two messages of one server file, which is gone
+  file("gone copy.doc", "9", "tokG");
+  file("other.doc", "9", "tokO");
+  show();
+  auto listedAs = [&](const std::string& name) { return screen_->itemArray()[rowOf(name)]; };
+
+  screen_->clickOnIconButton(rowOf("a.txt"));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return listedAs("a.txt")->download_flag == 1; }, 60));
+  platform::media::PreviewController::resetForTesting();
+  screen_->clickOnIconButton(rowOf("a.txt"));  // on the device: the preview
+  driver_.wait(1);
+  ASSERT_EQ(platform::media::PreviewController::records().size(), 1u);
+  EXPECT_EQ(platform::media::PreviewController::records()[0].title, "a.txt");
+  EXPECT_EQ(*platform::readWholeText(platform::media::PreviewController::records()[0].path), "hello");
+  testing::closePreview(*nav_, driver_);
+
+  screen_->clickOnIconButton(rowOf("gone.doc"));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return listedAs("gone.doc")->download_flag == 6; }, 60));
+  EXPECT_EQ(listedAs("gone.doc")->send_flag, 5);
+  EXPECT_EQ(listedAs("gone copy.doc")->send_flag, 5);  // shown expired as well
+  EXPECT_EQ(listedAs("other.doc")->send_flag, 1);
+  EXPECT_NE(driver_.findByClass("FileAlertView"), nullptr);
+  auto* cell = screen_->tableView().cellForRow(ui::IndexPath::forRow(rowOf("gone copy.doc"), 0));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->contentView().viewWithTag(kFileCellSelectButtonTag)->isHidden());  // cannot be picked
 }
 
 }  // namespace
