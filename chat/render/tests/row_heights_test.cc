@@ -5,9 +5,11 @@
 
 #include "chat/render/tests/robot_answer_stub.h"
 
+#include "broadcast/robot_answer.h"
 #include "chat/render/chat_cell_hooks.h"
 #include "chat/render/image_text_cells.h"
 #include "chat/render/message_view.h"
+#include "chat/render/parent_msg_cell.h"
 #include "chat/render/picture_size_cache.h"
 #include "chat/render/talk_session_util.h"
 #include "files/encrypt_file_manege.h"
@@ -104,10 +106,18 @@ TEST_F(RowHeightsTest, BodyRulesByKindAndDirection) {
 
   // Image-text: the body counts 80 per entry while its list is 90 per entry.
   auto imgtxt = rec(52, 1, "");
-  imgtxt->robotModel = std::make_shared<testing::RobotAnswerStub>(52, 3);
+  auto articles = std::make_shared<broadcast::RobotResponseModel>();
+  articles->msgType_ = 52;
+  articles->imgtxtArray.resize(3, broadcast::RobotArticle{"t", "d", "", "http://a.example/"});
+  imgtxt->robotModel = articles;
   talkSessionUtil::getMsgBodyHeight(*imgtxt);
   EXPECT_EQ(size(*imgtxt), ui::Size(375 - 110, 240));
   EXPECT_DOUBLE_EQ(DisplayImgtxtTableView::kRowHeight * 3, 270);
+  auto cell = talkSessionUtil::tableViewCellWithReuseIdentifier("chatCell");
+  talkSessionUtil::configureCell(*cell, *imgtxt);
+  const ui::View* list = cell->contentView().viewWithTag(msgtag::kImgtxtList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_DOUBLE_EQ(list->frame().height(), 270) << "the configured list";
 
   // Robot answers in text records take the body rules of what they show.
   struct Robot {
