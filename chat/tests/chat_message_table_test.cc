@@ -10,6 +10,11 @@
 
 #include "chat/chat_message_table.h"
 #include "chat/chat_seams.h"
+#include "connection/conn.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/label.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/notification_recorder.h"
@@ -304,6 +309,102 @@ TEST_F(ChatMessageTableTest, ASearchHitOpensWithItsRowOnTop) {
                                    t.contentSize().height + t.contentInset().bottom - t.bounds().size.height);
     EXPECT_DOUBLE_EQ(t.contentOffset().y, std::min(hitTop - t.contentInset().top, lowest));
   }
+}
+
+TEST_F(ChatMessageTableTest, AHeadPressMentionsTheSenderOnceInAGroupOnly) {
+  connection::conn::getConn().userId.set("1001");
+  auto input = std::make_shared<ui::TextView>();
+  state_.messageTextField = input;
+  auto bob = std::make_shared<store::ConvRecord>();
+  bob->emp_id = 2002;
+  auto own = std::make_shared<store::ConvRecord>();
+  own->emp_id = 1001;
+  const int began = static_cast<int>(ui::GestureState::Began);
+  const int changed = static_cast<int>(ui::GestureState::Changed);
+  const int ended = static_cast<int>(ui::GestureState::Ended);
+
+  state_.talkType = kTalkTypeSingle;
+  table_->iconLongPress(bob, began);
+  EXPECT_EQ(input->text(), "") << "a single chat mentions nobody";
+
+  state_.talkType = kTalkTypeGroup;
+  input->setText("hi ");
+  table_->iconLongPress(bob, began);
+  table_->iconLongPress(bob, changed);  // the press goes on: still once
+  table_->iconLongPress(bob, ended);
+  table_->iconLongPress(own, began);
+  table_->iconLongPress(nullptr, began);  // the loading row
+  EXPECT_EQ(input->text(), "hi @Bob ");
+  connection::conn::getConn().userId.set("");
+}
+
+TEST_F(ChatMessageTableTest, AlertAnswersGoToTheirSlotsAndTheResendUploadsAgain) {
+  show(2, store::kMsgTypePic);
+  auto failed = state_.convRecordArray[1];
+  failed->msg_flag = 0;
+  failed->send_flag = 3;
+  dao().addConvRecord_temp(msg("2002", 1001, "700", "7000", "p", store::kMsgTypePic));
+  failed->msgId = std::stoi(dao().getMsgIdArrayByOriginMsgId("700", 1001).front());
+  std::vector<std::string> calls;
+  updateChatRowWork([&](ChatRowWork& w) {
+    w.downloadResumeFile = [&](std::int32_t id, ui::TableViewCell* cell) {
+      calls.push_back("download " + std::to_string(id) + (cell ? " with a cell" : ""));
+    };
+  });
+  updateChatAlertRouter([&](ChatAlertRouter& r) {
+    r.videoQuestionAnswered = [&](bool send) { calls.push_back(send ? "send video" : "drop video"); };
+  });
+  table_->host().prepareUploadFileWithFileRecord = [&](const RecordPtr& r) {
+    calls.push_back("upload " + std::to_string(r->msgId));
+  };
+  auto alert = [](int tag, int labelTag, const std::string& id) {
+    auto a = std::make_shared<ui::AlertView>("", "", std::weak_ptr<ui::AlertViewDelegate>(), "cancel",
+                                             std::vector<std::string>{"confirm"});
+    a->setTag(tag);
+    auto label = std::make_shared<ui::Label>();
+    label->setTag(labelTag);
+    label->setText(id);
+    a->addSubview(label);
+    return a;
+  };
+  table_->clickedButtonAtIndex(*alert(kAlertTagVideoQuestion, 0, ""), 0);
+  table_->clickedButtonAtIndex(*alert(kAlertTagVideoQuestion, 0, ""), 1);
+  table_->clickedButtonAtIndex(*alert(kAlertTagCellularDownload, kAlertLabelTagDownloadMsgId, "42"), 0);
+  table_->clickedButtonAtIndex(*alert(kAlertTagCellularDownload, kAlertLabelTagDownloadMsgId, "42"), 1);
+  const std::string id = std::to_string(failed->msgId);
+  auto& c = connection::conn::getConn();
+  c.userStatus.store(2);  // offline: the resend waits
+  table_->clickedButtonAtIndex(*alert(0, kAlertLabelTagResendMsgId, id), 1);
+  EXPECT_EQ(failed->send_flag, 3);
+  c.userStatus.store(4);
+  table_->clickedButtonAtIndex(*alert(0, kAlertLabelTagResendMsgId, id), 0);  // cancelled
+  table_->clickedButtonAtIndex(*alert(0, kAlertLabelTagResendMsgId, id), 1);
+  c.userStatus.store(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"drop video", "send video", "download 42", "upload " + id}));
+  EXPECT_EQ(failed->send_flag, 2);
+  EXPECT_EQ(q("SELECT send_flag FROM conv_records WHERE id=" + id), "2");
+  EXPECT_EQ(dynamic_cast<ui::ActivityIndicatorView*>(
+                tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(ChatMessageTable::kTagSpinner))
+                ->isAnimating(),
+            true);
+  setChatAlertRouter({});
+}
+
+TEST_F(ChatMessageTableTest, AnAcknowledgementMarksTheRowSent) {
+  show(2, store::kMsgTypeText);
+  auto sending = state_.convRecordArray[1];
+  sending->msg_flag = 0;
+  sending->send_flag = 0;
+  tableView().reloadData();
+  driver_.settle();
+  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(
+      tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(ChatMessageTable::kTagSpinner));
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isAnimating());
+  table_->updateStatus("999", "0");  // not shown: nothing
+  table_->updateStatus(std::to_string(sending->msgId), "0");
+  EXPECT_EQ(sending->send_flag, 1);
+  EXPECT_FALSE(spinner->isAnimating());
 }
 
 }  // namespace
