@@ -2,6 +2,8 @@
 // deletion and the old table's replacement.
 #include <gtest/gtest.h>
 
+#include "agent/result_codes.h"
+#include "favourites/collection_conn.h"
 #include "favourites/collection_dao.h"
 #include "favourites/tests/collection_test_support.h"
 #include "foundation/user_defaults.h"
@@ -129,6 +131,20 @@ TEST_F(CollectionDaoTest, OldTableIsReplacedAndTheStampReset) {
   const auto user = store::uVarloUser::getDatabase()->searchUserByUserid("1001");
   ASSERT_TRUE(user);
   EXPECT_EQ((*user)["collect_updatetime"].longLongValue(), 0);
+}
+
+TEST_F(CollectionDaoTest, AnAddThatCannotLeaveIsNotKept) {
+  auto& conn = CollectionConn::getConn();
+  store::ConvRecord r;
+  r.msg_type = 0;
+  r.msg_body = "text";
+  r.origin_msg_id = 5;
+  EXPECT_EQ(conn.sendAddRequest(r, "1700000000"), agent::kAgentNoHandle);  // no connection
+  EXPECT_FALSE(conn.hasPendingAdd(5));
+  r.msg_body = std::string(1791, 'x');
+  EXPECT_EQ(conn.sendAddRequest(r, "1700000000"), agent::kAgentBodyTooLong);
+  EXPECT_FALSE(conn.hasPendingAdd(5));
+  EXPECT_EQ(dao().deleteCollection({"7", "seven"}), agent::kAgentBadArgument);
 }
 
 }  // namespace
