@@ -568,22 +568,16 @@ def _(c):
     c.line([(9.5, 5), (9.5, 9.5), (12.5, 11.5)], 1.5, GREY)
 
 
-# A message the server refused: a red disc with a white "!".
-@picture("send_fail", 19, 19)
-def _(c):
-    c.circle(9.5, 9.5, 9, RED)
-    c.line([(9.5, 4.5), (9.5, 11)], 2.2, WHITE)
-    c.circle(9.5, 14.3, 1.3, WHITE)
-
-
-# The generic message cell's resend button: the same mark, darker while
-# pressed.
+# A message the server refused: a disc with a white "!".
 def resend_mark(c, colour):
     c.circle(9.5, 9.5, 9, colour)
     c.line([(9.5, 4.5), (9.5, 11)], 2.2, WHITE)
     c.circle(9.5, 14.3, 1.3, WHITE)
 
 
+picture("send_fail", 19, 19)(lambda c: resend_mark(c, RED))
+# The generic message cell's resend button: the same mark, darker while
+# pressed.
 gif_picture("send_msg_fail", 19, 19)(lambda c: resend_mark(c, RED))
 gif_picture("send_msg_fail_down", 19, 19)(lambda c: resend_mark(c, (170, 40, 30)))
 
