@@ -551,6 +551,11 @@ void FileListViewController::fileExpired(const RecordPtr& record) {
 
 // ---- search ----
 
+void FileListViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
+  // The loading view stays put while the keyboard is up for the search.
+  foundation::KVRLoadingView::currentIndicator()->setIgnoreKeyboardEvent(true);
+}
+
 void FileListViewController::textDidChange(ui::SearchBar&, const std::string& typed) {
   searchStr_ = foundation::StringUtil::trimString(typed);
   if (searchStr_.empty()) {
@@ -615,6 +620,7 @@ void FileListViewController::didHideSearchResultsTableView(ui::SearchDisplayCont
 }
 
 void FileListViewController::searchDisplayControllerDidEndSearch(ui::SearchDisplayController&) {
+  foundation::KVRLoadingView::currentIndicator()->setIgnoreKeyboardEvent(false);
   searchResults_.clear();
   for (auto& record : itemArray_) prepare(record);
   reloadTables();

@@ -133,6 +133,7 @@ class FileListViewController : public platform::ui::ViewController,
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
   // SearchBarDelegate / SearchDisplayDelegate
+  void searchBarTextDidBeginEditing(platform::ui::SearchBar& bar) override;
   void textDidChange(platform::ui::SearchBar& bar, const std::string& text) override;
   void searchButtonClicked(platform::ui::SearchBar& bar) override;
   void searchDisplayControllerDidEndSearch(platform::ui::SearchDisplayController& controller) override;
