@@ -13,6 +13,7 @@
 #include "files/encrypt_file_manege.h"
 #include "foundation/folder_layout.h"
 #include "foundation/tests/foundation_test_env.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "platform/files.h"
 #include "platform/media/ui/movie_player.h"
 #include "platform/notification_center.h"
@@ -104,6 +105,28 @@ TEST_F(FilePreviewTest, WithTheStoreOnAPlainCopyInTheUsersFolderGoesWhenThePrevi
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
   EXPECT_FALSE(platform::pathExists(read));
   EXPECT_TRUE(platform::pathExists(stored));
+}
+
+// Main tabs that record the watermark calls.
+class WaterMarkTabs : public foundation::UIAdapterUtil::MainTabsAccess {
+ public:
+  void showTabar() override {}
+  void hideTabar() override {}
+  void showChatPage() override {}
+  ui::ViewController* conversationListRoot() const override { return nullptr; }
+  void hideWaterMark() override { calls += "hide "; }
+  void showWaterMark() override { calls += "show "; }
+  std::string calls;
+};
+
+TEST_F(FilePreviewTest, TheMainWatermarkHidesWhileThePreviewShows) {
+  auto tabs = std::make_shared<WaterMarkTabs>();
+  foundation::UIAdapterUtil::setMainTabsAccess(tabs);
+  open(fileRecord("x"));
+  EXPECT_EQ(tabs->calls, "hide ");
+  testing::closePreview(*nav_, driver_);
+  EXPECT_EQ(tabs->calls, "hide show ");
+  foundation::UIAdapterUtil::setMainTabsAccess({});
 }
 
 TEST_F(FilePreviewTest, ACopyStillShownElsewhereIsKeptUntilItsLastPreviewCloses) {
