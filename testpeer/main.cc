@@ -12,6 +12,8 @@
 #include <string>
 
 #include "testpeer/im_server.h"
+#include "testpeer/peer_collection.h"
+#include "testpeer/peer_schedule.h"
 #include "testpeer/peer_control.h"
 
 namespace {
@@ -35,11 +37,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: %s: %s\n", argv[1], fixture.status().message().c_str());
     return 1;
   }
+  // Favourites (the fixture's, answered at each sync) and schedules; made
+  // before the peer so they outlive its server thread.
+  testpeer::CollectionService favourites;
+  testpeer::ScheduleService schedules;
+  if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
+    return 1;
+  }
   testpeer::TestPeer peer(std::move(fixture).value());
   if (!peer.ok()) {
     std::fprintf(stderr, "uvarlo-testpeer: cannot listen on %s\n", peer.fixture().host.c_str());
     return 1;
   }
+  testpeer::installCollectionService(peer.im(), favourites);
+  schedules.install(peer.im());
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

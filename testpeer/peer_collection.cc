@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/crypto.h"
+#include "platform/files.h"
+#include "platform/json.h"
 #include "platform/url.h"
 #include "testpeer/im_server.h"
 
@@ -248,6 +250,38 @@ void installCollectionService(ImServer& im, CollectionService& service) {
     auto out = service.serveModi(p.body);
     return out.answers;
   });
+}
+
+platform::Status loadCollectionFixture(const std::string& path, CollectionService& service) {
+  auto text = platform::readWholeText(path);
+  if (!text.ok()) return text.status();
+  auto doc = platform::parseJson(*text);
+  if (!doc.ok()) return doc.status();
+  const platform::Value& list = (*doc)["favourites"];
+  if (!list.isArray()) return platform::Status();
+  for (const platform::Value& f : list.array()) {
+    CollectionItemSpec item;
+    item.collectTime = static_cast<std::uint32_t>(f["collectTime"].longLongValue());
+    item.sender = static_cast<std::uint32_t>(f["sender"].longLongValue());
+    item.groupId = f["groupId"].stringValue();
+    item.kind = item.groupId.empty() ? 0 : 1;
+    item.originId = static_cast<std::uint64_t>(f["originId"].longLongValue());
+    item.msgTime = item.collectTime;
+    item.type = static_cast<std::uint16_t>(f["type"].intValue());
+    if (item.type == 0) {
+      item.body = collectionTextBody(f["text"].stringValue());
+    } else if (item.type == 7) {
+      item.body = Out().zeros(10).raw(collectionFileBody(static_cast<std::uint32_t>(f["size"].intValue()),
+                                                         f["key"].stringValue() + ".txt", f["key"].stringValue()))
+                      .field(f["name"].stringValue(), 50)
+                      .take();
+    } else {
+      item.body = collectionFileBody(static_cast<std::uint32_t>(f["size"].intValue()), f["name"].stringValue(),
+                                     f["key"].stringValue());
+    }
+    service.addStored(static_cast<std::uint32_t>(f["user"].longLongValue()), item);
+  }
+  return platform::Status();
 }
 
 // ---------------- files ----------------

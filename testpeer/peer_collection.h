@@ -163,6 +163,12 @@ class CollectionService {
 // Makes `im` answer 206 and 208 from `service` (as request handlers).
 void installCollectionService(ImServer& im, CollectionService& service);
 
+// The favourites a fixture file lists under "favourites", each {"user",
+// "originId", "collectTime", "sender", "type" (0 text, 1-4 file-like, 7 long
+// message), "text" or "key"/"name"/"size", optional "groupId"}, stored in
+// `service` as if collected elsewhere. A file without the key is no fault.
+platform::Status loadCollectionFixture(const std::string& path, CollectionService& service);
+
 class CollectionFileServer {
  public:
   enum class Serve { File, NotFound, Cut };

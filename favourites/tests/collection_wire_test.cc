@@ -226,5 +226,11 @@ TEST(CollectionWireTest, ReadersStayInsideTheBytes) {
   EXPECT_FALSE(readFileRecord(std::string(345, 'x')));
 }
 
+TEST(CollectionWireTest, TheDemoFixtureHoldsFavourites) {
+  testpeer::CollectionService service;
+  ASSERT_TRUE(testpeer::loadCollectionFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", service).isOk());
+  EXPECT_EQ(service.storedIds(2001).size(), 2u);
+}
+
 }  // namespace
 }  // namespace favourites
