@@ -4,6 +4,7 @@
 // and the next sync carries the newest collect time.
 #include <gtest/gtest.h>
 
+#include "connection/presence.h"
 #include "connection/tests/conn_peer_env.h"
 #include "favourites/collection_conn.h"
 #include "favourites/collection_dao.h"
@@ -151,6 +152,16 @@ TEST_F(CollectionPeerTest, OneSession) {
   conn.sendCollectionSync();
   ASSERT_TRUE(until([&] { return service_.syncs().size() == 2; }));
   EXPECT_EQ(service_.syncs().back().stamp, 1700000600u);
+}
+
+TEST_F(CollectionPeerTest, TheStepsAfterLoginEndWithTheFavouritesSync) {
+  connection::installPresence(c());
+  installFavouriteServices(c());
+  loginReady();
+  connection::presence()->executeAfterSaveUserStatus();
+  ASSERT_TRUE(until([&] { return service_.syncs().size() == 1; }));
+  EXPECT_EQ(service_.syncs()[0].user, 1001u);
+  EXPECT_EQ(service_.syncs()[0].terminal, 2);
 }
 
 }  // namespace
