@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "broadcast/mass_dao.h"
 #include "chat/chat_message_table.h"
 #include "chat/chat_seams.h"
 #include "connection/conn.h"
@@ -309,6 +310,31 @@ TEST_F(ChatMessageTableTest, ASearchHitOpensWithItsRowOnTop) {
                                    t.contentSize().height + t.contentInset().bottom - t.bounds().size.height);
     EXPECT_DOUBLE_EQ(t.contentOffset().y, std::min(hitTop - t.contentInset().top, lowest));
   }
+}
+
+TEST_F(ChatMessageTableTest, AMassChatReadsAndWritesTheMassStore) {
+  // The same conversation id in both stores: the chat kind picks the store.
+  auto& mass = broadcast::MassDAO::getDatabase();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(mass.addConvRecord(platform::Dictionary{
+        {"conv_id", "2002"}, {"emp_id", 1001}, {"msg_type", 0}, {"msg_body", "mass " + std::to_string(i)},
+        {"msg_time", std::to_string(600000 + i)}, {"read_flag", 0}, {"msg_flag", 0}, {"send_flag", 1}}));
+  }
+  store(1, 700000, 0, 800);
+  state_.convId = "2002";
+  state_.talkType = kTalkTypeMassChat;
+  table_->getRecordsByConvId();
+  ASSERT_EQ(state_.convRecordArray.size(), 3u);
+  EXPECT_EQ(state_.convRecordArray.front()->msg_body, "mass 0");
+  EXPECT_EQ(tableView().numberOfSections(), 4u);
+  const std::int32_t id = state_.convRecordArray.back()->msgId;
+  table_->updateSendFlagByMsgId(std::to_string(id), 3);
+  EXPECT_EQ(mass.getSendFlagByMsgId(id), 3);
+
+  state_.talkType = kTalkTypeSingle;
+  table_->getRecordsByConvId();
+  ASSERT_EQ(state_.convRecordArray.size(), 1u);
+  EXPECT_EQ(state_.convRecordArray.front()->msg_body, "m800");
 }
 
 TEST_F(ChatMessageTableTest, AHeadPressMentionsTheSenderOnceInAGroupOnly) {
