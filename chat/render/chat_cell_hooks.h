@@ -6,8 +6,8 @@
 // without touching the factory.
 //
 // ChatCellSlots: the process-wide places the features above rendering fill
-// at launch (the location cell, the service-account rows, the picture and
-// map look-ups the row heights need). Unfilled slots keep a no-op or
+// at launch (the location cell, the service-account rows, the robot file
+// and map look-ups the row heights need). Unfilled slots keep a no-op or
 // fallback behaviour, documented per slot.
 //
 // Main thread only, like the cells.
@@ -70,9 +70,6 @@ struct ChatCellSlots {
   // Where a robot picture answer's file is downloaded. Unset: the record's
   // big-picture path.
   std::function<std::string(const store::ConvRecord& record)> robotDownloadFilePath;
-  // The picture of a received service-account picture message; "" when
-  // none. Unset: none ("default_pic.png" is shown).
-  std::function<std::string(const store::ConvRecord& record)> psPicMsgImagePath;
 };
 
 // Copies of the installed slots; installers change them in place.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "apps/public_service_dao.h"
 #include "chat/render/chat_cell_hooks.h"
 #include "chat/render/message_view.h"
 #include "chat/render/msg_cells.h"
@@ -280,8 +281,7 @@ void talkSessionUtil::getPicMsgSize(store::ConvRecord& record) {
   if (ownFiles) {
     storeShownPicture(record, pictureOrDefaultPic({getBigPicPath(record), getSmallPicPath(record)}));
   } else if (record.recordType == 1 && record.msg_flag == 1) {
-    const auto lookup = chatCellSlots().psPicMsgImagePath;
-    storeShownPicture(record, pictureOrDefaultPic({lookup ? lookup(record) : std::string()}));
+    storeShownPicture(record, pictureOrDefaultPic({apps::PSMsgUtil::getPSPicMsgImagePath(record).value_or("")}));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "chat/render/tests/robot_answer_stub.h"
 
+#include "apps/public_service_dao.h"
 #include "broadcast/robot_answer.h"
 #include "chat/render/chat_cell_hooks.h"
 #include "chat/render/image_text_cells.h"
@@ -254,12 +255,16 @@ TEST_F(RowHeightsTest, PicturesAreDecodedOncePerVersionOfTheirFile) {
 }
 
 TEST_F(RowHeightsTest, ServiceAccountPicturesComeFromTheirOwnPlace) {
-  writePicture("ps.png", 300, 100);
   writePicture("smallown.png", 100, 300);
-  const std::string ps = folder_ + "/ps.png";
-  updateChatCellSlots([ps](ChatCellSlots& s) { s.psPicMsgImagePath = [ps](auto&) { return ps; }; });
   auto received = rec(1, 1, "own");
   received->recordType = 1;
+  received->msgId = 7;
+  const auto ps = apps::PSMsgUtil::getPSPicMsgImagePath(*received);
+  ASSERT_TRUE(ps);
+  auto png = ui::Image::blank(300, 100).encodePng();
+  ASSERT_TRUE(png.ok());
+  ASSERT_TRUE(platform::createFolder(ps->substr(0, ps->rfind('/'))).isOk());
+  ASSERT_TRUE(platform::atomicWrite(*ps, platform::Data(png->begin(), png->end())).isOk());
   talkSessionUtil::getMsgBodyHeight(*received);
   EXPECT_EQ(size(*received), shown(300, 100));
   auto sent = rec(1, 0, "own");
