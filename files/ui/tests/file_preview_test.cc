@@ -107,6 +107,20 @@ TEST_F(FilePreviewTest, WithTheStoreOnAPlainCopyInTheUsersFolderGoesWhenThePrevi
   EXPECT_TRUE(platform::pathExists(stored));
 }
 
+TEST_F(FilePreviewTest, WithGuidePagesSupportedThePreviewsShareButtonGoes) {
+  for (const bool guidePages : {false, true}) {
+    SCOPED_TRACE(guidePages);
+    foundation::uVarloConfig::getConfig().setSupportGuidePages(guidePages);
+    open(fileRecord("x"));
+    auto* preview = nav_->topViewController();
+    ASSERT_NE(dynamic_cast<CustomQLPreviewController*>(preview), nullptr);
+    driver_.wait(CustomQLPreviewController::kHideInterval * 2);
+    EXPECT_EQ(preview->navigationItem().rightBarButtonItem() == nullptr, guidePages);
+    testing::closePreview(*nav_, driver_);
+  }
+  foundation::uVarloConfig::getConfig().setSupportGuidePages(false);
+}
+
 // Main tabs that record the watermark calls.
 class WaterMarkTabs : public foundation::UIAdapterUtil::MainTabsAccess {
  public:
