@@ -108,9 +108,10 @@ PublicServiceDAO::PublicServiceDAO() = default;
 PublicServiceDAO::~PublicServiceDAO() = default;
 
 std::shared_ptr<PublicServiceDAO> PublicServiceDAO::getDatabase() {
-  static const auto own = std::make_shared<PublicServiceDAO>();
+  // Lives for the process, registered with the store like the other DAOs.
+  static const auto* own = new std::shared_ptr<PublicServiceDAO>(std::make_shared<PublicServiceDAO>());
   std::lock_guard<std::mutex> lock(gStoreMu);
-  return installed() ? installed() : own;
+  return installed() ? installed() : *own;
 }
 
 void PublicServiceDAO::install(std::shared_ptr<PublicServiceDAO> store) {

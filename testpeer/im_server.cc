@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "testpeer/peer_answers.h"
 #include "testpeer/peer_chat_kinds.h"
+#include "testpeer/peer_service_accounts.h"
 
 namespace testpeer {
 
@@ -72,6 +73,10 @@ void ImServer::queue(Bytes bytes, const Delivery& d, std::optional<std::uint8_t>
 
 void ImServer::noteHandMade(const Bytes& packet) {
   const auto p = readPacket(packet);
+  if (p && p->command == kServiceAccountPush) {
+    if (const auto ids = serviceAccountPushIds(p->body)) post_.noteHandMade(ids->first, ids->second);
+    return;
+  }
   if (!p || p->command != cmd::kMsgNotice || p->body.size() < msg_notice::kHeadSize) return;
   In in(std::span<const std::uint8_t>(p->body).subspan(msg_notice::kMsgIdAt));
   const std::uint64_t msgId = in.u64();
