@@ -55,6 +55,8 @@ void talkSessionViewController::viewDidLoad() {
 }
 
 void talkSessionViewController::viewWillAppear(bool) {
+  // The chat takes the whole screen, however it was opened.
+  foundation::UIAdapterUtil::hideTabBar(*this);
   // The table empties itself for a new conversation and reads it right after.
   table_->refresh();
   // Link taps outside the robot choices ask the shown chat to open a page.
