@@ -198,6 +198,12 @@ TEST_F(SchedulePeerTest, BobGetsAlicesScheduleItsChangeAndItsDeletion) {
   EXPECT_EQ(shownBodies().back(), "标题为:Meet 的日程 已被删除");
   EXPECT_EQ(shownBodies().size(), 3u);  // one per notice
   EXPECT_EQ(recorder.count(HELPER_MESSAGE_NOTIFICATION), 3u);
+
+  // A deletion of a schedule not stored here still tells the user, without a title.
+  im().sendPacketTo(1002, testpeer::cmd::kDeleteScheduleNotice, testpeer::buildScheduleDelete(1001, "s9", "s9"));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return recorder.count(HELPER_MESSAGE_NOTIFICATION) == 4; }, 10));
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(shownBodies().back(), "标题为: 的日程 已被删除");
 }
 
 }  // namespace
