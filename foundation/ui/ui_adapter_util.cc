@@ -43,9 +43,17 @@ std::shared_ptr<ui::Button> imageButton(std::string_view imageName, ButtonAction
   return button;
 }
 
+// The phone keeps custom bar items 16 points from the bar's edges; the
+// spacings of the bar buttons below are the phone's (-16 puts an item flush
+// with the edge). Our bar keeps its items NavigationBar::kItemMargin from the
+// edges, so the spacer makes up the difference: the items land where the
+// phone puts them instead of up to 8 points past the screen's edge.
+constexpr double kPhoneBarItemMargin = 16;
+
 // The spacer shifts the item towards the bar's edge by -spacing points.
 std::vector<std::shared_ptr<ui::BarButtonItem>> withSpacer(double spacing, std::shared_ptr<ui::View> view) {
-  return {ui::BarButtonItem::fixedSpace(spacing), ui::BarButtonItem::withCustomView(std::move(view))};
+  const double fixed = spacing + kPhoneBarItemMargin - ui::NavigationBar::kItemMargin;
+  return {ui::BarButtonItem::fixedSpace(fixed), ui::BarButtonItem::withCustomView(std::move(view))};
 }
 
 }  // namespace

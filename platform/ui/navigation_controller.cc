@@ -18,7 +18,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr double kBarMargin = 8;
+constexpr double kBarMargin = NavigationBar::kItemMargin;
 constexpr double kItemSpacing = 8;
 constexpr double kEdgeWidth = 20;
 
@@ -194,9 +194,12 @@ void NavigationBar::layoutSubviews() {
   const double w = bounds().width();
   const double h = bounds().height();
   auto place = [h](View& v, double x, Size s) { v.setFrame(Rect(x, (h - s.height) / 2, s.width, s.height)); };
-  auto sizeOf = [](View& v) {
+  // The buttons the bar makes fit their titles; a custom view keeps the size
+  // its maker gave it, as on the phone (a sized-to-fit background button
+  // would shrink), unless it was given none.
+  auto sizeOf = [](View& v, bool custom = false) {
     Size s = v.frame().size;
-    if (dynamic_cast<Button*>(&v)) s = v.sizeThatFits({0, 0});
+    if (dynamic_cast<Button*>(&v) && !(custom && s.width > 0 && s.height > 0)) s = v.sizeThatFits({0, 0});
     return s;
   };
   double x = kBarMargin;
@@ -210,7 +213,7 @@ void NavigationBar::layoutSubviews() {
       x += item->width();
       continue;
     }
-    Size s = sizeOf(*v);
+    Size s = sizeOf(*v, item->customView() != nullptr);
     place(*v, x, s);
     x += s.width + kItemSpacing;
   }
@@ -220,7 +223,7 @@ void NavigationBar::layoutSubviews() {
       xr -= item->width();
       continue;
     }
-    Size s = sizeOf(*v);
+    Size s = sizeOf(*v, item->customView() != nullptr);
     xr -= s.width;
     place(*v, xr, s);
     xr -= kItemSpacing;

@@ -28,6 +28,8 @@ inline constexpr Color kDefaultBarColor = Color::rgb255(247, 247, 247);
 class NavigationBar : public View {
  public:
   static constexpr double kHeight = 44;
+  // The gap between the bar's edges and its outermost items.
+  static constexpr double kItemMargin = 8;
 
   NavigationBar();
   ~NavigationBar() override;

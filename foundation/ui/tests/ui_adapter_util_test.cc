@@ -31,6 +31,15 @@ class AdapterTest : public WidgetTest {
  protected:
   // Widths are exact multiples of the font size: Han 1, ASCII 0.5.
   ui::ScopedTextMeasurer measurer_{std::make_shared<ui::FakeTextMeasurer>()};
+
+  // The item's custom view as a bar of the screen's width lays it out.
+  static ui::Rect placed(ui::NavigationItem& item, const ui::View& view) {
+    ui::NavigationBar bar;
+    bar.setFrame({0, 0, ui::Screen::bounds().width(), ui::NavigationBar::kHeight});
+    bar.setItems(&item, nullptr);
+    bar.layoutIfNeeded();
+    return view.frame();
+  }
 };
 
 TEST_F(AdapterTest, RightTitleButtonsAreTheTitlePlusTwentyAtLeastFifty) {
@@ -45,16 +54,25 @@ TEST_F(AdapterTest, RightTitleButtonsAreTheTitlePlusTwentyAtLeastFifty) {
     auto button = setRightButtonItemWithTitle(item, c.title, [&] { ++taps; });
     EXPECT_EQ(button->frame(), ui::Rect(0, 0, c.width, 44));
     ASSERT_EQ(item.rightBarButtonItems().size(), 2u);
-    EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -16) << "the spacer is outermost";
+    EXPECT_EQ(item.rightBarButtonItems()[0]->systemItem(), ui::BarButtonSystemItem::FixedSpace)
+        << "the spacer is outermost";
     EXPECT_EQ(item.rightBarButtonItems()[1]->customView(), button);
+    // As on the phone, whose -16 spacer cancels its 16-point bar margin: flush
+    // with the screen's right edge, not past it.
+    EXPECT_EQ(placed(item, *button), ui::Rect(375 - c.width, 0, c.width, 44)) << c.title;
     button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
   }
+  ASSERT_EQ(ui::Screen::bounds().width(), 375);
   ui::NavigationItem item;
-  EXPECT_EQ(setLeftButtonItemWithImageName(item, "tick", nullptr)->frame(), ui::Rect(0, 0, 46, 44));
-  EXPECT_EQ(item.leftBarButtonItems()[0]->width(), -10);
-  setRightButtonItemWithImageName(item, "tick", nullptr);
-  EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -12);
+  auto left = setLeftButtonItemWithImageName(item, "tick", nullptr);
+  EXPECT_EQ(left->frame(), ui::Rect(0, 0, 46, 44));
+  EXPECT_EQ(item.leftBarButtonItems()[0]->systemItem(), ui::BarButtonSystemItem::FixedSpace);
+  // The phone's 16-point margin less the -10 and -12 spacers.
+  auto right = setRightButtonItemWithImageName(item, "tick", nullptr);
+  EXPECT_EQ(item.rightBarButtonItems()[0]->systemItem(), ui::BarButtonSystemItem::FixedSpace);
+  EXPECT_EQ(placed(item, *left).origin.x, 6);
+  EXPECT_EQ(placed(item, *right).maxX(), 375 - 4);
 }
 
 TEST_F(AdapterTest, BackButtonItemsWithAndWithoutTheirPicture) {
@@ -65,13 +83,13 @@ TEST_F(AdapterTest, BackButtonItemsWithAndWithoutTheirPicture) {
     bool picture;
     std::string shown;
     double width;
-    double spacer;
+    double x;  // the phone's 16-point bar margin less the -10 or -20 spacer
   };
   const std::string longTitle = back + "通讯录";  // 3 × 17 points wider
   const Case cases[] = {
-      {"", true, back, 70, -10},
-      {longTitle, true, longTitle, 70 + 51, -10},
-      {"ab", false, "ab", 70, -20},
+      {"", true, back, 70, 6},
+      {longTitle, true, longTitle, 70 + 51, 6},
+      {"ab", false, "ab", 70, -4},
   };
   ASSERT_GT(backWidth, 0);
   put("left_button_bg", testing::drawTile({40, 30}, ui::Color::rgb255(20, 20, 20), ""));
@@ -84,7 +102,8 @@ TEST_F(AdapterTest, BackButtonItemsWithAndWithoutTheirPicture) {
     EXPECT_EQ(button->frame(), ui::Rect(0, 0, c.width, 40)) << c.title;
     EXPECT_EQ(button->currentBackgroundImage().isNull(), !c.picture) << c.title;
     ASSERT_EQ(item.leftBarButtonItems().size(), 2u);
-    EXPECT_EQ(item.leftBarButtonItems()[0]->width(), c.spacer);
+    EXPECT_EQ(item.leftBarButtonItems()[0]->systemItem(), ui::BarButtonSystemItem::FixedSpace);
+    EXPECT_EQ(placed(item, *button).origin.x, c.x) << c.title;
     button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
   }
