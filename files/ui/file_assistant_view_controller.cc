@@ -261,7 +261,7 @@ void FileAssistantViewController::prepare(store::ConvRecord& record) {
 void FileAssistantViewController::getFileConvRecords() {
   auto& dao = store::FileListDAO::getFileListDatabase();
   const bool oneConv = fileDisplayType_ == 1;
-  totalCount_ = oneConv ? dao.getFileConvRecordsCountWithConvId(convId_) : dao.getFileConvRecordsCount();
+  recount();
   const auto offset = static_cast<std::int32_t>(itemArray_.size());
   const std::int32_t limit = offset + kPageSize < totalCount_ ? kPageSize : totalCount_ - offset;
   // A count below what is loaded (records deleted meanwhile) asks nothing: a
