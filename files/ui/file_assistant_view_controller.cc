@@ -276,7 +276,6 @@ void FileAssistantViewController::getFileConvRecords() {
   }
   for (auto& record : itemArray_) prepare(*record);
   footer_->endLoading();
-  loading_ = false;
   reloadMainTable();
 }
 
@@ -290,6 +289,8 @@ void FileAssistantViewController::addToGroups(const RecordPtr& record) {
   }
   groups_.push_back(FilesOfTime{label, {record}, true});
 }
+
+bool FileAssistantViewController::isLoading() const { return footer_ && footer_->isLoading(); }
 
 void FileAssistantViewController::recount() {
   auto& dao = store::FileListDAO::getFileListDatabase();
@@ -494,14 +495,12 @@ void FileAssistantViewController::commitEditingStyle(ui::TableView& table, ui::T
 }
 
 void FileAssistantViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-  if (&scrollView != table_.get() || searching_ || loading_) return;
+  if (&scrollView != table_.get() || searching_) return;
   const bool hasMore = static_cast<std::int32_t>(itemArray_.size()) < totalCount_;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  if (footer_->scrollViewDidScroll(scrollView, hasMore, [weak] {
-        if (auto self = std::dynamic_pointer_cast<FileAssistantViewController>(weak.lock())) self->getFileConvRecords();
-      })) {
-    loading_ = true;
-  }
+  footer_->scrollViewDidScroll(scrollView, hasMore, [weak] {
+    if (auto self = std::dynamic_pointer_cast<FileAssistantViewController>(weak.lock())) self->getFileConvRecords();
+  });
 }
 
 // ---- rows ----

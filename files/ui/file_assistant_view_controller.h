@@ -118,7 +118,8 @@ class FileAssistantViewController : public ui::ViewController,
   const std::vector<RecordPtr>& chooseResults() const { return chooseResults_; }
   bool isEditing() const { return editing_; }
   bool isSearching() const { return searching_; }
-  bool isLoading() const { return loading_; }
+  // A page load is pending: the footer's.
+  bool isLoading() const;
   std::int32_t totalCount() const { return totalCount_; }
   ui::TableView& mainTable() const { return *table_; }
   ui::LoadMoreFooter& footer() const { return *footer_; }
@@ -227,7 +228,6 @@ class FileAssistantViewController : public ui::ViewController,
   std::vector<RecordPtr> chooseResults_;
   bool editing_ = false;
   bool searching_ = false;
-  bool loading_ = false;
   std::int32_t totalCount_ = 0;
   // The menu target.
   std::string editMsgId_;
