@@ -407,6 +407,9 @@ TEST_F(FileAssistantScreenTest, StopKeepsThePartialFileAndStartingAgainContinues
   auto r = file("2002", "part.bin", 100, "s1");
   auto places = FileAssistantConn::placesOf(*r);
   ASSERT_TRUE(places.ok());
+  // What an earlier run kept: the first 40 % in the temporary file.
+  ASSERT_TRUE(platform::createFolder(places->temporaryPath.substr(0, places->temporaryPath.rfind('/'))).isOk());
+  ASSERT_TRUE(platform::atomicWrite(places->temporaryPath, bytes.substr(0, 80000)).isOk());
   peer_.files->stallNext(testpeer::PeerFileServer::Route::Download);
   auto screen = open();
   auto* cell = rowOf(*screen, *r);
@@ -420,10 +423,11 @@ TEST_F(FileAssistantScreenTest, StopKeepsThePartialFileAndStartingAgainContinues
   EXPECT_FALSE(service().isDownloading(r->msgId));
   EXPECT_EQ(listed(*screen, *r)->download_flag, kDownloadStopped);
   EXPECT_EQ(downloadRow(*r), kDownloadStopped);
+  // The stop keeps the partial file for the next start.
+  auto kept = platform::readWholeFile(places->temporaryPath);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept->size(), 80000u);
 
-  // What an earlier run kept: the first 40 % in the temporary file.
-  ASSERT_TRUE(platform::createFolder(places->temporaryPath.substr(0, places->temporaryPath.rfind('/'))).isOk());
-  ASSERT_TRUE(platform::atomicWrite(places->temporaryPath, bytes.substr(0, 80000)).isOk());
   screen->clickOnDownLoadButton(screen->mainTable(), path);  // start again
   EXPECT_TRUE(VirtualTime::runUntil([&] { return !service().isDownloading(r->msgId); }, 60));
   EXPECT_EQ(peer_.files->gets().back().range, "bytes=80000-");
