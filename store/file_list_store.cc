@@ -2,6 +2,7 @@
 
 #include "foundation/log_util.h"
 #include "store/conv_dao.h"
+#include "store/msg_search.h"
 #include "store/uvarlo_dao.h"
 
 namespace store {
@@ -22,16 +23,6 @@ constexpr std::string_view kFileCount =
     "SELECT count(*) AS n "
     "FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON c.conv_id=r.conv_id "
     "WHERE r.msg_type=? ";
-
-// `text` as a LIKE pattern that matches it literally (escape character "\\").
-std::string containsPattern(std::string_view text) {
-  std::string out = "%";
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "%";
-}
 
 std::vector<std::shared_ptr<ConvRecord>> mapped(const Rows& rows) {
   std::vector<std::shared_ptr<ConvRecord>> out;
@@ -77,7 +68,7 @@ std::optional<std::vector<std::shared_ptr<ConvRecord>>> FileListDAO::searchConvR
                   "ON c.conv_id=r.conv_id WHERE r.msg_type=? AND "
                   "(trim(ifnull(r.file_name,''),' ') || trim(ifnull(c.conv_title,''),' ')) LIKE ? ESCAPE '\\' "
                   "ORDER BY r.msg_time DESC",
-                  getDbHandle(), &rows, {kFileType, containsPattern(text)})) {
+                  getDbHandle(), &rows, {kFileType, likeContainsPattern(text)})) {
     foundation::LogUtil::debug("searchConvRecordsWithStr,prepare state is 1");
     return std::nullopt;
   }
