@@ -24,6 +24,8 @@
 //
 // Files are written 0600 through a temporary file renamed over the target
 // (a failed write keeps the old file); missing folders are created 0700.
+// Files on disk are sealed and opened in 1 MiB pieces, so a large download is
+// never held whole twice; the keys are derived once per file.
 // Stateless and thread-safe; two writers of one path: the last rename wins.
 #pragma once
 
@@ -32,6 +34,7 @@
 #include <string>
 
 #include "foundation/encrypted_file_store.h"
+#include "platform/crypto.h"
 #include "platform/status.h"
 #include "platform/value.h"
 
@@ -61,8 +64,18 @@ class EncryptFileManege {
   // store opens, is left as it is. Switch off: nothing.
   static void encryptExistFile(const std::string& path);
 
+  // Streams the plain file `from` into an envelope at `to` (`from` may be
+  // `to`): the envelope goes to a temporary file next to `to`, renamed over
+  // it only once whole and synced, so a failure leaves both files as they
+  // were. Fails for an empty password.
+  static platform::Status encryptFile(const std::string& from, const std::string& to, const std::string& password,
+                                      std::optional<platform::ByteView> saltsAndIv = std::nullopt);
+
   // The envelope of `plain` with `password`; fails for an empty password.
-  static platform::Result<platform::Data> encryptData(const platform::Data& plain, const std::string& password);
+  // Salts and IV (2 x 8 + 16 bytes, in envelope order) are fresh random ones
+  // unless given; giving them is for reproducing an envelope exactly.
+  static platform::Result<platform::Data> encryptData(const platform::Data& plain, const std::string& password,
+                                                      std::optional<platform::ByteView> saltsAndIv = std::nullopt);
   // The plain bytes of an envelope; fails on any mismatch.
   static platform::Result<platform::Data> decryptData(const platform::Data& envelope, const std::string& password);
   // True when the bytes start with the envelope's version and options.

@@ -195,6 +195,76 @@ TEST_F(EncryptFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_TRUE(platform::isFolder(path("busy/inside")));
 }
 
+// The envelope as one pass over the whole body makes it; streamed files must
+// come out byte for byte the same.
+Data wholeEnvelope(const Data& plain, const std::string& pass, const Data& salts) {
+  const platform::ByteView s(salts);
+  auto encKey = platform::pbkdf2HmacSha1(pass, platform::ByteView(s.data(), 8), 10000, 32);
+  auto authKey = platform::pbkdf2HmacSha1(pass, platform::ByteView(s.data() + 8, 8), 10000, 32);
+  auto cipher = platform::aesEncrypt(*encKey, platform::CipherMode::Cbc, platform::ByteView(s.data() + 16, 16), plain,
+                                     platform::Padding::Pkcs7);
+  Data env = {3, 1};
+  env.insert(env.end(), salts.begin(), salts.end());
+  env.insert(env.end(), cipher->begin(), cipher->end());
+  const Data mac = platform::hmacSha256(*authKey, env);
+  env.insert(env.end(), mac.begin(), mac.end());
+  return env;
+}
+
+TEST_F(EncryptFileTest, StreamedFilesEqualTheWholeBufferEnvelope) {
+  Data salts(32);
+  for (std::size_t i = 0; i < salts.size(); ++i) salts[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  constexpr std::size_t kMiB = 1 << 20;  // the piece size files are streamed in
+  for (std::size_t size : {std::size_t{0}, std::size_t{15}, std::size_t{16}, kMiB, 2 * kMiB + 17}) {
+    SCOPED_TRACE(size);
+    Data plain(size);
+    for (std::size_t i = 0; i < size; ++i) plain[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 11);
+    const Data expected = wholeEnvelope(plain, password(), salts);
+
+    auto inMemory = EncryptFileManege::encryptData(plain, password(), platform::ByteView(salts));
+    ASSERT_TRUE(inMemory.ok());
+    EXPECT_TRUE(*inMemory == expected);
+    auto opened = EncryptFileManege::decryptData(expected, password());
+    ASSERT_TRUE(opened.ok());
+    EXPECT_TRUE(*opened == plain);
+
+    write("plain.bin", plain);
+    ASSERT_TRUE(
+        EncryptFileManege::encryptFile(path("plain.bin"), path("sealed.bin"), password(), platform::ByteView(salts))
+            .isOk());
+    EXPECT_TRUE(read("sealed.bin") == expected);
+    EXPECT_TRUE(read("plain.bin") == plain);
+    EXPECT_TRUE(EncryptFileManege::getDataWithPath(path("sealed.bin")) == plain);
+    // In place, with fresh salts: the reader gets the same content back.
+    EncryptFileManege::encryptExistFile(path("plain.bin"));
+    EXPECT_TRUE(EncryptFileManege::getDataWithPath(path("plain.bin")) == plain);
+  }
+  // Damage in an early piece of a long envelope fails the whole read.
+  Data damaged = read("sealed.bin");
+  damaged[100] ^= 0x04;
+  write("damaged.bin", damaged);
+  EXPECT_FALSE(EncryptFileManege::getDataWithPath(path("damaged.bin")));
+  EncryptFileManege::encryptExistFile(path("damaged.bin"));
+  EXPECT_TRUE(EncryptFileManege::decryptData(read("damaged.bin"), password()).ok()) << "foreign bytes get sealed";
+}
+
+TEST_F(EncryptFileTest, AFailedStreamKeepsThePlainFileAndLeavesNoTemporaryFile) {
+  write("download.pdf", bytesOf("%PDF the only copy"));
+  // The target is a folder: everything is written, the rename fails.
+  ASSERT_TRUE(platform::createFolder(path("busy/inside")).isOk());
+  EXPECT_FALSE(EncryptFileManege::encryptFile(path("download.pdf"), path("busy"), password()).isOk());
+  EXPECT_TRUE(platform::isFolder(path("busy/inside")));
+  // A file where the target's folder should be.
+  EXPECT_FALSE(EncryptFileManege::encryptFile(path("download.pdf"), path("download.pdf/x"), password()).isOk());
+  EXPECT_FALSE(EncryptFileManege::encryptFile(path("missing.pdf"), path("out.pdf"), password()).isOk());
+
+  EXPECT_EQ(read("download.pdf"), bytesOf("%PDF the only copy"));
+  auto names = platform::listFolder(dir());
+  ASSERT_TRUE(names.ok());
+  for (const std::string& name : *names) EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
+  EXPECT_FALSE(platform::pathExists(path("out.pdf")));
+}
+
 TEST_F(EncryptFileTest, TheInstalledStoreServesTheSettingsFiles) {
   installFileServices();
   const auto store = foundation::encryptedFileStore();
