@@ -1025,7 +1025,20 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
   }
 
   void deliverFile(CURL* easy, Transfer& t) {
-    Status s = moveItem(t.temporaryPath, t.request().download->destinationPath, ExistingTarget::Replace);
+    Status s;
+    bool cancelled = false;
+    {
+      // Under the task's lock: once cancel() has returned the destination is
+      // never written, so a caller that cancels can tell from the disk
+      // whether the download ended first.
+      std::lock_guard<std::mutex> lock(t.task->mu);
+      cancelled = t.task->cancelled;
+      if (!cancelled) s = moveItem(t.temporaryPath, t.request().download->destinationPath, ExistingTarget::Replace);
+    }
+    if (cancelled) {
+      finish(easy, HttpError::Cancelled, {});
+      return;
+    }
     if (!s.isOk()) {
       finish(easy, HttpError::FileError, s.message());
       return;
