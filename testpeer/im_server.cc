@@ -330,6 +330,12 @@ void ImServer::setLogoutStatus(std::uint8_t status) {
 }
 
 void ImServer::setHandler(std::uint16_t command, RequestHandler handler) {
+  SessionHandler wrapped;
+  if (handler) wrapped = [h = std::move(handler)](const ReceivedPacket& p) { return SessionReplies{h(p), {}}; };
+  setSessionHandler(command, std::move(wrapped));
+}
+
+void ImServer::setSessionHandler(std::uint16_t command, SessionHandler handler) {
   std::lock_guard<std::mutex> l(mu_);
   handlers_[command] = std::move(handler);
 }
@@ -659,7 +665,9 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
     default: {
       const auto h = handlers_.find(p->command);
       if (h != handlers_.end() && h->second) {
-        for (const Reply& reply : h->second(r)) answer(c, reply);
+        const SessionReplies out = h->second(r);
+        for (const Reply& reply : out.sender) answer(c, reply);
+        for (const Reply& reply : out.otherSessions) toOtherSessions(c, reply);
         return;
       }
       if (c.userId == 0) {
@@ -946,6 +954,13 @@ void ImServer::sendOffline(Connection& c) {
   answer(c, Reply{cmd::kGetOfflineMsgNumAck, buildOfflineCount(static_cast<std::uint32_t>(notices.size()))});
   for (Bytes& notice : receipts_.take(c.userId)) answer(c, Reply{cmd::kMsgReadNotice, std::move(notice)});
   for (const MessageSpec& m : notices) answer(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
+}
+
+void ImServer::toOtherSessions(const Connection& c, const Reply& reply) {
+  if (c.userId == 0) return;
+  for (auto& other : connections_) {
+    if (other.get() != &c && !other->closed && other->userId == c.userId) answer(*other, reply);
+  }
 }
 
 void ImServer::answer(Connection& c, const Reply& r) {

@@ -19,7 +19,8 @@
 //   56), rename (51 -> 52, 53), member change (57 -> 58, 59) and quitting
 //   (89 -> 90, 91) on the fixture's groups;
 // - the synchronisation chain and the organisation (OrgService).
-// A handler a test installs for a command replaces the built-in answer.
+// A handler a test installs for a command replaces the built-in answer; a
+// session handler may also answer the user's other logged-in connections.
 //
 // Control calls (from any thread) make it send any packet or frame on the
 // newest connection or a user's connection, late or in pieces, or kick,
@@ -84,6 +85,13 @@ using RequestHandler = std::function<std::vector<Reply>(const ReceivedPacket&)>;
 inline RequestHandler answerWith(std::vector<Reply> replies) {
   return [replies = std::move(replies)](const ReceivedPacket&) { return replies; };
 }
+// What a session handler answers: to the asking connection, and to the
+// asking user's other logged-in connections (his other devices).
+struct SessionReplies {
+  std::vector<Reply> sender;
+  std::vector<Reply> otherSessions;
+};
+using SessionHandler = std::function<SessionReplies(const ReceivedPacket&)>;
 
 class ImServer {
  public:
@@ -128,6 +136,8 @@ class ImServer {
   void setLogoutStatus(std::uint8_t status);
   // Replaces the built-in answer to `command` (an empty handler restores it).
   void setHandler(std::uint16_t command, RequestHandler handler);
+  // As setHandler, for a change the user's other sessions are told of.
+  void setSessionHandler(std::uint16_t command, SessionHandler handler);
 
   // ---- Control: act on a user ----
   bool online(std::uint32_t userId) const;
@@ -260,6 +270,8 @@ class ImServer {
   void serveGroup(Connection& c, const ReceivedPacket& r);
   // `reply` to every logged-in member of `g` but `except`.
   void toMembers(const PeerGroup& g, std::uint32_t except, const Reply& reply);
+  // `reply` to every other logged-in connection of the user of `c`.
+  void toOtherSessions(const Connection& c, const Reply& reply);
   void deliverNow(std::uint32_t userId, std::uint32_t netId);
   void sendOffline(Connection& c);
 
@@ -288,7 +300,7 @@ class ImServer {
   MassService mass_;
   std::vector<SentMessage> sent_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> routed_;  // (sender, message id): a resend is not routed again
-  std::map<std::uint16_t, RequestHandler> handlers_;
+  std::map<std::uint16_t, SessionHandler> handlers_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::size_t accepted_ = 0;
   std::multimap<double, Pending> pending_;  // by due time, then queue order

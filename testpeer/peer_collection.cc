@@ -198,6 +198,10 @@ CollectionService::Outcome CollectionService::serveModi(std::span<const std::uin
   std::vector<std::uint64_t> ids = m->operation == 3 ? m->ids : std::vector<std::uint64_t>{m->item->originId};
   out.answers.push_back(Reply{cmd::kModiCollectionAck, buildCollectionModiAck(modifyResult_, m->operation, ids)});
   if (modifyResult_ != 0) return out;
+  // The user's other devices learn the change as one complete batch.
+  out.others.push_back(Reply{cmd::kCollectionNotice,
+                             m->operation == 3 ? buildCollectionNotice(m->company, m->user, 3, 1, 1, {}, ids)
+                                               : buildCollectionNotice(m->company, m->user, 1, 1, 1, m->itemBytes)});
   auto& mine = stored_[m->user];
   if (m->operation == 3) {
     for (std::uint64_t id : ids) {
@@ -246,9 +250,9 @@ void installCollectionService(ImServer& im, CollectionService& service) {
     auto out = service.serveSync(p.body);
     return out.answers;
   });
-  im.setHandler(cmd::kModiCollection, [&service](const ReceivedPacket& p) {
+  im.setSessionHandler(cmd::kModiCollection, [&service](const ReceivedPacket& p) {
     auto out = service.serveModi(p.body);
-    return out.answers;
+    return SessionReplies{std::move(out.answers), std::move(out.others)};
   });
 }
 

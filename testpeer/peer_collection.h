@@ -131,6 +131,7 @@ class CollectionService {
   struct Outcome {
     std::vector<std::string> faults;
     std::vector<Reply> answers;  // to the sender
+    std::vector<Reply> others;   // to the sender's other sessions
   };
   Outcome serveSync(std::span<const std::uint8_t> body);
   Outcome serveModi(std::span<const std::uint8_t> body);

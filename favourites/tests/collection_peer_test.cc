@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "testpeer/peer_collection.h"
+#include "testpeer/tests/peer_bare_client.h"
 
 namespace favourites {
 namespace {
@@ -69,6 +70,15 @@ class CollectionPeerTest : public connection::testing::ConnPeerTest {
                               .length = std::nullopt};
   }
 
+  // A received text of 1002 as the chat screen collects it.
+  static void textRecord(store::ConvRecord& record, std::uint64_t id, const std::string& body) {
+    record.msg_type = 0;
+    record.msg_body = body;
+    record.origin_msg_id = id;
+    record.emp_id = 1002;
+    record.msg_time = "1700000000";
+  }
+
   testpeer::CollectionService service_;
   testpeer::CollectionFileServer files_{foundation::Secrets::get(foundation::secret::kFileServerSigningKey)};
   std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();
@@ -96,11 +106,7 @@ TEST_F(CollectionPeerTest, OneSession) {
 
   // Collect: the row comes with the answer.
   store::ConvRecord record;
-  record.msg_type = 0;
-  record.msg_body = "collect me";
-  record.origin_msg_id = 21;
-  record.emp_id = 1002;
-  record.msg_time = "1700000000";
+  textRecord(record, 21, "collect me");
   EXPECT_EQ(conn.sendAddRequest(record, "1700000300"), 0u);
   ASSERT_TRUE(until([] { return rows().size() == 3; }));
   EXPECT_FALSE(conn.hasPendingAdd(21));
@@ -152,6 +158,60 @@ TEST_F(CollectionPeerTest, OneSession) {
   conn.sendCollectionSync();
   ASSERT_TRUE(until([&] { return service_.syncs().size() == 2; }));
   EXPECT_EQ(service_.syncs().back().stamp, 1700000600u);
+}
+
+// alice on a second device (a bare client) and on this client: a confirmed
+// change reaches her other session as a 210, never the session that made it.
+TEST_F(CollectionPeerTest, AChangeReachesTheUsersOtherSessionOnly) {
+  loginReady();
+  testpeer::baretest::BareClient other(im().port());
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(other.login("alice", "alice-pass-16byt"));
+  auto nextNotice = [&] {
+    std::optional<testpeer::CollectionModiSeen> seen;
+    const auto p = other.next();
+    EXPECT_TRUE(p);
+    if (!p) return seen;
+    EXPECT_EQ(p->command, testpeer::cmd::kCollectionNotice);
+    std::string error;
+    seen = testpeer::readCollectionModi(p->body, error);
+    EXPECT_TRUE(seen) << error;
+    return seen;
+  };
+
+  // The other device collects: it is answered with 209 only; this client stores the pushed row.
+  other.send(testpeer::cmd::kModiCollection,
+             testpeer::buildCollectionNotice(7, 1001, 1, 0, 0, testpeer::buildCollectionItem(textItem(51, 1700000100, "from the desk"))));
+  const auto ack = other.next();
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ack->command, testpeer::cmd::kModiCollectionAck);
+  ASSERT_TRUE(until([] { return rows().size() == 1; }));
+  EXPECT_EQ(listener_->added, 1);
+
+  // This client collects: the other device's next packet is this add, so it
+  // never had its own; this client gets no notice of its own add.
+  store::ConvRecord record;
+  textRecord(record, 21, "from the phone");
+  EXPECT_EQ(CollectionConn::getConn().sendAddRequest(record, "1700000200"), 0u);
+  const auto added = nextNotice();
+  ASSERT_TRUE(added && added->item);
+  EXPECT_EQ(added->operation, 1);
+  EXPECT_EQ(added->item->originId, 21u);
+  EXPECT_EQ(added->item->text, "from the phone");
+  EXPECT_EQ((std::pair{added->total, added->current}), (std::pair<std::uint16_t, std::uint16_t>{1, 1}));
+  ASSERT_TRUE(until([] { return rows().size() == 2; }));
+
+  // A confirmed delete here reaches the other device with its ids.
+  EXPECT_EQ(CollectionDAO::shareDatabase().deleteCollection({"51"}), 0u);
+  const auto deleted = nextNotice();
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->operation, 3);
+  EXPECT_EQ(deleted->ids, (std::vector<std::uint64_t>{51}));
+  ASSERT_TRUE(until([] { return rows().size() == 1; }));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(listener_->added, 1);
+  EXPECT_TRUE(listener_->deleted.empty());
+  EXPECT_EQ(service_.storedIds(1001), (std::vector<std::uint64_t>{21}));
 }
 
 TEST_F(CollectionPeerTest, TheStepsAfterLoginEndWithTheFavouritesSync) {
