@@ -230,15 +230,6 @@ int FileAssistantConn::getStatusCodeOfValidatingFileWithURLString(const std::str
 }
 
 Result<std::shared_ptr<platform::HttpTask>> FileAssistantConn::startResumableUpload(
-    const std::string& filePath, const std::string& token, std::int32_t kind, std::int64_t start,
-    platform::Value userInfo, platform::HttpCallbacks callbacks) {
-  // A file kept encrypted at rest goes out as its plain content.
-  auto bytes = EncryptFileManege::getDataWithPath(filePath);
-  if (!bytes) return Status::notFound("the file cannot be read");
-  return startResumableUpload(std::move(*bytes), token, kind, start, std::move(userInfo), std::move(callbacks));
-}
-
-Result<std::shared_ptr<platform::HttpTask>> FileAssistantConn::startResumableUpload(
     platform::Data body, const std::string& token, std::int32_t kind, std::int64_t start, platform::Value userInfo,
     platform::HttpCallbacks callbacks) {
   if (start < 1) start = 0;

@@ -97,16 +97,11 @@ class FileAssistantConn {
   // The status of a GET of `url` (0 when no response came). Blocks.
   static int getStatusCodeOfValidatingFileWithURLString(const std::string& url);
 
-  // Posts the bytes of `path` from `start` (0 when start < 1) to the
-  // resumable upload address with Content-Offset = start; 1 retry after a
-  // time-out. The callbacks run on the main queue (or `queue`); a "success"
-  // in the answer's "result" is the caller's to judge (answerSucceeded).
-  // Fails (no request) when the file cannot be read or start passes its end.
-  static platform::Result<std::shared_ptr<platform::HttpTask>> startResumableUpload(
-      const std::string& path, const std::string& token, std::int32_t kind, std::int64_t start,
-      platform::Value userInfo, platform::HttpCallbacks callbacks);
-  // The same with the file's plain bytes already read (moved in, cut at
-  // `start` in place).
+  // Posts the file's plain bytes (moved in, cut at `start` in place; 0 when
+  // start < 1) to the resumable upload address with Content-Offset = start;
+  // 1 retry after a time-out. The callbacks run on the main queue; a
+  // "success" in the answer's "result" is the caller's to judge
+  // (answerSucceeded). Fails (no request) when start passes the end.
   static platform::Result<std::shared_ptr<platform::HttpTask>> startResumableUpload(
       platform::Data bytes, const std::string& token, std::int32_t kind, std::int64_t start, platform::Value userInfo,
       platform::HttpCallbacks callbacks);

@@ -63,9 +63,12 @@ void UploadFileUtil::uploadOneFile(const std::shared_ptr<UploadFileObject>& obje
   queue->async([weak, queue, object, userId] {
     UploadFileModel model;
     std::int64_t size = -1;
+    // Read once, here, for the digest and the body.
+    auto plain = std::make_shared<platform::Data>();
     if (auto bytes = EncryptFileManege::getDataWithPath(object->uploadFilePath)) {
-      size = static_cast<std::int64_t>(bytes->size());
-      model.filemd5 = platform::hexString(platform::md5(platform::ByteView(*bytes)));
+      *plain = std::move(*bytes);
+      size = static_cast<std::int64_t>(plain->size());
+      model.filemd5 = platform::hexString(platform::md5(platform::ByteView(*plain)));
       model.filesize = static_cast<std::int32_t>(size);
     }
     model.filename = object->uploadFilePath.substr(object->uploadFilePath.rfind('/') + 1);
@@ -73,7 +76,7 @@ void UploadFileUtil::uploadOneFile(const std::shared_ptr<UploadFileObject>& obje
     model.userid = userId;
     std::optional<platform::Dictionary> answer;
     if (size >= 0) answer = FileAssistantConn::getUploadFileToken(model);
-    platform::mainQueue().async([weak, object, answer, size] {
+    platform::mainQueue().async([weak, object, answer, size, plain] {
       auto self = weak.lock();
       if (!self) return;
       const bool ok = answer && (*answer)["result"].isString() && (*answer)["result"].string() == "success";
@@ -104,7 +107,7 @@ void UploadFileUtil::uploadOneFile(const std::shared_ptr<UploadFileObject>& obje
       auto task = start > size ? platform::Result<std::shared_ptr<platform::HttpTask>>(
                                      platform::Status::invalidArgument("offset past the end"))
                                : FileAssistantConn::startResumableUpload(
-                                     object->uploadFilePath, *token, object->uploadFileType, start,
+                                     std::move(*plain), *token, object->uploadFileType, start,
                                      platform::Value(platform::Dictionary{{"upload_file_object", object->uploadFilePath}}),
                                      std::move(callbacks));
       if (!task.ok()) self->showUploadResult(object);
