@@ -264,12 +264,12 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
   switch (r.msg_type) {
     case store::kMsgTypeText: {
       if (isHyperlinkBody(r.msg_body)) {
-        if (auto* link = dynamic_cast<HyperlinkCell*>(&cell)) {
-          const std::string& body = r.msg_body;
-          const std::string title = body.substr(0, body.find("-+-"));
-          const std::string url = body.substr(body.rfind("-+-") + 3);
-          link->setTitle(title);
-          link->setURL(url);
+        std::string title;
+        std::string url;
+        auto* link = dynamic_cast<HyperlinkCell*>(&cell);
+        if (link && HyperlinkCell::splitHyperlinkBody(r.msg_body, title, url)) {
+          link->setTitle(std::move(title));
+          link->setURL(std::move(url));
         }
       } else if (hasValue(r.locationModel)) {
         if (talkSessionUtil::getImageDisplay(r).isNull()) {
