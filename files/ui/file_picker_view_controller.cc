@@ -25,6 +25,7 @@
 #include "platform/ui/load_more_footer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_input.h"
+#include "platform/value.h"
 #include "store/file_list_store.h"
 
 namespace files {
@@ -38,13 +39,10 @@ constexpr const char* kSearchCell = "searchCellName";
 constexpr double kSearchBarHeight = 44;
 constexpr double kResultsBarShift = 40;
 
+// The received size text read as the phone reads numbers (clamped, never
+// overflowing); a negative one counts as nothing.
 std::int64_t sizeOf(const store::ConvRecord& record) {
-  std::int64_t size = 0;
-  for (char ch : record.file_size) {
-    if (ch < '0' || ch > '9') break;
-    size = size * 10 + (ch - '0');
-  }
-  return size;
+  return std::max<std::int64_t>(0, platform::longLongValueOf(record.file_size));
 }
 
 ui::View* tagged(ui::TableViewCell& cell, int tag) { return cell.contentView().viewWithTag(tag); }

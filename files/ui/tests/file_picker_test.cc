@@ -3,6 +3,8 @@
 // short-search alert, and leaving at "UploadFilesFinished".
 #include "files/ui/file_picker_view_controller.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "connection/conn.h"
@@ -140,6 +142,18 @@ TEST_F(FilePickerTest, PickingTotalsTheSizesAndTwoEmptyFilesCannotBeSent) {
   ASSERT_NE(select, nullptr);
   ASSERT_TRUE(driver_.tap(*select));
   EXPECT_EQ(screen_->chooseResults().size(), 3u);
+}
+
+TEST_F(FilePickerTest, ReceivedSizeTextsAreReadWithoutOverflow) {
+  file("huge.bin", "99999999999999999999999", "t1");  // more than 64 bits hold
+  file("odd.bin", "-5", "t2");
+  show();
+  screen_->clickOnSelectButton(rowOf("odd.bin"));
+  EXPECT_EQ(screen_->allFileSize(), 0);
+  EXPECT_FALSE(screen_->sendButton().isEnabled());
+  screen_->clickOnSelectButton(rowOf("huge.bin"));
+  EXPECT_EQ(screen_->allFileSize(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_TRUE(screen_->sendButton().isEnabled());
 }
 
 TEST_F(FilePickerTest, TheAgentScreenPicksOneFileWithoutIconActionsOrQuestions) {
