@@ -182,29 +182,30 @@ std::string FileRecord::previewItemTitle() const {
   return convRecord->file_name;
 }
 
-std::string FileRecord::previewItemPath(std::string* copy) const {
-  if (!convRecord) return "";
+platform::media::PreviewItem FileRecord::previewItem(platform::media::PreviewController& preview) const {
+  if (!convRecord) return {};
   if (const auto* answer = robotFileAnswer(*convRecord)) {
+    // Robot files are kept plain.
     const std::string folder = foundation::StringUtil::getRobotFilePath();
-    if (folder.empty()) return "";
+    if (folder.empty()) return {previewItemTitle(), ""};
     auto path = platform::safeOutsideChild(folder, answer->msgFileName);
-    return path.ok() ? path.value() : "";
+    return {previewItemTitle(), path.ok() ? fileUrlOfPath(path.value()) : ""};
   }
-  const std::string stored = chat::talkSessionUtil::getFilePath(*convRecord);
-  if (stored.empty() || !configOn(&foundation::uVarloConfig::needFixSecurityGap)) return stored;
-  auto plain = PlainCopies::acquire(stored, chat::talkSessionUtil::getFileName(*convRecord));
-  if (!plain) return "";
-  if (copy) *copy = *plain;
-  return *plain;
+  return storedFilePreviewItem(preview, previewItemTitle(), chat::talkSessionUtil::getFilePath(*convRecord),
+                               chat::talkSessionUtil::getFileName(*convRecord));
 }
 
-platform::media::PreviewItem FileRecord::previewItem(platform::media::PreviewController& preview) const {
-  std::string copy;
-  const std::string path = previewItemPath(&copy);
-  if (!copy.empty()) {
-    if (auto* custom = dynamic_cast<CustomQLPreviewController*>(&preview)) custom->holdCopy(copy);
+platform::media::PreviewItem storedFilePreviewItem(platform::media::PreviewController& preview, std::string title,
+                                                   const std::string& stored, std::string_view copyName) {
+  std::string path = stored;
+  if (PlainCopies::isEncryptedAtRest(stored)) {
+    auto copy = PlainCopies::acquire(stored, copyName);
+    path = copy.value_or("");
+    if (copy) {
+      if (auto* custom = dynamic_cast<CustomQLPreviewController*>(&preview)) custom->holdCopy(*copy);
+    }
   }
-  return {previewItemTitle(), path.empty() ? "" : fileUrlOfPath(path)};
+  return {std::move(title), path.empty() ? "" : fileUrlOfPath(path)};
 }
 
 // ---- CustomQLPreviewController ----

@@ -4,9 +4,10 @@
 // itself as data source and hands out one FileRecord for it. FileRecord names
 // the title and a readable location: a robot music or video answer's file in
 // the robot folder as it is (robot files are kept plain); any other file in
-// the received-files folder, read directly while the encrypted file store is
-// off. While it is on, the preview is given a plain copy made through the
-// store in the user's plain-copies folder (0700, files 0600), never in the
+// the received-files folder, read directly unless it is kept encrypted (the
+// store on and the file an envelope). Then the preview is given a plain copy
+// made through the store in the user's plain-copies folder (0700, files
+// 0600), never in the
 // shared temporary folder: the preview that asked for a copy removes it when
 // it closes, and the folder is emptied at start-up and at logout
 // (installFilePreviewHousekeeping), so decrypted bytes do not stay behind.
@@ -81,12 +82,8 @@ class FileRecord {
 
   // A robot file's answer name, else the record's file name.
   std::string previewItemTitle() const;
-  // The path the preview reads; "" when no file can be named. With the
-  // store on this makes (or reuses) the plain copy, which `copy` receives.
-  std::string previewItemPath(std::string* copy = nullptr) const;
-  // The item for the preview. A copy it needed is held by `preview` when
-  // that is a CustomQLPreviewController (released when it closes), else
-  // left to the folder's emptying.
+  // The item for the preview: a robot file as it lies in the robot folder,
+  // else the received file as storedFilePreviewItem gives it.
   platform::media::PreviewItem previewItem(platform::media::PreviewController& preview) const;
 };
 
@@ -121,6 +118,14 @@ class CustomQLPreviewController : public platform::media::PreviewController {
   std::shared_ptr<platform::Timer> hideTimer_;
   std::vector<std::string> copies_;
 };
+
+// The item a preview shows for a stored file: `title` and the file itself,
+// or for a file encrypted at rest a plain copy under `copyName`, held by
+// `preview` when it is a CustomQLPreviewController (released when it
+// closes), else left to the folder's emptying. No location when the file
+// cannot be named or no copy could be made.
+platform::media::PreviewItem storedFilePreviewItem(platform::media::PreviewController& preview, std::string title,
+                                                   const std::string& stored, std::string_view copyName);
 
 // Pushes a CustomQLPreviewController fed by `source` at `index` on the
 // opener's navigation stack (presents it when the opener has none). Openers

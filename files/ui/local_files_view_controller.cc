@@ -314,15 +314,7 @@ platform::media::PreviewItem LocaLFilesViewController::previewItemAtIndex(platfo
   LocalFileObject item;
   item.fileName = foundation::StringUtil::getProperFileName(entry.fileName);
   item.fileFullPath = entry.fileFullPath;
-  std::string path = item.fileFullPath;
-  if (PlainCopies::isEncryptedAtRest(path)) {
-    auto copy = PlainCopies::acquire(path, entry.fileName);
-    path = copy.value_or("");
-    if (copy) {
-      if (auto* custom = dynamic_cast<CustomQLPreviewController*>(&controller)) custom->holdCopy(*copy);
-    }
-  }
-  return {item.previewItemTitle(), path.empty() ? "" : fileUrlOfPath(path)};
+  return storedFilePreviewItem(controller, item.previewItemTitle(), item.fileFullPath, entry.fileName);
 }
 
 }  // namespace files
