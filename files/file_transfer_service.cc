@@ -444,15 +444,25 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
       storedFileName = newName;
     }
     moveFile(folder, oldName, newName);
+    storeOnServer(r, token, storedFileName);
+    emit(msgId, TransferKind::Upload, What::Finished, r, progress);
+    send(r);
+  }
+
+  // The record's file is on the server under `token`: the stored record (a
+  // mass record through the mass hooks) gets it as body, and send state 0.
+  void storeOnServer(store::ConvRecord& r, const std::string& token, const std::optional<std::string>& fileName) {
     r.msg_body = token;
-    if (storedFileName) r.file_name = *storedFileName;
+    if (fileName) r.file_name = *fileName;
     r.send_flag = kSendSending;
     if (r.conv_type == kConvTypeMass) {
-      if (mass.updateConvRecord) mass.updateConvRecord(r.msgId, token, storedFileName, r.msg_type);
+      if (mass.updateConvRecord) mass.updateConvRecord(r.msgId, token, fileName, r.msg_type);
     } else {
-      store::uVarloDAO::getDatabase().updateConvRecord(idOf(r.msgId), token, storedFileName, "", "", r.msg_type);
+      store::uVarloDAO::getDatabase().updateConvRecord(idOf(r.msgId), token, fileName, "", "", r.msg_type);
     }
-    emit(msgId, TransferKind::Upload, What::Finished, r, progress);
+  }
+
+  void send(const store::ConvRecord& r) {
     if (sendHook) {
       sendHook(r);
     } else {
@@ -518,14 +528,8 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
       for (char c : r.msg_body) {
         if (c != '_') token += c;
       }
-      r.msg_body = token;
-      r.send_flag = kSendSending;
-      store::uVarloDAO::getDatabase().updateConvRecord(idOf(r.msgId), token, r.file_name, "", "", r.msg_type);
-      if (sendHook) {
-        sendHook(r);
-      } else {
-        connection::conn::getConn().sender().reSendMsg(r);
-      }
+      storeOnServer(r, token, r.file_name);
+      send(r);
       return;
     }
     if (status == 404) {

@@ -391,6 +391,18 @@ TEST_F(FileTransferTest, MassRecordsAreWrittenThroughTheMassHooks) {
   ASSERT_TRUE(sendAndWait(r));
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(writes, (std::vector<std::string>{"77 flag 2", "77 " + sent_[0] + " m.txt"}));
+
+  // A forwarded copy the server still holds goes out with its token, its
+  // mass record written the same way.
+  auto copy = std::make_shared<store::ConvRecord>();
+  copy->msgId = 78;
+  copy->conv_type = 7;
+  copy->msg_type = store::kMsgTypeFile;
+  copy->msg_body = sent_[0] + "_";
+  copy->file_name = "m.txt";
+  service_->forwardFileRecord(copy);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return sent_.size() == 2; }, 60));
+  EXPECT_EQ(writes.back(), "78 " + sent_[0] + " m.txt");
 }
 
 struct Finished : UploadFileDelegate {
