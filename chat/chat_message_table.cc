@@ -10,6 +10,7 @@
 #include "chat/render/group_info_cell.h"
 #include "chat/render/msg_cell_factory.h"
 #include "chat/render/msg_cells.h"
+#include "chat/render/parent_msg_cell.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "connection/conn.h"
@@ -235,15 +236,15 @@ std::shared_ptr<ui::TableViewCell> ChatMessageTable::messageCell(ui::TableView& 
   if (!cell) return emptyCell(table);
   talkSessionUtil::configureCell(*cell, *record);
 
-  animate(cell->viewWithTag(kTagSpinner), sentInFlight(*record) || record->download_flag == kDownloadRunning);
+  animate(cell->viewWithTag(msgtag::kSpinner), sentInFlight(*record) || record->download_flag == kDownloadRunning);
   if (record->msg_flag == 0 && record->send_flag == kSendFlagFailed) {
-    if (record->msg_type != store::kMsgTypeFile) showView(cell->viewWithTag(kTagFailure), true);
+    if (record->msg_type != store::kMsgTypeFile) showView(cell->viewWithTag(msgtag::kFailMark), true);
   } else {
-    showView(cell->viewWithTag(kTagFailure), false);
+    showView(cell->viewWithTag(msgtag::kFailMark), false);
   }
   startRowWork(*cell, record);
 
-  if (auto* receipt = cell->viewWithTag(kTagReceipt)) {
+  if (auto* receipt = cell->viewWithTag(msgtag::kReceiptTip)) {
     if (!record->isReceiptMsg() && !record->isDavediMsg()) {
       receipt->setUserInteractionEnabled(false);
     } else if (record->msg_flag == 0) {
@@ -259,7 +260,7 @@ std::shared_ptr<ui::TableViewCell> ChatMessageTable::messageCell(ui::TableView& 
 void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& record) {
   auto& r = *record;
   const ChatRowWork work = chatRowWork();
-  ui::View* spinner = cell.viewWithTag(kTagSpinner);
+  ui::View* spinner = cell.viewWithTag(msgtag::kSpinner);
   const bool downloadingWithRequest = r.isDownLoading && hasValue(r.downloadRequest);
   switch (r.msg_type) {
     case store::kMsgTypeText: {
@@ -274,17 +275,17 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
       } else if (hasValue(r.locationModel)) {
         if (talkSessionUtil::getImageDisplay(r).isNull()) {
           state_.curLocationRecord = record;
-          animate(cell.viewWithTag(kTagLocationSpinner), true);
+          animate(cell.viewWithTag(msgtag::kLocationSpinner), true);
           if (work.takeLocationSnapshot) work.takeLocationSnapshot(cell, record);
         }
       } else if (r.isRobotFileMsg()) {
-        showView(cell.viewWithTag(kTagFailure), false);
+        showView(cell.viewWithTag(msgtag::kFailMark), false);
         if (downloadingWithRequest) animate(spinner, true);
         talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(cell, r);
       } else if (r.isRobotImgTxtMsg()) {
       } else if (r.isRobotPicMsg()) {
         if (downloadingWithRequest) animate(spinner, true);
-      } else if (auto* robotText = dynamic_cast<TextLinkView*>(cell.viewWithTag(kTagRobotText));
+      } else if (auto* robotText = dynamic_cast<TextLinkView*>(cell.viewWithTag(msgtag::kLinkText));
                  robotText && isTalkWithiRobot(state_)) {
         std::weak_ptr<ChatMessageTable> weak = weak_from_this();
         robotText->setRobotClickTextBlock([weak](const std::string& text, bool isName) {
@@ -297,10 +298,10 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
     case store::kMsgTypePic:
       if (r.isBigPicExist) {
         talkSessionUtil::sendReadNotice(r);
-        if (sentSendingOrUploading(r)) showView(cell.viewWithTag(kTagUploadOverlay), true);
+        if (sentSendingOrUploading(r)) showView(cell.viewWithTag(msgtag::kPicProgressText), true);
       } else if (r.isSmallPicExist) {
         if (r.isDownLoading) {
-          ui::View* bar = cell.viewWithTag(kTagPicProgress);
+          ui::View* bar = cell.viewWithTag(msgtag::kPicProgress);
           showProgress(bar);
           if (work.attachDownloadProgress) work.attachDownloadProgress(record, bar);
         } else {
@@ -318,12 +319,12 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
       if (!r.isAudioExist) {
         startDownload(cell, record);
       } else if (r.msg_flag == 1 && r.is_set_redstate == 1) {
-        showView(cell.viewWithTag(kTagNewMark), true);
+        showView(cell.viewWithTag(msgtag::kNewMark), true);
       }
       break;
     case store::kMsgTypeVideo: {
       talkSessionUtil::sendReadNotice(r);
-      ui::View* bar = cell.viewWithTag(kTagFileProgress);
+      ui::View* bar = cell.viewWithTag(msgtag::kFileProgress);
       if (r.isVideoExist) {
         if (sentSendingOrUploading(r) && hasValue(r.uploadRequest)) {
           showProgress(bar);
@@ -344,7 +345,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
       break;
     }
     case store::kMsgTypeFile: {
-      ui::View* bar = cell.viewWithTag(kTagFileProgress);
+      ui::View* bar = cell.viewWithTag(msgtag::kFileProgress);
       if (r.isFileExists) {
         if (sentSendingOrUploading(r)) {
           showProgress(bar);
@@ -379,7 +380,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
 void ChatMessageTable::startDownload(ui::TableViewCell& cell, const RecordPtr& record) {
   if (record->send_flag == kSendFlagGone) return;
   if (record->isDownLoading) {
-    animate(cell.viewWithTag(kTagSpinner), true);
+    animate(cell.viewWithTag(msgtag::kSpinner), true);
     return;
   }
   const ChatRowWork work = chatRowWork();
@@ -392,7 +393,7 @@ void ChatMessageTable::startDownload(ui::TableViewCell& cell, const RecordPtr& r
 }
 
 void ChatMessageTable::processSpinnerOfCell(ui::View& cell, const store::ConvRecord& record) {
-  animate(cell.viewWithTag(kTagSpinner), sentSendingOrUploading(record));
+  animate(cell.viewWithTag(msgtag::kSpinner), sentSendingOrUploading(record));
 }
 
 // ---- rows coming and going, selection ----
@@ -581,30 +582,30 @@ void ChatMessageTable::updateStatus(const std::string& msgId, const std::string&
   if (status == "0") record.send_flag = kSendFlagSent;
   ui::TableViewCell* cell =
       state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr;
-  if (cell) animate(cell->viewWithTag(kTagSpinner), false);
+  if (cell) animate(cell->viewWithTag(msgtag::kSpinner), false);
   if (record.msg_type == store::kMsgTypeFile || record.msg_type == store::kMsgTypeVideo) {
     if (cell && record.msg_type == store::kMsgTypeFile) {
-      if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(kTagFileProgress))) {
+      if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kFileProgress))) {
         bar->setProgress(1.0, true);
         talkSessionUtil::hideProgressView(*bar);
       }
       talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, record);
     } else if (cell) {
-      ui::View* bubble = cell->viewWithTag(kTagBubble);
-      if (ui::View* bar = bubble ? bubble->viewWithTag(kTagFileProgress) : nullptr) {
+      ui::View* bubble = cell->viewWithTag(msgtag::kBody);
+      if (ui::View* bar = bubble ? bubble->viewWithTag(msgtag::kFileProgress) : nullptr) {
         talkSessionUtil::hideProgressView(*bar);
       }
     }
     files::FileAssistantDOA::getDatabase().updateUploadStateWithUploadid(std::to_string(record.msgId), 1);
   } else if (record.msg_type == store::kMsgTypePic && cell) {
-    showView(cell->viewWithTag(kTagUploadOverlay), false);
+    showView(cell->viewWithTag(msgtag::kPicProgressText), false);
   }
 }
 
 // ---- heads ----
 
 void ChatMessageTable::processHeadImage(ui::TableViewCell& cell) {
-  ui::View* head = cell.viewWithTag(kTagHead);
+  ui::View* head = cell.viewWithTag(msgtag::kHead);
   if (!head) return;
   head->setUserInteractionEnabled(true);
   std::weak_ptr<ChatMessageTable> weak = weak_from_this();
@@ -723,8 +724,8 @@ void ChatMessageTable::resend(ui::AlertView& alert) {
   record->send_flag = kSendFlagUploading;
   if (ui::TableViewCell* cell =
           state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr) {
-    showView(cell->viewWithTag(kTagFailure), false);
-    animate(cell->viewWithTag(kTagSpinner), true);
+    showView(cell->viewWithTag(msgtag::kFailMark), false);
+    animate(cell->viewWithTag(msgtag::kSpinner), true);
   }
   const ChatAlertRouter router = chatAlertRouter();
   switch (record->msg_type) {

@@ -69,19 +69,6 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // Records shown at once when opened at a search hit, and the earlier
   // records the search answer brings.
   static constexpr std::size_t kSearchShownCount = 20;
-  // Tags of the views the rows address.
-  static constexpr int kTagBubble = 203;
-  static constexpr int kTagHead = 200;
-  static constexpr int kTagFailure = 301;
-  static constexpr int kTagSpinner = 302;
-  static constexpr int kTagNewMark = 303;
-  static constexpr int kTagFileProgress = 317;
-  static constexpr int kTagPicProgress = 401;
-  static constexpr int kTagUploadOverlay = 402;
-  static constexpr int kTagRobotText = 700;
-  static constexpr int kTagReceipt = 910;
-  static constexpr int kTagLocationSpinner = 1102;
-
   explicit ChatMessageTable(ChatScreenState& state);
   ~ChatMessageTable() override;
 

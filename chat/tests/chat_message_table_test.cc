@@ -11,6 +11,7 @@
 #include "broadcast/mass_dao.h"
 #include "chat/chat_message_table.h"
 #include "chat/chat_seams.h"
+#include "chat/render/parent_msg_cell.h"
 #include "connection/conn.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -410,7 +411,7 @@ TEST_F(ChatMessageTableTest, AlertAnswersGoToTheirSlotsAndTheResendUploadsAgain)
   EXPECT_EQ(failed->send_flag, 2);
   EXPECT_EQ(q("SELECT send_flag FROM conv_records WHERE id=" + id), "2");
   EXPECT_EQ(dynamic_cast<ui::ActivityIndicatorView*>(
-                tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(ChatMessageTable::kTagSpinner))
+                tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(msgtag::kSpinner))
                 ->isAnimating(),
             true);
   setChatAlertRouter({});
@@ -424,7 +425,7 @@ TEST_F(ChatMessageTableTest, AnAcknowledgementMarksTheRowSent) {
   tableView().reloadData();
   driver_.settle();
   auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(
-      tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(ChatMessageTable::kTagSpinner));
+      tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(msgtag::kSpinner));
   ASSERT_NE(spinner, nullptr);
   EXPECT_TRUE(spinner->isAnimating());
   table_->updateStatus("999", "0");  // not shown: nothing
