@@ -16,6 +16,7 @@
 #include "platform/thread.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/msg_search.h"
 #include "store/uvarlo_dao.h"
 
 namespace apps {
@@ -57,16 +58,6 @@ ServiceModel serviceOfRow(const Dictionary& row) {
   // Read back too, so a disabled account shows as disabled.
   s.serviceStatus = row["service_status"].intValue();
   return s;
-}
-
-// The text of a LIKE pattern that matches `text` literally (escape "\").
-std::string likeLiteral(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
 }
 
 std::string lastBodyOf(const ServiceMessage& m) {
@@ -157,7 +148,7 @@ void PublicServiceDAO::createConversation(const ServiceModel& s) {
 
 std::int32_t PublicServiceDAO::getServiceIdByName(const std::string& name) {
   Rows rows = querySql("SELECT service_id FROM public_service WHERE service_name LIKE ? ESCAPE '\\' LIMIT 1",
-                       {"%" + likeLiteral(name) + "%"});
+                       {store::likeContainsPattern(name)});
   return rows.empty() ? -1 : rows[0]["service_id"].intValue();
 }
 

@@ -1,12 +1,12 @@
 #include "favourites/collection_dao.h"
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 
 #include "broadcast/robot_answer.h"
 #include "connection/conn.h"
 #include "favourites/collection_conn.h"
+#include "favourites/collection_wire.h"
 #include "foundation/encrypted_file_store.h"
 #include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
@@ -30,14 +30,6 @@ constexpr char kSelect[] =
     "SELECT a.*, b.emp_name AS emp_name, b.emp_name_eng AS emp_name_eng, b.emp_sex AS emp_sex, "
     "b.emp_code AS emp_code FROM collection a JOIN employee b ON a.collection_user = b.emp_id";
 constexpr char kOrder[] = " ORDER BY a.collection_time DESC";
-
-std::optional<std::int64_t> parseId(std::string_view text) {
-  std::int64_t v = 0;
-  const auto* end = text.data() + text.size();
-  const auto r = std::from_chars(text.data(), end, v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
-  return v;
-}
 
 // The type group a filter stands for.
 std::vector<platform::Value> typeGroup(std::int32_t t) {
@@ -175,7 +167,7 @@ std::uint32_t CollectionDAO::deleteCollection(const std::vector<std::string>& or
 
 void CollectionDAO::deleteLocalCollection(const std::vector<std::string>& originIds) {
   for (const std::string& id : originIds) {
-    if (!parseId(id)) continue;
+    if (!parseOriginId(id)) continue;
     const store::Rows rows = querySql("SELECT * FROM collection WHERE collection_origin_msg_id = ?", {id});
     exec("DELETE FROM collection WHERE collection_origin_msg_id = ?", {id}, "deleteLocalCollection");
     if (rows.empty()) continue;
@@ -216,20 +208,14 @@ std::vector<MyCollectionModel> CollectionDAO::getCollectionByType(std::int32_t r
 
 std::vector<MyCollectionModel> CollectionDAO::searchByType(std::int32_t realType, const std::string& word,
                                                            std::int32_t /*count*/) {
-  std::string pattern = "%";
-  for (char ch : word) {
-    if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
-    pattern += ch;
-  }
-  pattern += '%';
   std::vector<platform::Value> values;
   std::string where = " WHERE (a.collection_body LIKE ? ESCAPE '\\' COLLATE NOCASE";
-  values.emplace_back(pattern);
+  values.emplace_back(store::likeContainsPattern(word));
   const std::string ids = store::QueryDAO::getDatabase().getMatchEmpIdBySearchStr(word);
   if (!ids.empty()) {
     std::string marks;
     for (std::string_view id : SU::splitBy(ids, ",")) {
-      if (!parseId(id)) continue;
+      if (!parseOriginId(id)) continue;
       marks += marks.empty() ? "?" : ",?";
       values.emplace_back(std::string(id));
     }
@@ -283,7 +269,7 @@ std::vector<MyCollectionModel> CollectionDAO::getModelDataByArray(const store::R
     m.timeText = collectTimeText(formats, secondsOf(m.time));
 
     store::ConvRecord fetch;
-    fetch.origin_msg_id = parseId(m.originID).value_or(0);
+    fetch.origin_msg_id = parseOriginId(m.originID).value_or(0);
     fetch.msg_type = m.type;
     fetch.realMsgType = m.realType;
     fetch.msg_body = m.body;
