@@ -1,5 +1,6 @@
 #include "chat/render/msg_cells.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "chat/render/chat_cell_hooks.h"
@@ -100,17 +101,33 @@ HyperlinkCell::HyperlinkCell(std::string reuseIdentifier)
     : ParentMsgCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   addCommonView(*this);
   setBackgroundColor(ui::Color::whiteColor());
-  const double width = frame().size.width - 70;
-  auto picture = std::make_shared<ui::ImageView>(ui::Rect(55, 52, 60, 60));
-  picture->setBackgroundColor(ui::Color::grey(0.95));
-  addSubview(picture);
-  titleLabel_ = std::make_shared<ui::Label>(ui::Rect(125, 50, width, 30));
+  picture_ = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 60, 60));
+  picture_->setBackgroundColor(ui::Color::grey(0.95));
+  titleLabel_ = std::make_shared<ui::Label>(ui::Rect(70, 0, 0, 30));
   titleLabel_->setFont(ui::Font::systemFont(17));
-  addSubview(titleLabel_);
-  linkLabel_ = std::make_shared<ui::Label>(ui::Rect(125, 80, width, 40));
+  linkLabel_ = std::make_shared<ui::Label>(ui::Rect(70, 30, 0, 40));
   linkLabel_->setTextColor(ui::Color::grey(0.7));
   linkLabel_->setFont(ui::Font::systemFont(16));
-  addSubview(linkLabel_);
+  // In the body container, not the cell: the bubble is laid out around the
+  // body's stored size, and views fixed in the cell fell outside it.
+  if (ui::View* body = bodyOf(*this)) {
+    body->addSubview(picture_);
+    body->addSubview(titleLabel_);
+    body->addSubview(linkLabel_);
+  }
+}
+
+void HyperlinkCell::layoutBody(const ui::Rect& body) {
+  const double x = body.x(), y = body.y();
+  const double textX = x + 70;
+  const double textWidth = std::max(0.0, body.width() - 70);
+  picture_->setFrame(ui::Rect(x, y + (kBodyHeight - 60) / 2, 60, 60));
+  titleLabel_->setFrame(ui::Rect(textX, y, textWidth, 30));
+  linkLabel_->setFrame(ui::Rect(textX, y + 30, textWidth, 40));
+  // The configuration hid every view of the cell before.
+  picture_->setHidden(false);
+  titleLabel_->setHidden(false);
+  linkLabel_->setHidden(false);
 }
 
 void HyperlinkCell::setTitle(std::string title) {

@@ -60,18 +60,27 @@ class LinkTextMsgCell : public ParentMsgCell {
   const char* className() const override { return "LinkTextMsgCell"; }
 };
 
-// "hyperlinkCellID": a "title-+-link" body. An empty picture square, the
-// title and the link, untagged, in the cell itself (not the body).
+// "hyperlinkCellID": a "title-+-link" body. An empty picture square with
+// the title and the link beside it, untagged, in the body container, so
+// they lie in the bubble the body's size builds.
 class HyperlinkCell : public ParentMsgCell {
  public:
+  // The body's height: the title line (30) over the link (40), the 60-point
+  // picture beside them.
+  static constexpr double kBodyHeight = 70;
+
   explicit HyperlinkCell(std::string reuseIdentifier = "hyperlinkCellID");
   const char* className() const override { return "HyperlinkCell"; }
+
+  // Places the picture, title and link in `body` (in the body container).
+  void layoutBody(const platform::ui::Rect& body);
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
   const std::string& URL() const { return url_; }
   void setURL(std::string url);
 
+  platform::ui::ImageView& pictureView() const { return *picture_; }
   platform::ui::Label& titleLabel() const { return *titleLabel_; }
   platform::ui::Label& linkLabel() const { return *linkLabel_; }
 
@@ -82,6 +91,7 @@ class HyperlinkCell : public ParentMsgCell {
  private:
   std::string title_;
   std::string url_;
+  std::shared_ptr<platform::ui::ImageView> picture_;
   std::shared_ptr<platform::ui::Label> titleLabel_;
   std::shared_ptr<platform::ui::Label> linkLabel_;
 };

@@ -14,6 +14,7 @@
 #include "chat/render/image_text_cells.h"
 #include "chat/render/irregular_view.h"
 #include "chat/render/message_view.h"
+#include "chat/render/msg_cells.h"
 #include "chat/render/parent_msg_cell.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
@@ -265,6 +266,7 @@ void talkSessionUtil::configureMsgBody(ui::TableViewCell& cell, ConvRecord& reco
   const bool robotImgtxt = text && record.isRobotImgTxtMsg();
   const bool robotFile = text && record.isRobotFileMsg();
   const bool robotPic = text && record.isRobotPicMsg();
+  auto* hyperlink = text ? dynamic_cast<HyperlinkCell*>(&cell) : nullptr;
   if (location) {
     configureLocationMsg(cell, record);
     body = frameSize(msgtag::kLocation);
@@ -281,6 +283,9 @@ void talkSessionUtil::configureMsgBody(ui::TableViewCell& cell, ConvRecord& reco
     configurePicMsg(cell, record);
     if (own) own->configureRobotPicCell(record);
     body = frameSize(msgtag::kPic);
+  } else if (hyperlink) {
+    setTextMsgColor(hyperlink->titleLabel(), record);
+    body = cfg::sizeOf(record);
   } else if (text) {
     configureTextMsg(cell, record);
     body = frameSize(textTag);
@@ -344,6 +349,8 @@ void talkSessionUtil::configureMsgBody(ui::TableViewCell& cell, ConvRecord& reco
     adjustNewFileMsgCell(cell, ui::Rect(px, py, w, h), record);
   } else if (robotImgtxt) {
     cfg::place(cfg::inBody(cell, msgtag::kRobotImgtxt), ui::Rect(px + 2, py, w, h));
+  } else if (hyperlink) {
+    hyperlink->layoutBody(ui::Rect(px, py - 3, w, h));
   } else if (text) {
     cfg::place(cfg::inBody(cell, textTag), ui::Rect(px, py - 3, w, h));
   } else if (record.isPicMsg()) {

@@ -6,6 +6,7 @@
 #include "apps/public_service_dao.h"
 #include "chat/render/chat_cell_hooks.h"
 #include "chat/render/message_view.h"
+#include "chat/render/msg_cell_factory.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/picture_size_cache.h"
 #include "chat/render/reply_msg_cell.h"
@@ -146,6 +147,9 @@ void talkSessionUtil::getTextMsgSize(store::ConvRecord& record) {
   if (record.isRobotFileMsg()) return getFileMsgSize(record);
   if (record.isRobotPicMsg()) return getRobotPicSize(record);
   const double w = getTextMaxWidth(record);
+  // A titled link is drawn as a picture with its title and link, not as
+  // its text; its bubble must hold those views.
+  if (isHyperlinkBody(record.msg_body)) return storeBodySize(record, ui::Size(w, HyperlinkCell::kBodyHeight));
   if (record.isLinkText) {
     auto view = std::make_shared<TextLinkView>();
     view->setTextstr(record.msg_body);

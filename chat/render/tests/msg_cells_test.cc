@@ -25,6 +25,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_measurer.h"
+#include "platform/ui/window.h"
 
 namespace chat {
 namespace {
@@ -171,7 +172,57 @@ TEST_F(MsgCellsTest, HyperlinkTitleAndLinkFromTheBody) {
   cell.setURL("http://a.example/x");
   EXPECT_EQ(cell.titleLabel().text(), "Notice");
   EXPECT_EQ(cell.linkLabel().text(), "http://a.example/x");
-  EXPECT_EQ(cell.titleLabel().superview(), &cell) << "in the cell itself, not the body";
+  EXPECT_EQ(cell.titleLabel().superview(), cell.contentView().viewWithTag(msgtag::kBody)) << "in the body container";
+}
+
+// The row height stores a body the picture, title and link fit in, and the
+// configuration lays them out inside the bubble built around it; they were
+// drawn at fixed places in the cell, outside a 70 x 45 empty bubble.
+TEST_F(MsgCellsTest, HyperlinkViewsLieInsideTheirBubble) {
+  const double w = ui::Screen::bounds().size.width - 111;
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag == 0 ? "sent" : "received");
+    store::ConvRecord record;
+    record.msg_type = store::kMsgTypeText;
+    record.msg_flag = flag;
+    record.msg_body = "Weekly report-+-http://www.example.com/weekly";
+    const double row = talkSessionUtil::getMsgBodyHeight(record);
+    EXPECT_EQ(record.msgSize().width, w);
+    EXPECT_EQ(record.msgSize().height, 70);
+    EXPECT_EQ(row, (flag == 1 ? 90 + 18 : 90) + 30) << "the text row rule over a 70-point body";
+
+    HyperlinkCell cell;
+    talkSessionUtil::configureCell(cell, record);
+    const ui::View* bubble = cell.contentView().viewWithTag(flag == 1 ? msgtag::kRcvBubble : msgtag::kSndBubble);
+    const ui::View* body = cell.contentView().viewWithTag(msgtag::kBody);
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(body, nullptr);
+    const ui::Rect b = bubble->frame();
+    EXPECT_EQ(b.width(), w + 25);
+    EXPECT_EQ(b.height(), 90);
+    EXPECT_EQ(body->frame(), b);
+    EXPECT_LE(b.maxY(), row) << "the bubble stays in its row";
+    const double px = flag == 1 ? 15 : 10;
+    struct Placed {
+      const ui::View& view;
+      ui::Rect frame;  // in the body container
+    };
+    const Placed views[] = {
+        {cell.pictureView(), ui::Rect(px, 12, 60, 60)},
+        {cell.titleLabel(), ui::Rect(px + 70, 7, w - 70, 30)},
+        {cell.linkLabel(), ui::Rect(px + 70, 37, w - 70, 40)},
+    };
+    for (const Placed& v : views) {
+      EXPECT_EQ(v.view.superview(), body);
+      EXPECT_FALSE(v.view.isHidden());
+      EXPECT_EQ(v.view.frame(), v.frame);
+      const ui::Rect inContent(b.x() + v.frame.x(), b.y() + v.frame.y(), v.frame.width(), v.frame.height());
+      EXPECT_GE(inContent.x(), b.x());
+      EXPECT_GE(inContent.y(), b.y());
+      EXPECT_LE(inContent.maxX(), b.maxX());
+      EXPECT_LE(inContent.maxY(), b.maxY());
+    }
+  }
 }
 
 TEST_F(MsgCellsTest, MissingRobotPictureIsFetchedOnceWhileDownloading) {
