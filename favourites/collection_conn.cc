@@ -1,6 +1,5 @@
 #include "favourites/collection_conn.h"
 
-#include <charconv>
 
 #include "agent/client_agent.h"
 #include "agent/request_bodies.h"
@@ -33,14 +32,6 @@ using foundation::LogUtil::debug;
 namespace SU = foundation::StringUtil;
 
 connection::conn& C() { return connection::conn::getConn(); }
-
-std::optional<std::int64_t> idOf(std::string_view text) {
-  std::int64_t v = 0;
-  const auto* end = text.data() + text.size();
-  const auto r = std::from_chars(text.data(), end, v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
-  return v;
-}
 
 std::uint32_t u32Of(const std::string& text) { return static_cast<std::uint32_t>(platform::longLongValueOf(text)); }
 
@@ -125,7 +116,7 @@ std::optional<std::vector<ModiRequest>> makeDeleteRequests(const std::vector<std
   std::vector<std::uint64_t> all;
   all.reserve(ids.size());
   for (const std::string& text : ids) {
-    auto id = idOf(text);
+    auto id = parseOriginId(text);
     if (!id) return std::nullopt;
     all.push_back(static_cast<std::uint64_t>(*id));
   }

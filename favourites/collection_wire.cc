@@ -1,19 +1,14 @@
 #include "favourites/collection_wire.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+
+#include "agent/wire.h"
 
 namespace favourites {
 
 namespace {
-
-// Host-order numbers as the agent left them.
-template <class T>
-T hostAt(std::span<const std::uint8_t> b, std::size_t at) {
-  T v{};
-  std::memcpy(&v, b.data() + at, sizeof v);
-  return v;
-}
 
 std::uint16_t le16At(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -32,9 +27,11 @@ std::vector<std::int64_t> idList(std::span<const std::uint8_t> b, std::size_t at
   std::vector<std::int64_t> ids;
   if (b.size() < at + 2) return ids;
   const std::size_t fit = (b.size() - at - 2) / 8;
-  const std::size_t n = std::min<std::size_t>({hostAt<std::uint16_t>(b, at), kIdsPerList, fit});
+  const std::size_t n = std::min<std::size_t>({agent::loadHost<std::uint16_t>(b.data() + at), kIdsPerList, fit});
   ids.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) ids.push_back(static_cast<std::int64_t>(hostAt<std::uint64_t>(b, at + 2 + 8 * i)));
+  for (std::size_t i = 0; i < n; ++i) {
+    ids.push_back(static_cast<std::int64_t>(agent::loadHost<std::uint64_t>(b.data() + at + 2 + 8 * i)));
+  }
   return ids;
 }
 
@@ -60,15 +57,15 @@ std::optional<CollectNotice> readCollectNotice(std::span<const std::uint8_t> bod
     if (body.size() < kItemOffset + kItemHeadSize) return std::nullopt;
     const auto item = body.subspan(kItemOffset);
     PushedItem it;
-    it.collectTime = hostAt<std::uint32_t>(item, 8);
-    it.senderId = hostAt<std::uint32_t>(item, 13);
+    it.collectTime = agent::loadHost<std::uint32_t>(item.data() + 8);
+    it.senderId = agent::loadHost<std::uint32_t>(item.data() + 13);
     it.group = item[17] != 0;
     if (it.group) it.groupId = fieldText(item, 18, kGroupIdField);
-    it.originId = static_cast<std::int64_t>(hostAt<std::uint64_t>(item, 38));
-    it.msgTime = hostAt<std::uint32_t>(item, 46);
-    it.msgType = hostAt<std::uint16_t>(item, 50);
-    const std::size_t length =
-        std::min<std::size_t>({hostAt<std::uint16_t>(item, 52), kBodyMax, item.size() - kItemHeadSize});
+    it.originId = static_cast<std::int64_t>(agent::loadHost<std::uint64_t>(item.data() + 38));
+    it.msgTime = agent::loadHost<std::uint32_t>(item.data() + 46);
+    it.msgType = agent::loadHost<std::uint16_t>(item.data() + 50);
+    const std::size_t length = std::min<std::size_t>(
+        {agent::loadHost<std::uint16_t>(item.data() + 52), kBodyMax, item.size() - kItemHeadSize});
     it.body.assign(reinterpret_cast<const char*>(item.data() + kItemHeadSize), length);
     n.item = std::move(it);
   } else {
@@ -80,7 +77,7 @@ std::optional<CollectNotice> readCollectNotice(std::span<const std::uint8_t> bod
 std::optional<ModifyAck> readModifyAck(std::span<const std::uint8_t> body) {
   if (body.size() < kItemOffset) return std::nullopt;
   ModifyAck a;
-  a.result = hostAt<std::uint32_t>(body, 0);
+  a.result = agent::loadHost<std::uint32_t>(body.data());
   a.operation = body[13];
   a.ids = idList(body, kItemOffset);
   return a;
@@ -88,15 +85,14 @@ std::optional<ModifyAck> readModifyAck(std::span<const std::uint8_t> body) {
 
 std::optional<std::uint16_t> readSyncAckField(std::span<const std::uint8_t> body) {
   if (body.size() < 15) return std::nullopt;
-  return hostAt<std::uint16_t>(body, 13);
+  return agent::loadHost<std::uint16_t>(body.data() + 13);
 }
 
 std::optional<FileRecord> readFileRecord(std::string_view body) {
   if (body.size() < kFileRecordSize) return std::nullopt;
   const auto b = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
   FileRecord r;
-  r.size = static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
-           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+  r.size = agent::loadBe32(b.data());
   r.name = fieldText(b, 4, kFileNameField);
   r.key = fieldText(b, 4 + kFileNameField, kFileKeyField);
   return r;
@@ -104,6 +100,14 @@ std::optional<FileRecord> readFileRecord(std::string_view body) {
 
 std::string textOfBody(std::string_view body) {
   return body.size() <= kTextLead ? std::string() : std::string(body.substr(kTextLead));
+}
+
+std::optional<std::int64_t> parseOriginId(std::string_view text) {
+  std::int64_t v = 0;
+  const auto* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return v;
 }
 
 std::string_view cutAtCharacter(std::string_view text, std::size_t limit) {

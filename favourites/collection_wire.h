@@ -102,4 +102,8 @@ ItemBody buildItemBody(std::int32_t msgType, std::string_view body, std::string_
 // a UTF-8 character.
 std::string_view cutAtCharacter(std::string_view text, std::size_t limit);
 
+// A favourite's id as stored and sent: a whole signed 64-bit decimal; none
+// for anything else.
+std::optional<std::int64_t> parseOriginId(std::string_view text);
+
 }  // namespace favourites
