@@ -216,32 +216,32 @@ std::vector<std::string> ConvDAO::getMsgIdArrayByOriginMsgId(const std::string& 
 
 std::int32_t ConvDAO::getAllNumNotReadedMessge() {
   // Each of the 100 conversations is counted through the unread index
-  // (conv_id, msg_flag, read_flag); the types say which broadcast lists are
-  // among them.
+  // (conv_id, msg_flag, read_flag); the types say which broadcast lists and
+  // service-account entries are among them, and "ids" names the accounts with
+  // entries of their own.
   Rows parts = querySql(
-      "SELECT c.conv_type AS conv_type, count(r.id) AS n FROM (SELECT conv_id, conv_type FROM conversation "
-      "WHERE display_flag=0 ORDER BY last_msg_time DESC LIMIT 100) c LEFT JOIN conv_records r "
-      "ON r.conv_id=c.conv_id AND r.msg_flag=1 AND r.read_flag=1 GROUP BY c.conv_type");
+      "SELECT c.conv_type AS conv_type, count(r.id) AS n, "
+      "group_concat(DISTINCT CASE WHEN c.conv_type=? THEN c.conv_id END) AS ids FROM (SELECT conv_id, conv_type "
+      "FROM conversation WHERE display_flag=0 ORDER BY last_msg_time DESC LIMIT 100) c LEFT JOIN conv_records r "
+      "ON r.conv_id=c.conv_id AND r.msg_flag=1 AND r.read_flag=1 GROUP BY c.conv_type",
+      {static_cast<int>(kConvServiceAccount)});
+  const ServiceAccountHooks hooks = serviceAccountHooks();
   std::int32_t records = 0;
   std::int32_t broadcasts = 0;
+  // Service-account entries hold their unread messages in the service-account store.
+  std::int32_t services = 0;
   for (const Dictionary& part : parts) {
     records += part["n"].intValue();
     const std::int32_t type = part["conv_type"].intValue();
     if (type == kConvBroadcastList || type == kConvNoticeList || type == kConvAppNoticeList) {
       broadcasts += getAllNoReadBroadcastNum(broadcastKind(type));
-    }
-  }
-  // Service-account entries among the 100 hold their unread messages in the
-  // service-account store.
-  std::int32_t services = 0;
-  if (const ServiceAccountHooks hooks = serviceAccountHooks(); hooks.unreadOfService) {
-    for (const Dictionary& entry :
-         querySql("SELECT conv_id, conv_type FROM (SELECT conv_id, conv_type FROM conversation WHERE display_flag=0 "
-                  "ORDER BY last_msg_time DESC LIMIT 100) WHERE conv_type IN (?,?)",
-                  {static_cast<int>(kConvServiceAccount), static_cast<int>(kConvServiceList)})) {
-      services += hooks.unreadOfService(entry["conv_type"].intValue() == kConvServiceAccount
-                                            ? platform::intValueOf(entry["conv_id"].stringValue())
-                                            : kUnreadOfListedServices);
+    } else if (type == kConvServiceList && hooks.unreadOfService) {
+      services += hooks.unreadOfService(kUnreadOfListedServices);
+    } else if (type == kConvServiceAccount && hooks.unreadOfService) {
+      const std::string ids = part["ids"].stringValue();
+      for (std::string_view id : foundation::StringUtil::splitBy(ids, ",")) {
+        services += hooks.unreadOfService(platform::intValueOf(id));
+      }
     }
   }
   foundation::LogUtil::debug("getAllNumNotReadedMessge records " + std::to_string(records) + " broadcasts " +

@@ -213,6 +213,10 @@ TEST_F(PublicServiceDaoTest, TheConversationListAndUnreadTotalIncludeServiceAcco
   ASSERT_TRUE(own->serviceModel.object<ServiceModel>());
   EXPECT_EQ(own->serviceModel.object<ServiceModel>()->serviceName, "acct30");
   EXPECT_EQ(dao().getAllNumNotReadedMessge(), 5);
+  // A second account with an entry of its own is counted too.
+  ServiceMessage second = text(40, 101);
+  ASSERT_TRUE(ps().saveServiceMessage(second));
+  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 6);
 
   const auto list = ps().getAllPSMsgList();
   ASSERT_EQ(list.size(), 2u);
