@@ -24,6 +24,7 @@
 #include "platform/value.h"
 #include "store/conv_record.h"
 #include "store/conversation.h"
+#include "store/service_account_hooks.h"
 #include "store/uvarlo.h"
 
 namespace apps {
@@ -48,8 +49,9 @@ struct ServiceModel {
 // arguments besides an account id.
 inline constexpr std::int32_t kServiceTypeNormal = 0;
 inline constexpr std::int32_t kServiceTypeOwnEntry = 1;
-inline constexpr std::int32_t kUnreadOfActiveServices = -1;
-inline constexpr std::int32_t kUnreadOfActiveNormalServices = -2;
+// (the conversation store's selectors, which it passes through).
+inline constexpr std::int32_t kUnreadOfActiveServices = store::kUnreadOfAllActiveServices;
+inline constexpr std::int32_t kUnreadOfActiveNormalServices = store::kUnreadOfListedServices;
 // getAllService modes.
 inline constexpr std::int32_t kAllActiveServices = 2;
 
