@@ -34,5 +34,6 @@ build_and_run parsers $(pkg-config --cflags libxml-2.0) \
 # Small readers: a short run covers them.
 FULL_SECONDS=$SECONDS_TO_RUN
 if [ "$SECONDS_TO_RUN" -gt 20 ]; then SECONDS_TO_RUN=20; fi
-build_and_run im_records favourites/collection_wire.cc schedule/schedule_wire.cc fuzz/im_records_fuzz.cc
+build_and_run im_records favourites/collection_wire.cc schedule/schedule_wire.cc platform/utf8.cc \
+  fuzz/im_records_fuzz.cc
 SECONDS_TO_RUN=$FULL_SECONDS
