@@ -8,6 +8,7 @@
 #include "store/org_dao.h"
 #include "store/org_internal.h"
 #include "store/org_memory.h"
+#include "store/msg_search.h"
 
 namespace store {
 
@@ -90,16 +91,6 @@ std::string keyOf(const OrgMemory::Employees& table, std::uint32_t at, std::int3
 }
 
 bool has(const Value& bits, std::int32_t bit) { return (bits.intValue() & bit) != 0; }
-
-// The text as a LIKE pattern that matches it literally anywhere.
-std::string containsPattern(const std::string& text) {
-  std::string pattern = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
 
 // True when an earlier pass found the record (it is then that pass's hit,
 // whichever of its three lists it went to). Hidden records are never hits.
@@ -233,7 +224,7 @@ std::optional<std::vector<std::shared_ptr<Emp>>> OrgDAO::searchUserBy(const std:
 std::vector<std::shared_ptr<Dept>> OrgDAO::getDeptByNameOrPinyin(const std::string& text, std::int32_t kind) {
   static constexpr std::string_view kColumns =
       "SELECT dept_id, dept_name, dept_tel, dept_parent FROM department WHERE ifnull(dept_permission, 0) <> 1 AND ";
-  const std::string pattern = containsPattern(text);
+  const std::string pattern = likeContainsPattern(text);
   Rows rows;
   if (kind == foundation::StringUtil::kSearchHanzi) {
     rows = querySql(std::string(kColumns) + "dept_name LIKE ? ESCAPE '\\' ORDER BY dept_id", {pattern});
