@@ -217,16 +217,29 @@ std::shared_ptr<ui::TableViewCell> ChatMessageTable::massCell(ui::TableView& tab
   return cell;
 }
 
-ChatCellHooks ChatMessageTable::cellHooks() {
-  ChatCellHooks hooks = chatScreenCellHooks();
-  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+const ChatCellHooks& ChatMessageTable::cellHooks() {
+  if (cellHooks_) return *cellHooks_;
+  // Made once per table: the factory runs a hook only on a cell it creates,
+  // and each hook reads the installed one then, so features installed after
+  // the table opened still reach their new cells.
+  using Hook = ChatCellHooks::Attach ChatCellHooks::*;
+  ChatCellHooks hooks;
+  for (Hook hook : {&ChatCellHooks::addMapViewGesture, &ChatCellHooks::addJumpToViewGesture,
+                    &ChatCellHooks::addGestureToFile, &ChatCellHooks::addGestureToStopFileDownload,
+                    &ChatCellHooks::addImgTxtViewGesture, &ChatCellHooks::addSingleTapToHyperlink,
+                    &ChatCellHooks::addSingleTapToPicViewOfCell, &ChatCellHooks::addPlayAudioToCell,
+                    &ChatCellHooks::addSingleTapToVideoOfCell}) {
+    hooks.*hook = [hook](ui::TableViewCell& cell) { ChatCellHooks::attach(chatScreenCellHooks().*hook, cell); };
+  }
   // The heads' gestures are the table's own; the installed common gesture
   // adds the feature's taps after them.
-  hooks.addCommonGesture = [weak, common = std::move(hooks.addCommonGesture)](ui::TableViewCell& cell) {
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  hooks.addCommonGesture = [weak](ui::TableViewCell& cell) {
     if (auto self = weak.lock()) self->processHeadImage(cell);
-    ChatCellHooks::attach(common, cell);
+    ChatCellHooks::attach(chatScreenCellHooks().addCommonGesture, cell);
   };
-  return hooks;
+  cellHooks_ = std::move(hooks);
+  return *cellHooks_;
 }
 
 std::shared_ptr<ui::TableViewCell> ChatMessageTable::messageCell(ui::TableView& table, const RecordPtr& record) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,8 +152,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   std::int32_t searchHitRow() const { return searchHitRow_; }
 
  private:
-  // The installed chat-screen hooks, with the heads' gestures first.
-  ChatCellHooks cellHooks();
+  // The hooks new cells get: the heads' gestures, then the installed
+  // chat-screen hooks.
+  const ChatCellHooks& cellHooks();
   std::shared_ptr<platform::ui::TableViewCell> loadingCell();
   std::shared_ptr<platform::ui::TableViewCell> massCell(platform::ui::TableView& table, const RecordPtr& record);
   std::shared_ptr<platform::ui::TableViewCell> messageCell(platform::ui::TableView& table, const RecordPtr& record);
@@ -167,6 +169,7 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   ChatScreenState& state_;
   Host host_;
   std::int32_t searchHitRow_ = 0;
+  std::optional<ChatCellHooks> cellHooks_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -195,6 +195,37 @@ TEST_F(ChatMessageTableTest, OnlyBuiltRowsStartTheirDownloadOnceAndLeavingRowsDe
   EXPECT_LT(starts.size(), 100u);
 }
 
+TEST_F(ChatMessageTableTest, OnlyNewCellsGetTheirHooksAndHeadGesturesOnce) {
+  show(30, store::kMsgTypeRecord);
+  // Installed after the table built its first cells: still reaches the
+  // cells it creates later, each once however often rows are rebuilt.
+  std::map<ui::TableViewCell*, int> hooked;
+  int hooks = 0;
+  updateChatScreenCellHooks([&](ChatCellHooks& h) {
+    h.addSingleTapToVideoOfCell = [&](ui::TableViewCell& cell) {
+      ++hooks;
+      ++hooked[&cell];
+    };
+  });
+  show(30, store::kMsgTypeVideo, 31);
+  table_->scrollToEnd();
+  driver_.settle();
+  for (int i = 0; i < 3; ++i) {
+    tableView().reloadData();
+    driver_.settle();
+  }
+  updateChatScreenCellHooks([](ChatCellHooks& h) { h = {}; });
+  ASSERT_GT(hooks, 0);
+  for (const auto& [cell, n] : hooked) EXPECT_EQ(n, 1) << "a reused cell got its hook again";
+  EXPECT_LT(static_cast<std::size_t>(hooks), table_->builtCount());
+  for (const auto& path : tableView().indexPathsForVisibleRows()) {
+    if (state_.getIndexByIndexPath(path) < 0) continue;
+    ui::View* head = tableView().cellForRow(path)->viewWithTag(msgtag::kHead);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->gestureRecognizers().size(), 2u) << "tap and press, once";
+  }
+}
+
 TEST_F(ChatMessageTableTest, AMultiSelectTapRebuildsOnlyThatRow) {
   show(5, store::kMsgTypeText);
   state_.isEditingConvRecord = true;
