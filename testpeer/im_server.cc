@@ -335,6 +335,11 @@ void ImServer::setHandler(std::uint16_t command, RequestHandler handler) {
   setSessionHandler(command, std::move(wrapped));
 }
 
+void ImServer::setLoginObserver(std::function<void(std::uint32_t userId)> observer) {
+  std::lock_guard<std::mutex> l(mu_);
+  loginObserver_ = std::move(observer);
+}
+
 void ImServer::setSessionHandler(std::uint16_t command, SessionHandler handler) {
   std::lock_guard<std::mutex> l(mu_);
   handlers_[command] = std::move(handler);
@@ -639,6 +644,7 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
       if (result == login_result::kOk) c.userId = account->userId;
       answer(c, Reply{cmd::kLoginAck,
                       buildLoginAnswer(result, fixture_, result == login_result::kOk ? account : nullptr)});
+      if (result == login_result::kOk && loginObserver_) loginObserver_(c.userId);
       return;
     }
     case cmd::kAlive: {

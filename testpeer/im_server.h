@@ -138,6 +138,9 @@ class ImServer {
   void setHandler(std::uint16_t command, RequestHandler handler);
   // As setHandler, for a change the user's other sessions are told of.
   void setSessionHandler(std::uint16_t command, SessionHandler handler);
+  // Told of each successful login, with its user, on the server thread
+  // under its lock (it must not call the server).
+  void setLoginObserver(std::function<void(std::uint32_t userId)> observer);
 
   // ---- Control: act on a user ----
   bool online(std::uint32_t userId) const;
@@ -301,6 +304,7 @@ class ImServer {
   std::vector<SentMessage> sent_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> routed_;  // (sender, message id): a resend is not routed again
   std::map<std::uint16_t, SessionHandler> handlers_;
+  std::function<void(std::uint32_t)> loginObserver_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::size_t accepted_ = 0;
   std::multimap<double, Pending> pending_;  // by due time, then queue order

@@ -37,12 +37,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: %s: %s\n", argv[1], fixture.status().message().c_str());
     return 1;
   }
-  // Favourites (the fixture's, answered at each sync) and schedules; made
+  // Favourites (the fixture's, answered at each sync) and schedules (the
+  // fixture's, given to their participants at login); made
   // before the peer so they outlive its server thread.
   testpeer::CollectionService favourites;
   testpeer::ScheduleService schedules;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadScheduleFixture(argv[1], schedules); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: schedules: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());

@@ -1,5 +1,7 @@
 #include "testpeer/peer_schedule.h"
 
+#include "platform/files.h"
+#include "platform/json.h"
 #include "platform/queue.h"
 #include "testpeer/im_server.h"
 
@@ -59,6 +61,54 @@ void ScheduleService::install(ImServer& im) {
   im_ = &im;
   im.setHandler(cmd::kCreateSchedule, [this](const ReceivedPacket& p) { return save(p.body); });
   im.setHandler(cmd::kDeleteSchedule, [this](const ReceivedPacket& p) { return remove(p.body); });
+  im.setLoginObserver([this](std::uint32_t user) {
+    std::lock_guard<std::mutex> l(mu_);
+    auto it = held_.find(user);
+    if (it == held_.end()) return;
+    for (Bytes& body : it->second) deliver({user}, 0, cmd::kScheduleNotice, std::move(body));
+    held_.erase(it);
+  });
+}
+
+void ScheduleService::hold(const ScheduleSeen& s) {
+  std::lock_guard<std::mutex> l(mu_);
+  members_[s.id] = s.members;
+  for (std::uint32_t m : s.members) {
+    if (m != s.creator) held_[m].push_back(buildScheduleNotice(s));
+  }
+}
+
+std::vector<std::uint32_t> ScheduleService::holding() const {
+  std::lock_guard<std::mutex> l(mu_);
+  std::vector<std::uint32_t> users;
+  for (const auto& [user, bodies] : held_) users.push_back(user);
+  return users;
+}
+
+platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service) {
+  auto text = platform::readWholeText(path);
+  if (!text.ok()) return text.status();
+  auto doc = platform::parseJson(*text);
+  if (!doc.ok()) return doc.status();
+  const platform::Value& list = (*doc)["schedules"];
+  if (!list.isArray()) return platform::Status();
+  for (const platform::Value& f : list.array()) {
+    ScheduleSeen s;
+    s.id = f["id"].stringValue();
+    s.groupId = s.id;
+    s.creator = static_cast<std::uint32_t>(f["creator"].longLongValue());
+    s.title = f["title"].stringValue();
+    s.detail = f["detail"].stringValue();
+    s.start = static_cast<std::uint32_t>(f["start"].longLongValue());
+    s.end = static_cast<std::uint32_t>(f["end"].longLongValue());
+    s.ringType = static_cast<std::uint8_t>(f["ring"].intValue());
+    s.operation = 1;
+    if (f["members"].isArray()) {
+      for (const platform::Value& m : f["members"].array()) s.members.push_back(static_cast<std::uint32_t>(m.longLongValue()));
+    }
+    service.hold(s);
+  }
+  return platform::Status();
 }
 
 void ScheduleService::deliver(std::vector<std::uint32_t> users, std::uint32_t except, std::uint16_t command, Bytes body) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
 #include "testpeer/peer_bytes.h"
 #include "testpeer/peer_frames.h"
 
@@ -83,6 +84,11 @@ class ScheduleService {
   std::vector<std::string> faults() const;
   // Notices handed to `im` for delivery so far.
   std::size_t delivered() const;
+  // A schedule made before the peer ran (the fixture's): each participant
+  // but its creator gets it as a 104 at his first login.
+  void hold(const ScheduleSeen& s);
+  // Participants still waiting for held schedules.
+  std::vector<std::uint32_t> holding() const;
 
  private:
   std::vector<Reply> save(std::span<const std::uint8_t> body);
@@ -97,6 +103,12 @@ class ScheduleService {
   std::vector<ScheduleDeleteSeen> deletes_;
   std::vector<std::string> faults_;
   std::size_t delivered_ = 0;
+  std::map<std::uint32_t, std::vector<Bytes>> held_;  // participant → 104 bodies
 };
+
+// The schedules a fixture file lists under "schedules", each {"id",
+// "creator", "title", "detail", "start", "end", "ring", "members"}, held in
+// `service` for their participants.
+platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service);
 
 }  // namespace testpeer

@@ -11,7 +11,23 @@
 namespace session::testing {
 namespace {
 
-class FavouritesScheduleLaunchTest : public SessionPeerTest {};
+class FavouritesScheduleLaunchTest : public SessionPeerTest {
+ protected:
+  // A schedule of 1002 with the user.
+  static testpeer::ScheduleSeen schedule(const std::string& id, const std::string& title, std::uint8_t ring) {
+    testpeer::ScheduleSeen s;
+    s.creator = 1002;
+    s.id = id;
+    s.groupId = id;
+    s.title = title;
+    s.start = 1800000000;
+    s.end = 1800003600;
+    s.ringType = ring;
+    s.operation = 1;
+    s.members = {1001, 1002};
+    return s;
+  }
+};
 
 TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSchedules) {
   testpeer::CollectionService favourites;
@@ -24,19 +40,27 @@ TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSch
   ASSERT_TRUE(platform::VirtualTime::runUntil(
       [] { return !favourites::CollectionDAO::shareDatabase().querySql("SELECT * FROM collection").empty(); }, 30));
 
-  testpeer::ScheduleSeen s;
-  s.creator = 1002;
-  s.id = "1700000000000010021";
-  s.groupId = s.id;
-  s.title = "Launch";
-  s.start = 1800000000;
-  s.end = 1800003600;
-  s.ringType = 0;
-  s.operation = 1;
-  s.members = {1001, 1002};
+  const testpeer::ScheduleSeen s = schedule("1700000000000010021", "Launch", 0);
   im().sendPacketTo(1001, testpeer::cmd::kScheduleNotice, testpeer::buildScheduleNotice(s));
   ASSERT_TRUE(platform::VirtualTime::runUntil(
       [&] { return store::uVarloDAO::getDatabase().getTheDateScheduleByID(s.id).has_value(); }, 10));
+}
+
+// A schedule the server held while the user was away reaches the launched
+// client at login and is stored; the demo fixture holds one for its user.
+TEST_F(FavouritesScheduleLaunchTest, AHeldScheduleIsStoredAfterLogin) {
+  testpeer::ScheduleService schedules;
+  ASSERT_TRUE(testpeer::loadScheduleFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", schedules).isOk());
+  EXPECT_EQ(schedules.holding(), (std::vector<std::uint32_t>{2001, 2003}));
+
+  const testpeer::ScheduleSeen s = schedule("1700000000000010022", "Held", 1);
+  schedules.hold(s);
+  schedules.install(im());
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return store::uVarloDAO::getDatabase().getTheDateScheduleByID(s.id).has_value(); }, 10));
+  EXPECT_EQ(schedules.holding(), (std::vector<std::uint32_t>{2001, 2003}));
+  EXPECT_EQ(schedules.delivered(), 1u);
 }
 
 }  // namespace
