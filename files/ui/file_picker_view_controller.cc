@@ -32,6 +32,7 @@ namespace files {
 namespace {
 
 namespace ui = platform::ui;
+using foundation::StringUtil::getLocalizableString;
 using RecordPtr = FileListViewController::RecordPtr;
 
 constexpr const char* kListCell = "CellName";
@@ -181,7 +182,7 @@ void FileListViewController::viewDidLoad() {
   searchBar_->setFrame({0, 0, bounds.width(), kSearchBarHeight});
   searchBar_->setBackgroundColor(ui::Color::rgb255(210, 215, 220));
   searchBar_->setBarTintColor(ui::Color::rgb255(210, 215, 220));
-  searchBar_->setPlaceholder(localizedText("file_search_tip"));
+  searchBar_->setPlaceholder(getLocalizableString("file_search_tip"));
   foundation::UIAdapterUtil::removeBorderOfSearchBar(*searchBar_);
   view()->addSubview(searchBar_);
   search_ = ui::SearchDisplayController::create(searchBar_, *this);
@@ -213,7 +214,7 @@ void FileListViewController::viewDidLoad() {
   bar_->addSubview(selectLabel_);
   sendBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{bounds.width() - 80, 6, 70, 30});
   sendBtn_->titleLabel().setFont(ui::Font::boldSystemFont(13));
-  sendBtn_->setTitle(localizedText("send"));
+  sendBtn_->setTitle(getLocalizableString("send"));
   if (foundation::UIAdapterUtil::isVESKApp()) {
     sendBtn_->setBackgroundColor(ui::Color::rgb255(2, 139, 230));
     sendBtn_->setCornerRadius(3);
@@ -234,7 +235,7 @@ void FileListViewController::viewDidLoad() {
 
 void FileListViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
-  setTitle(localizedText("me_file_assistant"));
+  setTitle(getLocalizableString("me_file_assistant"));
   foundation::UIAdapterUtil::hideTabBar(*this);
   getFileConvRecords();
 }
@@ -286,7 +287,7 @@ void FileListViewController::prepare(RecordPtr& record) {
 }
 
 void FileListViewController::updateFooter() {
-  footer_->setTitle(localizedText(loadCount_ < totalCount_ ? "file_pull_up_more_records" : "file_no_more_records"));
+  footer_->setTitle(getLocalizableString(loadCount_ < totalCount_ ? "file_pull_up_more_records" : "file_no_more_records"));
   if (table_->tableFooterView() != footer_) table_->setTableFooterView(footer_);
 }
 
@@ -398,13 +399,13 @@ void FileListViewController::refreshBottomBar() {
   allFileSize_ = 0;
   for (const auto& r : chooseResults_) allFileSize_ += sizeOf(*r);
   if (allFileSize_ == 0) {
-    sendBtn_->setTitle(localizedText("send"));
+    sendBtn_->setTitle(getLocalizableString("send"));
     sendBtn_->setEnabled(false);
     selectLabel_->setText("");
   } else {
     sendBtn_->setEnabled(true);
-    sendBtn_->setTitle(platform::format("%@(%i)", {localizedText("send"), static_cast<int>(chooseResults_.size())}));
-    selectLabel_->setText(localizedText("chats_talksession_message_file_selected") +
+    sendBtn_->setTitle(platform::format("%@(%i)", {getLocalizableString("send"), static_cast<int>(chooseResults_.size())}));
+    selectLabel_->setText(getLocalizableString("chats_talksession_message_file_selected") +
                           foundation::StringUtil::getDisplayFileSize(allFileSize_));
   }
 }
@@ -416,9 +417,9 @@ void FileListViewController::clickOnSendBtn() {
       return;
     }
     alert_ = std::make_shared<ui::AlertView>(
-        platform::format(localizedText("download_traffic_tips"), {foundation::StringUtil::getDisplayFileSize(allFileSize_)}),
-        localizedText("chats_talksession_message_file_gprs_tips"), sharedAs<ui::AlertViewDelegate>(), localizedText("cancel"),
-        std::vector<std::string>{localizedText("confirm")});
+        platform::format(getLocalizableString("download_traffic_tips"), {foundation::StringUtil::getDisplayFileSize(allFileSize_)}),
+        getLocalizableString("chats_talksession_message_file_gprs_tips"), sharedAs<ui::AlertViewDelegate>(), getLocalizableString("cancel"),
+        std::vector<std::string>{getLocalizableString("confirm")});
     alert_->setTag(kSendAlertTag);
     alert_->show();
     return;
@@ -433,7 +434,7 @@ void FileListViewController::handOver() {
 
 void FileListViewController::showSending() {
   auto loading = foundation::KVRLoadingView::currentIndicator();
-  loading->setCenterMessage(localizedText("chats_talksession_message_file_sending"));
+  loading->setCenterMessage(getLocalizableString("chats_talksession_message_file_sending"));
   loading->showSpinner();
   loading->show();
 }
@@ -473,8 +474,8 @@ void FileListViewController::clickOnIconButton(std::size_t row) {
         pendingDownloadId_ = record->msgId;
         alert_ = std::make_shared<ui::AlertView>(
             foundation::StringUtil::getAlertTitle(),
-            platform::format("%@【%@】?", {localizedText("confirm_to_download_file"), record->fileNameAndSize}),
-            sharedAs<ui::AlertViewDelegate>(), localizedText("cancel"), std::vector<std::string>{localizedText("confirm")});
+            platform::format("%@【%@】?", {getLocalizableString("confirm_to_download_file"), record->fileNameAndSize}),
+            sharedAs<ui::AlertViewDelegate>(), getLocalizableString("cancel"), std::vector<std::string>{getLocalizableString("confirm")});
         alert_->setTag(kDownloadAlertTag);
         alert_->show();
       } else {
@@ -564,8 +565,8 @@ void FileListViewController::textDidChange(ui::SearchBar&, const std::string& ty
 
 void FileListViewController::searchButtonClicked(ui::SearchBar& bar) {
   if (foundation::StringUtil::getStringType(searchStr_) == 4) {
-    alert_ = std::make_shared<ui::AlertView>(localizedText("search_tip"), "", std::weak_ptr<ui::AlertViewDelegate>(),
-                                             localizedText("confirm"), std::vector<std::string>{});
+    alert_ = std::make_shared<ui::AlertView>(getLocalizableString("search_tip"), "", std::weak_ptr<ui::AlertViewDelegate>(),
+                                             getLocalizableString("confirm"), std::vector<std::string>{});
     alert_->setTag(kSearchTipAlertTag);
     alert_->show();
     return;
@@ -576,7 +577,7 @@ void FileListViewController::searchButtonClicked(ui::SearchBar& bar) {
 
 void FileListViewController::searchOrg() {
   auto loading = foundation::KVRLoadingView::currentIndicator();
-  loading->setCenterMessage(localizedText("searching"));
+  loading->setCenterMessage(getLocalizableString("searching"));
   loading->show();
   if (!searchQueue_) searchQueue_ = platform::makeSerialQueue("search org");
   std::weak_ptr<FileListViewController> weak = sharedAs<FileListViewController>();
@@ -592,7 +593,7 @@ void FileListViewController::searchOrg() {
       self->view()->bringSubviewToFront(self->bar_.get());
       if (self->search_) {
         self->search_->reloadResults();
-        self->search_->setNoResultsTitle(self->searchResults_.empty() ? localizedText("no_search_result") : "");
+        self->search_->setNoResultsTitle(self->searchResults_.empty() ? getLocalizableString("no_search_result") : "");
       }
       foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
     });

@@ -24,6 +24,7 @@ namespace files {
 namespace {
 
 namespace ui = platform::ui;
+using foundation::StringUtil::getLocalizableString;
 
 constexpr const char* kTitleKey = "chats_talksession_message_file_title";
 constexpr const char* kSelectedImage = "photo_Selection_ok@2x.png";
@@ -87,7 +88,7 @@ void LocaLFilesViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), "", [weak] {
     if (auto self = weak.lock()) self->backButtonPressed();
   });
-  setTitle(localizedText(kTitleKey));
+  setTitle(getLocalizableString(kTitleKey));
 
   const ui::Rect bounds = view()->bounds();
   const double barY = bounds.height() - kBarHeight;
@@ -111,7 +112,7 @@ void LocaLFilesViewController::viewDidLoad() {
   const auto pressed = foundation::StringUtil::getImageByResName(kSendButtonPressedImage);
   sendBtn_->setBackgroundImage(pressed, ui::kControlStateHighlighted);
   sendBtn_->setBackgroundImage(pressed, ui::kControlStateSelected);
-  sendBtn_->setTitle(localizedText("send"));
+  sendBtn_->setTitle(getLocalizableString("send"));
   sendBtn_->titleLabel().setFont(ui::Font::boldSystemFont(13));
   sendBtn_->setEnabled(false);
   sendBtn_->addTarget(std::weak_ptr<const void>(weak), ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
@@ -209,8 +210,8 @@ void LocaLFilesViewController::selectAction(std::size_t row) {
   Entry& entry = dirArray_[row];
   const std::int32_t limit = foundation::UserDefaults::getMaxSendFileSize();
   if (limit > 0 && static_cast<double>(entry.fileSize) / kMiB > limit) {
-    alert_ = std::make_shared<ui::AlertView>(foundation::StringUtil::getAlertTitle(), localizedText("file_send_max_size"),
-                                             std::weak_ptr<ui::AlertViewDelegate>(), localizedText("confirm"),
+    alert_ = std::make_shared<ui::AlertView>(foundation::StringUtil::getAlertTitle(), getLocalizableString("file_send_max_size"),
+                                             std::weak_ptr<ui::AlertViewDelegate>(), getLocalizableString("confirm"),
                                              std::vector<std::string>{});
     alert_->show();
     return;
@@ -234,28 +235,28 @@ void LocaLFilesViewController::reFreshSelectState() {
   }
   if (allFileSize_ != 0) {
     sendBtn_->setEnabled(true);
-    sendBtn_->setTitle(platform::format("%@(%i)", {localizedText("send"), static_cast<int>(delectedArr_.size())}));
-    totalLabel_->setText(localizedText("chats_talksession_message_file_selected") +
+    sendBtn_->setTitle(platform::format("%@(%i)", {getLocalizableString("send"), static_cast<int>(delectedArr_.size())}));
+    totalLabel_->setText(getLocalizableString("chats_talksession_message_file_selected") +
                          foundation::StringUtil::getDisplayFileSize(allFileSize_));
   } else {
     sendBtn_->setEnabled(false);
-    sendBtn_->setTitle(localizedText("send"));
+    sendBtn_->setTitle(getLocalizableString("send"));
     totalLabel_->setText("");
   }
 }
 
 void LocaLFilesViewController::clickOnSendBtn() {
   if (onMobileData() && allFileSize_ > static_cast<std::int64_t>(kMiB)) {
-    alert_ = std::make_shared<ui::AlertView>(localizedText("chats_talksession_message_file_gprs_tips"), "",
-                                             sharedAs<ui::AlertViewDelegate>(), localizedText("cancel"),
-                                             std::vector<std::string>{localizedText("confirm")});
+    alert_ = std::make_shared<ui::AlertView>(getLocalizableString("chats_talksession_message_file_gprs_tips"), "",
+                                             sharedAs<ui::AlertViewDelegate>(), getLocalizableString("cancel"),
+                                             std::vector<std::string>{getLocalizableString("confirm")});
     alert_->setTag(kCellularAlertTag);
     alert_->show();
     return;
   }
   handOver();
   auto loading = foundation::KVRLoadingView::currentIndicator();
-  loading->setCenterMessage(localizedText("chats_talksession_message_file_sending"));
+  loading->setCenterMessage(getLocalizableString("chats_talksession_message_file_sending"));
   loading->showSpinner();
   loading->show();
 }
@@ -293,11 +294,11 @@ void LocaLFilesViewController::didSelectRow(ui::TableView& table, ui::IndexPath 
   if (indexPath.row >= dirArray_.size()) return;
   auto preview = openFilePreview(*this, sharedAs<platform::media::PreviewControllerDataSource>(),
                                  static_cast<int>(indexPath.row));
-  setTitle(localizedText("back"));
+  setTitle(getLocalizableString("back"));
   std::weak_ptr<LocaLFilesViewController> weak = sharedAs<LocaLFilesViewController>();
   preview->onClosed = [weak] {
     if (auto self = weak.lock()) {
-      self->setTitle(localizedText(kTitleKey));
+      self->setTitle(getLocalizableString(kTitleKey));
       if (self->table_) self->table_->reloadData();
     }
   };
