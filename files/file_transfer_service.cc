@@ -76,6 +76,7 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
   SendHook sendHook;
   MassRecordHooks mass;
   std::function<bool()> networkUsable;
+  std::function<void(const store::ConvRecord&)> downloadedFileHook;
 
   // ---- helpers ----
   bool networkIsUsable() const {
@@ -179,6 +180,7 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
       emit(msgId, TransferKind::Download, What::Failed, r, progress);
       return;
     }
+    if (downloadedFileHook) downloadedFileHook(r);  // on the plain file: no decryption
     EncryptFileManege::encryptExistFile(p.finalPath);
     storeDownloadState(r, kDownloadOnDevice);
     r.isFileExists = true;
@@ -602,5 +604,8 @@ void FileTransferService::removeObserver(ObserverId id) { impl_->observers.erase
 void FileTransferService::setSendHook(SendHook hook) { impl_->sendHook = std::move(hook); }
 void FileTransferService::setMassRecordHooks(MassRecordHooks hooks) { impl_->mass = std::move(hooks); }
 void FileTransferService::setNetworkTest(std::function<bool()> usable) { impl_->networkUsable = std::move(usable); }
+void FileTransferService::setDownloadedFileHook(std::function<void(const store::ConvRecord&)> hook) {
+  impl_->downloadedFileHook = std::move(hook);
+}
 
 }  // namespace files

@@ -128,6 +128,10 @@ class FileTransferService {
   void setMassRecordHooks(MassRecordHooks hooks);
   // Whether a download may start; default: always.
   void setNetworkTest(std::function<bool()> usable);
+  // Runs on a finished download's file, before it is encrypted and observers
+  // hear of it (the chat re-encodes a received ".txt" to UTF-8); default:
+  // nothing.
+  void setDownloadedFileHook(std::function<void(const store::ConvRecord&)> hook);
 
   struct Impl;
 

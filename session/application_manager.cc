@@ -12,6 +12,7 @@
 #include "connection/offline_phase.h"
 #include "favourites/favourite_services.h"
 #include "files/file_services.h"
+#include "files/file_transfer_service.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "message/ra_zevu_util.h"
@@ -169,6 +170,8 @@ void ApplicationManager::callWhenAppLaunch() {
   broadcast::installReceiptServices(C());
   message::installPrivateChat();
   files::installFileServices();
+  files::FileTransferService::shared().setDownloadedFileHook(
+      [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   files::installFileScreens();
   broadcast::installRobotServices(C());
   message::installReplyServices();

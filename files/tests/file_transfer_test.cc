@@ -282,6 +282,23 @@ TEST_F(FileTransferTest, DownloadDroppedAtFortyPercentContinuesAgainst206And200)
   }
 }
 
+TEST_F(FileTransferTest, DownloadedFileHookSeesThePlainFileBeforeItIsEncrypted) {
+  foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
+  peer_.files->putFile("txt1", "n.txt", "gb text");
+  std::vector<std::string> seen;
+  service_->setDownloadedFileHook([&](const store::ConvRecord& r) {
+    auto raw = platform::readWholeFile(FileAssistantConn::placesOf(r)->finalPath);
+    seen.push_back(raw.ok() ? std::string(raw->begin(), raw->end()) : "(none)");
+  });
+  auto r = fileRecord("txt1", "n.txt", 2002);
+  ASSERT_TRUE(downloadAndWait(r));
+  EXPECT_EQ(seen, std::vector<std::string>{"gb text"});
+  EXPECT_EQ(r->download_flag, kDownloadOnDevice);
+  auto raw = platform::readWholeFile(FileAssistantConn::placesOf(*r)->finalPath);
+  ASSERT_TRUE(raw.ok());
+  EXPECT_TRUE(EncryptFileManege::hasEnvelopeHeader(*raw));
+}
+
 TEST_F(FileTransferTest, NotFoundExpiresEveryFileRecordWithThatBody) {
   platform::NotificationRecorder recorder;
   auto a = fileRecord("gone1", "a.doc", 2002);
