@@ -58,7 +58,7 @@ struct ChatRowWork {
   // The mass-message rows other than group notices (text, picture, voice,
   // long message): their cells and heights. Unset: a plain row of the
   // record's body height.
-  ServiceAccountRows massRows;
+  FeatureRows massRows;
 };
 
 ChatRowWork chatRowWork();

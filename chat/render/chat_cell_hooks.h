@@ -50,9 +50,9 @@ struct ChatCellHooks {
   }
 };
 
-// Service-account rows (conversation kind 10) use that feature's own cells
-// and heights.
-struct ServiceAccountRows {
+// Rows a feature draws with its own cells and heights: the service-account
+// rows (conversation kind 10) here, the mass chat's rows in the chat table.
+struct FeatureRows {
   // Null: the caller shows its fallback (an empty cell of the height).
   std::function<std::shared_ptr<platform::ui::TableViewCell>(platform::ui::TableView& table, store::ConvRecord& record)>
       cellForRecord;
@@ -64,7 +64,7 @@ struct ChatCellSlots {
   // Makes a location cell (a new one for every row: location cells are
   // never reused). Unset: no cell, the table shows its fallback.
   std::function<std::shared_ptr<platform::ui::TableViewCell>()> makeLocationCell;
-  ServiceAccountRows serviceAccountRows;
+  FeatureRows serviceAccountRows;
   // The map snapshot kept for a location record; a null image when none.
   std::function<platform::ui::Image(const store::ConvRecord& record)> locationImage;
   // Where a robot picture answer's file is downloaded. Unset: the record's
