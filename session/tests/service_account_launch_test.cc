@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "apps/public_service_dao.h"
 #include "store/service_account_hooks.h"
@@ -37,8 +38,19 @@ TEST_F(ServiceAccountLaunchTest, PushedMessagesReachTheConversationList) {
           "Articles":[{"title":"Headline","description":"summary"}]})");
   testpeer::sendServiceAccountMessage(im(), 1001, 0x7300000000000003,
                                       R"({"MsgType":"text","FromUserName":99,"content":"unknown account"})");
+  // A push is acknowledged only once it is stored and its entry updated; the
+  // unread count alone turns 2 between a message's insert and its entry.
+  const std::set<std::uint64_t> pushed{0x7300000000000001, 0x7300000000000002, 0x7300000000000003};
   ASSERT_TRUE(platform::VirtualTime::runUntil(
-      [&] { return ps->getUnreadMsgCountOfPS(apps::kUnreadOfActiveServices) == 2; }, 10));
+      [&] {
+        std::set<std::uint64_t> acked;
+        for (const auto& a : im().acks()) {
+          if (pushed.count(a.msgId)) acked.insert(a.msgId);
+        }
+        return acked == pushed;
+      },
+      10));
+  EXPECT_EQ(ps->getUnreadMsgCountOfPS(apps::kUnreadOfActiveServices), 2);
 
   std::map<std::string, std::pair<std::int32_t, std::int32_t>> entries;  // id -> (type, unread)
   for (const auto& conv : dao.getRecentConversation()) {
