@@ -375,20 +375,18 @@ Status openEnvelopeFile(const std::string& path, const std::string& pass, Data* 
   }
 }
 
-// Whether the file starts with the envelope header; false for a file that
-// cannot be read.
-bool fileHasEnvelopeHeader(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  Data head(2);
-  auto got = readUpTo(fd.get(), head.data(), head.size(), path);
-  return got.ok() && *got == 2 && EncryptFileManege::hasEnvelopeHeader(head);
-}
-
 }  // namespace
 
 bool EncryptFileManege::hasEnvelopeHeader(const Data& bytes) {
   return bytes.size() >= 2 && bytes[0] == kVersion && bytes[1] == kOptions;
+}
+
+bool EncryptFileManege::fileHasEnvelopeHeader(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  Data head(2);
+  auto got = readUpTo(fd.get(), head.data(), head.size(), path);
+  return got.ok() && *got == 2 && hasEnvelopeHeader(head);
 }
 
 Result<Data> EncryptFileManege::encryptData(const Data& plain, const std::string& pass,

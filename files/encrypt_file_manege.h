@@ -80,6 +80,9 @@ class EncryptFileManege {
   static platform::Result<platform::Data> decryptData(const platform::Data& envelope, const std::string& password);
   // True when the bytes start with the envelope's version and options.
   static bool hasEnvelopeHeader(const platform::Data& bytes);
+  // True when the file starts with the envelope header (whatever the
+  // switch); false for a file that cannot be read.
+  static bool fileHasEnvelopeHeader(const std::string& path);
 };
 
 // The store foundation::encryptedFileStore() hands out once installed.

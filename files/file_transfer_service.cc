@@ -1,7 +1,5 @@
 #include "files/file_transfer_service.h"
 
-#include <fstream>
-
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
 #include "files/encrypt_file_manege.h"
@@ -37,15 +35,6 @@ inline constexpr std::int32_t kSendExpired = 5;
 inline constexpr std::int32_t kSendNoFile = -1;
 
 std::string idOf(std::int32_t msgId) { return std::to_string(msgId); }
-
-// Whether the file begins as the encrypted store's envelopes do.
-bool startsWithEnvelope(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[2] = {};
-  if (!in.read(head, 2)) return false;
-  return EncryptFileManege::hasEnvelopeHeader(platform::Data{static_cast<std::uint8_t>(head[0]),
-                                                             static_cast<std::uint8_t>(head[1])});
-}
 
 std::int64_t fileSizeOf(const std::string& path) {
   auto attrs = platform::itemAttributes(path);
@@ -485,8 +474,9 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     }
     // A file already in its at-rest form (an envelope, or any file while
     // the store does not encrypt) only changes its name.
-    if ((!foundation::uVarloConfig::getConfig().needFixSecurityGap() || startsWithEnvelope(from)) &&
-        platform::moveItem(from, to).isOk()) {
+    const bool atRest =
+        !foundation::uVarloConfig::getConfig().needFixSecurityGap() || EncryptFileManege::fileHasEnvelopeHeader(from);
+    if (atRest && platform::moveItem(from, to).isOk()) {
       return;
     }
     if (EncryptFileManege::saveFileWithPath(to, EncryptFileManege::getDataWithPath(from))) {

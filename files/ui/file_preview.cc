@@ -1,6 +1,5 @@
 #include "files/ui/file_preview.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -92,11 +91,7 @@ void PlainCopies::release(const std::string& copy) {
 }
 
 bool PlainCopies::isEncryptedAtRest(const std::string& path) {
-  if (!configOn(&foundation::uVarloConfig::needFixSecurityGap)) return false;
-  std::ifstream in(path, std::ios::binary);
-  platform::Data head(2, 0);
-  if (!in.read(reinterpret_cast<char*>(head.data()), 2)) return false;
-  return EncryptFileManege::hasEnvelopeHeader(head);
+  return configOn(&foundation::uVarloConfig::needFixSecurityGap) && EncryptFileManege::fileHasEnvelopeHeader(path);
 }
 
 std::int64_t PlainCopies::plainSize(const std::string& path) {
