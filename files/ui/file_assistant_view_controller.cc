@@ -49,7 +49,6 @@ constexpr Color kAssistantBottomBarBackground = Color::rgb255(246, 246, 246);
 constexpr Color kAssistantBottomLineColor = Color::rgb255(217, 217, 217);
 constexpr Color kAssistantBottomTitleColor = Color::rgb255(19, 111, 244);
 
-constexpr std::int32_t kAssistantSendUploading = 2;
 constexpr std::int32_t kAssistantSendExpired = 5;
 
 const char* const kAssistantMainCellId = "CellName";
@@ -248,15 +247,7 @@ void FileAssistantViewController::setRightButtonTitle() {
 
 // ---- records ----
 
-void FileAssistantViewController::prepare(store::ConvRecord& record) {
-  chat::talkSessionUtil::setPropertyOfConvRecord(record);
-  auto& service = FileTransferService::shared();
-  if (service.isDownloading(record.msgId)) {
-    record.isDownLoading = true;
-    record.download_flag = kDownloadRunning;
-  }
-  if (service.isUploading(record.msgId)) record.send_flag = kAssistantSendUploading;
-}
+void FileAssistantViewController::prepare(store::ConvRecord& record) { prepareFileRecord(record); }
 
 void FileAssistantViewController::getFileConvRecords() {
   auto& dao = store::FileListDAO::getFileListDatabase();

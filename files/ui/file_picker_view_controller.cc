@@ -273,15 +273,11 @@ void FileListViewController::getFileConvRecords() {
 }
 
 void FileListViewController::prepare(RecordPtr& record) {
-  auto& service = FileTransferService::shared();
-  // A running download updates the service's record: show that one.
-  if (auto running = service.downloadingRecord(record->msgId)) record = running;
-  chat::talkSessionUtil::setPropertyOfConvRecord(*record);
-  if (service.isDownloading(record->msgId)) {
-    record->isDownLoading = true;
-    record->download_flag = 3;
-  }
-  if (service.isUploading(record->msgId)) record->send_flag = 2;
+  // Unlike the file assistant, the picker takes over the service's own record
+  // of a running download: the service updates that object, so the row and
+  // the choice follow its progress.
+  if (auto running = FileTransferService::shared().downloadingRecord(record->msgId)) record = running;
+  prepareFileRecord(*record);
   record->isChosen = std::any_of(chooseResults_.begin(), chooseResults_.end(),
                                  [&](const RecordPtr& chosen) { return chosen->msgId == record->msgId; });
 }
