@@ -389,6 +389,42 @@ bool EncryptFileManege::fileHasEnvelopeHeader(const std::string& path) {
   return got.ok() && *got == 2 && hasEnvelopeHeader(head);
 }
 
+std::optional<std::uint64_t> EncryptFileManege::plainSizeOfFile(const std::string& path) {
+  std::uint64_t size = 0;
+  auto fd = openForReading(path, size);
+  if (!fd.ok()) return std::nullopt;
+  Fd guard(*fd);
+  if (!wholeEnvelopeLength(size)) return std::nullopt;
+  Data header(kHeaderSize);
+  auto got = readUpTo(guard.get(), header.data(), header.size(), path);
+  if (!got.ok() || *got != header.size() || !hasEnvelopeHeader(header)) return std::nullopt;
+  const std::uint64_t body = size - kHeaderSize - kHmacSize;
+  // The last block and its IV: the block before it, or the header's IV when
+  // the body is one block.
+  Data ivAndLast(2 * kBlock);
+  if (body == kBlock) {
+    std::copy(header.end() - kIvSize, header.end(), ivAndLast.begin());
+    got = readUpTo(guard.get(), ivAndLast.data() + kBlock, kBlock, path);
+    if (!got.ok() || *got != kBlock) return std::nullopt;
+  } else {
+    const auto at = static_cast<off_t>(kHeaderSize + body - 2 * kBlock);
+    if (::lseek(guard.get(), at, SEEK_SET) != at) return std::nullopt;
+    got = readUpTo(guard.get(), ivAndLast.data(), ivAndLast.size(), path);
+    if (!got.ok() || *got != ivAndLast.size()) return std::nullopt;
+  }
+  const std::string pass = password();
+  if (pass.empty()) return std::nullopt;
+  auto key = platform::pbkdf2HmacSha1(pass, ByteView(header.data() + 2, kSaltSize), kRounds, kKeySize);
+  if (!key.ok()) return std::nullopt;
+  auto tail = platform::aesDecrypt(*key, platform::CipherMode::Cbc, ByteView(ivAndLast.data(), kBlock),
+                                   ByteView(ivAndLast.data() + kBlock, kBlock), platform::Padding::Pkcs7);
+  platform::secureZero(*key);
+  if (!tail.ok()) return std::nullopt;
+  const std::uint64_t plain = body - kBlock + tail->size();
+  platform::secureZero(*tail);
+  return plain;
+}
+
 Result<Data> EncryptFileManege::encryptData(const Data& plain, const std::string& pass,
                                             std::optional<ByteView> saltsAndIv) {
   const Data salts = freshSaltsAndIv(saltsAndIv);

@@ -29,6 +29,7 @@
 // Stateless and thread-safe; two writers of one path: the last rename wins.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,14 @@ class EncryptFileManege {
   // True when the file starts with the envelope header (whatever the
   // switch); false for a file that cannot be read.
   static bool fileHasEnvelopeHeader(const std::string& path);
+  // The plain length of the envelope in the file, from its last cipher block
+  // alone (decrypted with the block before it as IV, its padding read): no
+  // whole read and decryption for a size. None for a file without a whole
+  // envelope, bad padding or no password. The HMAC is not checked: the size
+  // is only shown, and opening the file checks it. The encryption key is
+  // still derived (PBKDF2, 10,000 rounds), so every call costs one key
+  // derivation whatever the file's size.
+  static std::optional<std::uint64_t> plainSizeOfFile(const std::string& path);
 };
 
 // The store foundation::encryptedFileStore() hands out once installed.

@@ -151,6 +151,27 @@ TEST_F(EncryptFileTest, EnvelopesReadBackOnlyWhole) {
   EXPECT_EQ(read("off.txt"), bytesOf("as is"));
 }
 
+TEST_F(EncryptFileTest, PlainSizeComesFromTheLastBlock) {
+  constexpr std::size_t kMiB = 1 << 20;
+  for (std::size_t size : {std::size_t{0}, std::size_t{15}, std::size_t{16}, std::size_t{17}, kMiB + 3}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(EncryptFileManege::saveFileWithPath(path("sized.bin"), Data(size, 0x5a)));
+    EXPECT_EQ(EncryptFileManege::plainSizeOfFile(path("sized.bin")), size);
+  }
+  // Only an envelope with sound padding has a plain size.
+  ASSERT_TRUE(EncryptFileManege::saveFileWithPath(path("doc.bin"), bytesOf("seventeen bytes!!")));
+  const Data good = read("doc.bin");
+  Data badPadding = good;
+  badPadding[good.size() - 32 - 16 - 1] ^= 0x01;  // flips the last padding byte through CBC
+  const Data damaged[] = {badPadding, Data(good.begin(), good.end() - 1), Data(good.begin(), good.begin() + 66),
+                          bytesOf("plain text, no envelope at all, long enough for one")};
+  for (const Data& bytes : damaged) {
+    write("damaged.bin", bytes);
+    EXPECT_FALSE(EncryptFileManege::plainSizeOfFile(path("damaged.bin"))) << bytes.size();
+  }
+  EXPECT_FALSE(EncryptFileManege::plainSizeOfFile(path("missing.bin")));
+}
+
 TEST_F(EncryptFileTest, FilesAreOwnerOnlyInOwnerOnlyFolders) {
   ASSERT_TRUE(EncryptFileManege::saveFileWithPath(path("new/folder/doc.bin"), bytesOf("x")));
   auto file = platform::itemAttributes(path("new/folder/doc.bin"));

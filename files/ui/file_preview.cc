@@ -96,7 +96,7 @@ bool PlainCopies::isEncryptedAtRest(const std::string& path) {
 
 std::int64_t PlainCopies::plainSize(const std::string& path) {
   if (isEncryptedAtRest(path)) {
-    if (auto bytes = EncryptFileManege::getDataWithPath(path)) return static_cast<std::int64_t>(bytes->size());
+    if (auto size = EncryptFileManege::plainSizeOfFile(path)) return static_cast<std::int64_t>(*size);
   }
   auto attrs = platform::itemAttributes(path);
   return attrs.ok() ? static_cast<std::int64_t>(attrs.value().size) : 0;

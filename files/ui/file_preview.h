@@ -39,7 +39,7 @@ class PlainCopies {
 
   // True when the store is on and the file holds an envelope.
   static bool isEncryptedAtRest(const std::string& path);
-  // The size of the file's plain bytes (an envelope is opened to learn it);
+  // The size of the file's plain bytes (an envelope's from its last block);
   // 0 for a missing file.
   static std::int64_t plainSize(const std::string& path);
   // The path a receiver reads plain bytes from: the stored file itself, or
