@@ -345,10 +345,13 @@ void ProgressView::setProgress(double progress, bool /*animated*/) {
 Size ProgressView::sizeThatFits(Size size) const { return {size.width > 0 ? size.width : bounds().width(), 2}; }
 
 void ProgressView::drawRect(Context& c, const Rect& r) const {
+  // A default-style bar is 2 points high at the top of its bounds whatever
+  // the frame's height: rows give it tall frames and show only the line.
+  const Rect bar = style_ == ProgressViewStyle::Default ? Rect(r.x(), r.y(), r.width(), std::min(r.height(), 2.0)) : r;
   c.setFillColor(trackTint_.value_or(style_ == ProgressViewStyle::Bar ? Color::clearColor() : kTrackGrey));
-  c.fillRect(r);
+  c.fillRect(bar);
   c.setFillColor(progressTint_.value_or(tintColor()));
-  c.fillRect(Rect(r.x(), r.y(), r.width() * progress_, r.height()));
+  c.fillRect(Rect(bar.x(), bar.y(), bar.width() * progress_, bar.height()));
 }
 
 }  // namespace platform::ui
