@@ -304,9 +304,9 @@ TEST_F(ControlTest, DefaultProgressBarIsTwoPointsHighAtTheTopOfATallFrame) {
   const Image shot = window_->renderImage();
   const double scale = static_cast<double>(shot.pixelWidth()) / 320;
   auto at = [&](double x, double y) { return shot.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
-  EXPECT_EQ(at(40, 101), Color::redColor());                         // done part
-  EXPECT_NEAR(at(180, 101).red, 182 / 255.0, 0.01);                  // track
-  EXPECT_EQ(at(40, 102.5), Color::whiteColor());                     // below the bar: the frame stays empty
+  EXPECT_EQ(at(40, 101), Color::redColor());         // done part
+  EXPECT_NEAR(at(180, 101).red, 182 / 255.0, 0.01);  // track
+  EXPECT_EQ(at(40, 102.5), Color::whiteColor());     // below the bar the frame stays empty
   EXPECT_EQ(at(180, 128), Color::whiteColor());
 }
 
