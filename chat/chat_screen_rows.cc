@@ -63,10 +63,6 @@ void ChatScreenState::setTimeDisplay(store::ConvRecord& record, std::int32_t ind
       last < 0 || seconds(record) - seconds(*convRecordArray[static_cast<std::size_t>(last)]) > kTimeLineGapSeconds;
 }
 
-}  // namespace chat
-
-namespace chat {
-
 std::string ChatScreenState::getTokenFromString(const std::string& token) {
   std::string out;
   for (char c : token) {
