@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/json.h"
-#include "platform/url.h"
 #include "testpeer/im_server.h"
 
 namespace testpeer {
@@ -286,76 +284,6 @@ platform::Status loadCollectionFixture(const std::string& path, CollectionServic
     service.addStored(static_cast<std::uint32_t>(f["user"].longLongValue()), item);
   }
   return platform::Status();
-}
-
-// ---------------- files ----------------
-
-CollectionFileServer::CollectionFileServer(std::string signingKey) : signingKey_(std::move(signingKey)) {
-  server_.route("GET", "/FilesService/download/", [this](const platform::TestHttpRequest& r) { return handle(r); });
-}
-
-platform::Status CollectionFileServer::start() { return server_.start(); }
-
-void CollectionFileServer::setFile(const std::string& key, std::string bytes) {
-  std::lock_guard<std::mutex> l(mu_);
-  files_[key] = std::move(bytes);
-}
-
-void CollectionFileServer::setServe(const std::string& key, Serve how) {
-  std::lock_guard<std::mutex> l(mu_);
-  serve_[key] = how;
-}
-
-std::size_t CollectionFileServer::requests(const std::string& key) const {
-  std::lock_guard<std::mutex> l(mu_);
-  auto it = counts_.find(key);
-  return it == counts_.end() ? 0 : it->second;
-}
-
-std::vector<std::string> CollectionFileServer::refusals() const {
-  std::lock_guard<std::mutex> l(mu_);
-  return refusals_;
-}
-
-std::vector<std::map<std::string, std::string>> CollectionFileServer::queries() const {
-  std::lock_guard<std::mutex> l(mu_);
-  return queries_;
-}
-
-platform::TestHttpResponse CollectionFileServer::handle(const platform::TestHttpRequest& r) {
-  std::map<std::string, std::string> q;
-  std::size_t at = 0;
-  while (at <= r.query.size()) {
-    const std::size_t end = std::min(r.query.find('&', at), r.query.size());
-    const std::string part = r.query.substr(at, end - at);
-    if (!part.empty()) {
-      const std::size_t eq = part.find('=');
-      const std::string name = part.substr(0, eq);
-      const std::string raw = eq == std::string::npos ? std::string() : part.substr(eq + 1);
-      auto decoded = platform::percentDecode(raw);
-      q[name] = decoded.ok() ? *decoded : raw;
-    }
-    at = end + 1;
-  }
-  std::lock_guard<std::mutex> l(mu_);
-  queries_.push_back(q);
-  const std::string key = q["token"];
-  ++counts_[key];
-  const std::string want = platform::hexString(platform::md5(platform::ByteView(q["userid"] + q["t"] + q["guid"] + signingKey_)));
-  if (q["mdkey"] != want) {
-    refusals_.push_back(r.target);
-    return platform::TestHttpResponse::text(403, "bad signature");
-  }
-  const Serve how = serve_.count(key) ? serve_[key] : Serve::File;
-  auto file = files_.find(key);
-  if (how == Serve::NotFound || file == files_.end()) return platform::TestHttpResponse::text(404, "");
-  platform::TestHttpResponse out = platform::TestHttpResponse::text(200, file->second, "application/octet-stream");
-  if (how == Serve::Cut) {
-    // Announces the whole length and sends half, then closes.
-    out.headers.set("Content-Length", std::to_string(file->second.size()));
-    out.body = file->second.substr(0, file->second.size() / 2);
-  }
-  return out;
 }
 
 }  // namespace testpeer

@@ -17,11 +17,7 @@
 // accepted the same change as a 210 to the user's other connections. A
 // refusal switch answers a non-zero result and changes nothing.
 //
-// Favourite files: a small HTTP server answering both download forms,
-//   GET /FilesService/download/?token=K&&userid=U&t=T&guid=G&mdkey=M
-//   GET /FilesService/download/?type=1&token=K&userid=U&t=T&guid=G&mdkey=M
-// with M = md5(U T G signingKey). It counts requests per key, answers 403
-// to a bad signature and, on demand, 404 or a body cut short.
+// Favourite files are served by PeerFileServer (its download routes).
 //
 // Thread-safe.
 #pragma once
@@ -37,7 +33,6 @@
 #include <vector>
 
 #include "platform/status.h"
-#include "platform/testsupport/http_test_server.h"
 #include "testpeer/peer_bytes.h"
 #include "testpeer/peer_frames.h"
 
@@ -169,33 +164,5 @@ void installCollectionService(ImServer& im, CollectionService& service);
 // message), "text" or "key"/"name"/"size", optional "groupId"}, stored in
 // `service` as if collected elsewhere. A file without the key is no fault.
 platform::Status loadCollectionFixture(const std::string& path, CollectionService& service);
-
-class CollectionFileServer {
- public:
-  enum class Serve { File, NotFound, Cut };
-  explicit CollectionFileServer(std::string signingKey);
-  platform::Status start();
-  int port() const { return server_.port(); }
-  void setFile(const std::string& key, std::string bytes);
-  // How the next requests for `key` are answered (File: normally again).
-  void setServe(const std::string& key, Serve how);
-  // Requests per key (either form), counted whether answered or not.
-  std::size_t requests(const std::string& key) const;
-  // Queries whose signature did not hold, and every query's field names.
-  std::vector<std::string> refusals() const;
-  std::vector<std::map<std::string, std::string>> queries() const;
-
- private:
-  platform::TestHttpResponse handle(const platform::TestHttpRequest& request);
-
-  std::string signingKey_;
-  platform::HttpTestServer server_;
-  mutable std::mutex mu_;
-  std::map<std::string, std::string> files_;
-  std::map<std::string, Serve> serve_;
-  std::map<std::string, std::size_t> counts_;
-  std::vector<std::string> refusals_;
-  std::vector<std::map<std::string, std::string>> queries_;
-};
 
 }  // namespace testpeer

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/crypto.h"
@@ -26,6 +27,7 @@ struct PeerFileServer::State {
   std::map<Route, Answer> forced;
   std::map<Route, bool> stallNext;
   std::optional<std::int64_t> dropDownload;
+  std::map<std::string, std::int64_t> cutDownloads;  // by token
   std::optional<std::int64_t> stallDownload;
   std::vector<MessageSpec> fixtureMessages;
   bool numeric = false;
@@ -201,10 +203,14 @@ TestHttpResponse fsFileBody(State& s, const TestHttpRequest& req, const std::str
   }
   get.status = r.status;
   get.bodyBytes = static_cast<std::int64_t>(r.body.size());
-  if (s.dropDownload) {
-    r.dropAfterBytes = *s.dropDownload;
-    get.bodyBytes = std::min(get.bodyBytes, *s.dropDownload);
-    s.dropDownload.reset();
+  std::optional<std::int64_t> drop;
+  std::swap(drop, s.dropDownload);
+  if (auto cut = s.cutDownloads.find(get.token); cut != s.cutDownloads.end()) {
+    drop = std::min(drop.value_or(cut->second), cut->second);
+  }
+  if (drop) {
+    r.dropAfterBytes = *drop;
+    get.bodyBytes = std::min(get.bodyBytes, *drop);
   }
   if (s.stallDownload) {
     r.stallAfterBytes = *s.stallDownload;
@@ -217,6 +223,7 @@ TestHttpResponse fsFileBody(State& s, const TestHttpRequest& req, const std::str
 TestHttpResponse fsDownload(State& s, const TestHttpRequest& req) {
   Query q = fsQuery(req.query);
   Get get;
+  get.query = q;  // as sent, before look-ups add empty fields
   get.token = q["token"];
   get.range = req.headers.value("Range");
   get.check = q["act"] == "q";
@@ -278,6 +285,7 @@ TestHttpResponse fsOlderUpload(State& s, const TestHttpRequest& req) {
 TestHttpResponse fsOlderDownload(State& s, const TestHttpRequest& req) {
   Query q = fsQuery(req.query);
   Get get;
+  get.query = q;  // as sent, before look-ups add empty fields
   get.token = q["key"];
   get.range = req.headers.value("Range");
   auto done = [&](TestHttpResponse r) {
@@ -440,6 +448,15 @@ void PeerFileServer::dropNextDownloadAfter(std::int64_t bytes) {
   state_->dropDownload = bytes;
 }
 
+void PeerFileServer::cutDownloadsOf(const std::string& token, std::optional<std::int64_t> bytes) {
+  std::lock_guard<std::mutex> l(state_->mu);
+  if (bytes) {
+    state_->cutDownloads[token] = *bytes;
+  } else {
+    state_->cutDownloads.erase(token);
+  }
+}
+
 void PeerFileServer::stallNextDownloadAfter(std::int64_t bytes) {
   std::lock_guard<std::mutex> l(state_->mu);
   state_->stallDownload = bytes;
@@ -478,6 +495,12 @@ std::vector<PeerFileServer::Post> PeerFileServer::posts() const {
 std::vector<PeerFileServer::Get> PeerFileServer::gets() const {
   std::lock_guard<std::mutex> l(state_->mu);
   return state_->gets;
+}
+
+std::size_t PeerFileServer::getsOf(const std::string& token) const {
+  std::lock_guard<std::mutex> l(state_->mu);
+  return static_cast<std::size_t>(
+      std::count_if(state_->gets.begin(), state_->gets.end(), [&](const Get& g) { return g.token == token; }));
 }
 
 std::size_t PeerFileServer::tokenRequests() const {

@@ -25,7 +25,8 @@
 // are violations, and answer a failure. Uploads keep what arrived, also
 // from a request cut short, so a resumed upload is told the new offset.
 //
-// Knobs: cut the next upload body or download answer after N bytes, stall
+// Knobs: cut the next upload body or download answer after N bytes (or
+// every download of one token until cleared), stall
 // the next request of a route, force a status (400, 404, 500), an empty 200
 // or a non-JSON answer per route, numeric tokens, an odd "uploadsize", whole
 // 200 answers to ranges, expiry of a token.
@@ -70,6 +71,7 @@ class PeerFileServer {
     int status = 0;
     std::int64_t bodyBytes = 0;  // bytes the answer carried (or was cut to)
     bool check = false;
+    std::map<std::string, std::string> query;  // its fields, percent-decoded
   };
   struct Held {
     std::string name;
@@ -111,6 +113,9 @@ class PeerFileServer {
   void force(Route route, Answer answer);
   void dropNextUploadAfter(std::int64_t bytes);
   void dropNextDownloadAfter(std::int64_t bytes);
+  // Every download answer of `token` stops after `bytes` body bytes (the
+  // full length announced) until cleared with none.
+  void cutDownloadsOf(const std::string& token, std::optional<std::int64_t> bytes);
   // The next download answer stops after `bytes` body bytes and stays open.
   void stallNextDownloadAfter(std::int64_t bytes);
   void stallNext(Route route);
@@ -123,6 +128,8 @@ class PeerFileServer {
   // ---- what happened ----
   std::vector<Post> posts() const;
   std::vector<Get> gets() const;
+  // Downloads and checks of `token` (or the older key), whatever the answer.
+  std::size_t getsOf(const std::string& token) const;
   std::size_t tokenRequests() const;
   std::size_t olderUploads() const;
   std::vector<std::string> refusals() const;

@@ -15,6 +15,8 @@
 #include "platform/files.h"
 #include "platform/test_clock.h"
 #include "testpeer/peer_collection.h"
+#include "testpeer/peer_file_server.h"
+#include "testpeer/peer_http.h"
 
 namespace favourites {
 namespace {
@@ -34,17 +36,27 @@ testpeer::Bytes hostNotice(const testpeer::CollectionItemSpec& item, std::uint16
   return testpeer::Bytes(b.begin(), b.end());
 }
 
+constexpr std::int32_t kServerTime = 1700000000;
+
 class CollectionFetchTest : public testing::CollectionStoreTest {
  protected:
   void SetUp() override {
     testing::CollectionStoreTest::SetUp();
-    ASSERT_TRUE(files_.start().isOk());
+    // The server time the client signs with ("t", from the connection's
+    // facts or the fake session, whichever is installed) is the one the file
+    // server checks it against.
+    session_->serverTime = kServerTime;
+    connection::conn::getConn().saveServerTime(kServerTime);
+    files_.install(http_, foundation::Secrets::get(foundation::secret::kFileServerSigningKey));
+    files_.setClock([] { return std::int64_t{kServerTime}; });
+    ASSERT_TRUE(http_.start().isOk());
     foundation::uVarloConfig::getConfig().parseConfig(platform::Dictionary{
-        {"FileServerUrl", "127.0.0.1"}, {"FileServerPort", files_.port()}, {"FileServerPath", "/"}});
+        {"FileServerUrl", "127.0.0.1"}, {"FileServerPort", http_.port()}, {"FileServerPath", "/"}});
     folder_ = CollectionUtil::newCollectFilePath();
   }
   void TearDown() override {
     settle();
+    connection::conn::getConn().saveServerTime(0);
     testing::CollectionStoreTest::TearDown();
   }
   static bool settle() {
@@ -56,19 +68,28 @@ class CollectionFetchTest : public testing::CollectionStoreTest {
 
   // A robot's own address: the favourites' file form, signed as the robot service signs.
   std::string robotUrl() const {
-    std::string url = "http://127.0.0.1:" + std::to_string(files_.port()) + "/FilesService/download/?token=robotpic" +
+    std::string url = "http://127.0.0.1:" + std::to_string(http_.port()) + "/FilesService/download/?token=robotpic" +
                       foundation::StringUtil::getResumeDownloadAddStr();
     return foundation::StringUtil::replaceAll(url, "&", "&amp;");  // inside the answer's XML
   }
 
-  testpeer::CollectionFileServer files_{foundation::Secrets::get(foundation::secret::kFileServerSigningKey)};
+  // A file held under its key (the name is the server's, unused here).
+  void setFile(const std::string& key, std::string bytes) { files_.putFile(key, "f", std::move(bytes)); }
+  // The favourites' fetches must pass the strict server: no refusal, no violation.
+  void expectCleanRequests() const {
+    EXPECT_TRUE(files_.refusals().empty());
+    EXPECT_TRUE(files_.violations().empty());
+  }
+
+  testpeer::PeerHttp http_;
+  testpeer::PeerFileServer files_;
   std::string folder_;
 };
 
 TEST_F(CollectionFetchTest, ListingsFetchEachMissingFileOnce) {
-  files_.setFile("fk_1", "file one");
-  files_.setFile("pic1", "png bytes");
-  files_.setServe("gone_1", testpeer::CollectionFileServer::Serve::NotFound);
+  setFile("fk_1", "file one");
+  setFile("pic1", "png bytes");
+  // "gone_1" is not held: 404.
   fileRow("1", "fk_1", "a.pdf");
   fileRow("2", "gone_1", "b.pdf");
   row("3", 1, 1, "[#pic1.jpg]", 1700000003);
@@ -76,9 +97,9 @@ TEST_F(CollectionFetchTest, ListingsFetchEachMissingFileOnce) {
   dao().getCollectionData(0);
   dao().getCollectionByType(kRealFile);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(files_.requests("fk_1"), 1u);
-  EXPECT_EQ(files_.requests("pic1"), 1u);
-  EXPECT_EQ(files_.requests("gone_1"), 1u);
+  EXPECT_EQ(files_.getsOf("fk_1"), 1u);
+  EXPECT_EQ(files_.getsOf("pic1"), 1u);
+  EXPECT_EQ(files_.getsOf("gone_1"), 1u);
   auto text = platform::readWholeText(folder_ + "/a_fk.pdf");
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text, "file one");
@@ -86,24 +107,24 @@ TEST_F(CollectionFetchTest, ListingsFetchEachMissingFileOnce) {
   // The next listing: files present fetch nothing, the failed one again.
   const auto models = dao().getCollectionData(0);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(files_.requests("fk_1"), 1u);
-  EXPECT_EQ(files_.requests("pic1"), 1u);
-  EXPECT_EQ(files_.requests("gone_1"), 2u);
+  EXPECT_EQ(files_.getsOf("fk_1"), 1u);
+  EXPECT_EQ(files_.getsOf("pic1"), 1u);
+  EXPECT_EQ(files_.getsOf("gone_1"), 2u);
   EXPECT_EQ(models.front().picturePath, folder_ + "/pic1.png");
-  EXPECT_TRUE(files_.refusals().empty());
+  expectCleanRequests();
 }
 
 TEST_F(CollectionFetchTest, ABodyCutShortWritesNothingAndIsFetchedAgain) {
-  files_.setFile("cut_1", std::string(4096, 'c'));
-  files_.setServe("cut_1", testpeer::CollectionFileServer::Serve::Cut);
+  setFile("cut_1", std::string(4096, 'c'));
+  files_.cutDownloadsOf("cut_1", 2048);
   fileRow("1", "cut_1", "c.bin");
   dao().getCollectionData(0);
   ASSERT_TRUE(settle());
   EXPECT_FALSE(platform::pathExists(folder_ + "/c_cut.bin"));
-  files_.setServe("cut_1", testpeer::CollectionFileServer::Serve::File);
+  files_.cutDownloadsOf("cut_1", std::nullopt);
   dao().getCollectionData(0);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(files_.requests("cut_1"), 2u);
+  EXPECT_EQ(files_.getsOf("cut_1"), 2u);
   auto bytes = platform::readWholeText(folder_ + "/c_cut.bin");
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(bytes->size(), 4096u);
@@ -111,16 +132,16 @@ TEST_F(CollectionFetchTest, ABodyCutShortWritesNothingAndIsFetchedAgain) {
 
 TEST_F(CollectionFetchTest, OutsideKeysStayOneValueAndOneFileInTheFolder) {
   foundation::testing::LogCapture log;
-  files_.setFile("../x", "dots");
-  files_.setFile("a&userid=9", "amp");
+  setFile("../x", "dots");
+  setFile("a&userid=9", "amp");
   fileRow("1", "../x", "n.txt");
   fileRow("2", "a&userid=9", "m.bin");
   dao().getCollectionData(0);
   ASSERT_TRUE(settle());
   std::set<std::string> tokens;
-  for (const auto& q : files_.queries()) {
-    tokens.insert(q.at("token"));
-    EXPECT_EQ(q.at("userid"), "1001");
+  for (const auto& g : files_.gets()) {
+    tokens.insert(g.query.at("token"));
+    EXPECT_EQ(g.query.at("userid"), "1001");
   }
   EXPECT_EQ(tokens, (std::set<std::string>{"../x", "a&userid=9"}));
   // Everything under the user's folder: both files, each directly in the favourites folder.
@@ -173,8 +194,8 @@ TEST_F(CollectionFetchTest, PushedItemsAreTypedBeforeTheyAreStored) {
     EXPECT_EQ(rows[i].stringForKey("collection_body"), want[i].body) << want[i].id;
   }
   // The picture and the robot picture were fetched under their local names.
-  EXPECT_EQ(files_.requests("abc"), 1u);
-  EXPECT_EQ(files_.requests("robotpic"), 1u);
+  EXPECT_EQ(files_.getsOf("abc"), 1u);
+  EXPECT_EQ(files_.getsOf("robotpic"), 1u);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "testpeer/peer_collection.h"
+#include "testpeer/peer_file_server.h"
+#include "testpeer/peer_http.h"
 #include "testpeer/tests/peer_bare_client.h"
 
 namespace favourites {
@@ -41,8 +43,11 @@ class CollectionPeerTest : public connection::testing::ConnPeerTest {
  protected:
   void SetUp() override {
     ConnPeerTest::SetUp();
-    ASSERT_TRUE(files_.start().isOk());
-    configure(platform::Dictionary{{"FileServerUrl", "127.0.0.1"}, {"FileServerPort", files_.port()}, {"FileServerPath", "/"}});
+    files_.install(http_, foundation::Secrets::get(foundation::secret::kFileServerSigningKey));
+    // One server time for the IM and the file side, as the peer program runs them.
+    files_.setClock([this] { return static_cast<std::int64_t>(im().serverTime()); });
+    ASSERT_TRUE(http_.start().isOk());
+    configure(platform::Dictionary{{"FileServerUrl", "127.0.0.1"}, {"FileServerPort", http_.port()}, {"FileServerPath", "/"}});
     testpeer::installCollectionService(im(), service_);
     installFavouriteServices(c());
     CollectionConn::getConn().setDelegate(listener_);
@@ -80,7 +85,8 @@ class CollectionPeerTest : public connection::testing::ConnPeerTest {
   }
 
   testpeer::CollectionService service_;
-  testpeer::CollectionFileServer files_{foundation::Secrets::get(foundation::secret::kFileServerSigningKey)};
+  testpeer::PeerHttp http_;
+  testpeer::PeerFileServer files_;
   std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();
 };
 
@@ -90,7 +96,7 @@ TEST_F(CollectionPeerTest, OneSession) {
                                               .originId = 12, .msgTime = 1700000000, .type = 4,
                                               .body = testpeer::collectionFileBody(5, "a.pdf", "fk_1"),
                                               .length = std::nullopt});
-  files_.setFile("fk_1", "hello");
+  files_.putFile("fk_1", "a.pdf", "hello");
   loginReady();
   auto& conn = CollectionConn::getConn();
   platform::NotificationRecorder recorder;
@@ -99,7 +105,9 @@ TEST_F(CollectionPeerTest, OneSession) {
   conn.sendCollectionSync();
   ASSERT_TRUE(until([] { return rows().size() == 2 && CollectionConn::getConn().fetchesInProgress() == 0; }));
   EXPECT_EQ(service_.syncs().back().stamp, 0u);
-  EXPECT_EQ(files_.requests("fk_1"), 1u);
+  EXPECT_EQ(files_.getsOf("fk_1"), 1u);
+  EXPECT_TRUE(files_.refusals().empty());
+  EXPECT_TRUE(files_.violations().empty());
   EXPECT_TRUE(platform::pathExists(CollectionUtil::getTheFilePath("fk_1", "a.pdf")));
   EXPECT_EQ(savedStamp(), 1700000200u);
   EXPECT_EQ(conn.curCount(), 0);
