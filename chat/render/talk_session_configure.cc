@@ -115,6 +115,8 @@ std::size_t robotEntries(const ConvRecord& r) { return r.robotModel ? r.robotMod
 // Pictures, videos and maps are drawn without a bubble image, cut to the
 // bubble's outline with its tail at y 15…21 (tip at 18) on the sender's
 // side.
+constexpr double kOutlineTailWidth = 7;
+
 void drawAsOutline(ui::TableViewCell& cell, IrregularView& view, const ConvRecord& r, ui::Image image) {
   const ui::Size s = cfg::sizeOf(r);
   const double w = s.width, h = s.height;
@@ -124,9 +126,11 @@ void drawAsOutline(ui::TableViewCell& cell, IrregularView& view, const ConvRecor
   view.setShadowOpacity(1);
   view.setImage(std::move(image));
   if (cfg::bodyReceived(r)) {
-    view.setTrackPoints({{7, 0}, {w, 0}, {w, h}, {7, h}, {7, 21}, {0, 18}, {7, 15}});
+    const double t = kOutlineTailWidth;
+    view.setTrackPoints({{t, 0}, {w, 0}, {w, h}, {t, h}, {t, 21}, {0, 18}, {t, 15}});
   } else {
-    view.setTrackPoints({{0, 0}, {w - 7, 0}, {w - 7, 15}, {w, 18}, {w - 7, 21}, {w - 7, h}, {0, h}});
+    const double r = w - kOutlineTailWidth;
+    view.setTrackPoints({{0, 0}, {r, 0}, {r, 15}, {w, 18}, {r, 21}, {r, h}, {0, h}});
   }
   view.setCornerRadius(3);
   view.setMask();
@@ -629,7 +633,10 @@ void talkSessionUtil::configureVideoMsg(ui::TableViewCell& cell, ConvRecord& rec
   const auto seconds = static_cast<std::int64_t>(path.empty() ? 0 : getVideoDuration(path));
   record.videoSeconds = static_cast<std::int32_t>(seconds);
   if (auto* duration = cfg::tagged<ui::Label>(video, msgtag::kVideoDuration)) {
-    duration->setFrame(ui::Rect(s.width - 60, s.height - 20 - 5, 60, 20));
+    // A sent video's outline ends at its tail, not at the view's edge: a
+    // label against the edge has "hh:mm:ss" cut by the mask.
+    const double right = cfg::bodyReceived(record) ? s.width : s.width - cfg::kOutlineTailWidth;
+    duration->setFrame(ui::Rect(right - 60, s.height - 20 - 5, 60, 20));
     duration->setText(lessSecondToDay(seconds));
     duration->setHidden(false);
   }

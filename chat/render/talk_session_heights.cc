@@ -186,17 +186,24 @@ void talkSessionUtil::getVideoMsgSize(store::ConvRecord& record) {
   if (record.recordType != 1) storeBodySize(record, ui::Size(120, 140));
 }
 
-void talkSessionUtil::getFileMsgSize(store::ConvRecord& record) {
-  const ui::Image icon = fileTypeIcon(record.file_name);
-  setImageDisplay(record, icon);
+namespace {
+
+// Files and cloud files fill the same card, whose size and state line sits
+// under the two-line name: a body only as high as the icon leaves that line
+// on the card's lower edge, so both are the icon's height + 20.
+void storeFileCardSize(store::ConvRecord& record, std::string_view fileName) {
+  const ui::Image icon = fileTypeIcon(fileName);
+  talkSessionUtil::setImageDisplay(record, icon);
   const double width = isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120;
   storeBodySize(record, ui::Size(width, icon.size().height + 20));
 }
 
+}  // namespace
+
+void talkSessionUtil::getFileMsgSize(store::ConvRecord& record) { storeFileCardSize(record, record.file_name); }
+
 void talkSessionUtil::getclounfileMsgSize(store::ConvRecord& record) {
-  const ui::Image icon = fileTypeIcon(cloudModelFileName(record));
-  setImageDisplay(record, icon);
-  storeBodySize(record, ui::Size(isTabletIdiom() ? kTabletFileWidthPt : rowScreenWidth() - 120, icon.size().height));
+  storeFileCardSize(record, cloudModelFileName(record));
 }
 
 void talkSessionUtil::getLocationMsgSize(store::ConvRecord& record) {

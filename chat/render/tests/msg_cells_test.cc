@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "broadcast/mass_parent_cell.h"
@@ -222,6 +223,66 @@ TEST_F(MsgCellsTest, HyperlinkViewsLieInsideTheirBubble) {
       EXPECT_LE(inContent.maxX(), b.maxX());
       EXPECT_LE(inContent.maxY(), b.maxY());
     }
+  }
+}
+
+// Both ways round, the cloud file card holds its name, size and state (they
+// sat on the card's lower edge, over a sent bubble's outline), and a video's
+// duration stays inside the outline, left of a sent video's tail.
+TEST_F(MsgCellsTest, FileCardAndVideoDurationLieInsideTheirOutline) {
+  const auto frameIn = [](const ui::View& view, const ui::View& ancestor) {
+    ui::Rect f = view.frame();
+    for (const ui::View* v = view.superview(); v && v != &ancestor; v = v->superview()) {
+      f = ui::Rect(f.x() + v->frame().x(), f.y() + v->frame().y(), f.width(), f.height());
+    }
+    return f;
+  };
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag == 0 ? "sent" : "received");
+    store::ConvRecord cloud;
+    cloud.msg_type = store::kMsgTypeText;
+    cloud.msg_flag = flag;
+    auto model = std::make_shared<CloudFileModel>();
+    model->fileName = "q3.xlsx";
+    cloud.cloudFileModel = platform::Value::object(std::move(model));
+    cloud.file_name = "q3.xlsx";
+    cloud.file_size = "52300";
+    talkSessionUtil::getMsgBodyHeight(cloud);
+    NewFileMsgCell fileCell("cloudFileMsgCellID");
+    talkSessionUtil::configureCell(fileCell, cloud);
+    ui::View& content = fileCell.contentView();
+    const ui::View* card = content.viewWithTag(msgtag::kFile);
+    const ui::View* bubble = content.viewWithTag(flag == 1 ? msgtag::kRcvBubble : msgtag::kSndBubble);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_LE(card->frame().maxY(), bubble->frame().height());
+    for (int tag : {msgtag::kFileName, msgtag::kFileSize, msgtag::kFileState}) {
+      const ui::Rect f = frameIn(*content.viewWithTag(tag), *card);
+      EXPECT_GE(f.y(), 0) << tag;
+      EXPECT_LE(f.maxY(), card->frame().height()) << tag;
+    }
+
+    store::ConvRecord video;
+    video.msg_type = store::kMsgTypeVideo;
+    video.msg_flag = flag;
+    talkSessionUtil::getMsgBodyHeight(video);
+    VideoMsgCell videoCell;
+    talkSessionUtil::configureCell(videoCell, video);
+    auto* picture = dynamic_cast<IrregularView*>(videoCell.contentView().viewWithTag(msgtag::kVideo));
+    const ui::View* duration = videoCell.contentView().viewWithTag(msgtag::kVideoDuration);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(duration, nullptr);
+    const double h = video.msgSize().height;
+    double left = 1e9, right = -1e9;  // the outline's bottom edge
+    for (const ui::Point& p : picture->trackPoints()) {
+      if (p.y != h) continue;
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+    const ui::Rect d = duration->frame();
+    EXPECT_GE(d.x(), left);
+    EXPECT_LE(d.maxX(), right);
+    EXPECT_LE(d.maxY(), h);
   }
 }
 

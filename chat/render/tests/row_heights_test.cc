@@ -211,7 +211,7 @@ TEST_F(RowHeightsTest, TextWidthsFilesAndLocations) {
   EXPECT_DOUBLE_EQ(file->msgSize().width, 375 - 120);
   EXPECT_EQ(talkSessionUtil::getImageDisplay(*file).name(), "chat_files_pdf");
 
-  // A cloud file shows the icon of its model's file name, body as high as it.
+  // A cloud file shows the icon of its model's file name in a file's card.
   auto cloud = rec(0, 1, "{}");
   auto model = std::make_shared<CloudFileModel>();
   model->fileName = "q3.xlsx";
@@ -219,7 +219,7 @@ TEST_F(RowHeightsTest, TextWidthsFilesAndLocations) {
   talkSessionUtil::getMsgBodyHeight(*cloud);
   const ui::Image icon = talkSessionUtil::getImageDisplay(*cloud);
   EXPECT_EQ(icon.name(), "chat_files_excel");
-  EXPECT_EQ(size(*cloud), ui::Size(375 - 120, icon.size().height));
+  EXPECT_EQ(size(*cloud), ui::Size(375 - 120, icon.size().height + 20));
 
   platform::ScopedDeviceProfile pad(platform::DeviceProfile::iPad());
   talkSessionUtil::getMsgBodyHeight(*file);
