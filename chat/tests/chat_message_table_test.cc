@@ -295,6 +295,25 @@ TEST_F(ChatMessageTableTest, RefreshEmptiesAtOnceAndLoadsAMillisecondLater) {
   EXPECT_EQ(state_.convRecordArray.size(), 20u);
 }
 
+TEST_F(ChatMessageTableTest, RefreshOpenedAtASearchHitLoadsAroundTheHit) {
+  const auto ids = store(40, 5000, 10, 100);
+  auto conv = std::make_shared<store::Conversation>();
+  conv->conv_id = "2002";
+  conv->conv_type = kTalkTypeSingle;
+  conv->last_record = dao().getConvRecordByMsgId(std::to_string(ids[3]));
+  state_.convId = "2002";
+  state_.fromType = kFromMsgSearchHit;
+  state_.fromConv = conv;
+  state_.needUpdateTag = true;
+  table_->refresh();
+  EXPECT_TRUE(state_.convRecordArray.empty());
+  VirtualTime::advance(0.001);
+  EXPECT_EQ(state_.convRecordArray.size(), 20u);
+  EXPECT_EQ(state_.unloadQueryResultArray.size(), 20u);
+  EXPECT_EQ(table_->searchHitRow(), 4);
+  EXPECT_EQ(state_.offset, 1);
+}
+
 TEST_F(ChatMessageTableTest, ASearchHitOpensWithItsRowOnTop) {
   struct Case {
     const char* what;
