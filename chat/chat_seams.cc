@@ -1,69 +1,44 @@
 #include "chat/chat_seams.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/installed.h"
 
 namespace chat {
 
 namespace {
 
-std::mutex& seamsMu() {
-  static std::mutex mu;
-  return mu;
+platform::Installed<ChatRowWork>& rowWork() {
+  static platform::Installed<ChatRowWork> slot;
+  return slot;
 }
-ChatRowWork& rowWork() {
-  static ChatRowWork work;
-  return work;
+platform::Installed<ChatCellHooks>& screenCellHooks() {
+  static platform::Installed<ChatCellHooks> slot;
+  return slot;
 }
-ChatCellHooks& screenCellHooks() {
-  static ChatCellHooks hooks;
-  return hooks;
-}
-ChatAlertRouter& alertRouter() {
-  static ChatAlertRouter router;
-  return router;
+platform::Installed<ChatAlertRouter>& alertRouter() {
+  static platform::Installed<ChatAlertRouter> slot;
+  return slot;
 }
 
 }  // namespace
 
-ChatRowWork chatRowWork() {
-  std::lock_guard lock(seamsMu());
-  return rowWork();
-}
+ChatRowWork chatRowWork() { return rowWork().get(); }
 
-void setChatRowWork(ChatRowWork work) {
-  std::lock_guard lock(seamsMu());
-  rowWork() = std::move(work);
-}
+void setChatRowWork(ChatRowWork work) { rowWork().set(std::move(work)); }
 
-void updateChatRowWork(const std::function<void(ChatRowWork&)>& change) {
-  std::lock_guard lock(seamsMu());
-  change(rowWork());
-}
+void updateChatRowWork(const std::function<void(ChatRowWork&)>& change) { rowWork().update(change); }
 
-ChatCellHooks chatScreenCellHooks() {
-  std::lock_guard lock(seamsMu());
-  return screenCellHooks();
-}
+ChatCellHooks chatScreenCellHooks() { return screenCellHooks().get(); }
 
 void updateChatScreenCellHooks(const std::function<void(ChatCellHooks&)>& change) {
-  std::lock_guard lock(seamsMu());
-  change(screenCellHooks());
+  screenCellHooks().update(change);
 }
 
-ChatAlertRouter chatAlertRouter() {
-  std::lock_guard lock(seamsMu());
-  return alertRouter();
-}
+ChatAlertRouter chatAlertRouter() { return alertRouter().get(); }
 
-void setChatAlertRouter(ChatAlertRouter router) {
-  std::lock_guard lock(seamsMu());
-  alertRouter() = std::move(router);
-}
+void setChatAlertRouter(ChatAlertRouter router) { alertRouter().set(std::move(router)); }
 
-void updateChatAlertRouter(const std::function<void(ChatAlertRouter&)>& change) {
-  std::lock_guard lock(seamsMu());
-  change(alertRouter());
-}
+void updateChatAlertRouter(const std::function<void(ChatAlertRouter&)>& change) { alertRouter().update(change); }
 
 }  // namespace chat

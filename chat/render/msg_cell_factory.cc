@@ -1,7 +1,5 @@
 #include "chat/render/msg_cell_factory.h"
 
-#include <mutex>
-
 #include "chat/render/group_info_cell.h"
 #include "chat/render/image_text_cells.h"
 #include "chat/render/irregular_view.h"
@@ -15,6 +13,7 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_display_util.h"
+#include "platform/installed.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image_view.h"
@@ -27,27 +26,16 @@ namespace chat {
 
 namespace {
 
-std::mutex& cellSlotsMu() {
-  static std::mutex mu;
-  return mu;
-}
-
-ChatCellSlots& cellSlotsHeld() {
-  static ChatCellSlots* slots = new ChatCellSlots();
-  return *slots;
+platform::Installed<ChatCellSlots>& cellSlotsHeld() {
+  static platform::Installed<ChatCellSlots> slot;
+  return slot;
 }
 
 }  // namespace
 
-ChatCellSlots chatCellSlots() {
-  std::lock_guard lock(cellSlotsMu());
-  return cellSlotsHeld();
-}
+ChatCellSlots chatCellSlots() { return cellSlotsHeld().get(); }
 
-void updateChatCellSlots(const std::function<void(ChatCellSlots&)>& change) {
-  std::lock_guard lock(cellSlotsMu());
-  change(cellSlotsHeld());
-}
+void updateChatCellSlots(const std::function<void(ChatCellSlots&)>& change) { cellSlotsHeld().update(change); }
 
 // ---- the choice ----
 

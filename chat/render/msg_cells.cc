@@ -1,7 +1,6 @@
 #include "chat/render/msg_cells.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "chat/render/chat_cell_hooks.h"
 #include "chat/render/irregular_view.h"
@@ -11,6 +10,7 @@
 #include "foundation/build_switches.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "platform/files.h"
+#include "platform/installed.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/font.h"
@@ -22,14 +22,9 @@ namespace chat {
 
 namespace {
 
-std::mutex& robotDownloadsMu() {
-  static auto* mu = new std::mutex();
-  return *mu;
-}
-
-RobotFileDownloads& robotDownloads() {
-  static auto* downloads = new RobotFileDownloads();
-  return *downloads;
+platform::Installed<RobotFileDownloads>& robotDownloads() {
+  static platform::Installed<RobotFileDownloads> slot;
+  return slot;
 }
 
 ui::View* bodyOf(ui::TableViewCell& cell) { return cell.contentView().viewWithTag(msgtag::kBody); }
@@ -46,15 +41,9 @@ std::shared_ptr<ui::Label> label(int tag, double fontSize, ui::TextAlignment ali
 
 }  // namespace
 
-RobotFileDownloads robotFileDownloads() {
-  std::lock_guard lock(robotDownloadsMu());
-  return robotDownloads();
-}
+RobotFileDownloads robotFileDownloads() { return robotDownloads().get(); }
 
-void setRobotFileDownloads(RobotFileDownloads downloads) {
-  std::lock_guard lock(robotDownloadsMu());
-  robotDownloads() = std::move(downloads);
-}
+void setRobotFileDownloads(RobotFileDownloads downloads) { robotDownloads().set(std::move(downloads)); }
 
 std::string robotDownloadFilePath(const store::ConvRecord& record) {
   const auto slots = chatCellSlots();

@@ -1,11 +1,10 @@
 #include "chat/render/reply_msg_cell.h"
 
-#include <mutex>
-
 #include "chat/render/oh_attributed_label_ex.h"
 #include "chat/render/oh_attributed_label_text.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
+#include "platform/installed.h"
 #include "platform/link_detector.h"
 #include "platform/notification_center.h"
 #include "platform/ui/font.h"
@@ -17,14 +16,9 @@ namespace chat {
 
 namespace {
 
-std::mutex& replyAccessMu() {
-  static auto* mu = new std::mutex();
-  return *mu;
-}
-
-ReplyQuoteAccess& replyAccess() {
-  static auto* access = new ReplyQuoteAccess();
-  return *access;
+platform::Installed<ReplyQuoteAccess>& replyAccess() {
+  static platform::Installed<ReplyQuoteAccess> slot;
+  return slot;
 }
 
 double replyWidth() { return ui::Screen::bounds().size.width - 111; }
@@ -58,15 +52,9 @@ double bottomOf(const ui::View* view) { return view ? view->frame().maxY() : 0; 
 
 }  // namespace
 
-void setReplyQuoteAccess(ReplyQuoteAccess access) {
-  std::lock_guard lock(replyAccessMu());
-  replyAccess() = std::move(access);
-}
+void setReplyQuoteAccess(ReplyQuoteAccess access) { replyAccess().set(std::move(access)); }
 
-ReplyQuoteAccess replyQuoteAccess() {
-  std::lock_guard lock(replyAccessMu());
-  return replyAccess();
-}
+ReplyQuoteAccess replyQuoteAccess() { return replyAccess().get(); }
 
 std::vector<std::string> replyEmojiCodes(std::string_view text) {
   const std::u16string body = ui::utf8ToUtf16Lenient(text);

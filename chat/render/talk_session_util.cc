@@ -1,7 +1,5 @@
 #include "chat/render/talk_session_util.h"
 
-#include <mutex>
-
 #include "broadcast/robot_answer.h"
 #include "broadcast/robot_dao.h"
 #include "chat/render/message_view.h"
@@ -23,6 +21,7 @@
 #include "foundation/uvarlo_config.h"
 #include "platform/files.h"
 #include "platform/home.h"
+#include "platform/installed.h"
 #include "platform/json.h"
 #include "platform/link_detector.h"
 #include "platform/media/movie_file.h"
@@ -36,32 +35,18 @@ namespace chat {
 
 namespace {
 
-std::mutex& renderHooksMu() {
-  static std::mutex mu;
-  return mu;
-}
-
-RenderHooks& renderHooksSlot() {
-  static RenderHooks* hooks = new RenderHooks();
-  return *hooks;
+platform::Installed<RenderHooks>& renderHooksSlot() {
+  static platform::Installed<RenderHooks> slot;
+  return slot;
 }
 
 }  // namespace
 
-void setRenderHooks(RenderHooks hooks) {
-  std::lock_guard lock(renderHooksMu());
-  renderHooksSlot() = std::move(hooks);
-}
+void setRenderHooks(RenderHooks hooks) { renderHooksSlot().set(std::move(hooks)); }
 
-RenderHooks renderHooks() {
-  std::lock_guard lock(renderHooksMu());
-  return renderHooksSlot();
-}
+RenderHooks renderHooks() { return renderHooksSlot().get(); }
 
-void updateRenderHooks(const std::function<void(RenderHooks&)>& change) {
-  std::lock_guard lock(renderHooksMu());
-  change(renderHooksSlot());
-}
+void updateRenderHooks(const std::function<void(RenderHooks&)>& change) { renderHooksSlot().update(change); }
 
 namespace {
 
