@@ -978,7 +978,27 @@ void ImServer::answer(Connection& c, const Reply& r) {
   } else {
     frame = makeFrame(r.frameType, packet);
   }
+  flushDue(c);
   c.out.insert(c.out.end(), frame.begin(), frame.end());
+}
+
+void ImServer::flushDue(Connection& c) {
+  // Bytes queued for the connection and already due go out before an answer
+  // written now: a script's packets keep the order they were sent in even
+  // when the server thread has not yet moved the queue. A delivery still
+  // spread over time is left alone (the answer must not land inside it).
+  const double now = platform::monotonicNow();
+  for (auto it = pending_.upper_bound(now); it != pending_.end(); ++it) {
+    if (it->second.connection == c.id) return;
+  }
+  for (auto it = pending_.begin(); it != pending_.end() && it->first <= now;) {
+    if (it->second.connection != c.id) {
+      ++it;
+      continue;
+    }
+    c.out.insert(c.out.end(), it->second.bytes.begin(), it->second.bytes.end());
+    it = pending_.erase(it);
+  }
 }
 
 void ImServer::setRobotPages(RobotPages pages) {

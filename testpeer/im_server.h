@@ -243,6 +243,7 @@ class ImServer {
   };
 
   void run();
+  void flushDue(Connection& c);
   void acceptAll();
   void readFrom(Connection& c);
   void handleFrame(Connection& c, const Frame& f);

@@ -382,5 +382,30 @@ TEST(CheckAcksTest, ReportsMissingRepeatedOutOfOrderAndHastyReceipts) {
   }
 }
 
+TEST_F(MessagingTest, QueuedPacketsAndImmediateNoticesKeepTheirOrder) {
+  // A read notice goes through the send queue while a posted message is
+  // answered at once; a script that sends the notice first must see it
+  // arrive first, however late the server thread moves its queue.
+  a_ = login("alice");
+  constexpr std::uint64_t kPairs = 30;
+  for (std::uint64_t i = 1; i <= kPairs; ++i) {
+    server_->sendReadNotice(1001, 1002, idOf(1001, i), 1700000300);
+    MessageSpec m;
+    m.sender = 1001;
+    m.receiver = 1002;
+    m.msgId = idOf(1001, 100 + i);
+    m.time = 1700000300;
+    m.body = std::string(10, '\0') + "m";
+    server_->post(1001, m);
+  }
+  for (std::uint64_t i = 1; i <= kPairs; ++i) {
+    const auto first = a_->next();
+    const auto second = a_->next();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->command, cmd::kMsgReadNotice) << "pair " << i;
+    EXPECT_EQ(second->command, cmd::kMsgNotice) << "pair " << i;
+  }
+}
+
 }  // namespace
 }  // namespace testpeer
