@@ -108,6 +108,26 @@ Axis splitAxis(double capStart, double capEnd, double imagePoints, int imagePixe
   return a;
 }
 
+// Moves the edges between patches onto whole device pixels. Each patch is
+// clipped to its own rectangle: an edge inside a device pixel (a picture
+// drawn at a fractional offset, e.g. in a scrolled list) is covered twice at
+// part strength and shows as a seam across the picture. Only axis-aligned
+// drawing is snapped; the outer edges stay where the caller put them.
+void snapInnerEdges(cairo_t* cr, Axis& h, Axis& v) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return;
+  auto snap = [](double& edge, double scale, double offset) {
+    edge = (std::round(edge * scale + offset) - offset) / scale;
+  };
+  for (int i = 1; i <= 2; ++i) {
+    snap(h.dst[i], m.xx, m.x0);
+    snap(v.dst[i], m.yy, m.y0);
+    h.dst[i] = std::clamp(h.dst[i], h.dst[0], h.dst[3]);
+    v.dst[i] = std::clamp(v.dst[i], v.dst[0], v.dst[3]);
+  }
+}
+
 }  // namespace
 
 void drawImage(cairo_t* cr, const Image& image, const Rect& dest, InterpolationQuality quality, double alpha) {
@@ -123,6 +143,7 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& dest, InterpolationQ
   double s = image.scale();
   Axis h = splitAxis(caps.left, caps.right, points.width, image.pixelWidth(), s, d.x(), d.width());
   Axis v = splitAxis(caps.top, caps.bottom, points.height, image.pixelHeight(), s, d.y(), d.height());
+  snapInnerEdges(cr, h, v);
   bool tile = image.resizingMode() == ResizingMode::Tile;
   for (int row = 0; row < 3; ++row) {
     double y0 = row == 1 ? v.mid[0] : v.src[row];

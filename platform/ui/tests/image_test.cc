@@ -232,6 +232,20 @@ TEST(ImageTest, NineSliceCapsAreInPointsAndShrinkForSmallTargets) {
   EXPECT_EQ(legacy.resizingMode(), ResizingMode::Stretch);
 }
 
+TEST(ImageTest, NineSliceAtAFractionalOffsetHasNoSeams) {
+  // One colour throughout: drawn at a quarter-pixel offset (a scrolled list),
+  // the patches must meet without a lighter line where their edges fall.
+  Image solid = Image::fromPixels(6, 6, std::vector<std::uint32_t>(36, kBlue), 1);
+  for (ResizingMode mode : {ResizingMode::Stretch, ResizingMode::Tile}) {
+    Context c(Size{20, 20}, 2);
+    c.drawImage(solid.resizable({2, 2, 2, 2}, mode), Rect(0.25, 0.25, 18, 18), InterpolationQuality::Low);
+    Image out = c.makeImage();
+    for (int y = 2; y < 36; ++y) {
+      for (int x = 2; x < 36; ++x) expectColor(out, x, y, 0, 0, 255, 255);
+    }
+  }
+}
+
 TEST(ImageTest, ResizeCropRotate) {
   Image four = Image::fromPixels(2, 1, {kRed, kBlue}, 1);
   Image big = four.resized(Size{4, 2}, 2, InterpolationQuality::None);
