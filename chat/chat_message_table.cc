@@ -11,6 +11,7 @@
 #include "chat/render/msg_cell_factory.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/parent_msg_cell.h"
+#include "chat/render/record_model.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "connection/conn.h"
@@ -52,8 +53,6 @@ constexpr std::int32_t kSendFlagGone = -1;
 constexpr std::int32_t kDownloadRunning = 3;
 constexpr std::int32_t kUserOffline = 2;
 constexpr const char* kEmptyRowCellID = "emptyRowCellID";
-
-bool hasValue(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
 
 bool sentInFlight(const store::ConvRecord& r) {
   return r.msg_flag == 0 &&
@@ -274,7 +273,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
   auto& r = *record;
   const ChatRowWork work = chatRowWork();
   ui::View* spinner = cell.viewWithTag(msgtag::kSpinner);
-  const bool downloadingWithRequest = r.isDownLoading && hasValue(r.downloadRequest);
+  const bool downloadingWithRequest = r.isDownLoading && hasRecordModel(r.downloadRequest);
   switch (r.msg_type) {
     case store::kMsgTypeText: {
       if (isHyperlinkBody(r.msg_body)) {
@@ -285,7 +284,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
           link->setTitle(std::move(title));
           link->setURL(std::move(url));
         }
-      } else if (hasValue(r.locationModel)) {
+      } else if (hasRecordModel(r.locationModel)) {
         if (talkSessionUtil::getImageDisplay(r).isNull()) {
           state_.curLocationRecord = record;
           animate(cell.viewWithTag(msgtag::kLocationSpinner), true);
@@ -339,7 +338,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
       talkSessionUtil::sendReadNotice(r);
       ui::View* bar = cell.viewWithTag(msgtag::kFileProgress);
       if (r.isVideoExist) {
-        if (sentSendingOrUploading(r) && hasValue(r.uploadRequest)) {
+        if (sentSendingOrUploading(r) && hasRecordModel(r.uploadRequest)) {
           showProgress(bar);
           if (work.attachUploadProgress) work.attachUploadProgress(record, nullptr);
         }
@@ -351,7 +350,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
         r.isDownLoading = true;
         work.downloadResumeFile(r.msgId, &cell);
       }
-      if (hasValue(r.downloadRequest) && r.download_flag == kDownloadRunning) {
+      if (hasRecordModel(r.downloadRequest) && r.download_flag == kDownloadRunning) {
         showProgress(bar);
         if (work.attachDownloadProgress) work.attachDownloadProgress(record, bar);
       }
@@ -362,11 +361,11 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
       if (r.isFileExists) {
         if (sentSendingOrUploading(r)) {
           showProgress(bar);
-          if (hasValue(r.uploadRequest) && work.attachUploadProgress) {
+          if (hasRecordModel(r.uploadRequest) && work.attachUploadProgress) {
             work.attachUploadProgress(record, state_.usesPlainTransfers() ? bar : nullptr);
           }
         }
-      } else if (hasValue(r.downloadRequest) && r.download_flag == kDownloadRunning) {
+      } else if (hasRecordModel(r.downloadRequest) && r.download_flag == kDownloadRunning) {
         showProgress(bar);
         if (work.attachDownloadProgress) work.attachDownloadProgress(record, bar);
         if (work.attachFileDownloadHandlers) work.attachFileDownloadHandlers(record);

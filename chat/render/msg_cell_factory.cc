@@ -6,6 +6,7 @@
 #include "chat/render/message_view.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/parent_msg_cell.h"
+#include "chat/render/record_model.h"
 #include "chat/render/reply_msg_cell.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
@@ -42,8 +43,6 @@ void updateChatCellSlots(const std::function<void(ChatCellSlots&)>& change) { ce
 namespace {
 
 constexpr std::string_view kHyperlinkSeparator = "-+-";
-
-bool hasRecordModel(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
 
 // The text kinds both screens share, and image-text bodies.
 MsgCellKind plainTextKind(const store::ConvRecord& record) {

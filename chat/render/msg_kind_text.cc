@@ -1,5 +1,6 @@
 #include "chat/render/msg_kind_text.h"
 
+#include "chat/render/record_model.h"
 #include "foundation/localized_strings.h"
 #include "foundation/msg_util.h"
 #include "platform/json.h"
@@ -8,8 +9,6 @@
 namespace chat {
 
 namespace {
-
-bool isPresentValue(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
 
 // A cloud file's name: the prepared file name, else the body's "FileName".
 std::string cloudFileNameOf(const store::ConvRecord& record) {
@@ -26,8 +25,8 @@ std::string msgKindText(std::int32_t type, const store::ConvRecord& record, Kind
   switch (type) {
     case store::kMsgTypeText: {
       using Kind = foundation::StringUtil::TextBody::Kind;
-      const bool location = isPresentValue(record.locationModel);
-      const bool cloud = !location && isPresentValue(record.cloudFileModel);
+      const bool location = hasRecordModel(record.locationModel);
+      const bool cloud = !location && hasRecordModel(record.cloudFileModel);
       const Kind kind =
           location || cloud ? Kind::Plain : foundation::StringUtil::structuredTextBody(record.msg_body).kind;
       if (location || kind == Kind::Location) return getLocalizableString("msg_type_location");

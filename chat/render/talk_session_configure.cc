@@ -16,6 +16,7 @@
 #include "chat/render/message_view.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/parent_msg_cell.h"
+#include "chat/render/record_model.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "chat/render/text_message_view.h"
@@ -82,7 +83,6 @@ bool hiddenOrMissing(const ui::View* view) { return !view || view->isHidden(); }
 bool received(const ConvRecord& r) { return r.msg_flag == 1; }
 bool bodyReceived(const ConvRecord& r) { return r.msg_flag != 0; }
 bool mass(const ConvRecord& r) { return r.recordType == 2; }
-bool present(const platform::Value& v) { return !v.isAbsent() && !v.isNull(); }
 
 ui::Size sizeOf(const ConvRecord& r) {
   const ConvRecord::Size s = r.msgSize();
@@ -153,7 +153,7 @@ void restoreBubbleImage(ui::ImageView& bubble, bool sent) {
 
 bool drawnAsOutline(const ConvRecord& r) {
   if (r.isPicMsg() || r.isVideoMsg()) return true;
-  return r.isTextMsg() && (cfg::present(r.locationModel) || r.isRobotPicMsg());
+  return r.isTextMsg() && (hasRecordModel(r.locationModel) || r.isRobotPicMsg());
 }
 
 void setLabelText(ui::TableViewCell& cell, int tag, std::string text) {
@@ -264,9 +264,9 @@ void talkSessionUtil::configureMsgBody(ui::TableViewCell& cell, ConvRecord& reco
   // 1. The body, and the size (w, h) the bubble is built around.
   ui::Size body;
   const bool text = record.isTextMsg();
-  const bool location = text && cfg::present(record.locationModel);
-  const bool cloudFile = text && !location && cfg::present(record.cloudFileModel);
-  const bool reply = text && !location && !cloudFile && cfg::present(record.replyOneMsgModel);
+  const bool location = text && hasRecordModel(record.locationModel);
+  const bool cloudFile = text && !location && hasRecordModel(record.cloudFileModel);
+  const bool reply = text && !location && !cloudFile && hasRecordModel(record.replyOneMsgModel);
   const bool robotImgtxt = text && record.isRobotImgTxtMsg();
   const bool robotFile = text && record.isRobotFileMsg();
   const bool robotPic = text && record.isRobotPicMsg();
@@ -422,7 +422,7 @@ void talkSessionUtil::configureStatus(ui::TableViewCell& cell, const ConvRecord&
   // The box the status area stands beside: the picture itself for bodies
   // drawn without a bubble, else the bubble.
   double x0 = b.x(), boxW = b.width(), boxH = b.height();
-  if (record.isPicMsg() || (record.isTextMsg() && (cfg::present(record.locationModel) || record.isRobotPicMsg()))) {
+  if (record.isPicMsg() || (record.isTextMsg() && (hasRecordModel(record.locationModel) || record.isRobotPicMsg()))) {
     const ui::Size s = cfg::sizeOf(record);
     boxW = s.width;
     boxH = s.height + 4;
@@ -696,7 +696,7 @@ void talkSessionUtil::configureFileMsg(ui::TableViewCell& cell, const ConvRecord
     state->setFrame(ui::Rect(sizeFrame.x() + sizeFrame.width(), sizeFrame.y(), nameFrame.width() - sizeFrame.width(),
                              sizeFrame.height()));
     state->setHidden(false);
-    if (cfg::present(record.cloudFileModel)) state->setText(cfg::localized("云文件"));
+    if (hasRecordModel(record.cloudFileModel)) state->setText(cfg::localized("云文件"));
   }
   const ui::Rect iconFrame = cfg::frameOf(iconView);
   cfg::place(cfg::inBody(cell, msgtag::kFileProgress),

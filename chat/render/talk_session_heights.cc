@@ -9,6 +9,7 @@
 #include "chat/render/msg_cell_factory.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/picture_size_cache.h"
+#include "chat/render/record_model.h"
 #include "chat/render/reply_msg_cell.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
@@ -30,8 +31,6 @@ namespace ui = platform::ui;
 constexpr char kDefaultPicName[] = "default_pic.png";
 constexpr double kMinBubbleHeightPt = 45;
 constexpr double kTabletFileWidthPt = 300;
-
-bool hasModel(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
 
 double rowScreenWidth() { return foundation::UIAdapterUtil::getDeviceMainScreenWidth(); }
 
@@ -115,7 +114,7 @@ double talkSessionUtil::getMsgBodyHeight(store::ConvRecord& record) {
   const double b = std::max(h + 20, kMinBubbleHeightPt);
   const bool received = record.msg_flag == 1;
   double x = b;
-  if (record.isFileMsg() || (record.isTextMsg() && hasModel(record.cloudFileModel)) || record.isRobotFileMsg()) {
+  if (record.isFileMsg() || (record.isTextMsg() && hasRecordModel(record.cloudFileModel)) || record.isRobotFileMsg()) {
     x = received ? b + 20 : b - 1;
   } else if (record.isPicMsg() || record.isRobotPicMsg()) {
     x = received ? b + 6 : b - 11;
@@ -137,9 +136,9 @@ double talkSessionUtil::getTextMaxWidth(const store::ConvRecord& record) {
 }
 
 void talkSessionUtil::getTextMsgSize(store::ConvRecord& record) {
-  if (hasModel(record.locationModel)) return getLocationMsgSize(record);
-  if (hasModel(record.cloudFileModel)) return getclounfileMsgSize(record);
-  if (hasModel(record.replyOneMsgModel)) {
+  if (hasRecordModel(record.locationModel)) return getLocationMsgSize(record);
+  if (hasRecordModel(record.cloudFileModel)) return getclounfileMsgSize(record);
+  if (hasRecordModel(record.replyOneMsgModel)) {
     ZRReplyToOneMsgCellTableViewCellArc::getReplyToOneMsgSize(record);  // stores msgSize itself
     return;
   }

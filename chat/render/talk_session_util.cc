@@ -4,6 +4,7 @@
 #include "broadcast/robot_dao.h"
 #include "chat/render/message_view.h"
 #include "chat/render/read_notice.h"
+#include "chat/render/record_model.h"
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
 #include "files/encrypt_file_manege.h"
@@ -99,8 +100,6 @@ bool holdsLinkOrPhone(std::string_view text) {
   return !platform::detectLinks(text, platform::kLinkAndPhoneKinds).empty();
 }
 
-bool present(const platform::Value& value) { return !value.isAbsent() && !value.isNull(); }
-
 std::shared_ptr<const broadcast::RobotResponseModel> robotModelOf(const store::ConvRecord& record) {
   return std::dynamic_pointer_cast<const broadcast::RobotResponseModel>(record.robotModel);
 }
@@ -123,7 +122,7 @@ std::optional<platform::Dictionary> bodyObject(const std::string& body) {
 
 void prepareText(store::ConvRecord& record) {
   talkSessionUtil::preProcessTextMsg(record);
-  if (present(record.locationModel) || present(record.replyOneMsgModel) || present(record.cloudFileModel)) return;
+  if (hasRecordModel(record.locationModel) || hasRecordModel(record.replyOneMsgModel) || hasRecordModel(record.cloudFileModel)) return;
   talkSessionUtil::preProcessRobotMsg(record);
   record.isTextPic = false;
   record.isLinkText = false;
@@ -306,7 +305,7 @@ void talkSessionUtil::preProcessTextMsg(store::ConvRecord& record) {
   if (!json) return;
   const std::string type = (*json)["type"].stringValue();
   if (type == "location") {
-    if (present(record.locationModel)) return;
+    if (hasRecordModel(record.locationModel)) return;
     const platform::Value& where = (*json)["location"];
     auto model = std::make_shared<LocationModel>();
     // Coordinates written as JSON strings read as numbers.
@@ -315,7 +314,7 @@ void talkSessionUtil::preProcessTextMsg(store::ConvRecord& record) {
     model->address = where["address"].stringValue();
     record.locationModel = platform::Value::object(std::move(model));
   } else if (type == "replyTo") {
-    if (present(record.replyOneMsgModel)) return;
+    if (hasRecordModel(record.replyOneMsgModel)) return;
     if (auto parse = renderHooks().parseReply) {
       parse(record, *json);
     } else {
@@ -323,7 +322,7 @@ void talkSessionUtil::preProcessTextMsg(store::ConvRecord& record) {
       record.msg_body = (*json)["content"].stringValue();
     }
   } else if (type == "cloudFile") {
-    if (present(record.cloudFileModel)) return;
+    if (hasRecordModel(record.cloudFileModel)) return;
     auto model = std::make_shared<CloudFileModel>();
     model->fileName = (*json)["FileName"].stringValue();
     model->fileUrl = (*json)["FileUrl"].stringValue();
