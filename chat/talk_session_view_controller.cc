@@ -4,6 +4,9 @@
 #include <iterator>
 #include <utility>
 
+#include "chat/chat_events.h"
+#include "chat/chat_input_bar.h"
+#include "chat/chat_sender.h"
 #include "chat/render/talk_session_util.h"
 
 #include "connection/conn.h"
@@ -33,7 +36,11 @@ std::shared_ptr<talkSessionViewController> talkSessionViewController::getTalkSes
   return *instance;
 }
 
-talkSessionViewController::talkSessionViewController(Tag) : table_(std::make_shared<ChatMessageTable>(*this)) {
+talkSessionViewController::talkSessionViewController(Tag)
+    : table_(std::make_shared<ChatMessageTable>(*this)),
+      events_(std::make_unique<ChatEvents>(*this)),
+      inputBar_(std::make_unique<ChatInputBar>(*this)),
+      sender_(std::make_unique<ChatSender>(*this)) {
   auto& host = table_->host();
   host.screen = [this]() -> ui::ViewController* { return this; };
   host.sendMessageClick = [this] { clickSent_ = sendAudioMessage(); };
@@ -41,6 +48,8 @@ talkSessionViewController::talkSessionViewController(Tag) : table_(std::make_sha
   host.prepareUploadFileWithFileRecord = [this](const RecordPtr& record) { prepareUploadFileWithFileRecord(record); };
   host.initTitle = [this] { setTitle(titleStr); };
 }
+
+talkSessionViewController::~talkSessionViewController() = default;
 
 void talkSessionViewController::removeConvNotification() {
   // Nothing is observed while the chat is hidden.

@@ -26,6 +26,10 @@ struct Notification;
 
 namespace chat {
 
+class ChatEvents;
+class ChatInputBar;
+class ChatSender;
+
 class talkSessionViewController : public platform::ui::ViewController,
                                   public ChatScreenState,
                                   public platform::ui::OpenArgumentsReceiver {
@@ -50,6 +54,10 @@ class talkSessionViewController : public platform::ui::ViewController,
 
   // The message table (data source and delegate of chatTableView).
   ChatMessageTable& messageTable() { return *table_; }
+  // The screen's parts: events from outside, the input bar, sending.
+  ChatEvents& events() { return *events_; }
+  ChatInputBar& inputBar() { return *inputBar_; }
+  ChatSender& sender() { return *sender_; }
 
   // ---- Records handed in from outside the screen ----
   // Appends a record to the shown rows (time stamp and display properties
@@ -119,9 +127,13 @@ class talkSessionViewController : public platform::ui::ViewController,
 
  public:
   explicit talkSessionViewController(Tag);
+  ~talkSessionViewController() override;
 
  private:
   std::shared_ptr<ChatMessageTable> table_;
+  std::unique_ptr<ChatEvents> events_;
+  std::unique_ptr<ChatInputBar> inputBar_;
+  std::unique_ptr<ChatSender> sender_;
   // Whether the last robot click's text was sent.
   bool clickSent_ = false;
   // Stores and sends audioMessage as the user's text (the robot click's send).
