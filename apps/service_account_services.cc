@@ -1,27 +1,15 @@
 #include "apps/service_account_services.h"
 
-#include "apps/ps_msg_json_parser.h"
+#include "apps/ps_conn.h"
 #include "apps/public_service_dao.h"
 #include "connection/new_msg_notice.h"
-#include "connection/service_hooks.h"
+#include "connection/conn.h"
 #include "foundation/log_util.h"
 #include "store/service_account_hooks.h"
 
 namespace apps {
 
-std::shared_ptr<const connection::NewMsgNotice> savePSMsg(const std::string& text) {
-  ServiceMessage m = PSMsgJsonParser().parsePsMsg(text);
-  if (m.msgType == kPSMsgUnknown) {
-    foundation::LogUtil::debug("savePSMsg,收到了图文消息，但解析失败");
-    return nullptr;
-  }
-  if (!PublicServiceDAO::getDatabase()->saveServiceMessage(m)) {
-    foundation::LogUtil::debug("savePSMsg,收到了图文消息，但保存失败");
-    return nullptr;
-  }
-  return std::make_shared<const connection::NewMsgNotice>(
-      connection::NewMsgNotice::serviceAccount(m.serviceId, m.msgId));
-}
+std::shared_ptr<const connection::NewMsgNotice> savePSMsg(const std::string& text) { return PSConn::savePSMsg(text); }
 
 void installServiceAccountServices() {
   store::ServiceAccountHooks hooks;
@@ -40,14 +28,7 @@ void installServiceAccountServices() {
   };
   store::setServiceAccountHooks(std::move(hooks));
 
-  connection::IncomingHooks incoming = connection::incomingHooks();
-  incoming.savePSMsg = [](const std::string& text) { return savePSMsg(text); };
-  incoming.savePSMenuList = [](const std::string& text) {
-    if (auto menus = PSMsgJsonParser().parsePSMenuList(text)) {
-      PublicServiceDAO::getDatabase()->savePSMenuListInfo(*menus);
-    }
-  };
-  connection::setIncomingHooks(std::move(incoming));
+  installPSConn(connection::conn::getConn());
 }
 
 }  // namespace apps
