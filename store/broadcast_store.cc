@@ -4,6 +4,7 @@
 
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
+#include "platform/installed.h"
 #include "store/conv_dao.h"
 
 namespace store {
@@ -26,7 +27,24 @@ std::string summaryTitle(std::int32_t convType) {
 // msg_id read as a 32-bit number, saturating.
 std::int32_t lastMsgIdOf(const std::string& msgId) { return Value(msgId).intValue(); }
 
+platform::Installed<ConvDAO::AppNameLookup>& appNameLookupSlot() {
+  static platform::Installed<ConvDAO::AppNameLookup> slot;
+  return slot;
+}
+
+// The last-message text of a broadcast row: app reminders carry their app's
+// name in front.
+std::string broadcastSummaryBody(std::int32_t kind, const std::string& senderId, const std::string& title) {
+  if (kind != 3) return title;
+  const ConvDAO::AppNameLookup lookup = appNameLookupSlot().get();
+  if (!lookup) return title;
+  const std::optional<std::string> name = lookup(senderId);
+  return name ? *name + ":" + title : title;
+}
+
 }  // namespace
+
+void ConvDAO::setAppNameLookup(AppNameLookup lookup) { appNameLookupSlot().set(std::move(lookup)); }
 
 std::int32_t ConvDAO::broadcastConvType(std::int32_t kind) {
   return kind == 3 ? kConvAppNoticeList : kind == 2 ? kConvNoticeList : kConvBroadcastList;
@@ -83,8 +101,9 @@ void ConvDAO::createbroadcastConv(const Dictionary& b) {
   if (b["sendtime"].longLongValue() < compareTime && !mail) return;
   exec("UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_msg_type=0,display_flag=0 "
        "WHERE conv_id=? AND conv_type=?",
-       {lastMsgIdOf(b["msg_id"].stringValue()), b["asz_titile"].stringValue(), b["sendtime"].stringValue(), convId,
-        type},
+       {lastMsgIdOf(b["msg_id"].stringValue()),
+        broadcastSummaryBody(b["broadcast_type"].intValue(), b["sender_id"].stringValue(), b["asz_titile"].stringValue()),
+        b["sendtime"].stringValue(), convId, type},
        "createbroadcastConv");
   sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvAnnounced);
 }
@@ -158,7 +177,8 @@ void ConvDAO::updateLastConvRecordOfBroadcastConvType(std::int32_t convType) {
       {broadcastKind(convType)});
   if (!newest.empty()) {
     const Dictionary& row = newest[0];
-    const std::string title = row["asz_titile"].stringValue();
+    const std::string title =
+        broadcastSummaryBody(broadcastKind(convType), row["sender_id"].stringValue(), row["asz_titile"].stringValue());
     const bool same = lastBody.find(title) != std::string::npos && lastTime == row["sendtime"].stringValue();
     if (!same) {
       exec("UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_msg_type=0,display_flag=0 "

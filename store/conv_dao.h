@@ -354,7 +354,13 @@ class ConvDAO : public virtual uVarlo {
   void saveBroadcast(const platform::Array& broadcasts);
   bool saveBroadcastToDB(const platform::Dictionary& broadcast);
   bool isBroadcastSaved(const std::string& msgId);
+  // The summary row of the broadcast's kind shows its title; an app
+  // reminder's (kind 3) as "<app name>:<title>" when the app is known.
   void createbroadcastConv(const platform::Dictionary& broadcast);
+  // The app platform's name of an app id text (none when not stored),
+  // installed at launch; without it reminder rows show the bare title.
+  using AppNameLookup = std::function<std::optional<std::string>(const std::string& appId)>;
+  static void setAppNameLookup(AppNameLookup lookup);
   Rows getBroadcastList(std::int32_t kind);
   Rows getBroadcastList(std::int32_t kind, const std::string& appId);
   // At most 10 rows after the first currentCount.
