@@ -195,6 +195,18 @@ void ReceiptDAO::announceRead(const std::vector<std::string>& msgIds) {
   }
 }
 
+std::int32_t ReceiptDAO::getConvStatus(const std::string& convId) {
+  const store::Rows rows = querySql("SELECT conv_status FROM conv_status WHERE conv_id=?", {convId});
+  if (!rows.empty()) return rows[0]["conv_status"].intValue();
+  exec("INSERT OR IGNORE INTO conv_status(conv_id,conv_status) VALUES(?,0)", {convId}, "getConvStatus");
+  return 0;
+}
+
+bool ReceiptDAO::setConvStatus(const std::string& convId, std::int32_t status) {
+  return exec("INSERT OR REPLACE INTO conv_status(conv_id,conv_status) VALUES(?,?)", {convId, status},
+              "setConvStatus");
+}
+
 void ReceiptDAO::processMsgReadNotice(const Dictionary& notice) {
   auto db = getDbHandle();
   if (!db) return;

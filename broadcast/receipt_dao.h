@@ -75,6 +75,13 @@ class ReceiptDAO : public virtual store::uVarlo {
   // newest first, through the store's row mapper.
   std::vector<std::shared_ptr<store::ConvRecord>> getReceiptMsgByconvID(const std::string& convId);
 
+  // ---- the receipt mode a chat sends in (conv_status) ----
+  // The conversation's stored mode; a conversation without a row gets one
+  // with 0 and answers 0.
+  std::int32_t getConvStatus(const std::string& convId);
+  // Stores the mode, replacing any earlier one.
+  bool setConvStatus(const std::string& convId, std::int32_t status);
+
   // ---- read notices of recipients ----
   // {"origin_msg_id", "emp_id" (reader), "read_time", "receiver_emp_id"
   // (the message's sender)}: written and announced when its message is

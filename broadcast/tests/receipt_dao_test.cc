@@ -233,5 +233,16 @@ TEST_F(ReceiptDAOTest, RecipientsByStateAndTheReadNoticeFlag) {
   EXPECT_EQ(mine[0]->msgId, id);
 }
 
+TEST_F(ReceiptDAOTest, AChatsReceiptModeIsStoredAndAnUnknownChatStartsAtZero) {
+  EXPECT_EQ(receipts().getConvStatus("g1"), 0);
+  EXPECT_EQ(q("SELECT conv_status FROM conv_status WHERE conv_id='g1'"), "0") << "the first read leaves a row";
+  EXPECT_TRUE(receipts().setConvStatus("g1", 1));
+  EXPECT_EQ(receipts().getConvStatus("g1"), 1);
+  EXPECT_EQ(receipts().getConvStatus("2002"), 0) << "another chat keeps its own";
+  EXPECT_TRUE(receipts().setConvStatus("g1", 0));
+  EXPECT_EQ(receipts().getConvStatus("g1"), 0);
+  EXPECT_EQ(q("SELECT count(*) FROM conv_status"), "2");
+}
+
 }  // namespace
 }  // namespace broadcast

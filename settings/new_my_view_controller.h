@@ -1,0 +1,33 @@
+// NewMyViewControllerOfCustomTableview: the client-build "me" tab. For now
+// its link opener, through which the chat screen and other screens open a
+// web address: the deployment's own web apps (hosts on its allow-list) get
+// the login token and the agent screen; every other http or https address
+// opens unchanged in the plain web screen; any other scheme is refused.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+class ViewController;
+}
+
+namespace settings {
+
+class NewMyViewControllerOfCustomTableview {
+ public:
+  // Pushes the web screen for `address` on `controller`'s navigation
+  // stack, animated. False (logged, nothing pushed) for an address that is
+  // not http or https, has no host, or a controller without a stack.
+  static bool openDasKelHtml5(const std::string& address, platform::ui::ViewController& controller);
+
+  // Host names (exact, any letter case) whose pages may receive the login
+  // token; none by default. Addresses holding one of `exceptParts` (other
+  // host names, paths) get the plain screen even on those hosts.
+  static void setTokenHosts(std::vector<std::string> hosts, std::vector<std::string> exceptParts = {});
+  // The address with the login token, when the allow-list lets it have it;
+  // else the empty text.
+  static std::string tokenAddressFor(const std::string& address);
+};
+
+}  // namespace settings
