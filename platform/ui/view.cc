@@ -80,6 +80,10 @@ bool Responder::canPerformAction(std::string_view action) const {
   Responder* next = nextResponder();
   return next ? next->canPerformAction(action) : false;
 }
+bool Responder::performAction(std::string_view action) {
+  Responder* next = nextResponder();
+  return next ? next->performAction(action) : false;
+}
 
 // ---- View --------------------------------------------------------------------
 

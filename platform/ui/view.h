@@ -95,6 +95,9 @@ class Responder {
   // Whether `action` ("copy", "paste", a custom key) can run here; the
   // default asks the next responder.
   virtual bool canPerformAction(std::string_view action) const;
+  // Does `action` (an edit menu command); the default passes it to the next
+  // responder. Answers whether some responder did it.
+  virtual bool performAction(std::string_view action);
 };
 
 class View : public Responder, public std::enable_shared_from_this<View> {
