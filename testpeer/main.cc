@@ -13,6 +13,7 @@
 
 #include "testpeer/im_server.h"
 #include "testpeer/peer_collection.h"
+#include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_control.h"
 
@@ -42,12 +43,18 @@ int main(int argc, char** argv) {
   // before the peer so they outlive its server thread.
   testpeer::CollectionService favourites;
   testpeer::ScheduleService schedules;
+  // Service accounts: the fixture's accounts, menus and messages (97 -> 98, 101).
+  testpeer::PublicServicePeer publicService;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
   }
   if (auto loaded = testpeer::loadScheduleFixture(argv[1], schedules); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: schedules: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadPublicServiceFixture(argv[1], publicService); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: service accounts: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
   }
   testpeer::installCollectionService(peer.im(), favourites);
   schedules.install(peer.im());
+  publicService.install(peer.im());
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

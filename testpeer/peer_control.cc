@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/value.h"
+#include "testpeer/peer_service_accounts.h"
 
 namespace testpeer {
 namespace {
@@ -157,6 +158,25 @@ Done ctlKey(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// A service-account text from ACCOUNT pushed to USER (101), as the server
+// pushes an account's message.
+Done ctlPSMsg(ControlCall& c) {
+  std::uint32_t user = 0;
+  std::uint32_t account = 0;
+  if (!readUser(c.args, user) || !readUser(c.args, account)) return std::nullopt;
+  const std::string text = restOf(c.args);
+  if (text.empty()) return std::nullopt;
+  auto json = platform::writeJson(platform::Value(platform::Dictionary{
+      {"ToUserName", std::to_string(user)},
+      {"FromUserName", static_cast<std::int64_t>(account)},
+      {"CreateTime", static_cast<std::int64_t>(platform::wallNow())},
+      {"MsgType", "text"},
+      {"content", text}}));
+  if (!json.ok()) return PeerControl::Result{"psmsg: the text is not UTF-8", false};
+  sendServiceAccountMessage(c.im, user, c.nextMessageId++, *json);
+  return PeerControl::Result{};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -176,6 +196,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
+      {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };

@@ -5,14 +5,18 @@ namespace testpeer {
 namespace {
 constexpr std::size_t kPushNetId = 12;
 constexpr std::size_t kPushMsgId = 20;
+constexpr std::size_t kPushOffline = 32;
 constexpr std::size_t kPushText = 37;
 constexpr std::size_t kPushTextCapacity = 1800;
 }  // namespace
 
-Bytes serviceAccountPushBody(std::uint32_t netId, std::uint64_t msgId, std::string_view json) {
+Bytes serviceAccountPushBody(std::uint32_t netId, std::uint64_t msgId, std::string_view json,
+                             std::uint16_t offlineTotal) {
   Out out;
   out.zeros(kPushNetId).u32(netId).zeros(kPushMsgId - kPushNetId - 4).u64(msgId);
-  out.zeros(kPushText - out.size());  // online: offline flag and total 0
+  out.zeros(kPushOffline - out.size());
+  out.u8(offlineTotal != 0 ? 1 : 0).u16(offlineTotal);
+  out.zeros(kPushText - out.size());
   // One zero byte at least ends the text.
   out.field(json.substr(0, kPushTextCapacity - 1), kPushTextCapacity);
   return out.take();

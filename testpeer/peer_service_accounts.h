@@ -17,8 +17,10 @@ namespace testpeer {
 inline constexpr std::uint16_t kServiceAccountPush = 101;
 
 // 12 u32 net id; 20 u64 message id; 32 u8 offline flag; 33 u16 offline
-// total; 37 char[1800] the text (cut to fit, zero-padded).
-Bytes serviceAccountPushBody(std::uint32_t netId, std::uint64_t msgId, std::string_view json);
+// total; 37 char[1800] the text (cut to fit, zero-padded). A non-zero
+// `offlineTotal` marks it an offline message of a phase of that many.
+Bytes serviceAccountPushBody(std::uint32_t netId, std::uint64_t msgId, std::string_view json,
+                             std::uint16_t offlineTotal = 0);
 // (message id, net id) of a push body; none when it is too short.
 std::optional<std::pair<std::uint64_t, std::uint32_t>> serviceAccountPushIds(std::span<const std::uint8_t> body);
 
