@@ -5,6 +5,7 @@
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
 #include "broadcast/robot_conn.h"
+#include "chat/chat_message_view_controller.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/features.h"
 #include "connection/login_conn.h"
@@ -180,6 +181,7 @@ void ApplicationManager::callWhenAppLaunch() {
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();
+  chat::installChatDetailsScreen();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   schedule::installScheduleServices(C());
   apps::installServiceAccountServices();

@@ -249,6 +249,11 @@ void ImServer::setSyncType(std::int32_t result, SyncKindSpec depts, SyncKindSpec
   org_.setSyncType(result, std::move(depts), std::move(links));
 }
 
+void ImServer::convSettings(const std::function<void(ConvSettingsService&)>& use) {
+  std::lock_guard<std::mutex> l(mu_);
+  use(convSettings_);
+}
+
 void ImServer::setRoamingModiResult(std::int32_t result) {
   std::lock_guard<std::mutex> l(mu_);
   org_.setRoamingModiResult(result);
@@ -769,6 +774,12 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
     case cmd::kQuitGroup:
       serveGroup(c, r);
       return true;
+    case conv_settings::kSetRcvFlag: {
+      std::vector<std::string> faults;
+      for (const Reply& reply : convSettings_.serveRcvFlag(r.body, c.userId, faults)) answer(c, reply);
+      for (const std::string& fault : faults) violation(c, fault, false);
+      return true;
+    }
     case cmd::kMsgRead: {
       const auto read = readMsgRead(r.body, error);
       if (!read) {
@@ -910,6 +921,12 @@ void ImServer::serveGroup(Connection& c, const ReceivedPacket& r) {
     }
     case cmd::kQuitGroup: {
       if (r.body.size() != group::kInfoRequest) violation(c, "quit request of " + std::to_string(r.body.size()) + " bytes", false);
+      const PeerAnswerKnob knob = convSettings_.quitKnob();
+      if (!knob.answered) return;
+      if (knob.result != 0) {
+        answer(c, Reply{cmd::kQuitGroupAck, buildQuitAck(static_cast<std::int16_t>(knob.result), id)});
+        return;
+      }
       answer(c, Reply{cmd::kQuitGroupAck, buildQuitAck(g ? 0 : 1, id)});
       if (g == nullptr) return;
       std::erase(g->members, c.userId);

@@ -18,6 +18,8 @@
 // - groups: creation (47 -> 48, 49 to the members), information (55 ->
 //   56), rename (51 -> 52, 53), member change (57 -> 58, 59) and quitting
 //   (89 -> 90, 91) on the fixture's groups;
+// - a conversation's receive flag (113 -> 114), with knobs for its answer
+//   and the quit answer (peer_conv_settings.h);
 // - the synchronisation chain and the organisation (OrgService).
 // A handler a test installs for a command replaces the built-in answer; a
 // session handler may also answer the user's other logged-in connections.
@@ -45,6 +47,7 @@
 #include "platform/thread.h"
 #include "testpeer/access_server.h"
 #include "testpeer/peer_bodies.h"
+#include "testpeer/peer_conv_settings.h"
 #include "testpeer/peer_receipts.h"
 #include "testpeer/peer_crypto.h"
 #include "testpeer/peer_file_server.h"
@@ -180,6 +183,10 @@ class ImServer {
   std::vector<RobotQuestionSeen> robotQuestions() const;
   std::vector<std::uint32_t> robotSyncStamps() const;
 
+  // ---- A conversation's settings (peer_conv_settings.h) ----
+  // Runs `use` on the receive-flag and quit knobs and records, under the lock.
+  void convSettings(const std::function<void(ConvSettingsService&)>& use);
+
   // ---- Organisation and user data ----
   // Runs `change` on the fixture the server answers from (under the lock).
   void updateFixture(const std::function<void(PeerFixture&)>& change);
@@ -302,6 +309,7 @@ class ImServer {
   OrgService org_;
   RobotService robot_;
   MassService mass_;
+  ConvSettingsService convSettings_;
   std::vector<SentMessage> sent_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> routed_;  // (sender, message id): a resend is not routed again
   std::map<std::uint16_t, SessionHandler> handlers_;

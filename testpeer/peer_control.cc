@@ -177,6 +177,17 @@ Done ctlPSMsg(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// How receive-flag (113) or quit (89) requests are answered from now on.
+Done ctlAnswer(ControlCall& c) {
+  std::string which;
+  std::string answer;
+  if (!(c.args >> which >> answer)) return std::nullopt;
+  std::optional<std::string> error;
+  c.im.convSettings([&](ConvSettingsService& s) { error = applyConvSettingsKnob(s, which, answer); });
+  if (error) return PeerControl::Result{"answer: " + *error, false};
+  return PeerControl::Result{};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -196,6 +207,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
+      {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",
+       ctlAnswer},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
