@@ -5,6 +5,7 @@
 
 #include "broadcast/mass_dao.h"
 #include "broadcast/pin_bar.h"
+#include "broadcast/robot_dao.h"
 #include "chat/chat_seams.h"
 #include "chat/render/date_cell.h"
 #include "chat/render/group_info_cell.h"
@@ -19,6 +20,7 @@
 #include "foundation/device_util.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "message/talk_session_util2.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/ui/controls.h"
@@ -32,6 +34,7 @@
 #include "store/emp.h"
 #include "store/msg_search.h"
 #include "store/uvarlo_dao.h"
+#include "store/virtual_group_store.h"
 
 namespace chat {
 
@@ -44,6 +47,8 @@ constexpr double kSpinnerSide = 30;
 // The first page is read this long after an emptied table was drawn.
 constexpr double kFirstPageDelay = 0.001;
 constexpr double kHeadPressSeconds = 0.5;
+// Points an older page leaves above the record that was at the top.
+constexpr double kHistoryGap = 20;
 constexpr std::int32_t kSendFlagSending = 0;
 constexpr std::int32_t kSendFlagSent = 1;
 constexpr std::int32_t kSendFlagUploading = 2;
@@ -176,13 +181,18 @@ std::shared_ptr<ui::View> ChatMessageTable::viewForHeader(ui::TableView&, std::s
 
 // ---- cells ----
 
+ui::ActivityIndicatorView& ChatMessageTable::loadingSpinner() {
+  if (!state_.loadingIndic) {
+    state_.loadingIndic = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+    state_.loadingIndic->setHidden(true);
+  }
+  return *state_.loadingIndic;
+}
+
 std::shared_ptr<ui::TableViewCell> ChatMessageTable::loadingCell() {
   auto cell = std::make_shared<ui::TableViewCell>();
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  if (!state_.loadingIndic) {
-    state_.loadingIndic = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-  }
-  state_.loadingIndic->setFrame(
+  loadingSpinner().setFrame(
       ui::Rect(ui::Screen::bounds().size.width / 2 - 5, 5, kSpinnerSide, kSpinnerSide));
   cell->contentView().addSubview(state_.loadingIndic);
   return cell;
@@ -471,14 +481,23 @@ std::vector<RecordPtr> ChatMessageTable::getConvRecordBy(const std::string& conv
 
 std::string ChatMessageTable::getLastInputMsgByConvId(const std::string& convId) {
   if (state_.talkType == kTalkTypeMassChat) return broadcast::MassDAO::getDatabase().getLastInputMsgByConvId(convId);
-  if (state_.talkType == kTalkTypeServiceAccount) return {};
+  if (state_.talkType == kTalkTypeServiceAccount) {
+    if (!state_.serviceModel) return {};
+    auto service = apps::PublicServiceDAO::getDatabase()->getServiceByServiceId(state_.serviceModel->serviceId);
+    return service ? service->lastInputMsg : std::string();
+  }
   return dao().getLastInputMsgByConvId(convId);
 }
 
 void ChatMessageTable::updateLastInputMsgByConvId(const std::string& convId, const std::string& text) {
   if (state_.talkType == kTalkTypeMassChat) {
     broadcast::MassDAO::getDatabase().updateLastInputMsgByConvId(convId, text);
-  } else if (state_.talkType != kTalkTypeServiceAccount) {
+  } else if (state_.talkType == kTalkTypeServiceAccount) {
+    if (state_.serviceModel) {
+      apps::PublicServiceDAO::getDatabase()->saveLastInputMsgOfService(state_.serviceModel->serviceId, text);
+      state_.serviceModel->lastInputMsg = text;
+    }
+  } else {
     dao().updateLastInputMsgByConvId(convId, text);
   }
 }
@@ -549,24 +568,149 @@ void ChatMessageTable::refresh() {
   if (host_.initTitle) host_.initTitle();
 }
 
+void ChatMessageTable::rebuildRightButton() {
+  if (host_.setRightBtn) host_.setRightBtn();
+}
+
+// ---- pages and drafts ----
+
+void ChatMessageTable::prepareShownRecord(store::ConvRecord& record, std::int32_t index) {
+  if (state_.talkType != kTalkTypeMassChat) record.conv_type = state_.talkType;
+  state_.setTimeDisplay(record, index);
+  talkSessionUtil::setPropertyOfConvRecord(record);
+  auto& transfers = message::talkSessionUtil2::getTalkSessionUtil();
+  transfers.setDownloadPropertyOfRecord(record);
+  transfers.setUploadPropertyOfRecord(record);
+}
+
+void ChatMessageTable::addGreetingOfPartner() {
+  if (state_.talkType != kTalkTypeSingle || state_.convId.empty()) return;
+  const std::int32_t partner = platform::Value(state_.convId).intValue();
+  if (partner == 0) return;
+  auto& robots = broadcast::RobotDAO::getDatabase();
+  if (robots.isRobotUser(partner)) {
+    robots.initGreetingsWithRobotId(partner, state_.titleStr);
+  } else if (auto& virtualGroups = store::VirtualGroupDAO::getDatabase(); virtualGroups.isVirtualGroupUser(partner)) {
+    virtualGroups.initGreetingsWithUserId(partner, state_.titleStr);
+  }
+}
+
 void ChatMessageTable::getRecordsByConvId() {
   state_.convRecordArray.clear();
   state_.unloadQueryResultArray.clear();
-  if (!state_.convId.empty()) {
-    const std::int32_t count = getConvRecordCountBy(state_.convId);
-    state_.offset = std::max(0, count - state_.limit);
-    state_.convRecordArray = getConvRecordBy(state_.convId);
-    for (std::size_t i = 0; i < state_.convRecordArray.size(); ++i) {
-      auto& record = *state_.convRecordArray[i];
-      if (state_.talkType != kTalkTypeMassChat) record.conv_type = state_.talkType;
-      state_.setTimeDisplay(record, static_cast<std::int32_t>(i));
-      talkSessionUtil::setPropertyOfConvRecord(record);
-    }
-  } else {
+  if (state_.convId.empty()) {
+    state_.totalCount = 0;
     state_.offset = 0;
+    reloadTableViewData();
+    return;
+  }
+  addGreetingOfPartner();
+  state_.totalCount = getConvRecordCountBy(state_.convId);
+  if (state_.totalCount <= kHistoryPageSize) {
+    state_.limit = state_.totalCount;
+    state_.offset = 0;
+  } else {
+    const auto& pins = broadcast::ReceiptMsgUtil::getUtil();
+    const std::int32_t unread = pins.unreadMsgNumber();
+    if (unread > kHistoryPageSize && !pins.pinMsgArray().empty()) {
+      foundation::LogUtil::debug(std::string(__func__) + " 新消息条数 大于 10条，需要取出所有的新消息");
+      state_.limit = std::min(unread, state_.totalCount);
+    } else {
+      state_.limit = kHistoryPageSize;
+    }
+    state_.offset = state_.totalCount - state_.limit;
+  }
+  state_.convRecordArray = getConvRecordBy(state_.convId);
+  for (std::size_t i = 0; i < state_.convRecordArray.size(); ++i) {
+    prepareShownRecord(*state_.convRecordArray[i], static_cast<std::int32_t>(i));
   }
   reloadTableViewData();
-  scrollToEnd();
+  if (!state_.convRecordArray.empty()) scrollToEnd();
+  initDraft();
+}
+
+void ChatMessageTable::getHistoryRecord() {
+  state_.totalCount = getConvRecordCountBy(state_.convId);
+  state_.loadCount = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
+  if (state_.loadCount + kHistoryPageSize < state_.totalCount) {
+    state_.limit = kHistoryPageSize;
+    state_.offset = state_.totalCount - state_.loadCount - kHistoryPageSize;
+  } else {
+    state_.limit = std::max(0, state_.totalCount - state_.loadCount);
+    state_.offset = 0;
+  }
+  std::vector<RecordPtr> page = state_.limit > 0 ? getConvRecordBy(state_.convId) : std::vector<RecordPtr>{};
+  for (std::size_t i = 0; i < page.size(); ++i) prepareShownRecord(*page[i], static_cast<std::int32_t>(i));
+  state_.convRecordArray.insert(state_.convRecordArray.begin(), page.begin(), page.end());
+  const double before = state_.chatTableView ? state_.chatTableView->contentSize().height : 0;
+  reloadTableViewData();
+  hideLoadingCell();
+  if (state_.chatTableView) {
+    auto& table = *state_.chatTableView;
+    // The record that was at the top stays in view.
+    table.setContentOffset(ui::Point(table.contentOffset().x, table.contentSize().height - before - kHistoryGap));
+  }
+}
+
+void ChatMessageTable::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (!state_.chatTableView || &scrollView != state_.chatTableView.get()) return;
+  const auto held = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
+  if (scrollView.contentOffset().y < 0) {
+    if (held >= state_.totalCount || state_.offset == 0 || state_.isLoading) return;
+    state_.isLoading = true;
+    loadingSpinner().setHidden(false);
+    loadingSpinner().startAnimating();
+    std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+    platform::mainQueue().after(kHistoryDelay, [weak] {
+      if (auto self = weak.lock()) self->getHistoryRecord();
+    });
+    return;
+  }
+  if (state_.unloadQueryResultArray.empty() || state_.isLoading) return;
+  const ui::EdgeInsets& inset = scrollView.contentInset();
+  if (scrollView.contentSize().height >=
+      scrollView.contentOffset().y + scrollView.bounds().size.height - inset.bottom - inset.top) {
+    return;
+  }
+  auto& rest = state_.unloadQueryResultArray;
+  const std::size_t taken = std::min(rest.size(), kSearchPageSize);
+  const std::size_t first = state_.convRecordArray.size();
+  state_.convRecordArray.insert(state_.convRecordArray.end(), rest.begin(),
+                                rest.begin() + static_cast<std::ptrdiff_t>(taken));
+  rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(taken));
+  for (std::size_t i = first; i < state_.convRecordArray.size(); ++i) {
+    prepareShownRecord(*state_.convRecordArray[i], static_cast<std::int32_t>(i));
+  }
+  reloadTableViewData();
+  hideLoadingCell();
+}
+
+void ChatMessageTable::hideLoadingCell() {
+  loadingSpinner().stopAnimating();
+  loadingSpinner().setHidden(true);
+  state_.isLoading = false;
+}
+
+void ChatMessageTable::initDraft() {
+  const std::string draft = getLastInputMsgByConvId(state_.convId);
+  state_.message_len = static_cast<std::int32_t>(draft.size());
+  if (auto& input = state_.messageTextField) {
+    input->setText(draft);
+    if (!draft.empty() && !input->isHidden() && input->window()) input->becomeFirstResponder();
+  }
+  if (host_.relayoutInput) host_.relayoutInput();
+}
+
+bool ChatMessageTable::saveDraft() {
+  if (state_.convId.empty()) return false;
+  const std::string text = state_.messageTextField ? state_.messageTextField->text() : std::string();
+  if (text == getLastInputMsgByConvId(state_.convId)) return false;
+  if (state_.talkType == kTalkTypeSingle) {
+    message::talkSessionUtil2::getTalkSessionUtil().createSingleConversation(state_.convId, state_.titleStr);
+  }
+  updateLastInputMsgByConvId(state_.convId, text);
+  if (!text.empty()) updateLastInputMsgTimeByConvId(state_.convId);
+  return true;
 }
 
 void ChatMessageTable::scrollToEnd() {

@@ -61,6 +61,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
     // Rebuilt at refresh: the navigation bar's right button and the title.
     std::function<void()> setRightBtn;
     std::function<void()> initTitle;
+    // The input bar laid out again and the frames recomputed after the draft
+    // was given back (setFooterView, reCalculateFrame).
+    std::function<void()> relayoutInput;
   };
 
   // The loading row's heights, and the mass chat's header heights.
@@ -118,9 +121,37 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // Rebuilds the bar; a conversation not loaded yet (needUpdateTag) empties
   // the table at once and loads its first page 0.001 s later.
   void refresh();
-  // The newest `limit` records, oldest first, each stamped and prepared;
-  // offset := how many older ones stay in the store.
+  // The navigation bar's right side again (host setRightBtn).
+  void rebuildRightButton();
+
+  // ---- pages and drafts ----
+  // The first page: the robot's or a virtual group's greeting added first;
+  // all records when 10 or fewer, else the newest 10 (all unread ones when
+  // more than 10 are unread and pinned receipt messages exist); offset :=
+  // how many older ones stay in the store. Scrolled to the newest, then the
+  // draft is given back.
   void getRecordsByConvId();
+  // The next older page (10, or the rest) put above the shown rows, the view
+  // kept where it was.
+  void getHistoryRecord();
+  // A pull past the top starts an older page 0.5 s later (unless everything
+  // is loaded or a load runs); a scroll past the bottom of a chat opened at
+  // a search hit shows the next 20 held results.
+  void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
+  // Hides the loading row's spinner and ends the load.
+  void hideLoadingCell();
+  // The saved draft into the input, with the keyboard when there is one.
+  void initDraft();
+  // The input's text saved as the draft when it differs from the saved one;
+  // a non-empty draft also moves the conversation to now. False when
+  // nothing was written.
+  bool saveDraft();
+  // The delay between a pull and its older page.
+  static constexpr double kHistoryDelay = 0.5;
+  // Records of an older page, and of a chat's first page.
+  static constexpr std::int32_t kHistoryPageSize = 10;
+  // Held search results shown per scroll past the bottom.
+  static constexpr std::size_t kSearchPageSize = 20;
   void scrollToEnd();
   void addOneRecord(const RecordPtr& record, bool scrollToEnd);
   // The server acknowledged a sent message (status "0": sent).
@@ -156,6 +187,8 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // chat-screen hooks.
   const ChatCellHooks& cellHooks();
   std::shared_ptr<platform::ui::TableViewCell> loadingCell();
+  // The loading row's spinner (state.loadingIndic), made hidden on first use.
+  platform::ui::ActivityIndicatorView& loadingSpinner();
   std::shared_ptr<platform::ui::TableViewCell> massCell(platform::ui::TableView& table, const RecordPtr& record);
   std::shared_ptr<platform::ui::TableViewCell> messageCell(platform::ui::TableView& table, const RecordPtr& record);
   void startRowWork(platform::ui::TableViewCell& cell, const RecordPtr& record);
@@ -164,6 +197,12 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   RecordPtr recordAt(platform::ui::IndexPath indexPath) const;
   bool recordPerSection() const;
   void toggleSelection(const RecordPtr& record, platform::ui::IndexPath indexPath);
+  // A record put into the rows at `index`: its time line, display
+  // properties and any transfer under way.
+  void prepareShownRecord(store::ConvRecord& record, std::int32_t index);
+  // A single chat with a robot or a virtual group's main account gets its
+  // greeting before the first page is read.
+  void addGreetingOfPartner();
   store::uVarloDAO& dao();
 
   ChatScreenState& state_;

@@ -20,6 +20,7 @@
 namespace platform::ui {
 class ActivityIndicatorView;
 class Button;
+class ImageView;
 class Label;
 class TableView;
 class TextView;
@@ -57,7 +58,7 @@ inline constexpr std::int32_t kReceiptModeYhby = 1;
 inline constexpr std::int32_t kReceiptModeReadConfirm = 100;
 
 // The page size of the history pager.
-inline constexpr std::int32_t kChatPageSize = 20;
+inline constexpr std::int32_t kChatPageSize = 10;
 
 using RecordPtr = std::shared_ptr<store::ConvRecord>;
 using ViewPtr = std::shared_ptr<platform::ui::View>;
@@ -102,8 +103,13 @@ struct ChatScreenState {
   // everything is loaded; the loading row is then 1 point high).
   std::int32_t limit = kChatPageSize;
   std::int32_t offset = 0;
-  // All records of the conversation when opened at a search hit.
+  // All records of the conversation (at opening, at each older page, or of
+  // the search query when opened at a search hit).
   std::int32_t totalCount = 0;
+  // Records held (shown plus held search results) when an older page was
+  // asked for, and whether a page load is under way.
+  std::int32_t loadCount = 0;
+  bool isLoading = false;
   // The loading row's spinner.
   std::shared_ptr<platform::ui::ActivityIndicatorView> loadingIndic;
   // The location record whose map snapshot is being taken.
@@ -198,6 +204,19 @@ struct ChatScreenState {
   double keyboardHeight = 0;
   bool isEmtiom = false;
   bool showAndHideRecord = true;
+
+  // ---- the screen's frame: navigation bar, receipt bar, background ----
+  // Built once with the screen's view.
+  std::shared_ptr<platform::ui::Button> backButton;
+  std::shared_ptr<platform::ui::Button> addButton;  // the details button
+  std::shared_ptr<platform::ui::Button> telButton;
+  // The receipt-mode bar across the top (hidden unless a mode is on).
+  std::shared_ptr<platform::ui::Button> receiptModeBar;
+  std::shared_ptr<platform::ui::ImageView> chatBackgroundView;
+  // The muted group's mark in the navigation bar while shown.
+  std::shared_ptr<platform::ui::ImageView> noAlarmView;
+  // The group title's label (inside the title view).
+  std::shared_ptr<platform::ui::Label> groupTitleLabel;
 
   // ---- small getters other screens use ----
   const std::string& getConvid() const { return convId; }

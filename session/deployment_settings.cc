@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "apps/ps_conn.h"
 #include "conversations/app_unread.h"
 #include "foundation/log_util.h"
 #include "foundation/secrets.h"
@@ -34,6 +35,8 @@ platform::Status installDeploymentSettings() {
     if (!host.stringValue().empty()) hosts.push_back(host.stringValue());
   }
   if (!hosts.empty()) GuideImageViewController::setTokenHosts(std::move(hosts));
+
+  apps::PSConn::setHotSpotTitle(text(kHotSpotTitleKey));
 
   conversations::AppUnreadSettings pending{text(kPendingCountHostKey), text(kPendingCountPublicKeyKey),
                                            text(kPendingCountCaFileKey)};

@@ -5,6 +5,8 @@
 //   secrets "SsoRealmId", "SsoAgentName" → SsoSettings;
 //   "GuideDownloadServerBase" → the guide download's server base;
 //   "GuideTokenHosts" (array of host names) → the guide pages' token hosts;
+//   "HotSpotTitle" → the title of the deployment's hot-spot service account
+//   (its own conversation entry and picture);
 //   "PendingCountHost", "PendingCountPublicKey" (Base64 DER public key),
 //   "PendingCountCaFile" (a PEM file of one more CA to trust) → the QEMra
 //   build's pending-count service.
@@ -24,6 +26,7 @@ inline constexpr char kSsoRealmIdSecret[] = "SsoRealmId";
 inline constexpr char kSsoAgentNameSecret[] = "SsoAgentName";
 inline constexpr char kGuideDownloadServerBaseKey[] = "GuideDownloadServerBase";
 inline constexpr char kGuideTokenHostsKey[] = "GuideTokenHosts";
+inline constexpr char kHotSpotTitleKey[] = "HotSpotTitle";
 inline constexpr char kPendingCountHostKey[] = "PendingCountHost";
 inline constexpr char kPendingCountPublicKeyKey[] = "PendingCountPublicKey";
 inline constexpr char kPendingCountCaFileKey[] = "PendingCountCaFile";

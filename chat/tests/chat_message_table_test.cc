@@ -284,15 +284,15 @@ TEST_F(ChatMessageTableTest, RefreshEmptiesAtOnceAndLoadsAMillisecondLater) {
   VirtualTime::advance(0.0009);
   EXPECT_TRUE(state_.convRecordArray.empty());
   VirtualTime::advance(0.0001);
-  ASSERT_EQ(state_.convRecordArray.size(), 20u);
-  EXPECT_EQ(state_.convRecordArray.front()->msg_body, "m105");
-  EXPECT_EQ(state_.offset, 5);
+  ASSERT_EQ(state_.convRecordArray.size(), 10u);
+  EXPECT_EQ(state_.convRecordArray.front()->msg_body, "m115");
+  EXPECT_EQ(state_.offset, 15);
   EXPECT_TRUE(state_.convRecordArray.front()->isTimeDisplay);
-  EXPECT_EQ(tableView().numberOfRowsInSection(0), 21u);
+  EXPECT_EQ(tableView().numberOfRowsInSection(0), 11u);
   // Refreshing the same conversation again without a new opener's tag keeps it.
   table_->refresh();
   VirtualTime::advance(1);
-  EXPECT_EQ(state_.convRecordArray.size(), 20u);
+  EXPECT_EQ(state_.convRecordArray.size(), 10u);
 }
 
 TEST_F(ChatMessageTableTest, RefreshOpenedAtASearchHitLoadsAroundTheHit) {

@@ -79,15 +79,15 @@ TEST_F(TalkSessionListTest, TheNewestRecordsShowAsTheCellsDrawThem) {
   open();
 
   const auto& shown = talk()->convRecordArray;
-  ASSERT_EQ(shown.size(), 20u);
-  EXPECT_EQ(shown.front()->msg_body, "old 2");  // the two oldest are left out
-  EXPECT_EQ(talk()->getOffset(), 2) << "older records wait in the store";
-  EXPECT_EQ(shownRows(), 20u);
+  ASSERT_EQ(shown.size(), 10u);
+  EXPECT_EQ(shown.front()->msg_body, "old 12");  // the twelve oldest are left out
+  EXPECT_EQ(talk()->getOffset(), 12) << "older records wait in the store";
+  EXPECT_EQ(shownRows(), 10u);
   // The newest rows are the ones in view, drawn by the message cells.
-  auto* faces = bodyOf<TextMessageView>(17);
+  auto* faces = bodyOf<TextMessageView>(7);
   ASSERT_NE(faces, nullptr);
   EXPECT_EQ(faces->message(), (std::vector<std::string>{"早", "[/wx]", "好"}));
-  auto* link = bodyOf<TextLinkView>(18);
+  auto* link = bodyOf<TextLinkView>(8);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->textstr(), "see www.example.com");
   EXPECT_EQ(table().cellForRow(talk()->getIndexPathByIndex(0)), nullptr) << "rows out of view are not built";

@@ -1,0 +1,164 @@
+// The chat screen's pages and drafts: a chat opens at its newest ten
+// records, pulls past the top bring older pages half a second later while
+// keeping the view where it was, and the input's text is kept per
+// conversation as its draft.
+#include <gtest/gtest.h>
+
+#include "chat/talk_session_view_controller.h"
+#include "platform/test_clock.h"
+#include "platform/ui/controls.h"
+#include "platform/testsupport/notification_recorder.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
+#include "store/tests/conv_test_support.h"
+
+namespace chat {
+namespace {
+
+namespace ui = platform::ui;
+using platform::VirtualTime;
+
+class ChatPagingTest : public store::testing::ConvStoreTest {
+ protected:
+  void SetUp() override {
+    ConvStoreTest::SetUp();
+    addConv("2002", kTalkTypeSingle);
+    addConv("2003", kTalkTypeSingle);
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    window_->setRootViewController(nullptr);
+    talk()->resetForTesting();
+    ConvStoreTest::TearDown();
+  }
+  static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }
+  // `n` received texts "m0".."m<n-1>" of 2002, a minute apart.
+  void storeTexts(int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(dao().addConvRecord_temp(
+          msg("2002", 2002, std::to_string(500 + i), std::to_string(10000 + 60 * i), "m" + std::to_string(i))));
+    }
+  }
+  // The screen shows `convId` as an opener shows it; the input is there.
+  void open(const std::string& convId) {
+    talk()->convId = convId;
+    talk()->titleStr = "Bob";
+    talk()->needUpdateTag = true;
+    window_->setRootViewController(std::make_shared<ui::NavigationController>(talk()));
+    driver_.settle();
+    if (!talk()->messageTextField) {
+      talk()->messageTextField = std::make_shared<ui::TextView>(ui::Rect(0, 430, 320, 36));
+      talk()->view()->addSubview(talk()->messageTextField);
+    }
+    VirtualTime::advance(0.01);
+    driver_.settle();
+  }
+  void close() {
+    window_->setRootViewController(nullptr);
+    driver_.settle();
+  }
+  static ui::TableView& table() { return *talk()->chatTableView; }
+  static std::string shownBodies() {
+    std::string out;
+    for (const auto& r : talk()->convRecordArray) out += (out.empty() ? "" : " ") + r->msg_body;
+    return out;
+  }
+  static void pull() { table().setContentOffset(ui::Point(0, -60)); }
+
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  ui::UIDriver driver_;
+};
+
+TEST_F(ChatPagingTest, TwentyFiveRecordsOpenAtTheNewestTenAndPullsBringFiveThenNothing) {
+  storeTexts(25);
+  open("2002");
+  ASSERT_EQ(talk()->convRecordArray.size(), 10u);
+  EXPECT_EQ(talk()->convRecordArray.front()->msg_body, "m15");
+  EXPECT_EQ(talk()->offset, 15);
+  EXPECT_EQ(talk()->totalCount, 25);
+  EXPECT_DOUBLE_EQ(table().contentOffset().y, table().contentSize().height - table().bounds().size.height)
+      << "the newest record sits at the bottom";
+
+  // A pull waits half a second; another pull meanwhile starts nothing.
+  pull();
+  EXPECT_TRUE(talk()->isLoading);
+  EXPECT_FALSE(talk()->loadingIndic->isHidden());
+  VirtualTime::advance(0.3);
+  pull();
+  EXPECT_EQ(talk()->convRecordArray.size(), 10u);
+  const double topBefore = table().rectForRow(talk()->getIndexPathByIndex(0)).y();
+  VirtualTime::advance(0.25);
+  driver_.settle();
+  ASSERT_EQ(talk()->convRecordArray.size(), 20u);
+  EXPECT_EQ(talk()->offset, 5);
+  EXPECT_FALSE(talk()->isLoading);
+  EXPECT_TRUE(talk()->loadingIndic->isHidden());
+  EXPECT_EQ(talk()->convRecordArray[10]->msg_body, "m15");
+  // The record that was on top stays in view, 20 points lower than it was
+  // in the table before the page went above it.
+  const double topAfter = table().rectForRow(talk()->getIndexPathByIndex(10)).y() - table().contentOffset().y;
+  EXPECT_NEAR(topAfter, topBefore + 20, 1);
+  EXPECT_TRUE(talk()->convRecordArray[0]->isTimeDisplay) << "a page's first record shows its time";
+
+  VirtualTime::advance(1);  // the second pull inside the delay left nothing behind
+  EXPECT_EQ(talk()->convRecordArray.size(), 20u);
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(talk()->offset, 0);
+  EXPECT_EQ(shownBodies().substr(0, 15), "m0 m1 m2 m3 m4 ");
+  ASSERT_EQ(talk()->convRecordArray.size(), 25u);
+
+  pull();
+  EXPECT_FALSE(talk()->isLoading) << "everything is loaded";
+  VirtualTime::advance(1);
+  EXPECT_EQ(talk()->convRecordArray.size(), 25u);
+}
+
+TEST_F(ChatPagingTest, TenRecordsOpenWhole) {
+  storeTexts(10);
+  open("2002");
+  EXPECT_EQ(talk()->convRecordArray.size(), 10u);
+  EXPECT_EQ(talk()->offset, 0);
+  pull();
+  EXPECT_FALSE(talk()->isLoading);
+}
+
+TEST_F(ChatPagingTest, ADraftComesBackWithTheKeyboardAndIsWrittenOnlyWhenChanged) {
+  storeTexts(1);
+  const std::string timeBefore = q("SELECT last_msg_time FROM conversation WHERE conv_id='2002'");
+  open("2002");
+  EXPECT_EQ(talk()->messageTextField->text(), "");
+  talk()->messageTextField->setText("half a thought");
+  close();
+  EXPECT_EQ(q("SELECT lastmsg_body FROM conversation WHERE conv_id='2002'"), "half a thought");
+  const std::string draftTime = q("SELECT last_msg_time FROM conversation WHERE conv_id='2002'");
+  EXPECT_NE(draftTime, timeBefore) << "a draft moves the conversation up";
+
+  open("2003");
+  EXPECT_EQ(talk()->messageTextField->text(), "") << "drafts are per conversation";
+  close();
+  open("2002");
+  EXPECT_EQ(talk()->messageTextField->text(), "half a thought");
+  EXPECT_TRUE(talk()->messageTextField->isFirstResponder());
+  EXPECT_EQ(talk()->message_len, 14);
+
+  // Unchanged: nothing is written.
+  platform::NotificationRecorder rec;
+  close();
+  EXPECT_EQ(rec.count(foundation::NEW_CONVERSATION_NOTIFICATION), 0u);
+
+  // Cleared: the empty draft is saved, the conversation's time stays.
+  open("2002");
+  talk()->messageTextField->setText("");
+  q("UPDATE conversation SET last_msg_time='777' WHERE conv_id='2002'");
+  close();
+  EXPECT_EQ(q("SELECT lastmsg_body FROM conversation WHERE conv_id='2002'"), "");
+  EXPECT_EQ(q("SELECT last_msg_time FROM conversation WHERE conv_id='2002'"), "777");
+}
+
+}  // namespace
+}  // namespace chat
