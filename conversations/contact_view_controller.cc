@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "broadcast/mass_dao.h"
+#include "chat/listen_mode_mark.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
@@ -1105,23 +1106,11 @@ void contactViewController::displayTabBar() {
 void contactViewController::hideTabBar() { setTabBarHidden(true); }
 
 std::shared_ptr<ui::ImageView> contactViewController::addListenModeView(ui::ViewController& vc) {
-  const std::string userId = connection::conn::getConn().userId.get();
-  auto user = store::uVarloUser::getDatabase()->searchUserObjectByUserid(userId);
-  if (!user || user->receiver_model_Flag != 1) return nullptr;
-  auto* nav = vc.navigationController();
-  if (nav == nullptr) return nullptr;
-  auto mark = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("listen_mode_er_now.png"));
-  mark->setFrame({0, 0, 20, 20});
-  nav->navigationBar().addSubview(mark);
-  return mark;
+  return chat::addListenModeView(vc);
 }
 
 void contactViewController::setListenModeViewFrame(ui::ImageView* mark, double titleWidth) {
-  if (mark == nullptr) return;
-  ui::Rect frame = mark->frame();
-  frame.origin.x = titleWidth / 2 + ui::Screen::bounds().size.width / 2 + 10;
-  frame.origin.y = (44 - frame.size.width) / 2;
-  mark->setFrame(frame);
+  chat::setListenModeViewFrame(mark, titleWidth);
 }
 
 }  // namespace conversations

@@ -11,6 +11,7 @@
 #include "session/guide_download.h"
 #include "session/splash.h"
 #include "session/sso_identity.h"
+#include "settings/new_my_view_controller.h"
 
 namespace session {
 
@@ -35,6 +36,14 @@ platform::Status installDeploymentSettings() {
     if (!host.stringValue().empty()) hosts.push_back(host.stringValue());
   }
   if (!hosts.empty()) GuideImageViewController::setTokenHosts(std::move(hosts));
+  auto texts = [&](const char* key) {
+    std::vector<std::string> out;
+    for (const auto& v : bundle->infoValue(key).array()) {
+      if (!v.stringValue().empty()) out.push_back(v.stringValue());
+    }
+    return out;
+  };
+  settings::NewMyViewControllerOfCustomTableview::setTokenHosts(texts(kWebTokenHostsKey), texts(kWebTokenExceptPartsKey));
 
   apps::PSConn::setHotSpotTitle(text(kHotSpotTitleKey));
 

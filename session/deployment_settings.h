@@ -5,6 +5,8 @@
 //   secrets "SsoRealmId", "SsoAgentName" → SsoSettings;
 //   "GuideDownloadServerBase" → the guide download's server base;
 //   "GuideTokenHosts" (array of host names) → the guide pages' token hosts;
+//   "WebTokenHosts" (array of host names), "WebTokenExceptParts" (array of
+//   texts) → the hosts whose pages a chat link opens with the login token;
 //   "HotSpotTitle" → the title of the deployment's hot-spot service account
 //   (its own conversation entry and picture);
 //   "PendingCountHost", "PendingCountPublicKey" (Base64 DER public key),
@@ -26,6 +28,8 @@ inline constexpr char kSsoRealmIdSecret[] = "SsoRealmId";
 inline constexpr char kSsoAgentNameSecret[] = "SsoAgentName";
 inline constexpr char kGuideDownloadServerBaseKey[] = "GuideDownloadServerBase";
 inline constexpr char kGuideTokenHostsKey[] = "GuideTokenHosts";
+inline constexpr char kWebTokenHostsKey[] = "WebTokenHosts";
+inline constexpr char kWebTokenExceptPartsKey[] = "WebTokenExceptParts";
 inline constexpr char kHotSpotTitleKey[] = "HotSpotTitle";
 inline constexpr char kPendingCountHostKey[] = "PendingCountHost";
 inline constexpr char kPendingCountPublicKeyKey[] = "PendingCountPublicKey";

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "conversations/contact_view_controller.h"
 #include "platform/application.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
+#include "store/conversation.h"
+#include "store/uvarlo_dao.h"
 
 namespace session {
 namespace {
@@ -388,6 +391,27 @@ UIShell::Result cmdOpen(ShellContext& c) {
   return {true, "opened " + name, false};
 }
 
+// chat CONVID: opens a stored conversation as the conversation list does
+// (the shared chat screen given the conversation and told to load it anew).
+UIShell::Result cmdChat(ShellContext& c) {
+  const std::string convId(unquote(c.arg));
+  if (convId.empty()) return fail("chat CONVID");
+  auto conv = store::uVarloDAO::getDatabase().getConversationByConvId(convId);
+  if (!conv) return fail("no conversation " + convId + " is stored");
+  Window* key = Window::keyWindow();
+  auto* stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
+  if (!stack || !stack->topViewController()) return fail("no navigation stack is shown to open the chat on");
+  if (std::string_view(stack->topViewController()->className()) == "talkSessionViewController")
+    return fail("a chat is shown; go back first");
+  for (const auto& shown : stack->viewControllers()) {
+    if (std::string_view(shown->className()) == "talkSessionViewController")
+      return fail("the chat screen is already on the stack; go back to it first");
+  }
+  conversations::contactViewController::openConversation(conv, *stack->topViewController());
+  c.driver.settle();
+  return {true, "opened the chat " + convId, false};
+}
+
 // Every command of the shell, in the order help lists them. Later screens add
 // their rows here.
 const std::vector<ShellCommand>& commands() {
@@ -408,6 +432,7 @@ const std::vector<ShellCommand>& commands() {
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
        cmdOpen},
+      {"chat", "CONVID", "opens that stored conversation's chat, as the conversation list does", cmdChat},
       {"help", "", "this list", cmdHelp},
       {"quit", "", "ends the program", cmdQuit},
       {"exit", "", "the same as quit", cmdQuit},

@@ -5,10 +5,12 @@
 #include <numbers>
 #include <string>
 
+#include "foundation/log_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "platform/ui/bar_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/gesture.h"
 #include "platform/device_profile.h"
 #include "platform/ui/label.h"
@@ -433,6 +435,13 @@ void hideTabBar(ui::ViewController& controller) {
 
 void showChatPage(ui::ViewController&) {
   if (auto tabs = mainTabs().lock()) tabs->showChatPage();
+}
+
+void dismissMenu() {
+  auto& menu = ui::EditMenu::sharedMenuController();
+  if (!menu.isMenuVisible()) return;
+  LogUtil::debug("长按显示菜单时，发现菜单是显示的状态，这时关闭显示");
+  menu.setMenuVisible(false, true);
 }
 
 ui::ViewController* getContactViewController(ui::ViewController&) {

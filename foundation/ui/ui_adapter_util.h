@@ -215,6 +215,8 @@ void showTabar(ui::ViewController& controller);
 void hideTabBar(ui::ViewController& controller);
 // Selects the chats tab; nothing without main tabs.
 void showChatPage(ui::ViewController& controller);
+// Hides the shared edit menu when it shows.
+void dismissMenu();
 // The conversation list (the chats tab's root), or null.
 ui::ViewController* getContactViewController(ui::ViewController& controller);
 // Hide / show the main screen's watermark; nothing without main tabs.

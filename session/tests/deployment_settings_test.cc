@@ -1,7 +1,7 @@
 // Deployment settings read from the main bundle at launch: the single-sign-on
 // settings (https only, realm and agent name from the secrets file), the
-// guide download's server base, the guide pages' token hosts and the
-// pending-count service.
+// guide download's server base, the guide pages' token hosts, the hosts
+// whose links get the login token and the pending-count service.
 #include <gtest/gtest.h>
 
 #include "conversations/app_unread.h"
@@ -11,6 +11,7 @@
 #include "session/splash.h"
 #include "session/sso_identity.h"
 #include "session/tests/session_test_env.h"
+#include "settings/new_my_view_controller.h"
 
 namespace session::testing {
 namespace {
@@ -21,6 +22,7 @@ class DeploymentSettingsTest : public SessionTest {
     SsoSettings::install({});
     DownloadGuideImage::shareDownloadGuideImageSingle().setServerBase("");
     GuideImageViewController::setTokenHosts({});
+    settings::NewMyViewControllerOfCustomTableview::setTokenHosts({});
     conversations::setAppUnreadSettings({});
     SessionTest::TearDown();
   }
@@ -45,6 +47,8 @@ TEST_F(DeploymentSettingsTest, AirlineAndGuideSettingsComeFromTheBundle) {
                                {kGuideTokenHostsKey, platform::Array{platform::Value("Pages.Example.Test")}},
                                {kPendingCountHostKey, "moa.example.test"},
                                {kPendingCountPublicKeyKey, "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQ"},
+                               {kWebTokenHostsKey, platform::Array{platform::Value("Apps.Example.Test")}},
+                               {kWebTokenExceptPartsKey, platform::Array{platform::Value("/public/")}},
                            });
   ASSERT_TRUE(installDeploymentSettings().isOk());
   const SsoSettings sso = SsoSettings::current();
@@ -56,6 +60,11 @@ TEST_F(DeploymentSettingsTest, AirlineAndGuideSettingsComeFromTheBundle) {
   EXPECT_EQ(DownloadGuideImage::shareDownloadGuideImageSingle().serverBase(), "http://10.0.0.5:8090/manager/download/");
   EXPECT_NE(GuideImageViewController::linkWithToken("https://pages.example.test/a").find("token="), std::string::npos);
   EXPECT_EQ(GuideImageViewController::linkWithToken("https://other.test/a"), "https://other.test/a");
+  using settings::NewMyViewControllerOfCustomTableview;
+  EXPECT_NE(NewMyViewControllerOfCustomTableview::tokenAddressFor("https://apps.example.test/a").find("?token="),
+            std::string::npos);
+  EXPECT_EQ(NewMyViewControllerOfCustomTableview::tokenAddressFor("https://apps.example.test/public/a"), "");
+  EXPECT_EQ(NewMyViewControllerOfCustomTableview::tokenAddressFor("https://pages.example.test/a"), "");
   EXPECT_EQ(conversations::defaultPendingCountUrl(), "https://moa.example.test/moad/backlog/getEmployeeBlackLog.do");
   EXPECT_EQ(conversations::appUnreadSettings().publicKey, "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQ");
 }
