@@ -132,6 +132,9 @@ inline constexpr const char* ORG_SYNC_ERROR_NOTIFICATION = "ORG_SYNC_ERROR_NOTIF
 inline constexpr const char* kOrgSyncErrorKey = "error";
 // nil; user info {kStatusChangeArrayKey: status entries}.
 inline constexpr const char* EMP_STATUS_CHANGE_NOTIFICATION = "EMP_STATUS_CHANGE_NOTIFICATION";
+// nil; user info {"conv_id", "EMP": the employee (an Emp object)}: a member
+// of an open chat whose details arrived late.
+inline constexpr const char* GET_USER_INFO_FROM_BQ_NOTIFICATION = "GET_USER_INFO_FROM_BQ_NOTIFICATION";
 // nil, no user info.
 inline constexpr const char* NO_CONNECT_NOTIFICATION = "NO_CONNECT_NOTIFICATION";
 inline constexpr const char* CONNECTING_NOTIFICATION = "CONNECTING_NOTIFICATION";
