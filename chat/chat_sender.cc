@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "apps/ps_conn.h"
+#include "apps/public_service_dao.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/mass_dao.h"
 #include "chat/chat_input_bar.h"
@@ -22,7 +24,6 @@
 #include "message/ra_zevu_util.h"
 #include "message/reply_one_msg_util.h"
 #include "message/talk_session_util2.h"
-#include "platform/installed.h"
 #include "platform/notification_center.h"
 #include "platform/runloop.h"
 #include "platform/timer.h"
@@ -37,12 +38,11 @@ namespace chat {
 
 namespace {
 
-platform::Installed<ServiceAccountSender>& serviceAccountSenderSlot() {
-  static platform::Installed<ServiceAccountSender> slot;
-  return slot;
-}
-
 void senderLog(const std::string& text) { foundation::LogUtil::debug(text); }
+
+// Send states of a service-account message.
+constexpr std::int32_t kPSSent = 1;
+constexpr std::int32_t kPSSendFailed = 3;
 
 // The robot's voice flow marks a question with this; it is stored as
 // typed and sent without it and without double quotes.
@@ -72,8 +72,6 @@ std::string senderHead(const std::string& text, std::size_t n) {
 
 }  // namespace
 
-void setServiceAccountSender(ServiceAccountSender sender) { serviceAccountSenderSlot().set(std::move(sender)); }
-
 ChatSender::ChatSender(talkSessionViewController& screen) : screen_(screen) {}
 
 ChatSender::~ChatSender() { resetForTesting(); }
@@ -90,14 +88,9 @@ bool ChatSender::sendMessage_Click() {
     return false;
   }
   if (screen_.talkType == kTalkTypeServiceAccount) {
-    const auto send = serviceAccountSenderSlot().get();
-    if (send) {
-      send(screen_);
-    } else {
-      senderLog("sendMessage_Click: service-account sending is not installed; nothing sent");
-    }
+    const bool sent = sendPSMessage();
     platform::RunLoop::main().postAfter(kClearInputDelay, [this] { clearUpText(); });
-    return static_cast<bool>(send);
+    return sent;
   }
   std::string text;
   const bool quoting = screen_.messageLabel && !screen_.messageLabel->isHidden();
@@ -290,7 +283,8 @@ void ChatSender::addAndDisplayTextMessage(const std::string& text, std::int32_t 
 
 void ChatSender::clearUpText() {
   if (screen_.messageTextField) screen_.messageTextField->setText("");
-  // TODO(input bar): re-measure the input and end a pending quote there.
+  screen_.inputBar().textViewDidChange();
+  screen_.inputBar().cancelReplyMessage();
 }
 
 void ChatSender::sendEnable() {
@@ -301,6 +295,32 @@ void ChatSender::sendEnable() {
 void ChatSender::createSingleConversation() {
   message::talkSessionUtil2::getTalkSessionUtil().createSingleConversation(screen_.convId, screen_.titleStr);
 }
+
+bool ChatSender::sendPSMessage() {
+  const std::string text = foundation::StringUtil::trimString(inputText());
+  if (text.empty() || !screen_.serviceModel) return false;
+  apps::ServiceMessage message;
+  message.serviceId = screen_.serviceModel->serviceId;
+  message.msgTime = connection::conn::getConn().getCurrentTime();
+  message.msgType = apps::kPSMsgText;
+  message.msgFlag = 0;
+  message.readFlag = 0;
+  message.sendFlag = 0;
+  message.msgBody = text;
+  auto store = apps::PublicServiceDAO::getDatabase();
+  if (!store->saveServiceMessage(message)) {
+    senderLog("sendPSMessage: the store refused the message to account " + std::to_string(message.serviceId));
+    return false;
+  }
+  screen_.loadRecentRecords();
+  screen_.messageTable().scrollToEnd();
+  message.sendFlag = apps::sendPSMsg(message) ? kPSSent : kPSSendFailed;
+  store->updateSendFlagOfServiceMessage(message);
+  if (screen_.messageTextField) screen_.messageTextField->setText(" ");
+  return true;
+}
+
+void ChatSender::chatWillAppear() { hideIndicatorUnlessWaiting(); }
 
 // ---------------- records stored elsewhere ----------------
 
@@ -534,7 +554,6 @@ void ChatSender::resetForTesting() {
   }
   held_.clear();
   stopWatchingWhenEmpty();
-  serviceAccountSenderSlot().set(nullptr);
 }
 
 }  // namespace chat

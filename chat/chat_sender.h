@@ -7,8 +7,8 @@
 // goes out as a long message (type 7: a ".txt" file of at most its first
 // 10000 UTF-16 units, named by its first 16 characters, uploaded first);
 // with a quote pending it is refused ("输入超长！") and the input kept.
-// Service-account chats go to the service-account sender (a slot), mass
-// chats to the mass store and mass sending.
+// Service-account chats store and send through the service-account store
+// and its request (97), mass chats through the mass store and mass sending.
 //
 // Groups created on this device (last_msg_id -1) are asked for on their
 // first send; what is sent meanwhile is held per group id, each group's
@@ -53,11 +53,6 @@ inline constexpr double kGroupCreateWait = 30;
 // The input is emptied this long after a sent text shows.
 inline constexpr double kClearInputDelay = 0.1;
 
-// A service-account chat's send: the installed feature reads the screen's
-// input, stores, shows and sends it. Unset: logged, nothing sent.
-using ServiceAccountSender = std::function<void(talkSessionViewController& screen)>;
-void setServiceAccountSender(ServiceAccountSender sender);
-
 class ChatSender {
  public:
   explicit ChatSender(talkSessionViewController& screen);
@@ -97,6 +92,13 @@ class ChatSender {
   void sendEnable();
   // The single chat's conversation row, made when missing.
   void createSingleConversation();
+  // A service-account chat's send: the trimmed input stored as the
+  // account's message, shown, sent, and marked sent (1) or failed (3).
+  // False when the input is blank or the store refused it.
+  bool sendPSMessage();
+  // The chat is about to show (another conversation may be open now): the
+  // indicator stays only while this one waits for its group.
+  void chatWillAppear();
 
   // ---- records stored elsewhere (forwards, launches) ----
   // Stores `row` (conv_id, msg_type, msg_body, send_flag, receipt_msg_flag
@@ -121,7 +123,7 @@ class ChatSender {
   // Whether messages for `groupId` wait for its creation.
   bool isHoldingFor(const std::string& groupId) const;
 
-  // Back to nothing held and no slots (tests).
+  // Back to nothing held (tests).
   void resetForTesting();
 
  private:
