@@ -377,16 +377,17 @@ void chatMessageViewController::prepareSettingItems() {
   const bool ordinaryGroup = group && !isSystemGroup;
   const bool entrance = functionEntranceParentView != nullptr;
   std::weak_ptr<chatMessageViewController> weak = self();
-  auto& dao = store::uVarloDAO::getDatabase();
-  auto& userData = store::UserDataDAO::getDatabase();
 
-  // A switch in the row, placed and wired to `changed`.
-  auto switchRow = [weak](std::string name, bool on, int tag, std::function<void(ui::Switch&)> changed) {
+  // A switch in the row showing the stored state as the cell is made (a
+  // reloaded row shows it again), placed and wired to `changed`.
+  auto switchRow = [weak](std::string name, std::function<bool()> stored, int tag,
+                          std::function<void(ui::Switch&)> changed) {
     settings::SettingItem item;
     item.itemName = std::move(name);
-    item.customCellSelector = [on, tag, changed = std::move(changed), weak](ui::TableViewCell& cell) {
+    item.customCellSelector = [stored = std::move(stored), tag, changed = std::move(changed),
+                               weak](ui::TableViewCell& cell) {
       auto control = std::make_shared<ui::Switch>();
-      control->setOn(on);
+      control->setOn(stored());
       control->setTag(tag);
       foundation::UIAdapterUtil::positionSwitch(*control, cell);
       control->addTarget(weak, ui::kControlEventValueChanged, [changed](ui::Control& c, ui::ControlEvent) {
@@ -433,13 +434,17 @@ void chatMessageViewController::prepareSettingItems() {
   // The flags section.
   std::vector<settings::SettingItem> flags;
   const std::string conv = convId;
-  flags.push_back(switchRow(getAppLocalizableString("chatmessage_chat_set_top"), dao.isSetTopWithConvId(conv), 0,
+  flags.push_back(switchRow(getAppLocalizableString("chatmessage_chat_set_top"),
+                            [conv] { return store::uVarloDAO::getDatabase().isSetTopWithConvId(conv); }, 0,
                             [conv](ui::Switch&) {
                               auto& store = store::uVarloDAO::getDatabase();
                               store.SetTopFlag(store.isSetTopWithConvId(conv) ? 0 : 1, conv);
                             }));
   if (!group) {
-    const bool common = emp && userData.isCommonEmp(std::to_string(emp->emp_id));
+    const std::string partner = emp ? std::to_string(emp->emp_id) : "";
+    const auto common = [partner] {
+      return !partner.empty() && store::UserDataDAO::getDatabase().isCommonEmp(partner);
+    };
     setCommonEmpIndexPath = ui::IndexPath{settingArray.size(), flags.size()};
     flags.push_back(switchRow(getLocalizableString("chatmessage_set_common_emp"), common, 0, [weak](ui::Switch& s) {
       if (auto me = weak.lock()) me->setCommonEmp(s);
@@ -448,10 +453,12 @@ void chatMessageViewController::prepareSettingItems() {
   if (ordinaryGroup) {
     setRcvMsgFlagIndexPath = ui::IndexPath{settingArray.size(), flags.size()};
     flags.push_back(switchRow(getLocalizableString("chatmessage_new_message_remind"),
-                              !dao.getRcvMsgFlagOfConvByConvId(conv), kRcvFlagSwitchTag, [weak](ui::Switch& s) {
+                              [conv] { return !store::uVarloDAO::getDatabase().getRcvMsgFlagOfConvByConvId(conv); },
+                              kRcvFlagSwitchTag, [weak](ui::Switch& s) {
                                 if (auto me = weak.lock()) me->setConvRcvFlag(s);
                               }));
-    flags.push_back(switchRow(getAppLocalizableString("chatmessage_set_common_group"), userData.isCommonGroup(conv), 0,
+    flags.push_back(switchRow(getAppLocalizableString("chatmessage_set_common_group"),
+                              [conv] { return store::UserDataDAO::getDatabase().isCommonGroup(conv); }, 0,
                               [conv](ui::Switch& s) {
                                 auto& groups = store::UserDataDAO::getDatabase();
                                 s.isOn() ? groups.addOneCommonGroup(conv) : groups.removeOneCommonGroup(conv);
