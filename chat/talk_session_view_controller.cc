@@ -18,11 +18,14 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "platform/value.h"
 #include "store/conv_record.h"
+#include "store/emp.h"
 #include "store/uvarlo_dao.h"
 
 namespace chat {
@@ -43,10 +46,15 @@ talkSessionViewController::talkSessionViewController(Tag)
       sender_(std::make_unique<ChatSender>(*this)) {
   auto& host = table_->host();
   host.screen = [this]() -> ui::ViewController* { return this; };
-  host.sendMessageClick = [this] { clickSent_ = sendAudioMessage(); };
+  host.sendMessageClick = [this] { clickSent_ = sender_->sendMessage_Click(); };
   host.sendForwardFileMsg = [this](const RecordPtr& record) { sendForwardFileMsg(record); };
   host.prepareUploadFileWithFileRecord = [this](const RecordPtr& record) { prepareUploadFileWithFileRecord(record); };
-  host.initTitle = [this] { setTitle(titleStr); };
+  host.initTitle = [this] { initTitle(); };
+  host.setRightBtn = [this] { setRightBtn(); };
+  host.relayoutInput = [this] {
+    inputBar_->setFooterView();
+    reCalculateFrame();
+  };
 }
 
 talkSessionViewController::~talkSessionViewController() = default;
@@ -57,65 +65,59 @@ void talkSessionViewController::removeConvNotification() {
 
 void talkSessionViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
+  foundation::UIAdapterUtil::processController(*this);
   auto table = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
   table->setBackgroundColor(ui::Color::clearColor());
   table_->attach(table);
   view()->addSubview(table);
+  // ---- input bar ----
+  inputBar_->initControls();
+  // ---- screen frame ----
+  buildFrameViews();
 }
 
 void talkSessionViewController::viewWillAppear(bool) {
+  // ---- screen frame: the steps run in this order ----
   // The chat takes the whole screen, however it was opened.
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
   foundation::UIAdapterUtil::hideTabBar(*this);
-  // The table empties itself for a new conversation and reads it right after.
-  table_->refresh();
-  // Link taps outside the robot choices ask the shown chat to open a page.
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(&table_);
-  center.addObserver(&table_, OPEN_WEB_NOTIFICATION, {}, [](const platform::Notification& n) {
-    foundation::LogUtil::debug("openWebUrl: " + n.object.stringValue() +
-                               " (the in-application web view is not built yet)");
-  });
-  // Records stored, announced or removed while the chat is shown (the store
-  // posts from its callers' threads): the table reads the conversation again.
-  std::weak_ptr<talkSessionViewController> self =
-      std::static_pointer_cast<talkSessionViewController>(shared_from_this());
-  center.addObserver(&table_, foundation::NEW_CONVERSATION_NOTIFICATION, {}, [self](const platform::Notification& n) {
-    auto event = foundation::uVarloNotification::of(n);
-    if (!event || !event->info()) return;
-    const int cmd = event->cmdId();
-    if (cmd != store::kNewConvRecordAdded && cmd != store::kNewConvAnnounced && cmd != store::kNewConvLastRecord)
-      return;
-    const std::string conv = event->info()->stringForKey("conv_id");
-    auto noted = self.lock();
-    if (!noted || conv.empty()) return;
-    {
-      std::lock_guard lock(noted->changedMu_);
-      const bool queued = !noted->changedConvs_.empty();
-      noted->changedConvs_.insert(conv);
-      if (queued) return;
-    }
-    platform::mainQueue().async([self] {
-      auto screen = self.lock();
-      if (!screen) return;
-      std::set<std::string> changed;
-      {
-        std::lock_guard lock(screen->changedMu_);
-        changed.swap(screen->changedConvs_);
-      }
-      if (!changed.contains(screen->convId) || !screen->isViewLoaded() || !screen->view()->window()) return;
-      screen->loadRecentRecords();
-    });
-  });
+  if (needUpdateTag) {
+    convRecordArray.clear();
+    initYhby();
+  }
+  startPresenceQuery();
+  sendMsgEnable = true;
+  backFlag = false;
+  initObserver();
+  initRcvFlagView();
+  initBar();
+  curRecordPath.clear();
+  initConversation();
+  sender_->sendEnable();
+  // ---- sending: the indicator only for a group of this chat ----
+  sender_->chatWillAppear();
+  setRightBtn();
+  // The records (the table's refresh), then the title.
+  initData();
+  // ---- input bar ----
+  inputBar_->screenWillAppear();
+  // ---- screen frame ----
+  setChatBackground();
 }
 
 void talkSessionViewController::viewWillDisappear(bool) {
-  platform::NotificationCenter::defaultCenter().removeObserver(&table_);
-  forgetChangedConvs();
-}
-
-void talkSessionViewController::forgetChangedConvs() {
-  std::lock_guard lock(changedMu_);
-  changedConvs_.clear();
+  // ---- screen frame ----
+  stopPresenceQuery();
+  if (listenModeView) listenModeView->removeFromSuperview();
+  listenModeView = nullptr;
+  if (noAlarmView) noAlarmView->removeFromSuperview();
+  noAlarmView = nullptr;
+  if (talkType == kTalkTypeServiceAccount) backFlag = true;
+  // ---- events, paging, drafts ----
+  events_->stopObservingWhileShown();
+  table_->saveDraft();
+  // ---- input bar ----
+  inputBar_->screenWillDisappear();
 }
 
 void talkSessionViewController::viewDidAppear(bool) {
@@ -126,6 +128,19 @@ void talkSessionViewController::viewDidAppear(bool) {
 
 void talkSessionViewController::loadRecentRecords() { table_->getRecordsByConvId(); }
 
+// ---- events, paging, drafts ----
+void talkSessionViewController::handleCmd(const platform::Notification& n) { events_->handleCmd(n); }
+void talkSessionViewController::displayMsg(const std::string& msgId) { events_->displayMsg(msgId); }
+void talkSessionViewController::getRecordsByConvId() { table_->getRecordsByConvId(); }
+void talkSessionViewController::getHistoryRecord() { table_->getHistoryRecord(); }
+void talkSessionViewController::hideLoadingCell() { table_->hideLoadingCell(); }
+void talkSessionViewController::initDraft() { table_->initDraft(); }
+void talkSessionViewController::scrollToEnd() { table_->scrollToEnd(); }
+void talkSessionViewController::updateStatus(const std::string& msgId, const std::string& status) {
+  table_->updateStatus(msgId, status);
+}
+void talkSessionViewController::reloadRow(std::int32_t n) { table_->reloadRow(n); }
+
 void talkSessionViewController::reloadShownRows() { table_->reloadTableViewData(); }
 
 bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool isAgent) {
@@ -133,23 +148,6 @@ bool talkSessionViewController::sendRobotChoice(const std::string& choice, bool 
   clickSent_ = false;
   table_->robotClick(choice, isAgent);
   return clickSent_;
-}
-
-bool talkSessionViewController::sendAudioMessage() {
-  foundation::LogUtil::debug("sendMessage_Click: " + audioMessage);
-  if (foundation::StringUtil::trimString(audioMessage).empty()) return false;
-  auto record = storeOwnRecord(
-      platform::Dictionary{
-          {"conv_id", convId},
-          {"msg_type", std::to_string(store::kMsgTypeText)},
-          {"msg_body", audioMessage},
-          {"send_flag", "0"},
-          {"receipt_msg_flag", "0"},
-      },
-      talkType, "sendMessage_Click");
-  if (!record) return false;
-  addOneRecord(record, true);
-  return sendTextMsg(record);
 }
 
 void talkSessionViewController::addOneRecord(const std::shared_ptr<store::ConvRecord>& record, bool scrollToEnd) {
@@ -182,30 +180,6 @@ void talkSessionViewController::prepareUploadFileWithFileRecord(const std::share
   handOver(fileUploader_, record, "prepareUploadFileWithFileRecord");
 }
 
-std::shared_ptr<store::ConvRecord> talkSessionViewController::storeOwnRecord(platform::Dictionary row,
-                                                                           std::int32_t convType,
-                                                                           const std::string& who) {
-  auto& c = connection::conn::getConn();
-  row.set("emp_id", c.userId.get());
-  row.set("msg_time", c.getSCurrentTime());
-  row.set("read_flag", "0");
-  row.set("msg_flag", "0");
-  const std::string conversation = row["conv_id"].stringValue();
-  auto& dao = store::uVarloDAO::getDatabase();
-  const auto stored = dao.addConvRecord(platform::Array{std::move(row)});
-  if (!stored) {
-    foundation::LogUtil::debug(who + ": the store refused the message for conversation " + conversation);
-    return nullptr;
-  }
-  auto record = dao.getConvRecordByMsgId((*stored)["msg_id"].stringValue());
-  if (!record) {
-    foundation::LogUtil::debug(who + ": the stored message has no conversation " + conversation);
-    return nullptr;
-  }
-  record->conv_type = convType;
-  return record;
-}
-
 bool talkSessionViewController::saveMsgFromTulve() {
   if (!tulveConvRecord || foundation::StringUtil::trimString(tulveConvRecord->msg_body).empty()) {
     foundation::LogUtil::debug("saveMsgFromTulve: no message to store");
@@ -228,16 +202,6 @@ bool talkSessionViewController::saveMsgFromTulve() {
   return true;
 }
 
-namespace {
-
-bool sendStoredText(const store::ConvRecord& r) {
-  return connection::conn::getConn().sender().sendMsg(r.conv_id, r.conv_type, store::kMsgTypeText, r.msg_body,
-                                                     r.origin_msg_id, platform::intValueOf(r.msg_time),
-                                                     r.receiptMsgFlag);
-}
-
-}  // namespace
-
 bool talkSessionViewController::sendMsgFromTulve() {
   if (!tulveConvRecord || tulveConvRecord->msgId == 0) {
     foundation::LogUtil::debug("sendMsgFromTulve: no stored message to send");
@@ -246,91 +210,134 @@ bool talkSessionViewController::sendMsgFromTulve() {
   return sendTextMsg(tulveConvRecord);
 }
 
-bool talkSessionViewController::sendTextMsg(const std::shared_ptr<store::ConvRecord>& record) {
-  if (!record) return false;
-  auto& dao = store::uVarloDAO::getDatabase();
-  if (record->conv_type != kTalkTypeGroup || dao.isGroupCreate(record->conv_id)) return sendStoredText(*record);
-  // The server must know the group before anything is sent to it.
-  auto waiting = textsAwaitingGroup_.find(record->conv_id);
-  if (waiting != textsAwaitingGroup_.end()) {
-    waiting->second.push_back(record);
-    return true;
-  }
-  if (textsAwaitingGroup_.empty()) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &textsAwaitingGroup_, foundation::CONVERSATION_NOTIFICATION, {},
-        [this](const platform::Notification& n) { groupCreationAnswered(n); });
-  }
-  textsAwaitingGroup_[record->conv_id] = {record};
-  auto conv = dao.getConversationByConvId(record->conv_id);
-  const std::string title = conv ? conv->conv_title : record->conv_title;
-  if (!connection::conn::getConn().createConversation(record->conv_id, title, dao.getAllConvEmpBy(record->conv_id))) {
-    foundation::LogUtil::debug("sendTextMsg: the group " + record->conv_id + " could not be asked for");
-    textsAwaitingGroup_.erase(record->conv_id);
-    if (textsAwaitingGroup_.empty()) platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
-    return false;
-  }
-  return true;
+// ---- input bar (ChatInputBar) ----
+void talkSessionViewController::initControls() { inputBar_->initControls(); }
+void talkSessionViewController::refreshViews() { inputBar_->refreshViews(); }
+void talkSessionViewController::showAndHideRecordBtn() { inputBar_->showAndHideRecordBtn(); }
+void talkSessionViewController::reCalculateFrame() { inputBar_->reCalculateFrame(); }
+void talkSessionViewController::setTextViewFrame(const ui::Rect& frame) { inputBar_->setTextViewFrame(frame); }
+double talkSessionViewController::getReplyMsgLabelHeight() const { return inputBar_->getReplyMsgLabelHeight(); }
+double talkSessionViewController::getSelfViewHeight() { return ChatInputBar::getSelfViewHeight(); }
+void talkSessionViewController::cancelReplyMessage() { inputBar_->cancelReplyMessage(); }
+void talkSessionViewController::cancelSomeStatus() { inputBar_->cancelSomeStatus(); }
+void talkSessionViewController::setConvId(const std::string& id) { inputBar_->setConvId(id); }
+void talkSessionViewController::loadFaceArray() { inputBar_->loadFaceArray(); }
+void talkSessionViewController::prepareFaceArray() { inputBar_->prepareFaceArray(); }
+void talkSessionViewController::initModifyGroupNameButton() { inputBar_->initModifyGroupNameButton(); }
+void talkSessionViewController::showModifyGroupNameButton() { inputBar_->showModifyGroupNameButton(); }
+void talkSessionViewController::hideModifyGroupNameButton() { inputBar_->hideModifyGroupNameButton(); }
+void talkSessionViewController::displayModifyGroupNameButton() { inputBar_->displayModifyGroupNameButton(); }
+void talkSessionViewController::empStatusChange(const platform::Notification& n) { inputBar_->empStatusChange(n); }
+void talkSessionViewController::processGetUserInfoFromBQ(const platform::Notification& n) {
+  inputBar_->processGetUserInfoFromBQ(n);
 }
+void talkSessionViewController::reloadTableData() { inputBar_->reloadTableData(); }
 
-void talkSessionViewController::groupCreationAnswered(const platform::Notification& n) {
-  auto payload = foundation::uVarloNotification::of(n);
-  if (!payload) return;
-  const int cmd = payload->cmdId();
-  std::map<std::string, std::vector<std::shared_ptr<store::ConvRecord>>> answered;
-  if (cmd == foundation::kGroupCreateTimedOut) {
-    // The answer names no group: every waiting text stays unsent.
-    answered.swap(textsAwaitingGroup_);
-  } else if (cmd == foundation::kGroupCreateSucceeded || cmd == foundation::kGroupCreateFailed) {
-    const std::string groupId = payload->info() ? (*payload->info())[foundation::kConvIdInfoKey].stringValue() : "";
-    auto it = textsAwaitingGroup_.find(groupId);
-    if (it == textsAwaitingGroup_.end()) return;
-    answered.insert(textsAwaitingGroup_.extract(it));
-  } else {
-    return;
-  }
-  if (textsAwaitingGroup_.empty()) platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
-  for (const auto& [groupId, texts] : answered) {
-    if (cmd != foundation::kGroupCreateSucceeded) {
-      foundation::LogUtil::debug("sendTextMsg: group " + groupId + " was not created; " +
-                                 std::to_string(texts.size()) + " text(s) stay unsent");
-      continue;
-    }
-    if (convId == groupId) last_msg_id = 0;
-    for (const auto& text : texts) sendStoredText(*text);
-  }
+// ---- sending (ChatSender) ----
+bool talkSessionViewController::sendMessage_Click() { return sender_->sendMessage_Click(); }
+bool talkSessionViewController::sendMessage(std::int32_t msgType, const std::string& message, std::int32_t fileSize,
+                                            const std::string& fileName, const std::optional<std::string>& oldMsgId) {
+  return sender_->sendMessage(msgType, message, fileSize, fileName, oldMsgId);
 }
+std::optional<std::string> talkSessionViewController::addMediaRecord(std::int32_t msgType, const std::string& body,
+                                                                     std::int32_t fileSize, const std::string& fileName,
+                                                                     std::int32_t receiptMsgFlag) {
+  return sender_->addMediaRecord(msgType, body, fileSize, fileName, receiptMsgFlag);
+}
+std::optional<std::string> talkSessionViewController::addMediaRecord(std::int32_t msgType, const std::string& body,
+                                                                     std::int32_t fileSize, const std::string& fileName) {
+  return sender_->addMediaRecord(msgType, body, fileSize, fileName);
+}
+bool talkSessionViewController::displayAndUploadLongMsg(const std::string& text) {
+  return sender_->displayAndUploadLongMsg(text);
+}
+void talkSessionViewController::addAndDisplayTextMessage(const std::string& text, std::int32_t msgId) {
+  sender_->addAndDisplayTextMessage(text, msgId);
+}
+void talkSessionViewController::clearUpText() { sender_->clearUpText(); }
+void talkSessionViewController::sendEnable() { sender_->sendEnable(); }
+void talkSessionViewController::createSingleConversation() { sender_->createSingleConversation(); }
+RecordPtr talkSessionViewController::storeOwnRecord(platform::Dictionary row, std::int32_t convType,
+                                                    const std::string& who) {
+  return ChatSender::storeOwnRecord(std::move(row), convType, who);
+}
+bool talkSessionViewController::sendTextMsg(const RecordPtr& record) { return sender_->sendTextMsg(record); }
 
 platform::Status talkSessionViewController::setOpenArguments(const platform::Dictionary& arguments) {
-  static constexpr const char* kKeys[] = {"convId", "titleStr", "talkType", "fromType", "last_msg_id"};
+  static constexpr const char* kKeys[] = {"convId", "titleStr", "talkType", "fromType", "last_msg_id", "convEmps"};
   for (const auto& [key, value] : arguments) {
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
       return platform::Status::invalidArgument("unknown argument " + key +
-                                               " (convId, titleStr, talkType, fromType, last_msg_id)");
+                                               " (convId, titleStr, talkType, fromType, last_msg_id, convEmps)");
+  }
+  // convEmps: employee ids joined by ","; without convId the screen finds or
+  // creates the conversation of these members, as the member picker has it.
+  std::vector<std::shared_ptr<store::Emp>> members;
+  if (arguments.contains("convEmps")) {
+    const std::string ids = arguments.stringForKey("convEmps");
+    std::size_t start = 0;
+    while (start <= ids.size()) {
+      const std::size_t end = std::min(ids.find(',', start), ids.size());
+      const std::string id = foundation::StringUtil::trimString(ids.substr(start, end - start));
+      auto emp = id.empty() ? nullptr : store::uVarloDAO::getDatabase().getEmpInfo(id);
+      if (!emp) return platform::Status::invalidArgument("convEmps: no employee \"" + id + "\"");
+      members.push_back(std::move(emp));
+      start = end + 1;
+    }
   }
   if (arguments.contains("convId")) convId = arguments.stringForKey("convId");
   if (arguments.contains("titleStr")) titleStr = arguments.stringForKey("titleStr");
   if (arguments.contains("talkType")) talkType = arguments.intForKey("talkType");
   if (arguments.contains("fromType")) fromType = arguments.intForKey("fromType");
   if (arguments.contains("last_msg_id")) last_msg_id = arguments.intForKey("last_msg_id");
+  if (arguments.contains("convEmps")) {
+    convEmps = std::move(members);
+    if (!arguments.contains("convId")) convId.clear();
+  }
   needUpdateTag = true;
   return platform::Status::ok();
 }
 
 void talkSessionViewController::resetForTesting() {
-  // The screen keeps its table and spinner; the state starts afresh.
-  auto table = chatTableView;
-  auto spinner = loadingIndic;
-  static_cast<ChatScreenState&>(*this) = ChatScreenState();
-  chatTableView = std::move(table);
-  loadingIndic = std::move(spinner);
+  // The state starts afresh; the views built once with the screen's view
+  // (the table, the input bar's, the frame's) stay.
+  ChatScreenState fresh;
+  auto keep = [](auto& to, auto& from) { to = std::move(from); };
+  keep(fresh.chatTableView, chatTableView);
+  keep(fresh.loadingIndic, loadingIndic);
+  keep(fresh.messageTextField, messageTextField);
+  keep(fresh.textView, textView);
+  keep(fresh.messageLabel, messageLabel);
+  keep(fresh.footerView, footerView);
+  keep(fresh.subfooterView, subfooterView);
+  keep(fresh.talkButton, talkButton);
+  keep(fresh.pressButton, pressButton);
+  keep(fresh.iconButton, iconButton);
+  keep(fresh.picButton, picButton);
+  keep(fresh.muneButton, muneButton);
+  keep(fresh.menuView, menuView);
+  keep(fresh.tableBackGroudButton, tableBackGroudButton);
+  keep(fresh.tableBackGroudButtonForHiddenSubMenu, tableBackGroudButtonForHiddenSubMenu);
+  keep(fresh.popover, popover);
+  keep(fresh.messageTextField_x, messageTextField_x);
+  keep(fresh.messageTextField_width, messageTextField_width);
+  keep(fresh.record_x, record_x);
+  keep(fresh.messageParsex, messageParsex);
+  keep(fresh.backButton, backButton);
+  keep(fresh.addButton, addButton);
+  keep(fresh.telButton, telButton);
+  keep(fresh.receiptModeBar, receiptModeBar);
+  keep(fresh.chatBackgroundView, chatBackgroundView);
+  static_cast<ChatScreenState&>(*this) = std::move(fresh);
+  if (receiptModeBar) receiptModeBar->setHidden(true);
+  presence_ = nullptr;
   tulveConvRecord = nullptr;
   sendTulveMsgOnAppear = false;
   forwardFileSender_ = nullptr;
   fileUploader_ = nullptr;
-  platform::NotificationCenter::defaultCenter().removeObserver(&textsAwaitingGroup_);
-  textsAwaitingGroup_.clear();
-  forgetChangedConvs();
+  sender_->resetForTesting();
+  events_->stopObservingWhileShown();
+  events_->stopObservingConversation();
 }
 
 }  // namespace chat

@@ -1,9 +1,8 @@
 // talkSessionViewController: the one chat screen of the process, reused for
 // every conversation. Openers set its ChatScreenState fields and push it. It
 // hosts the message table (ChatMessageTable), which shows the conversation's
-// records through the message cells; while shown, the table reads the
-// conversation again when the store announces a record of it stored or
-// removed. Main thread.
+// records through the message cells; new records and read states reach it
+// through the connection's events (ChatEvents). Main thread.
 #pragma once
 
 #include <functional>
@@ -44,9 +43,8 @@ class talkSessionViewController : public platform::ui::ViewController,
 
   void viewDidLoad() override;
   // A newly opened conversation (needUpdateTag) empties the table and reads
-  // its newest records (or those around a search hit) right after; while
-  // shown, the table reads them again when the store announces a record of
-  // the conversation stored or removed.
+  // its newest records (or those around a search hit) right after; what
+  // arrives later comes through the events (ChatEvents).
   void viewWillAppear(bool animated) override;
   // Sends the launched message it was asked to send on showing.
   void viewDidAppear(bool animated) override;
@@ -58,6 +56,78 @@ class talkSessionViewController : public platform::ui::ViewController,
   ChatEvents& events() { return *events_; }
   ChatInputBar& inputBar() { return *inputBar_; }
   ChatSender& sender() { return *sender_; }
+
+  // ---- screen frame: opening, bars, receipt mode, background, leaving ----
+  // Tags of the frame's buttons (the shell taps them by "#tag").
+  static constexpr int kTagDetailsButton = 3911;
+  static constexpr int kTagTelButton = 3912;
+  static constexpr int kTagReceiptModeBar = 3913;
+  // The steps of showing a conversation, in the order viewWillAppear runs
+  // them; public for the screens that re-run one.
+  void initObserver();
+  // A muted group's mark in the navigation bar.
+  void initRcvFlagView();
+  // Pinned receipt messages, the conversation marked read, the back button.
+  void initBar();
+  // Groups and mass chats: a given new group stores its members (and the
+  // invitation notice); an empty id finds the group of convEmps or creates
+  // one locally (last_msg_id kGroupNotCreated).
+  void initConversation();
+  void initData();
+  void initTitle();
+  void setRightBtn();
+  // This conversation's unread records shown, and the back button's text:
+  // "main_chats" ("back" from the chat-record list) with the unread total.
+  void showNoReadNum();
+  // The stored receipt mode (1 shows the bar); changeConvStatusAction ends
+  // any mode (the bar's tap, or after a read-confirmation message).
+  void initYhby();
+  void changeConvStatusAction();
+  void resetReceiptButton();
+  void setChatBackground();
+  // The details button: the chat details screen (or the group's server
+  // information asked for first).
+  void chatMessageAction();
+  // The phone button: the partner's numbers.
+  void getContactInformation();
+  void backButtonPressed();
+  // Pops to the conversation list, or one screen when it is not below.
+  void popToContactVC();
+  bool shouldAutorotateToInterfaceOrientation(int orientation) const { return orientation == 1; }
+  // A single chat with the robot account ("iRobot", any case).
+  bool isTalkWithiRobot() const;
+
+  // ---- events, paging, drafts (ChatEvents, ChatMessageTable) ----
+  void handleCmd(const platform::Notification& n);
+  void displayMsg(const std::string& msgId);
+  void getRecordsByConvId();
+  void getHistoryRecord();
+  void hideLoadingCell();
+  void initDraft();
+  void scrollToEnd();
+  void updateStatus(const std::string& msgId, const std::string& status);
+  void reloadRow(std::int32_t n);
+
+  // ---- input bar (ChatInputBar) ----
+  void initControls();
+  void refreshViews();
+  void showAndHideRecordBtn();
+  void reCalculateFrame();
+  void setTextViewFrame(const platform::ui::Rect& frame);
+  double getReplyMsgLabelHeight() const;
+  static double getSelfViewHeight();
+  void cancelReplyMessage();
+  void cancelSomeStatus();
+  void setConvId(const std::string& convId);
+  void loadFaceArray();
+  void prepareFaceArray();
+  void initModifyGroupNameButton();
+  void showModifyGroupNameButton();
+  void hideModifyGroupNameButton();
+  void displayModifyGroupNameButton();
+  void empStatusChange(const platform::Notification& n);
+  void processGetUserInfoFromBQ(const platform::Notification& n);
+  void reloadTableData();
 
   // ---- Records handed in from outside the screen ----
   // Appends a record to the shown rows (time stamp and display properties
@@ -98,25 +168,28 @@ class talkSessionViewController : public platform::ui::ViewController,
   // private chat. False when there is no record, its body is blank or the
   // store refuses it.
   bool saveMsgFromTulve();
-  // Stores `row` (conv_id, msg_type, msg_body, send_flag, receipt_msg_flag
-  // and the type's file fields) as the user's new outgoing message, dated
-  // now and unread, and reads it back carrying `convType`. Null, logged
-  // under `who`, when the store refuses it or finds no conversation for it.
-  static std::shared_ptr<store::ConvRecord> storeOwnRecord(platform::Dictionary row, std::int32_t convType,
-                                                           const std::string& who);
   // Sends the stored launched text as sendTextMsg does.
   bool sendMsgFromTulve();
 
-  // Sends a stored outgoing text as a typed text is sent. False when the
-  // connection did not take it (the row stays in state 0 and is sent again
-  // after the next login). To a group the server does not know yet (stored
-  // last_msg_id -1) the group is asked for first, with its stored title and
-  // members, and its texts follow the creation in order; a refused or
-  // timed-out creation leaves them unsent (logged).
-  bool sendTextMsg(const std::shared_ptr<store::ConvRecord>& record);
+  // ---- sending (ChatSender) ----
+  bool sendMessage_Click();
+  bool sendMessage(std::int32_t msgType, const std::string& message, std::int32_t fileSize,
+                   const std::string& fileName, const std::optional<std::string>& oldMsgId);
+  std::optional<std::string> addMediaRecord(std::int32_t msgType, const std::string& body, std::int32_t fileSize,
+                                            const std::string& fileName, std::int32_t receiptMsgFlag);
+  std::optional<std::string> addMediaRecord(std::int32_t msgType, const std::string& body, std::int32_t fileSize,
+                                            const std::string& fileName);
+  bool displayAndUploadLongMsg(const std::string& text);
+  void addAndDisplayTextMessage(const std::string& text, std::int32_t msgId);
+  void clearUpText();
+  void sendEnable();
+  void createSingleConversation();
+  static RecordPtr storeOwnRecord(platform::Dictionary row, std::int32_t convType, const std::string& who);
+  bool sendTextMsg(const RecordPtr& record);
 
   // Opened by name (the shell's "open"): convId, titleStr, talkType,
-  // fromType and last_msg_id set those fields; another key is refused.
+  // fromType, last_msg_id and convEmps (employee ids joined by ",") set
+  // those fields; another key, or an unknown employee, is refused.
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // Back to a fresh state (tests).
@@ -136,19 +209,20 @@ class talkSessionViewController : public platform::ui::ViewController,
   std::unique_ptr<ChatSender> sender_;
   // Whether the last robot click's text was sent.
   bool clickSent_ = false;
-  // Stores and sends audioMessage as the user's text (the robot click's send).
-  bool sendAudioMessage();
-  // Conversations the store changed since the queued re-read was posted: a
-  // burst of stored records (an offline batch) costs the shown chat one
-  // re-read on the main queue, not one each. Filled from the store's threads.
-  std::mutex changedMu_;
-  std::set<std::string> changedConvs_;
-  void forgetChangedConvs();
   RecordHandler forwardFileSender_;
   RecordHandler fileUploader_;
-  void groupCreationAnswered(const platform::Notification& n);
-  // Texts of groups being created on the server, by group id.
-  std::map<std::string, std::vector<std::shared_ptr<store::ConvRecord>>> textsAwaitingGroup_;
+  // ---- screen frame ----
+  // The navigation buttons, the receipt bar and the background, once.
+  void buildFrameViews();
+  // The presence poll's current screen is this chat while it shows; the
+  // query runs on the serial queue "get conv status".
+  void startPresenceQuery();
+  void stopPresenceQuery();
+  // What the presence poll and the pinned-message bar ask of the screen.
+  class FramePresence;
+  class FramePinHost;
+  std::shared_ptr<FramePresence> presence_;
+  std::shared_ptr<FramePinHost> pinHost_;
 };
 
 }  // namespace chat

@@ -38,7 +38,7 @@ TEST_F(TalkSessionTest, OneInstanceShowsTheConversationItWasGiven) {
   window_->makeKeyAndVisible();
   window_->setRootViewController(std::make_shared<ui::NavigationController>(talk));
   driver_.settle();
-  EXPECT_EQ(talk->title(), "项目组");
+  EXPECT_EQ(talk->title(), "项目组(0)") << "a group's title counts its members";
   ASSERT_NE(talk->chatTableView, nullptr);
   EXPECT_EQ(talk->chatTableView->superview(), talk->view().get());
   EXPECT_EQ(talk->chatTableView->dataSource().get(), static_cast<ui::TableViewDataSource*>(&talk->messageTable()));
@@ -61,7 +61,8 @@ TEST_F(TalkSessionTest, OpenedByNameTakesTheStateAsArguments) {
   EXPECT_TRUE(talk->needUpdateTag);
   const auto refused = talk->setOpenArguments(platform::Dictionary{{"convid", "9"}});
   EXPECT_FALSE(refused.isOk());
-  EXPECT_EQ(refused.message(), "unknown argument convid (convId, titleStr, talkType, fromType, last_msg_id)");
+  EXPECT_EQ(refused.message(),
+            "unknown argument convid (convId, titleStr, talkType, fromType, last_msg_id, convEmps)");
   EXPECT_EQ(talk->convId, "2001");
 }
 
