@@ -528,6 +528,8 @@ Text getDaibanUnreadUrl() { return storedText("getDaibanUnreadUrl"); }
 
 void saveVESKToken(const Text& token) { setTokenText("accesstoken", token); }
 Text getVESKToken() { return tokenText("accesstoken"); }
+void saveAppToken(const Text& token) { setTokenText("APP_TOKEN", token); }
+Text getAppToken() { return tokenText("APP_TOKEN"); }
 void saveVESKEmpId(const Text& id) { storeText("employeeId", id); }
 Text getVESKEmpId() { return storedText("employeeId"); }
 void saveVESKEmpName(const Text& name) { storeText("employeeName", name); }

@@ -194,6 +194,9 @@ Text getDaibanUnreadUrl();
 
 // ---- Values of particular client builds ----
 void saveVESKToken(const Text& token);  // "accesstoken", in the keychain
+// The app platform's token ("APP_TOKEN"), in the keychain; none removes it.
+void saveAppToken(const Text& token);
+Text getAppToken();
 Text getVESKToken();
 void saveVESKEmpId(const Text& id);
 Text getVESKEmpId();

@@ -1,6 +1,8 @@
 #include "session/application_manager.h"
 
 #include "agent/access_conn.h"
+#include "apps/app_list_screens.h"
+#include "apps/app_push.h"
 #include "apps/service_account_services.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
@@ -16,6 +18,7 @@
 #include "files/file_transfer_service.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
+#include "settings/notifications_view_controller.h"
 #include "message/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -185,6 +188,9 @@ void ApplicationManager::callWhenAppLaunch() {
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   schedule::installScheduleServices(C());
   apps::installServiceAccountServices();
+  apps::installAppPushServices();
+  apps::installAppScreens();
+  settings::installNotificationSettings();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

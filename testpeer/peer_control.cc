@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/json.h"
 #include "platform/value.h"
+#include "testpeer/peer_app_push.h"
 #include "testpeer/peer_service_accounts.h"
 
 namespace testpeer {
@@ -188,6 +190,37 @@ Done ctlAnswer(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// An app's push (174) to TO: "TITLE|SUMMARY" (the summary may be left out),
+// stamped now.
+Done ctlAppPush(ControlCall& c) {
+  std::uint32_t to = 0;
+  std::uint32_t app = 0;
+  if (!readUser(c.args, to) || !readUser(c.args, app)) return std::nullopt;
+  const std::string text = restOf(c.args);
+  if (text.empty()) return std::nullopt;
+  const auto bar = text.find('|');
+  static const platform::DateFormatter kPushTime("yyyy-MM-dd HH:mm:ss", "en_US_POSIX");
+  sendAppPush(c.im, to,
+              appPushJson(app, text.substr(0, bar), bar == std::string::npos ? "" : text.substr(bar + 1),
+                          kPushTime.format(platform::wallNow())));
+  return PeerControl::Result{};
+}
+
+// An app reminder (71 of type 3) from APP to TO: "TITLE|TEXT", sent now.
+Done ctlReminder(ControlCall& c) {
+  AppReminderSpec r;
+  if (!readUser(c.args, r.receiver) || !readUser(c.args, r.appId)) return std::nullopt;
+  const std::string text = restOf(c.args);
+  if (text.empty()) return std::nullopt;
+  const auto bar = text.find('|');
+  r.title = text.substr(0, bar);
+  r.text = bar == std::string::npos ? r.title : text.substr(bar + 1);
+  r.msgId = 0x5200000000000000ULL + c.nextMessageId++;
+  r.time = static_cast<std::uint32_t>(platform::wallNow());
+  sendAppReminder(c.im, r.receiver, r);
+  return PeerControl::Result{};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -207,6 +240,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
+      {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
+      {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",
        ctlAnswer},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},

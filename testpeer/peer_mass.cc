@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::size_t kEntries = 100;
 constexpr std::size_t kEntrySize = 5;
-constexpr std::size_t kTitleSize = 300;
-constexpr std::size_t kBodyMax = 1000;
+constexpr std::size_t kMassTitleSize = 300;
+constexpr std::size_t kMassBodyMax = 1000;
 constexpr std::size_t kSendHead = 830;
 constexpr std::size_t kFileNameField = 301;
 constexpr std::size_t kTokenField = 41;
@@ -44,7 +44,7 @@ std::optional<MassSendSeen> readMassSend(std::span<const std::uint8_t> body, std
   m.type = static_cast<std::uint8_t>(in.u8());
   m.broadcastType = static_cast<std::uint8_t>(in.u8());
   m.massId = in.u64();
-  const std::string title = in.text(kTitleSize);
+  const std::string title = in.text(kMassTitleSize);
   const auto length = static_cast<std::size_t>(in.u16());
   if (count > kEntries) {
     error = "mass send with " + std::to_string(count) + " recipients";
@@ -60,7 +60,7 @@ std::optional<MassSendSeen> readMassSend(std::span<const std::uint8_t> body, std
     error = "mass send title without its terminating zero";
     return std::nullopt;
   }
-  if (length > kBodyMax || body.size() != kSendHead + length) {
+  if (length > kMassBodyMax || body.size() != kSendHead + length) {
     error = "mass send of " + std::to_string(body.size()) + " bytes for a body of " + std::to_string(length);
     return std::nullopt;
   }
@@ -87,10 +87,10 @@ std::vector<std::string> massSendFaults(const MassSendSeen& m, std::uint32_t use
 }
 
 Bytes buildBroadcastNotice(const BroadcastSpec& b) {
-  const std::size_t n = std::min(b.body.size(), kBodyMax);
+  const std::size_t n = std::min(b.body.size(), kMassBodyMax);
   Out out;
   out.u32(b.sender).u32(b.receiver).u64(b.msgId).u32(b.time).u8(b.type).u8(b.broadcastType).u64(b.massId);
-  out.field(b.title, kTitleSize);
+  out.field(b.title, kMassTitleSize);
   out.u16(b.length.value_or(static_cast<std::uint16_t>(n)));
   out.raw(std::span(b.body).first(n));
   return out.take();

@@ -1068,6 +1068,28 @@ def _(c):
     c.rrect(0, 0, 50, 30, 4, BRAND)
 
 
+# The app platform: the intro screen's enter button, the mailbox's icon and
+# the icon of an app without a logo of its own.
+@picture("app_download_btn", 77, 31)
+def _(c):
+    c.rrect(0, 0, 77, 31, 5, GREEN)
+
+
+@picture("email_icon", 40, 40)
+def _(c):
+    tile(c, 40, 40, ORANGE)
+    c.rrect(8, 12, 24, 17, 2, WHITE)
+    c.line([(9, 13.5), (20, 22), (31, 13.5)], 1.6, ORANGE)
+
+
+@picture("app_default_icon_html5", 40, 40)
+def _(c):
+    tile(c, 40, 40, TEAL)
+    c.line([(15, 13), (9, 20), (15, 27)], 2.2, WHITE)
+    c.line([(25, 13), (31, 20), (25, 27)], 2.2, WHITE)
+    c.line([(22, 11), (18, 29)], 2, WHITE)
+
+
 # ---- Faces -------------------------------------------------------------------
 # The emoji panel's faces, in its order, drawn as small round faces that differ
 # by colour, eyes and mouth, so every code shows a picture of its own. They
