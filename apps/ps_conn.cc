@@ -113,7 +113,7 @@ bool sendPSText(agent::_ConnCB* handle, const std::string& userId, const Service
     text = message.msgBody;  // the agent writes a click's key as a string
   } else {
     // A typed text goes over as one JSON string, escaped by the writer.
-    auto json = platform::writeJson(platform::Value(message.msgBody));
+    auto json = platform::writeJson(platform::Value(message.msgBody), {platform::JsonStyle::Compact, true});
     if (!json.ok()) {
       debug(std::string(method) + ", fail: the text is not UTF-8");
       return false;
