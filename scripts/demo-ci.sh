@@ -16,9 +16,15 @@
 #     answer's choices as plain linked text, or a tapped choice is not sent
 #     and added to the chat's message table as the user's text row, or the
 #     chat of every kind does not show its kinds' cells,
+#   - the list after 王芳's chat does not show the sent text, her posted
+#     answer, the back button with the unread total and the details button,
+#     the one after the new group not its invitation notice, first text and
+#     member count, or the group's details screen not its title,
 #   - the files run's picker does not show the picked size, the send count
 #     and a downloaded file's state, or its local files screen not the
 #     downloaded files,
+#   - the apps run's app list, push cards, intro screen or notification
+#     settings do not show their rows,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -75,6 +81,14 @@ expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
 expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 刘洋 小优 文件传输助手
 expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
 expect_list "$RECONNECTED" "the list after the reconnect" "$MAIN_TABS" 王芳 "Emma Schulz" 张伟
+# 王芳's chat opened from the list: the sent text, her answer posted while it
+# is open, the back button (tag 3914) with the unread total and the details
+# button (3911); the new group: its invitation notice and first text, the
+# member count in its title; its details screen.
+expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午发你"' '"好的，收到，谢谢！"' 'UIButton #3914 "消息' \
+  'UIButton #3911'
+expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
+expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
 if list_after "$RECONNECTED" | grep -qF 连接已断开; then
   echo "demo-ci: the list still offers to reconnect after reconnecting:" >&2
   list_after "$RECONNECTED" >&2
@@ -155,6 +169,18 @@ LOG="$FILES_LOG" expect_list "shot file-picker" "the file picker" 'UILabel "已�
   'UIImageView #120 image:view_file'
 LOG="$FILES_LOG" expect_list "shot local-files" "the local files screen" '门店巡检表_demo7f3a01.xlsx' \
   'POS release notes_demo7f3a03.txt'
+
+# The app platform's run (scripts/runs/apps.uvs): the app list's rows with
+# the two pushes of 门店巡检 as its badge, those pushes as cards, the intro
+# screen of the app to download with its summary, and the notification
+# settings with the phone's state.
+APPS_LOG="$RUN/runs/apps/client.log"
+LOG="$APPS_LOG" expect_list "shot app-item-cells" "the app rows" 'UILabel #102 "门店巡检"' 'UILabel #102 "考勤"' \
+  'UILabel #101 "2"'
+LOG="$APPS_LOG" expect_list "shot app-push-cards" "the push cards" 'UILabel "门店巡检待处理"' 'UILabel "报销单待审批"'
+LOG="$APPS_LOG" expect_list "shot app-intro" "the app intro screen" 'UIButton #103 "下载应用"' 'UILabel "内容摘要"'
+LOG="$APPS_LOG" expect_list "shot notification-settings" "the notification settings" 'UILabel "已开启"' \
+  'UISwitch #1' 'UISwitch #2'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
