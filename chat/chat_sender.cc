@@ -221,6 +221,8 @@ bool ChatSender::sendOrdinary(std::int32_t msgType, const std::string& message, 
 void ChatSender::endReadConfirmMode(std::int32_t flag) {
   // Read confirmation lasts one message; receipt mode 1 stays.
   if (flag != kReceiptModeReadConfirm || screen_.receiptMsgFlag != kReceiptModeReadConfirm) return;
+  screen_.changeConvStatusAction();
+  // The bar's action ends only a mode it shows.
   screen_.receiptMsgFlag = kReceiptModeNormal;
 }
 

@@ -4,6 +4,7 @@
 // the server's creation answer of their own group.
 #include <gtest/gtest.h>
 
+#include "apps/public_service_dao.h"
 #include "broadcast/mass_dao.h"
 #include "chat/chat_message_table.h"
 #include "chat/chat_sender.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/text_input.h"
 #include "session/tests/session_test_env.h"
 #include "testpeer/peer_answers.h"
+#include "testpeer/peer_public_service.h"
 #include "testpeer/peer_send_results.h"
 
 namespace session::testing {
@@ -169,6 +171,36 @@ TEST_F(ChatSendLaunchTest, ReadConfirmationLastsOneMessageAndAPrivateChatAlwaysC
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return im().sent().size() == 3; }, 10));
   EXPECT_EQ(records("m_1002").back()->receiptMsgFlag, 100);
   EXPECT_EQ(im().sent()[2].privateFlag, 1);
+}
+
+TEST_F(ChatSendLaunchTest, AServiceAccountChatSendsItsTextAsTheAccountsMessage) {
+  testpeer::PublicServicePeer accounts;
+  accounts.install(im());
+  apps::ServiceModel service;
+  service.serviceId = 77;
+  service.serviceName = "Canteen";
+  auto store = apps::PublicServiceDAO::getDatabase();
+  ASSERT_TRUE(store->addOneService(service));
+  open(chat::kTalkTypeServiceAccount, "ps-77", "Canteen");
+  talk()->serviceModel = service;
+  ASSERT_TRUE(send("  menu today?  "));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return accounts.requests("upMessage").size() == 1; }, 10));
+  const auto request = accounts.requests("upMessage")[0];
+  EXPECT_EQ(request.toUser, 77);
+  EXPECT_EQ(request.text.stringValue(), "menu today?");
+  ASSERT_EQ(store->getServiceMsgCountByServiceId(77), 1);
+  const apps::ServiceMessage sent = store->getLastPSMsg(77);
+  EXPECT_EQ(sent.msgBody, "menu today?");
+  EXPECT_EQ(sent.msgFlag, 0);
+  EXPECT_EQ(sent.sendFlag, 1);
+  platform::VirtualTime::advance(chat::kClearInputDelay);
+  EXPECT_EQ(talk()->messageTextField->text(), "");
+  // Nothing of it in the conversation store, and a blank input sends nothing.
+  EXPECT_TRUE(records("ps-77").empty());
+  EXPECT_FALSE(send("   "));
+  EXPECT_EQ(store->getServiceMsgCountByServiceId(77), 1);
+  EXPECT_EQ(accounts.faults(), std::vector<std::string>{});
+  im().setHandler(testpeer::cmd::kPublicServiceRequest, {});
 }
 
 TEST_F(ChatSendLaunchTest, TextLimitsChooseOrdinaryLongOrRefused) {
