@@ -80,8 +80,9 @@ std::string textOfKey(const Dictionary& d, std::string_view key) {
 
 std::int32_t localSecondsOf(const std::string& text) {
   if (text.empty()) return 0;
-  static const platform::DateFormatter kPushTime("yyyy-MM-dd HH:mm:ss", "en_US_POSIX");
-  auto parsed = kPushTime.parse(text);
+  // Made per call: the device's zone is read when the formatter is made.
+  const platform::DateFormatter pushTime("yyyy-MM-dd HH:mm:ss", "en_US_POSIX");
+  auto parsed = pushTime.parse(text);
   return parsed.ok() ? static_cast<std::int32_t>(parsed.value()) : 0;
 }
 
@@ -301,8 +302,8 @@ APPStateRecord AppPushConn::getNewAPPStateRecordOfApp(const std::string& appid) 
 }
 
 std::string AppPushConn::getSystemCurrentTime() {
-  static const platform::DateFormatter kDay("yyyyMMdd", "en_US_POSIX");
-  return kDay.format(platform::wallNow());
+  const platform::DateFormatter day("yyyyMMdd", "en_US_POSIX");
+  return day.format(platform::wallNow());
 }
 
 void installAppPushServices() {
