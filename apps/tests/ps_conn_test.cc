@@ -9,7 +9,10 @@
 #include "connection/conn.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
+#include "foundation/user_defaults.h"
+#include "platform/application.h"
 #include "platform/files.h"
+#include "platform/test_clock.h"
 #include "platform/local_notifications.h"
 #include "platform/runloop.h"
 #include "platform/user_defaults.h"
@@ -156,6 +159,39 @@ TEST_F(PSConnTest, NotificationTextsByKind) {
   EXPECT_EQ(PSConn::localNotificationText(news), "人事服务:Headline");
   EXPECT_EQ(PSConn::localNotificationText(bareNews), "");
   EXPECT_EQ(PSConn::localNotificationText(unknownAccount), "");
+}
+
+class PSInactiveHooks final : public connection::SessionHooks {
+ public:
+  bool isApplicationActive() override { return !inactive; }
+  bool inactive = true;
+};
+
+TEST_F(PSConnTest, AStoredMessageAlertsOnlyWhileInactive) {
+  ServiceModel s;
+  s.serviceId = 41;
+  s.serviceName = "IT";
+  ASSERT_TRUE(ps().addOneService(s));
+  auto hooks = std::make_shared<PSInactiveHooks>();
+  connection::conn::getConn().setSessionHooks(hooks);
+  platform::LocalNotifications::shared().clearShown();
+  foundation::UserDefaults::setAppType(platform::Value("3.01.001"));  // this build: not a combined app
+  const int badge = platform::Application::shared().applicationIconBadgeNumber();
+
+  ASSERT_TRUE(PSConn::savePSMsg(R"({"MsgType":"text","FromUserName":41,"CreateTime":1400000000,"content":"hi"})"));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return !platform::LocalNotifications::shared().shown().empty(); }, 5));
+  const auto shown = platform::LocalNotifications::shared().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].local->alertBody, "IT:hi");
+  EXPECT_EQ(shown[0].local->soundName, platform::UILocalNotificationDefaultSoundName);
+  EXPECT_EQ(shown[0].local->applicationIconBadgeNumber, badge + 1);
+
+  hooks->inactive = false;
+  platform::LocalNotifications::shared().clearShown();
+  ASSERT_TRUE(PSConn::savePSMsg(R"({"MsgType":"text","FromUserName":41,"CreateTime":1400000001,"content":"hi"})"));
+  platform::VirtualTime::settle();
+  EXPECT_TRUE(platform::LocalNotifications::shared().shown().empty());
+  connection::conn::getConn().setSessionHooks(nullptr);
 }
 
 }  // namespace
