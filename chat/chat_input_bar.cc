@@ -968,7 +968,8 @@ void ChatInputBar::layoutFaceEmojiPages() {
     const std::string code = s.bqStrArray[static_cast<std::size_t>(i)];
     const ui::Rect frame(page * W + (slot % columns) * cellW, (slot / columns) * cellH, cellW, cellH);
     auto key = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-    key->setImage(code == "sc" ? inputBarImage("delete.png") : FaceUtil::faceImage(s.phraseArray[static_cast<std::size_t>(i)]));
+    key->setImage(code == "sc" ? inputBarImage("face_delete_btn.png")
+                               : FaceUtil::faceImage(s.phraseArray[static_cast<std::size_t>(i)]));
     key->addAction(ui::kControlEventTouchUpInside, [this, code](ui::Control&, ui::ControlEvent) {
       auto* input = screen_.messageTextField.get();
       if (code == "sc") {

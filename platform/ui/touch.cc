@@ -313,10 +313,19 @@ void recognizerStateChanged() {
 // ---- Synthetic gestures --------------------------------------------------------
 
 void TouchSynthesizer::wait(double seconds) {
-  if (clock().isManual())
+  if (clock().isManual()) {
     VirtualTime::advance(seconds);
-  else
-    RunLoop::main().runUntilIdle();
+    return;
+  }
+  // On the real clock the finger stays down for the real time, so a long
+  // press is recognised in the running program too.
+  auto& loop = RunLoop::main();
+  if (seconds <= 0) {
+    loop.runUntilIdle();
+    return;
+  }
+  loop.postAfter(seconds, [&loop] { loop.stop(); });
+  loop.run();
 }
 
 void TouchSynthesizer::tap(Point screenPoint, int taps) {

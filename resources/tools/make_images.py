@@ -1090,6 +1090,106 @@ def _(c):
     c.line([(22, 11), (18, 29)], 2, WHITE)
 
 
+# The chat's input bar: voice and keyboard switches, the face and "+" keys,
+# the hold-to-talk button, the separator, the earpiece banner's close key,
+# the release-to-cancel mark and the group-name bar's arrow.
+def mic(c, colour):
+    c.rrect(11, 5, 8, 14, 4, colour)
+    c.line([(8, 15), (8.5, 18), (15, 22), (21.5, 18), (22, 15)], 1.6, colour)
+    c.line([(15, 22), (15, 26)], 1.6, colour)
+
+
+@picture("Fav_Search_Voice", 30, 30)
+def _(c):
+    c.ring(15, 15, 13.5, 1.2, GREY)
+    mic(c, GREY)
+
+
+@picture("speaking_ico", 30, 30)
+def _(c):
+    c.ring(15, 15, 13.5, 1.2, GREY)
+    mic(c, GREY)
+
+
+@picture("Keyboard_ios", 30, 30)
+def _(c):
+    c.ring(15, 15, 13.5, 1.2, GREY)
+    c.rrect(6, 10, 18, 11, 2, GREY)
+    for y in (12.5, 15.5):
+        for x in (8, 11, 14, 17, 20):
+            c.rrect(x, y, 2, 2, 0.4, WHITE)
+    c.rrect(10, 18.3, 10, 1.6, 0.4, WHITE)
+
+
+def smiley(c, colour):
+    c.ring(15, 15, 13.5, 1.2, colour)
+    c.circle(10.5, 12, 1.6, colour)
+    c.circle(19.5, 12, 1.6, colour)
+    c.line([(9, 17.5), (12, 20.5), (18, 20.5), (21, 17.5)], 1.4, colour)
+
+
+@picture("facepic_ico", 30, 30)
+def _(c):
+    smiley(c, GREY)
+
+
+@picture("Album_ToolViewEmotion", 30, 30)
+def _(c):
+    smiley(c, GREY)
+
+
+@picture("type_select_btn_nor", 30, 30)
+def _(c):
+    c.ring(15, 15, 13.5, 1.2, GREY)
+    c.line([(15, 8), (15, 22)], 1.6, GREY)
+    c.line([(8, 15), (22, 15)], 1.6, GREY)
+
+
+@picture("speaking_Button", 60, 34)
+def _(c):
+    c.rrect(0, 0, 60, 34, 5, (250, 250, 250))
+
+
+@picture("speaking_Button_click", 60, 34)
+def _(c):
+    c.rrect(0, 0, 60, 34, 5, GREY)
+
+
+@picture("Layer_line", 10, 1)
+def _(c):
+    c.rrect(0, 0, 10, 1, 0, LIGHT_GREY)
+
+
+@picture("listen_mode_close", 30, 30)
+def _(c):
+    c.line([(10, 10), (20, 20)], 1.8, WHITE)
+    c.line([(20, 10), (10, 20)], 1.8, WHITE)
+
+
+@picture("cancel_audio", 51, 60)
+def _(c):
+    c.ring(25.5, 30, 20, 2.5, WHITE)
+    c.line([(17, 22), (34, 38)], 3, WHITE)
+    c.line([(34, 22), (17, 38)], 3, WHITE)
+
+
+@picture("face_delete_btn", 30, 30)
+def _(c):
+    c.polygon([(4, 15), (11, 8), (26, 8), (26, 22), (11, 22)], GREY)
+    c.line([(14, 11.5), (21, 18.5)], 1.6, WHITE)
+    c.line([(21, 11.5), (14, 18.5)], 1.6, WHITE)
+
+
+@picture("left_arrow", 8, 13)
+def _(c):
+    c.line([(1.5, 1.5), (6.5, 6.5), (1.5, 11.5)], 1.6, GREY)
+
+
+@picture("blue_left_arrow", 8, 13)
+def _(c):
+    c.line([(1.5, 1.5), (6.5, 6.5), (1.5, 11.5)], 1.6, (2, 139, 230))
+
+
 # ---- Faces -------------------------------------------------------------------
 # The emoji panel's faces, in its order, drawn as small round faces that differ
 # by colour, eyes and mouth, so every code shows a picture of its own. They
