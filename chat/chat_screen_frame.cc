@@ -136,6 +136,7 @@ void talkSessionViewController::buildFrameViews() {
       navigationItem(), foundation::StringUtil::getAppLocalizableString("main_chats"), [self] {
         if (auto screen = self.lock()) screen->backButtonPressed();
       });
+  backButton->setTag(kTagBackButton);
   addButton = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   addButton->setFrame({0, 0, kFrameButtonSide, kFrameButtonSide});
   addButton->setTag(kTagDetailsButton);

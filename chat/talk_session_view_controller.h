@@ -62,6 +62,7 @@ class talkSessionViewController : public platform::ui::ViewController,
   static constexpr int kTagDetailsButton = 3911;
   static constexpr int kTagTelButton = 3912;
   static constexpr int kTagReceiptModeBar = 3913;
+  static constexpr int kTagBackButton = 3914;
   // The steps of showing a conversation, in the order viewWillAppear runs
   // them; public for the screens that re-run one.
   void initObserver();
