@@ -46,6 +46,16 @@ std::atomic<bool>& bannerFetched() {
   return fetched;
 }
 
+std::atomic<std::uint64_t>& finishedFetches() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+
+// Counts the fetch as ended however it returns.
+struct FetchEndCounter {
+  ~FetchEndCounter() { ++finishedFetches(); }
+};
+
 platform::DispatchQueue& syncAppListQueue() {
   static const auto queue = platform::makeSerialQueue(kSyncAppListQueue);
   return *queue;
@@ -163,6 +173,7 @@ bool APPConn::fetchBanner() {
 
 void APPConn::appSyncRequestOption(const std::string& userId) {
   std::lock_guard<std::mutex> lock(appFetchMutex());
+  const FetchEndCounter ended;
   appSyncLog("appSyncRequestOption");
   if (foundation::UIAdapterUtil::isVESKApp() && !bannerFetched().load()) {
     // Asked again at the next sync until an answer says "success".
@@ -215,6 +226,8 @@ void APPConn::appSyncRequestOption(const std::string& userId) {
     if (!r.logopath.empty() && r.updatetype != kAppDeleted) APPUtil::downloadMyAPPLogo(r);
   }
 }
+
+std::uint64_t APPConn::finishedSyncs() { return finishedFetches().load(); }
 
 void APPConn::queueAppListSync(std::function<void()> then) {
   syncAppListQueue().async([then = std::move(then)] {

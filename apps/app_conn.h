@@ -16,6 +16,7 @@
 // queue "Sync App List", so no two fetches ever interleave.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ class APPConn {
   // The banner fetch of this build (blocking). True when the answer said
   // "success" and its values were saved.
   static bool fetchBanner();
+  // Fetches that have ended in this process (whatever their outcome).
+  static std::uint64_t finishedSyncs();
 };
 
 // Plugs the app platform into the running client: the app-list sync after

@@ -1,9 +1,9 @@
 #include "apps/app_platform_dao.h"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "apps/app_util.h"
-#include "connection/conn.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
 #include "foundation/display_formats.h"
@@ -15,6 +15,7 @@
 #include "platform/json.h"
 #include "platform/notification_center.h"
 #include "platform/user_defaults.h"
+#include "store/conn_services.h"
 #include "store/conv_dao.h"
 #include "store/uvarlo_dao.h"
 
@@ -31,7 +32,36 @@ constexpr std::int32_t kReminderKind = 3;  // broadcast_type of app reminders
 constexpr int kAppIdAnnounced = 20;        // NEW_CONVERSATION_NOTIFICATION cmdId of an app's reminders read
 constexpr int kReminderRemoved = 19;       // ... of one reminder removed
 
-void appStoreLog(const std::string& line) { foundation::LogUtil::debug(line); }
+// While a merge runs on this thread its per-app lines gather here and go
+// to the log as one entry: a line each would cost more than the merge.
+thread_local std::string* gMergeLog = nullptr;
+
+void appStoreLog(const std::string& line) {
+  if (gMergeLog) {
+    if (!gMergeLog->empty()) gMergeLog->push_back('\n');
+    *gMergeLog += line;
+    return;
+  }
+  foundation::LogUtil::debug(line);
+}
+
+class MergeLogBatch {
+ public:
+  MergeLogBatch() : outer_(gMergeLog) {
+    if (!outer_) gMergeLog = &lines_;
+  }
+  ~MergeLogBatch() {
+    if (outer_) return;
+    gMergeLog = nullptr;
+    if (!lines_.empty()) foundation::LogUtil::debug(lines_);
+  }
+  MergeLogBatch(const MergeLogBatch&) = delete;
+  MergeLogBatch& operator=(const MergeLogBatch&) = delete;
+
+ private:
+  std::string* outer_;
+  std::string lines_;
+};
 
 // The decimal text of an app id as an integer; 0 when it is not one.
 std::int32_t appIdOfText(const std::string& text) {
@@ -64,7 +94,7 @@ Value textOrNull(const std::string& s, bool nullWhenEmpty = false) {
   return Value(s);
 }
 
-std::int32_t serverNow() { return connection::conn::getConn().getCurrentTime(); }
+std::int32_t serverNow() { return store::connServices()->getCurrentTime(); }
 
 APPListModel mailboxRecord() {
   APPListModel m;
@@ -124,25 +154,40 @@ APPListModel APPPlatformDOA::saveResultToAPPModel(const Dictionary& row) {
 
 bool APPPlatformDOA::saveAPPListInfo(const std::vector<APPListModel>& records) {
   bool inserted = false;
+  const MergeLogBatch logBatch;
+  // One commit for the whole list; without a transaction each row would
+  // stand alone.
+  const bool transaction = beginTransaction();
+  // The stored ids (deleted rows included) and names, read once.
+  std::unordered_map<std::int32_t, std::string> storedNames;
+  for (const Dictionary& row : querySql("SELECT appid, appname FROM apps_list")) {
+    storedNames.emplace(row["appid"].intValue(), row["appname"].stringValue());
+  }
   for (const APPListModel& r : records) {
     if (r.appid == 0) continue;  // nothing to key a row by
+    const auto stored = storedNames.find(r.appid);
     if (r.updatetype == kAppAdded || r.updatetype == kAppChanged) {
-      const Rows stored = querySql("SELECT * FROM apps_list WHERE appid=?", {r.appid});
-      if (!stored.empty()) {
-        updateAPPInfo(saveResultToAPPModel(stored[0]), r);
+      if (stored != storedNames.end()) {
+        APPListModel old;
+        old.appid = r.appid;
+        old.appname = stored->second;
+        updateAPPInfo(old, r);
+        stored->second = r.appname;
         continue;
       }
       APPListModel fresh = r;
       fresh.isnew = 1;
       fresh.appShowFlag = kAppShown;
       fresh.downloadFlag = 0;
-      if (addOneAPPInfo(fresh)) inserted = true;
-    } else if (r.updatetype == kAppDeleted) {
-      if (countOf("SELECT count(*) FROM apps_list WHERE appid=?", {r.appid}) > 0) {
-        deleteAPPModelUpdatetype(r);
+      if (addOneAPPInfo(fresh)) {
+        inserted = true;
+        storedNames.emplace(r.appid, r.appname);
       }
+    } else if (r.updatetype == kAppDeleted && stored != storedNames.end()) {
+      deleteAPPModelUpdatetype(r);
     }
   }
+  if (transaction) commitTransaction();
   if (inserted) platform::UserDefaults::standard()->set(kAppNewDefault, Value(true));
   return true;
 }

@@ -3,6 +3,7 @@
 #include "agent/access_conn.h"
 #include "apps/app_list_screens.h"
 #include "apps/app_push.h"
+#include "apps/app_conn.h"
 #include "apps/service_account_services.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
@@ -188,6 +189,7 @@ void ApplicationManager::callWhenAppLaunch() {
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   schedule::installScheduleServices(C());
   apps::installServiceAccountServices();
+  apps::installAppPlatformServices();
   apps::installAppPushServices();
   apps::installAppScreens();
   settings::installNotificationSettings();

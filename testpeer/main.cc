@@ -12,6 +12,7 @@
 #include <string>
 
 #include "testpeer/im_server.h"
+#include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   // before the peer so they outlive its server thread.
   testpeer::CollectionService favourites;
   testpeer::ScheduleService schedules;
+  // The app list, its banner and the apps' files on the HTTP side.
+  testpeer::PeerAppsHttp apps;
   // Service accounts: the fixture's accounts, menus and messages (97 -> 98, 101).
   testpeer::PublicServicePeer publicService;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: service accounts: %s\n", loaded.message().c_str());
     return 1;
   }
+  if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: apps: %s\n", loaded.message().c_str());
+    return 1;
+  }
   testpeer::TestPeer peer(std::move(fixture).value());
   if (!peer.ok()) {
     std::fprintf(stderr, "uvarlo-testpeer: cannot listen on %s\n", peer.fixture().host.c_str());
@@ -64,6 +71,8 @@ int main(int argc, char** argv) {
   }
   testpeer::installCollectionService(peer.im(), favourites);
   schedules.install(peer.im());
+  apps.install(peer.http());
+  testpeer::setControlledApps(&apps);
   publicService.install(peer.im());
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());

@@ -9,6 +9,7 @@
 #include "platform/dates.h"
 #include "platform/json.h"
 #include "platform/value.h"
+#include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_app_push.h"
 #include "testpeer/peer_service_accounts.h"
 
@@ -160,6 +161,13 @@ Done ctlKey(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The app list's answer mode, or the banner answer.
+Done ctlAppList(ControlCall& c) {
+  auto answer = appListControl(restOf(c.args));
+  if (!answer) return std::nullopt;
+  return PeerControl::Result{*answer, false};
+}
+
 // A service-account text from ACCOUNT pushed to USER (101), as the server
 // pushes an account's message.
 Done ctlPSMsg(ControlCall& c) {
@@ -240,6 +248,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
+      {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
+       "how the app list answers from now on, or the banner answer", ctlAppList},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",

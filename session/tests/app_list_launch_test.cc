@@ -1,0 +1,182 @@
+// The launch installs the app-list sync: after login and after the own
+// user-information answer the client fetches the app list and the banner
+// from the peer's HTTP side and merges them, marks deleted only what a real
+// list leaves out, fetches each logo once, and merges the IM server's app
+// changes (171).
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "apps/app_conn.h"
+#include "apps/app_platform_dao.h"
+#include "apps/app_util.h"
+#include "foundation/user_defaults.h"
+#include "platform/files.h"
+#include "platform/testsupport/notification_recorder.h"
+#include "session/tests/session_test_env.h"
+#include "testpeer/peer_apps_http.h"
+
+namespace session::testing {
+namespace {
+
+using platform::Value;
+
+constexpr std::uint32_t kAppsTestUser = 1001;
+constexpr std::uint16_t kAppListChangeCmd = 171;
+
+class AppListLaunchTest : public SessionPeerTest {
+ protected:
+  void SetUp() override {
+    SessionPeerTest::SetUp();
+    apps_.install(peer_->http());
+    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
+        {"PrimaryServerUrl", "127.0.0.1"},
+        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
+        {"SecondServerUrl", "127.0.0.1"},
+        {"SecondServerPort", static_cast<int>(peer_->second().port())},
+        {"FileServerUrl", "127.0.0.1"},
+        {"FileServerPort", peer_->http().port()},
+        {"FileServerPath", "/"},
+        {"NeedApplist", true},
+    });
+  }
+  void TearDown() override {
+    EXPECT_EQ(apps_.violations(), std::vector<std::string>{});
+    SessionPeerTest::TearDown();
+  }
+
+  // `logo`: an address; "{http}/…" is served by the peer.
+  static Value app(int id, int updatetype, const std::string& name, const std::string& logo = "") {
+    platform::Dictionary a{{"appid", id}, {"updatetpe", updatetype}, {"appname", name}, {"sort", 1}};
+    if (!logo.empty()) a.set("logopath", logo);
+    return Value(std::move(a));
+  }
+  static apps::APPPlatformDOA& store() { return apps::APPPlatformDOA::getDatabase(); }
+  // "id:name" of the apps not marked deleted.
+  static std::vector<std::string> listed() {
+    std::vector<std::string> out;
+    for (const auto& m : store().getAPPList()) out.push_back(std::to_string(m.appid) + ":" + m.appname);
+    return out;
+  }
+
+  // Logs in; the login's own sync has ended.
+  void logIn() {
+    const auto before = apps::APPConn::finishedSyncs();
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return apps::APPConn::finishedSyncs() > before; }, 30));
+  }
+  // The own user information asked for again; its answer syncs the list.
+  void syncAgain() {
+    const auto before = apps::APPConn::finishedSyncs();
+    ASSERT_TRUE(c().getUserInfo(static_cast<std::int32_t>(kAppsTestUser)));
+    ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return apps::APPConn::finishedSyncs() > before; }, 30));
+  }
+  static std::size_t merges(const platform::NotificationRecorder& rec) {
+    std::size_t n = 0;
+    for (const auto& r : rec.named(apps::APPLIST_UPDATE_NOTIFICATION)) {
+      if (connection::testing::cmdOf(r) == apps::kAppListMerged) ++n;
+    }
+    return n;
+  }
+
+  testpeer::PeerAppsHttp apps_;
+};
+
+TEST_F(AppListLaunchTest, OnlyARealListMarksAppsDeleted) {
+  apps_.setApps({app(5, 1, "five"), app(6, 1, "six")});
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  EXPECT_EQ(listed(), (std::vector<std::string>{"5:five", "6:six"}));
+
+  platform::NotificationRecorder rec;
+  using Mode = testpeer::PeerAppsHttp::ListMode;
+  for (Mode mode : {Mode::Empty, Mode::Object, Mode::NotJson, Mode::ServerError}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    apps_.setListMode(mode);
+    ASSERT_NO_FATAL_FAILURE(syncAgain());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"5:five", "6:six"}));
+  }
+  apps_.setListMode(Mode::Array);
+  apps_.setApps({app(5, 0, "zero"), app(6, 0, "zero")});
+  ASSERT_NO_FATAL_FAILURE(syncAgain());
+  EXPECT_EQ(listed(), (std::vector<std::string>{"5:five", "6:six"})) << "no kept record: no deletion pass";
+  EXPECT_EQ(merges(rec), 0u);
+
+  apps_.setApps({app(5, 2, "renamed")});
+  ASSERT_NO_FATAL_FAILURE(syncAgain());
+  EXPECT_EQ(listed(), (std::vector<std::string>{"5:renamed"}));
+  EXPECT_EQ(store().getAPPModelByAppid(6).updatetype, apps::kAppDeleted);
+  EXPECT_EQ(merges(rec), 1u);
+}
+
+TEST_F(AppListLaunchTest, BannerIsSavedOnceASuccessCame) {
+  apps_.setBanner(testpeer::PeerAppsHttp::bannerAnswer("error", "x|y", "3"));
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  EXPECT_TRUE(foundation::UserDefaults::getVeskAppBanner().isAbsent());
+  EXPECT_EQ(apps_.bannerRequests(), 1u);
+
+  platform::NotificationRecorder rec;
+  apps_.setBanner(testpeer::PeerAppsHttp::bannerAnswer("success", "a|b", "4"));
+  ASSERT_NO_FATAL_FAILURE(syncAgain());
+  EXPECT_EQ(apps_.bannerRequests(), 2u) << "a failed banner is asked again";
+  EXPECT_EQ(foundation::UserDefaults::getVeskAppBanner(), Value(platform::Array{Value("a"), Value("b")}));
+  EXPECT_EQ(foundation::UserDefaults::getVeskAppBannerInterval(), Value("4"));
+  EXPECT_EQ(rec.count(apps::VESK_APP_BANNER_UPDATE_NOTIFICATION), 1u);
+
+  ASSERT_NO_FATAL_FAILURE(syncAgain());
+  EXPECT_EQ(apps_.bannerRequests(), 2u) << "once per process after a success";
+}
+
+TEST_F(AppListLaunchTest, LogosAreFetchedOnceAndAnnouncedOnlyWhenStored) {
+  platform::NotificationRecorder rec;
+  apps_.setApps(
+      {app(200, 1, "Mail", "{http}/appfiles/200.png"), app(6, 1, "six", apps_.base() + "/appfiles/missing.png")});
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  const std::string logoUrl = apps_.base() + "/appfiles/200.png";
+  const std::string logoFile =
+      apps::APPUtil::getAPPLogoPathWithURLStr(apps::APPUtil::escapedURL(logoUrl), 200);
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return platform::pathExists(logoFile) && apps_.requestsOf("/appfiles/missing.png") == 1; }, 30));
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return rec.count(apps::APPLIST_UPDATE_NOTIFICATION) >= 2; }, 30));  // 43, then 44
+  std::vector<int> logoAnnounced;
+  for (const auto& r : rec.named(apps::APPLIST_UPDATE_NOTIFICATION)) {
+    auto n = r.object.object<foundation::uVarloNotification>();
+    if (n && n->cmdId() == apps::kAppLogoStored && n->info()) {
+      logoAnnounced.push_back((*n->info())[apps::kAppModelKey].object<apps::APPListModel>()->appid);
+    }
+  }
+  EXPECT_EQ(logoAnnounced, std::vector<int>{200}) << "a failed download announces nothing";
+  EXPECT_TRUE(apps::APPUtil::getMyAPPLogo(store().getAPPModelByAppid(200)));
+
+  ASSERT_NO_FATAL_FAILURE(syncAgain());
+  ASSERT_TRUE(
+      platform::VirtualTime::runUntil([&] { return apps_.requestsOf("/appfiles/missing.png") == 2; }, 30));
+  EXPECT_EQ(apps_.requestsOf("/appfiles/200.png"), 1u) << "a logo on disk is not fetched again";
+}
+
+TEST_F(AppListLaunchTest, AppChangesFromTheImServerAreMergedWithoutDeletion) {
+  apps_.setApps({app(5, 1, "five"), app(6, 1, "six")});
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  platform::NotificationRecorder rec;
+  const std::string change = std::string(R"({"upapplist":[{"appid":6,"updatetpe":3},)") +
+                             R"({"appid":7,"updatetpe":1,"appname":"seven","logopath":")" + apps_.base() +
+                             R"(/appfiles/none.png"}]})";
+  testpeer::Bytes body(change.begin(), change.end());
+  body.push_back(0);
+  im().sendPacketTo(kAppsTestUser, kAppListChangeCmd, body);
+  // The first logo form announces its attempt even when it failed.
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] {
+        for (const auto& r : rec.named(apps::APPLIST_UPDATE_NOTIFICATION)) {
+          if (r.object.isAbsent()) return true;
+        }
+        return false;
+      },
+      30));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"5:five", "7:seven"}));
+  EXPECT_EQ(merges(rec), 0u) << "171 posts no 43";
+  EXPECT_EQ(store().getAPPModelByAppid(7).isnew, 1);
+}
+
+}  // namespace
+}  // namespace session::testing
