@@ -88,9 +88,8 @@ class ChatScreenDetailsOpener final : public ChatDetailsOpener {
   void closeFromDetails() override {
     auto chat = chat_.lock();
     if (!chat) return;
-    // TODO(lead): the chat screen's own backButtonPressed once it lands.
     auto* nav = chat->navigationController();
-    if (nav && nav->topViewController() == chat.get()) nav->popViewController(true);
+    if (nav && nav->topViewController() == chat.get()) chat->backButtonPressed();
   }
 
  private:

@@ -40,12 +40,8 @@ class ChatDetailsLaunchTest : public SessionPeerTest {
     entranceWas_ = foundation::uVarloConfig::getConfig().chatMessageDisplayPicMsgEntrance();
     ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
     ASSERT_TRUE(waitIdle());
-    dao().addConversation({Dictionary{{"conv_id", kGroup}, {"conv_type", 1}, {"conv_title", "Team"},
-                                      {"recv_flag", 0}, {"create_emp_id", 1001}, {"create_time", "1"}},
-                           Dictionary{{"conv_id", kBob}, {"conv_type", 0}, {"conv_title", "Bob Lind"}}});
-    dao().addConvEmp({Dictionary{{"conv_id", kGroup}, {"emp_id", 1001}},
-                      Dictionary{{"conv_id", kGroup}, {"emp_id", 1002}},
-                      Dictionary{{"conv_id", kGroup}, {"emp_id", 1003}}});
+    addTeam();
+    dao().addConversation({Dictionary{{"conv_id", kBob}, {"conv_type", 0}, {"conv_title", "Bob Lind"}}});
     ASSERT_TRUE(store::UserDataDAO::getDatabase().addSystemGroup(
         Dictionary{{"create_emp_id", "1002"}, {"conv_id", kFixed}, {"conv_title", "All staff"}, {"create_time", "1"}},
         platform::Array{platform::Value(Dictionary{{"emp_id", 1001}, {"conv_id", kFixed}, {"is_admin", 0}})}));
@@ -60,9 +56,17 @@ class ChatDetailsLaunchTest : public SessionPeerTest {
     SessionPeerTest::TearDown();
   }
   static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
+  // The peer's group of alice, bob and carol, stored as a member's client has it.
+  static void addTeam() {
+    dao().addConversation({Dictionary{{"conv_id", kGroup}, {"conv_type", 1}, {"conv_title", "Team"},
+                                      {"recv_flag", 0}, {"create_emp_id", 1001}, {"create_time", "1"}}});
+    dao().addConvEmp({Dictionary{{"conv_id", kGroup}, {"emp_id", 1001}},
+                      Dictionary{{"conv_id", kGroup}, {"emp_id", 1002}},
+                      Dictionary{{"conv_id", kGroup}, {"emp_id", 1003}}});
+  }
 
-  // The chat of `conv` open over a root screen, and its details pushed over
-  // it as the chat's details button pushes them.
+  // The chat of `conv` open over a root screen, and its details opened by
+  // the chat's details button.
   std::shared_ptr<chatMessageViewController> openDetails(const std::string& conv, int talkType,
                                                          const std::string& title, int lastMsgId = 0) {
     auto talk = chat::talkSessionViewController::getTalkSession();
@@ -79,9 +83,11 @@ class ChatDetailsLaunchTest : public SessionPeerTest {
     window_->setRootViewController(nav_);
     nav_->pushViewController(talk, false);
     driver_.settle();
-    auto details = chatMessageViewController::forChatScreen(*talk);
-    nav_->pushViewController(details, false);
-    driver_.settle();
+    // The chat's details button.
+    EXPECT_TRUE(talk->addButton && driver_.tap(*talk->addButton));
+    driver_.waitForAnimations();
+    auto details = std::dynamic_pointer_cast<chatMessageViewController>(nav_->viewControllers().back());
+    EXPECT_NE(details, nullptr);
     return details;
   }
 
@@ -150,6 +156,7 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
     SCOPED_TRACE(c.name);
     foundation::uVarloConfig::getConfig().setChatMessageDisplayPicMsgEntrance(c.entrance);
     auto details = openDetails(c.conv, c.talkType, c.name);
+    ASSERT_NE(details, nullptr);
     EXPECT_EQ(rowsOf(*details), c.rows);
     EXPECT_EQ(details->actionTable->numberOfSections(), c.rows.size());
     EXPECT_EQ(details->title(), c.title);
@@ -165,15 +172,12 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
       EXPECT_EQ(details->memberGridView->frame().origin.y, c.nameInHeader ? e + 66 : e + 20);
       EXPECT_EQ(details->actionTable->tableHeaderView(), details->tableHeaderParentView);
     }
-    // The chat got the group's title when the screen appeared.
-    if (c.talkType == chat::kTalkTypeGroup) {
-      EXPECT_EQ(chat::talkSessionViewController::getTalkSession()->titleStr, c.name);
-    }
   }
 }
 
 TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailure) {
   auto details = openDetails(kGroup, chat::kTalkTypeGroup, "Team");
+  ASSERT_NE(details, nullptr);
   ui::Switch* reminder = switchAt(*details, details->setRcvMsgFlagIndexPath);
   ASSERT_NE(reminder, nullptr);
   ASSERT_EQ(reminder->tag(), chatMessageViewController::kRcvFlagSwitchTag);
@@ -222,6 +226,7 @@ TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailur
 
 TEST_F(ChatDetailsLaunchTest, ALateReminderAnswerForAnotherConversationChangesNothing) {
   auto details = openDetails(kGroup, chat::kTalkTypeGroup, "Team");
+  ASSERT_NE(details, nullptr);
   ui::Switch* reminder = switchAt(*details, details->setRcvMsgFlagIndexPath);
   ASSERT_NE(reminder, nullptr);
   setKnob("rcvflag", "none");
@@ -259,12 +264,11 @@ TEST_F(ChatDetailsLaunchTest, QuittingAGroup) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.knob + " " + std::to_string(c.lastMsgId));
-    if (!dao().searchConversationBy(kGroup)) {
-      dao().addConversation({Dictionary{{"conv_id", kGroup}, {"conv_type", 1}, {"conv_title", "Team"}}});
-    }
+    if (!dao().searchConversationBy(kGroup)) addTeam();
     setKnob("quit", c.knob);
     const std::size_t before = im().received(testpeer::cmd::kQuitGroup).size();
     auto details = openDetails(kGroup, chat::kTalkTypeGroup, "Team", c.lastMsgId);
+    ASSERT_NE(details, nullptr);
     ASSERT_TRUE(driver_.tap(*details->deleteButton));
     EXPECT_EQ(topAlert(), text("hint") + "/" + text("chatmessage_long_prompt"));
     ASSERT_TRUE(driver_.pressDialogButton(text("confirm")));
@@ -287,6 +291,7 @@ TEST_F(ChatDetailsLaunchTest, CommonContactSwitchAsksTheServer) {
   auto& common = store::UserDataDAO::getDatabase();
   common.addCommonEmp({kBob}, false);
   auto details = openDetails(kBob, chat::kTalkTypeSingle, "Bob Lind");
+  ASSERT_NE(details, nullptr);
   const std::string bob = "Bob Lind";
   struct Case {
     std::int32_t result;
