@@ -10,8 +10,9 @@
 #include "platform/json.h"
 #include "platform/value.h"
 #include "testpeer/peer_apps_http.h"
-#include "testpeer/peer_app_push.h"
 #include "testpeer/peer_service_accounts.h"
+#include "testpeer/peer_app_push.h"
+#include "testpeer/peer_send_results.h"
 
 namespace testpeer {
 namespace {
@@ -168,25 +169,6 @@ Done ctlAppList(ControlCall& c) {
   return PeerControl::Result{*answer, false};
 }
 
-// A service-account text from ACCOUNT pushed to USER (101), as the server
-// pushes an account's message.
-Done ctlPSMsg(ControlCall& c) {
-  std::uint32_t user = 0;
-  std::uint32_t account = 0;
-  if (!readUser(c.args, user) || !readUser(c.args, account)) return std::nullopt;
-  const std::string text = restOf(c.args);
-  if (text.empty()) return std::nullopt;
-  auto json = platform::writeJson(platform::Value(platform::Dictionary{
-      {"ToUserName", std::to_string(user)},
-      {"FromUserName", static_cast<std::int64_t>(account)},
-      {"CreateTime", static_cast<std::int64_t>(platform::wallNow())},
-      {"MsgType", "text"},
-      {"content", text}}));
-  if (!json.ok()) return PeerControl::Result{"psmsg: the text is not UTF-8", false};
-  sendServiceAccountMessage(c.im, user, c.nextMessageId++, *json);
-  return PeerControl::Result{};
-}
-
 // How receive-flag (113) or quit (89) requests are answered from now on.
 Done ctlAnswer(ControlCall& c) {
   std::string which;
@@ -229,6 +211,59 @@ Done ctlReminder(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The result of every later send answer (62).
+Done ctlSendResult(ControlCall& c) {
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  const auto result = sendResultNamed(word);
+  if (!result) return std::nullopt;
+  c.im.setSendResult(*result);
+  return PeerControl::Result{};
+}
+
+// How later group creations (47) are answered.
+Done ctlGroupCreate(ControlCall& c) {
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  const auto how = groupCreateAnswerNamed(word);
+  if (!how) return std::nullopt;
+  setGroupCreateAnswer(c.im, *how);
+  return PeerControl::Result{};
+}
+
+// A service-account text from ACCOUNT pushed to USER (101), as the server
+// pushes an account's message.
+Done ctlPSMsg(ControlCall& c) {
+  std::uint32_t user = 0;
+  std::uint32_t account = 0;
+  if (!readUser(c.args, user) || !readUser(c.args, account)) return std::nullopt;
+  const std::string text = restOf(c.args);
+  if (text.empty()) return std::nullopt;
+  auto json = platform::writeJson(platform::Value(platform::Dictionary{
+      {"ToUserName", std::to_string(user)},
+      {"FromUserName", static_cast<std::int64_t>(account)},
+      {"CreateTime", static_cast<std::int64_t>(platform::wallNow())},
+      {"MsgType", "text"},
+      {"content", text}}));
+  if (!json.ok()) return PeerControl::Result{"psmsg: the text is not UTF-8", false};
+  sendServiceAccountMessage(c.im, user, c.nextMessageId++, *json);
+  return PeerControl::Result{};
+}
+
+// A read notice (75) from READER for the newest message the client sent
+// to READER, read now.
+Done ctlRead(ControlCall& c) {
+  std::uint32_t reader = 0;
+  if (!readUser(c.args, reader)) return std::nullopt;
+  const auto sent = c.im.sent();
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    if (it->receiver != reader) continue;
+    c.im.sendReadNotice(it->sender, reader, it->msgId, static_cast<std::uint32_t>(platform::wallNow()));
+    return PeerControl::Result{};
+  }
+  return PeerControl::Result{"read: nothing was sent to " + std::to_string(reader), false};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -250,11 +285,15 @@ const std::vector<ControlCommand>& controlCommands() {
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
        "how the app list answers from now on, or the banner answer", ctlAppList},
+      {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",
        ctlAnswer},
-      {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
+      {"sendresult", "CODE", "the result of every later send answer (0 accepted; 68 no service now)", ctlSendResult},
+      {"groupcreate", "create|refuse|silent", "later group creations are made, refused or left unanswered",
+       ctlGroupCreate},
+      {"read", "READER", "a read notice from READER for the newest message sent to READER", ctlRead},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };
