@@ -47,7 +47,8 @@ class APPConn {
  public:
   // The HTTP fetch for `userId`, run to its end on the calling thread (the
   // banner first, once per process until one succeeds); merges, posts
-  // APPLIST_UPDATE_NOTIFICATION 43 and downloads the logos.
+  // APPLIST_UPDATE_NOTIFICATION 43 and downloads the logos. Never on the
+  // main thread: it waits for the main thread to take its notifications.
   static void appSyncRequestOption(const std::string& userId);
   // The fetch for the logged-in user on the "Sync App List" queue; `then`
   // (optional) runs on that queue after it.
