@@ -71,6 +71,11 @@ TEST_F(PSConnPeerTest, SyncWithAStampAndNoNewAccounts) {
   ASSERT_FALSE(syncs.empty());
   EXPECT_EQ(syncs[0].json, R"j({"fromUser":"alice","toUser":0,"msgType":"sync","content":{"text":"(null)","sequence":1234}})j");
   EXPECT_EQ(syncs[0].frameType, testpeer::frame::kAesRequest);
+  // The packet: its length (text + 8), command 97, then the text without a zero.
+  const auto packets = im().received(testpeer::cmd::kPublicServiceRequest);
+  ASSERT_FALSE(packets.empty());
+  EXPECT_EQ(packets[0].length, syncs[0].json.size() + 8);
+  EXPECT_EQ(std::string(packets[0].body.begin(), packets[0].body.end()), syncs[0].json);
   // Total 0: nothing saved, the stamp stays, the menu sync at once with no account.
   for (const auto& menu : ps_.requests("updateMenu")) {
     EXPECT_EQ(menu.json,
