@@ -9,8 +9,10 @@
 #include "chat/chat_message_view_controller.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/localized_strings.h"
+#include "foundation/notification_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
+#include "platform/testsupport/notification_recorder.h"
 #include "platform/timer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image_view.h"
@@ -173,6 +175,60 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
       EXPECT_EQ(details->actionTable->tableHeaderView(), details->tableHeaderParentView);
     }
   }
+}
+
+// What the details screen asked of the chat, passed on to it.
+class RecordingOpener final : public chat::ChatDetailsOpener {
+ public:
+  explicit RecordingOpener(std::shared_ptr<chat::ChatDetailsOpener> chat) : chat_(std::move(chat)) {}
+  void setTitleStr(const std::string& title) override { chat_->setTitleStr(title); }
+  void setConvEmps(const std::vector<std::shared_ptr<store::Emp>>& emps) override {
+    members = emps.size();
+    chat_->setConvEmps(emps);
+  }
+  void setNeedUpdateTag(int tag) override {
+    reloadAsked = tag == 1;
+    chat_->setNeedUpdateTag(tag);
+  }
+  void closeFromDetails() override { chat_->closeFromDetails(); }
+  std::optional<std::size_t> members;
+  bool reloadAsked = false;
+
+ private:
+  std::shared_ptr<chat::ChatDetailsOpener> chat_;
+};
+
+TEST_F(ChatDetailsLaunchTest, LeavingHandsTheMembersBackAndAsksAReloadWhenTheyChanged) {
+  struct Case {
+    std::string conv;
+    int talkType;
+    bool fresh;  // a member list stored anew (cmdId 5) counts in a group only
+  } cases[] = {{kBob, chat::kTalkTypeSingle, false}, {kGroup, chat::kTalkTypeGroup, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conv);
+    auto details = openDetails(c.conv, c.talkType, c.conv);
+    ASSERT_NE(details, nullptr);
+    auto talk = chat::talkSessionViewController::getTalkSession();
+    auto opener = std::make_shared<RecordingOpener>(details->predelegete);
+    details->predelegete = opener;
+    dao().addConvEmp({Dictionary{{"conv_id", kGroup}, {"emp_id", 1004}}});
+    foundation::NotificationUtil::getUtil().sendNotificationWithName(foundation::CONVERSATION_NOTIFICATION,
+                                                                     foundation::uVarloNotification::make(5));
+    EXPECT_EQ(details->isFresh, c.fresh);
+    platform::NotificationRecorder rec;
+    ASSERT_TRUE(driver_.tapText(text("back")));  // the screen's own back button
+    driver_.waitForAnimations();
+    EXPECT_EQ(nav_->topViewController(), talk.get());
+    EXPECT_EQ(opener->reloadAsked, c.fresh);
+    EXPECT_EQ(opener->members, details->dataArray.size());
+    const auto posted = rec.named(foundation::CONVERSATION_NOTIFICATION);
+    ASSERT_EQ(posted.size(), 1u);
+    auto event = posted[0].object.object<foundation::uVarloNotification>();
+    ASSERT_TRUE(event && event->info());
+    EXPECT_EQ(event->cmdId(), 35);
+    EXPECT_EQ(event->info()->stringForKey("conv_id"), c.conv);
+  }
+  EXPECT_EQ(chat::talkSessionViewController::getTalkSession()->convEmps.size(), 4u);  // the group's new member
 }
 
 TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailure) {
