@@ -173,6 +173,23 @@ TEST_F(ChatSendLaunchTest, ReadConfirmationLastsOneMessageAndAPrivateChatAlwaysC
   EXPECT_EQ(im().sent()[2].privateFlag, 1);
 }
 
+TEST_F(ChatSendLaunchTest, ARobotQuestionIsStoredAsPreparedAndANonMemberSendsNothing) {
+  open(chat::kTalkTypeSingle, "1002", "Bob");
+  talk()->audioMessage = "您的问题：\"年假有几天？\"";
+  talk()->messageTextField->setText("typed, not sent");
+  ASSERT_TRUE(talk()->sendMessage_Click());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return im().sent().size() == 1; }, 10));
+  EXPECT_EQ(im().sent()[0].text, "年假有几天？");
+  EXPECT_EQ(records("1002").back()->msg_body, "您的问题：\"年假有几天？\"");
+  EXPECT_TRUE(talk()->audioMessage.empty());
+
+  talk()->sendMsgEnable = false;
+  EXPECT_FALSE(send("hello?"));
+  EXPECT_EQ(topAlert().substr(topAlert().find('/') + 1), "您已不是该群组成员，无法发送消息");
+  EXPECT_EQ(records("1002").size(), 1u);
+  dismissDialogs();
+}
+
 TEST_F(ChatSendLaunchTest, AServiceAccountChatSendsItsTextAsTheAccountsMessage) {
   testpeer::PublicServicePeer accounts;
   accounts.install(im());
