@@ -73,7 +73,7 @@ class PSConn {
 
   // The user's sync stamp (0 when absent or empty).
   static std::int32_t syncStamp(const std::string& userId);
-  // The held messages, oldest first.
+  // Messages waiting for their account.
   static std::size_t heldMessageCount();
   // Drops what no sync page brought (logged). The end of a sync round.
   static void dropHeldMessages();
@@ -96,9 +96,9 @@ class PSUtil {
   static void downloadPSLogo(const ServiceModel& service);
 };
 
-// conn's service-account wrappers (conn::sendPSMsg: and conn::sendPSMenuMsg:
-// of the chat's menu bar and the service-account screens): the session's
-// handle and user id. False while offline or when the request is refused.
+// The session's service-account sends, the one path of the service-account
+// chats and their menu bars: PSConn with the connection's handle and user
+// id. False while offline or when the request is refused.
 bool sendPSMsg(const ServiceMessage& message);
 bool sendPSMenuMsg(const ServiceMessage& message);
 
