@@ -17,6 +17,7 @@
 #include "message/reply_one_msg_util.h"
 #include "platform/device_profile.h"
 #include "platform/notification_center.h"
+#include "platform/system_notifications.h"
 #include "platform/test_clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
@@ -110,6 +111,32 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAFifthOfASecondLaterAndATouchOn
   EXPECT_EQ(footerY(), restY);
   EXPECT_EQ(talk()->keyboardHeight, 0);
   EXPECT_TRUE(talk()->tableBackGroudButton->isHidden());
+}
+
+TEST_F(ChatInputBarTest, AKeyboardGoneWithinTheFifthOfASecondLeavesTheBarDown) {
+  open("2002", kTalkTypeSingle);
+  const double restY = footerY();
+  ASSERT_TRUE(driver_.tap(input()));
+  settle(0.1);
+  input().resignFirstResponder();
+  settle(0.5);
+  EXPECT_EQ(footerY(), restY) << "the late move of a keyboard already hidden is dropped";
+  EXPECT_EQ(talk()->keyboardHeight, 0);
+}
+
+TEST_F(ChatInputBarTest, ATallerStatusBarMovesTheBarUp) {
+  open("2002", kTalkTypeSingle);
+  focus();
+  const double keyboard = talk()->keyboardHeight;
+  auto profile = platform::deviceProfile();
+  profile.statusBarHeight = 40;  // a call in progress
+  platform::setDeviceProfile(profile);
+  platform::NotificationCenter::defaultCenter().post(platform::UIApplicationDidChangeStatusBarFrameNotification);
+  const double h = talk()->textView->frame().height();
+  EXPECT_EQ(footerY(), static_cast<float>(ui::Screen::bounds().height() - 44 - 40 - kInputLineHeight - keyboard -
+                                          (h - kTextLineHeight)));
+  EXPECT_EQ(talk()->chatTableView->frame().height(), std::trunc(footerY() + kTableGap));
+  platform::setDeviceProfile(platform::DeviceProfile::golden());
 }
 
 TEST_F(ChatInputBarTest, AFourthLineKeepsSeventyPointsAndScrollsThreeShrinksBack) {
