@@ -27,7 +27,7 @@ namespace {
 using chat::talkSessionViewController;
 using RecordPtr = std::shared_ptr<store::ConvRecord>;
 
-std::shared_ptr<store::Emp> empNamed(std::int32_t id, const std::string& name) {
+std::shared_ptr<store::Emp> chatSendEmp(std::int32_t id, const std::string& name) {
   auto emp = std::make_shared<store::Emp>();
   emp->setEmpId(id);
   emp->setEmp_name(name);
@@ -261,7 +261,7 @@ TEST_F(ChatSendLaunchTest, TextLimitsChooseOrdinaryLongOrRefused) {
                  " bytes)");
     const bool isMass = c.talkType == chat::kTalkTypeMassChat;
     const std::string convId = isMass ? "mass-1" : "1002";
-    open(c.talkType, convId, "Bob", {empNamed(1002, "Bob")});
+    open(c.talkType, convId, "Bob", {chatSendEmp(1002, "Bob")});
     talk()->messageLabel->setHidden(!c.quoting);
     const auto count = [&] {
       return isMass ? mass.getConvRecordCountBy(convId) : dao().getConvRecordCountBy(convId);
@@ -318,7 +318,7 @@ class ChatGroupSendTest : public ChatSendLaunchTest {
   // A new group of alice, bob and dave opened as the member picker opens
   // it: no id.
   static std::vector<std::shared_ptr<store::Emp>> members(std::int32_t third = 1004) {
-    return {empNamed(1001, "Alice Varga"), empNamed(1002, "Bob Lind"), empNamed(third, "Third")};
+    return {chatSendEmp(1001, "Alice Varga"), chatSendEmp(1002, "Bob Lind"), chatSendEmp(third, "Third")};
   }
   std::string openNewGroup(std::int32_t third = 1004) {
     open(chat::kTalkTypeGroup, "", "", members(third));
