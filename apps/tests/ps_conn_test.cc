@@ -15,6 +15,8 @@
 #include "platform/test_clock.h"
 #include "platform/local_notifications.h"
 #include "platform/runloop.h"
+#include "platform/testsupport/http_test_server.h"
+#include "platform/ui/image.h"
 #include "platform/user_defaults.h"
 #include "store/service_account_hooks.h"
 #include "store/tests/conv_test_support.h"
@@ -192,6 +194,36 @@ TEST_F(PSConnTest, AStoredMessageAlertsOnlyWhileInactive) {
   platform::VirtualTime::settle();
   EXPECT_TRUE(platform::LocalNotifications::shared().shown().empty());
   connection::conn::getConn().setSessionHooks(nullptr);
+}
+
+TEST_F(PSConnTest, ALogoIsFetchedOnceAndAnEmptyReplyWritesNothing) {
+  platform::HttpTestServer server;
+  ASSERT_TRUE(server.start().isOk());
+  const std::string png = foundation::StringUtil::getHomeDir() + "/ps-logo-source.png";
+  ASSERT_TRUE(platform::ui::Image::blank(2, 2).writePng(png).isOk());
+  auto bytes = platform::readWholeText(png);
+  ASSERT_TRUE(bytes.ok());
+  server.serveBytes("/logo.png", *bytes, "image/png");
+  server.route("GET", "/empty", [](const platform::TestHttpRequest&) { return platform::TestHttpResponse::text(200, ""); });
+
+  ServiceModel s;
+  s.serviceId = 51;
+  s.serviceIcon = "  " + server.url("/empty") + " \n";
+  const std::string path = PSUtil::getServiceLogoPath(s);
+  PSUtil::downloadPSLogo(s);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return server.requestCount() == 1; }, 30));
+  platform::VirtualTime::settle();
+  EXPECT_FALSE(platform::pathExists(path));
+
+  s.serviceIcon = server.url("/logo.png");
+  PSUtil::downloadPSLogo(s);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return platform::pathExists(path); }, 30));
+  // Stored once: a later call (even for another address) fetches nothing.
+  s.serviceIcon = server.url("/empty");
+  PSUtil::downloadPSLogo(s);
+  platform::VirtualTime::settle();
+  EXPECT_EQ(server.requestCount(), 2u);
+  EXPECT_FALSE(PSUtil::getServiceLogo(s).isNull());
 }
 
 }  // namespace
