@@ -2,7 +2,7 @@
 // user-information answer the client fetches the app list and the banner
 // from the peer's HTTP side and merges them, marks deleted only what a real
 // list leaves out, fetches each logo once, and merges the IM server's app
-// changes (171).
+// changes (171) with their pages pre-cached.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -155,15 +155,30 @@ TEST_F(AppListLaunchTest, LogosAreFetchedOnceAndAnnouncedOnlyWhenStored) {
 }
 
 TEST_F(AppListLaunchTest, AppChangesFromTheImServerAreMergedWithoutDeletion) {
-  apps_.setApps({app(5, 1, "five"), app(6, 1, "six")});
+  // App 5's page is served (with an ETag) for the pre-cache.
+  platform::Dictionary five = app(5, 1, "five").dictionary();
+  five.set("cacheurl", platform::Array{Value("{http}/pages/5.html")});
+  apps_.setApps({Value(five), app(6, 1, "six")});
   ASSERT_NO_FATAL_FAILURE(logIn());
   platform::NotificationRecorder rec;
   const std::string change = std::string(R"({"upapplist":[{"appid":6,"updatetpe":3},)") +
                              R"({"appid":7,"updatetpe":1,"appname":"seven","logopath":")" + apps_.base() +
-                             R"(/appfiles/none.png"}]})";
+                             R"(/appfiles/none.png"},{"appid":5,"updatetpe":2,"appname":"five","cacheurl":[")" +
+                             apps_.base() + R"(/pages/5.html"]}]})";
   testpeer::Bytes body(change.begin(), change.end());
   body.push_back(0);
   im().sendPacketTo(kAppsTestUser, kAppListChangeCmd, body);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return apps_.requestsOf("/pages/5.html") == 1; }, 30));
+  // The same change again: the cached page is only revalidated.
+  im().sendPacketTo(kAppsTestUser, kAppListChangeCmd, body);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return apps_.requestsOf("/pages/5.html") == 2; }, 30));
+  std::vector<std::string> validators;
+  for (const auto& req : peer_->http().requests()) {
+    if (req.path == "/pages/5.html") validators.push_back(req.headers.value("If-None-Match"));
+  }
+  ASSERT_EQ(validators.size(), 2u);
+  EXPECT_TRUE(validators[0].empty());
+  EXPECT_FALSE(validators[1].empty());
   // The first logo form announces its attempt even when it failed.
   ASSERT_TRUE(platform::VirtualTime::runUntil(
       [&] {
