@@ -40,9 +40,15 @@ std::mutex& pushStoreMu() {
   return mu;
 }
 
+// A held push belongs to the user it came for; after a user switch it is
+// dropped, never stored in the next user's database.
+struct HeldPush {
+  APPPushNotification push;
+  std::string userId;
+};
 struct HeldPushes {
   std::mutex mu;
-  std::deque<APPPushNotification> pushes;
+  std::deque<HeldPush> pushes;
   bool syncQueued = false;
 };
 HeldPushes& heldPushes() {
@@ -111,17 +117,20 @@ bool storePush(APPPushNotification& push) {
 // others are dropped (their fetch has run), else kept for it.
 void storeHeldPushes(bool dropUnknown) {
   std::vector<APPPushNotification> ready;
+  const std::string userId = connection::conn::getConn().userId.get();
   {
     HeldPushes& held = heldPushes();
     std::lock_guard<std::mutex> lock(held.mu);
-    std::deque<APPPushNotification> keep;
-    for (auto& push : held.pushes) {
-      if (APPPlatformDOA::getDatabase().isExistAppByAppId(appIdOf(push.appid))) {
-        ready.push_back(std::move(push));
+    std::deque<HeldPush> keep;
+    for (auto& h : held.pushes) {
+      if (h.userId != userId) {
+        debug("saveAPPMsg 用户已切换，丢弃推送 appid is " + h.push.appid);
+      } else if (APPPlatformDOA::getDatabase().isExistAppByAppId(appIdOf(h.push.appid))) {
+        ready.push_back(std::move(h.push));
       } else if (dropUnknown) {
-        debug("saveAPPMsg 同步应用列表后仍没有此应用，丢弃推送 appid is " + push.appid);
+        debug("saveAPPMsg 同步应用列表后仍没有此应用，丢弃推送 appid is " + h.push.appid);
       } else {
-        keep.push_back(std::move(push));
+        keep.push_back(std::move(h));
       }
     }
     held.pushes = std::move(keep);
@@ -137,11 +146,11 @@ void holdPush(APPPushNotification push) {
   {
     std::lock_guard<std::mutex> lock(held.mu);
     if (held.pushes.size() >= kMaxHeldPushes) {
-      debug("saveAPPMsg 等待应用列表的推送过多，丢弃最早的一条 appid is " + held.pushes.front().appid);
+      debug("saveAPPMsg 等待应用列表的推送过多，丢弃最早的一条 appid is " + held.pushes.front().push.appid);
       held.pushes.pop_front();
     }
     debug("saveAPPMsg 本地没有此应用，同步应用列表后再保存 appid is " + push.appid);
-    held.pushes.push_back(std::move(push));
+    held.pushes.push_back(HeldPush{std::move(push), connection::conn::getConn().userId.get()});
     queue = !held.syncQueued;
     held.syncQueued = true;
   }
