@@ -13,6 +13,7 @@
 #include "session/tests/session_test_env.h"
 #include "store/row_models.h"
 #include "testpeer/peer_app_push.h"
+#include "testpeer/peer_apps_http.h"
 
 namespace session::testing {
 namespace {
@@ -100,6 +101,30 @@ TEST_F(AppPushLaunchTest, PushOfAStoredAppIsStoredWithItsLocalTimeAndNotifiedInT
   testpeer::sendAppPush(im(), kAppPushUser, testpeer::appPushJson(300, "第二条", "", "2016-01-01 09:00:00"));
   ASSERT_TRUE(until([] { return store().getMsgCountByAppId("300") == 2; }));
   EXPECT_EQ(shown().size(), 1u);
+}
+
+TEST_F(AppPushLaunchTest, PushOfAnUnknownAppIsStoredAfterTheSyncBringsItAndDroppedWhenItDoesNot) {
+  testpeer::PeerAppsHttp served;
+  served.install(peer_->http());
+  served.setApps(platform::Array{platform::Dictionary{{"updatetpe", 1}, {"appid", 301}, {"appname", "巡店"},
+                                                      {"apptype", 1}, {"sort", 1}}});
+  foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
+      {"PrimaryServerUrl", "127.0.0.1"},
+      {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
+      {"SecondServerUrl", "127.0.0.1"},
+      {"SecondServerPort", static_cast<int>(peer_->second().port())},
+      {"FileServerUrl", "127.0.0.1"},
+      {"FileServerPort", peer_->http().port()},
+      {"FileServerPath", "/"}});
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  const std::size_t listsBefore = served.listRequests();
+
+  testpeer::sendAppPush(im(), kAppPushUser, testpeer::appPushJson(301, "今日巡店", "3 家门店", "2016-01-01 08:00:00"));
+  testpeer::sendAppPush(im(), kAppPushUser, testpeer::appPushJson(999, "无此应用", "", "2016-01-01 08:00:00"));
+  ASSERT_TRUE(until([] { return store().getMsgCountByAppId("301") == 1 && apps::AppPushConn::heldPushCount() == 0; }));
+  EXPECT_GT(served.listRequests(), listsBefore);
+  EXPECT_EQ(store().getMsgCountByAppId("999"), 0);
+  EXPECT_EQ(store().getAPPPushNotificationWithAppid("301").at(0).title, "今日巡店");
 }
 
 TEST_F(AppPushLaunchTest, AppChangeDeletingOneAppPostsNoListUpdate) {
