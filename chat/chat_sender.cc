@@ -119,14 +119,14 @@ bool ChatSender::sendMessage_Click() {
   return done;
 }
 
+// A media record's own file name is sent; `fileName` only names it for callers.
 bool ChatSender::sendMessage(std::int32_t msgType, const std::string& message, std::int32_t fileSize,
-                             const std::string& fileName, const std::optional<std::string>& oldMsgId) {
+                             [[maybe_unused]] const std::string& fileName, const std::optional<std::string>& oldMsgId) {
   const std::string trimmed = foundation::StringUtil::trimString(message);
   if (trimmed.empty()) return false;
   const std::int32_t time = connection::conn::getConn().getCurrentTime();
   const std::int32_t type = screen_.talkType;
   if (type == kTalkTypeGroup && screen_.last_msg_id == kGroupNotCreated) {
-    (void)fileName;  // a held long message is named by its stored record
     return holdForGroup(msgType, trimmed, fileSize, oldMsgId);
   }
   if (type == kTalkTypeSingle || type == kTalkTypeGroup || type == kTalkTypeMassChat ||
@@ -266,8 +266,7 @@ bool ChatSender::displayAndUploadLongMsg(const std::string& text) {
   return true;
 }
 
-void ChatSender::addAndDisplayTextMessage(const std::string& text, std::int32_t msgId) {
-  (void)text;
+void ChatSender::addAndDisplayTextMessage([[maybe_unused]] const std::string& text, std::int32_t msgId) {
   auto record = screen_.messageTable().getConvRecordByMsgId(std::to_string(msgId));
   if (!record) {
     senderLog("addAndDisplayTextMessage: no record " + std::to_string(msgId));
