@@ -259,8 +259,14 @@ void installAppPlatformServices() {
     // After the login answer, when the own information is current (else the
     // user-information answer starts the sync).
     c.loginConn().addLoginListener([] {
+      connection::conn& session = connection::conn::getConn();
+      // A freshly downloaded organisation database brings no app list of
+      // this user's: it starts empty.
+      if (session.loginConn().downloadDbFileStatus() == connection::kDownloadDone) {
+        APPPlatformDOA::getDatabase().removeAllApp();
+      }
       if (!foundation::uVarloConfig::getConfig().needApplist()) return;
-      const connection::SessionStamps& s = connection::conn::getConn().stamps;
+      const connection::SessionStamps& s = session.stamps;
       if (s.oldCurUserInfo.load() >= s.newCurUserInfo.load()) APPConn::queueAppListSync();
     });
   });
