@@ -28,12 +28,12 @@ using chat::chatMessageViewController;
 using platform::Dictionary;
 using platform::VirtualTime;
 
-const std::string kGroup = "g-team-0001";  // the peer's group of alice, bob and carol
-const std::string kFixed = "fixed-0001";
-const std::string kBob = "1002";
+const std::string kDetailsGroup = "g-team-0001";  // the peer's group of alice, bob and carol
+const std::string kDetailsFixed = "fixed-0001";
+const std::string kDetailsBob = "1002";
 
-std::string text(std::string_view key) { return foundation::StringUtil::getLocalizableString(key); }
-std::string appText(std::string_view key) { return foundation::StringUtil::getAppLocalizableString(key); }
+std::string detailsText(std::string_view key) { return foundation::StringUtil::getLocalizableString(key); }
+std::string detailsAppText(std::string_view key) { return foundation::StringUtil::getAppLocalizableString(key); }
 
 class ChatDetailsLaunchTest : public SessionPeerTest {
  protected:
@@ -43,10 +43,10 @@ class ChatDetailsLaunchTest : public SessionPeerTest {
     ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
     ASSERT_TRUE(waitIdle());
     addTeam();
-    dao().addConversation({Dictionary{{"conv_id", kBob}, {"conv_type", 0}, {"conv_title", "Bob Lind"}}});
+    dao().addConversation({Dictionary{{"conv_id", kDetailsBob}, {"conv_type", 0}, {"conv_title", "Bob Lind"}}});
     ASSERT_TRUE(store::UserDataDAO::getDatabase().addSystemGroup(
-        Dictionary{{"create_emp_id", "1002"}, {"conv_id", kFixed}, {"conv_title", "All staff"}, {"create_time", "1"}},
-        platform::Array{platform::Value(Dictionary{{"emp_id", 1001}, {"conv_id", kFixed}, {"is_admin", 0}})}));
+        Dictionary{{"create_emp_id", "1002"}, {"conv_id", kDetailsFixed}, {"conv_title", "All staff"}, {"create_time", "1"}},
+        platform::Array{platform::Value(Dictionary{{"emp_id", 1001}, {"conv_id", kDetailsFixed}, {"is_admin", 0}})}));
   }
   void TearDown() override {
     dismissDialogs();
@@ -60,11 +60,11 @@ class ChatDetailsLaunchTest : public SessionPeerTest {
   static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
   // The peer's group of alice, bob and carol, stored as a member's client has it.
   static void addTeam() {
-    dao().addConversation({Dictionary{{"conv_id", kGroup}, {"conv_type", 1}, {"conv_title", "Team"},
+    dao().addConversation({Dictionary{{"conv_id", kDetailsGroup}, {"conv_type", 1}, {"conv_title", "Team"},
                                       {"recv_flag", 0}, {"create_emp_id", 1001}, {"create_time", "1"}}});
-    dao().addConvEmp({Dictionary{{"conv_id", kGroup}, {"emp_id", 1001}},
-                      Dictionary{{"conv_id", kGroup}, {"emp_id", 1002}},
-                      Dictionary{{"conv_id", kGroup}, {"emp_id", 1003}}});
+    dao().addConvEmp({Dictionary{{"conv_id", kDetailsGroup}, {"emp_id", 1001}},
+                      Dictionary{{"conv_id", kDetailsGroup}, {"emp_id", 1002}},
+                      Dictionary{{"conv_id", kDetailsGroup}, {"emp_id", 1003}}});
   }
 
   // The chat of `conv` open over a root screen, and its details opened by
@@ -128,8 +128,8 @@ class ChatDetailsLaunchTest : public SessionPeerTest {
 };
 
 TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
-  const std::string top = appText("chatmessage_chat_set_top");
-  const std::string clear = text("chatmessage_empty_chat_record");
+  const std::string top = detailsAppText("chatmessage_chat_set_top");
+  const std::string clear = detailsText("chatmessage_empty_chat_record");
   struct Case {
     std::string name, conv;
     int talkType;
@@ -138,19 +138,19 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
     bool nameInHeader, quitButton, mutedIcon;
     std::string title;
   } cases[] = {
-      {"single", kBob, chat::kTalkTypeSingle, true, {{top, text("chatmessage_set_common_emp")}, {clear}},
-       false, false, false, text("chatmessage_chat_messages")},
-      {"group", kGroup, chat::kTalkTypeGroup, true,
-       {{top, text("chatmessage_new_message_remind"), appText("chatmessage_set_common_group")}, {clear}},
-       true, true, true, text("chatmessage_chat_messages") + "(3)"},
-      {"fixed group", kFixed, chat::kTalkTypeGroup, true, {{top}, {clear}}, false, false, false,
-       text("chatmessage_chat_messages") + "(1)"},
+      {"single", kDetailsBob, chat::kTalkTypeSingle, true, {{top, detailsText("chatmessage_set_common_emp")}, {clear}},
+       false, false, false, detailsText("chatmessage_chat_messages")},
+      {"group", kDetailsGroup, chat::kTalkTypeGroup, true,
+       {{top, detailsText("chatmessage_new_message_remind"), detailsAppText("chatmessage_set_common_group")}, {clear}},
+       true, true, true, detailsText("chatmessage_chat_messages") + "(3)"},
+      {"fixed group", kDetailsFixed, chat::kTalkTypeGroup, true, {{top}, {clear}}, false, false, false,
+       detailsText("chatmessage_chat_messages") + "(1)"},
       // Without the entrance row the name and the record search are rows.
-      {"group, no entrance", kGroup, chat::kTalkTypeGroup, false,
-       {{text("chatmessage_groupname")},
-        {top, text("chatmessage_new_message_remind"), appText("chatmessage_set_common_group")},
-        {text("chatmessage_view_chat_record"), clear}},
-       false, true, true, text("chatmessage_chat_messages") + "(3)"},
+      {"group, no entrance", kDetailsGroup, chat::kTalkTypeGroup, false,
+       {{detailsText("chatmessage_groupname")},
+        {top, detailsText("chatmessage_new_message_remind"), detailsAppText("chatmessage_set_common_group")},
+        {detailsText("chatmessage_view_chat_record"), clear}},
+       false, true, true, detailsText("chatmessage_chat_messages") + "(3)"},
   };
   // This build: no background row, the flat blue quit button.
   ASSERT_TRUE(foundation::UIAdapterUtil::isVESKApp());
@@ -178,9 +178,9 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
 }
 
 // What the details screen asked of the chat, passed on to it.
-class RecordingOpener final : public chat::ChatDetailsOpener {
+class DetailsRecordingOpener final : public chat::ChatDetailsOpener {
  public:
-  explicit RecordingOpener(std::shared_ptr<chat::ChatDetailsOpener> chat) : chat_(std::move(chat)) {}
+  explicit DetailsRecordingOpener(std::shared_ptr<chat::ChatDetailsOpener> chat) : chat_(std::move(chat)) {}
   void setTitleStr(const std::string& title) override { chat_->setTitleStr(title); }
   void setConvEmps(const std::vector<std::shared_ptr<store::Emp>>& emps) override {
     members = emps.size();
@@ -203,20 +203,20 @@ TEST_F(ChatDetailsLaunchTest, LeavingHandsTheMembersBackAndAsksAReloadWhenTheyCh
     std::string conv;
     int talkType;
     bool fresh;  // a member list stored anew (cmdId 5) counts in a group only
-  } cases[] = {{kBob, chat::kTalkTypeSingle, false}, {kGroup, chat::kTalkTypeGroup, true}};
+  } cases[] = {{kDetailsBob, chat::kTalkTypeSingle, false}, {kDetailsGroup, chat::kTalkTypeGroup, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.conv);
     auto details = openDetails(c.conv, c.talkType, c.conv);
     ASSERT_NE(details, nullptr);
     auto talk = chat::talkSessionViewController::getTalkSession();
-    auto opener = std::make_shared<RecordingOpener>(details->predelegete);
+    auto opener = std::make_shared<DetailsRecordingOpener>(details->predelegete);
     details->predelegete = opener;
-    dao().addConvEmp({Dictionary{{"conv_id", kGroup}, {"emp_id", 1004}}});
+    dao().addConvEmp({Dictionary{{"conv_id", kDetailsGroup}, {"emp_id", 1004}}});
     foundation::NotificationUtil::getUtil().sendNotificationWithName(foundation::CONVERSATION_NOTIFICATION,
                                                                      foundation::uVarloNotification::make(5));
     EXPECT_EQ(details->isFresh, c.fresh);
     platform::NotificationRecorder rec;
-    ASSERT_TRUE(driver_.tapText(text("back")));  // the screen's own back button
+    ASSERT_TRUE(driver_.tapText(detailsText("back")));  // the screen's own back button
     driver_.waitForAnimations();
     EXPECT_EQ(nav_->topViewController(), talk.get());
     EXPECT_EQ(opener->reloadAsked, c.fresh);
@@ -232,7 +232,7 @@ TEST_F(ChatDetailsLaunchTest, LeavingHandsTheMembersBackAndAsksAReloadWhenTheyCh
 }
 
 TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailure) {
-  auto details = openDetails(kGroup, chat::kTalkTypeGroup, "Team");
+  auto details = openDetails(kDetailsGroup, chat::kTalkTypeGroup, "Team");
   ASSERT_NE(details, nullptr);
   ui::Switch* reminder = switchAt(*details, details->setRcvMsgFlagIndexPath);
   ASSERT_NE(reminder, nullptr);
@@ -246,8 +246,8 @@ TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailur
     double waited;       // virtual seconds until then
   } cases[] = {
       {"0", false, true, "", 0},                                  // muted: flag 1 sent and stored
-      {"5", false, true, text("set_conv_rcv_flag_error"), 0},    // refused: back off, flag kept
-      {"none", false, true, text("request_timeout"), 30},         // unanswered: 30 s, back off
+      {"5", false, true, detailsText("set_conv_rcv_flag_error"), 0},    // refused: back off, flag kept
+      {"none", false, true, detailsText("request_timeout"), 30},         // unanswered: 30 s, back off
       {"0", true, false, "", 0},                                  // reminded again: flag 0
   };
   std::size_t sent = 0;
@@ -260,7 +260,7 @@ TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailur
     ASSERT_TRUE(VirtualTime::runUntil([&] { return rcvFlagRequests().size() == sent + 1; }, 5));
     ++sent;
     const auto request = rcvFlagRequests().back();
-    EXPECT_EQ(request.convId, kGroup);
+    EXPECT_EQ(request.convId, kDetailsGroup);
     EXPECT_EQ(request.flag, wanted ? 0u : 1u);
     if (c.waited > 0) {
       VirtualTime::advance(c.waited - 1);
@@ -273,15 +273,15 @@ TEST_F(ChatDetailsLaunchTest, ReminderIsSetThroughTheServerAndTurnedBackOnFailur
     EXPECT_FALSE(indicatorShows());
     EXPECT_EQ(details->timeoutTimer, nullptr);
     EXPECT_EQ(reminder->isOn(), c.on);
-    EXPECT_EQ(dao().getRcvMsgFlagOfConvByConvId(kGroup), c.storedMuted);
-    EXPECT_EQ(details->rcvFlagView->isHidden(), !dao().getRcvMsgFlagOfConvByConvId(kGroup) || c.on);
+    EXPECT_EQ(dao().getRcvMsgFlagOfConvByConvId(kDetailsGroup), c.storedMuted);
+    EXPECT_EQ(details->rcvFlagView->isHidden(), !dao().getRcvMsgFlagOfConvByConvId(kDetailsGroup) || c.on);
     EXPECT_EQ(topAlert(), c.alert.empty() ? "" : foundation::StringUtil::getAlertTitle() + "/" + c.alert);
     dismissDialogs();
   }
 }
 
 TEST_F(ChatDetailsLaunchTest, ALateReminderAnswerForAnotherConversationChangesNothing) {
-  auto details = openDetails(kGroup, chat::kTalkTypeGroup, "Team");
+  auto details = openDetails(kDetailsGroup, chat::kTalkTypeGroup, "Team");
   ASSERT_NE(details, nullptr);
   ui::Switch* reminder = switchAt(*details, details->setRcvMsgFlagIndexPath);
   ASSERT_NE(reminder, nullptr);
@@ -297,10 +297,10 @@ TEST_F(ChatDetailsLaunchTest, ALateReminderAnswerForAnotherConversationChangesNo
   ASSERT_NE(details->timeoutTimer, nullptr);
   EXPECT_TRUE(details->timeoutTimer->isValid());
   // Its own answer then settles it.
-  im().sendPacket(testpeer::conv_settings::kSetRcvFlagAck, testpeer::buildSetRcvFlagAck(kGroup, 0));
+  im().sendPacket(testpeer::conv_settings::kSetRcvFlagAck, testpeer::buildSetRcvFlagAck(kDetailsGroup, 0));
   ASSERT_TRUE(VirtualTime::runUntil([] { return !indicatorShows(); }, 5));
   EXPECT_FALSE(reminder->isOn());
-  EXPECT_TRUE(dao().getRcvMsgFlagOfConvByConvId(kGroup));
+  EXPECT_TRUE(dao().getRcvMsgFlagOfConvByConvId(kDetailsGroup));
   EXPECT_EQ(details->timeoutTimer, nullptr);
 }
 
@@ -313,21 +313,21 @@ TEST_F(ChatDetailsLaunchTest, QuittingAGroup) {
     double waited;
     std::size_t requests;
   } cases[] = {
-      {"7", 0, false, text("chatmessage_exit_fail"), 0, 1},        // 33
-      {"none", 0, false, text("chatmessage_exit_timeout"), 30, 1},  // 34 after 30 s
+      {"7", 0, false, detailsText("chatmessage_exit_fail"), 0, 1},        // 33
+      {"none", 0, false, detailsText("chatmessage_exit_timeout"), 30, 1},  // 34 after 30 s
       {"0", 0, true, "", 0, 1},                                      // 32
       {"0", chat::kGroupNotCreated, true, "", 0, 0},                // only on this device
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.knob + " " + std::to_string(c.lastMsgId));
-    if (!dao().searchConversationBy(kGroup)) addTeam();
+    if (!dao().searchConversationBy(kDetailsGroup)) addTeam();
     setKnob("quit", c.knob);
     const std::size_t before = im().received(testpeer::cmd::kQuitGroup).size();
-    auto details = openDetails(kGroup, chat::kTalkTypeGroup, "Team", c.lastMsgId);
+    auto details = openDetails(kDetailsGroup, chat::kTalkTypeGroup, "Team", c.lastMsgId);
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(driver_.tap(*details->deleteButton));
-    EXPECT_EQ(topAlert(), text("hint") + "/" + text("chatmessage_long_prompt"));
-    ASSERT_TRUE(driver_.pressDialogButton(text("confirm")));
+    EXPECT_EQ(topAlert(), detailsText("hint") + "/" + detailsText("chatmessage_long_prompt"));
+    ASSERT_TRUE(driver_.pressDialogButton(detailsText("confirm")));
     if (c.waited > 0) {
       VirtualTime::advance(c.waited - 1);
       EXPECT_TRUE(indicatorShows());
@@ -337,7 +337,7 @@ TEST_F(ChatDetailsLaunchTest, QuittingAGroup) {
     driver_.waitForAnimations();
     EXPECT_EQ(im().received(testpeer::cmd::kQuitGroup).size() - before, c.requests);
     EXPECT_EQ(nav_->topViewController(), c.closed ? root_.get() : static_cast<ui::ViewController*>(details.get()));
-    EXPECT_EQ(dao().searchConversationBy(kGroup).has_value(), !c.closed);
+    EXPECT_EQ(dao().searchConversationBy(kDetailsGroup).has_value(), !c.closed);
     EXPECT_EQ(topAlert(), c.alert.empty() ? "" : foundation::StringUtil::getAlertTitle() + "/" + c.alert);
     dismissDialogs();
   }
@@ -345,8 +345,8 @@ TEST_F(ChatDetailsLaunchTest, QuittingAGroup) {
 
 TEST_F(ChatDetailsLaunchTest, CommonContactSwitchAsksTheServer) {
   auto& common = store::UserDataDAO::getDatabase();
-  common.addCommonEmp({kBob}, false);
-  auto details = openDetails(kBob, chat::kTalkTypeSingle, "Bob Lind");
+  common.addCommonEmp({kDetailsBob}, false);
+  auto details = openDetails(kDetailsBob, chat::kTalkTypeSingle, "Bob Lind");
   ASSERT_NE(details, nullptr);
   const std::string bob = "Bob Lind";
   struct Case {
@@ -355,9 +355,9 @@ TEST_F(ChatDetailsLaunchTest, CommonContactSwitchAsksTheServer) {
     bool common;
     std::string alert;
   } cases[] = {
-      {0, false, false, text("personinfo_remove_someone_from_common_emp")},
-      {1, false, false, text("personinfo_get_add_someone_as_common_emp_fail")},
-      {0, true, true, text("personinfo_get_add_someone_as_common_emp_success")},
+      {0, false, false, detailsText("personinfo_remove_someone_from_common_emp")},
+      {1, false, false, detailsText("personinfo_get_add_someone_as_common_emp_fail")},
+      {0, true, true, detailsText("personinfo_get_add_someone_as_common_emp_success")},
   };
   std::size_t sent = im().roamingModis().size();
   for (const auto& c : cases) {
@@ -375,7 +375,7 @@ TEST_F(ChatDetailsLaunchTest, CommonContactSwitchAsksTheServer) {
     EXPECT_EQ(request.ids, std::vector<std::uint32_t>{1002});
     ASSERT_TRUE(VirtualTime::runUntil([&] { return !indicatorShows() && topAlert() != ""; }, 5));
     driver_.settle();
-    EXPECT_EQ(common.isCommonEmp(kBob), c.common);
+    EXPECT_EQ(common.isCommonEmp(kDetailsBob), c.common);
     control = switchAt(*details, details->setCommonEmpIndexPath);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->isOn(), c.on);
@@ -388,7 +388,7 @@ TEST_F(ChatDetailsLaunchTest, CommonContactSwitchAsksTheServer) {
     dismissDialogs();
   }
   // A company's default contact is not removed, and nothing is asked.
-  common.addCommonEmp({kBob}, true);
+  common.addCommonEmp({kDetailsBob}, true);
   ui::Switch* control = switchAt(*details, details->setCommonEmpIndexPath);
   ASSERT_NE(control, nullptr);
   ASSERT_TRUE(control->isOn());
