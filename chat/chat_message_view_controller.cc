@@ -46,17 +46,17 @@ using foundation::StringUtil::getLocalizableString;
 namespace {
 
 constexpr ui::Color kDetailsBackground = ui::Color::rgb255(237, 237, 237);
-constexpr ui::Color kVeskQuitButtonColor = ui::Color::rgb255(2, 139, 230);
-constexpr double kGroupNameLabelX = 150;
-constexpr double kEntranceTitleFont = 12;
-constexpr double kNameCellGap = 20;
+constexpr ui::Color kDetailsVeskQuitColor = ui::Color::rgb255(2, 139, 230);
+constexpr double kDetailsGroupNameX = 150;
+constexpr double kDetailsEntranceFont = 12;
+constexpr double kDetailsNameCellGap = 20;
 
 // The entrance row's screens and the rows' pushed screens, by class name.
-constexpr const char* kPicturesScreen = "DisplayPicViewController";
-constexpr const char* kFilesScreen = "FileAssistantViewController";
-constexpr const char* kRecordsScreen = "ChatHistorySearchView";
-constexpr const char* kRenameScreen = "modifyGroupNameViewController";
-constexpr const char* kBackgroundScreen = "chatBackgroudViewController";
+constexpr const char* kDetailsPicturesScreen = "DisplayPicViewController";
+constexpr const char* kDetailsFilesScreen = "FileAssistantViewController";
+constexpr const char* kDetailsRecordsScreen = "ChatHistorySearchView";
+constexpr const char* kDetailsRenameScreen = "modifyGroupNameViewController";
+constexpr const char* kDetailsBackgroundScreen = "chatBackgroudViewController";
 
 // `text` with its first "%@" replaced by `value`.
 std::string detailsFillPlaceholder(std::string text, const std::string& value) {
@@ -251,7 +251,7 @@ void chatMessageViewController::viewDidLoad() {
   if (vesk) {
     deleteButton->setCornerRadius(5);
     deleteButton->setClipsToBounds(true);
-    deleteButton->setBackgroundColor(kVeskQuitButtonColor);
+    deleteButton->setBackgroundColor(kDetailsVeskQuitColor);
   }
   deleteButton->addTarget(this, ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
     if (auto me = weak.lock()) me->deleteAndExitGroup();
@@ -408,13 +408,13 @@ void chatMessageViewController::prepareSettingItems() {
                                      {"oldGroupName", me->titleStr},
                                      {"last_msg_id", std::to_string(me->last_msg_id)}};
       arguments.set("delegete", platform::Value::object(me));
-      me->pushScreen(kRenameScreen, arguments, true);
+      me->pushScreen(kDetailsRenameScreen, arguments, true);
     };
     item.customCellSelector = [weak](ui::TableViewCell& cell) {
       auto me = weak.lock();
       if (!me) return;
       const double width = me->view()->bounds().size.width;
-      auto label = std::make_shared<ui::Label>(ui::Rect(kGroupNameLabelX, 0, width - 200, kRowHeight));
+      auto label = std::make_shared<ui::Label>(ui::Rect(kDetailsGroupNameX, 0, width - 200, kRowHeight));
       label->setTextColor(ui::Color::grayColor());
       label->setTextAlignment(ui::TextAlignment::Right);
       label->setFont(cell.textLabel().font());
@@ -471,7 +471,7 @@ void chatMessageViewController::prepareSettingItems() {
     records.push_back(settings::SettingItem::opening(getLocalizableString("chatmessage_set_current_background"), [weak] {
       auto me = weak.lock();
       if (!me) return;
-      me->pushScreen(kBackgroundScreen,
+      me->pushScreen(kDetailsBackgroundScreen,
                      {{"one_chat_imagename", settings::ChatBackgroundUtil::getCustomBackgroundNameOfConv(me->convId)}},
                      true);
     }));
@@ -497,12 +497,12 @@ std::vector<FunctionEntranceModel> chatMessageViewController::getFunctionArray()
   entries[0].title = getLocalizableString("chatmessage_function_entrance_pic_msg");
   entries[0].normalImageName = "tupian.png";
   entries[0].clickSelector = [weak] {
-    if (auto me = weak.lock()) me->pushScreen(kPicturesScreen, {{"convId", me->convId}}, true);
+    if (auto me = weak.lock()) me->pushScreen(kDetailsPicturesScreen, {{"convId", me->convId}}, true);
   };
   entries[1].title = getLocalizableString("chatmessage_function_entrance_file_msg");
   entries[1].normalImageName = "wenjian.png";
   entries[1].clickSelector = [weak] {
-    if (auto me = weak.lock()) me->pushScreen(kFilesScreen, {{"convId", me->convId}, {"fileDisplayType", "1"}}, true);
+    if (auto me = weak.lock()) me->pushScreen(kDetailsFilesScreen, {{"convId", me->convId}, {"fileDisplayType", "1"}}, true);
   };
   entries[2].title = getLocalizableString("chatmessage_function_entrance_search_msg");
   entries[2].normalImageName = "sousuo.png";
@@ -519,7 +519,7 @@ std::shared_ptr<FunctionEntranceButton> chatMessageViewController::createButtonW
   button->setImage(foundation::StringUtil::getImageByResName(model.normalImageName));
   button->setTitle(model.title);
   button->setTitleColor(foundation::UIAdapterUtil::getCustomGrayFontColor());
-  button->titleLabel().setFont(ui::Font::systemFont(kEntranceTitleFont));
+  button->titleLabel().setFont(ui::Font::systemFont(kDetailsEntranceFont));
   button->titleLabel().setTextAlignment(ui::TextAlignment::Center);
   button->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
   button->addAction(ui::kControlEventTouchDown, [click = model.clickSelector](ui::Control&, ui::ControlEvent) {
@@ -585,10 +585,10 @@ void chatMessageViewController::reCalculateTableHeaderViewFrame() {
   if (!functionEntranceParentView || !tableHeaderParentView || !actionTable) return;
   const double width = view()->bounds().size.width;
   const double e = functionEntranceParentView->frame().size.height;
-  double gridY = e + kNameCellGap;
+  double gridY = e + kDetailsNameCellGap;
   if (groupNameCell) {
-    groupNameCell->setFrame(ui::Rect(0, e + kNameCellGap, width, kRowHeight));
-    groupNameSeperateLine->setFrame(ui::Rect(0, e + kNameCellGap + kRowHeight, width, 1));
+    groupNameCell->setFrame(ui::Rect(0, e + kDetailsNameCellGap, width, kRowHeight));
+    groupNameSeperateLine->setFrame(ui::Rect(0, e + kDetailsNameCellGap + kRowHeight, width, 1));
     gridY += kRowHeight + 1;
   }
   ui::Rect grid = memberGridView->frame();
@@ -665,7 +665,7 @@ void chatMessageViewController::pushScreen(const std::string& name, const platfo
 }
 
 void chatMessageViewController::openChatRecords() {
-  pushScreen(kRecordsScreen, {{"convId", convId}, {"convName", titleStr}, {"talkType", std::to_string(talkType)}},
+  pushScreen(kDetailsRecordsScreen, {{"convId", convId}, {"convName", titleStr}, {"talkType", std::to_string(talkType)}},
              false);
 }
 
