@@ -72,7 +72,8 @@ double APPListViewController::heightForRow(ui::TableView&, ui::IndexPath) { retu
 void APPListViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
   if (indexPath.row >= apps_.size()) return;
-  const APPListModel& app = apps_[indexPath.row];
+  // Read again: the app may have been entered since the list was read.
+  const APPListModel app = APPPlatformDOA::getDatabase().getAPPModelByAppid(apps_[indexPath.row].appid);
   if (app.downloadFlag != 1) {
     pushScreen(*this, std::make_shared<APPIntroViewController>(app.appid));
   } else {

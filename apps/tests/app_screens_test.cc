@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/test_clock.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
 
@@ -77,6 +78,8 @@ class AppScreensTest : public store::testing::ConvStoreTest {
   static std::int32_t downloadFlag(std::int32_t id) {
     return APPPlatformDOA::getDatabase().getAPPModelByAppid(id).downloadFlag;
   }
+  // Lets pushes and pops finish their animations.
+  static void settleScreens() { platform::VirtualTime::advance(1); }
   std::string buttonTitle(APPIntroViewController& s) { return s.enterButton()->titleForState(ui::kControlStateNormal).value_or(""); }
 
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
@@ -193,6 +196,27 @@ TEST_F(AppScreensTest, PushCardStripeTurnsGreyOnceThePushIsRead) {
   APPPlatformDOA::getDatabase().updateReadFlagOfAPPNoti("90");
   cell.configureCellWith(APPPlatformDOA::getDatabase().getAPPPushNotificationWithAppid("90").at(0));
   EXPECT_EQ(cell.lineBreak().backgroundColor(), std::optional<ui::Color>(ui::Color::grey(39.0 / 255)));
+}
+
+TEST_F(AppScreensTest, AppListOpensTheIntroUntilTheAppWasEnteredThenItsPage) {
+  stored(95, 1, "http://apps.example.com/95");
+  auto list = std::make_shared<APPListViewController>();
+  nav_->pushViewController(list, false);
+  window_->layoutIfNeeded();
+  ASSERT_EQ(list->apps().size(), 1u);
+  list->didSelectRow(*list->tableView(), {0, 0});
+  settleScreens();
+  auto* intro = dynamic_cast<APPIntroViewController*>(nav_->topViewController());
+  ASSERT_TRUE(intro);
+  EXPECT_EQ(intro->appid(), "95");
+  intro->enterAppAction();
+  settleScreens();
+  EXPECT_EQ(downloadFlag(95), 1);
+  nav_->popToViewController(list.get(), false);
+  settleScreens();
+  list->didSelectRow(*list->tableView(), {0, 0});
+  settleScreens();
+  EXPECT_TRUE(dynamic_cast<RecordingLightAppPage*>(nav_->topViewController()));
 }
 
 }  // namespace
