@@ -533,8 +533,8 @@ void ChatSender::creationOver(const std::string& groupId, const char* alertKey) 
   // Answered already (by the sender's own watch or the screen's dispatcher).
   if (it == held_.end() || !it->second.asked) return;
   it->second.asked = false;
+  // Invalidated, not released: this may run inside the timer's own fire.
   if (it->second.timer) it->second.timer->invalidate();
-  it->second.timer.reset();
   senderLog("group " + groupId + " was not created (" + alertKey + "); its messages stay held");
   hideIndicatorUnlessWaiting();
   if (isOnScreen(groupId)) {

@@ -443,5 +443,24 @@ TEST_F(ChatGroupSendTest, EachGroupsFirstTextGoesOnItsOwnAnswerWhicheverChatIsOp
   EXPECT_FALSE(indicatorBlocks());
 }
 
+TEST_F(ChatGroupSendTest, AGroupWhoseRequestTimerAnotherAnswerStoppedStillTimesOut) {
+  testpeer::setGroupCreateAnswer(im(), testpeer::GroupCreateAnswer::Silent);
+  const std::string first = openNewGroup();
+  ASSERT_TRUE(send("first"));
+  const std::string second = openNewGroup(1003);
+  ASSERT_TRUE(send("second"));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return im().received(testpeer::cmd::kCreateGroup).size() == 2; }, 10));
+  platform::VirtualTime::advance(10);
+  // The first group's answer stops the connection's one request timer.
+  answerCreation(first, 0, im().serverTime());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return sendsTo(first).size() == 1; }, 10));
+  EXPECT_TRUE(indicatorBlocks());
+  platform::VirtualTime::advance(chat::kGroupCreateWait - 10);
+  EXPECT_EQ(topAlert(), "提示/创建群组超时");
+  EXPECT_FALSE(indicatorBlocks());
+  EXPECT_TRUE(talk()->sender().isHoldingFor(second));
+  dismissDialogs();
+}
+
 }  // namespace
 }  // namespace session::testing
