@@ -72,6 +72,7 @@ std::int32_t appIdOfText(const std::string& text) {
 }
 
 std::string jsonArrayText(const std::vector<std::string>& items) {
+  if (items.empty()) return "[]";
   Array a;
   for (const auto& s : items) a.push_back(Value(s));
   auto text = platform::writeJson(Value(std::move(a)));
