@@ -16,6 +16,7 @@
 #include "platform/timer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/screen_by_name.h"
 #include "session/tests/session_test_env.h"
 #include "store/user_data_sync.h"
 #include "store/user_data_sync_dao.h"
@@ -173,6 +174,41 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
       EXPECT_EQ(e, 80);
       EXPECT_EQ(details->memberGridView->frame().origin.y, c.nameInHeader ? e + 66 : e + 20);
       EXPECT_EQ(details->actionTable->tableHeaderView(), details->tableHeaderParentView);
+    }
+  }
+}
+
+TEST_F(ChatDetailsLaunchTest, EntriesOpenTheirScreensByName) {
+  struct Case {
+    int entry;  // the entrance row's button, or -1: the group-name cell
+    std::string screen, arguments;  // the class name; the stand-in's arguments ("" a built screen)
+  } cases[] = {
+      {0, "DisplayPicViewController", "convId=g-team-0001"},
+      {1, "FileAssistantViewController", ""},
+      {2, "ChatHistorySearchView", "convId=g-team-0001 convName=Team talkType=1"},
+      {-1, "modifyGroupNameViewController", "convId=g-team-0001 oldGroupName=Team last_msg_id=0"},
+  };
+  foundation::uVarloConfig::getConfig().setChatMessageDisplayPicMsgEntrance(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto details = openDetails(kDetailsGroup, chat::kTalkTypeGroup, "Team");
+    ASSERT_NE(details, nullptr);
+    ui::View* target = c.entry < 0 ? details->groupNameCell.get()
+                                   : details->functionEntranceParentView->subviews().at(c.entry).get();
+    ASSERT_TRUE(target && driver_.tap(*target));
+    driver_.waitForAnimations();
+    ui::ViewController* top = nav_->topViewController();
+    ASSERT_NE(top, details.get());
+    if (auto* standIn = dynamic_cast<ui::NotBuiltViewController*>(top)) {
+      EXPECT_EQ(standIn->screenName(), c.screen);
+      std::string given;
+      for (const auto& [key, value] : standIn->openArguments()) {
+        if (key == "delegete") continue;  // the rename screen's delegate: this screen
+        given += (given.empty() ? "" : " ") + key + "=" + value.stringValue();
+      }
+      EXPECT_EQ(given, c.arguments);
+    } else {
+      EXPECT_EQ(std::string(top->className()), c.screen);
     }
   }
 }
