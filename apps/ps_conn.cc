@@ -50,10 +50,18 @@ platform::Installed<std::string>& hotSpotTitleSlot() {
   return slot;
 }
 
-// Messages whose account is not stored yet, oldest first.
+// A message whose account is not stored yet, with the user it came for:
+// after a user switch it is dropped, never stored in the next user's
+// database.
+struct PSHeldMessage {
+  std::string text;
+  std::string userId;
+};
+
+// Oldest first.
 struct PSHeldMessages {
   std::mutex mu;
-  std::deque<std::string> texts;
+  std::deque<PSHeldMessage> texts;
 };
 
 PSHeldMessages& psHeld() {
@@ -65,14 +73,14 @@ void holdPSMessage(const std::string& text, std::int32_t serviceId) {
   PSHeldMessages& h = psHeld();
   std::lock_guard<std::mutex> lock(h.mu);
   if (h.texts.size() >= kHeldPSMsgMax) {
-    debug("savePSMsg,等待公众号的消息太多，丢弃最早的一条:" + h.texts.front());
+    debug("savePSMsg,等待公众号的消息太多，丢弃最早的一条:" + h.texts.front().text);
     h.texts.pop_front();
   }
   debug("savePSMsg,公众号" + std::to_string(serviceId) + "还未同步，消息暂存");
-  h.texts.push_back(text);
+  h.texts.push_back(PSHeldMessage{text, connection::conn::getConn().userId.get()});
 }
 
-std::deque<std::string> takeHeldPSMessages() {
+std::deque<PSHeldMessage> takeHeldPSMessages() {
   PSHeldMessages& h = psHeld();
   std::lock_guard<std::mutex> lock(h.mu);
   return std::exchange(h.texts, {});
@@ -214,7 +222,13 @@ void PSConn::parseAndSavePS(const std::string& text, const std::string& userId) 
   // Messages that came before their account: stored now when this page
   // brought it, held again otherwise.
   if (accounts.empty()) return;
-  for (const std::string& held : takeHeldPSMessages()) storeHeldPSMessage(held);
+  for (const PSHeldMessage& held : takeHeldPSMessages()) {
+    if (held.userId != userId) {
+      debug("savePSMsg,用户已切换，丢弃暂存的公众号消息:" + held.text);
+      continue;
+    }
+    storeHeldPSMessage(held.text);
+  }
 }
 
 void PSConn::parseAndSavePSMenuList(const std::string& text, const std::string&) {
@@ -294,7 +308,7 @@ std::size_t PSConn::heldMessageCount() {
 }
 
 void PSConn::dropHeldMessages() {
-  for (const std::string& text : takeHeldPSMessages()) debug("savePSMsg,同步后公众号仍不存在，丢弃消息:" + text);
+  for (const PSHeldMessage& held : takeHeldPSMessages()) debug("savePSMsg,同步后公众号仍不存在，丢弃消息:" + held.text);
 }
 
 std::string PSConn::hotSpotTitle() { return hotSpotTitleSlot().get(); }

@@ -11,7 +11,8 @@
 // A message of an account not stored yet (offline pushes come before the
 // sync that brings their accounts) is held, at most kHeldPSMsgMax of them,
 // and stored once a saved sync page brings its account; what the whole sync
-// round did not bring is dropped and logged.
+// round did not bring is dropped and logged, and so is one held for another
+// user than the one a page is saved for.
 //
 // Threads: sync and menu pages are saved on the connection's work queue,
 // message answers on the message thread, pushes on the work queue; requests

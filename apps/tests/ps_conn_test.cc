@@ -96,13 +96,17 @@ class PSConnTest : public store::testing::ConvStoreTest {
     installServiceAccountServices();
     PSConn::dropHeldMessages();
     platform::UserDefaults::standard()->removeObjectForKey("ps_timestamp_key_1001");
+    connUser_ = connection::conn::getConn().userId.get();
+    connection::conn::getConn().userId.set("1001");
   }
   void TearDown() override {
+    connection::conn::getConn().userId.set(connUser_);
     PSConn::dropHeldMessages();
     store::setServiceAccountHooks({});
     ConvStoreTest::TearDown();
   }
   static PublicServiceDAO& ps() { return *PublicServiceDAO::getDatabase(); }
+  std::string connUser_;
 };
 
 TEST_F(PSConnTest, AFailedPageKeepsTheStampAndAGoodOneReplacesIt) {
@@ -132,6 +136,15 @@ TEST_F(PSConnTest, AMessageWaitsForThePageThatBringsItsAccount) {
 
   for (std::size_t i = 0; i < kHeldPSMsgMax + 5; ++i) PSConn::savePSMsg(lost);
   EXPECT_EQ(PSConn::heldMessageCount(), kHeldPSMsgMax);
+}
+
+TEST_F(PSConnTest, AHeldMessageIsNotStoredForTheNextUser) {
+  EXPECT_FALSE(PSConn::savePSMsg(R"({"MsgType":"text","FromUserName":21,"CreateTime":1400000000,"content":"a's"})"));
+  ASSERT_EQ(PSConn::heldMessageCount(), 1u);
+  connection::conn::getConn().userId.set("2002");
+  PSConn::parseAndSavePS(page(account("<gid>21</gid><title>HR</title>")), "2002");
+  EXPECT_EQ(ps().getServiceMsgCountByServiceId(21), 0);
+  EXPECT_EQ(PSConn::heldMessageCount(), 0u);
 }
 
 TEST_F(PSConnTest, NotificationTextsByKind) {
