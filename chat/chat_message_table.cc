@@ -143,7 +143,39 @@ std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t) {
   return recordPerSection() ? 1 : state_.convRecordArray.size() + 1;
 }
 
-double ChatMessageTable::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+// What a row's measured height depends on besides the table's width: the
+// body (and what is derived from it), the kind, the direction, the time
+// line, the receipt tips line and whether a private text is open.
+std::size_t ChatMessageTable::rowFingerprint(const store::ConvRecord& r) {
+  std::size_t h = std::hash<std::string>{}(r.msg_body);
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(std::hash<std::string>{}(r.receiptTips));
+  mix(std::hash<std::string>{}(r.file_name));
+  mix(static_cast<std::size_t>(r.msg_type) * 4 + static_cast<std::size_t>(r.msg_flag & 1) * 2 +
+      (r.isTimeDisplay ? 1 : 0));
+  mix(static_cast<std::size_t>(r.isRaZevuMsgOpen) + 2 * static_cast<std::size_t>(r.isSelect));
+  return h;
+}
+
+double ChatMessageTable::measuredRowHeight(ui::TableView& table, const RecordPtr& record) {
+  const double width = table.bounds().size.width;
+  // A new width lays every row out again; a cache grown far past the rows
+  // (records that left them) starts afresh.
+  if (width != rowHeightsWidth_ || rowHeights_.size() > 2 * state_.convRecordArray.size() + 64) {
+    rowHeights_.clear();
+    rowHeightsWidth_ = width;
+  }
+  const std::size_t print = rowFingerprint(*record);
+  auto found = rowHeights_.find(record.get());
+  if (found != rowHeights_.end() && found->second.fingerprint == print) return found->second.height;
+  const double height = talkSessionUtil::getMsgBodyHeight(*record);
+  rowHeights_[record.get()] = CachedRowHeight{record, print, height};
+  return height;
+}
+
+void ChatMessageTable::forgetRowHeight(const store::ConvRecord* record) { rowHeights_.erase(record); }
+
+double ChatMessageTable::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
   auto record = recordAt(indexPath);
   if (!record) return state_.offset != 0 ? kLoadingRowHeight : kLoadedRowHeight;
   if (state_.talkType == kTalkTypeMassChat) {
@@ -159,8 +191,9 @@ double ChatMessageTable::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
     if (serviceRows.heightForRecord) {
       if (auto h = serviceRows.heightForRecord(*record)) return *h;
     }
+    return talkSessionUtil::getMsgBodyHeight(*record);
   }
-  return talkSessionUtil::getMsgBodyHeight(*record);
+  return measuredRowHeight(table, record);
 }
 
 std::optional<double> ChatMessageTable::heightForHeader(ui::TableView&, std::size_t section) {
@@ -439,6 +472,7 @@ void ChatMessageTable::didEndDisplayingCell(ui::TableView&, ui::TableViewCell&, 
 
 void ChatMessageTable::toggleSelection(const RecordPtr& record, ui::IndexPath indexPath) {
   record->isSelect = !record->isSelect;
+  forgetRowHeight(record.get());
   if (state_.chatTableView) state_.chatTableView->reloadRows({indexPath}, ui::TableViewRowAnimation::None);
 }
 
@@ -526,6 +560,7 @@ void ChatMessageTable::reloadRow(std::int32_t n) {
   if (index < 0 || static_cast<std::size_t>(index) >= state_.convRecordArray.size()) return;
   if (auto& record = state_.convRecordArray[static_cast<std::size_t>(index)]) {
     talkSessionUtil::setPropertyOfConvRecord(*record);
+    forgetRowHeight(record.get());
   }
   std::weak_ptr<ChatMessageTable> weak = weak_from_this();
   platform::mainQueue().async([weak] {
@@ -596,6 +631,7 @@ void ChatMessageTable::addGreetingOfPartner() {
 }
 
 void ChatMessageTable::getRecordsByConvId() {
+  rowHeights_.clear();
   state_.convRecordArray.clear();
   state_.unloadQueryResultArray.clear();
   if (state_.convId.empty()) {
@@ -725,9 +761,19 @@ void ChatMessageTable::addOneRecord(const RecordPtr& record, bool scrollToEnd) {
     return;
   }
   state_.convRecordArray.push_back(record);
-  state_.setTimeDisplay(*record, static_cast<std::int32_t>(state_.convRecordArray.size()) - 1);
+  const auto index = static_cast<std::int32_t>(state_.convRecordArray.size()) - 1;
+  state_.setTimeDisplay(*record, index);
   talkSessionUtil::setPropertyOfConvRecord(*record);
-  reloadTableViewData();
+  // Inserted, not reloaded: the rows in view keep their cells and only the
+  // new one is built (a table out of step with the rows reloads whole).
+  if (state_.chatTableView) {
+    const ui::IndexPath path = state_.getIndexPathByIndex(index);
+    if (recordPerSection()) {
+      state_.chatTableView->insertSections({path.section}, ui::TableViewRowAnimation::None);
+    } else {
+      state_.chatTableView->insertRows({path}, ui::TableViewRowAnimation::None);
+    }
+  }
   if (scrollToEnd) this->scrollToEnd();
 }
 

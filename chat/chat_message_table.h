@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chat/chat_screen_state.h"
@@ -204,6 +205,19 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // greeting before the first page is read.
   void addGreetingOfPartner();
   store::uVarloDAO& dao();
+
+  // Row heights of the ordinary chats, measured once per record while what
+  // they depend on stays the same (every reload measures every row).
+  struct CachedRowHeight {
+    RecordPtr record;  // kept so its address is not reused meanwhile
+    std::size_t fingerprint = 0;
+    double height = 0;
+  };
+  static std::size_t rowFingerprint(const store::ConvRecord& record);
+  double measuredRowHeight(platform::ui::TableView& table, const RecordPtr& record);
+  void forgetRowHeight(const store::ConvRecord* record);
+  std::unordered_map<const store::ConvRecord*, CachedRowHeight> rowHeights_;
+  double rowHeightsWidth_ = -1;
 
   ChatScreenState& state_;
   Host host_;

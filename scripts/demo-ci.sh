@@ -182,6 +182,14 @@ LOG="$APPS_LOG" expect_list "shot app-intro" "the app intro screen" 'UIButton #1
 LOG="$APPS_LOG" expect_list "shot notification-settings" "the notification settings" 'UILabel "已开启"' \
   'UISwitch #1' 'UISwitch #2'
 
+# The open chat's events (scripts/runs/chat-events.uvs): the draft left in
+# the input comes back at the next opening; the partner's answer joins the
+# rows while a message of another chat only raises the back button's count.
+EVENTS_LOG="$RUN/runs/chat-events/client.log"
+LOG="$EVENTS_LOG" expect_list "shot chat-draft-back" "the draft given back" 'InputTextView #3902 "See you at the store"'
+LOG="$EVENTS_LOG" expect_list "shot chat-events" "the open chat's events" 'UILabel #600 "Yes, at ten"' \
+  'UILabel #600 "See you at the store"' 'UIButton #3914 "消息(4)"'
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do

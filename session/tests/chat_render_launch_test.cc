@@ -176,9 +176,10 @@ TEST_F(ChatRenderLaunchTest, ATappedRobotChoiceGoesToTheRobotAsAText) {
         return false;
       },
       5));
-  ASSERT_EQ(talk->convRecordArray.size(), shown + 1);
-  EXPECT_EQ(talk->convRecordArray.back()->msg_body, "No");
-  EXPECT_EQ(talk->convRecordArray.back()->msg_flag, 0);
+  // The sent choice joins the rows (the robot's answer may follow it).
+  ASSERT_GE(talk->convRecordArray.size(), shown + 1);
+  EXPECT_EQ(talk->convRecordArray[shown]->msg_body, "No");
+  EXPECT_EQ(talk->convRecordArray[shown]->msg_flag, 0);
 }
 
 }  // namespace
