@@ -65,7 +65,9 @@ expect_list() {
   shift 2
   listed=$(list_after "$mark")
   for text in "$@"; do
-    if ! printf '%s' "$listed" | grep -qF -- "$text"; then
+    # A here-string, not a pipe: grep -q leaving early would kill the writer
+    # with SIGPIPE, which pipefail reports as a miss.
+    if ! grep -qF -- "$text" <<<"$listed"; then
       echo "demo-ci: $what: \"$text\" is not shown; the list after "$mark" was:" >&2
       printf '%s\n' "$listed" >&2
       exit 1
@@ -89,7 +91,7 @@ expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午�
   'UIButton #3911'
 expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
 expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
-if list_after "$RECONNECTED" | grep -qF 连接已断开; then
+if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
   echo "demo-ci: the list still offers to reconnect after reconnecting:" >&2
   list_after "$RECONNECTED" >&2
   exit 1
