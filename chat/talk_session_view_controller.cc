@@ -60,7 +60,11 @@ talkSessionViewController::talkSessionViewController(Tag)
 talkSessionViewController::~talkSessionViewController() = default;
 
 void talkSessionViewController::removeConvNotification() {
-  // Nothing is observed while the chat is hidden.
+  // The hidden chat stops following its conversation and late user
+  // information; its next showing observes them again.
+  events_->stopObservingConversation();
+  inputBar_->removeLongLivedObservers();
+  isHaveBeingHere = false;
 }
 
 void talkSessionViewController::viewDidLoad() {
