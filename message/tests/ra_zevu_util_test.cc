@@ -262,8 +262,9 @@ TEST_F(RaZevuCountdownTest, AnExpiredRowLeavesTheChatTable) {
   auto s = screen();
   s->talkType = chat::kTalkTypeSingle;
   s->convId = "m_2002";
-  s->convRecordArray = {row};
+  // Loading the view starts the chat with no rows: the record comes after.
   s->view();
+  s->convRecordArray = {row};
   s->reloadShownRows();
   platform::ui::TableView& table = *s->chatTableView;
   ASSERT_EQ(table.numberOfRowsInSection(0), 2u);  // the loading row and the record
