@@ -15,6 +15,7 @@
 #include "platform/ui/text_utf16.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
+#include "store/conv_dao.h"
 #include "store/msg_search.h"
 
 namespace conversations {
@@ -27,7 +28,13 @@ constexpr const char* kCellId = "cellID";
 // The status bar, the search bar and the tab bar's share above the bottom.
 constexpr double kResultsHeightLess = 108;
 
-bool opensThroughTheList(std::int32_t convType) { return convType == 5 || convType == 6 || convType == 11; }
+// Only chats open the chat screen here; every other entry (broadcasts, app
+// pushes and notices, service accounts and their list, group lists) opens
+// the list's way, as a tap on its row there does.
+bool opensThroughTheList(std::int32_t convType) {
+  return convType != store::kConvSingle && convType != store::kConvGroup && convType != store::kConvMass &&
+         convType != store::kConvPeer;
+}
 
 std::shared_ptr<foundation::KVRLoadingView> loading() { return foundation::KVRLoadingView::currentIndicator(); }
 }  // namespace

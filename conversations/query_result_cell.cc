@@ -502,8 +502,11 @@ void QueryResultCell::configSearchResultDetail(const store::Conversation& conv) 
     name_->setHidden(false);
   } else {
     name_->setHidden(true);
-    detail_->msgBody =
-        group && conv.totalEmpCount != 0 ? fmtCount(conv.getConvTitle(), conv.totalEmpCount) : conv.getConvTitle();
+    // Entries that are not chats (an app's pushes, broadcasts) have no
+    // display title of their own: their stored title names them.
+    std::string title = conv.getConvTitle();
+    if (title.empty()) title = conv.conv_title;
+    detail_->msgBody = group && conv.totalEmpCount != 0 ? fmtCount(title, conv.totalEmpCount) : title;
     detail_->textFont = foundation::FontUtil::getTitleFontOfConvList();
     detail_->textColor = ui::Color::blackColor();
     detail_->setFrame(ui::Rect(defaultDetailX, (kRowHeight - 24) / 2, getContentWidth(), defaultDetailHeight));

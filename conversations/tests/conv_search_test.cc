@@ -25,6 +25,7 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "store/conv_dao.h"
 
 namespace conversations {
 namespace {
@@ -318,6 +319,21 @@ TEST_F(ConvSearchTest, ConversationHitsOpenTheChatOrTheListsWay) {
 
   search().didSelectRow(results(), {0, 1});
   EXPECT_EQ(screen_->openedThroughList, (ConvList{broadcast}));
+}
+
+TEST_F(ConvSearchTest, AnAppsEntryAmongTheHitsShowsItsTitleAndOpensTheListsWay) {
+  auto app = hitConv("200", "store rounds", 0, store::kConvAppPush);
+  store_.titled = {app};
+  searchFor("store");
+  ASSERT_TRUE(waitAnswered(2));
+  auto cell = std::dynamic_pointer_cast<QueryResultCell>(search().cellForRow(results(), {0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->detailView()->shownBody(), "store rounds");
+
+  search().didSelectRow(results(), {0, 0});
+  driver_.waitForAnimations();
+  EXPECT_EQ(nav_->topViewController(), screen_.get()) << "not a chat of type 4";
+  EXPECT_EQ(screen_->openedThroughList, (ConvList{app}));
 }
 
 TEST_F(ConvSearchTest, EndingDropsTheResultsAndGivesScrollToTopBack) {
