@@ -378,8 +378,9 @@ bool APPPlatformDOA::saveAPPPushNotification(APPPushNotification& push) {
            {push.msgId, push.read_flag, push.appid, push.notinum, push.pri, push.title, push.summary, push.pushurl,
             push.notitime, push.src},
            "saveAPPPushNotification");
-  if (stored && app[0]["showflag"].intValue() == kAppListedAsConversation) {
-    const std::string convId = std::to_string(id);
+  const bool listed = stored && app[0]["showflag"].intValue() == kAppListedAsConversation;
+  const std::string convId = std::to_string(id);
+  if (listed) {
     auto& conv = store::uVarloDAO::getDatabase();
     if (!conv.searchConversationBy(convId)) {
       conv.addConversation({Dictionary{{"conv_id", convId},
@@ -396,7 +397,12 @@ bool APPPlatformDOA::saveAPPPushNotification(APPPushNotification& push) {
     rollbackTransaction();
     return false;
   }
-  return commitTransaction();
+  if (!commitTransaction()) return false;
+  // The conversation list only learns of the new or changed row this way.
+  if (listed) {
+    store::uVarloDAO::getDatabase().sendNewConvNotification(Dictionary{{"conv_id", convId}}, store::kNewConvAnnounced);
+  }
+  return true;
 }
 
 std::int32_t APPPlatformDOA::getMaxMsgId() { return countOf("SELECT IFNULL(MAX(msgId),0) FROM apps_msg_table", {}); }

@@ -124,8 +124,12 @@ TEST_F(AppPlatformDaoTest, FirstPushIsOneAndAListedAppShowsItInItsConversation) 
   push.title = "Approved";
   push.summary = "3 days";
   push.notitime = 1451606400;
+  platform::NotificationRecorder rec;
   ASSERT_TRUE(apps().saveAPPPushNotification(push));
   EXPECT_EQ(push.msgId, 1);
+  EXPECT_EQ(cmds(rec, "NEW_CONVERSATION_NOTIFICATION"),
+            (std::vector<std::pair<int, platform::Dictionary>>{{1, platform::Dictionary{{"conv_id", "40"}}}}))
+      << "the conversation list reloads the row";
   EXPECT_EQ(q("SELECT conv_type||'|'||conv_title||'|'||last_msg_id||'|'||last_msg_body||'|'||last_msg_time "
               "FROM conversation WHERE conv_id='40'"),
             "4|Leave|1|Approved: 3 days|1451606400");
