@@ -1075,11 +1075,15 @@ def _(c):
     c.rrect(0, 0, 77, 31, 5, GREEN)
 
 
+def envelope_tile(c, colour):
+    tile(c, 40, 40, colour)
+    c.rrect(8, 12, 24, 17, 2, WHITE)
+    c.line([(9, 13.5), (20, 22), (31, 13.5)], 1.6, colour)
+
+
 @picture("email_icon", 40, 40)
 def _(c):
-    tile(c, 40, 40, ORANGE)
-    c.rrect(8, 12, 24, 17, 2, WHITE)
-    c.line([(9, 13.5), (20, 22), (31, 13.5)], 1.6, ORANGE)
+    envelope_tile(c, ORANGE)
 
 
 @picture("app_default_icon_html5", 40, 40)
@@ -1088,6 +1092,28 @@ def _(c):
     c.line([(15, 13), (9, 20), (15, 27)], 2.2, WHITE)
     c.line([(25, 13), (31, 20), (25, 27)], 2.2, WHITE)
     c.line([(22, 11), (18, 29)], 2, WHITE)
+
+
+# The apps a fresh store starts with: approvals, web mail and the file
+# assistant.
+@picture("agent_icon", 40, 40)
+def _(c):
+    tile(c, 40, 40, BRAND_LIGHT)
+    c.rrect(11, 9, 18, 23, 2, WHITE)
+    c.line([(15, 21), (19, 25), (26, 16)], 2, BRAND_LIGHT)
+
+
+@picture("mail_icon", 40, 40)
+def _(c):
+    envelope_tile(c, SKY)
+
+
+@picture("file_icon", 40, 40)
+def _(c):
+    tile(c, 40, 40, GREEN)
+    c.polygon([(12, 9), (24, 9), (29, 14), (29, 31), (12, 31)], WHITE)
+    c.line([(15, 19), (26, 19)], 1.4, GREEN)
+    c.line([(15, 24), (26, 24)], 1.4, GREEN)
 
 
 # The chat's input bar: voice and keyboard switches, the face and "+" keys,
