@@ -69,15 +69,21 @@ PSHeldMessages& psHeld() {
   return *held;
 }
 
-void holdPSMessage(const std::string& text, std::int32_t serviceId) {
+// Holds the message unless its account is stored; true when held. The
+// account is looked up under the lock: a page saved on the work queue takes
+// the held messages after storing its accounts, so a message answer checked
+// on the message thread meanwhile is either seen stored or taken with them.
+bool holdPSMessageUnlessStored(const std::string& text, std::int32_t serviceId) {
   PSHeldMessages& h = psHeld();
   std::lock_guard<std::mutex> lock(h.mu);
+  if (psStore()->getServiceByServiceId(serviceId)) return false;
   if (h.texts.size() >= kHeldPSMsgMax) {
     debug("savePSMsg,等待公众号的消息太多，丢弃最早的一条:" + h.texts.front().text);
     h.texts.pop_front();
   }
   debug("savePSMsg,公众号" + std::to_string(serviceId) + "还未同步，消息暂存");
   h.texts.push_back(PSHeldMessage{text, connection::conn::getConn().userId.get()});
+  return true;
 }
 
 std::deque<PSHeldMessage> takeHeldPSMessages() {
@@ -246,10 +252,7 @@ std::shared_ptr<const connection::NewMsgNotice> PSConn::savePSMsg(const std::str
     return nullptr;
   }
   auto dao = psStore();
-  if (m.msgFlag == 1 && !dao->getServiceByServiceId(m.serviceId)) {
-    holdPSMessage(text, m.serviceId);
-    return nullptr;
-  }
+  if (m.msgFlag == 1 && holdPSMessageUnlessStored(text, m.serviceId)) return nullptr;
   if (!dao->saveServiceMessage(m)) {
     debug("savePSMsg,收到了图文消息，但保存失败");
     return nullptr;
