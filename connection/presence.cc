@@ -322,8 +322,13 @@ Presence& installPresence(conn& c, OrgSync* org) {
     store::EmpLogoConn::getConn().syncEmpLogo(static_cast<std::int32_t>(c.stamps.oldEmpLogo.load()),
                                               static_cast<std::int32_t>(c.stamps.newEmpLogo.load()));
   });
-  p.setAfterStatusStep(AfterStatusStep::UserData, [] {
+  p.setAfterStatusStep(AfterStatusStep::UserData, [&c] {
     auto& userData = store::UserDataConn::getConn();
+    // This login's stamps, or no list is ever asked for.
+    userData.setListStamps(store::kCommonEmps, c.stamps.oldCommonEmp.load(), c.stamps.newCommonEmp.load());
+    userData.setListStamps(store::kCommonDepts, c.stamps.oldCommonDept.load(), c.stamps.newCommonDept.load());
+    userData.setListStamps(store::kDefaultCommonEmps, c.stamps.oldDefaultCommonEmp.load(),
+                           c.stamps.newDefaultCommonEmp.load());
     for (std::uint8_t type : {store::kCommonEmps, store::kCommonDepts, store::kDefaultCommonEmps}) {
       userData.sendUserDataSync(type);
     }

@@ -172,6 +172,14 @@ void UserDataConn::setLoginStamps(UserDataStamps stamps) {
   counted_.clear();
 }
 
+void UserDataConn::setListStamps(std::uint8_t dataType, std::int64_t oldStamp, std::int64_t newStamp) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (auto pair = stampsOf(stamps_, dataType)) {
+    *pair->first = oldStamp;
+    *pair->second = newStamp;
+  }
+}
+
 UserDataStamps UserDataConn::stamps() const {
   std::lock_guard<std::mutex> lock(mu_);
   return stamps_;

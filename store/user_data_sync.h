@@ -116,6 +116,10 @@ class UserDataConn {
   // At login, before the chain runs; also clears a fixed-group sync.
   void setLoginStamps(UserDataStamps stamps);
   UserDataStamps stamps() const;
+  // One personal list's stamps for this login (data type 1, 2 or 6): old as
+  // stored on this device, new from the login answer. A fixed-group sync
+  // under way is left alone.
+  void setListStamps(std::uint8_t dataType, std::int64_t oldStamp, std::int64_t newStamp);
 
   // ---------------- roaming lists ----------------
   // Sends 175 for data type 1, 2 or 6 when the list's old stamp is older
