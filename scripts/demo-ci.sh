@@ -24,7 +24,8 @@
 #     and a downloaded file's state, or its local files screen not the
 #     downloaded files,
 #   - the apps run's app list, push cards, intro screen or notification
-#     settings do not show their rows,
+#     settings do not show their rows, or the chat-details run's single chat
+#     not its settings rows,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -191,6 +192,12 @@ EVENTS_LOG="$RUN/runs/chat-events/client.log"
 LOG="$EVENTS_LOG" expect_list "shot chat-draft-back" "the draft given back" 'InputTextView #3902 "See you at the store"'
 LOG="$EVENTS_LOG" expect_list "shot chat-events" "the open chat's events" 'UILabel #600 "Yes, at ten"' \
   'UILabel #600 "See you at the store"' 'UIButton #3914 "消息(4)"'
+
+# A single chat's details (scripts/runs/chat-details.uvs): the entrance row
+# over pin to top, the common contact and clearing the records.
+DETAILS_LOG="$RUN/runs/chat-details/client.log"
+LOG="$DETAILS_LOG" expect_list "shot chat-details-single" "the single chat's details" 'FunctionEntranceButton "搜索"' \
+  'UILabel "置顶聊天"' 'UILabel "设为常用联系人"' 'UILabel "清空聊天记录"'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
