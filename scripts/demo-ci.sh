@@ -199,6 +199,15 @@ DETAILS_LOG="$RUN/runs/chat-details/client.log"
 LOG="$DETAILS_LOG" expect_list "shot chat-details-single" "the single chat's details" 'FunctionEntranceButton "搜索"' \
   'UILabel "置顶聊天"' 'UILabel "设为常用联系人"' 'UILabel "清空聊天记录"'
 
+# Sending when the server says no (scripts/runs/chat-send.uvs): the text the
+# service desk refused stays with one tip under it; the group text kept after
+# the refused creation is the group's row once the group is created.
+SEND_LOG="$RUN/runs/chat-send/client.log"
+LOG="$SEND_LOG" expect_list "shot chat-send-refused" "the refused text" 'UILabel #600 "Are you at the store today?"' \
+  '客户服务人员暂时无法提供服务'
+LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first text" \
+  'UILabel #600 "Store opening checklist"'
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
