@@ -176,10 +176,13 @@ TEST_F(ChatRenderLaunchTest, ATappedRobotChoiceGoesToTheRobotAsAText) {
         return false;
       },
       5));
-  // The sent choice joins the rows (the robot's answer may follow it).
-  ASSERT_GE(talk->convRecordArray.size(), shown + 1);
+  // The sent choice joins the rows once, and the robot's answer to it after.
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return talk->convRecordArray.size() >= shown + 2; }, 5));
+  platform::VirtualTime::advance(1);
+  ASSERT_EQ(talk->convRecordArray.size(), shown + 2);
   EXPECT_EQ(talk->convRecordArray[shown]->msg_body, "No");
   EXPECT_EQ(talk->convRecordArray[shown]->msg_flag, 0);
+  EXPECT_EQ(talk->convRecordArray[shown + 1]->msg_flag, 1) << "the robot's answer";
 }
 
 }  // namespace
