@@ -379,6 +379,19 @@ TEST_F(ChatDetailsLaunchTest, QuittingAGroup) {
   }
 }
 
+TEST_F(ChatDetailsLaunchTest, ACommonContactKeptByTheServerShowsAfterLogin) {
+  // The peer lists bob among the user's common contacts, with a stamp newer
+  // than a fresh device's: the login fetches the list.
+  ASSERT_TRUE(VirtualTime::runUntil([] { return store::UserDataDAO::getDatabase().isCommonEmp(kDetailsBob); }, 10));
+  ASSERT_FALSE(im().roamingSyncs().empty());
+  EXPECT_EQ(im().roamingSyncs().front().stamp, 0u);
+  auto details = openDetails(kDetailsBob, chat::kTalkTypeSingle, "Bob Lind");
+  ASSERT_NE(details, nullptr);
+  ui::Switch* control = switchAt(*details, details->setCommonEmpIndexPath);
+  ASSERT_NE(control, nullptr);
+  EXPECT_TRUE(control->isOn());
+}
+
 TEST_F(ChatDetailsLaunchTest, CommonContactSwitchAsksTheServer) {
   auto& common = store::UserDataDAO::getDatabase();
   common.addCommonEmp({kDetailsBob}, false);
