@@ -65,10 +65,15 @@ bool inputBarBeforeSeven() {
   return std::atoi(version.c_str()) < 7;
 }
 
-std::shared_ptr<ui::Button> inputBarButton(const ui::Rect& frame, int tag, std::string_view image) {
+std::shared_ptr<ui::Button> inputBarButton(const ui::Rect& frame, int tag) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
   button->setTag(tag);
-  if (!image.empty()) button->setImage(inputBarImage(image));
+  return button;
+}
+
+std::shared_ptr<ui::Button> inputBarButton(const ui::Rect& frame, int tag, std::string_view image) {
+  auto button = inputBarButton(frame, tag);
+  button->setImage(inputBarImage(image));
   return button;
 }
 
@@ -195,13 +200,13 @@ void ChatInputBar::initControls() {
 
   // Touches on the table while the keyboard, a panel or a sub-menu is up.
   const ui::Rect tableFrame(0, 0, W, footerY);
-  s.tableBackGroudButton = inputBarButton(tableFrame, 0, "");
+  s.tableBackGroudButton = inputBarButton(tableFrame, 0);
   s.tableBackGroudButton->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   s.tableBackGroudButton->setHidden(true);
   s.tableBackGroudButton->addAction(ui::kControlEventTouchDown,
                                     [this](ui::Control&, ui::ControlEvent) { tableBackGroudAction(); });
   root->addSubview(s.tableBackGroudButton);
-  s.tableBackGroudButtonForHiddenSubMenu = inputBarButton(tableFrame, 0, "");
+  s.tableBackGroudButtonForHiddenSubMenu = inputBarButton(tableFrame, 0);
   s.tableBackGroudButtonForHiddenSubMenu->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   s.tableBackGroudButtonForHiddenSubMenu->setHidden(true);
   s.tableBackGroudButtonForHiddenSubMenu->addAction(
@@ -289,7 +294,7 @@ void ChatInputBar::initControls() {
   s.messageTextField = input;
 
   // Hold to talk, in place of the input in voice mode.
-  s.pressButton = inputBarButton(ui::Rect(40, 5, W - (inputBarBeforeSeven() ? 122 : 128), 34), kTagPressButton, "");
+  s.pressButton = inputBarButton(ui::Rect(40, 5, W - (inputBarBeforeSeven() ? 122 : 128), 34), kTagPressButton);
   s.pressButton->setBackgroundImage(inputBarImage("speaking_Button.png"));
   s.pressButton->setBackgroundImage(inputBarImage("speaking_Button_click.png"), ui::kControlStateHighlighted);
   s.pressButton->setTitleColor(ui::Color::blackColor());
@@ -333,7 +338,7 @@ void ChatInputBar::initControls() {
   });
   subfooter->addSubview(pageControl_);
 
-  sendButton_ = inputBarButton(ui::Rect(W - 70, 220, 60, 30), kTagSendButton, "");
+  sendButton_ = inputBarButton(ui::Rect(W - 70, 220, 60, 30), kTagSendButton);
   sendButton_->setBackgroundImage(inputBarImage("Button_exit_ico.png"));
   sendButton_->setBackgroundImage(inputBarImage("Button_exit_click_ico.png"), ui::kControlStateHighlighted);
   sendButton_->setTitle(foundation::StringUtil::getLocalizableString("send"));
