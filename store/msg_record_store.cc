@@ -304,7 +304,9 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::searchConvRecordByMsgId(const 
 std::vector<std::int32_t> ConvDAO::getNotReadMsgId(const std::string& convId) {
   std::vector<std::int32_t> out;
   for (const Dictionary& row :
-       querySql("SELECT id FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1 ORDER BY msg_time, id",
+       // "+msg_time": sorting the few unread ids beats walking the whole
+       // conversation in time order to find them.
+       querySql("SELECT id FROM conv_records WHERE conv_id=? AND msg_flag=1 AND read_flag=1 ORDER BY +msg_time, id",
                 {convId})) {
     out.push_back(row["id"].intValue());
   }
@@ -339,7 +341,15 @@ void ConvDAO::updateReadStatusByMsgId(const std::string& msgId) {
 }
 
 std::int32_t ConvDAO::updateTextMessageToReadState(const std::string& convId) {
-  exec("UPDATE conv_records SET read_flag=0 WHERE conv_id=? AND read_flag=1", {convId}, "updateTextMessageToReadState");
+  // Only the unread rows are visited: the (conv_id, msg_flag, read_flag)
+  // index is searched once per direction value the conversation holds
+  // (found by skipping through it) instead of reading every record.
+  exec("WITH RECURSIVE flags(f) AS (SELECT (SELECT min(msg_flag) FROM conv_records WHERE conv_id=?1) UNION ALL "
+       "SELECT (SELECT min(msg_flag) FROM conv_records WHERE conv_id=?1 AND msg_flag>f) FROM flags WHERE f IS NOT "
+       "NULL) UPDATE conv_records SET read_flag=0 WHERE id IN (SELECT id FROM conv_records WHERE conv_id=?1 AND "
+       "msg_flag IN (SELECT f FROM flags) AND read_flag=1 UNION ALL SELECT id FROM conv_records WHERE conv_id=?1 "
+       "AND msg_flag IS NULL AND read_flag=1)",
+       {convId}, "updateTextMessageToReadState");
   sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvAllRead);
   return 0;
 }

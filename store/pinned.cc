@@ -26,7 +26,7 @@ Dictionary ConvDAO::getNewPinMsgs(const std::string& convId) {
   platform::Array pins;
   Rows first = querySql(
       "SELECT r.msg_time FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c "
-      "ON c.conv_id=r.conv_id WHERE r.conv_id=? AND r.read_flag=1 AND r.msg_flag=1 ORDER BY r.msg_time LIMIT 1",
+      "ON c.conv_id=r.conv_id WHERE r.conv_id=? AND r.read_flag=1 AND r.msg_flag=1 ORDER BY +r.msg_time LIMIT 1",
       {convId});
   if (first.empty()) return Dictionary{{"pin_msgs", pins}, {"unread_msg_count", 0}};
   Rows rows = querySql(

@@ -248,5 +248,22 @@ TEST_F(ConvStoreTest, AMissingSingleChatIsAddedOnceUnderItsPartnersName) {
   EXPECT_EQ((*row)["create_time"].stringValue(), "300");
   EXPECT_TRUE(dao().isExistInConvWithEmpId(2004, "m_2004"));
 }
+
+// Opening a chat marks every unread record of that conversation read,
+// whatever its direction value (own, received, another value, none), and
+// nothing of another conversation.
+TEST_F(ConvStoreTest, MarkingAChatReadTakesEveryUnreadRecordOfItAlone) {
+  addConv("g1", kConvGroup);
+  addConv("2002", kConvSingle);
+  for (int i = 0; i < 6; ++i) dao().addConvRecord_temp(msg("g1", 2002, "r" + std::to_string(i), std::to_string(100 + i)));
+  dao().addConvRecord_temp(msg("2002", 2002, "other", "200"));
+  ASSERT_EQ(raw->exec("UPDATE conv_records SET read_flag=1, msg_flag=CASE origin_msg_id WHEN 'r1' THEN 0 WHEN 'r2' "
+                      "THEN NULL WHEN 'r3' THEN 5 WHEN 'r4' THEN 'x' ELSE msg_flag END WHERE conv_id='g1'"),
+            "");
+  ASSERT_EQ(raw->exec("UPDATE conv_records SET read_flag=0 WHERE origin_msg_id='r5'"), "");
+  dao().updateTextMessageToReadState("g1");
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE conv_id='g1' AND read_flag=1"), "0");
+  EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE conv_id='2002'"), "1");
+}
 }  // namespace
 }  // namespace store
