@@ -1071,7 +1071,14 @@ void ChatInputBar::cancelSomeStatus() {
 void ChatInputBar::setConvId(const std::string& convId) {
   auto& s = screen_;
   if (convId == s.convId) return;
-  if (!s.convId.empty()) cancelSomeStatus();
+  if (!s.convId.empty()) {
+    // Openers set the new chat's type before its id, so the replaced
+    // conversation's mark is ended whatever type is set now (only groups
+    // ever carry one).
+    if (foundation::UserDefaults::isGroupNameModify(s.convId))
+      foundation::UserDefaults::removeModifyGroupNameFlag(s.convId);
+    cancelSomeStatus();
+  }
   s.convId = convId;
 }
 

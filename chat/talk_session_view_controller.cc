@@ -289,7 +289,7 @@ platform::Status talkSessionViewController::setOpenArguments(const platform::Dic
       start = end + 1;
     }
   }
-  if (arguments.contains("convId")) convId = arguments.stringForKey("convId");
+  if (arguments.contains("convId")) setConvId(arguments.stringForKey("convId"));
   if (arguments.contains("titleStr")) titleStr = arguments.stringForKey("titleStr");
   if (arguments.contains("talkType")) talkType = arguments.intForKey("talkType");
   if (arguments.contains("fromType")) fromType = arguments.intForKey("fromType");

@@ -98,7 +98,7 @@ std::shared_ptr<chat::talkSessionViewController> chatScreen(std::int32_t talkTyp
   auto talk = chat::talkSessionViewController::getTalkSession();
   talk->talkType = talkType;
   talk->titleStr = title;
-  talk->convId = conv.conv_id;
+  talk->setConvId(conv.conv_id);
   talk->convEmps.clear();
   talk->needUpdateTag = true;
   talk->fromType = 0;

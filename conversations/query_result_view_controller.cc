@@ -25,7 +25,7 @@ void pushChatScreen(ui::ViewController& from, const store::Conversation& conv,
                     std::shared_ptr<store::Conversation> fromConv, std::int32_t fromType) {
   auto talk = chat::talkSessionViewController::getTalkSession();
   talk->talkType = conv.conv_type;
-  talk->convId = conv.conv_id;
+  talk->setConvId(conv.conv_id);
   talk->needUpdateTag = true;
   talk->titleStr = conv.getConvTitle();
   talk->convEmps = conv.getConvEmps().value_or(std::vector<std::shared_ptr<store::Emp>>{});

@@ -146,7 +146,7 @@ void openConversationWithEmp(ui::ViewController& caller, const std::shared_ptr<s
   auto talk = chat::talkSessionViewController::getTalkSession();
   talk->talkType = chat::kTalkTypeSingle;
   talk->titleStr = emp->emp_name().value_or("");
-  talk->convId = std::to_string(emp->emp_id);
+  talk->setConvId(std::to_string(emp->emp_id));
   talk->convEmps = {emp};
   talk->needUpdateTag = true;
   if (auto* nav = caller.navigationController()) {

@@ -83,7 +83,7 @@ void ForwardMsgUtil::saveAndSendSingleForwardMsg(const std::shared_ptr<ConvRecor
 std::shared_ptr<ConvRecord> ForwardMsgUtil::saveFromSingleForwardRecord(const ConvRecord& record) {
   auto talk = chat::talkSessionViewController::getTalkSession();
   if (talk->convId.empty()) {
-    talk->convId = record.conv_id;
+    talk->setConvId(record.conv_id);
     talk->talkType = record.conv_type;
     talk->titleStr = record.conv_title;
   }

@@ -182,7 +182,7 @@ bool LauchChatUtil::openTalksession(LaunchChatParm& parm) {
   if (retarget) {
     talk->titleStr = newConvTitle;
     talk->talkType = newConvType;
-    talk->convId = newConvId;
+    talk->setConvId(newConvId);
   }
   if (parm.openType != kLaunchSendUnseen) {
     talk->needUpdateTag = true;
@@ -207,7 +207,7 @@ void LauchChatUtil::openSingleConvFromBQEmpInfo(const std::optional<platform::Di
   talk->talkType = chat::kTalkTypeSingle;
   talk->titleStr = emp->emp_name().value_or(std::to_string(emp->emp_id));
   talk->needUpdateTag = true;
-  talk->convId = std::to_string(emp->emp_id);
+  talk->setConvId(std::to_string(emp->emp_id));
   talk->convEmps = {emp};
   foundation::NotificationUtil::getUtil().sendNotificationWithName(
       BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE, platform::Value::object(std::static_pointer_cast<ui::ViewController>(talk)));

@@ -15,6 +15,7 @@
 #include "conversations/query_result_cell.h"
 #include "foundation/lan_util.h"
 #include "foundation/notification_util.h"
+#include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
@@ -523,6 +524,27 @@ TEST_F(ContactListPeerTest, OpeningByKind) {
           << top->className();
     }
   }
+}
+
+// Opening another chat through the list replaces the shown conversation
+// through the screen's setter, so the replaced group's rename mark goes.
+TEST_F(ContactListPeerTest, OpeningAnotherChatEndsTheReplacedGroupsRenameMark) {
+  showList();
+  auto* nav = list_->navigationController();
+  ASSERT_NE(nav, nullptr);
+  const auto open = [&](const char* id, std::int32_t type) {
+    auto conv = std::make_shared<store::Conversation>();
+    conv->conv_id = id;
+    conv->conv_type = type;
+    list_->openConversation(conv);
+    driver_.waitForAnimations();
+  };
+  open("g-rename", 1);
+  foundation::UserDefaults::saveModifyGroupNameFlag("g-rename");
+  nav->popToRootViewController(false);
+  driver_.waitForAnimations();
+  open("s-next", 0);
+  EXPECT_FALSE(foundation::UserDefaults::isGroupNameModify("g-rename"));
 }
 
 }  // namespace
