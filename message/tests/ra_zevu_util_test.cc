@@ -237,6 +237,8 @@ TEST_F(RaZevuCountdownTest, TheOpenPrivateChatsRowsTickAndLeaveWithTheStoreDelet
     s->talkType = chat::kTalkTypeSingle;
     s->convId = c.convId;
     s->convRecordArray = {row};
+    // The shared screen keeps its own table for the tests after this one.
+    const auto ownTable = s->chatTableView;
     s->chatTableView = std::make_shared<platform::ui::TableView>();
     s->chatTableView->setDataSource(counter);
     post(foundation::kReadNoticeResult, id);
@@ -249,6 +251,7 @@ TEST_F(RaZevuCountdownTest, TheOpenPrivateChatsRowsTickAndLeaveWithTheStoreDelet
     EXPECT_FALSE(stored(id));
     EXPECT_EQ(s->convRecordArray.empty(), c.rowsTick);
     EXPECT_EQ(counter->asked > reloads, c.rowsTick);
+    s->chatTableView = ownTable;
     screen()->resetForTesting();
   }
 }
