@@ -104,6 +104,10 @@ std::shared_ptr<chat::talkSessionViewController> chatScreen(std::int32_t talkTyp
   talk->fromType = 0;
   talk->fromConv = nullptr;
   talk->last_msg_id = 0;
+  // A service account's chat reads and sends as its account; other chats
+  // must not keep the previous one's.
+  talk->serviceModel.reset();
+  if (auto model = conv.serviceModel.object<apps::ServiceModel>()) talk->serviceModel = *model;
   return talk;
 }
 

@@ -547,5 +547,31 @@ TEST_F(ContactListPeerTest, OpeningAnotherChatEndsTheReplacedGroupsRenameMark) {
   EXPECT_FALSE(foundation::UserDefaults::isGroupNameModify("g-rename"));
 }
 
+// A service account's row opens its chat as that account (what the chat reads
+// and sends by); the next chat does not keep it.
+TEST_F(ContactListPeerTest, AServiceAccountsChatOpensAsItsAccount) {
+  showList();
+  auto* nav = list_->navigationController();
+  ASSERT_NE(nav, nullptr);
+  auto account = std::make_shared<store::Conversation>();
+  account->conv_id = "ps-9101";
+  account->conv_type = store::kConvServiceAccount;
+  apps::ServiceModel model;
+  model.serviceId = 9101;
+  account->serviceModel = platform::Value::object(std::make_shared<apps::ServiceModel>(model));
+  list_->openConversation(account);
+  driver_.waitForAnimations();
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  ASSERT_TRUE(talk->serviceModel.has_value());
+  EXPECT_EQ(talk->serviceModel->serviceId, 9101);
+  nav->popToRootViewController(false);
+  driver_.waitForAnimations();
+  auto single = std::make_shared<store::Conversation>();
+  single->conv_id = "s-after-ps";
+  list_->openConversation(single);
+  driver_.waitForAnimations();
+  EXPECT_FALSE(talk->serviceModel.has_value());
+}
+
 }  // namespace
 }  // namespace conversations
