@@ -228,16 +228,23 @@ void ChatEvents::displayMsg(const std::string& msgId) {
   // Received and already read: it is shown by the page that read it.
   const bool unread = record->msg_flag == 1 && record->read_flag == 1;
   if (record->msg_flag == 1 && !unread) return;
-  // A record already in the rows (the page read it) is not shown twice.
-  if (state.getArrayIndexByMsgId(record->msgId) >= 0) return;
-  if (state.talkType != kTalkTypeMassChat) record->conv_type = state.talkType;
-  const bool follow = followsNewRecords();
-  table.addOneRecord(record, false);
-  if (follow || screen_.isTalkWithiRobot() || hasRecordModel(record->locationModel)) table.scrollToEnd();
+  // A record already in the rows (the page read it) is not shown twice, but
+  // it is read all the same: the user sees it.
+  const std::int32_t shownAt = state.getArrayIndexByMsgId(record->msgId);
+  const bool shown = shownAt >= 0;
+  if (shown) {
+    record = state.convRecordArray[static_cast<std::size_t>(shownAt)];
+  } else {
+    if (state.talkType != kTalkTypeMassChat) record->conv_type = state.talkType;
+    const bool follow = followsNewRecords();
+    table.addOneRecord(record, false);
+    if (follow || screen_.isTalkWithiRobot() || hasRecordModel(record->locationModel)) table.scrollToEnd();
+  }
   if (unread && chatEventsSingleOrGroup(state.talkType)) {
     store::uVarloDAO::getDatabase().updateReadStatusByMsgId(msgId);
     record->read_flag = 0;
   }
+  if (shown) return;
   if (record->msg_type == store::kMsgTypeGroupInfo && table.host().initTitle) table.host().initTitle();
 }
 

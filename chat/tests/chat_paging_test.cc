@@ -4,6 +4,7 @@
 // conversation as its draft.
 #include <gtest/gtest.h>
 
+#include "chat/chat_events.h"
 #include "chat/talk_session_view_controller.h"
 #include "platform/test_clock.h"
 #include "platform/ui/controls.h"
@@ -116,6 +117,22 @@ TEST_F(ChatPagingTest, TwentyFiveRecordsOpenAtTheNewestTenAndPullsBringFiveThenN
   EXPECT_FALSE(talk()->isLoading) << "everything is loaded";
   VirtualTime::advance(1);
   EXPECT_EQ(talk()->convRecordArray.size(), 25u);
+}
+
+// A message the page already read before its notice came is not added
+// twice, but it is marked read: the user has it in front of him.
+TEST_F(ChatPagingTest, ANoticeOfARecordAlreadyShownMarksItReadWithoutASecondRow) {
+  storeTexts(2);
+  open("2002");
+  auto late = dao().addConvRecord_temp(msg("2002", 2002, "600", "20000", "late"));
+  ASSERT_TRUE(late);
+  talk()->messageTable().getRecordsByConvId();
+  ASSERT_EQ(shownBodies(), "m0 m1 late");
+  ASSERT_EQ(dao().getNotReadMsgId("2002").size(), 1u);
+  talk()->events().displayMsg(std::to_string((*late)["msg_id"].intValue()));
+  EXPECT_EQ(shownBodies(), "m0 m1 late");
+  EXPECT_TRUE(dao().getNotReadMsgId("2002").empty());
+  EXPECT_EQ(talk()->convRecordArray.back()->read_flag, 0);
 }
 
 TEST_F(ChatPagingTest, TenRecordsOpenWhole) {
