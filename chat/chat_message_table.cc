@@ -30,6 +30,7 @@
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
+#include "settings/font_size_util.h"
 #include "store/conversation.h"
 #include "store/emp.h"
 #include "store/msg_search.h"
@@ -143,9 +144,10 @@ std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t) {
   return recordPerSection() ? 1 : state_.convRecordArray.size() + 1;
 }
 
-// What a row's measured height depends on besides the table's width: the
-// body (and what is derived from it), the kind, the direction, the time
-// line, the receipt tips line and whether a private text is open.
+// What a row's measured height depends on besides the table's width and
+// the chat font size: the body (and what is derived from it), the kind, the
+// direction, the time line, the receipt kind and tips line and whether a
+// private text is open.
 std::size_t ChatMessageTable::rowFingerprint(const store::ConvRecord& r) {
   std::size_t h = std::hash<std::string>{}(r.msg_body);
   const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
@@ -154,16 +156,26 @@ std::size_t ChatMessageTable::rowFingerprint(const store::ConvRecord& r) {
   mix(static_cast<std::size_t>(r.msg_type) * 4 + static_cast<std::size_t>(r.msg_flag & 1) * 2 +
       (r.isTimeDisplay ? 1 : 0));
   mix(static_cast<std::size_t>(r.isRaZevuMsgOpen) + 2 * static_cast<std::size_t>(r.isSelect));
+  mix(static_cast<std::size_t>(r.receiptMsgFlag));
   return h;
 }
 
 double ChatMessageTable::measuredRowHeight(ui::TableView& table, const RecordPtr& record) {
+  // Pictures and long messages are measured on what their files hold, which
+  // a download changes under the same record: measured every time.
+  if (record->msg_type == store::kMsgTypePic || record->msg_type == store::kMsgTypeLongMsg ||
+      record->isRobotPicMsg()) {
+    return talkSessionUtil::getMsgBodyHeight(*record);
+  }
   const double width = table.bounds().size.width;
-  // A new width lays every row out again; a cache grown far past the rows
-  // (records that left them) starts afresh.
-  if (width != rowHeightsWidth_ || rowHeights_.size() > 2 * state_.convRecordArray.size() + 64) {
+  const int fontSize = settings::FontSizeUtil::getFontSize();
+  // A new width or font size lays every row out again; a cache grown far
+  // past the rows (records that left them) starts afresh.
+  if (width != rowHeightsWidth_ || fontSize != rowHeightsFontSize_ ||
+      rowHeights_.size() > 2 * state_.convRecordArray.size() + 64) {
     rowHeights_.clear();
     rowHeightsWidth_ = width;
+    rowHeightsFontSize_ = fontSize;
   }
   const std::size_t print = rowFingerprint(*record);
   auto found = rowHeights_.find(record.get());

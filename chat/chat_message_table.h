@@ -218,6 +218,7 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   void forgetRowHeight(const store::ConvRecord* record);
   std::unordered_map<const store::ConvRecord*, CachedRowHeight> rowHeights_;
   double rowHeightsWidth_ = -1;
+  int rowHeightsFontSize_ = 0;
 
   ChatScreenState& state_;
   Host host_;

@@ -13,6 +13,7 @@
 #include "chat/chat_seams.h"
 #include "chat/render/parent_msg_cell.h"
 #include "connection/conn.h"
+#include "foundation/user_defaults.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gesture.h"
@@ -240,6 +241,20 @@ TEST_F(ChatMessageTableTest, AMultiSelectTapRebuildsOnlyThatRow) {
   // The loading row selects nothing.
   table_->didSelectRow(tableView(), ui::IndexPath::forRow(0, 0));
   EXPECT_EQ(table_->builtCount(), 1u);
+}
+
+// Row heights are kept between reloads only while the chat font size stays:
+// a size chosen meanwhile measures the rows again.
+TEST_F(ChatMessageTableTest, AReloadAfterAFontSizeChangeMeasuresTheRowsAgain) {
+  foundation::UserDefaults::setIntValueWithKey("custom_font_size", 16);
+  show(1, store::kMsgTypeText);
+  const auto row = state_.getIndexPathByIndex(0);
+  const double before = tableView().rectForRow(row).size.height;
+  foundation::UserDefaults::setIntValueWithKey("custom_font_size", 30);
+  tableView().reloadData();
+  driver_.settle();
+  EXPECT_GT(tableView().rectForRow(row).size.height, before);
+  foundation::UserDefaults::setIntValueWithKey("custom_font_size", 0);
 }
 
 TEST_F(ChatMessageTableTest, RobotClicksSendTextsAndOpenAColleaguesChat) {
