@@ -1,9 +1,9 @@
 #include "session/application_manager.h"
 
 #include "agent/access_conn.h"
+#include "apps/app_conn.h"
 #include "apps/app_list_screens.h"
 #include "apps/app_push.h"
-#include "apps/app_conn.h"
 #include "apps/service_account_services.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
