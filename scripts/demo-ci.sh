@@ -146,9 +146,10 @@ expect_tree "$CHAT_MARK" "the link text does not show the address and the number
 expect_tree "$CHAT_MARK" "no face picture is placed over the link text" "BEGIN {text = \"www.example.com\"} $FACE_IN_LABEL"
 expect_tree "shot 11-robot-choices" "the robot's choices are not shown as links" \
   '/^ *OHAttributedLabel .*发薪日是哪天？个税怎么算？年假有几天？/ && !/\[link\]/ {found = 1} END {exit !found}'
-# The tapped choice was sent and joined the message table as the user's own
-# plain text row (its label, tag 600).
-if ! grep -qF "sendMessage_Click: 个税怎么算？" "$LOG"; then
+# The tapped choice went to the robot (the connection logs the robot's text)
+# and joined the message table as the user's own plain text row (its label,
+# tag 600).
+if ! grep -qF "robot text is 个税怎么算？" "$LOG"; then
   echo "demo-ci: the tapped robot choice was not sent" >&2
   exit 1
 fi
