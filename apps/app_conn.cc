@@ -271,10 +271,7 @@ void installAppPlatformServices() {
     });
   });
   connection::IncomingHooks hooks = connection::incomingHooks();
-  hooks.syncAppList = [] {
-    const std::string userId = connection::conn::getConn().userId.get();
-    if (!userId.empty()) APPConn::appSyncRequestOption(userId);
-  };
+  hooks.syncAppList = [] { APPConn::queueAppListSync(); };
   if (!hooks.saveAppList) hooks.saveAppList = APPConn::parseAndSaveAPPListInfo;
   connection::setIncomingHooks(std::move(hooks));
   store::ConvDAO::setAppNameLookup(

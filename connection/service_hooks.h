@@ -69,7 +69,7 @@ struct IncomingHooks {
   std::function<std::shared_ptr<const NewMsgNotice>(const std::string& text)> saveAppMsg;
   // Broadcast notices of type 3.
   std::function<void(std::span<const std::uint8_t> body)> appBroadcastNotice;
-  // Sends the app-list request.
+  // Queues the app-list request (the caller does not wait for it).
   std::function<void()> syncAppList;
 
   // ---- conversations ----

@@ -9,7 +9,6 @@
 #include "foundation/log_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
-#include "platform/queue.h"
 #include "platform/runloop.h"
 #include "store/org_dao.h"
 #include "store/org_memory.h"
@@ -122,9 +121,9 @@ void UserInfoNotice::processGetUserInfo(std::span<const std::uint8_t> body) {
   }
   conn_.user_code.set(textOf(record, E::kCode));
   if (foundation::uVarloConfig::getConfig().needApplist()) {
+    // The hook queues the fetch on the app layer's one "Sync App List" queue.
     const IncomingHooks hooks = incomingHooks();
-    static const auto queue = platform::makeSerialQueue("Sync App List");
-    if (hooks.syncAppList) queue->async(hooks.syncAppList);
+    if (hooks.syncAppList) hooks.syncAppList();
   }
 }
 
