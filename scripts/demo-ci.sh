@@ -209,6 +209,16 @@ LOG="$SEND_LOG" expect_list "shot chat-send-refused" "the refused text" 'UILabel
 LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first text" \
   'UILabel #600 "Store opening checklist"'
 
+# Pictures (scripts/runs/pictures.uvs): the photo grid, the gallery while
+# its picture downloads, the video player.
+PICTURES_LOG="$RUN/runs/pictures/client.log"
+# ---- pictures checks ----
+
+# Voice and locations (scripts/runs/media.uvs): the record test screen, the
+# location picker, the location viewer's route and the sent location's cell.
+MEDIA_LOG="$RUN/runs/media/client.log"
+# ---- media checks ----
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
