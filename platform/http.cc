@@ -28,10 +28,12 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <list>
 #include <map>
 #include <set>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -202,6 +204,7 @@ const char* httpErrorName(HttpError e) {
     case HttpError::TooManyRedirects: return "too many redirects";
     case HttpError::TooLarge: return "answer too large";
     case HttpError::InsecureRedirect: return "redirect from https to http";
+    case HttpError::NotCached: return "not in the memory cache";
   }
   return "unknown";
 }
@@ -303,6 +306,138 @@ std::string HttpBody::randomBoundary() {
     out += kHex[b & 0xF];
   }
   return out;
+}
+
+// ---------------------------------------------------------------------------
+// Memory cache
+
+struct HttpMemoryCache::Impl {
+  struct Entry {
+    std::string key;
+    HttpResponse response;
+    std::size_t cost = 0;
+  };
+  mutable std::mutex mu;
+  std::size_t capacity = kDefaultCapacity;
+  std::size_t usage = 0;
+  std::list<Entry> entries;  // most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index;
+
+  static std::string keyOf(const HttpRequest& r) { return r.method + " " + r.url; }
+
+  static std::size_t costOf(const std::string& key, const HttpResponse& response) {
+    std::size_t cost = key.size() + response.body.size() + response.url.size();
+    for (const auto& [name, value] : response.headers.fields()) cost += name.size() + value.size();
+    return cost;
+  }
+
+  void evictTo(std::size_t limit) {
+    while (usage > limit && !entries.empty()) {
+      usage -= entries.back().cost;
+      index.erase(entries.back().key);
+      entries.pop_back();
+    }
+  }
+
+  void eraseLocked(const std::string& key) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    usage -= it->second->cost;
+    entries.erase(it->second);
+    index.erase(it);
+  }
+};
+
+namespace {
+
+bool forbidsStoring(const HttpHeaders& headers) {
+  for (const std::string& value : headers.getAll("Cache-Control")) {
+    std::string lower(value);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("no-store") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HttpMemoryCache& HttpMemoryCache::shared() {
+  // Leaked on purpose, like the shared client that fills it.
+  static HttpMemoryCache* cache = new HttpMemoryCache();
+  return *cache;
+}
+
+HttpMemoryCache::HttpMemoryCache(std::size_t capacityBytes) : impl_(std::make_unique<Impl>()) {
+  impl_->capacity = capacityBytes;
+}
+
+HttpMemoryCache::~HttpMemoryCache() = default;
+
+void HttpMemoryCache::setMemoryCapacity(std::size_t bytes) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->capacity = bytes;
+  impl_->evictTo(bytes);
+}
+
+std::size_t HttpMemoryCache::memoryCapacity() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->capacity;
+}
+
+std::size_t HttpMemoryCache::currentMemoryUsage() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->usage;
+}
+
+std::size_t HttpMemoryCache::entryCount() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->entries.size();
+}
+
+std::optional<HttpResponse> HttpMemoryCache::cachedResponse(const HttpRequest& request) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto it = impl_->index.find(Impl::keyOf(request));
+  if (it == impl_->index.end()) return std::nullopt;
+  impl_->entries.splice(impl_->entries.begin(), impl_->entries, it->second);
+  HttpResponse response = it->second->response;
+  response.userInfo = request.userInfo;
+  return response;
+}
+
+bool HttpMemoryCache::containsResponse(const HttpRequest& request) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->index.count(Impl::keyOf(request)) != 0;
+}
+
+bool HttpMemoryCache::storeResponse(const HttpRequest& request, const HttpResponse& response) {
+  if (request.method != "GET" || request.download || !response.ok() || response.status != 200 ||
+      forbidsStoring(response.headers)) {
+    return false;
+  }
+  std::string key = Impl::keyOf(request);
+  const std::size_t cost = Impl::costOf(key, response);
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->eraseLocked(key);
+  if (cost > impl_->capacity) return false;
+  impl_->evictTo(impl_->capacity - cost);
+  Impl::Entry entry{key, response, cost};
+  entry.response.userInfo = Value();  // the caller's bookkeeping is not the answer's
+  impl_->entries.push_front(std::move(entry));
+  impl_->index.emplace(std::move(key), impl_->entries.begin());
+  impl_->usage += cost;
+  return true;
+}
+
+void HttpMemoryCache::removeCachedResponse(const HttpRequest& request) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->eraseLocked(Impl::keyOf(request));
+}
+
+void HttpMemoryCache::removeAllCachedResponses() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->entries.clear();
+  impl_->index.clear();
+  impl_->usage = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1074,6 +1209,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     response.error = err;
     response.errorMessage = std::move(message);
     response.userInfo = r.userInfo;
+    if (r.cachePolicy != HttpCachePolicy::None) HttpMemoryCache::shared().storeResponse(r, response);
     const std::shared_ptr<HttpTask::State>& task = t.task;
 
     if (!task->async) {
@@ -1371,7 +1507,25 @@ Status HttpClient::setExtraCaFile(const std::string& path) {
   return Status::ok();
 }
 
+namespace {
+
+// The memory cache's answer to a cache-only request, or its NotCached failure.
+HttpResponse cacheOnlyAnswer(const HttpRequest& request) {
+  if (std::optional<HttpResponse> cached = HttpMemoryCache::shared().cachedResponse(request)) {
+    return std::move(*cached);
+  }
+  HttpResponse r;
+  r.error = HttpError::NotCached;
+  r.errorMessage = "nothing cached for the request";
+  r.url = request.url;
+  r.userInfo = request.userInfo;
+  return r;
+}
+
+}  // namespace
+
 HttpResponse HttpClient::send(const HttpRequest& request) {
+  if (request.cachePolicy == HttpCachePolicy::CacheOnly) return cacheOnlyAnswer(request);
   auto state = std::make_shared<HttpTask::State>();
   state->request = request;
   state->async = false;
@@ -1396,6 +1550,35 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
   state->queue = std::move(queue);
   state->engine = engine_;
   auto task = std::make_shared<HttpTask>(state);
+  if (state->request.cachePolicy == HttpCachePolicy::CacheOnly) {
+    // Answered as the network would answer, without the network.
+    HttpResponse answer = cacheOnlyAnswer(state->request);
+    state->finished = true;
+    if (answer.ok()) {
+      state->deliver([head = answer](HttpTask::State& s) {
+        HttpResponse h = head;
+        h.body.clear();
+        if (auto f = s.callback(&HttpCallbacks::onResponseHeaders)) f(h);
+      });
+      if (!answer.body.empty()) {
+        state->deliver([chunk = answer.body](HttpTask::State& s) {
+          if (auto f = s.callback(&HttpCallbacks::onData)) f(chunk);
+        });
+      }
+      const auto size = static_cast<std::int64_t>(answer.body.size());
+      state->deliver([size](HttpTask::State& s) { s.reportProgress(0, 0, size, size); }, /*progress=*/true);
+    }
+    state->deliver([answer = std::move(answer)](HttpTask::State& s) {
+      auto f = answer.ok() ? s.callback(&HttpCallbacks::onFinish) : s.callback(&HttpCallbacks::onFailure);
+      {
+        HttpCallbacks old;
+        std::lock_guard<std::mutex> lock(s.mu);
+        std::swap(old, s.callbacks);
+      }
+      if (f) f(answer);
+    });
+    return task;
+  }
   if (!engine_->submit({Engine::Command::Kind::Start, state})) {
     HttpResponse r;
     r.error = HttpError::Cancelled;

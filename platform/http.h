@@ -47,6 +47,7 @@ enum class HttpError : int {
   TooManyRedirects = 9,
   TooLarge = 10,       // the answer's body passed the request's maxBodyBytes
   InsecureRedirect = 11,  // a redirect would leave https for plain http
+  NotCached = 12,         // a cache-only request found nothing in the memory cache
 };
 const char* httpErrorName(HttpError e);
 
@@ -139,6 +140,13 @@ struct HttpDownload {
   bool allowResume = true;
 };
 
+// How a request uses the process-wide memory cache (HttpMemoryCache).
+enum class HttpCachePolicy {
+  None,            // neither read nor filled (the default)
+  UseMemoryCache,  // the network answers; a whole 200 answer to a GET is kept
+  CacheOnly,       // answered from the memory cache alone, else NotCached
+};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -159,6 +167,7 @@ struct HttpRequest {
   // answer that announces or sends more fails with TooLarge at once. 0: no
   // limit.
   std::int64_t maxBodyBytes = 0;
+  HttpCachePolicy cachePolicy = HttpCachePolicy::None;
 };
 
 // Body caps for answers that are known to be small.
@@ -176,6 +185,47 @@ struct HttpResponse {
 
   bool ok() const { return error == HttpError::None; }
   std::string bodyText() const { return std::string(body.begin(), body.end()); }
+};
+
+// The process-wide memory cache of whole answers, keyed by method and URL
+// (only GET answers with status 200 are kept, never downloads to a file or an
+// answer marked "Cache-Control: no-store"). Entries cost their body, URL and
+// header bytes; the least recently used go first when the capacity would be
+// passed, and an answer larger than the capacity is not kept. A cache-only
+// request it answers reaches the callbacks as a network answer would
+// (headers, the body as one chunk, progress, finish), on the next turn of the
+// delivery loop. Thread-safe.
+class HttpMemoryCache {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 1 << 20;  // 1 MiB
+
+  // The one the HTTP clients use; made on first use, never destroyed.
+  static HttpMemoryCache& shared();
+
+  explicit HttpMemoryCache(std::size_t capacityBytes = kDefaultCapacity);
+  HttpMemoryCache(const HttpMemoryCache&) = delete;
+  HttpMemoryCache& operator=(const HttpMemoryCache&) = delete;
+  ~HttpMemoryCache();
+
+  // Evicts down to the new capacity at once.
+  void setMemoryCapacity(std::size_t bytes);
+  std::size_t memoryCapacity() const;
+  std::size_t currentMemoryUsage() const;
+  std::size_t entryCount() const;
+
+  // The kept answer (a use: it becomes the most recent), with the request's
+  // user info; nullopt when none.
+  std::optional<HttpResponse> cachedResponse(const HttpRequest& request);
+  bool containsResponse(const HttpRequest& request) const;
+  // Keeps the answer when the rules above allow it; true when kept.
+  bool storeResponse(const HttpRequest& request, const HttpResponse& response);
+  void removeCachedResponse(const HttpRequest& request);
+  void removeAllCachedResponses();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
 };
 
 // Asynchronous callbacks; any may be empty. They run on the main loop, or on
