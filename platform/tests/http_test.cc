@@ -670,6 +670,111 @@ TEST_F(HttpTest, CancelOnAnotherThreadWaitsOutARunningCallback) {
 
 // ---- downloads ------------------------------------------------------------
 
+// The process-wide memory cache, emptied around each test.
+class HttpMemoryCacheTest : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    HttpMemoryCache::shared().removeAllCachedResponses();
+  }
+  void TearDown() override {
+    HttpMemoryCache::shared().setMemoryCapacity(HttpMemoryCache::kDefaultCapacity);
+    HttpMemoryCache::shared().removeAllCachedResponses();
+  }
+  HttpRequest cached(std::string path, HttpCachePolicy policy) {
+    HttpRequest r = get(std::move(path));
+    r.cachePolicy = policy;
+    return r;
+  }
+};
+
+TEST_F(HttpMemoryCacheTest, ACacheOnlyRequestIsAnsweredWithoutTheNetworkOrFails) {
+  server_.route("GET", "/pic", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "picture", "image/png"); });
+  HttpMemoryCache& cache = HttpMemoryCache::shared();
+  EXPECT_EQ(cache.memoryCapacity(), 1u << 20);
+
+  HttpResponse miss = client_->send(cached("/pic", HttpCachePolicy::CacheOnly));
+  EXPECT_EQ(miss.error, HttpError::NotCached);
+  EXPECT_EQ(server_.requestCount(), 0u);
+
+  ASSERT_EQ(client_->send(cached("/pic", HttpCachePolicy::UseMemoryCache)).bodyText(), "picture");
+  EXPECT_TRUE(cache.containsResponse(get("/pic")));
+  ASSERT_EQ(server_.requestCount(), 1u);
+
+  // Synchronous and asynchronous cache-only answers never reach the server.
+  HttpResponse hit = client_->send(cached("/pic", HttpCachePolicy::CacheOnly));
+  ASSERT_TRUE(hit.ok());
+  EXPECT_EQ(hit.status, 200);
+  EXPECT_EQ(hit.headers.value("Content-Type"), "image/png");
+  HttpRequest async = cached("/pic", HttpCachePolicy::CacheOnly);
+  async.userInfo = Value("mine");
+  Recorder rec;
+  client_->start(async, rec.callbacks());
+  EXPECT_TRUE(rec.events.empty());  // nothing runs inside start()
+  ASSERT_TRUE(await(rec));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"headers", "data", "received", "finish"}));
+  EXPECT_EQ(rec.data, "picture");
+  EXPECT_EQ(rec.lastReceived, 7);
+  EXPECT_EQ(rec.lastExpected, 7);
+  EXPECT_EQ(rec.result->userInfo, Value("mine"));
+  EXPECT_EQ(server_.requestCount(), 1u);
+
+  Recorder missed;
+  client_->start(cached("/other", HttpCachePolicy::CacheOnly), missed.callbacks());
+  ASSERT_TRUE(await(missed));
+  EXPECT_EQ(missed.events, (std::vector<std::string>{"failure"}));
+  EXPECT_EQ(missed.result->error, HttpError::NotCached);
+}
+
+TEST_F(HttpMemoryCacheTest, OnlyWholeOkAnswersToGetsAreKept) {
+  server_.route("GET", "/missing", [](const TestHttpRequest&) { return TestHttpResponse::text(404, "no"); });
+  server_.route("GET", "/private", [](const TestHttpRequest&) {
+    TestHttpResponse r = TestHttpResponse::text(200, "secret");
+    r.headers.add("Cache-Control", "private, No-Store");
+    return r;
+  });
+  server_.route("POST", "/post", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "posted"); });
+  server_.route("GET", "/plain", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "plain"); });
+  client_->send(cached("/missing", HttpCachePolicy::UseMemoryCache));
+  client_->send(cached("/private", HttpCachePolicy::UseMemoryCache));
+  HttpRequest post = cached("/post", HttpCachePolicy::UseMemoryCache);
+  post.method = "POST";
+  client_->send(post);
+  client_->send(get("/plain"));  // the default policy leaves the cache alone
+  EXPECT_EQ(HttpMemoryCache::shared().entryCount(), 0u);
+}
+
+TEST_F(HttpMemoryCacheTest, TheLeastRecentlyUsedAnswersGoFirst) {
+  HttpMemoryCache cache(1000);
+  const auto answer = [](std::size_t bytes) {
+    HttpResponse r;
+    r.status = 200;
+    r.body = Data(bytes, 'x');
+    return r;
+  };
+  HttpRequest a, b, c;
+  a.url = "http://h/a";
+  b.url = "http://h/b";
+  c.url = "http://h/c";
+  ASSERT_TRUE(cache.storeResponse(a, answer(400)));
+  ASSERT_TRUE(cache.storeResponse(b, answer(400)));
+  ASSERT_TRUE(cache.cachedResponse(a).has_value());  // a is now the most recent
+  ASSERT_TRUE(cache.storeResponse(c, answer(400)));
+  EXPECT_TRUE(cache.containsResponse(a));
+  EXPECT_FALSE(cache.containsResponse(b));
+  EXPECT_TRUE(cache.containsResponse(c));
+  EXPECT_LE(cache.currentMemoryUsage(), 1000u);
+
+  EXPECT_FALSE(cache.storeResponse(b, answer(1001))) << "larger than the whole cache";
+  EXPECT_EQ(cache.entryCount(), 2u);
+  ASSERT_TRUE(cache.storeResponse(a, answer(10)));  // replacing costs the new size
+  EXPECT_EQ(cache.entryCount(), 2u);
+  cache.setMemoryCapacity(300);
+  EXPECT_TRUE(cache.containsResponse(a));
+  EXPECT_FALSE(cache.containsResponse(c));
+  EXPECT_LE(cache.currentMemoryUsage(), 300u);
+}
+
 class HttpDownloadTest : public HttpTest {
  protected:
   HttpRequest download(const std::string& urlPath, bool resume = true) {
