@@ -344,4 +344,16 @@ void talkSessionViewController::resetForTesting() {
   events_->stopObservingConversation();
 }
 
+// ---- location ----
+void talkSessionViewController::getPosition() {
+  if (auto* nav = navigationController()) nav->pushViewController(ui::makeScreen("sendMapViewController"), true);
+}
+
+void talkSessionViewController::setConvStatusToNormal() {
+  changeConvStatusAction();
+  // The bar's action ends only a mode it shows.
+  receiptMsgFlag = kReceiptModeNormal;
+}
+// ---- end location ----
+
 }  // namespace chat

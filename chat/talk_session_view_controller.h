@@ -158,6 +158,14 @@ class talkSessionViewController : public platform::ui::ViewController,
   void setForwardFileSender(RecordHandler handler) { forwardFileSender_ = std::move(handler); }
   void setFileUploader(RecordHandler handler) { fileUploader_ = std::move(handler); }
 
+  // ---- location ----
+  // The "location" function: pushes a new "sendMapViewController" (by name).
+  void getPosition();
+  // Leaves any receipt mode before a location goes out: the bar hidden, the
+  // chat's receipt flag 0.
+  void setConvStatusToNormal();
+  // ---- end location ----
+
   // ---- A message prepared by a chat launcher ----
   // The launcher sets the record (conv_id, conv_type, msg_body of a text);
   // saveMsgFromTulve replaces it by the stored row.

@@ -32,6 +32,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/location/location_msg_util.h"
 #include "message/reply_one_msg_util.h"
 #include "message/setting_remind_controller.h"
 #include "message/talk_session_util2.h"
@@ -182,6 +183,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installReplyServices();
   message::installReminder();
   message::installBuilders();
+  message::installLocationServices();
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();

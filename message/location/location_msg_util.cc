@@ -1,0 +1,218 @@
+#include "message/location/location_msg_util.h"
+
+#include <utility>
+
+#include "chat/chat_seams.h"
+#include "chat/chat_screen_state.h"
+#include "chat/render/chat_cell_hooks.h"
+#include "chat/render/parent_msg_cell.h"
+#include "chat/render/record_model.h"
+#include "chat/talk_session_view_controller.h"
+#include "foundation/folder_layout.h"
+#include "foundation/log_util.h"
+#include "message/location/location_msg_cell.h"
+#include "message/location/send_map_view_controller.h"
+#include "platform/application.h"
+#include "platform/bundle.h"
+#include "platform/files.h"
+#include "platform/media/ui/map_view.h"
+#include "platform/runloop.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/window.h"
+#include "platform/user_defaults.h"
+#include "platform/value.h"
+#include "store/conv_record.h"
+
+namespace message {
+namespace {
+
+namespace ui = platform::ui;
+namespace media = platform::media;
+
+constexpr double kPinSide = 20;
+constexpr int kHiddenMapTag = 10000;
+constexpr double kHiddenMapZoom = 17.5;
+constexpr double kSnapshotDelay = 2.0;
+constexpr const char* kReceiveMapScreen = "receiveMapViewController";
+
+// The chat screen's hidden map: screen width × 0.8 width, no interaction,
+// one point marker drawn as the red pin; made once per screen view.
+class LocationSnapshotMap final : public media::MapViewDelegate {
+ public:
+  static LocationSnapshotMap& shared() {
+    static auto* map = new LocationSnapshotMap();
+    return *map;
+  }
+
+  media::MapView& mapIn(ui::View& host) {
+    if (auto* existing = dynamic_cast<media::MapView*>(host.viewWithTag(kHiddenMapTag)); existing && map_.get() == existing)
+      return *map_;
+    const double width = ui::Screen::bounds().size.width;
+    map_ = std::make_shared<media::MapView>(ui::Rect(0, 0, width, 0.8 * width));
+    map_->setTag(kHiddenMapTag);
+    map_->setHidden(true);
+    map_->setUserInteractionEnabled(false);
+    map_->setZoomLevel(kHiddenMapZoom);
+    map_->setLogoPosition(1);
+    marker_ = std::make_shared<media::PointAnnotation>();
+    map_->addAnnotation(marker_);
+    host.addSubview(map_);
+    return *map_;
+  }
+  const std::shared_ptr<media::PointAnnotation>& marker() const { return marker_; }
+
+ private:
+  std::shared_ptr<media::MapView> map_;
+  std::shared_ptr<media::PointAnnotation> marker_;
+};
+
+bool sameCoordinates(const store::ConvRecord* record, double latitude, double longitude) {
+  if (!record) return false;
+  const auto model = LocationMsgUtil::locationModelOf(*record);
+  return model && model->lantitude == latitude && model->longtitude == longitude;
+}
+
+// Centres the hidden map on the record's place and, 2 s later, stores its
+// picture as the record's snapshot, if the chat is still on that place and
+// the application is active (the row's spinner keeps running otherwise).
+void takeLocationSnapshotOf(ui::TableViewCell& cell, const chat::RecordPtr& record) {
+  const auto model = record ? LocationMsgUtil::locationModelOf(*record) : nullptr;
+  if (!model) return;
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  auto& map = LocationSnapshotMap::shared().mapIn(*talk->view());
+  const media::Coordinate place{model->lantitude, model->longtitude};
+  map.setCenterCoordinate(place);
+  LocationSnapshotMap::shared().marker()->coordinate = map.centerCoordinate();
+
+  std::weak_ptr<ui::View> weakCell = cell.shared_from_this();
+  std::weak_ptr<chat::talkSessionViewController> weakTalk = talk;
+  platform::dispatchAfterMain(kSnapshotDelay, [weakCell, weakTalk, record, place] {
+    auto screen = weakTalk.lock();
+    if (!screen) return;
+    if (platform::Application::shared().state() != platform::ApplicationState::Active) return;
+    if (!sameCoordinates(screen->curLocationRecord.get(), place.latitude, place.longitude)) return;
+    auto* map = dynamic_cast<media::MapView*>(screen->view()->viewWithTag(kHiddenMapTag));
+    if (!map) return;
+    const ui::Image snapshot = map->takeSnapshot();
+    const std::string path = LocationMsgUtil::getLocationImagePath(place.latitude, place.longitude);
+    if (path.empty() || !snapshot.writePng(path).isOk()) {
+      foundation::LogUtil::debug("snapShot: the map snapshot was not written for " + path);
+      return;
+    }
+    chat::talkSessionUtil::setImageDisplay(*record, snapshot);
+    auto cellView = weakCell.lock();
+    if (!cellView) return;
+    if (auto* image = dynamic_cast<ui::ImageView*>(cellView->viewWithTag(chat::msgtag::kLocation)))
+      image->setImage(snapshot);
+    if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cellView->viewWithTag(chat::msgtag::kLocationSpinner)))
+      spinner->stopAnimating();
+  });
+}
+
+// The chat row holding `view`, as the chat screen lists it.
+chat::RecordPtr tappedLocationRecord(ui::GestureRecognizer& tap, std::optional<ui::IndexPath>& row) {
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  const auto table = talk->chatTableView;
+  if (!table) return nullptr;
+  row = table->indexPathForRowAtPoint(tap.locationInView(table.get()));
+  if (!row) return nullptr;
+  const std::int32_t index = talk->getIndexByIndexPath(*row);
+  if (index < 0 || static_cast<std::size_t>(index) >= talk->convRecordArray.size()) return nullptr;
+  return talk->convRecordArray[static_cast<std::size_t>(index)];
+}
+
+void openMapView(ui::GestureRecognizer& tap) {
+  std::optional<ui::IndexPath> row;
+  const chat::RecordPtr record = tappedLocationRecord(tap, row);
+  if (!record || !LocationMsgUtil::locationModelOf(*record)) return;
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  if (talk->isEditingConvRecord) {
+    // While messages are being chosen the bubble chooses its row.
+    if (auto delegate = talk->chatTableView->delegate()) delegate->didSelectRow(*talk->chatTableView, *row);
+    return;
+  }
+  auto* nav = talk->navigationController();
+  if (!nav) return;
+  auto screen = ui::makeScreen(kReceiveMapScreen);
+  if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(screen.get())) {
+    const platform::Status given =
+        receiver->setOpenArguments(platform::Dictionary{{"record", platform::Value::object(record)}});
+    if (!given.isOk()) foundation::LogUtil::debug("openMapView: " + given.message());
+  }
+  nav->pushViewController(screen, true);
+}
+
+void addMapViewGesture(ui::TableViewCell& cell) {
+  ui::View* map = cell.viewWithTag(chat::msgtag::kLocation);
+  if (!map) return;
+  map->setUserInteractionEnabled(true);
+  map->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(openMapView));
+}
+
+}  // namespace
+
+std::string LocationMsgUtil::getLocationImagePath(double latitude, double longitude) {
+  return foundation::StringUtil::getMapPath(media::coordinateText(latitude), media::coordinateText(longitude));
+}
+
+std::string LocationMsgUtil::getLocationImagePath(const chat::LocationModel& model) {
+  return getLocationImagePath(model.lantitude, model.longtitude);
+}
+
+ui::Image LocationMsgUtil::getLocationImage(const chat::LocationModel& model) {
+  const std::string path = getLocationImagePath(model);
+  if (path.empty() || !platform::pathExists(path)) return ui::Image();
+  auto image = ui::Image::load(path);
+  return image.ok() ? image.value() : ui::Image();
+}
+
+std::shared_ptr<ui::ImageView> LocationMsgUtil::getRedPinImageView() {
+  auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kPinSide, kPinSide));
+  auto kit = platform::Bundle::main()->bundleNamed("mapapi");
+  if (!kit.ok()) return view;
+  if (auto path = kit.value()->pathForResource("pin_red@2x", "png", "images")) {
+    if (auto image = ui::Image::load(*path); image.ok()) view->setImage(image.value());
+  }
+  return view;
+}
+
+std::shared_ptr<const chat::LocationModel> LocationMsgUtil::locationModelOf(const store::ConvRecord& record) {
+  if (!chat::hasRecordModel(record.locationModel)) return nullptr;
+  return record.locationModel.object<chat::LocationModel>();
+}
+
+std::optional<media::Coordinate> LocationMsgUtil::lastUserLocation() {
+  const platform::Value saved = platform::UserDefaults::standard()->objectForKey(kLastUserLocationKey);
+  if (!saved.isArray() || saved.array().size() != 2) return std::nullopt;
+  const platform::Value& latitude = saved.array()[0];
+  const platform::Value& longitude = saved.array()[1];
+  if (!latitude.isNumber() || !longitude.isNumber()) return std::nullopt;
+  return media::Coordinate{latitude.doubleValue(), longitude.doubleValue()};
+}
+
+void LocationMsgUtil::saveLastUserLocation(media::Coordinate position) {
+  platform::UserDefaults::standard()->set(kLastUserLocationKey,
+                                          platform::Array{platform::Value(position.latitude),
+                                                          platform::Value(position.longitude)});
+}
+
+void installLocationServices() {
+  chat::updateChatCellSlots([](chat::ChatCellSlots& slots) {
+    slots.makeLocationCell = [] { return std::make_shared<LocationMsgCell>(); };
+    slots.locationImage = [](const store::ConvRecord& record) {
+      const auto model = LocationMsgUtil::locationModelOf(record);
+      return model ? LocationMsgUtil::getLocationImage(*model) : ui::Image();
+    };
+  });
+  chat::updateChatScreenCellHooks([](chat::ChatCellHooks& hooks) { hooks.addMapViewGesture = addMapViewGesture; });
+  chat::updateChatRowWork([](chat::ChatRowWork& work) { work.takeLocationSnapshot = takeLocationSnapshotOf; });
+  platform::ClassRegistry::shared().registerClass<ui::ViewController>(
+      sendMapViewController::kClassName, [] { return std::make_shared<sendMapViewController>(); });
+}
+
+}  // namespace message

@@ -1,0 +1,158 @@
+#include "message/voice/amr_to_wav.h"
+
+#include <opencore-amrnb/interf_dec.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "files/encrypt_file_manege.h"
+#include "message/voice/aq_player.h"
+#include "message/voice/voice_converter.h"
+#include "platform/media/amr_file.h"
+#include "platform/media/wav_format.h"
+
+namespace message {
+namespace {
+
+using platform::media::amrFrameSize;
+using platform::media::kAmrFrameSamples;
+using platform::media::kAmrMagic;
+using platform::media::kAmrMagicSize;
+
+// Largest storage frame (mode 7, 12.2 kbit/s) with its header byte; every
+// frame is decoded from a buffer this size, zero-filled past its own bytes.
+constexpr std::size_t kAmrDecodeBufferSize = 32;
+
+struct AmrFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using AmrFilePtr = std::unique_ptr<std::FILE, AmrFileCloser>;
+
+struct AmrDecoderDeleter {
+  void operator()(void* state) const { Decoder_Interface_exit(state); }
+};
+
+// The voice file as a stream: in place when it is plain, in memory when it
+// is kept as an envelope of the encrypted file store.
+struct AmrSource {
+  AmrFilePtr file;
+  platform::Data plain;  // backs `file` for an envelope; must outlive it
+};
+
+bool openAmrSource(const std::string& path, AmrSource& source) {
+  if (files::EncryptFileManege::fileHasEnvelopeHeader(path)) {
+    std::optional<platform::Data> plain = files::EncryptFileManege::getDataWithPath(path);
+    if (!plain || plain->empty()) return false;
+    source.plain = std::move(*plain);
+    source.file.reset(fmemopen(source.plain.data(), source.plain.size(), "rb"));
+  } else {
+    source.file.reset(std::fopen(path.c_str(), "rb"));
+  }
+  return source.file != nullptr;
+}
+
+// Reads exactly `n` bytes; false at the end of the stream.
+bool readAmrBytes(std::FILE* f, unsigned char* into, std::size_t n) {
+  return n == 0 || std::fread(into, 1, n, f) == n;
+}
+
+// The next frame after the first: skips bytes that cannot start a frame,
+// then reads the frame its header byte announces. False at the end of the
+// stream, a frame cut short included.
+bool readAmrFrame(std::FILE* f, std::array<unsigned char, kAmrDecodeBufferSize>& frame) {
+  int c;
+  while ((c = std::getc(f)) != EOF && !isAmrFrameHeaderByte(static_cast<std::uint8_t>(c))) {
+  }
+  if (c == EOF) return false;
+  frame.fill(0);
+  frame[0] = static_cast<unsigned char>(c);
+  return readAmrBytes(f, frame.data() + 1, amrFrameSize(frame[0]) - 1);
+}
+
+bool writeDecodedSamples(std::FILE* out, const std::array<short, kAmrFrameSamples>& samples) {
+  std::array<unsigned char, kDecodedFrameBytes> bytes;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto v = static_cast<std::uint16_t>(samples[i]);
+    bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
+    bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+  }
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+bool writeWavHeader(std::FILE* out, std::uint32_t frames) {
+  const std::string header = decodedWavHeader(frames);
+  return std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), out) == header.size();
+}
+
+}  // namespace
+
+std::string decodedWavHeader(std::uint32_t frames) {
+  using platform::media::putLe16;
+  using platform::media::putLe32;
+  const std::uint32_t dataSize = frames * kDecodedFrameBytes;
+  std::string h;
+  h.reserve(kDecodedWavHeaderSize);
+  h += "RIFF";
+  putLe32(h, dataSize + static_cast<std::uint32_t>(kDecodedWavHeaderSize) - 8);
+  h += "WAVE";
+  h += "fmt ";
+  putLe32(h, 20);
+  putLe16(h, 1);      // linear PCM
+  putLe16(h, 1);      // mono
+  putLe32(h, 8000);   // samples per second
+  putLe32(h, 16000);  // bytes per second
+  putLe16(h, 2);      // block align
+  putLe16(h, 16);     // bits per sample
+  putLe16(h, 0);      // no extra format bytes
+  putLe16(h, 0);      // padding
+  h += "data";
+  putLe32(h, dataSize);
+  return h;
+}
+
+bool isAmrFrameHeaderByte(std::uint8_t byte) { return (byte & 0x83) == 0; }
+
+int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath) {
+  AmrSource source;
+  if (!openAmrSource(amrPath, source)) return 0;
+  std::FILE* in = source.file.get();
+  std::array<unsigned char, kAmrDecodeBufferSize> frame{};
+  if (!readAmrBytes(in, frame.data(), kAmrMagicSize) || std::memcmp(frame.data(), kAmrMagic, kAmrMagicSize) != 0) {
+    return 0;
+  }
+  // A player may still be reading the file about to be truncated.
+  AQPlayer::stopPlayersReading(wavPath);
+  AmrFilePtr out(std::fopen(wavPath.c_str(), "wb+"));
+  if (!out) return 0;
+  if (!writeWavHeader(out.get(), 0)) return 0;
+  std::unique_ptr<void, AmrDecoderDeleter> decoder(Decoder_Interface_init());
+  if (!decoder) return 0;
+
+  std::array<short, kAmrFrameSamples> samples{};
+  // The first frame is decoded even when the file ends inside it.
+  frame.fill(0);
+  if (readAmrBytes(in, frame.data(), 1)) readAmrBytes(in, frame.data() + 1, amrFrameSize(frame[0]) - 1);
+  Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
+  if (!writeDecodedSamples(out.get(), samples)) return 0;
+  std::uint32_t frames = 1;
+  while (readAmrFrame(in, frame)) {
+    Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
+    if (!writeDecodedSamples(out.get(), samples)) break;
+    ++frames;
+  }
+  if (!writeWavHeader(out.get(), frames) || std::fflush(out.get()) != 0) return 0;
+  return static_cast<int>(frames);
+}
+
+void amrToWavMothod::startAMRtoWAV(const std::string& amrPath, const std::string& wavPath) {
+  convertAmrFileToWavFile(amrPath, wavPath);
+}
+
+int amrToWavMothod::wavToAmr(const std::string& wavPath, const std::string& amrSavePath) {
+  return VoiceConverter::wavToAmr(wavPath, amrSavePath);
+}
+
+}  // namespace message

@@ -1,0 +1,63 @@
+// AMR-NB voice files back to WAV for the voice player.
+//
+// The WAV file the decoder writes has a 48-byte header (little-endian):
+//
+//   0  "RIFF"  riffSize:u32 (data size + 40, the file size less 8)  "WAVE"
+//   12 "fmt "  20:u32
+//   20   formatTag 1:u16  channels 1:u16  sampleRate 8000:u32
+//        bytesPerSecond 16000:u32  blockAlign 2:u16  bitsPerSample 16:u16
+//        extraSize 0:u16  padding 0:u16
+//   40 "data"  dataSize:u32 (frames × 320)
+//   48 160 signed 16-bit samples per decoded frame
+//
+// AMR frames are read in the storage format of RFC 4867 (see
+// platform/media/amr_file.h for the frame sizes by mode, SID and NO_DATA
+// included). Each frame is read by its own header byte, so files mixing
+// modes decode whole; bytes that cannot start a frame (F bit or a padding
+// bit set) are skipped one at a time. The first frame is always decoded,
+// from a zero-filled buffer when the file ends early, so a file of the magic
+// alone still gives one frame; any later frame cut short is dropped.
+//
+// A voice file kept through the encrypted file store is opened in memory,
+// never decoded in place and never written out in plain.
+//
+// Every caller decodes on the main thread just before playing, into the
+// scratch file "amrAudio.wav" which the next decoding overwrites: before it
+// is rewritten, any voice player still reading that file is stopped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace message {
+
+// Scratch file the players decode into (in a received-files folder; the web
+// apps' record helper in the documents folder).
+inline constexpr const char* kAmrScratchWavName = "amrAudio.wav";
+inline constexpr std::size_t kDecodedWavHeaderSize = 48;
+inline constexpr std::uint32_t kDecodedFrameBytes = 320;
+
+// The 48-byte header for `frames` decoded frames.
+std::string decodedWavHeader(std::uint32_t frames);
+
+// True when `byte` can start an AMR storage frame (F bit and padding 0).
+bool isAmrFrameHeaderByte(std::uint8_t byte);
+
+// Decodes the AMR file into a WAV file and returns the frames written: 0, and
+// no WAV file made, when the AMR file cannot be opened (or its envelope does
+// not open) or lacks the magic "#!AMR\n"; 0 also when the WAV file cannot be
+// created. Synchronous; call it on the main thread (players are stopped there).
+int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath);
+
+// The decoder and encoder entry points as callers reach them.
+class amrToWavMothod {
+ public:
+  // Decodes synchronously; the outcome shows only in the WAV file.
+  void startAMRtoWAV(const std::string& amrPath, const std::string& wavPath);
+  // The live WAV-to-AMR encoder (VoiceConverter::wavToAmr): 0 when at least
+  // one frame was written, 1 when none was.
+  int wavToAmr(const std::string& wavPath, const std::string& amrSavePath);
+};
+
+}  // namespace message
