@@ -259,12 +259,9 @@ void sendMapViewController::onGetReverseGeoCodeResult(media::ReverseGeocoder&, c
   poiByLocationDic_.clear();
   for (const auto& place : result.poiList) poiByLocationDic_.append(place);
   if (searchCellIsSelected_) {
-    const auto chosen = static_cast<std::size_t>(searchSelectedCellIndex_);
-    if (chosen < poiByKeywordDic_.size() &&
-        (poiByLocationDic_.empty() || poiByLocationDic_.name.front() != poiByKeywordDic_.name[chosen])) {
-      poiByLocationDic_.insertFront(poiByKeywordDic_.name[chosen], poiByKeywordDic_.address[chosen],
-                                    poiByKeywordDic_.pt[chosen]);
-    }
+    const media::Place& chosen = searchSelectedPlace_;
+    if (poiByLocationDic_.empty() || poiByLocationDic_.name.front() != chosen.name)
+      poiByLocationDic_.insertFront(chosen.name, chosen.address, chosen.pt);
     searchCellIsSelected_ = false;
   }
   reloadNearbyList();
@@ -327,7 +324,9 @@ void sendMapViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
     return;
   }
   if (row >= poiByKeywordDic_.size()) return;
-  mapView_->setCenterCoordinate(poiByKeywordDic_.pt[row], true);
+  // Kept by value: ending the search empties the keyword lists.
+  searchSelectedPlace_ = {poiByKeywordDic_.name[row], poiByKeywordDic_.address[row], poiByKeywordDic_.pt[row]};
+  mapView_->setCenterCoordinate(searchSelectedPlace_.pt, true);
   if (auto cancel = cancelButton_.lock()) cancel->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
   searchSelectedCellIndex_ = static_cast<std::int64_t>(row);
   searchCellIsSelected_ = true;

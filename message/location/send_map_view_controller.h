@@ -171,6 +171,7 @@ class sendMapViewController : public platform::ui::ViewController,
   std::int32_t pageNum_ = 0;
   std::int64_t selectedCellIndex_ = 0;
   std::int64_t searchSelectedCellIndex_ = 0;
+  platform::media::Place searchSelectedPlace_;
   bool searchCellIsSelected_ = false;
   bool isClickFlag_ = false;
   bool flag_ = false;
