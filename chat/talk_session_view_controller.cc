@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "chat/chat_events.h"
@@ -14,8 +16,10 @@
 #include "connection/private_chat_text.h"
 #include "foundation/conn_events.h"
 #include "foundation/log_util.h"
+#include "foundation/localized_strings.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "foundation/ui/user_tips_util.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/ui/button.h"
@@ -343,6 +347,43 @@ void talkSessionViewController::resetForTesting() {
   events_->stopObservingWhileShown();
   events_->stopObservingConversation();
 }
+
+// ---- pictures ----
+namespace {
+std::mutex& manyPicsUploaderMutex() {
+  static std::mutex m;
+  return m;
+}
+talkSessionViewController::ManyPicsUploader& manyPicsUploaderSlot() {
+  static talkSessionViewController::ManyPicsUploader slot;
+  return slot;
+}
+}  // namespace
+
+void talkSessionViewController::setManyPicsUploader(ManyPicsUploader uploader) {
+  std::lock_guard<std::mutex> lock(manyPicsUploaderMutex());
+  manyPicsUploaderSlot() = std::move(uploader);
+}
+
+void talkSessionViewController::uploadManyPics(const std::vector<std::shared_ptr<message::WoALAsset>>& assets) {
+  ManyPicsUploader uploader;
+  {
+    std::lock_guard<std::mutex> lock(manyPicsUploaderMutex());
+    uploader = manyPicsUploaderSlot();
+  }
+  if (!uploader) {
+    foundation::LogUtil::debug("uploadManyPics: no picture uploader installed; " + std::to_string(assets.size()) +
+                               " photos not sent");
+    return;
+  }
+  uploader(assets);
+}
+
+void talkSessionViewController::showCanNotAccessPhotos() {
+  foundation::UserTipsUtil::showAlert(
+      foundation::StringUtil::getLocalizableString("chats_talksession_message_photo_no_access"));
+}
+// ---- end pictures ----
 
 // ---- location ----
 void talkSessionViewController::getPosition() {

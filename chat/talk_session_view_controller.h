@@ -23,6 +23,10 @@ namespace platform {
 struct Notification;
 }  // namespace platform
 
+namespace message {
+class WoALAsset;
+}  // namespace message
+
 namespace chat {
 
 class ChatEvents;
@@ -157,6 +161,19 @@ class talkSessionViewController : public platform::ui::ViewController,
   // Empty restores the default.
   void setForwardFileSender(RecordHandler handler) { forwardFileSender_ = std::move(handler); }
   void setFileUploader(RecordHandler handler) { fileUploader_ = std::move(handler); }
+
+  // ---- pictures ----
+  // Photos chosen in the photo grid, uploaded as picture messages of the
+  // open chat by the uploader the transfer code installs (process-wide, like
+  // the screen); "UploadPicFinished" follows the last. Without one the call is
+  // logged and nothing is sent. Empty restores that default.
+  using ManyPicsUploader = std::function<void(const std::vector<std::shared_ptr<message::WoALAsset>>&)>;
+  void uploadManyPics(const std::vector<std::shared_ptr<message::WoALAsset>>& assets);
+  static void setManyPicsUploader(ManyPicsUploader uploader);
+  // The photo library is refused: the build's alert title,
+  // "chats_talksession_message_photo_no_access" and "confirm".
+  static void showCanNotAccessPhotos();
+  // ---- end pictures ----
 
   // ---- location ----
   // The "location" function: pushes a new "sendMapViewController" (by name).

@@ -137,12 +137,15 @@ void ZoomingPhotoView::zoomAt(ui::Point point) {
     setZoomScale(minimumZoomScale(), true);
     return;
   }
-  const ui::Size page = bounds().size;
+  zoomToRect(doubleTapZoomRect(point, bounds().size), true);
+}
+
+ui::Rect doubleTapZoomRect(ui::Point point, ui::Size page) {
   const double w = page.width / 3;
   const double h = page.height / 3;
   const double x = std::clamp(point.x - w / 2, 0.0, std::max(0.0, page.width - w));
   const double y = std::clamp(point.y - h / 2, 0.0, std::max(0.0, page.height - h));
-  zoomToRect(ui::Rect(x, y, w, h), true);
+  return ui::Rect(x, y, w, h);
 }
 
 }  // namespace platform::media

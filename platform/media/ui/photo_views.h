@@ -74,6 +74,10 @@ class AssetPickerController : public ui::NavigationController {
   const char* className() const override { return "ELCImagePickerController"; }
 };
 
+// The double tap's zoom target on a page of `page` size: a third of its
+// width and height centred on `point`, kept inside the page.
+ui::Rect doubleTapZoomRect(ui::Point point, ui::Size page);
+
 class ZoomingPhotoView;
 class ZoomingPhotoViewDelegate {
  public:
