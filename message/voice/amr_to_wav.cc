@@ -3,6 +3,7 @@
 #include <opencore-amrnb/interf_dec.h>
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -73,6 +74,9 @@ bool readAmrFrame(std::FILE* f, std::array<unsigned char, kAmrDecodeBufferSize>&
 }
 
 bool writeDecodedSamples(std::FILE* out, const std::array<short, kAmrFrameSamples>& samples) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::fwrite(samples.data(), sizeof(short), samples.size(), out) == samples.size();
+  }
   std::array<unsigned char, kDecodedFrameBytes> bytes;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const auto v = static_cast<std::uint16_t>(samples[i]);
