@@ -218,6 +218,13 @@ PICTURES_LOG="$RUN/runs/pictures/client.log"
 # location picker, the location viewer's route and the sent location's cell.
 MEDIA_LOG="$RUN/runs/media/client.log"
 # ---- media checks ----
+# The location picker listing the demo map's places around the phone's
+# position; the chosen place sent into 王芳's chat, its row showing the map
+# snapshot named from the coordinates and the address after two blanks.
+LOG="$MEDIA_LOG" expect_list "shot 14-location-picker" "the location picker" 'UILabel "位置"' 'UIButton "发送"' \
+  'UITableView #102' 'UILabel "天安门"' 'UILabel "人民大会堂"' 'UILabel "北京市西城区西长安街"'
+LOG="$MEDIA_LOG" expect_list "shot location-cell" "the sent location's row" \
+  'IrregularView #1100 image:39.91392-116.40544' 'UILabel #1101 "  人民大会堂-北京市西城区西长安街"'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
