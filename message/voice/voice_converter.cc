@@ -128,6 +128,8 @@ int convertWavFileToAmrFile(const std::string& wavPath, const std::string& amrPa
     const bool live = status.isRecording();
     if (preadSome(wav.get(), pcm.data(), pcm.size(), at) < pcm.size()) {
       if (!live) break;
+      // Caught up with the recording: what is encoded so far goes to the file.
+      std::fflush(amr.get());
       platform::sleepFor(VoiceConverter::kGrowingFileRetrySeconds);
       continue;
     }
