@@ -83,6 +83,7 @@ TEST_F(LocationLaunchTest, APickedPlaceIsSentIntoTheOpenChatAndShowsItsSnapshot)
   ASSERT_NE(picker, nullptr);
   ASSERT_STREQ(picker->className(), "sendMapViewController");
   ASSERT_NE(driver_.findByText("和平饭店"), nullptr) << "the places around the position are listed";
+  expectGolden("location-picker");
   // The right bar button sends.
   ASSERT_TRUE(driver_.tapText(foundation::StringUtil::getLocalizableString("send")));
   driver_.settle();
@@ -119,6 +120,7 @@ TEST_F(LocationLaunchTest, APickedPlaceIsSentIntoTheOpenChatAndShowsItsSnapshot)
   auto* address = dynamic_cast<ui::Label*>(cell->viewWithTag(chat::msgtag::kLocationAddress));
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(address->text(), "  外滩-中山东一路");
+  expectGolden("location-cell");
 
   // While messages are being chosen the map chooses the row.
   talk()->isEditingConvRecord = true;
