@@ -218,6 +218,15 @@ PICTURES_LOG="$RUN/runs/pictures/client.log"
 # location picker, the location viewer's route and the sent location's cell.
 MEDIA_LOG="$RUN/runs/media/client.log"
 # ---- media checks ----
+# The record test screen counting a running recording; the clip played to its
+# end and uploaded (the file server gave it a token).
+LOG="$MEDIA_LOG" expect_list "shot 13-record-test" "the record test screen" 'UILabel "录音持续时间:2"' \
+  'UIButton "startRecord"' 'UIButton "uploadVoice"'
+LOG="$MEDIA_LOG" expect_list "# record test: the clip played to its end" "the played clip" 'UILabel "停止播放录音"'
+if ! grep -qF "uploadFinish voice clip uploaded" "$MEDIA_LOG"; then
+  echo "demo-ci: the record test's clip was not uploaded" >&2
+  exit 1
+fi
 # The location picker listing the demo map's places around the phone's
 # position; the chosen place sent into 王芳's chat, its row showing the map
 # snapshot named from the coordinates and the address after two blanks.

@@ -36,6 +36,7 @@
 #include "message/reply_one_msg_util.h"
 #include "message/setting_remind_controller.h"
 #include "message/talk_session_util2.h"
+#include "message/voice/test_record_view_controller.h"
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -184,6 +185,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installReminder();
   message::installBuilders();
   message::installLocationServices();
+  message::installVoiceScreens();
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();

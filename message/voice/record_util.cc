@@ -330,9 +330,9 @@ bool RecordUtil::uploadVoice() {
 
 void RecordUtil::uploadFinish(files::UploadFileUtil&,
                               const std::vector<std::shared_ptr<files::UploadFileObject>>& finished) {
-  if (!finished.empty()) {
-    if (auto token = finished.front()->getFileToken()) recordToken_ = *token;
-  }
+  const std::optional<std::string> token = finished.empty() ? std::nullopt : finished.front()->getFileToken();
+  if (token) recordToken_ = *token;
+  debug(token ? "uploadFinish voice clip uploaded" : "uploadFinish voice clip not uploaded");
   if (auto d = delegate()) d->uploadFinished(finished);
 }
 
