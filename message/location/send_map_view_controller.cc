@@ -33,7 +33,6 @@ using foundation::StringUtil::getLocalizableString;
 
 constexpr double kNavBarHeight = 44;
 constexpr double kSearchBarHeight = 45;
-constexpr double kSearchBarShift = 20;
 constexpr double kLocateButtonSide = 45;
 constexpr double kRaiseDuration = 0.35;
 constexpr double kRaiseDragThreshold = 15;
@@ -363,11 +362,6 @@ void sendMapViewController::loadNextPage() {
 
 // ---- keyword search ----
 
-void sendMapViewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
-  if (shouldAdjustSearchBarFrame_) moveBy(&bar, kSearchBarShift);
-  shouldAdjustSearchBarFrame_ = false;
-}
-
 void sendMapViewController::searchDisplayControllerWillBeginSearch(ui::SearchDisplayController& controller) {
   poiByKeywordDic_.clear();
   showLoadingFooter(false);
@@ -443,9 +437,10 @@ void sendMapViewController::onGetPoiResult(media::PoiSearch&, const media::PoiRe
   if (currentPage_ + 1 == pageNum_) showLoadingFooter(false);
 }
 
-void sendMapViewController::searchDisplayControllerWillEndSearch(ui::SearchDisplayController& controller) {
-  moveBy(&controller.searchBar(), -kSearchBarShift);
-  shouldAdjustSearchBarFrame_ = true;
+// The phone moves the search bar while a search shows and the screen moved
+// it back 20 points at each end; this platform's search display leaves the
+// bar in place, so nothing moves here.
+void sendMapViewController::searchDisplayControllerWillEndSearch(ui::SearchDisplayController&) {
   removeSearchErrorTip();
   tableView_->reloadData();
 }

@@ -95,7 +95,6 @@ class sendMapViewController : public platform::ui::ViewController,
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
 
   // ---- Search bar and search display ----
-  void searchBarTextDidBeginEditing(platform::ui::SearchBar& bar) override;
   void textDidChange(platform::ui::SearchBar& bar, const std::string& text) override;
   void searchButtonClicked(platform::ui::SearchBar& bar) override;
   void searchDisplayControllerWillBeginSearch(platform::ui::SearchDisplayController& controller) override;
@@ -175,7 +174,6 @@ class sendMapViewController : public platform::ui::ViewController,
   bool searchCellIsSelected_ = false;
   bool isClickFlag_ = false;
   bool flag_ = false;
-  bool shouldAdjustSearchBarFrame_ = false;
   bool shouldLoadMoreData_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "message/location/location_msg_util.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/home.h"
 #include "platform/test_clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
@@ -110,6 +111,20 @@ TEST_F(LocationMsgCellTest, TheCellHoldsMapAddressAndSpinnerInTheBody) {
   auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(map->viewWithTag(chat::msgtag::kLocationSpinner));
   ASSERT_NE(spinner, nullptr);
   EXPECT_EQ(spinner->style(), ui::ActivityIndicatorStyle::Gray);
+}
+
+TEST_F(LocationMsgCellTest, TheRedPinComesFromTheMapKitsBundle) {
+  const std::string previous = platform::AppHome::bundleRoot();
+  platform::AppHome::setBundleRoot(std::string(UVARLO_TEST_SOURCE_ROOT) + "/resources");
+  const auto pin = LocationMsgUtil::getRedPinImageView();
+  // Without the kit's bundle the view is there, empty.
+  platform::AppHome::setBundleRoot(folder_);
+  const auto bare = LocationMsgUtil::getRedPinImageView();
+  platform::AppHome::setBundleRoot(previous);
+  EXPECT_EQ(pin->frame(), (ui::Rect{0, 0, 20, 20}));
+  EXPECT_FALSE(pin->image().isNull()) << "mapapi.bundle/images/pin_red@2x.png";
+  EXPECT_EQ(bare->frame(), (ui::Rect{0, 0, 20, 20}));
+  EXPECT_TRUE(bare->image().isNull());
 }
 
 TEST_F(LocationMsgCellTest, ReceivedAddressesStartWithFourBlanksSentWithTwo) {

@@ -188,6 +188,7 @@ TEST_F(SendMapTest, AChosenResultGoesFirstInTheNearbyList) {
   screen_->didSelectRow(*screen_->searchResultsTable(), ui::IndexPath::forRow(1, 0));
   platform::VirtualTime::advance(1);
   EXPECT_FALSE(screen_->displayController()->isActive()) << "the cancel button ended the search";
+  EXPECT_EQ(screen_->searchBar()->frame().origin.y, 0) << "the bar is back in place";
   EXPECT_EQ(screen_->mapView()->centerCoordinate(), chosen.pt);
   EXPECT_EQ(screen_->poiByLocation().name, (std::vector<std::string>{"国家大剧院", "A0", "A1", "A2"}));
   EXPECT_EQ(screen_->poiByLocation().pt.front(), chosen.pt);
