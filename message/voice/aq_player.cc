@@ -231,6 +231,9 @@ std::int32_t AQPlayer::start(bool resume) {
   // when the queue was not running yet and could not take the request to
   // stop after playing them out: ask again now that it runs.
   if (started.isOk() && isDone_) queue_->stop(false);
+  // The listener reports the start later from the audio thread; a stop or
+  // pause asked for in the meantime must already see the queue running.
+  if (started.isOk() && watch_ && queue_->isRunning()) watch_->running = 1;
   return audioStatusCode(started);
 }
 

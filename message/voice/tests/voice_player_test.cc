@@ -157,6 +157,15 @@ TEST_F(VoicePlayerTest, AStopEndsAtOnceWithOneNoticeOnMain) {
   EXPECT_EQ(recorder_.named(kPlaybackQueueStoppedNotification)[0].thread, "main");
   EXPECT_FALSE(audio.stopPlayAudio());
 
+  // Stopped in the same turn as it started, before the queue's listener
+  // reported the start.
+  audio.playAudio(voiceWav_);
+  EXPECT_EQ(audio.player()->isRunning(), 1u);
+  ASSERT_TRUE(audio.stopPlayAudio());
+  VirtualTime::advance(1);
+  EXPECT_EQ(audio.player()->isRunning(), 0u);
+  EXPECT_EQ(stoppedCount(), 2u);
+
   // A stop followed at once by another file still announces the stop once.
   audio.playAudio(voiceWav_);
   VirtualTime::advance(0.4);
