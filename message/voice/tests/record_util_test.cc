@@ -17,6 +17,7 @@
 #include "message/voice/test_record_view_controller.h"
 #include "message/voice/voice_converter.h"
 #include "platform/application.h"
+#include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/media/audio_input.h"
 #include "platform/media/audio_queue.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
 #include "testpeer/peer_file_server.h"
@@ -387,6 +389,33 @@ TEST_F(RecordUtilTest, RefusedUploadLeavesNoTokenAndTheDelegateIsStillTold) {
   EXPECT_EQ(alerts(), std::vector<std::string>{RecordUtil::kAlertNoToken});
 }
 
+TEST_F(RecordUtilTest, ServersTokenIsEscapedInTheAddressAndNamesAFileOnlyAsAPlainName) {
+  auto answer = [&](const std::string& token) {
+    auto object = std::make_shared<files::UploadFileObject>();
+    object->uploadResponse = R"({"result":"success","token":")" + token + R"("})";
+    util_->uploadFinish(*files::UploadFileUtil::make(), {object});
+    ASSERT_EQ(util_->recordToken(), token);
+  };
+  // Query characters stay inside the token's value.
+  files_->putFile("v&userid=9", "x.amr", "voice");
+  answer("v&userid=9");
+  ASSERT_TRUE(util_->downloadVoice());
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !ui::visibleDialogs().empty(); }, 60));
+  ASSERT_EQ(files_->gets().size(), 1u);
+  EXPECT_EQ(files_->gets()[0].query.at("token"), "v&userid=9");
+  EXPECT_EQ(files_->gets()[0].query.at("userid"), "1001");
+  EXPECT_EQ(files::EncryptFileManege::getDataWithPath(foundation::StringUtil::newRcvFilePath() + "/v&userid=9.amr"),
+            platform::Data({'v', 'o', 'i', 'c', 'e'}));
+  alerts();
+
+  // A token that is a path names no file: nothing is fetched.
+  answer("../../evil");
+  EXPECT_FALSE(util_->downloadVoice());
+  VirtualTime::advance(1);
+  EXPECT_EQ(files_->gets().size(), 1u);
+  EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(RecordUtilTest, DelegateThatAnswersToNothingIsToldNothing) {
   auto silent = std::make_shared<SilentDelegate>();
   util_->setDelegate(silent);
@@ -460,6 +489,24 @@ TEST_F(RecordTestScreenTest, ButtonsDriveRecordUtilAndTheLineFollowsIt) {
   EXPECT_EQ(screen->statusLabel()->text(), "停止播放录音");
   screen->dspStatus("任意");
   EXPECT_EQ(screen->statusLabel()->text(), "任意");
+}
+
+TEST_F(RecordTestScreenTest, RecordingScreenMatchesItsGolden) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  platform::DeviceProfile profile = platform::DeviceProfile::iPhone6();
+  profile.scale = 1;  // a small golden; the layout is in points
+  platform::ScopedDeviceProfile device(profile);
+  window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
+  window_->makeKeyAndVisible();
+  window_->setRootViewController(nav_);
+  auto screen = open();
+  ASSERT_TRUE(screen);
+  tap(*screen, "startRecord");
+  VirtualTime::advance(1.5);
+  ASSERT_EQ(screen->statusLabel()->text(), "录音持续时间:2");
+  const ui::GoldenResult r =
+      ui::checkGolden(screen->view()->snapshot(), "message/voice/tests/goldens/record-test-recording.png");
+  EXPECT_TRUE(r.passed) << r.message;
 }
 
 TEST_F(RecordTestScreenTest, LeavingStopsTheRecordingAndLetsGoOfRecordUtil) {
