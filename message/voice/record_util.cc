@@ -27,7 +27,6 @@ using foundation::LogUtil::debug;
 using platform::media::AudioSession;
 using platform::media::AudioSessionCategory;
 
-constexpr const char* kPlaybackQueueStoppedName = "playbackQueueStopped";
 constexpr double kFirstSecondTick = 0.5;
 constexpr double kSecondTick = 1.0;
 
@@ -38,17 +37,15 @@ std::shared_ptr<RecordUtil>& recordUtilSlot() {
 
 void recordUtilAlert(std::string_view text) { foundation::UserTipsUtil::showAlert(text); }
 
-// What a batch of the web apps' transfers shows: the shared loading view and
-// the standard alert.
-files::BatchTips recordUtilBatchTips() {
+}  // namespace
+
+files::BatchTips webAppBatchTips() {
   files::BatchTips tips;
   tips.showLoading = [](std::string_view text) { foundation::UserTipsUtil::showLoadingView(text); };
   tips.hideLoading = [] { foundation::UserTipsUtil::hideLoadingView(); };
   tips.showAlert = [](std::string_view text) { foundation::UserTipsUtil::showAlert(text); };
   return tips;
 }
-
-}  // namespace
 
 std::shared_ptr<RecordUtil> RecordUtil::getUtil() {
   auto& slot = recordUtilSlot();
@@ -85,7 +82,7 @@ void RecordUtil::init() {
 
   auto& center = platform::NotificationCenter::defaultCenter();
   std::weak_ptr<RecordUtil> weak = weak_from_this();
-  center.addObserver(std::weak_ptr<const void>(weak), kPlaybackQueueStoppedName, platform::Value(),
+  center.addObserver(std::weak_ptr<const void>(weak), kPlaybackQueueStoppedNotification, platform::Value(),
                      [weak](const platform::Notification& n) {
                        if (auto self = weak.lock()) self->playbackQueueStopped(n);
                      });
@@ -319,7 +316,7 @@ bool RecordUtil::uploadVoice() {
   if (!uploadFileUtil_) {
     uploadFileUtil_ = files::UploadFileUtil::make();
     uploadFileUtil_->delegate = std::weak_ptr<files::UploadFileDelegate>(weak_from_this());
-    uploadFileUtil_->tips = recordUtilBatchTips();
+    uploadFileUtil_->tips = webAppBatchTips();
   }
   auto object = std::make_shared<files::UploadFileObject>();
   object->uploadFilePath = *amrPath;
@@ -350,7 +347,7 @@ bool RecordUtil::downloadVoice() {
   }
   if (!downloadFileUtil_) {
     downloadFileUtil_ = files::DownloadFileUtil::make();
-    downloadFileUtil_->tips = recordUtilBatchTips();
+    downloadFileUtil_->tips = webAppBatchTips();
   }
   auto object = std::make_shared<files::DownloadFileObject>();
   object->downloadUrl = foundation::ServerConfig::shareServerConfig().getFileDownloadUrl() + "?token=" +
