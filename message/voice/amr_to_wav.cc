@@ -1,6 +1,7 @@
 #include "message/voice/amr_to_wav.h"
 
 #include <opencore-amrnb/interf_dec.h>
+#include <unistd.h>
 
 #include <array>
 #include <bit>
@@ -129,6 +130,9 @@ int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPa
   }
   // A player may still be reading the file about to be truncated.
   AQPlayer::stopPlayersReading(wavPath);
+  // A fresh file rather than the old one truncated: truncating a file that
+  // holds data makes the file system write it back at close.
+  ::unlink(wavPath.c_str());
   AmrFilePtr out(std::fopen(wavPath.c_str(), "wb+"));
   if (!out) return 0;
   if (!writeWavHeader(out.get(), 0)) return 0;
