@@ -208,6 +208,20 @@ std::string percentEscape(std::string_view text, PercentSet set) {
   return out;
 }
 
+std::string fileUrlOfPath(const std::string& path) {
+  std::string url = "file://";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const auto end = slash == std::string::npos ? path.size() : slash;
+    url += percentEscape(std::string_view(path).substr(start, end - start), PercentSet::Component);
+    if (slash == std::string::npos) break;
+    url += '/';
+    start = slash + 1;
+  }
+  return url;
+}
+
 Result<std::string> percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());

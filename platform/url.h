@@ -69,6 +69,9 @@ std::string percentEscape(std::string_view text, PercentSet set);
 // escape or when the bytes are not valid UTF-8.
 Result<std::string> percentDecode(std::string_view text);
 
+// "file://" and the absolute path, each segment percent-escaped (Component).
+std::string fileUrlOfPath(const std::string& path);
+
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // "name=value&name=value" with names and values escaped by PercentSet::FormValue

@@ -146,19 +146,7 @@ void installFilePreviewHousekeeping() {
   });
 }
 
-std::string fileUrlOfPath(const std::string& path) {
-  std::string url = "file://";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const auto slash = path.find('/', start);
-    const auto end = slash == std::string::npos ? path.size() : slash;
-    url += platform::percentEscape(std::string_view(path).substr(start, end - start), platform::PercentSet::Component);
-    if (slash == std::string::npos) break;
-    url += '/';
-    start = slash + 1;
-  }
-  return url;
-}
+std::string fileUrlOfPath(const std::string& path) { return platform::fileUrlOfPath(path); }
 
 // ---- FileRecord ----
 

@@ -91,14 +91,14 @@ class receiveMapViewController : public platform::ui::ViewController,
   double longitude = 0;
   std::string buildingName;
   std::string address;
-  std::shared_ptr<store::ConvRecord> forwardRecord;
+  std::shared_ptr<const store::ConvRecord> forwardRecord;
 
   // Building name and address of a message's address text: split at the
   // first "-"; without one both are the whole text.
   static std::pair<std::string, std::string> splitAddress(std::string_view text);
   // The chat's opening step: place, names and forwarded record from a
   // location message. False (nothing set) when the record is no location.
-  bool setLocationRecord(std::shared_ptr<store::ConvRecord> record);
+  bool setLocationRecord(std::shared_ptr<const store::ConvRecord> record);
   // "record" (a store::ConvRecord object), or "latitude", "longitude" and
   // "address" (split as above); "buildingName" then overrides the name.
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;

@@ -50,11 +50,11 @@ class VideoUtil : public platform::media::ImagePickerDelegate,
   std::shared_ptr<platform::media::ImagePickerController> pickerVideo_;
 };
 
-// Registers the video screens and VideoUtil's own flows by name, so the
-// shell's "open" reaches them: "PlayVideoViewController",
-// "DisplayVideoViewController", and "VideoUtilStartVideo" (a screen that runs
-// startVideo when shown and goes back once the recording is done). Once at
-// launch, main thread.
+// Registers by name, so the shell's "open" reaches them:
+// "DisplayVideoViewController" (argument message=PATH or file=NAME) and
+// "VideoUtilVideo", a screen that runs VideoUtil's two functions as a web app
+// would (record, play) and shows the remembered clip. Once at launch, main
+// thread.
 void installVideoScreens();
 
 }  // namespace message
