@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <opencore-amrnb/interf_enc.h>
 
-#include <array>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/voice_bench_signal.h"
 #include "message/voice/voice_converter.h"
 #include "platform/files.h"
 #include "platform/media/wav_format.h"
@@ -25,27 +25,25 @@ constexpr int kEncodeBenchFrames = 3000;  // 60 s
 constexpr std::size_t kEncodeBenchPiece = 2000;
 
 struct EncodeBenchInput {
+  ~EncodeBenchInput() {
+    if (!folder.empty()) (void)platform::removeItem(folder);
+  }
   std::string folder;
-  std::array<short, 160 * kEncodeBenchFrames>* samples;
+  std::vector<short> samples;
   std::string header;
   std::string pcmBytes;
   std::string finishedWav;
 };
 
-// Speech-like: a few drifting partials with a syllable envelope.
 const EncodeBenchInput& encodeBenchInput() {
   static const EncodeBenchInput input = [] {
     EncodeBenchInput in;
     char pattern[] = "/tmp/voice_encode_bench.XXXXXX";
     in.folder = mkdtemp(pattern);
-    in.samples = new std::array<short, 160 * kEncodeBenchFrames>();
-    for (std::size_t i = 0; i < in.samples->size(); ++i) {
-      const double t = static_cast<double>(i) / 8000.0;
-      const double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * t);
-      const double v = std::sin(2 * M_PI * (180 + 40 * std::sin(t)) * t) + 0.5 * std::sin(2 * M_PI * 720 * t) +
-                       0.25 * std::sin(2 * M_PI * 1400 * t);
-      (*in.samples)[i] = static_cast<short>(7000 * envelope * v);
-      platform::media::putLe16(in.pcmBytes, static_cast<std::uint16_t>((*in.samples)[i]));
+    in.samples.resize(160 * kEncodeBenchFrames);
+    for (std::size_t i = 0; i < in.samples.size(); ++i) {
+      in.samples[i] = voiceBenchSample(i);
+      platform::media::putLe16(in.pcmBytes, static_cast<std::uint16_t>(in.samples[i]));
     }
     in.header = platform::media::wavHeader(platform::media::PcmFormat{}, true, 0);
     in.finishedWav = in.folder + "/finished.wav";
@@ -65,7 +63,7 @@ void BM_BareEncodeLoop(benchmark::State& state) {
     unsigned char frame[64];
     int bytes = 0;
     for (int f = 0; f < kEncodeBenchFrames; ++f) {
-      bytes += Encoder_Interface_Encode(encoder, MR74, in.samples->data() + 160 * f, frame, 0);
+      bytes += Encoder_Interface_Encode(encoder, MR74, in.samples.data() + 160 * f, frame, 0);
       benchmark::DoNotOptimize(frame);
     }
     Encoder_Interface_exit(encoder);
