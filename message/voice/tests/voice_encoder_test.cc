@@ -19,13 +19,13 @@ using platform::media::PcmFormat;
 using platform::media::putLe16;
 using platform::media::putLe32;
 
-const char kMagic[] = "#!AMR\n";
+const char kEncoderTestMagic[] = "#!AMR\n";
 
 std::string encoderFixture(const std::string& name) {
   return std::string(UVARLO_TEST_SOURCE_ROOT) + "/message/voice/tests/fixtures/" + name;
 }
 
-std::string toneSamples(std::size_t count) {
+std::string encoderToneSamples(std::size_t count) {
   const AudioSource tone = AudioSource::tone(440);
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) putLe16(bytes, static_cast<std::uint16_t>(tone.sampleAt(i, 8000)));
@@ -33,7 +33,7 @@ std::string toneSamples(std::size_t count) {
 }
 
 // A "fmt " chunk of `size` bytes (extra bytes zero).
-std::string fmtChunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+std::string wavTestFmtChunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                      std::uint32_t size = 16) {
   std::string c = "fmt ";
   putLe32(c, size);
@@ -47,7 +47,7 @@ std::string fmtChunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t ra
   return c;
 }
 
-std::string chunk(const std::string& id, const std::string& body) {
+std::string wavTestChunk(const std::string& id, const std::string& body) {
   std::string c = id;
   putLe32(c, static_cast<std::uint32_t>(body.size()));
   c += body;
@@ -55,13 +55,13 @@ std::string chunk(const std::string& id, const std::string& body) {
   return c;
 }
 
-std::string riff(const std::string& chunks) {
+std::string wavTestRiff(const std::string& chunks) {
   std::string f = "RIFF";
   putLe32(f, static_cast<std::uint32_t>(chunks.size() + 4));
   return f + "WAVE" + chunks;
 }
 
-std::string voiceFmt() { return fmtChunk(1, 1, 8000, 16); }
+std::string voiceTestFmt() { return wavTestFmtChunk(1, 1, 8000, 16); }
 
 class VoiceEncoderTest : public platform::media::AudioTest {
  protected:
@@ -80,18 +80,18 @@ class VoiceEncoderTest : public platform::media::AudioTest {
 TEST_F(VoiceEncoderTest, OneSecondOf440HzGivesTheGoldenFiftyFrames) {
   const std::string golden = platform::media::bytesOf(encoderFixture("sine440.amr"));
   ASSERT_EQ(golden.size(), 1006u);
-  const std::string samples = toneSamples(8000);
+  const std::string samples = encoderToneSamples(8000);
   auto [amr, result] = convert(platform::media::wavHeader(PcmFormat{}, false, 16000) + samples);
   EXPECT_EQ(result, 0);
   ASSERT_EQ(amr.size(), 1006u);
-  EXPECT_EQ(amr.substr(0, 6), kMagic);
+  EXPECT_EQ(amr.substr(0, 6), kEncoderTestMagic);
   for (std::size_t at = 6; at < amr.size(); at += 20) EXPECT_EQ(static_cast<unsigned char>(amr[at]), 0x24) << at;
   EXPECT_TRUE(amr == golden);
 }
 
 TEST_F(VoiceEncoderTest, ChunksAreWalkedByIdAndSize) {
   const std::string golden = platform::media::bytesOf(encoderFixture("sine440.amr"));
-  const std::string samples = toneSamples(8000);
+  const std::string samples = encoderToneSamples(8000);
   struct Case {
     const char* what;
     std::string wav;
@@ -99,10 +99,10 @@ TEST_F(VoiceEncoderTest, ChunksAreWalkedByIdAndSize) {
   const Case cases[] = {
       {"filler chunk as the recorder writes it", platform::media::wavHeader(PcmFormat{}, true, 16000) + samples},
       {"sizes still 0 (a recording cut off)", platform::media::wavHeader(PcmFormat{}, true, 0) + samples},
-      {"18-byte fmt", riff(fmtChunk(1, 1, 8000, 16, 18) + chunk("data", samples))},
-      {"odd-sized chunk before data", riff(voiceFmt() + chunk("LIST", "abc") + chunk("data", samples))},
-      {"fmt after another chunk", riff(chunk("JUNK", std::string(28, 'j')) + voiceFmt() + chunk("data", samples))},
-      {"chunk after the samples", riff(voiceFmt() + chunk("data", samples) + chunk("LIST", std::string(320, 'x')))},
+      {"18-byte fmt", wavTestRiff(wavTestFmtChunk(1, 1, 8000, 16, 18) + wavTestChunk("data", samples))},
+      {"odd-sized chunk before data", wavTestRiff(voiceTestFmt() + wavTestChunk("LIST", "abc") + wavTestChunk("data", samples))},
+      {"fmt after another chunk", wavTestRiff(wavTestChunk("JUNK", std::string(28, 'j')) + voiceTestFmt() + wavTestChunk("data", samples))},
+      {"chunk after the samples", wavTestRiff(voiceTestFmt() + wavTestChunk("data", samples) + wavTestChunk("LIST", std::string(320, 'x')))},
   };
   for (const Case& c : cases) {
     auto [amr, result] = convert(c.wav);
@@ -112,29 +112,29 @@ TEST_F(VoiceEncoderTest, ChunksAreWalkedByIdAndSize) {
 }
 
 TEST_F(VoiceEncoderTest, AnythingButVoicePcmOrTooShortGivesTheMagicAlone) {
-  const std::string samples = toneSamples(8000);
+  const std::string samples = encoderToneSamples(8000);
   struct Case {
     const char* what;
     std::string wav;
   };
   const Case cases[] = {
-      {"stereo", riff(fmtChunk(1, 2, 8000, 16) + chunk("data", samples))},
-      {"16 kHz", riff(fmtChunk(1, 1, 16000, 16) + chunk("data", samples))},
-      {"8-bit", riff(fmtChunk(1, 1, 8000, 8) + chunk("data", samples))},
-      {"float samples", riff(fmtChunk(3, 1, 8000, 16) + chunk("data", samples))},
-      {"no data chunk", riff(voiceFmt() + chunk("LIST", samples))},
-      {"data before fmt", riff(chunk("data", samples) + voiceFmt())},
-      {"not RIFF", "RIFX" + riff(voiceFmt() + chunk("data", samples)).substr(4)},
+      {"stereo", wavTestRiff(wavTestFmtChunk(1, 2, 8000, 16) + wavTestChunk("data", samples))},
+      {"16 kHz", wavTestRiff(wavTestFmtChunk(1, 1, 16000, 16) + wavTestChunk("data", samples))},
+      {"8-bit", wavTestRiff(wavTestFmtChunk(1, 1, 8000, 8) + wavTestChunk("data", samples))},
+      {"float samples", wavTestRiff(wavTestFmtChunk(3, 1, 8000, 16) + wavTestChunk("data", samples))},
+      {"no data chunk", wavTestRiff(voiceTestFmt() + wavTestChunk("LIST", samples))},
+      {"data before fmt", wavTestRiff(wavTestChunk("data", samples) + voiceTestFmt())},
+      {"not RIFF", "RIFX" + wavTestRiff(voiceTestFmt() + wavTestChunk("data", samples)).substr(4)},
       {"empty file", ""},
-      {"159 samples", riff(voiceFmt() + chunk("data", toneSamples(159)))},
+      {"159 samples", wavTestRiff(voiceTestFmt() + wavTestChunk("data", encoderToneSamples(159)))},
   };
   for (const Case& c : cases) {
     auto [amr, result] = convert(c.wav);
     EXPECT_EQ(result, 1) << c.what;
-    EXPECT_EQ(amr, kMagic) << c.what;
+    EXPECT_EQ(amr, kEncoderTestMagic) << c.what;
   }
   // One whole frame is enough; a partial one after it is dropped.
-  auto [amr, result] = convert(riff(voiceFmt() + chunk("data", toneSamples(319))));
+  auto [amr, result] = convert(wavTestRiff(voiceTestFmt() + wavTestChunk("data", encoderToneSamples(319))));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(amr.size(), 26u);
 }
@@ -142,7 +142,7 @@ TEST_F(VoiceEncoderTest, AnythingButVoicePcmOrTooShortGivesTheMagicAlone) {
 TEST_F(VoiceEncoderTest, FilesThatCannotBeOpenedGiveResultOne) {
   EXPECT_EQ(VoiceConverter::wavToAmr(path("missing.wav"), path("out.amr")), 1);
   EXPECT_FALSE(platform::pathExists(path("out.amr")));
-  ASSERT_TRUE(platform::atomicWrite(path("in.wav"), riff(voiceFmt() + chunk("data", toneSamples(800)))).isOk());
+  ASSERT_TRUE(platform::atomicWrite(path("in.wav"), wavTestRiff(voiceTestFmt() + wavTestChunk("data", encoderToneSamples(800)))).isOk());
   EXPECT_EQ(VoiceConverter::wavToAmr(path("in.wav"), path("no/such/folder/out.amr")), 1);
 }
 
