@@ -5,6 +5,7 @@
 
 #include <opencore-amrnb/interf_enc.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "files/encrypt_file_manege.h"
@@ -13,6 +14,7 @@
 #include "platform/media/amr_file.h"
 #include "platform/media/tests/audio_test_support.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "platform/thread.h"
 
 namespace message {
 namespace {
@@ -225,6 +227,23 @@ TEST_F(AmrDecoderTest, DecodingIntoTheScratchFileFirstStopsThePlayerReadingIt) {
   EXPECT_EQ(std::string(played.begin(), played.end()), bytesOf(scratch).substr(48));
   EXPECT_EQ(played.size(), 10u * 320u);
   other.stopPlayAudio();
+}
+
+TEST_F(AmrDecoderTest, ADecodingOffMainHasMainStopThePlayer) {
+  const std::string voice = bytesOf(voiceAmrFixture());
+  write("long.amr", voice);
+  const std::string scratch = path(kAmrScratchWavName);
+  ASSERT_GT(convertAmrFileToWavFile(path("long.amr"), scratch), 0);
+  AudioPlayForIOS6 player;
+  player.playAudio(scratch);
+  platform::VirtualTime::advance(0.5);
+  std::atomic<int> frames{-1};
+  platform::Thread worker("voice decode", [&] { frames = convertAmrFileToWavFile(path("long.amr"), scratch); });
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return frames.load() >= 0; }, 10));
+  worker.join();
+  EXPECT_GT(frames.load(), 50);
+  EXPECT_EQ(player.player()->isRunning(), 0u);
+  EXPECT_FALSE(player.player()->filePath().has_value());
 }
 
 }  // namespace
