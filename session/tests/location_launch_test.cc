@@ -84,7 +84,8 @@ TEST_F(LocationLaunchTest, APickedPlaceIsSentIntoTheOpenChatAndShowsItsSnapshot)
   ASSERT_STREQ(picker->className(), "sendMapViewController");
   ASSERT_NE(driver_.findByText("和平饭店"), nullptr) << "the places around the position are listed";
   expectGolden("location-picker");
-  // The right bar button sends.
+  // A location leaves the receipt mode first; the right bar button sends.
+  talk()->receiptMsgFlag = chat::kReceiptModeYhby;
   ASSERT_TRUE(driver_.tapText(foundation::StringUtil::getLocalizableString("send")));
   driver_.settle();
   ASSERT_TRUE(driver_.waitForAnimations());
@@ -93,6 +94,8 @@ TEST_F(LocationLaunchTest, APickedPlaceIsSentIntoTheOpenChatAndShowsItsSnapshot)
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return sends().size() == 1; }, 10));
   const auto sent = sends().front();
   EXPECT_EQ(sent.receiver, 2002u);
+  EXPECT_EQ(sent.receiptByte, 0);
+  EXPECT_EQ(talk()->receiptMsgFlag, chat::kReceiptModeNormal);
   const std::string text(sent.body.begin(), sent.body.end());
   const auto json = text.find('{');
   ASSERT_NE(json, std::string::npos) << text;
