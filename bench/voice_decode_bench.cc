@@ -7,10 +7,10 @@
 #include <opencore-amrnb/interf_enc.h>
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "bench/voice_bench_signal.h"
 #include "message/voice/amr_to_wav.h"
 #include "platform/files.h"
 
@@ -18,19 +18,12 @@ namespace {
 
 constexpr int kDecodeBenchFrames = 3000;  // 60 s
 
-// Speech-like: a few drifting partials with a syllable envelope.
 std::string makeDecodeBenchClip() {
   void* encoder = Encoder_Interface_init(0);
   std::string amr = "#!AMR\n";
   std::array<short, 160> pcm{};
   for (int f = 0; f < kDecodeBenchFrames; ++f) {
-    for (int i = 0; i < 160; ++i) {
-      const double t = (f * 160 + i) / 8000.0;
-      const double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * t);
-      const double v = std::sin(2 * M_PI * (180 + 40 * std::sin(t)) * t) + 0.5 * std::sin(2 * M_PI * 720 * t) +
-                       0.25 * std::sin(2 * M_PI * 1400 * t);
-      pcm[i] = static_cast<short>(7000 * envelope * v);
-    }
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = voiceBenchSample(static_cast<std::size_t>(f) * 160 + i);
     unsigned char frame[64];
     const int n = Encoder_Interface_Encode(encoder, MR74, pcm.data(), frame, 0);
     amr.append(reinterpret_cast<const char*>(frame), static_cast<std::size_t>(n));
@@ -40,6 +33,9 @@ std::string makeDecodeBenchClip() {
 }
 
 struct DecodeBenchFiles {
+  ~DecodeBenchFiles() {
+    if (!folder.empty()) (void)platform::removeItem(folder);
+  }
   std::string folder;
   std::string amrBytes;
   std::string amrPath;
@@ -50,7 +46,8 @@ const DecodeBenchFiles& decodeBenchFiles() {
   static const DecodeBenchFiles files = [] {
     DecodeBenchFiles f;
     char pattern[] = "/tmp/voice_decode_bench.XXXXXX";
-    f.folder = mkdtemp(pattern);
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    f.folder = pattern;
     f.amrBytes = makeDecodeBenchClip();
     f.amrPath = f.folder + "/clip.amr";
     f.wavPath = f.folder + "/amrAudio.wav";
