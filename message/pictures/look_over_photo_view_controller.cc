@@ -1,6 +1,7 @@
 #include "message/pictures/look_over_photo_view_controller.h"
 
 #include "foundation/ui/resource_images_ui.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/ui/navigation_controller.h"
@@ -10,7 +11,9 @@ namespace message {
 
 namespace ui = platform::ui;
 
-LookOverPhotoViewController::LookOverPhotoViewController(ui::Image image) : image_(std::move(image)) {}
+LookOverPhotoViewController::LookOverPhotoViewController(ui::Image image) : image_(std::move(image)) {
+  setHidesBottomBarWhenPushed(true);
+}
 
 LookOverPhotoViewController::~LookOverPhotoViewController() = default;
 
@@ -34,6 +37,12 @@ void LookOverPhotoViewController::viewDidLoad() {
   photoView_->setImage(image_);
   photoView_->setPhotoDelegate(sharedAs<platform::media::ZoomingPhotoViewDelegate>());
   view()->addSubview(photoView_);
+}
+
+void LookOverPhotoViewController::viewWillAppear(bool animated) {
+  // Full screen: the bar returns when the screen goes.
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+  foundation::UIAdapterUtil::hideTabBar(*this);
 }
 
 void LookOverPhotoViewController::viewWillDisappear(bool animated) {

@@ -18,7 +18,7 @@ class LookOverPhotoViewController : public platform::ui::ViewController,
                                     public platform::ui::OpenArgumentsReceiver {
  public:
   static constexpr const char* kClassName = "LookOverPhotoViewController";
-  LookOverPhotoViewController() = default;
+  LookOverPhotoViewController() : LookOverPhotoViewController(platform::ui::Image()) {}
   explicit LookOverPhotoViewController(platform::ui::Image image);
   ~LookOverPhotoViewController() override;
   const char* className() const override { return "LookOverPhotoViewController"; }
@@ -32,6 +32,7 @@ class LookOverPhotoViewController : public platform::ui::ViewController,
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void didTapPhotoView(platform::media::ZoomingPhotoView& view) override;
 

@@ -14,13 +14,16 @@
 #include "foundation/localized_strings.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/kvr_loading_view.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "message/pictures/elc_image_preview_view_controller.h"
+#include "platform/device_profile.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/ui_driver.h"
@@ -454,6 +457,41 @@ TEST_F(ELCImagePreviewTest, NeighboursArePreloadedAndAMemoryWarningKeepsOnlyTheC
   EXPECT_EQ(loadedPages(), (std::vector<bool>{false, false, false, true, false, false, false}));
   preview.moveToPhotoAtIndex(5, false);
   EXPECT_EQ(loadedPages(), (std::vector<bool>{false, false, false, true, false, true, true}));
+}
+
+// ---- The grid as the user sees it -----------------------------------------------------
+
+// Drawn with the real text layout on the golden device.
+class PhotoGridGoldenTest : public foundation::testing::FoundationTest {
+ protected:
+  platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
+};
+
+TEST_F(PhotoGridGoldenTest, TwoTickedPhotosCountOnTheSendButton) {
+  auto window = std::make_shared<ui::Window>();
+  auto root = std::make_shared<ui::ViewController>();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  auto grid = std::make_shared<KVRShareThumbController>();
+  WoALAssetList list;
+  for (int i = 0; i < 4; ++i) {
+    list.push_back(std::make_shared<WoALAsset>(std::make_shared<media::Asset>(rollPhoto(i), media::AssetType::Photo, i)));
+  }
+  grid->setAssets(list);
+  auto picker = std::make_shared<media::AssetPickerController>(grid);
+  // The bar as the launch styles every bar.
+  foundation::UIAdapterUtil::customNavigationBar(picker->navigationBar());
+  root->presentViewController(picker, false);
+  ui::UIDriver driver;
+  driver.settle();
+  ASSERT_TRUE(driver.tap(grid->items()[0]->tickButton()));
+  ASSERT_TRUE(driver.tap(grid->items()[1]->tickButton()));
+  driver.wait(0.5);
+  const ui::GoldenResult r =
+      ui::checkGolden(picker->view()->snapshot(), "message/pictures/tests/goldens/photo_grid_two_ticked.png");
+  EXPECT_TRUE(r.passed) << r.message;
+  window->setRootViewController(nullptr);
+  window->setVisible(false);
 }
 
 }  // namespace

@@ -100,12 +100,12 @@ TEST_F(PictureDisplayScreensTest, ThePictureScreenOpensByNameAndATapTakesItBack)
   auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
   window_->setRootViewController(nav);
   window_->makeKeyAndVisible();
-  nav->setNavigationBarHidden(true, false);
   nav->pushViewController(screen, false);
   driver_.settle();
+  EXPECT_TRUE(nav->isNavigationBarHidden());
   ASSERT_NE(look->photoView(), nullptr);
   EXPECT_FALSE(look->photoView()->imageView().image().isNull());
-  EXPECT_EQ(look->photoView()->frame().size, ui::Screen::bounds().size);
+  EXPECT_EQ(ui::UIDriver::frameInWindow(*look->photoView()), ui::Screen::bounds());
 
   ASSERT_TRUE(driver_.tap(*look->photoView()));
   driver_.wait(1);
