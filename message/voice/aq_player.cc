@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -115,7 +116,7 @@ AQPlayer::BufferSizing AQPlayer::deriveBufferSize(const StreamDescription& forma
   BufferSizing sizing;
   double bytes;
   if (format.framesPerPacket != 0) {
-    bytes = static_cast<std::uint32_t>(format.sampleRate / format.framesPerPacket * seconds * maxPacketSize);
+    bytes = std::trunc(format.sampleRate / format.framesPerPacket * seconds * maxPacketSize);
   } else {
     bytes = std::max<double>(kMaxBufferSize, maxPacketSize);
   }

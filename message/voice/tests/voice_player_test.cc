@@ -54,6 +54,7 @@ TEST_F(VoicePlayerTest, BuffersHoldHalfASecondWithinTheirBounds) {
       {variable, 600, 16384, 27},     // 12,919 bytes raised
       {noFrames, 100000, 100000, 1},  // the larger of 65,536 and one packet
       {noFrames, 0, 65536, 0},
+      {StreamDescription{1e12, platform::media::kAudioFormatLinearPCM, 12, 2, 1, 2, 1, 16, 0}, 2, 65536, 32768},
   };
   for (const auto& c : cases) {
     const AQPlayer::BufferSizing s = AQPlayer::deriveBufferSize(c.format, c.maxPacket, 0.5);
