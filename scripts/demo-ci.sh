@@ -213,6 +213,18 @@ LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first
 # its picture downloads, the video player.
 PICTURES_LOG="$RUN/runs/pictures/client.log"
 # ---- pictures checks ----
+# The video helper: the camera's clip kept by the album and remembered, played
+# full screen on its player layer, then on the video message player.
+LOG="$PICTURES_LOG" expect_list "# video: the clip remembered" "the remembered clip" 'UILabel "已保存 capture-1.mp4"' \
+  'UIButton "播放视频"'
+if ! LOG="$PICTURES_LOG" shown_after "# video: the player" tree | grep -qF 'AVPlayerLayer {0, 0, 375, 667}'; then
+  echo "demo-ci: the video player shows no full-screen player layer" >&2
+  exit 1
+fi
+if ! LOG="$PICTURES_LOG" shown_after "# video: the message player" tree | grep -qF 'text="视频"'; then
+  echo "demo-ci: the video message player is not shown" >&2
+  exit 1
+fi
 
 # Voice and locations (scripts/runs/media.uvs): the record test screen, the
 # location picker, the location viewer's route and the sent location's cell.
@@ -234,6 +246,16 @@ LOG="$MEDIA_LOG" expect_list "shot 14-location-picker" "the location picker" 'UI
   'UITableView #102' 'UILabel "天安门"' 'UILabel "人民大会堂"' 'UILabel "北京市西城区西长安街"'
 LOG="$MEDIA_LOG" expect_list "shot location-cell" "the sent location's row" \
   'IrregularView #1100 image:39.91392-116.40544' 'UILabel #1101 "  人民大会堂-北京市西城区西长安街"'
+# The sent location opened from its row: the building name and the address
+# split at the first "-", the route drawn from the phone's position; the web
+# bridge's map.
+LOG="$MEDIA_LOG" expect_list "# location viewer: the place and the route" "the location viewer" \
+  'UILabel "人民大会堂"' 'UILabel "北京市西城区西长安街"' 'UIButton "导航"' 'UIButton "º º º"'
+if ! grep -qF "receiveMapViewController route of" "$MEDIA_LOG"; then
+  echo "demo-ci: the location viewer drew no route" >&2
+  exit 1
+fi
+LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web bridge's map" 'UILabel "位置"'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")

@@ -33,6 +33,8 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "message/location/location_msg_util.h"
+#include "message/location/receive_map_view_controller.h"
+#include "message/pictures/video_util.h"
 #include "message/reply_one_msg_util.h"
 #include "message/setting_remind_controller.h"
 #include "message/talk_session_util2.h"
@@ -185,6 +187,8 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installReminder();
   message::installBuilders();
   message::installLocationServices();
+  message::installLocationViewers();
+  message::installVideoScreens();
   message::installVoiceScreens();
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.

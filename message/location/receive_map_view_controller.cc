@@ -358,7 +358,9 @@ void receiveMapViewController::onGetDrivingRouteResult(media::RouteSearch&, cons
   if (error != media::kSearchNoError || result.routes.empty()) return;
   std::vector<media::Coordinate> points;
   for (const auto& step : result.routes.front().steps) points.insert(points.end(), step.points.begin(), step.points.end());
+  const std::size_t count = points.size();
   mapView_->addOverlay(std::make_shared<media::Polyline>(std::move(points)));
+  foundation::LogUtil::debug("receiveMapViewController route of " + std::to_string(count) + " points");
 }
 
 std::shared_ptr<media::PolylineView> receiveMapViewController::viewForOverlay(

@@ -25,7 +25,8 @@ constexpr const char* kVideoSavedNotification = "VideoUtilVideoSaved";
 constexpr const char* kVideoFlowName = "VideoUtilVideo";
 
 // Runs VideoUtil's two functions from the shell's `open`, as a web app would,
-// and shows the remembered clip's file name.
+// shows the remembered clip's file name and opens it on the video message
+// player.
 class VideoFlowViewController : public ui::ViewController {
  public:
   const char* className() const override { return "VideoFlowViewController"; }
@@ -33,13 +34,21 @@ class VideoFlowViewController : public ui::ViewController {
 
   void viewDidLoad() override {
     foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
-    setTitle(foundation::StringUtil::getLocalizableString("video"));
+    setTitle("视频工具");
     const ui::Rect screen = ui::Screen::bounds();
     status_ = std::make_shared<ui::Label>(ui::Rect(20, 20, screen.width() - 40, 30));
     view()->addSubview(status_);
     addButton("录制视频", 60, [] { VideoUtil::getUtil()->startVideo(); });
     addButton("播放视频", 110, [] { VideoUtil::getUtil()->playVideo(); });
     std::weak_ptr<VideoFlowViewController> weak = sharedAs<VideoFlowViewController>();
+    // The remembered clip as a video message's file is shown.
+    addButton("视频消息", 160, [weak] {
+      auto self = weak.lock();
+      if (!self || !self->navigationController()) return;
+      auto screen = std::make_shared<DisplayVideoViewController>();
+      screen->setMessage(VideoUtil::savedVideoPath());
+      self->navigationController()->pushViewController(screen, true);
+    });
     platform::NotificationCenter::defaultCenter().addObserver(std::weak_ptr<const void>(weak), kVideoSavedNotification,
                                                               platform::Value(), [weak](const platform::Notification&) {
                                                                 if (auto self = weak.lock()) self->showSaved();

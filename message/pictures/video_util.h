@@ -53,8 +53,8 @@ class VideoUtil : public platform::media::ImagePickerDelegate,
 // Registers by name, so the shell's "open" reaches them:
 // "DisplayVideoViewController" (argument message=PATH or file=NAME) and
 // "VideoUtilVideo", a screen that runs VideoUtil's two functions as a web app
-// would (record, play) and shows the remembered clip. Once at launch, main
-// thread.
+// would (record, play), shows the remembered clip and opens it on
+// DisplayVideoViewController. Once at launch, main thread.
 void installVideoScreens();
 
 }  // namespace message
