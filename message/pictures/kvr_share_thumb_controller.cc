@@ -95,8 +95,10 @@ void KVRShareThumbController::viewDidLoad() {
 void KVRShareThumbController::makeToolbarButtons() {
   auto* nav = picker();
   if (!nav || sendbutton_) return;
+  // The view may have loaded before the grid was in its navigation.
   nav->setToolbarHidden(false, false);
   ui::Toolbar& bar = nav->toolbar();
+  foundation::UIAdapterUtil::customToolBar(bar);
   const bool vesk = foundation::UIAdapterUtil::isVESKApp();
   const ui::Font font = ui::Font::boldSystemFont(vesk ? 16 : 14);
 

@@ -16,6 +16,7 @@
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "message/pictures/elc_image_preview_view_controller.h"
+#include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert.h"
@@ -453,7 +454,7 @@ TEST_F(ELCImagePreviewTest, NeighboursArePreloadedAndAMemoryWarningKeepsOnlyTheC
   auto& preview = show(3, 7, /*missing=*/"4");
   // Two on each side; the picture the library cannot give stays an empty page.
   EXPECT_EQ(loadedPages(), (std::vector<bool>{false, true, true, true, false, true, false}));
-  preview.didReceiveMemoryWarning();
+  platform::Application::shared().simulateMemoryWarning();
   EXPECT_EQ(loadedPages(), (std::vector<bool>{false, false, false, true, false, false, false}));
   preview.moveToPhotoAtIndex(5, false);
   EXPECT_EQ(loadedPages(), (std::vector<bool>{false, false, false, true, false, true, true}));
