@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/test_clock.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/ui_driver.h"
@@ -120,6 +121,25 @@ TEST_F(SendMapTest, TheFirstOwnPositionIsSavedAsDoublesAndCentred) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
   EXPECT_EQ(first->detailTextLabel().text(), "A road 0");
+
+  // The layout of the screen and the own-position marker.
+  const double W = ui::Screen::bounds().size.width;
+  const double H = ui::Screen::bounds().size.height;
+  EXPECT_EQ(screen_->mapView()->frame(), (ui::Rect{0, 44, W, 0.8 * W}));
+  EXPECT_EQ(screen_->tableView()->frame(), (ui::Rect{0, 0.8 * W + 44, W, H - W + W / 3 - 88}));
+  EXPECT_EQ(screen_->locationBtn()->frame(), (ui::Rect{W - 55, 0.8 * W + 44 - 50, 45, 45}));
+  EXPECT_EQ(screen_->mapView()->logoPosition(), 1);
+  const auto& marker = screen_->mapView()->locationViewDisplayParam();
+  EXPECT_TRUE(marker.isRotateAngleValid);
+  EXPECT_FALSE(marker.isAccuracyCircleShow);
+  EXPECT_EQ(marker.locationViewImgName, "icon_center_point");
+
+  // The locate-me button asks for the position again.
+  LocationScript::shared().locations.push(media::LocationAnswer{media::UserLocation{Coordinate{30.6, 114.4}}, {}});
+  ASSERT_TRUE(driver_.tap(*screen_->locationBtn()));
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(screen_->mapView()->centerCoordinate(), (Coordinate{30.6, 114.4}));
+  EXPECT_EQ(LocationMsgUtil::lastUserLocation(), (Coordinate{30.6, 114.4}));
 
   // A position read back where it was written, not rounded to a float.
   LocationMsgUtil::saveLastUserLocation(Coordinate{39.915123456789, 116.404987654321});
