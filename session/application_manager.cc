@@ -34,6 +34,7 @@
 #include "foundation/uvarlo_config.h"
 #include "message/location/location_msg_util.h"
 #include "message/location/receive_map_view_controller.h"
+#include "message/pictures/look_over_photo_view_controller.h"
 #include "message/pictures/video_util.h"
 #include "message/reply_one_msg_util.h"
 #include "message/setting_remind_controller.h"
@@ -188,6 +189,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installBuilders();
   message::installLocationServices();
   message::installLocationViewers();
+  message::installPictureDisplayScreens();
   message::installVideoScreens();
   message::installVoiceScreens();
   // Message rendering: the store's display steps of search hits, last and
