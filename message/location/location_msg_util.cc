@@ -34,11 +34,11 @@ namespace {
 namespace ui = platform::ui;
 namespace media = platform::media;
 
-constexpr double kPinSide = 20;
-constexpr int kHiddenMapTag = 10000;
-constexpr double kHiddenMapZoom = 17.5;
-constexpr double kSnapshotDelay = 2.0;
-constexpr const char* kReceiveMapScreen = "receiveMapViewController";
+constexpr double kRedPinSide = 20;
+constexpr int kLocationHiddenMapTag = 10000;
+constexpr double kLocationHiddenMapZoom = 17.5;
+constexpr double kLocationSnapshotDelay = 2.0;
+constexpr const char* kLocationViewerScreen = "receiveMapViewController";
 
 // The chat screen's hidden map: screen width × 0.8 width, no interaction,
 // one point marker drawn as the red pin; made once per screen view.
@@ -50,14 +50,14 @@ class LocationSnapshotMap final : public media::MapViewDelegate {
   }
 
   media::MapView& mapIn(ui::View& host) {
-    if (auto* existing = dynamic_cast<media::MapView*>(host.viewWithTag(kHiddenMapTag)); existing && map_.get() == existing)
+    if (auto* existing = dynamic_cast<media::MapView*>(host.viewWithTag(kLocationHiddenMapTag)); existing && map_.get() == existing)
       return *map_;
     const double width = ui::Screen::bounds().size.width;
     map_ = std::make_shared<media::MapView>(ui::Rect(0, 0, width, 0.8 * width));
-    map_->setTag(kHiddenMapTag);
+    map_->setTag(kLocationHiddenMapTag);
     map_->setHidden(true);
     map_->setUserInteractionEnabled(false);
-    map_->setZoomLevel(kHiddenMapZoom);
+    map_->setZoomLevel(kLocationHiddenMapZoom);
     map_->setLogoPosition(1);
     marker_ = std::make_shared<media::PointAnnotation>();
     map_->addAnnotation(marker_);
@@ -71,7 +71,7 @@ class LocationSnapshotMap final : public media::MapViewDelegate {
   std::shared_ptr<media::PointAnnotation> marker_;
 };
 
-bool sameCoordinates(const store::ConvRecord* record, double latitude, double longitude) {
+bool locationRecordIsAt(const store::ConvRecord* record, double latitude, double longitude) {
   if (!record) return false;
   const auto model = LocationMsgUtil::locationModelOf(*record);
   return model && model->lantitude == latitude && model->longtitude == longitude;
@@ -91,12 +91,12 @@ void takeLocationSnapshotOf(ui::TableViewCell& cell, const chat::RecordPtr& reco
 
   std::weak_ptr<ui::View> weakCell = cell.shared_from_this();
   std::weak_ptr<chat::talkSessionViewController> weakTalk = talk;
-  platform::dispatchAfterMain(kSnapshotDelay, [weakCell, weakTalk, record, place] {
+  platform::dispatchAfterMain(kLocationSnapshotDelay, [weakCell, weakTalk, record, place] {
     auto screen = weakTalk.lock();
     if (!screen) return;
     if (platform::Application::shared().state() != platform::ApplicationState::Active) return;
-    if (!sameCoordinates(screen->curLocationRecord.get(), place.latitude, place.longitude)) return;
-    auto* map = dynamic_cast<media::MapView*>(screen->view()->viewWithTag(kHiddenMapTag));
+    if (!locationRecordIsAt(screen->curLocationRecord.get(), place.latitude, place.longitude)) return;
+    auto* map = dynamic_cast<media::MapView*>(screen->view()->viewWithTag(kLocationHiddenMapTag));
     if (!map) return;
     const ui::Image snapshot = map->takeSnapshot();
     const std::string path = LocationMsgUtil::getLocationImagePath(place.latitude, place.longitude);
@@ -126,7 +126,7 @@ chat::RecordPtr tappedLocationRecord(ui::GestureRecognizer& tap, std::optional<u
   return talk->convRecordArray[static_cast<std::size_t>(index)];
 }
 
-void openMapView(ui::GestureRecognizer& tap) {
+void openTappedLocation(ui::GestureRecognizer& tap) {
   std::optional<ui::IndexPath> row;
   const chat::RecordPtr record = tappedLocationRecord(tap, row);
   if (!record || !LocationMsgUtil::locationModelOf(*record)) return;
@@ -138,20 +138,20 @@ void openMapView(ui::GestureRecognizer& tap) {
   }
   auto* nav = talk->navigationController();
   if (!nav) return;
-  auto screen = ui::makeScreen(kReceiveMapScreen);
+  auto screen = ui::makeScreen(kLocationViewerScreen);
   if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(screen.get())) {
     const platform::Status given =
         receiver->setOpenArguments(platform::Dictionary{{"record", platform::Value::object(record)}});
-    if (!given.isOk()) foundation::LogUtil::debug("openMapView: " + given.message());
+    if (!given.isOk()) foundation::LogUtil::debug("openTappedLocation: " + given.message());
   }
   nav->pushViewController(screen, true);
 }
 
-void addMapViewGesture(ui::TableViewCell& cell) {
+void attachLocationTap(ui::TableViewCell& cell) {
   ui::View* map = cell.viewWithTag(chat::msgtag::kLocation);
   if (!map) return;
   map->setUserInteractionEnabled(true);
-  map->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(openMapView));
+  map->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(openTappedLocation));
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ ui::Image LocationMsgUtil::getLocationImage(const chat::LocationModel& model) {
 }
 
 std::shared_ptr<ui::ImageView> LocationMsgUtil::getRedPinImageView() {
-  auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kPinSide, kPinSide));
+  auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kRedPinSide, kRedPinSide));
   auto kit = platform::Bundle::main()->bundleNamed("mapapi");
   if (!kit.ok()) return view;
   if (auto path = kit.value()->pathForResource("pin_red@2x", "png", "images")) {
@@ -209,7 +209,7 @@ void installLocationServices() {
       return model ? LocationMsgUtil::getLocationImage(*model) : ui::Image();
     };
   });
-  chat::updateChatScreenCellHooks([](chat::ChatCellHooks& hooks) { hooks.addMapViewGesture = addMapViewGesture; });
+  chat::updateChatScreenCellHooks([](chat::ChatCellHooks& hooks) { hooks.addMapViewGesture = attachLocationTap; });
   chat::updateChatRowWork([](chat::ChatRowWork& work) { work.takeLocationSnapshot = takeLocationSnapshotOf; });
   platform::ClassRegistry::shared().registerClass<ui::ViewController>(
       sendMapViewController::kClassName, [] { return std::make_shared<sendMapViewController>(); });

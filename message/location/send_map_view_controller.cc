@@ -31,32 +31,32 @@ namespace ui = platform::ui;
 namespace media = platform::media;
 using foundation::StringUtil::getLocalizableString;
 
-constexpr double kNavBarHeight = 44;
-constexpr double kSearchBarHeight = 45;
-constexpr double kLocateButtonSide = 45;
-constexpr double kRaiseDuration = 0.35;
-constexpr double kRaiseDragThreshold = 15;
-constexpr double kMoreResultsDistance = 35;
-constexpr double kLoadingFooterHeight = 50;
-constexpr int kKitLogoPosition = 1;
-constexpr int kKitFollowUser = 1;
+constexpr double kPickerNavBarHeight = 44;
+constexpr double kPickerSearchBarHeight = 45;
+constexpr double kPickerLocateButtonSide = 45;
+constexpr double kPickerRaiseDuration = 0.35;
+constexpr double kPickerRaiseDragThreshold = 15;
+constexpr double kPickerMoreResultsDistance = 35;
+constexpr double kPickerLoadingFooterHeight = 50;
+constexpr int kPickerKitLogoPosition = 1;
+constexpr int kPickerKitFollowUser = 1;
 
-double screenWidth() { return ui::Screen::bounds().size.width; }
-double screenHeight() { return ui::Screen::bounds().size.height; }
+double pickerScreenWidth() { return ui::Screen::bounds().size.width; }
+double pickerScreenHeight() { return ui::Screen::bounds().size.height; }
 
 // How far raising moves the list, the map and the locate-me button.
-double listRise() { return screenWidth() / 3 - 40; }
-double mapRise() { return screenWidth() / 6 + 8; }
-double buttonRise() { return screenWidth() / 3 + 16; }
+double pickerListRise() { return pickerScreenWidth() / 3 - 40; }
+double pickerMapRise() { return pickerScreenWidth() / 6 + 8; }
+double pickerButtonRise() { return pickerScreenWidth() / 3 + 16; }
 
-void moveBy(ui::View* view, double dy) {
+void pickerMoveBy(ui::View* view, double dy) {
   if (!view) return;
   ui::Rect f = view->frame();
   f.origin.y += dy;
   view->setFrame(f);
 }
 
-std::shared_ptr<ui::TableViewCell> placeCell(ui::TableView& table, const char* reuseId, const std::string& name,
+std::shared_ptr<ui::TableViewCell> pickerPlaceCell(ui::TableView& table, const char* reuseId, const std::string& name,
                                              const std::string& address, bool checked) {
   auto cell = table.dequeueReusableCell(reuseId);
   if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, reuseId);
@@ -99,7 +99,7 @@ sendMapViewController::~sendMapViewController() {
 
 void sendMapViewController::viewDidLoad() {
   std::weak_ptr<sendMapViewController> weak = sharedAs<sendMapViewController>();
-  const double W = screenWidth();
+  const double W = pickerScreenWidth();
   view()->setBackgroundColor(ui::Color::whiteColor());
   setTitle(getLocalizableString("location"));
   foundation::UIAdapterUtil::setRightButtonItemWithTitle(navigationItem(), getLocalizableString("send"), [weak] {
@@ -109,9 +109,9 @@ void sendMapViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->goBack();
   });
 
-  mapView_ = std::make_shared<media::MapView>(ui::Rect(0, kNavBarHeight, W, 0.8 * W));
+  mapView_ = std::make_shared<media::MapView>(ui::Rect(0, kPickerNavBarHeight, W, 0.8 * W));
   if (const auto saved = LocationMsgUtil::lastUserLocation()) mapView_->setCenterCoordinate(*saved);
-  mapView_->setLogoPosition(kKitLogoPosition);
+  mapView_->setLogoPosition(kPickerKitLogoPosition);
   redPin_ = LocationMsgUtil::getRedPinImageView();
   redPin_->setCenter(ui::Point{W / 2, 0.4 * W});
   mapView_->addSubview(redPin_);
@@ -119,14 +119,14 @@ void sendMapViewController::viewDidLoad() {
   view()->addSubview(mapView_);
 
   tableView_ = std::make_shared<ui::TableView>(
-      ui::Rect(0, 0.8 * W + kNavBarHeight, W, screenHeight() - W + W / 3 - 2 * kNavBarHeight), ui::TableViewStyle::Plain);
+      ui::Rect(0, 0.8 * W + kPickerNavBarHeight, W, pickerScreenHeight() - W + W / 3 - 2 * kPickerNavBarHeight), ui::TableViewStyle::Plain);
   tableView_->setTag(kNearbyTableTag);
   tableView_->setDataSource(sharedAs<ui::TableViewDataSource>());
   tableView_->setDelegate(sharedAs<ui::TableViewDelegate>());
   foundation::UIAdapterUtil::setExtraCellLineHidden(*tableView_);
   view()->addSubview(tableView_);
 
-  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, W, kSearchBarHeight));
+  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, W, kPickerSearchBarHeight));
   searchBar_->setPlaceholder(getLocalizableString("search_tips"));
   view()->addSubview(searchBar_);
   displayController_ = ui::SearchDisplayController::create(searchBar_, *this);
@@ -147,7 +147,7 @@ void sendMapViewController::viewDidLoad() {
 
   locationBtn_ = std::make_shared<ui::Button>(
       ui::ButtonType::Custom,
-      ui::Rect(W - 55, 0.8 * W + kNavBarHeight - 50, kLocateButtonSide, kLocateButtonSide));
+      ui::Rect(W - 55, 0.8 * W + kPickerNavBarHeight - 50, kPickerLocateButtonSide, kPickerLocateButtonSide));
   locationBtn_->setImage(foundation::StringUtil::getImageByResName("Button_positioning_icon.png"));
   locationBtn_->setImage(foundation::StringUtil::getImageByResName("Button_positioning_icon_hl.png"),
                          ui::kControlStateHighlighted);
@@ -159,7 +159,7 @@ void sendMapViewController::viewDidLoad() {
 }
 
 std::shared_ptr<ui::View> sendMapViewController::makeLoadingFooter(double width) {
-  auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, width, kLoadingFooterHeight));
+  auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, width, kPickerLoadingFooterHeight));
   auto text = std::make_shared<ui::Label>(ui::Rect(width / 2 - 20, 5, 70, 30));
   text->setText(kLoadingText);
   footer->addSubview(text);
@@ -193,7 +193,7 @@ void sendMapViewController::viewDidAppear(bool) {
   // position), not at 0°, 0°.
   if (locService_ && locService_->userLocation()) mapView_->setCenterCoordinate(locService_->userLocation()->coordinate);
   mapView_->setShowsUserLocation(false);
-  mapView_->setUserTrackingMode(kKitFollowUser);
+  mapView_->setUserTrackingMode(kPickerKitFollowUser);
 }
 
 void sendMapViewController::viewWillDisappear(bool) {
@@ -207,15 +207,15 @@ void sendMapViewController::viewWillLayoutSubviews() {
   if (!tableView_) return;
   tableView_->setContentOffset(ui::Point{0, 0});
   setListRaised(false);
-  const double W = screenWidth();
+  const double W = pickerScreenWidth();
   if (mapView_->frame().width() == W) return;
   // The screen turned: the map and the list follow its width.
-  mapView_->setFrame(ui::Rect(0, kNavBarHeight, W, 0.6 * screenHeight()));
+  mapView_->setFrame(ui::Rect(0, kPickerNavBarHeight, W, 0.6 * pickerScreenHeight()));
   redPin_->setCenter(ui::Point{W / 2, mapView_->bounds().height() / 2});
   const double mapBottom = mapView_->frame().maxY();
-  tableView_->setFrame(ui::Rect(0, mapBottom, W, std::max(0.0, screenHeight() - mapBottom)));
+  tableView_->setFrame(ui::Rect(0, mapBottom, W, std::max(0.0, pickerScreenHeight() - mapBottom)));
   tableView_->reloadData();
-  locationBtn_->setFrame(ui::Rect(W - 50, mapBottom - 50, kLocateButtonSide, kLocateButtonSide));
+  locationBtn_->setFrame(ui::Rect(W - 50, mapBottom - 50, kPickerLocateButtonSide, kPickerLocateButtonSide));
 }
 
 // ---- own position, map moves, nearby places ----
@@ -278,12 +278,12 @@ void sendMapViewController::setListRaised(bool raised) {
   flag_ = raised;
   const double sign = raised ? -1 : 1;
   std::weak_ptr<sendMapViewController> weak = sharedAs<sendMapViewController>();
-  ui::animate(kRaiseDuration, [weak, sign] {
+  ui::animate(kPickerRaiseDuration, [weak, sign] {
     auto self = weak.lock();
     if (!self) return;
-    moveBy(self->tableView_.get(), sign * listRise());
-    moveBy(self->mapView_.get(), sign * mapRise());
-    moveBy(self->locationBtn_.get(), sign * buttonRise());
+    pickerMoveBy(self->tableView_.get(), sign * pickerListRise());
+    pickerMoveBy(self->mapView_.get(), sign * pickerMapRise());
+    pickerMoveBy(self->locationBtn_.get(), sign * pickerButtonRise());
   });
 }
 
@@ -301,12 +301,12 @@ std::shared_ptr<ui::TableViewCell> sendMapViewController::cellForRow(ui::TableVi
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (&table == tableView_.get()) {
     const bool known = row < poiByLocationDic_.size();
-    return placeCell(table, kNearbyCellId, known ? poiByLocationDic_.name[row] : std::string(),
+    return pickerPlaceCell(table, kNearbyCellId, known ? poiByLocationDic_.name[row] : std::string(),
                      known ? poiByLocationDic_.address[row] : std::string(),
                      static_cast<std::int64_t>(row) == selectedCellIndex_);
   }
   const bool known = row < poiByKeywordDic_.size();
-  return placeCell(table, kSearchCellId, known ? poiByKeywordDic_.name[row] : std::string(),
+  return pickerPlaceCell(table, kSearchCellId, known ? poiByKeywordDic_.name[row] : std::string(),
                    known ? poiByKeywordDic_.address[row] : std::string(), false);
 }
 
@@ -335,14 +335,14 @@ void sendMapViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView == tableView_.get()) {
     const double y = scrollView.contentOffset().y;
     if (!scrollView.isDragging()) return;
-    if (!flag_ && y > kRaiseDragThreshold) setListRaised(true);
-    if (flag_ && y < -kRaiseDragThreshold) setListRaised(false);
+    if (!flag_ && y > kPickerRaiseDragThreshold) setListRaised(true);
+    if (flag_ && y < -kPickerRaiseDragThreshold) setListRaised(false);
     return;
   }
   ui::TableView* results = searchResultsTable();
   if (&scrollView != results) return;
   const double end = scrollView.contentSize().height - scrollView.bounds().height();
-  if (scrollView.contentOffset().y < end - kMoreResultsDistance) return;
+  if (scrollView.contentOffset().y < end - kPickerMoreResultsDistance) return;
   if (shouldLoadMoreData_ && !poiByKeywordDic_.empty()) loadNextPage();
 }
 
@@ -452,7 +452,7 @@ void sendMapViewController::showLoadingFooter(bool shown) {
 void sendMapViewController::showSearchErrorTip() {
   ui::TableView* results = searchResultsTable();
   if (!results) return;
-  searchErrorTip_ = std::make_shared<ui::Label>(ui::Rect(screenWidth() / 2 - 100, 65, 100, 45));
+  searchErrorTip_ = std::make_shared<ui::Label>(ui::Rect(pickerScreenWidth() / 2 - 100, 65, 100, 45));
   searchErrorTip_->setFont(ui::Font::systemFont(18));
   searchErrorTip_->setTextAlignment(ui::TextAlignment::Center);
   searchErrorTip_->setBackgroundColor(ui::Color::whiteColor());
