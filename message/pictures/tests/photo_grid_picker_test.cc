@@ -36,15 +36,15 @@ namespace {
 namespace ui = platform::ui;
 namespace media = platform::media;
 
-std::string rollPhoto(int n) {
+std::string gridRollPhoto(int n) {
   return foundation::testing::resourcesRoot() + "/VESKBundle.bundle/DemoMedia/CameraRoll/IMG_000" +
          std::to_string(1 + n % 4) + ".png";
 }
 
 // An opener that records what it was handed, as "show 0,3" or "upload 2".
-class RecordingOpener : public KVRShareThumbDelegate {
+class GridRecordingOpener : public KVRShareThumbDelegate {
  public:
-  explicit RecordingOpener(bool pictureUtil = false) : pictureUtil_(pictureUtil) {}
+  explicit GridRecordingOpener(bool pictureUtil = false) : pictureUtil_(pictureUtil) {}
   void showSelectedPic(const WoALAssetList& assets) override { calls.push_back("show " + indices(assets)); }
   void uploadManyPics(const WoALAssetList& assets) override { calls.push_back("upload " + indices(assets)); }
   bool isPictureUtil() const override { return pictureUtil_; }
@@ -73,7 +73,7 @@ class PhotoGridPickerTest : public foundation::testing::FoundationTest {
   static WoALAssetList photos(int n, const std::string& missingAt = "") {
     WoALAssetList list;
     for (int i = 0; i < n; ++i) {
-      const std::string path = std::to_string(i) == missingAt ? "/nonexistent/IMG.png" : rollPhoto(i);
+      const std::string path = std::to_string(i) == missingAt ? "/nonexistent/IMG.png" : gridRollPhoto(i);
       auto a = std::make_shared<WoALAsset>(std::make_shared<media::Asset>(path, media::AssetType::Photo, i + 1));
       a->index = i;
       list.push_back(a);
@@ -155,7 +155,7 @@ TEST_F(PhotoGridPickerTest, TheSendTitleCountsAndALimitUndoesTheTickBeyondIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    open(11, std::make_shared<RecordingOpener>(), k.counted, k.limit);
+    open(11, std::make_shared<GridRecordingOpener>(), k.counted, k.limit);
     EXPECT_EQ(grid_->maxSelectedCount(), 9);
     EXPECT_EQ(sendTitle(), k.before);
     EXPECT_FALSE(sendEnabled());
@@ -186,7 +186,7 @@ TEST_F(PhotoGridPickerTest, TheSendTitleCountsAndALimitUndoesTheTickBeyondIt) {
 }
 
 TEST_F(PhotoGridPickerTest, UntickingTheLastPhotoInTheGridDisablesBothButtons) {
-  auto opener = std::make_shared<RecordingOpener>();
+  auto opener = std::make_shared<GridRecordingOpener>();
   open(4, opener);
   tick(1);
   tick(1);
@@ -215,7 +215,7 @@ TEST_F(PhotoGridPickerTest, UntickingTheLastPhotoInAnOpenPreviewSendsThePhotoSho
   };
   for (const Case k : {Case{"all photos", true}, Case{"chosen photos", false}}) {
     SCOPED_TRACE(k.name);
-    auto opener = std::make_shared<RecordingOpener>(true);
+    auto opener = std::make_shared<GridRecordingOpener>(true);
     open(4, opener);
     tick(2);
     ELCImagePreViewViewController* preview = nullptr;
@@ -257,7 +257,7 @@ TEST_F(PhotoGridPickerTest, TheChoiceGoesToTheOpenerThatTakesIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    auto opener = std::make_shared<RecordingOpener>(k.pictureUtil);
+    auto opener = std::make_shared<GridRecordingOpener>(k.pictureUtil);
     open(5, opener, k.counted, 5);
     tick(3);
     tick(0);
@@ -279,7 +279,7 @@ TEST_F(PhotoGridPickerTest, UploadPicFinishedClosesThePickerWithAPreviewOnTop) {
   // when the last picture is on its way.
   std::vector<std::string> uploaded;
   chat::talkSessionViewController::setManyPicsUploader([&uploaded](const WoALAssetList& assets) {
-    uploaded.push_back(RecordingOpener::indices(assets));
+    uploaded.push_back(GridRecordingOpener::indices(assets));
     platform::NotificationCenter::defaultCenter().post(kUploadPicFinishedNotification);
   });
   open(4, std::make_shared<ChatScreenPicsOpener>());
@@ -302,7 +302,7 @@ TEST_F(PhotoGridPickerTest, AnEmptyUploaderSlotLogsAndSendsNothing) {
 }
 
 TEST_F(PhotoGridPickerTest, BackClosesThePicker) {
-  open(2, std::make_shared<RecordingOpener>());
+  open(2, std::make_shared<GridRecordingOpener>());
   grid_->back();
   driver_.wait(1);
   EXPECT_EQ(root_->presentedViewController(), nullptr);
@@ -311,7 +311,7 @@ TEST_F(PhotoGridPickerTest, BackClosesThePicker) {
 // ---- Preview ------------------------------------------------------------------------
 
 // A photo source of a fixed list of grid items, any of which may be missing.
-class ListSource : public ELCImagePreViewViewControllerDelegate {
+class PreviewListSource : public ELCImagePreViewViewControllerDelegate {
  public:
   bool answersEntries = true;
   std::vector<std::shared_ptr<media::AssetGridItem>> items;
@@ -335,7 +335,7 @@ class ELCImagePreviewTest : public PhotoGridPickerTest {
   // The preview at `index` over `n` photos (photo `missing` unreadable),
   // pushed on a navigation of its own.
   ELCImagePreViewViewController& show(long index, int n, const std::string& missing = "") {
-    source_ = std::make_shared<ListSource>();
+    source_ = std::make_shared<PreviewListSource>();
     owner_ = std::make_shared<media::AssetGridController>();
     for (const auto& a : photos(n, missing)) {
       source_->items.push_back(std::make_shared<media::AssetGridItem>(a->asset, a->index, owner_.get()));
@@ -359,7 +359,7 @@ class ELCImagePreviewTest : public PhotoGridPickerTest {
     const ui::Rect r = ui::UIDriver::frameInWindow(*preview_->scroller());
     return ui::Point{r.origin.x + r.width() / 2, r.origin.y + r.height() / 2};
   }
-  std::shared_ptr<ListSource> source_;
+  std::shared_ptr<PreviewListSource> source_;
   std::shared_ptr<media::AssetGridController> owner_;
   std::shared_ptr<ELCImagePreViewViewController> preview_;
   std::shared_ptr<ui::NavigationController> nav_;
@@ -476,7 +476,7 @@ TEST_F(PhotoGridGoldenTest, TwoTickedPhotosCountOnTheSendButton) {
   auto grid = std::make_shared<KVRShareThumbController>();
   WoALAssetList list;
   for (int i = 0; i < 4; ++i) {
-    list.push_back(std::make_shared<WoALAsset>(std::make_shared<media::Asset>(rollPhoto(i), media::AssetType::Photo, i)));
+    list.push_back(std::make_shared<WoALAsset>(std::make_shared<media::Asset>(gridRollPhoto(i), media::AssetType::Photo, i)));
   }
   grid->setAssets(list);
   auto picker = std::make_shared<media::AssetPickerController>(grid);

@@ -25,7 +25,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-class TickRecorder : public MyCollectionViewCellDelegate {
+class PictureCellTickRecorder : public MyCollectionViewCellDelegate {
  public:
   void clickButton(ui::Button& button) override { ticks.push_back(button.currentTitle()); }
   std::vector<std::string> ticks;
@@ -61,7 +61,7 @@ TEST_F(PictureDisplayScreensTest, TheCellsTickTellsTheDelegateWhichCell) {
   // Without a delegate a tick goes nowhere; with one it names the cell.
   cell->overlayView().setTitle("0,3");
   ASSERT_TRUE(driver_.tap(cell->overlayView()));
-  auto recorder = std::make_shared<TickRecorder>();
+  auto recorder = std::make_shared<PictureCellTickRecorder>();
   cell->setDelegate(recorder);
   ASSERT_TRUE(driver_.tap(cell->overlayView()));
   EXPECT_EQ(recorder->ticks, std::vector<std::string>{"0,3"});
