@@ -16,6 +16,7 @@
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
+#include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_control.h"
 
 namespace {
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   testpeer::PeerAppsHttp apps;
   // Service accounts: the fixture's accounts, menus and messages (97 -> 98, 101).
   testpeer::PublicServicePeer publicService;
+  // Plain web pictures beside the file server, and the gallery's pictures on it.
+  testpeer::PeerWebPictures webPictures;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
   apps.install(peer.http());
   testpeer::setControlledApps(&apps);
   publicService.install(peer.im());
+  webPictures.install(peer.http());
+  webPictures.putDemoPictures(peer.files());
+  webPictures.put("shop.png", testpeer::PeerWebPictures::makePicture(320, 240, 7));
+  webPictures.putNotAPicture("broken.jpg");
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

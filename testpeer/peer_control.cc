@@ -141,6 +141,16 @@ Done ctlStall(ControlCall& c) {
   return std::nullopt;
 }
 
+// The next download answer sends its head and BYTES body bytes, then holds
+// the rest back, so a client shows a download's progress standing still.
+Done ctlStallAfter(ControlCall& c) {
+  std::int64_t bytes = -1;
+  if (!(c.args >> bytes) || bytes < 0) return std::nullopt;
+  if (!c.files) return PeerControl::Result{"stallafter: no file server", false};
+  c.files->stallNextDownloadAfter(bytes);
+  return PeerControl::Result{};
+}
+
 // The fixture's file messages routed to TO again (a fresh client logging in
 // as TO finds them among its offline messages).
 Done ctlFiles(ControlCall& c) {
@@ -282,6 +292,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
+      {"stallafter", "BYTES", "the next download answers its head and BYTES body bytes, then holds back the rest",
+       ctlStallAfter},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
        "how the app list answers from now on, or the banner answer", ctlAppList},
