@@ -18,9 +18,11 @@
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/font.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "platform/user_defaults.h"
@@ -386,6 +388,26 @@ TEST_F(ReceiveMapTest, TurningTheScreenWidensMapAndBar) {
   EXPECT_EQ(screen_->mapView()->frame(), ui::Rect(0, 0, screen.width(), screen.height() - 20 - 44));
   EXPECT_EQ(screen_->navigationView()->frame(), ui::Rect(0, screen.height() - 134, screen.width(), 70));
   EXPECT_EQ(screen_->navigationBtn()->frame().origin.x, screen.width() - 55);
+}
+
+TEST_F(ReceiveMapTest, TheRouteScreenMatchesItsGolden) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  platform::DeviceProfile small = platform::DeviceProfile::iPhone6();
+  small.scale = 1;  // a small golden; the layout is in points
+  platform::ScopedDeviceProfile device(small);
+  window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
+  window_->setRootViewController(nav_);
+  window_->makeKeyAndVisible();
+  auto& script = LocationScript::shared();
+  script.locations.push(at(39.9125, 116.4065));
+  script.drivingRoutes.push(route({{{{39.9125, 116.4065}, {39.9125, 116.4058}}, {{39.9135, 116.4052}, {39.91392, 116.40544}}}}));
+  open(39.91392, 116.40544, "人民大会堂-北京市西城区西长安街");
+  screen_->toggleRoute();
+  platform::VirtualTime::advance(1);
+  ASSERT_EQ(screen_->mapView()->overlays().size(), 1u);
+  const ui::GoldenResult r =
+      ui::checkGolden(window_->renderImage(), "message/location/tests/goldens/location-route.png");
+  EXPECT_TRUE(r.passed) << r.message;
 }
 
 // ---- the web bridge's map ----

@@ -17,8 +17,10 @@
 #include "platform/media/tests/demo_media.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "platform/user_defaults.h"
@@ -156,6 +158,22 @@ TEST_F(VideoScreensTest, PlayingBeforeAnyRecordingShowsAnEmptyScreenThatGoesBack
   ASSERT_NE(player->player(), nullptr);
   EXPECT_EQ(player->player()->url(), platform::fileUrlOfPath(demoMovie()));
   EXPECT_EQ(player->player()->rate(), 1);
+}
+
+TEST_F(VideoScreensTest, ThePlayerScreenMatchesItsGolden) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  platform::DeviceProfile small = platform::DeviceProfile::iPhone6();
+  small.scale = 1;  // a small golden; the layout is in points
+  platform::ScopedDeviceProfile device(small);
+  window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
+  window_->setRootViewController(nav_);
+  window_->makeKeyAndVisible();
+  platform::UserDefaults::standard()->set(kVideoPathKey, platform::Value(demoMovie()));
+  VideoUtil::getUtil()->playVideo();
+  ASSERT_TRUE(driver_.waitForAnimations());
+  const ui::GoldenResult r =
+      ui::checkGolden(window_->renderImage(), "message/pictures/tests/goldens/video-player.png");
+  EXPECT_TRUE(r.passed) << r.message;
 }
 
 TEST_F(VideoScreensTest, AVideoMessagePlaysAndFillsTheScreenAgainAfterARotation) {
