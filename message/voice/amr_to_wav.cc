@@ -121,6 +121,13 @@ std::string decodedWavHeader(std::uint32_t frames) {
 bool isAmrFrameHeaderByte(std::uint8_t byte) { return (byte & 0x83) == 0; }
 
 int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath) {
+  // A player may still be reading the file about to be replaced. It goes
+  // even when this decoding fails: callers play the path next, and an
+  // earlier clip must not play in place of this one.
+  AQPlayer::stopPlayersReading(wavPath);
+  // A fresh file rather than the old one truncated: truncating a file that
+  // holds data makes the file system write it back at close.
+  ::unlink(wavPath.c_str());
   AmrSource source;
   if (!openAmrSource(amrPath, source)) return 0;
   std::FILE* in = source.file.get();
@@ -128,11 +135,6 @@ int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPa
   if (!readAmrBytes(in, frame.data(), kAmrMagicSize) || std::memcmp(frame.data(), kAmrMagic, kAmrMagicSize) != 0) {
     return 0;
   }
-  // A player may still be reading the file about to be truncated.
-  AQPlayer::stopPlayersReading(wavPath);
-  // A fresh file rather than the old one truncated: truncating a file that
-  // holds data makes the file system write it back at close.
-  ::unlink(wavPath.c_str());
   AmrFilePtr out(std::fopen(wavPath.c_str(), "wb+"));
   if (!out) return 0;
   if (!writeWavHeader(out.get(), 0)) return 0;

@@ -45,9 +45,9 @@ std::string decodedWavHeader(std::uint32_t frames);
 bool isAmrFrameHeaderByte(std::uint8_t byte);
 
 // Decodes the AMR file into a WAV file and returns the frames written: 0, and
-// no WAV file made, when the AMR file cannot be opened (or its envelope does
-// not open) or lacks the magic "#!AMR\n"; 0 also when the WAV file cannot be
-// created. Synchronous; call it on the main thread (players are stopped there).
+// no WAV file left (an earlier one is removed), when the AMR file cannot be
+// opened (or its envelope does not open) or lacks the magic "#!AMR\n"; 0 also
+// when the WAV file cannot be created. Synchronous; call it on the main thread (players are stopped there).
 int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath);
 
 // The decoder and encoder entry points as callers reach them.

@@ -229,6 +229,30 @@ TEST_F(AmrDecoderTest, DecodingIntoTheScratchFileFirstStopsThePlayerReadingIt) {
   other.stopPlayAudio();
 }
 
+TEST_F(AmrDecoderTest, AFailedDecodingLeavesNoEarlierClipInTheScratchFile) {
+  const std::string voice = bytesOf(voiceAmrFixture());
+  write("good.amr", voice);
+  write("bad.amr", "not a voice file");
+  const std::string scratch = path(kAmrScratchWavName);
+  const struct {
+    const char* name;
+    std::string amrPath;
+  } cases[] = {{"no magic", path("bad.amr")}, {"absent", path("absent.amr")}};
+  for (const auto& c : cases) {
+    ASSERT_GT(convertAmrFileToWavFile(path("good.amr"), scratch), 0) << c.name;
+    AudioPlayForIOS6 player;
+    player.playAudio(scratch);
+    platform::VirtualTime::advance(0.5);
+    ASSERT_EQ(player.player()->isRunning(), 1u) << c.name;
+
+    EXPECT_EQ(convertAmrFileToWavFile(c.amrPath, scratch), 0) << c.name;
+    // The caller plays the scratch file next: the earlier clip must not.
+    EXPECT_FALSE(platform::pathExists(scratch)) << c.name;
+    EXPECT_EQ(player.player()->isRunning(), 0u) << c.name;
+    platform::VirtualTime::settle();
+  }
+}
+
 TEST_F(AmrDecoderTest, ADecodingOffMainHasMainStopThePlayer) {
   const std::string voice = bytesOf(voiceAmrFixture());
   write("long.amr", voice);
