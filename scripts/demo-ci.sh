@@ -239,6 +239,30 @@ if ! grep -qF "uploadFinish voice clip uploaded" "$MEDIA_LOG"; then
   echo "demo-ci: the record test's clip was not uploaded" >&2
   exit 1
 fi
+# The clip is the demo speech the phone's microphone hears, encoded while it
+# grew: its AMR frames are those of the speech fixture (the same speech
+# encoded once, the same way) from the start, and there is one for every
+# whole 20 ms the recorder wrote (its samples begin at 4096, after the filler
+# chunk), the last tenth after the stop included.
+RECORDERS="$RUN/runs/media/home/Library/Caches/Recorders"
+SPEECH_AMR="$ROOT/platform/media/tests/fixtures/voice.amr"
+clips=("$RECORDERS"/*.amr)
+if [ ${#clips[@]} -ne 1 ] || [ ! -f "${clips[0]}" ] || [ ! -f "${clips[0]%.amr}.wav" ]; then
+  echo "demo-ci: the record test left no one WAV and AMR clip in $RECORDERS" >&2
+  exit 1
+fi
+amr_size=$(stat -c %s "${clips[0]}")
+wav_size=$(stat -c %s "${clips[0]%.amr}.wav")
+if [ "$amr_size" -lt $((6 + 20 * 75)) ] || [ $(((amr_size - 6) / 20)) -ne $(((wav_size - 4096) / 320)) ]; then
+  echo "demo-ci: the record test's AMR ($amr_size bytes) does not hold every whole frame of its WAV" \
+    "($wav_size bytes) or not the 1.5 s counted" >&2
+  exit 1
+fi
+speech_size=$(stat -c %s "$SPEECH_AMR")
+if ! cmp -s -n $((amr_size < speech_size ? amr_size : speech_size)) "${clips[0]}" "$SPEECH_AMR"; then
+  echo "demo-ci: the record test's clip is not the demo speech" >&2
+  exit 1
+fi
 # The location picker listing the demo map's places around the phone's
 # position; the chosen place sent into 王芳's chat, its row showing the map
 # snapshot named from the coordinates and the address after two blanks.
