@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "message/pictures/wo_al_asset.h"
 #include "platform/media/ui/photo_library.h"
@@ -38,7 +39,8 @@ class photosLibraryManager : public std::enable_shared_from_this<photosLibraryMa
   std::weak_ptr<photosLibraryManagerDelegate> delegate;  // not owned
   WoALAssetList items;                                   // result of the last scan (main thread)
   platform::media::AssetsLibrary library;
-  std::shared_ptr<platform::Semaphore> assetSemaphore;   // made afresh for each scan
+  // Made afresh for each scan (on its thread; the newest scan's).
+  std::shared_ptr<platform::Semaphore> currentSemaphore() const;
 
   // Scanning thread only (never main): enumerates the camera roll on the
   // main queue and waits for it; complete() gets the assets passing the
@@ -51,6 +53,10 @@ class photosLibraryManager : public std::enable_shared_from_this<photosLibraryMa
   photosLibraryManager() = default;
   // Hands the error to the delegate on the main thread.
   void reportError(const platform::media::MediaError& error);
+
+ private:
+  mutable std::mutex semaphoreMu_;
+  std::shared_ptr<platform::Semaphore> assetSemaphore_;
 };
 
 class PictureManager : public photosLibraryManager {
@@ -61,11 +67,13 @@ class PictureManager : public photosLibraryManager {
   int sourceType = 0;
 
   // Stores the delegate and the source and runs obtain() on a new detached
-  // thread (which keeps the manager alive until it ends).
+  // thread (which keeps the manager alive until it ends). Main thread.
   void obtainPicturesFrom(int source, std::weak_ptr<photosLibraryManagerDelegate> receiver);
-  // The scanning thread's body: photos only; the unavailable source reports
-  // kPhotoSourceUnavailableDomain / kPhotoSourceUnavailableCode.
-  void obtain();
+  // The scanning thread's body for the source asked (read before the
+  // thread started, so a later request cannot change it): photos only; the
+  // unavailable source reports kPhotoSourceUnavailableDomain /
+  // kPhotoSourceUnavailableCode.
+  void obtain(int source);
   // Keeps the list, numbers the items and tells the delegate on main.
   void complete(WoALAssetList list) override;
 
