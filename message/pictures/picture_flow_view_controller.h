@@ -3,6 +3,8 @@
 //   open PictureUtilSheet                    the take-photo / choose sheet
 //   open PictureUtilAlbum                    the album scan, then the grid
 //   open PictureUtilPreview urls="A B" cur=B  the gallery on web addresses
+//     (paths="/p /q" adds addresses on the file server's host; a cur
+//     beginning "/" is one too)
 // The screen is PictureUtil's delegate while shown; its buttons upload the
 // choice and download the last upload.
 #pragma once
