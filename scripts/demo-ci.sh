@@ -213,6 +213,10 @@ LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first
 # its picture downloads, the video player.
 PICTURES_LOG="$RUN/runs/pictures/client.log"
 # ---- pictures checks ----
+# The gallery: three pages of file-server pictures, the first downloading,
+# its progress standing where the peer held the answer back.
+LOG="$PICTURES_LOG" expect_list "# gallery: the first picture downloading" "the gallery downloading" \
+  'UILabel "1 / 3"' 'UILabel "正在下载58.59K/323.80K"' 'FGalleryPhotoView {750, 0, 375, 667}'
 # The video helper: the camera's clip kept by the album and remembered, played
 # full screen on its player layer, then on the video message player.
 LOG="$PICTURES_LOG" expect_list "# video: the clip remembered" "the remembered clip" 'UILabel "已保存 capture-1.mp4"' \

@@ -33,6 +33,7 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "message/location/location_msg_util.h"
+#include "message/pictures/f_gallery_view_controller.h"
 #include "message/location/receive_map_view_controller.h"
 #include "message/pictures/look_over_photo_view_controller.h"
 #include "message/pictures/video_util.h"
@@ -191,6 +192,7 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installLocationViewers();
   message::installPictureDisplayScreens();
   message::installVideoScreens();
+  message::installGalleryScreens();
   message::installVoiceScreens();
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "platform/status.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -217,7 +219,7 @@ class FGalleryPhotoView : public platform::ui::ScrollView {
   std::weak_ptr<FGalleryPhotoViewDelegate> photoDelegate_;
 };
 
-class FGalleryViewController : public platform::ui::ViewController {
+class FGalleryViewController : public platform::ui::ViewController, public platform::ui::OpenArgumentsReceiver {
  public:
   static constexpr const char* kClassName = "FGalleryViewController";
 
@@ -267,6 +269,11 @@ class FGalleryViewController : public platform::ui::ViewController {
   void switchToPictureWall();
   // The forwarding screens report the picture sent.
   void showTransferTips();
+  // The long-press menu: "save_image", "send_to_someone", "cancel".
+  void showPhotoMenu();
+  // Opened by name: "tokens" (comma-separated file-server picture tokens,
+  // shown as a chat's pictures) and "index".
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
   // Drops every picture but the current one's.
   void didReceiveMemoryWarning() override;
 
@@ -283,6 +290,17 @@ class FGalleryViewController : public platform::ui::ViewController {
 
  private:
   friend struct Private;
+  void layoutViews();
+  void updateTitle();
+  // Full-size pictures of the current index, then -1, -2, +1, +2.
+  void preloadThumbnailImages();
+  std::shared_ptr<FGalleryPhoto> loaderFor(std::size_t index);
+  void loadFullsizeImageWithIndex(std::size_t index);
+  // A swipe came to rest.
+  void scrollingHasEnded();
+  void enterFullscreen();
+  void exitFullscreen();
+
   std::weak_ptr<FGalleryViewControllerDelegate> photoSource_;
   std::int64_t currentIndex_ = 0;
   bool displayNavigationBar_ = false;
