@@ -104,11 +104,13 @@ bool galleryIsFileServerHost(const platform::Url& url) {
   return port <= 0 || port == url.effectivePort();
 }
 
-int galleryNetworkLoads = 0;  // main thread: loads of every loader now running
-
+// The platform's activity counter, so other users of the indicator keep it.
 void galleryNetworkActivity(int delta) {
-  galleryNetworkLoads = std::max(0, galleryNetworkLoads + delta);
-  platform::Application::shared().setNetworkActivityIndicatorVisible(galleryNetworkLoads > 0);
+  if (delta > 0) {
+    platform::Application::shared().beginNetworkActivity();
+  } else {
+    platform::Application::shared().endNetworkActivity();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "message/pictures/picture_util.h"
+#include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/media/ui/photo_library.h"
@@ -175,6 +176,7 @@ TEST_F(GalleryViewerTest, ProgressFollowsTheBytesOfAStalledAnswer) {
   const std::string whole = PeerWebPictures::makePicture(200, 150, 5);
   files_.putFile(token(0), "big.png", whole);
   files_.stallNextDownloadAfter(20000);
+  const int activityBefore = platform::Application::shared().networkActivityCount();
   auto gallery = open(tokenSource());
   FGalleryPhotoView* page = nullptr;
   ASSERT_TRUE(VirtualTime::runUntil([&] {
@@ -188,6 +190,11 @@ TEST_F(GalleryViewerTest, ProgressFollowsTheBytesOfAStalledAnswer) {
   EXPECT_FALSE(page->progressView().isHidden());
   EXPECT_FALSE(page->nailImageView().isHidden());
   EXPECT_FALSE(showsPicture(*gallery, 0));
+  EXPECT_EQ(platform::Application::shared().networkActivityCount(), activityBefore + 1) << "the indicator shows";
+  nav_->popViewController(false);
+  gallery.reset();
+  VirtualTime::settle();
+  EXPECT_EQ(platform::Application::shared().networkActivityCount(), activityBefore) << "a closed gallery loads nothing";
 }
 
 TEST_F(GalleryViewerTest, TheDownloadingPageMatchesItsGolden) {
