@@ -314,6 +314,18 @@ TEST_F(GalleryViewerTest, WebPreviewPicturesOfTwoHostsKeepFilesOfTheirOwn) {
   EXPECT_EQ(web_.requests().size(), 2u);
 }
 
+TEST_F(GalleryViewerTest, AKeyFromTheAddressNamesAFileInsideTheReceivedFolderOnly) {
+  web_.put("x.png", PeerWebPictures::makePicture(20, 20, 8));
+  auto gallery = open(std::make_shared<GalleryListSource>(
+      std::vector<std::string>{http_.server().localhostUrl(PeerWebPictures::pathOf("x.png") + "?key=../../escape")},
+      FGalleryPhotoSourceTypeNetwork));
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return showsPicture(*gallery, 0); }, 10));
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  EXPECT_EQ(gallery->loaderAt(0)->fullPhotoPath(), folder + "/escape.png");
+  EXPECT_TRUE(platform::pathExists(folder + "/escape.png"));
+  EXPECT_FALSE(platform::pathExists(folder + "/../../escape.png"));
+}
+
 TEST_F(GalleryViewerTest, TheFileServerHeaderGoesToTheFileServerOnly) {
   web_.put("shop.png", PeerWebPictures::makePicture(40, 30, 3));
   auto gallery = open(std::make_shared<GalleryListSource>(
