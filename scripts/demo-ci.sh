@@ -229,6 +229,16 @@ if ! LOG="$PICTURES_LOG" shown_after "# video: the message player" tree | grep -
   echo "demo-ci: the video message player is not shown" >&2
   exit 1
 fi
+# The picture helper (scripts/runs/picture-helper.uvs): its sheet, the
+# camera's picture taken, uploaded to the peer's file server and fetched back
+# by token; its web preview opened at the address named in another case.
+HELPER_LOG="$RUN/runs/picture-helper/client.log"
+LOG="$HELPER_LOG" expect_list "# picture helper: the sheet" "the picture sheet" '"拍照"' '"从手机相册选择"'
+LOG="$HELPER_LOG" expect_list "# picture helper: the photo taken" "the camera's picture" '已选择1张图片'
+LOG="$HELPER_LOG" expect_list "# picture helper: uploaded" "the upload" '已上传1张图片'
+LOG="$HELPER_LOG" expect_list "# picture helper: downloaded" "the download by token" '下载1个,成功1个,保存路径为'
+LOG="$HELPER_LOG" expect_list "# picture helper: the web preview" "the web preview" 'UILabel "2 / 2"' \
+  'FGalleryPhotoView {0, 0, 375, 667}'
 
 # Voice and locations (scripts/runs/media.uvs): the record test screen, the
 # location picker, the location viewer's route and the sent location's cell.

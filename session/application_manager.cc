@@ -33,9 +33,10 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "message/location/location_msg_util.h"
-#include "message/pictures/f_gallery_view_controller.h"
 #include "message/location/receive_map_view_controller.h"
+#include "message/pictures/f_gallery_view_controller.h"
 #include "message/pictures/look_over_photo_view_controller.h"
+#include "message/pictures/picture_flow_view_controller.h"
 #include "message/pictures/video_util.h"
 #include "message/reply_one_msg_util.h"
 #include "message/setting_remind_controller.h"
@@ -190,10 +191,11 @@ void ApplicationManager::callWhenAppLaunch() {
   message::installBuilders();
   message::installLocationServices();
   message::installLocationViewers();
+  message::installVoiceScreens();
+  message::installGalleryScreens();
+  message::installPictureScreens();
   message::installPictureDisplayScreens();
   message::installVideoScreens();
-  message::installGalleryScreens();
-  message::installVoiceScreens();
   // Message rendering: the store's display steps of search hits, last and
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();
