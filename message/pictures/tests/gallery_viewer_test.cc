@@ -486,15 +486,16 @@ TEST_F(GalleryViewerTest, UsingAPictureAsChatBackgroundMovesItAndClearsTheChoice
     foundation::UserDefaults::setConvBackgroundSelected("2002", 3);
     platform::UserDefaults::standard()->set("is_chat_backgroud_change", platform::Value(false));
 
-    auto gallery = std::make_shared<FGalleryViewController>(
-        std::make_shared<GalleryListSource>(std::vector<std::string>{picked}, FGalleryPhotoSourceTypeLocal));
+    source_ = std::make_shared<GalleryListSource>(std::vector<std::string>{picked}, FGalleryPhotoSourceTypeLocal);
+    auto gallery = std::make_shared<FGalleryViewController>(source_);
     gallery->is_from_chatbackgroud = true;
     gallery->imagePath = picked;
     gallery->one_chat_imagename = c.oneChatName;
     int backs = 0;
     gallery->predelegeteBackToTalkSession = [&backs] { ++backs; };
     nav_->presentViewController(std::make_shared<ui::NavigationController>(gallery), false);
-    VirtualTime::settle();
+    // The picked file is read off the main thread and shown.
+    ASSERT_TRUE(VirtualTime::runUntil([&] { return showsPicture(*gallery, 0); }, 5));
     EXPECT_EQ(gallery->title(), "");
     ASSERT_TRUE(ui::UIDriver().tapText("使用"));
     VirtualTime::advance(1);
