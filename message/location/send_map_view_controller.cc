@@ -316,7 +316,9 @@ void sendMapViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (&table == tableView_.get()) {
     if (static_cast<std::int64_t>(row) == selectedCellIndex_ || row >= poiByLocationDic_.size()) return;
-    isClickFlag_ = true;
+    // A place at the centre moves nothing; a flag left set would swallow the
+    // look-up of the user's next drag.
+    isClickFlag_ = poiByLocationDic_.pt[row] != mapView_->centerCoordinate();
     mapView_->setCenterCoordinate(poiByLocationDic_.pt[row], true);
     selectedCellIndex_ = static_cast<std::int64_t>(row);
     tableView_->reloadData();
@@ -325,10 +327,17 @@ void sendMapViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
   if (row >= poiByKeywordDic_.size()) return;
   // Kept by value: ending the search empties the keyword lists.
   searchSelectedPlace_ = {poiByKeywordDic_.name[row], poiByKeywordDic_.address[row], poiByKeywordDic_.pt[row]};
+  const bool moves = searchSelectedPlace_.pt != mapView_->centerCoordinate();
   mapView_->setCenterCoordinate(searchSelectedPlace_.pt, true);
   if (auto cancel = cancelButton_.lock()) cancel->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
   searchSelectedCellIndex_ = static_cast<std::int64_t>(row);
   searchCellIsSelected_ = true;
+  // Already at the centre: no move will look it up, so look it up now (a
+  // pending choice would otherwise head the list of the next drag).
+  if (!moves) {
+    reverseGeocode(searchSelectedPlace_.pt);
+    selectedCellIndex_ = 0;
+  }
 }
 
 void sendMapViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

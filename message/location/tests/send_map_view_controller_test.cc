@@ -229,6 +229,35 @@ TEST_F(SendMapTest, TappingTheChosenRowKeepsTheMapAnotherMovesIt) {
   for (const auto& c : LocationScript::shared().log.calls()) EXPECT_NE(c.name, "reverseGeoCode");
 }
 
+// A row or a result lying at the map centre moves nothing: the user's next
+// drag still looks its new centre up, and the place sent is one of it.
+TEST_F(SendMapTest, ChoosingAPlaceAtTheCentreLeavesTheNextDragItsLookUp) {
+  const Place atCentre{"C", "c road", Coordinate{30.5, 114.3}};
+  LocationScript::shared().reverseGeoCodes.setDefault(nearby({Place{"B", "b road", {30.501, 114.301}}, atCentre}));
+  open();
+  ASSERT_EQ(screen_->mapView()->centerCoordinate(), atCentre.pt);
+  screen_->didSelectRow(*screen_->tableView(), ui::IndexPath::forRow(1, 0));
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(screen_->selectedCellIndex(), 1);
+  LocationScript::shared().reverseGeoCodes.setDefault(nearby(places("D", 2, 30.6)));
+  screen_->mapView()->simulateUserMove(Coordinate{30.6, 114.4});
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(screen_->poiByLocation().name, (std::vector<std::string>{"D0", "D1"}));
+  EXPECT_EQ(screen_->selectedCellIndex(), 0);
+
+  // A keyword result at the centre goes first at once, and only there.
+  const Place result{"D1", "D road 1", screen_->mapView()->centerCoordinate()};
+  LocationScript::shared().nearbySearches.push(page(1, {result}));
+  search("剧院");
+  screen_->didSelectRow(*screen_->searchResultsTable(), ui::IndexPath::forRow(0, 0));
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(screen_->poiByLocation().name, (std::vector<std::string>{"D1", "D0", "D1"}));
+  LocationScript::shared().reverseGeoCodes.setDefault(nearby(places("E", 2, 30.7)));
+  screen_->mapView()->simulateUserMove(Coordinate{30.7, 114.5});
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(screen_->poiByLocation().name, (std::vector<std::string>{"E0", "E1"}));
+}
+
 TEST_F(SendMapTest, TheBodyIsPrettyPrintedWithCoordinateTexts) {
   const std::string body = sendMapViewController::locationBody("31.2", "121.5", "外滩", "中山东一路");
   EXPECT_NE(body.find('\n'), std::string::npos);
