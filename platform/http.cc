@@ -523,6 +523,21 @@ struct HttpTask::State : std::enable_shared_from_this<HttpTask::State> {
     postDrain();
   }
 
+  // Queues the last callback: finish or failure by the response's error.
+  void deliverOutcome(HttpResponse response) {
+    deliver([response = std::move(response)](State& s) {
+      auto f = response.ok() ? s.callback(&HttpCallbacks::onFinish) : s.callback(&HttpCallbacks::onFailure);
+      // The last callback: drop the receivers so their captures (often the
+      // task handle itself) are released.
+      {
+        HttpCallbacks old;
+        std::lock_guard<std::mutex> lock(s.mu);
+        std::swap(old, s.callbacks);
+      }
+      if (f) f(response);
+    });
+  }
+
   void postDrain() {
     Task t = [self = shared_from_this()] { self->drain(); };
     if (queue) {
@@ -1224,17 +1239,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       t.headersDelivered = true;
       deliverHeaders(*task, response);
     }
-    task->deliver([response = std::move(response)](HttpTask::State& s) {
-      auto f = response.ok() ? s.callback(&HttpCallbacks::onFinish) : s.callback(&HttpCallbacks::onFailure);
-      // The last callback: drop the receivers so their captures (often the
-      // task handle itself) are released.
-      {
-        HttpCallbacks old;
-        std::lock_guard<std::mutex> lock(s.mu);
-        std::swap(old, s.callbacks);
-      }
-      if (f) f(response);
-    });
+    task->deliverOutcome(std::move(response));
     task->finished = true;
   }
 
@@ -1568,15 +1573,7 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
       const auto size = static_cast<std::int64_t>(answer.body.size());
       state->deliver([size](HttpTask::State& s) { s.reportProgress(0, 0, size, size); }, /*progress=*/true);
     }
-    state->deliver([answer = std::move(answer)](HttpTask::State& s) {
-      auto f = answer.ok() ? s.callback(&HttpCallbacks::onFinish) : s.callback(&HttpCallbacks::onFailure);
-      {
-        HttpCallbacks old;
-        std::lock_guard<std::mutex> lock(s.mu);
-        std::swap(old, s.callbacks);
-      }
-      if (f) f(answer);
-    });
+    state->deliverOutcome(std::move(answer));
     return task;
   }
   if (!engine_->submit({Engine::Command::Kind::Start, state})) {
