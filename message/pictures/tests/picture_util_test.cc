@@ -228,6 +228,19 @@ TEST_F(PictureUtilTest, CameraPictureIsFittedSavedAndWrittenAsJpegUnderItsMillis
   EXPECT_NEAR(saved[0].imageSize.width, 375, 0.5);
 }
 
+TEST_F(PictureUtilTest, CameraCancelClosesThePickerAndKeepsTheChoice) {
+  auto& devices = media::MediaDevices::shared();
+  devices.setCameraDevices(true, false);
+  devices.setCameraAuthorization(media::AuthorizationStatus::Authorized);
+  util().imageArray = {std::string("kept.png")};
+  media::ImagePickerController::script().push(media::PickerAnswer::cancel());
+  util().getCameraPicture();
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return root_->presentedViewController() != nullptr; }, 5));
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return root_->presentedViewController() == nullptr; }, 10));
+  EXPECT_TRUE(reports_->selections.empty());
+  EXPECT_EQ(util().imageArray.size(), 1u);
+}
+
 TEST_F(PictureUtilTest, AlbumScanListsOnlyCameraRollPhotosOffTheMainThread) {
   fillAlbum();
   auto scans = std::make_shared<AlbumScanReports>();
