@@ -213,6 +213,13 @@ LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first
 # its picture downloads, the video player.
 PICTURES_LOG="$RUN/runs/pictures/client.log"
 # ---- pictures checks ----
+# The photo grid with two photos ticked, counted on the send button; the
+# preview of the choice; the choice handed to the picture helper.
+LOG="$PICTURES_LOG" expect_list "shot 10-photo-grid" "the photo grid" 'UILabel "相机胶卷"' 'UIButton "发送(2)"' \
+  'UIButton "预览"' 'UIButton "✓"' 'UIButton "○"'
+LOG="$PICTURES_LOG" expect_list "# photo grid: the choice previewed" "the preview of the choice" 'UILabel "1 / 2"' \
+  'ELCImagePreView {375, 0, 375, 667}' 'UIButton "发送(2)"'
+LOG="$PICTURES_LOG" expect_list "# photo grid: handed over" "the grid's choice taken" '已选择2张图片'
 # The gallery: three pages of file-server pictures, the first downloading,
 # its progress standing where the peer held the answer back.
 LOG="$PICTURES_LOG" expect_list "# gallery: the first picture downloading" "the gallery downloading" \
