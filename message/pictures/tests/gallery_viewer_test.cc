@@ -17,7 +17,9 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/location/receive_map_view_controller.h"
 #include "message/pictures/picture_util.h"
+#include "files/ui/file_assistant_view_controller.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
@@ -449,7 +451,20 @@ TEST_F(GalleryViewerTest, SavingNeedsAShownPicture) {
   for (auto* d : ui::visibleDialogs()) d->pressButton(0);
 }
 
+// The forwarding screen, as the gallery reaches it by name.
+class GalleryForwardScreen : public ui::ViewController, public ui::OpenArgumentsReceiver {
+ public:
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override {
+    opened = arguments;
+    return platform::Status::ok();
+  }
+  platform::Dictionary opened;
+};
+
 TEST_F(GalleryViewerTest, TheCopySentToSomeoneIsEnciphered) {
+  auto forward = std::make_shared<GalleryForwardScreen>();
+  platform::ClassRegistry::shared().registerClass<ui::ViewController>(files::kForwardPickerClassName,
+                                                                      [forward] { return forward; });
   foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
   storeChatPicture(token(0));
   auto gallery = open(tokenSource());
@@ -466,6 +481,18 @@ TEST_F(GalleryViewerTest, TheCopySentToSomeoneIsEnciphered) {
   auto plain = files::EncryptFileManege::getDataWithPath(path);
   ASSERT_TRUE(plain.has_value());
   EXPECT_EQ(ui::Image::sniffFormat(*plain), ui::ImageFormat::Jpeg);
+
+  // The forwarding screen got the record, the gallery's origin mark and the
+  // gallery to tell when it has sent.
+  EXPECT_EQ(forward->opened.get(kForwardArgConvRecord).object<store::ConvRecord>().get(), gallery->forwardRecord.get());
+  EXPECT_EQ(forward->opened.get(kForwardArgFromType).intValue(), kForwardFromLocationOrGallery);
+  auto ref = forward->opened.get(kForwardArgDelegate).object<ForwardingDelegateRef>();
+  ASSERT_TRUE(ref && ref->delegate.lock());
+  ref->delegate.lock()->showTransferTips();
+  VirtualTime::settle();
+  EXPECT_FALSE(ui::UIDriver().findAllByText(foundation::StringUtil::getLocalizableString("sent")).empty());
+  VirtualTime::advance(1.5);
+  platform::ClassRegistry::shared().unregisterClass(files::kForwardPickerClassName);
 }
 
 TEST_F(GalleryViewerTest, UsingAPictureAsChatBackgroundMovesItAndClearsTheChoice) {
