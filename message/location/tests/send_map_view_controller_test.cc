@@ -297,5 +297,23 @@ TEST_F(SendMapTest, DraggingTheListRaisesAndLowersIt) {
   EXPECT_EQ(screen_->selectedCellIndex(), 0);
 }
 
+// The list follows the finger: dragged up past 15 points it rises over the
+// map, dragged down past -15 points it goes back.
+TEST_F(SendMapTest, TheFingerRaisesAndLowersTheList) {
+  open();
+  const double listY = screen_->tableView()->frame().origin.y;
+  const auto dragList = [&](double dy) {
+    const ui::Point c = screen_->tableView()->frameOnScreen().center();
+    driver_.drag(ui::Point{c.x, c.y - dy / 2}, ui::Point{c.x, c.y + dy / 2});
+    driver_.waitForAnimations();
+  };
+  dragList(-120);
+  EXPECT_TRUE(screen_->isListRaised());
+  EXPECT_LT(screen_->tableView()->frame().origin.y, listY);
+  dragList(120);
+  EXPECT_FALSE(screen_->isListRaised());
+  EXPECT_DOUBLE_EQ(screen_->tableView()->frame().origin.y, listY);
+}
+
 }  // namespace
 }  // namespace message
