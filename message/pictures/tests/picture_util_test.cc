@@ -419,6 +419,17 @@ TEST_F(PictureUtilTest, TokensNameFilesThroughTheSanitiser) {
   EXPECT_EQ(util().imageTokenArray.size(), 3u);
 }
 
+TEST_F(PictureUtilTest, MessagePicturesAreReadThroughTheFileStore) {
+  const auto png = *pictureUtilTestPicture(12, 7).encodePng();
+  ASSERT_TRUE(files::EncryptFileManege::saveFileWithPath(folder() + "/smallk2.png", png));
+  EXPECT_EQ(ViewPicUtil::getPicPathWithMsgBody("k2", 0), folder() + "/smallk2.png");
+  const ui::Image small = ViewPicUtil::getPicWithMsgBody("k2", 0);
+  ASSERT_FALSE(small.isNull());
+  EXPECT_EQ(small.pixelWidth(), 12);
+  EXPECT_TRUE(ViewPicUtil::getPicWithMsgBody("k2", 2).isNull());  // no full picture stored
+  EXPECT_TRUE(ViewPicUtil::getPicWithMsgBody("k\x01", 0).isNull());
+}
+
 TEST_F(PictureUtilTest, PreviewEntriesAndTheStartIndex) {
   const std::vector<std::string> urls = {"http://h.example/a", "http://h.example/b%20c.jpg",
                                          "http://h.example/Third.JPG"};
