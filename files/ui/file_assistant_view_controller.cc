@@ -26,6 +26,7 @@
 #include "platform/runloop.h"
 #include "platform/ui/bar_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/load_more_footer.h"
