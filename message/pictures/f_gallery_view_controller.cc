@@ -24,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
+#include "platform/device_profile.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -583,7 +584,8 @@ class GalleryTokenSource : public FGalleryViewControllerDelegate {
 struct FGalleryViewController::Private : ui::ScrollViewDelegate,
                                         FGalleryPhotoViewDelegate,
                                         FGalleryPhotoDelegate,
-                                        ForwardingDelegate {
+                                        ForwardingDelegate,
+                                        ui::ActionSheetDelegate {
   FGalleryViewController* owner = nullptr;
   std::shared_ptr<FGalleryViewControllerDelegate> ownedSource;  // opened by name
   bool isActive = false;
@@ -713,6 +715,15 @@ struct FGalleryViewController::Private : ui::ScrollViewDelegate,
     hideProgress(*page);
     page->nailImageView().setImage(foundation::StringUtil::getImageByResName(kGalleryMissingPhoto));
     page->nailImageView().setHidden(false);
+  }
+
+  // ---- the older-style menu: "save_image", "send_to_someone" ----
+  std::shared_ptr<ui::ActionSheet> menuSheet;
+  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override {
+    if (!owner || index == sheet.cancelButtonIndex()) return;
+    const std::string title = sheet.buttonTitleAtIndex(index);
+    if (title == getLocalizableString("save_image")) owner->savePhoto();
+    if (title == getLocalizableString("send_to_someone")) owner->sendToSomeone();
   }
 
   // ---- forwarding ----
@@ -1029,6 +1040,15 @@ void FGalleryViewController::dimissFGalleryViewController() {
 }
 
 void FGalleryViewController::showPhotoMenu() {
+  const platform::DeviceProfile& device = platform::deviceProfile();
+  if (std::atoi(device.systemVersion.c_str()) < 8 || device.idiom != platform::UserInterfaceIdiom::Phone) {
+    p_->menuSheet = std::make_shared<ui::ActionSheet>(
+        "", std::static_pointer_cast<ui::ActionSheetDelegate>(p_), getLocalizableString("cancel"), std::nullopt,
+        std::vector<std::string>{getLocalizableString("save_image"), getLocalizableString("send_to_someone")});
+    p_->menuSheet->setBackgroundColor(ui::Color::rgb255(235, 240, 244));
+    p_->menuSheet->showInView(view().get());
+    return;
+  }
   auto sheet = std::make_shared<ui::AlertController>("", "", ui::AlertControllerStyle::ActionSheet);
   std::weak_ptr<Private> weak = p_;
   sheet->addAction({getLocalizableString("save_image"), ui::AlertActionStyle::Default, true, [weak](const ui::AlertAction&) {

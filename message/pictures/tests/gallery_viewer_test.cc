@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "files/encrypt_file_manege.h"
@@ -449,6 +451,36 @@ TEST_F(GalleryViewerTest, SavingNeedsAShownPicture) {
             std::vector<std::string>{foundation::StringUtil::getLocalizableString("chats_talksession_message_photo_save_success")});
   EXPECT_EQ(platform::media::PhotoLibraryScript::shared().saved().size(), 1u);
   for (auto* d : ui::visibleDialogs()) d->pressButton(0);
+}
+
+TEST_F(GalleryViewerTest, ALongPressOffersSavingAndSendingOnEitherMenu) {
+  storeChatPicture(token(0));
+  for (const char* version : {"9.0", "7.1"}) {
+    platform::DeviceProfile profile = platform::deviceProfile();
+    profile.systemVersion = version;
+    platform::ScopedDeviceProfile device(profile);
+    auto gallery = open(tokenSource());
+    VirtualTime::settle();
+    ASSERT_TRUE(ui::UIDriver().longPress(*gallery->photoViewAt(0)));
+    VirtualTime::advance(1);
+    auto dialogs = ui::visibleDialogs();
+    ASSERT_EQ(dialogs.size(), 1u) << version;
+    EXPECT_EQ(dialogs[0]->dialogKind(), ui::Dialog::Kind::ActionSheet) << version;
+    const auto titles = dialogs[0]->dialogButtonTitles();
+    for (const char* key : {"save_image", "send_to_someone", "cancel"}) {
+      EXPECT_NE(std::find(titles.begin(), titles.end(), foundation::StringUtil::getLocalizableString(key)), titles.end())
+          << version << " " << key;
+    }
+    ASSERT_TRUE(ui::UIDriver().pressDialogButton(foundation::StringUtil::getLocalizableString("save_image")));
+    VirtualTime::advance(1);
+    EXPECT_EQ(dialogMessages(), std::vector<std::string>{foundation::StringUtil::getLocalizableString(
+                                    "chats_talksession_message_photo_save_success")})
+        << version;
+    for (auto* d : ui::visibleDialogs()) d->pressButton(0);
+    nav_->popViewController(false);
+    VirtualTime::advance(1);
+  }
+  EXPECT_EQ(platform::media::PhotoLibraryScript::shared().saved().size(), 2u);
 }
 
 // The forwarding screen, as the gallery reaches it by name.
