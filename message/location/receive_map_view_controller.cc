@@ -452,7 +452,11 @@ void receiveMapViewController::showTransferTips() {
 
 void receiveMapViewController::dismissed() {
   stopObservingDismiss();
+  // The forwarding screen calls showTransferTips right after "dismiss"; once
+  // popped, nothing else holds this screen, so it stays for that turn.
+  auto keep = sharedAs<receiveMapViewController>();
   if (auto* nav = navigationController()) nav->popViewController(false);
+  platform::dispatchAsyncMain([keep] {});
 }
 
 void receiveMapViewController::stopObservingDismiss() {

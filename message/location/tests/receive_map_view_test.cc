@@ -360,6 +360,10 @@ TEST_F(ReceiveMapTest, AForwardClosesTheScreenAndShowsSent) {
   EXPECT_EQ(args.intForKey(kForwardArgFromType), 101);
   EXPECT_EQ(args.stringForKey(kForwardArgFromWhere), "receiveMapViewController");
 
+  // Only the navigation stack holds the viewer, as when the chat pushed it;
+  // the forwarding screen calls the tips after "dismiss" popped it.
+  std::weak_ptr<receiveMapViewController> viewer = screen_;
+  screen_.reset();
   forwarding->finishForward();
   driver_.settle();
   EXPECT_EQ(nav_->topViewController(), nav_->viewControllers().front().get()) << "the viewer closed";
@@ -369,9 +373,9 @@ TEST_F(ReceiveMapTest, AForwardClosesTheScreenAndShowsSent) {
   EXPECT_EQ(tip->alpha(), 1);
   platform::VirtualTime::advance(1.1);
   EXPECT_EQ(tip->alpha(), 0) << "hidden 1 s later";
+  EXPECT_TRUE(viewer.expired()) << "released once the forward is done";
 
   // The viewer no longer listens: a later "dismiss" reaches nobody here.
-  screen_.reset();
   platform::NotificationCenter::defaultCenter().post(kDismissNotification);
 }
 
