@@ -185,8 +185,8 @@ TEST_F(SendMapTest, ThreePagesAskPagesOneThenTwoThenHideTheFooter) {
   scrollResultsToEnd();
   const auto calls = searchCalls();
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[1].substr(0, 7), "page 1 ");
-  EXPECT_EQ(calls[2].substr(0, 7), "page 2 ");
+  EXPECT_EQ(calls[1], "page 1 of 12 within 35000 of 30.5,114.3 keyword 故宫");
+  EXPECT_EQ(calls[2], "page 2 of 12 within 35000 of 30.5,114.3 keyword 故宫");
 }
 
 TEST_F(SendMapTest, AFailedSearchShowsNoResult) {
