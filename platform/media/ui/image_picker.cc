@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/home.h"
 #include "platform/log.h"
+#include "platform/url.h"
 #include "platform/ui/bar_item.h"
 #include "platform/ui/image_view.h"
 
@@ -65,7 +66,7 @@ std::string copyMovieToTmp(const std::string& source) {
     debugLog("image picker: movie cannot be copied: " + st.toString());
     return "";
   }
-  return "file://" + target.value();
+  return fileUrlOfPath(target.value());
 }
 
 }  // namespace
