@@ -14,12 +14,15 @@
 #include "foundation/localized_strings.h"
 #include "platform/json.h"
 #include "platform/media/location.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "session/tests/session_test_env.h"
+#include "store/uvarlo_dao.h"
+#include "testpeer/peer_bodies.h"
 #include "testpeer/peer_send_results.h"
 
 namespace session::testing {
@@ -142,6 +145,59 @@ TEST_F(LocationLaunchTest, APickedPlaceIsSentIntoTheOpenChatAndShowsItsSnapshot)
   ASSERT_NE(viewer, nullptr);
   auto* standIn = dynamic_cast<ui::NotBuiltViewController*>(viewer);
   EXPECT_EQ(standIn ? standIn->screenName() : std::string(viewer->className()), "receiveMapViewController");
+}
+
+// A location another user sent: the row shows the address after four blanks
+// and a running spinner while its snapshot is missing; 2 s later the chat's
+// hidden map has written the file named from the coordinate texts and the
+// row shows it.
+TEST_F(LocationLaunchTest, AReceivedLocationGetsItsSnapshotTwoSecondsAfterItShows) {
+  testpeer::MessageSpec m;
+  m.sender = 1002;
+  m.receiver = 1001;
+  m.msgId = 880001;
+  m.time = 1700000700;
+  m.body = std::string(10, '\0') +
+           R"({"type":"location","location":{"url":"","latitude":"39.9","longitude":116.4,"address":"故宫-景山前街4号"}})";
+  im().post(1001, m);
+  auto& dao = store::uVarloDAO::getDatabase();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return dao.getConvRecordCountBy("1002") == 1; }, 10));
+  ASSERT_TRUE(waitIdle());
+  const std::string png = foundation::StringUtil::getMapPath("39.9", "116.4");
+  ASSERT_FALSE(platform::pathExists(png));
+
+  auto t = talk();
+  t->talkType = chat::kTalkTypeSingle;
+  t->convId = "1002";
+  t->titleStr = "Bob";
+  t->convEmps = {dao.getEmployeeById("1002")};
+  t->needUpdateTag = true;
+  nav_->pushViewController(t, false);
+  driver_.settle();
+  platform::VirtualTime::advance(0.1);
+  ASSERT_FALSE(t->convRecordArray.empty());
+  const auto path = t->getIndexPathByIndex(static_cast<std::int32_t>(t->convRecordArray.size() - 1));
+  ASSERT_TRUE(driver_.scrollToRow(*t->chatTableView, path));
+  ui::TableViewCell* cell = t->chatTableView->cellForRow(path);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_STREQ(cell->className(), "LocationMsgCell");
+  auto* address = dynamic_cast<ui::Label*>(cell->viewWithTag(chat::msgtag::kLocationAddress));
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->text(), "    故宫-景山前街4号");
+  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cell->viewWithTag(chat::msgtag::kLocationSpinner));
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isAnimating());
+
+  platform::VirtualTime::advance(2.1);
+  EXPECT_TRUE(platform::pathExists(png));
+  cell = t->chatTableView->cellForRow(path);
+  ASSERT_NE(cell, nullptr);
+  auto* map = dynamic_cast<ui::ImageView*>(cell->viewWithTag(chat::msgtag::kLocation));
+  ASSERT_NE(map, nullptr);
+  EXPECT_FALSE(map->image().isNull());
+  spinner = dynamic_cast<ui::ActivityIndicatorView*>(cell->viewWithTag(chat::msgtag::kLocationSpinner));
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FALSE(spinner->isAnimating());
 }
 
 }  // namespace
