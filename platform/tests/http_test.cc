@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -724,6 +725,63 @@ TEST_F(HttpMemoryCacheTest, ACacheOnlyRequestIsAnsweredWithoutTheNetworkOrFails)
   ASSERT_TRUE(await(missed));
   EXPECT_EQ(missed.events, (std::vector<std::string>{"failure"}));
   EXPECT_EQ(missed.result->error, HttpError::NotCached);
+}
+
+TEST_F(HttpMemoryCacheTest, ACachedAnswerCallsBackAsTheNetworkAnswerDid) {
+  server_.route("GET", "/pic", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "picture", "image/png"); });
+  Recorder network;
+  client_->start(cached("/pic", HttpCachePolicy::UseMemoryCache), network.callbacks());
+  ASSERT_TRUE(await(network));
+  Recorder fromCache;
+  client_->start(cached("/pic", HttpCachePolicy::CacheOnly), fromCache.callbacks());
+  ASSERT_TRUE(await(fromCache));
+  EXPECT_EQ(server_.requestCount(), 1u);
+  EXPECT_EQ(fromCache.events, network.events);
+  EXPECT_TRUE(fromCache.allOnMain);
+  ASSERT_TRUE(network.head && fromCache.head);
+  EXPECT_EQ(fromCache.head->status, network.head->status);
+  EXPECT_EQ(fromCache.head->headers.value("Content-Type"), network.head->headers.value("Content-Type"));
+  EXPECT_EQ(fromCache.data, network.data);
+  EXPECT_EQ(fromCache.lastReceived, network.lastReceived);
+  EXPECT_EQ(fromCache.lastExpected, network.lastExpected);
+  EXPECT_EQ(fromCache.result->bodyText(), network.result->bodyText());
+}
+
+// Run under the thread sanitizer too (scripts/tsan.sh): threads storing,
+// reading and evicting at once keep the accounting whole.
+TEST_F(HttpMemoryCacheTest, ThreadsShareTheCache) {
+  HttpMemoryCache cache(4000);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&cache, t] {
+      HttpResponse answer;
+      answer.status = 200;
+      answer.body = Data(300, 'x');
+      for (int i = 0; i < 200; ++i) {
+        HttpRequest r;
+        r.url = "http://h/" + std::to_string((t * 7 + i) % 24);
+        if (i % 3 == 0) {
+          cache.storeResponse(r, answer);
+        } else if (i % 3 == 1) {
+          auto hit = cache.cachedResponse(r);
+          EXPECT_TRUE(!hit || hit->body.size() == 300u);
+        } else if (i % 50 == 2) {
+          cache.setMemoryCapacity(i % 100 == 2 ? 1000 : 4000);
+        } else {
+          cache.removeCachedResponse(r);
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_LE(cache.currentMemoryUsage(), cache.memoryCapacity());
+  std::size_t kept = 0;
+  for (int i = 0; i < 24; ++i) {
+    HttpRequest r;
+    r.url = "http://h/" + std::to_string(i);
+    kept += cache.containsResponse(r) ? 1 : 0;
+  }
+  EXPECT_EQ(kept, cache.entryCount());
 }
 
 TEST_F(HttpMemoryCacheTest, OnlyWholeOkAnswersToGetsAreKept) {
