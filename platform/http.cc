@@ -1514,11 +1514,17 @@ Status HttpClient::setExtraCaFile(const std::string& path) {
 
 namespace {
 
-// The memory cache's answer to a cache-only request, or its NotCached failure.
-HttpResponse cacheOnlyAnswer(const HttpRequest& request) {
-  if (std::optional<HttpResponse> cached = HttpMemoryCache::shared().cachedResponse(request)) {
-    return std::move(*cached);
+// The memory cache's answer to a request of a policy that reads it: the kept
+// answer (looked up once, so no eviction can come between a check and the
+// answer), NotCached for a cache-only request it does not hold, else none
+// (the network answers). A download is never answered from memory: its body
+// must land in its file.
+std::optional<HttpResponse> memoryCacheAnswer(const HttpRequest& request) {
+  if (request.cachePolicy == HttpCachePolicy::None) return std::nullopt;
+  if (!request.download) {
+    if (std::optional<HttpResponse> cached = HttpMemoryCache::shared().cachedResponse(request)) return cached;
   }
+  if (request.cachePolicy != HttpCachePolicy::CacheOnly) return std::nullopt;
   HttpResponse r;
   r.error = HttpError::NotCached;
   r.errorMessage = "nothing cached for the request";
@@ -1530,7 +1536,7 @@ HttpResponse cacheOnlyAnswer(const HttpRequest& request) {
 }  // namespace
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
-  if (request.cachePolicy == HttpCachePolicy::CacheOnly) return cacheOnlyAnswer(request);
+  if (std::optional<HttpResponse> answer = memoryCacheAnswer(request)) return std::move(*answer);
   auto state = std::make_shared<HttpTask::State>();
   state->request = request;
   state->async = false;
@@ -1555,9 +1561,9 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
   state->queue = std::move(queue);
   state->engine = engine_;
   auto task = std::make_shared<HttpTask>(state);
-  if (state->request.cachePolicy == HttpCachePolicy::CacheOnly) {
+  if (std::optional<HttpResponse> cached = memoryCacheAnswer(state->request)) {
     // Answered as the network would answer, without the network.
-    HttpResponse answer = cacheOnlyAnswer(state->request);
+    HttpResponse answer = std::move(*cached);
     state->finished = true;
     if (answer.ok()) {
       state->deliver([head = answer](HttpTask::State& s) {

@@ -143,7 +143,8 @@ struct HttpDownload {
 // How a request uses the process-wide memory cache (HttpMemoryCache).
 enum class HttpCachePolicy {
   None,            // neither read nor filled (the default)
-  UseMemoryCache,  // the network answers; a whole 200 answer to a GET is kept
+  UseMemoryCache,  // the memory cache answers when it holds the answer, else the
+                   // network, whose whole 200 answer to a GET is kept
   CacheOnly,       // answered from the memory cache alone, else NotCached
 };
 
@@ -191,8 +192,8 @@ struct HttpResponse {
 // (only GET answers with status 200 are kept, never downloads to a file or an
 // answer marked "Cache-Control: no-store"). Entries cost their body, URL and
 // header bytes; the least recently used go first when the capacity would be
-// passed, and an answer larger than the capacity is not kept. A cache-only
-// request it answers reaches the callbacks as a network answer would
+// passed, and an answer larger than the capacity is not kept. A request it
+// answers (a download never is) reaches the callbacks as a network answer would
 // (headers, the body as one chunk, progress, finish), on the next turn of the
 // delivery loop. Thread-safe.
 class HttpMemoryCache {

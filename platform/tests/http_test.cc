@@ -727,6 +727,29 @@ TEST_F(HttpMemoryCacheTest, ACacheOnlyRequestIsAnsweredWithoutTheNetworkOrFails)
   EXPECT_EQ(missed.result->error, HttpError::NotCached);
 }
 
+// A request that fills the cache is answered from it when it holds the
+// answer: no check-then-ask window in which an eviction turns a fetchable
+// answer into NotCached.
+TEST_F(HttpMemoryCacheTest, ARequestThatFillsTheCacheIsAnsweredFromItOnceKept) {
+  server_.route("GET", "/pic", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "picture", "image/png"); });
+  ASSERT_EQ(client_->send(cached("/pic", HttpCachePolicy::UseMemoryCache)).bodyText(), "picture");
+  ASSERT_EQ(client_->send(cached("/pic", HttpCachePolicy::UseMemoryCache)).bodyText(), "picture");
+  Recorder rec;
+  client_->start(cached("/pic", HttpCachePolicy::UseMemoryCache), rec.callbacks());
+  ASSERT_TRUE(await(rec));
+  EXPECT_EQ(rec.data, "picture");
+  EXPECT_EQ(server_.requestCount(), 1u);
+
+  // A download must land in its file: the network answers it.
+  HttpRequest download = cached("/pic", HttpCachePolicy::UseMemoryCache);
+  download.download = HttpDownload{path("pic.bin"), path("pic.bin.part"), false};
+  ASSERT_TRUE(client_->send(download).ok());
+  EXPECT_EQ(server_.requestCount(), 2u);
+  Result<std::string> landed = readWholeText(path("pic.bin"));
+  ASSERT_TRUE(landed.ok());
+  EXPECT_EQ(*landed, "picture");
+}
+
 TEST_F(HttpMemoryCacheTest, ACachedAnswerCallsBackAsTheNetworkAnswerDid) {
   server_.route("GET", "/pic", [](const TestHttpRequest&) { return TestHttpResponse::text(200, "picture", "image/png"); });
   Recorder network;
