@@ -5,6 +5,7 @@
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
 #include "foundation/session_facts.h"
+#include "foundation/ui/user_tips_util.h"
 #include "platform/crypto.h"
 #include "platform/format.h"
 #include "platform/json.h"
@@ -34,6 +35,14 @@ std::string userFolder() {
 }
 
 }  // namespace
+
+BatchTips webAppBatchTips() {
+  BatchTips tips;
+  tips.showLoading = [](std::string_view text) { foundation::UserTipsUtil::showLoadingView(text); };
+  tips.hideLoading = [] { foundation::UserTipsUtil::hideLoadingView(); };
+  tips.showAlert = [](std::string_view text) { foundation::UserTipsUtil::showAlert(text); };
+  return tips;
+}
 
 std::optional<std::string> UploadFileObject::getFileToken() const {
   if (!uploadResponse) return std::nullopt;

@@ -30,6 +30,10 @@ struct BatchTips {
   std::function<void(std::string_view text)> showAlert;
 };
 
+// The tips the web apps' helpers set on their batches: the shared loading
+// view while a batch runs and the standard alert at its end.
+BatchTips webAppBatchTips();
+
 class UploadFileObject {
  public:
   std::string uploadFilePath;

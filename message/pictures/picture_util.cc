@@ -18,7 +18,6 @@
 #include "foundation/ui/user_tips_util.h"
 #include "message/pictures/f_gallery_view_controller.h"
 #include "message/pictures/kvr_share_thumb_controller.h"
-#include "message/voice/record_util.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -268,7 +267,7 @@ void PictureUtil::uploadImage() {
   if (!uploadFileUtil) {
     uploadFileUtil = files::UploadFileUtil::make();
     uploadFileUtil->delegate = std::static_pointer_cast<files::UploadFileDelegate>(shared_from_this());
-    uploadFileUtil->tips = webAppBatchTips();
+    uploadFileUtil->tips = files::webAppBatchTips();
   }
   uploadFileUtil->upload(std::move(objects));
 }
@@ -321,7 +320,7 @@ void PictureUtil::downloadImage(const std::optional<std::vector<std::string>>& t
   if (objects.empty()) return;
   if (!downloadFileUtil) {
     downloadFileUtil = files::DownloadFileUtil::make();
-    downloadFileUtil->tips = webAppBatchTips();
+    downloadFileUtil->tips = files::webAppBatchTips();
   }
   downloadFileUtil->downloadFile(std::move(objects));
 }

@@ -39,14 +39,6 @@ void recordUtilAlert(std::string_view text) { foundation::UserTipsUtil::showAler
 
 }  // namespace
 
-files::BatchTips webAppBatchTips() {
-  files::BatchTips tips;
-  tips.showLoading = [](std::string_view text) { foundation::UserTipsUtil::showLoadingView(text); };
-  tips.hideLoading = [] { foundation::UserTipsUtil::hideLoadingView(); };
-  tips.showAlert = [](std::string_view text) { foundation::UserTipsUtil::showAlert(text); };
-  return tips;
-}
-
 std::shared_ptr<RecordUtil> RecordUtil::getUtil() {
   auto& slot = recordUtilSlot();
   if (!slot) {
@@ -316,7 +308,7 @@ bool RecordUtil::uploadVoice() {
   if (!uploadFileUtil_) {
     uploadFileUtil_ = files::UploadFileUtil::make();
     uploadFileUtil_->delegate = std::weak_ptr<files::UploadFileDelegate>(weak_from_this());
-    uploadFileUtil_->tips = webAppBatchTips();
+    uploadFileUtil_->tips = files::webAppBatchTips();
   }
   auto object = std::make_shared<files::UploadFileObject>();
   object->uploadFilePath = *amrPath;
@@ -347,7 +339,7 @@ bool RecordUtil::downloadVoice() {
   }
   if (!downloadFileUtil_) {
     downloadFileUtil_ = files::DownloadFileUtil::make();
-    downloadFileUtil_->tips = webAppBatchTips();
+    downloadFileUtil_->tips = files::webAppBatchTips();
   }
   auto object = std::make_shared<files::DownloadFileObject>();
   object->downloadUrl = foundation::ServerConfig::shareServerConfig().getFileDownloadUrl() + "?token=" +

@@ -34,10 +34,6 @@ class AudioPlayForIOS6;
 class CL_AudioRecorder;
 class amrToWavMothod;
 
-// What a web app's transfer batch shows: the shared loading view while it
-// runs and the standard alert at its end. The web apps' helpers share it.
-files::BatchTips webAppBatchTips();
-
 // What RecordUtil tells its delegate. Every call is optional: the defaults
 // do nothing.
 class RecordUtilDelegate {
