@@ -20,6 +20,7 @@
 #include "foundation/ui/person_logo.h"
 #include "foundation/ui/user_display_util.h"
 #include "foundation/uvarlo_config.h"
+#include "message/voice/cl_audio_recorder.h"
 #include "platform/files.h"
 #include "platform/home.h"
 #include "platform/installed.h"
@@ -53,7 +54,6 @@ namespace {
 
 using foundation::LogUtil::debug;
 
-constexpr char kRecordersFolder[] = "Recorders";
 constexpr char kSmallPrefix[] = "small";
 constexpr char kRobotPictureMark[] = "imgmsg";
 constexpr std::int32_t kSendFlagExpired = 5;
@@ -213,7 +213,7 @@ std::string talkSessionUtil::getAudioPath(const store::ConvRecord& record) {
 std::string talkSessionUtil::getVideoPath(const store::ConvRecord& record) { return getAudioPath(record); }
 
 std::string talkSessionUtil::getRecorderPath(const store::ConvRecord& record) {
-  return childPath(platform::AppHome::caches() + "/" + kRecordersFolder, record.file_name);
+  return childPath(message::CL_AudioRecorder::recordingFolder(), record.file_name);
 }
 
 std::string talkSessionUtil::getLongMsgPath(const store::ConvRecord& record) {

@@ -93,8 +93,8 @@ class talkSessionUtil {
   // The file name (voice and video share it).
   static std::string getAudioPath(const store::ConvRecord& record);
   static std::string getVideoPath(const store::ConvRecord& record);
-  // The voice this client is recording or recorded: the caches folder's
-  // "Recorders" plus the file name.
+  // The voice this client is recording or recorded: the file name in the
+  // voice recorder's folder (CL_AudioRecorder::recordingFolder).
   static std::string getRecorderPath(const store::ConvRecord& record);
   // "<body>.txt" (a body that is not a plain name is kept under its digest,
   // as the download did).
