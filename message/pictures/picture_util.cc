@@ -13,11 +13,13 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/server_config.h"
+#include "foundation/text_case.h"
 #include "foundation/ui/image_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "message/pictures/f_gallery_view_controller.h"
 #include "message/pictures/kvr_share_thumb_controller.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -88,14 +90,6 @@ std::optional<std::string> receivedFilePathOf(std::string_view name) {
   return *path;
 }
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // The extension of the address's last path component (query and fragment
 // left out), when it is a short run of letters and digits; else "png".
 std::string webPictureExtension(std::string_view address) {
@@ -105,11 +99,7 @@ std::string webPictureExtension(std::string_view address) {
   } else {
     path = std::string(address.substr(0, address.find_first_of("?#")));
   }
-  const auto slash = path.find_last_of('/');
-  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = last.find_last_of('.');
-  if (dot == std::string::npos) return "png";
-  const std::string ext = last.substr(dot + 1);
+  const std::string ext(foundation::extensionOf(path));
   if (ext.empty() || ext.size() > 8) return "png";
   for (char c : ext) {
     if (!std::isalnum(static_cast<unsigned char>(c))) return "png";
@@ -337,7 +327,7 @@ std::shared_ptr<FGalleryViewController> PictureUtil::previewImages(const std::ve
   std::int64_t start = 0;
   if (!curUrl.empty()) {
     for (std::size_t i = 0; i < urls.size(); ++i) {
-      if (equalIgnoringAsciiCase(urls[i], curUrl)) {
+      if (platform::equalsIgnoringAsciiCase(urls[i], curUrl)) {
         start = static_cast<std::int64_t>(i);
         break;
       }
