@@ -170,9 +170,7 @@ std::optional<platform::HttpRequest> galleryPictureRequest(const std::string& ad
     return std::nullopt;
   }
   if (fileServerHeader && galleryIsFileServerHost(*parsed)) request.headers.set("vovidezo", "vovidezo");
-  request.cachePolicy = platform::HttpMemoryCache::shared().containsResponse(request)
-                            ? platform::HttpCachePolicy::CacheOnly
-                            : platform::HttpCachePolicy::UseMemoryCache;
+  request.cachePolicy = platform::HttpCachePolicy::UseMemoryCache;
   return request;
 }
 
