@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/ui/file_assistant_view_controller.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/resource_images_ui.h"
@@ -420,35 +419,14 @@ void receiveMapViewController::ShareWithFriends() {
 }
 
 void receiveMapViewController::openRecentContacts() {
-  auto& registry = platform::ClassRegistry::shared();
-  std::shared_ptr<ui::ViewController> picker;
-  if (forwardRecord && registry.contains(files::kForwardPickerClassName)) {
-    picker = ui::makeScreen(files::kForwardPickerClassName);
-  }
-  auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(picker.get());
-  platform::Dictionary arguments;
-  if (forwardRecord) arguments.set(kForwardArgConvRecord, platform::Value::object(forwardRecord));
-  arguments.set(kForwardArgFromType, platform::Value(kForwardFromLocationOrGallery));
-  arguments.set(kForwardArgFromWhere, platform::Value(kClassName));
-  auto ref = std::make_shared<ForwardingDelegateRef>();
-  ref->delegate = sharedAs<ForwardingDelegate>();
-  arguments.set(kForwardArgDelegate, platform::Value::object(std::move(ref)));
-  if (!receiver || !receiver->setOpenArguments(arguments).isOk()) {
+  if (!presentForwardingScreen(forwardRecord, kForwardFromLocationOrGallery, kClassName,
+                               sharedAs<ForwardingDelegate>())) {
     foundation::LogUtil::debug("receiveMapViewController::openRecentContacts no forwarding screen");
     foundation::UserTipsUtil::showAlert(getLocalizableString("file_forward_unavailable"));
-    return;
   }
-  auto nav = std::make_shared<ui::NavigationController>(picker);
-  nav->navigationBar().setBarTintColor(ui::Color::blackColor());
-  foundation::UIAdapterUtil::presentVC(nav);
 }
 
-void receiveMapViewController::showTransferTips() {
-  platform::dispatchAsyncMain([] {
-    foundation::UserTipsUtil::showForwardTips();
-    platform::dispatchAfterMain(1.0, [] { foundation::UserTipsUtil::hideLoadingView(); });
-  });
-}
+void receiveMapViewController::showTransferTips() { showForwardSentTips(); }
 
 void receiveMapViewController::dismissed() {
   stopObservingDismiss();

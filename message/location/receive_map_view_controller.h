@@ -24,6 +24,7 @@
 #include <string_view>
 #include <utility>
 
+#include "message/forwarding_screen.h"
 #include "platform/media/location.h"
 #include "platform/media/ui/map_view.h"
 #include "platform/ui/alert.h"
@@ -40,29 +41,6 @@ class ConvRecord;
 }
 
 namespace message {
-
-// What the forwarding screen calls back on the screen that opened it once
-// the forward was stored and sent (only when the delegate answers it: an
-// opener that wants no tips does not derive from this).
-class ForwardingDelegate {
- public:
-  virtual ~ForwardingDelegate() = default;
-  virtual void showTransferTips() = 0;
-};
-
-// Arguments the forwarding screen is opened with (it is reached by name).
-inline constexpr const char* kForwardArgConvRecord = "convRecord";  // a store::ConvRecord object
-inline constexpr const char* kForwardArgFromType = "fromType";      // integer
-inline constexpr const char* kForwardArgFromWhere = "fromWhere";    // text
-// A ForwardingDelegateRef object; the screen does not own the delegate.
-inline constexpr const char* kForwardArgDelegate = "forwardingDelegate";
-struct ForwardingDelegateRef {
-  std::weak_ptr<ForwardingDelegate> delegate;
-};
-// Posted (no object) by the forwarding screen after a forward from a screen
-// that named itself in "fromWhere"; the location viewer closes on it.
-inline constexpr const char* kDismissNotification = "dismiss";
-inline constexpr int kForwardFromLocationOrGallery = 101;
 
 class receiveMapViewController : public platform::ui::ViewController,
                                  public platform::media::MapViewDelegate,

@@ -6,7 +6,6 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
-#include "files/ui/file_assistant_view_controller.h"
 #include "foundation/build_switches.h"
 #include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
@@ -19,7 +18,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "foundation/user_defaults.h"
-#include "message/location/receive_map_view_controller.h"
+#include "message/forwarding_screen.h"
 #include "message/pictures/picture_util.h"
 #include "platform/application.h"
 #include "platform/bundle.h"
@@ -1093,31 +1092,13 @@ void FGalleryViewController::sendToSomeone() {
   record->msg_body = name;
   forwardRecord = record;
 
-  auto& registry = platform::ClassRegistry::shared();
-  std::shared_ptr<ui::ViewController> picker;
-  if (registry.contains(files::kForwardPickerClassName)) picker = ui::makeScreen(files::kForwardPickerClassName);
-  auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(picker.get());
-  platform::Dictionary arguments;
-  arguments.set(kForwardArgConvRecord, platform::Value::object(forwardRecord));
-  arguments.set(kForwardArgFromType, platform::Value(kForwardFromLocationOrGallery));
-  auto ref = std::make_shared<ForwardingDelegateRef>();
-  ref->delegate = std::static_pointer_cast<ForwardingDelegate>(p_);
-  arguments.set(kForwardArgDelegate, platform::Value::object(std::move(ref)));
-  if (!receiver || !receiver->setOpenArguments(arguments).isOk()) {
+  if (!presentForwardingScreen(forwardRecord, kForwardFromLocationOrGallery, {},
+                               std::static_pointer_cast<ForwardingDelegate>(p_))) {
     foundation::LogUtil::debug("FGalleryViewController::sendToSomeone no forwarding screen");
-    return;
   }
-  auto nav = std::make_shared<ui::NavigationController>(picker);
-  nav->navigationBar().setBarTintColor(ui::Color::blackColor());
-  foundation::UIAdapterUtil::presentVC(nav);
 }
 
-void FGalleryViewController::showTransferTips() {
-  platform::dispatchAsyncMain([] {
-    foundation::UserTipsUtil::showForwardTips();
-    platform::dispatchAfterMain(1.0, [] { foundation::UserTipsUtil::hideLoadingView(); });
-  });
-}
+void FGalleryViewController::showTransferTips() { showForwardSentTips(); }
 
 void FGalleryViewController::useAsChatBackground() {
   std::string target;
