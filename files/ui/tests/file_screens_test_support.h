@@ -1,15 +1,13 @@
 // Shared by the file screens' tests: a network type for the connection's
-// session hooks, and closing a preview with its own back button.
+// session hooks, closing a preview with its own back button, and the peer's
+// file server (PeerFiles).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "connection/conn.h"
+#include "files/tests/peer_files_test_support.h"
 #include "files/ui/file_preview.h"
-#include "foundation/secrets.h"
-#include "foundation/uvarlo_config.h"
-#include "testpeer/peer_file_server.h"
-#include "testpeer/peer_http.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/ui_driver.h"
 
@@ -38,23 +36,5 @@ inline void closePreview(platform::ui::NavigationController& nav, platform::ui::
   }
   driver.wait(1);
 }
-
-// The peer's file server on loopback, at a fixed server time, as the
-// configured file server.
-struct PeerFiles {
-  static constexpr std::int64_t kTime = 1700000000;
-  testpeer::PeerHttp http;
-  testpeer::PeerFileServer files;
-
-  void start() {
-    files.install(http, foundation::Secrets::get(foundation::secret::kFileServerSigningKey));
-    files.setClock([] { return kTime; });
-    ASSERT_TRUE(http.start().isOk());
-    auto& c = foundation::uVarloConfig::getConfig();
-    c.setFileServerUrl("127.0.0.1");
-    c.setFileServerPort(platform::Value(http.port()));
-    c.setFileServerPath("/");
-  }
-};
 
 }  // namespace files::testing

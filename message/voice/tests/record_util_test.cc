@@ -9,10 +9,9 @@
 #include "connection/conn.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_services.h"
+#include "files/tests/peer_files_test_support.h"
 #include "foundation/localized_strings.h"
-#include "foundation/secrets.h"
 #include "foundation/user_defaults.h"
-#include "foundation/uvarlo_config.h"
 #include "message/voice/cl_audio_recorder.h"
 #include "message/voice/test_record_view_controller.h"
 #include "message/voice/voice_converter.h"
@@ -50,7 +49,7 @@ using platform::media::AudioSession;
 using platform::media::AudioSessionCategory;
 using platform::media::AudioSource;
 
-constexpr std::int32_t kPeerTime = 1700000000;
+constexpr auto kPeerTime = static_cast<std::int32_t>(files::testing::PeerFiles::kTime);
 
 // Every call RecordUtil makes, in order.
 class RecordingDelegate : public RecordUtilDelegate {
@@ -80,14 +79,7 @@ class RecordUtilTest : public store::testing::ConvStoreTest {
     files::installFileServices();
     session_ = loginAs("1001");
     session_->serverTime = kPeerTime;
-    files_ = std::make_unique<testpeer::PeerFileServer>();
-    files_->install(http_, foundation::Secrets::get(foundation::secret::kFileServerSigningKey));
-    files_->setClock([] { return static_cast<std::int64_t>(kPeerTime); });
-    ASSERT_TRUE(http_.start().isOk());
-    auto& c = foundation::uVarloConfig::getConfig();
-    c.setFileServerUrl("127.0.0.1");
-    c.setFileServerPort(platform::Value(http_.port()));
-    c.setFileServerPath("/");
+    peer_.start();
     AudioInput::setSource(AudioSource::tone(440));
     window_->makeKeyAndVisible();
     window_->setRootViewController(nav_);
@@ -101,7 +93,7 @@ class RecordUtilTest : public store::testing::ConvStoreTest {
     window_->setRootViewController(nullptr);
     for (ui::Dialog* d : ui::visibleDialogs()) d->pressButton(0);
     VirtualTime::advance(1);
-    for (const auto& v : files_->violations()) ADD_FAILURE() << v;
+    for (const auto& v : files_.violations()) ADD_FAILURE() << v;
     AudioSession::shared().resetForTesting();
     platform::media::ProximitySensor::shared().resetForTesting();
     AudioInput::resetForTesting();
@@ -137,8 +129,8 @@ class RecordUtilTest : public store::testing::ConvStoreTest {
   }
   std::vector<std::string> takeCalls() { return std::exchange(delegate_->calls, {}); }
 
-  testpeer::PeerHttp http_;
-  std::unique_ptr<testpeer::PeerFileServer> files_;
+  files::testing::PeerFiles peer_;
+  testpeer::PeerFileServer& files_ = peer_.files;
   std::shared_ptr<foundation::testing::FakeSession> session_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
   std::shared_ptr<ui::NavigationController> nav_ =
@@ -357,7 +349,7 @@ TEST_F(RecordUtilTest, ClipIsUploadedAndDownloadedBackThroughTheSignedAddresses)
   EXPECT_EQ(delegate_->uploaded[0]->uploadFileType, 2);
   ASSERT_TRUE(util_->recordToken());
   const std::string token = *util_->recordToken();
-  const auto held = files_->held(token);
+  const auto held = files_.held(token);
   ASSERT_TRUE(held);
   EXPECT_EQ(held->bytes, std::string(bytes->begin(), bytes->end()));
   EXPECT_EQ(held->name, util_->getAmrRecordNameByWavRecordName(util_->curAudioName()));
@@ -374,14 +366,14 @@ TEST_F(RecordUtilTest, ClipIsUploadedAndDownloadedBackThroughTheSignedAddresses)
   EXPECT_EQ(shown, std::vector<std::string>{"下载1个,成功1个,保存路径为" + local});
   EXPECT_EQ(files::EncryptFileManege::getDataWithPath(local), *bytes);
   // Every request was signed as the server checks it.
-  EXPECT_TRUE(files_->refusals().empty());
-  ASSERT_EQ(files_->getsOf(token), 1u);
-  EXPECT_FALSE(files_->gets().back().query.at("mdkey").empty());
+  EXPECT_TRUE(files_.refusals().empty());
+  ASSERT_EQ(files_.getsOf(token), 1u);
+  EXPECT_FALSE(files_.gets().back().query.at("mdkey").empty());
 }
 
 TEST_F(RecordUtilTest, RefusedUploadLeavesNoTokenAndTheDelegateIsStillTold) {
   recordClip(0.3);
-  files_->force(testpeer::PeerFileServer::Route::Token, testpeer::PeerFileServer::Answer::Status500);
+  files_.force(testpeer::PeerFileServer::Route::Token, testpeer::PeerFileServer::Answer::Status500);
   ASSERT_TRUE(util_->uploadVoice());
   ASSERT_TRUE(VirtualTime::runUntil([&] { return !delegate_->uploaded.empty(); }, 60));
   EXPECT_FALSE(util_->recordToken());
@@ -397,13 +389,13 @@ TEST_F(RecordUtilTest, ServersTokenIsEscapedInTheAddressAndNamesAFileOnlyAsAPlai
     ASSERT_EQ(util_->recordToken(), token);
   };
   // Query characters stay inside the token's value.
-  files_->putFile("v&userid=9", "x.amr", "voice");
+  files_.putFile("v&userid=9", "x.amr", "voice");
   answer("v&userid=9");
   ASSERT_TRUE(util_->downloadVoice());
   ASSERT_TRUE(VirtualTime::runUntil([&] { return !ui::visibleDialogs().empty(); }, 60));
-  ASSERT_EQ(files_->gets().size(), 1u);
-  EXPECT_EQ(files_->gets()[0].query.at("token"), "v&userid=9");
-  EXPECT_EQ(files_->gets()[0].query.at("userid"), "1001");
+  ASSERT_EQ(files_.gets().size(), 1u);
+  EXPECT_EQ(files_.gets()[0].query.at("token"), "v&userid=9");
+  EXPECT_EQ(files_.gets()[0].query.at("userid"), "1001");
   EXPECT_EQ(files::EncryptFileManege::getDataWithPath(foundation::StringUtil::newRcvFilePath() + "/v&userid=9.amr"),
             platform::Data({'v', 'o', 'i', 'c', 'e'}));
   alerts();
@@ -412,7 +404,7 @@ TEST_F(RecordUtilTest, ServersTokenIsEscapedInTheAddressAndNamesAFileOnlyAsAPlai
   answer("../../evil");
   EXPECT_FALSE(util_->downloadVoice());
   VirtualTime::advance(1);
-  EXPECT_EQ(files_->gets().size(), 1u);
+  EXPECT_EQ(files_.gets().size(), 1u);
   EXPECT_TRUE(alerts().empty());
 }
 
