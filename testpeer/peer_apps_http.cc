@@ -1,13 +1,12 @@
 #include "testpeer/peer_apps_http.h"
 
-#include <zlib.h>
-
 #include <set>
 #include <sstream>
 
 #include "platform/files.h"
 #include "platform/installed.h"
 #include "platform/json.h"
+#include "testpeer/peer_png.h"
 
 namespace testpeer {
 
@@ -73,16 +72,6 @@ std::uint32_t colourOf(const Value& app) {
   return 0x205080u + (id * 0x3d1f57u) % 0x9f9f9fu;
 }
 
-void appendChunk(std::string& png, const char* type, const std::string& data) {
-  auto be32 = [&](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>((v >> shift) & 0xff));
-  };
-  be32(static_cast<std::uint32_t>(data.size()));
-  const std::string body = std::string(type, 4) + data;
-  png += body;
-  be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
 bool hasListFields(const std::map<std::string, std::string>& q) {
   const auto userid = q.find("userid");
   const auto logintype = q.find("logintype");
@@ -109,30 +98,13 @@ std::optional<PeerAppsHttp::ListMode> PeerAppsHttp::listModeNamed(std::string_vi
 PeerAppsHttp::PeerAppsHttp() : state_(std::make_shared<State>()) {}
 
 std::string PeerAppsHttp::tilePng(int size, std::uint32_t rgb) {
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  for (std::uint32_t v : {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size)}) {
-    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<char>((v >> shift) & 0xff));
+  std::string pixels;
+  for (int i = 0; i < size * size; ++i) {
+    pixels.push_back(static_cast<char>((rgb >> 16) & 0xff));
+    pixels.push_back(static_cast<char>((rgb >> 8) & 0xff));
+    pixels.push_back(static_cast<char>(rgb & 0xff));
   }
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
-  appendChunk(png, "IHDR", header);
-  std::string raw;
-  for (int y = 0; y < size; ++y) {
-    raw.push_back('\0');
-    for (int x = 0; x < size; ++x) {
-      raw.push_back(static_cast<char>((rgb >> 16) & 0xff));
-      raw.push_back(static_cast<char>((rgb >> 8) & 0xff));
-      raw.push_back(static_cast<char>(rgb & 0xff));
-    }
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-           static_cast<uLong>(raw.size()));
-  packed.resize(packedSize);
-  appendChunk(png, "IDAT", packed);
-  appendChunk(png, "IEND", "");
-  return png;
+  return makeRgbPng(size, size, pixels);
 }
 
 Value PeerAppsHttp::bannerAnswer(const std::string& status, const std::string& images, const std::string& interval) {

@@ -1,11 +1,11 @@
 #include "testpeer/peer_web_pictures.h"
 
-#include <zlib.h>
-
+#include <algorithm>
 #include <cstring>
 
 #include "testpeer/peer_file_server.h"
 #include "testpeer/peer_http.h"
+#include "testpeer/peer_png.h"
 
 namespace testpeer {
 
@@ -66,50 +66,23 @@ platform::TestHttpResponse webPictureAnswer(const std::shared_ptr<PeerWebPicture
   return platform::TestHttpResponse::text(200, body, contentType);
 }
 
-void webPngChunk(std::string& out, const char* type, const std::string& data) {
-  const auto be32 = [&out](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-  };
-  be32(static_cast<std::uint32_t>(data.size()));
-  const std::string typed = std::string(type, 4) + data;
-  out += typed;
-  be32(static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
-}
-
 }  // namespace
 
 std::string PeerWebPictures::makePicture(int width, int height, std::uint32_t seed) {
-  std::string raw;
-  raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
+  std::string pixels;
+  pixels.reserve(static_cast<std::size_t>(height) * 3 * static_cast<std::size_t>(width));
   std::uint32_t noise = seed * 2654435761u + 1;
   for (int y = 0; y < height; ++y) {
-    raw += '\0';  // no filter
     for (int x = 0; x < width; ++x) {
       noise = noise * 1664525u + 1013904223u;
       const int jitter = static_cast<int>((noise >> 24) & 0x3F) - 32;
       const auto clampByte = [](int v) { return static_cast<char>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-      raw += clampByte(40 + 180 * x / std::max(1, width) + jitter);
-      raw += clampByte(90 + 120 * y / std::max(1, height) + jitter);
-      raw += clampByte(static_cast<int>(seed * 70 % 256) + jitter);
+      pixels += clampByte(40 + 180 * x / std::max(1, width) + jitter);
+      pixels += clampByte(90 + 120 * y / std::max(1, height) + jitter);
+      pixels += clampByte(static_cast<int>(seed * 70 % 256) + jitter);
     }
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-            static_cast<uLong>(raw.size()), 6);
-  packed.resize(packedSize);
-
-  std::string png = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  for (std::uint32_t v : {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) {
-    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((v >> shift) & 0xFF);
-  }
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
-  webPngChunk(png, "IHDR", header);
-  webPngChunk(png, "IDAT", packed);
-  webPngChunk(png, "IEND", "");
-  return png;
+  return makeRgbPng(width, height, pixels);
 }
 
 std::vector<std::string> PeerWebPictures::demoTokens() { return {"demogallery01", "demogallery02", "demogallery03"}; }
