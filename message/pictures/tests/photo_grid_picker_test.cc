@@ -242,6 +242,23 @@ TEST_F(PhotoGridPickerTest, UntickingTheLastPhotoInAnOpenPreviewSendsThePhotoSho
   }
 }
 
+TEST_F(PhotoGridPickerTest, SendingFromAPreviewAfterPagingOnSendsThePageShownNotTheOneUnticked) {
+  auto opener = std::make_shared<GridRecordingOpener>(true);
+  open(4, opener);
+  tick(2);
+  auto* preview = openDetail(2);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(driver_.tap(*preview->selectBtn()));
+  ASSERT_EQ(grid_->selectedCount(), 0);
+  ASSERT_TRUE(driver_.swipe(*preview->scroller(), ui::kSwipeLeft));
+  driver_.wait(2);
+  ASSERT_EQ(preview->currentIndex(), 3);
+  EXPECT_FALSE(preview->isFullscreen()) << "a swipe is no tap";
+  EXPECT_TRUE(sendEnabled());
+  ASSERT_TRUE(driver_.tap(*grid_->sendbutton()));
+  EXPECT_EQ(opener->calls, std::vector<std::string>{"show 3"});
+}
+
 TEST_F(PhotoGridPickerTest, TheChoiceGoesToTheOpenerThatTakesIt) {
   struct Case {
     const char* name;
