@@ -26,6 +26,8 @@ namespace media = platform::media;
 namespace {
 
 constexpr ui::Color kThumbVeskBlue = ui::Color::rgb255(2, 139, 230);
+constexpr const char* kGridUntickedImage = "photo_Selection.png";
+constexpr const char* kGridTickedImage = "photo_Selection_ok.png";
 
 // Every "%i" of a localised format filled with the same number.
 std::string fillEveryThumbCount(std::string format, int n) {
@@ -60,8 +62,17 @@ void KVRShareThumbController::setAssets(const WoALAssetList& assets) {
   photos.reserve(assets.size());
   for (const auto& a : assets) photos.push_back(a ? a->asset : nullptr);
   platform::media::AssetGridController::setAssets(std::move(photos));
-  // A photo chosen earlier in the same scan shows ticked.
+  // The ticks wear the preview's choose pictures: the facility's thin text
+  // marks vanish on light photos. The marks stay as the ticks' names.
+  const ui::Image unticked = foundation::StringUtil::getImageByResName(kGridUntickedImage);
+  const ui::Image ticked = foundation::StringUtil::getImageByResName(kGridTickedImage);
   for (const auto& item : items()) {
+    ui::Button& tick = item->tickButton();
+    tick.setBackgroundImage(unticked, ui::kControlStateNormal);
+    tick.setBackgroundImage(ticked, ui::kControlStateSelected);
+    tick.setTitleColor(ui::Color::clearColor(), ui::kControlStateNormal);
+    tick.setTitleColor(ui::Color::clearColor(), ui::kControlStateSelected);
+    // A photo chosen earlier in the same scan shows ticked.
     if (auto wo = woAssetOf(*item)) item->setSelected(wo->isSelected);
   }
 }

@@ -242,6 +242,18 @@ TEST_F(PhotoGridPickerTest, UntickingTheLastPhotoInAnOpenPreviewSendsThePhotoSho
   }
 }
 
+TEST_F(PhotoGridPickerTest, TheTicksWearThePreviewsChoosePictures) {
+  open(2, std::make_shared<GridRecordingOpener>());
+  tick(1);
+  auto pictureOf = [](ui::Button& b) { return b.currentBackgroundImage().name(); };
+  const std::string unticked = foundation::StringUtil::getImageByResName("photo_Selection.png").name();
+  const std::string ticked = foundation::StringUtil::getImageByResName("photo_Selection_ok.png").name();
+  ASSERT_FALSE(unticked.empty());
+  ASSERT_FALSE(ticked.empty());
+  EXPECT_EQ(pictureOf(grid_->items()[0]->tickButton()), unticked);
+  EXPECT_EQ(pictureOf(grid_->items()[1]->tickButton()), ticked);
+}
+
 TEST_F(PhotoGridPickerTest, SendingFromAPreviewAfterPagingOnSendsThePageShownNotTheOneUnticked) {
   auto opener = std::make_shared<GridRecordingOpener>(true);
   open(4, opener);
