@@ -316,9 +316,9 @@ void sendMapViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (&table == tableView_.get()) {
     if (static_cast<std::int64_t>(row) == selectedCellIndex_ || row >= poiByLocationDic_.size()) return;
-    // A place at the centre moves nothing; a flag left set would swallow the
-    // look-up of the user's next drag.
-    isClickFlag_ = poiByLocationDic_.pt[row] != mapView_->centerCoordinate();
+    // A place at the centre moves nothing; a flag set for it would swallow
+    // the look-up of the user's next drag.
+    if (poiByLocationDic_.pt[row] != mapView_->centerCoordinate()) isClickFlag_ = true;
     mapView_->setCenterCoordinate(poiByLocationDic_.pt[row], true);
     selectedCellIndex_ = static_cast<std::int64_t>(row);
     tableView_->reloadData();
