@@ -163,6 +163,7 @@ std::optional<platform::HttpRequest> galleryPictureRequest(const std::string& ad
   platform::HttpRequest request;
   request.url = platform::percentEscape(address, platform::PercentSet::LegacyUrlKeepEscapes);
   request.timeoutSeconds = kGalleryTimeout;
+  request.maxBodyBytes = FGalleryPhoto::kMaxPictureBytes;
   const auto parsed = platform::parseUrl(request.url);
   if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https")) {
     foundation::LogUtil::debug("FGalleryPhoto: not an http address");

@@ -106,6 +106,9 @@ class FGalleryPhotoDelegate {
 // The loader of one picture's thumbnail and full-size picture.
 class FGalleryPhoto : public std::enable_shared_from_this<FGalleryPhoto> {
  public:
+  // An answer announcing or sending more fails unread: addresses come from
+  // anywhere on the web.
+  static constexpr std::int64_t kMaxPictureBytes = 32 << 20;
   // Network picture (addresses), or local picture (file paths).
   static std::shared_ptr<FGalleryPhoto> initWithThumbnailUrl(std::string thumbUrl, std::string fullsizeUrl,
                                                              std::weak_ptr<FGalleryPhotoDelegate> delegate);

@@ -266,6 +266,19 @@ TEST_F(GalleryViewerTest, AnswersThatAreNoPictureShowThePlaceholderAndStoreNothi
   }
 }
 
+TEST_F(GalleryViewerTest, AnAnswerPastThePictureCapIsRefusedUnread) {
+  web_.put("huge.png", std::string(static_cast<std::size_t>(FGalleryPhoto::kMaxPictureBytes) + 1, '\0'));
+  auto gallery = open(std::make_shared<GalleryListSource>(
+      std::vector<std::string>{http_.server().localhostUrl(PeerWebPictures::pathOf("huge.png"))},
+      FGalleryPhotoSourceTypeNetwork));
+  ASSERT_TRUE(VirtualTime::runUntil([&] {
+    return gallery->photoViewAt(0) && !gallery->photoViewAt(0)->nailImageView().image().isNull();
+  }, 10));
+  EXPECT_LE(gallery->loaderAt(0)->currentContentLength(), FGalleryPhoto::kMaxPictureBytes);
+  EXPECT_FALSE(gallery->loaderAt(0)->hasFullsizeLoaded());
+  EXPECT_TRUE(platform::listFolder(foundation::StringUtil::newRcvFilePath()).value().empty());
+}
+
 // A thumbnail for the placeholder while the full size downloads.
 class GalleryThumbSource : public GalleryListSource {
  public:
