@@ -353,8 +353,10 @@ void FGalleryPhoto::loadFullsize() {
     if (!real || !PictureUtil::getPreviewImageLocalName(fullsizeUrl_)) return;
     realUrl = *real;
   }
-  if (auto d = delegate_.lock()) d->galleryPhotoWillLoadFullsizeFromUrl(*this, fullsizeUrl_);
+  // Marked first: announcing starts the thumbnail, whose failure must find
+  // the picture loading.
   isFullsizeLoading_ = true;
+  if (auto d = delegate_.lock()) d->galleryPhotoWillLoadFullsizeFromUrl(*this, fullsizeUrl_);
 
   std::optional<platform::HttpRequest> request = galleryPictureRequest(realUrl, true);
   if (!request) {
@@ -710,6 +712,9 @@ struct FGalleryViewController::Private : ui::ScrollViewDelegate,
     auto* page = pageFor(photo);
     if (!page) return;
     page->killActivityIndicator();
+    // A thumbnail that failed while the picture itself still downloads: the
+    // download's progress stays, and nothing says the picture is missing.
+    if (photo.isFullsizeLoading()) return;
     hideProgress(*page);
     page->nailImageView().setImage(foundation::StringUtil::getImageByResName(kGalleryMissingPhoto));
     page->nailImageView().setHidden(false);

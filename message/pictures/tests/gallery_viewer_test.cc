@@ -311,6 +311,22 @@ TEST_F(GalleryViewerTest, AThumbnailIsStoredOnlyWhenItIsAPicture) {
   }
 }
 
+TEST_F(GalleryViewerTest, AFailedThumbnailLeavesTheRunningDownloadShown) {
+  files_.stallNextDownloadAfter(10);
+  // A thumbnail address that is never fetched fails at once.
+  auto gallery = open(std::make_shared<GalleryThumbSource>("file:///etc/hostname",
+                                                           PictureUtil::pictureDownloadAddress(token(0))));
+  ASSERT_TRUE(VirtualTime::runUntil([&] {
+    auto loader = gallery->loaderAt(0);
+    return loader && loader->currentContentLength() == 10;
+  }, 10));
+  VirtualTime::settle();
+  FGalleryPhotoView* page = gallery->photoViewAt(0);
+  EXPECT_FALSE(page->progressView().isHidden()) << "the picture still downloads";
+  EXPECT_FALSE(page->progressLab().isHidden());
+  EXPECT_TRUE(page->nailImageView().image().isNull()) << "no missing-picture mark for a picture on its way";
+}
+
 TEST_F(GalleryViewerTest, WebPreviewPicturesOfTwoHostsKeepFilesOfTheirOwn) {
   web_.put("1.jpg", PeerWebPictures::makePicture(24, 18, 6));
   const std::vector<std::string> entries{
