@@ -129,7 +129,9 @@ class AlertController::BoxView : public View {
       f->setFrame(Rect(kPadding, y + 8, inner, 24));
       y += 32;
     }
-    y += kPadding;
+    // Buttons alone start at the top: no empty strip where no text stands.
+    const bool bare = title->isHidden() && message->isHidden() && content.subviews().empty() && owner_->fields_.empty();
+    y = bare ? 0 : y + kPadding;
     return placeButtons(buttons, y, width, !sheet, sheet ? kSheetButtonHeight : kButtonHeight);
   }
   void drawRect(Context& c, const Rect&) const override { drawSeparators(c, buttons); }

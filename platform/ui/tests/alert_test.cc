@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/test_clock.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_measurer.h"
@@ -158,6 +160,28 @@ TEST_F(AlertTest, AlertControllersRunTheHandlerAfterDismissingAndSkipDisabledAct
   driver_.waitForAnimations();
   EXPECT_EQ(order, (Log{"Delete after"}));
   EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(AlertTest, SheetsStartTheirButtonsBelowTheirTextOrAtTheTopWithoutAny) {
+  struct Case {
+    std::string title, message;
+    bool buttonsAtTop;
+  } cases[] = {{"", "", true}, {"Share", "", false}, {"", "Pick a source", false}};
+  for (const auto& c : cases) {
+    auto sheet = std::make_shared<AlertController>(c.title, c.message, AlertControllerStyle::ActionSheet);
+    sheet->addAction({"Camera", AlertActionStyle::Default, true, nullptr});
+    sheet->addAction({"Cancel", AlertActionStyle::Cancel, true, nullptr});
+    root_->presentViewController(sheet, false);
+    driver_.waitForAnimations();
+    View* box = sheet->dialogView();
+    ASSERT_NE(box, nullptr);
+    double firstButtonTop = box->bounds().height();
+    for (const auto& v : box->subviews())
+      if (dynamic_cast<Button*>(v.get())) firstButtonTop = std::min(firstButtonTop, v->frame().minY());
+    EXPECT_EQ(firstButtonTop == 0, c.buttonsAtTop) << "title \"" << c.title << "\" message \"" << c.message << "\"";
+    root_->dismissViewController(false);
+    driver_.waitForAnimations();
+  }
 }
 
 }  // namespace
