@@ -20,6 +20,7 @@
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
+#include "message/pictures/kvr_share_thumb_controller.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/ui/button.h"
@@ -374,6 +375,12 @@ void talkSessionViewController::uploadManyPics(const std::vector<std::shared_ptr
   if (!uploader) {
     foundation::LogUtil::debug("uploadManyPics: no picture uploader installed; " + std::to_string(assets.size()) +
                                " photos not sent");
+    // End the picker's wait as a finished upload would (its loading view
+    // blocks every touch) and say why nothing was sent; the photos stay in
+    // the album.
+    foundation::UserTipsUtil::showAlert(
+        foundation::StringUtil::getLocalizableString("chats_talksession_message_photo_send_unavailable"));
+    platform::NotificationCenter::defaultCenter().post(message::kUploadPicFinishedNotification);
     return;
   }
   uploader(assets);

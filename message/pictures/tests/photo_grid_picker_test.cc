@@ -328,6 +328,16 @@ TEST_F(PhotoGridPickerTest, AnEmptyUploaderSlotLogsAndSendsNothing) {
   tick(0);
   ASSERT_TRUE(driver_.tap(*grid_->sendbutton()));
   EXPECT_TRUE(log.contains("uploadManyPics: no picture uploader installed; 1 photos not sent"));
+  // The picker does not stay locked behind its loading view: the user is
+  // told and the picker closes.
+  EXPECT_FALSE(foundation::KVRLoadingView::currentIndicator()->isBlockingTouches());
+  bool told = false;
+  for (ui::Dialog* d : driver_.visibleDialogs())
+    told = told || d->dialogMessage() == foundation::StringUtil::getLocalizableString(
+                                             "chats_talksession_message_photo_send_unavailable");
+  EXPECT_TRUE(told);
+  driver_.wait(1);
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
 }
 
 TEST_F(PhotoGridPickerTest, BackClosesThePicker) {
