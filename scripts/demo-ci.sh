@@ -302,6 +302,22 @@ if ! grep -qF "receiveMapViewController route of" "$MEDIA_LOG"; then
 fi
 LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web bridge's map" 'UILabel "位置"'
 
+# The directory (scripts/runs/directory.uvs): the organisation tree with a
+# department open, a colleague's card, the advanced search, the frequent lists.
+DIRECTORY_LOG="$RUN/runs/directory/client.log"
+# ---- tree checks ----
+# ---- person card checks ----
+# ---- advanced search checks ----
+# ---- frequent lists checks ----
+
+# Web apps and mail (scripts/runs/web.uvs): the web-app screen and its bridge,
+# the plain web page, the mail account and the web mail.
+WEB_LOG="$RUN/runs/web/client.log"
+# ---- web app checks ----
+# ---- bridge checks ----
+# ---- mail checks ----
+# ---- web mail checks ----
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
