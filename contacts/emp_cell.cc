@@ -1,0 +1,98 @@
+#include "contacts/emp_cell.h"
+
+#include <algorithm>
+
+#include "foundation/ui/person_logo.h"
+#include "foundation/ui/user_display_util.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "store/emp.h"
+
+namespace contacts {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr double kEmpCellLogoX = 10;
+constexpr double kEmpCellTextX = 60;
+
+foundation::LogoPerson logoPersonOfRow(const store::Emp& emp) {
+  foundation::LogoPerson p;
+  p.empId = emp.emp_id;
+  p.empSex = emp.emp_sex;
+  p.empStatus = emp.emp_status();
+  p.loginType = emp.loginType();
+  p.isRobot = emp.isRobot();
+  p.hidden = emp.permission && emp.permission->hideState();
+  return p;
+}
+
+}  // namespace
+
+EmpCell::EmpCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+  logo_ = foundation::UserDisplayUtil::getUserLogoView();
+  logo_->setTag(kLogoTag);
+  contentView().addSubview(logo_);
+
+  name_ = std::make_shared<ui::Label>(ui::Rect(kEmpCellTextX, 10, 200, 22));
+  name_->setFont(ui::Font::systemFont(16));
+  name_->setTextColor(ui::Color::blackColor());
+  name_->setBackgroundColor(ui::Color::clearColor());
+  contentView().addSubview(name_);
+
+  detail_ = std::make_shared<ui::Label>(ui::Rect(kEmpCellTextX, 32, 200, 18));
+  detail_->setFont(ui::Font::systemFont(12));
+  detail_->setTextColor(ui::Color::grayColor());
+  detail_->setBackgroundColor(ui::Color::clearColor());
+  contentView().addSubview(detail_);
+
+  empId_ = std::make_shared<ui::Label>(ui::Rect(0, 0, 0, 0));
+  empId_->setTag(kEmpIdTag);
+  empId_->setHidden(true);
+  contentView().addSubview(empId_);
+}
+
+void EmpCell::configureCell(const store::Emp& emp) { fill(emp, emp.signature.get()); }
+
+void EmpCell::configureWithDeptCell(const store::Emp& emp) { fill(emp, emp.deptName.get()); }
+
+void EmpCell::fill(const store::Emp& emp, const std::string& line) {
+  const foundation::LogoPerson person = logoPersonOfRow(emp);
+  foundation::UserDisplayUtil::setUserLogoView(*logo_, person);
+  name_->setText(emp.emp_name().value_or(""));
+  foundation::UserDisplayUtil::setNameColor(*name_, person);
+  detail_->setText(line);
+  detail_->setHidden(line.empty());
+  empId_->setText(std::to_string(emp.emp_id));
+  setNeedsLayout();
+}
+
+std::string EmpCell::empIdText() const { return empId_->text(); }
+
+std::string EmpCell::empIdOfLogoView(const ui::View& logo) {
+  for (const ui::View* v = logo.superview(); v; v = v->superview()) {
+    if (const auto* cell = dynamic_cast<const EmpCell*>(v)) return cell->empIdText();
+  }
+  return "";
+}
+
+void EmpCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  const double height = contentView().bounds().size.height;
+  const double width = contentView().bounds().size.width;
+  ui::Rect logo = logo_->frame();
+  logo.origin = ui::Point(kEmpCellLogoX, (height - logo.size.height) / 2);
+  logo_->setFrame(logo);
+  const double textX = std::max(kEmpCellTextX, logo.origin.x + logo.size.width + 10);
+  const double textWidth = std::max(0.0, width - textX - 10);
+  if (detail_->isHidden()) {
+    name_->setFrame(ui::Rect(textX, (height - 22) / 2, textWidth, 22));
+  } else {
+    name_->setFrame(ui::Rect(textX, height / 2 - 20, textWidth, 22));
+    detail_->setFrame(ui::Rect(textX, height / 2 + 2, textWidth, 18));
+  }
+}
+
+}  // namespace contacts
