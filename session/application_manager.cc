@@ -11,6 +11,7 @@
 #include "chat/chat_message_view_controller.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/features.h"
+#include "contacts/contact_screens.h"
 #include "connection/login_conn.h"
 #include "conversations/tabbar_util.h"
 #include "connection/offline_phase.h"
@@ -206,6 +207,7 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppPlatformServices();
   apps::installAppPushServices();
   apps::installAppScreens();
+  contacts::installContactScreens();
   settings::installNotificationSettings();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;

@@ -26,6 +26,9 @@ struct Dept {
   // The queries of the store leave it absent; screens may attach people.
   std::optional<std::vector<std::shared_ptr<Emp>>> dept_emps;
   bool isChecked = false;
+  // Open in the list that shows it (tree screens set it; queries leave it
+  // closed).
+  bool isExtended = false;
 
   // The department name. Employees are visited for their text form, which
   // is empty; nothing else is gathered.
