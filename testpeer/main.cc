@@ -17,6 +17,7 @@
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
+#include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 
 namespace {
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
   testpeer::PublicServicePeer publicService;
   // Plain web pictures beside the file server, and the gallery's pictures on it.
   testpeer::PeerWebPictures webPictures;
+  // The web-app test page (the home page of the fixture's app 203) and its
+  // copy on a second origin.
+  testpeer::PeerWebApps webApps;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -81,6 +85,10 @@ int main(int argc, char** argv) {
   webPictures.putDemoPictures(peer.files());
   webPictures.put("shop.png", testpeer::PeerWebPictures::makePicture(320, 240, 7));
   webPictures.putNotAPicture("broken.jpg");
+  if (auto started = webApps.install(peer.http()); !started.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: web apps: %s\n", started.message().c_str());
+    return 1;
+  }
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

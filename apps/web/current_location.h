@@ -19,6 +19,10 @@
 #include <memory>
 #include <string>
 
+namespace platform::media {
+struct UserLocation;
+}
+
 namespace apps {
 
 // Receives one answer per lookup.
@@ -44,6 +48,8 @@ class CurrentLocation {
   bool getUSerLocation();
   // Lookups still waiting.
   std::size_t pendingLookups() const { return lookups_.size(); }
+  // Plays one more position fix to every waiting lookup. Tests only.
+  void deliverFixForTesting(const platform::media::UserLocation& location);
   // Stops every lookup without answers. Tests only.
   void resetForTesting();
 
