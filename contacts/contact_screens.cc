@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "contacts/person_info_view_controller.h"
 #include "platform/application.h"
 #include "platform/ui/view_controller.h"
 
@@ -11,6 +12,7 @@ namespace contacts {
 void installContactScreens() {
   auto& registry = platform::ClassRegistry::shared();
   (void)registry;
+  installPersonScreens();
 }
 
 }  // namespace contacts

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace platform::ui {
@@ -17,6 +18,9 @@ class ViewController;
 
 namespace store {
 class Emp;
+}
+namespace chat {
+class talkSessionViewController;
 }
 
 namespace contacts {
@@ -35,6 +39,8 @@ class PermissionUtil {
 
 // True when `empId` is the logged-in user's id.
 bool isOwnEmpId(std::int32_t empId);
+// An employee id written as decimal text, whole; none otherwise.
+std::optional<std::int32_t> parseEmpIdText(std::string_view text);
 
 // Who opens the card: the contacts tab and the new-chat picker make its send
 // button go back through the conversation list instead of pushing the chat.
@@ -59,6 +65,11 @@ std::shared_ptr<platform::ui::ViewController> openPersonCard(const std::shared_p
 std::shared_ptr<platform::ui::ViewController> openColleagueRow(const std::shared_ptr<store::Emp>& emp,
                                                                platform::ui::ViewController& from,
                                                                CardOpener opener = CardOpener::Other);
+
+// The shared chat screen set up for the one-to-one chat with `emp` (not
+// shown; no permission check: callers go through openChatWithColleague or
+// have checked).
+std::shared_ptr<chat::talkSessionViewController> prepareColleagueChat(const std::shared_ptr<store::Emp>& emp);
 
 // Opens the one-to-one chat with `emp` on the shared chat screen (popped
 // back to when on `from`'s stack, else through the conversation list). A
