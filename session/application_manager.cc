@@ -5,6 +5,7 @@
 #include "apps/app_list_screens.h"
 #include "apps/app_push.h"
 #include "apps/service_account_services.h"
+#include "apps/web/web_app_screens.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
 #include "broadcast/robot_conn.h"
@@ -207,6 +208,7 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppPlatformServices();
   apps::installAppPushServices();
   apps::installAppScreens();
+  apps::installWebAppScreens();
   contacts::installContactScreens();
   settings::installNotificationSettings();
   // The rights models live above the connection layer; it tells us each login.

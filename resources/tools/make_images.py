@@ -502,6 +502,13 @@ def _(c):
     c.rrect(2, 12, 1, 20, 0.5, WHITE, 0.35)
 
 
+# The plain web page's "more" button (open in the browser): three dots.
+@picture("more_ios", 30, 30)
+def _(c):
+    for cx in (8, 15, 22):
+        c.circle(cx, 15, 2.2, WHITE)
+
+
 @picture("left_button_bg", 32, 40)
 def _(c):
     # The back chevron in the left cap; the title sits after it.
