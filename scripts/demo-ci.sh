@@ -314,6 +314,17 @@ DIRECTORY_LOG="$RUN/runs/directory/client.log"
 # the plain web page, the mail account and the web mail.
 WEB_LOG="$RUN/runs/web/client.log"
 # ---- web app checks ----
+# The web-app screen on app 203's page (titled by the page), the failed load
+# offering the refresh (tapped: loaded and failed once more), the plain web
+# page titled by app 200's page with the browser button and its sheet.
+LOG="$WEB_LOG" expect_list "shot web-app" "the web-app screen" 'UILabel "Bridge test"' 'UIButton "返回"'
+LOG="$WEB_LOG" expect_list "shot web-app-failure" "the failed web app" 'UIButton "暂无数据，点击刷新"'
+if [ "$(grep -c 'AgentListViewController::didFailLoad' "$WEB_LOG")" -lt 2 ]; then
+  echo "demo-ci: the web app's refresh did not load the page again" >&2
+  exit 1
+fi
+LOG="$WEB_LOG" expect_list "shot web-page" "the plain web page" 'UILabel "门店巡检"' 'UIButton {325, 20, 46, 44}'
+LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '"在浏览器中打开"' '"取消"'
 # ---- bridge checks ----
 # ---- mail checks ----
 # ---- web mail checks ----

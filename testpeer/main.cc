@@ -3,7 +3,8 @@
 //
 //   uvarlo-testpeer FIXTURE.json
 //
-// Prints "primary PORT", "second PORT", "im PORT" and "http PORT" once
+// Prints "mail PORT" (when the mail port is free), "primary PORT",
+// "second PORT", "im PORT" and "http PORT" once
 // listening, then reads control lines on standard input (the table in
 // testpeer/peer_control.cc; the line "help" prints it), printing what each
 // answers and every new violation the IM server saw.
@@ -19,6 +20,7 @@
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
+#include "testpeer/peer_mail.h"
 
 namespace {
 
@@ -89,6 +91,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: web apps: %s\n", started.message().c_str());
     return 1;
   }
+  // The mail service: on the HTTP side and on the client's mail port when
+  // that is free.
+  testpeer::PeerMail mail(peer.fixture());
+  mail.install(peer.http());
+  if (mail.listen().isOk()) std::printf("mail %d\n", mail.ownPort());
+  testpeer::setControlledMail(&mail);
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

@@ -184,8 +184,9 @@ void AgentListViewController::initInterface() {
 }
 
 platform::Status AgentListViewController::setOpenArguments(const platform::Dictionary& arguments) {
-  const std::string url = arguments.stringForKey("urlstr");
-  if (url.empty()) return platform::Status::invalidArgument("urlstr names the web app");
+  std::string url = arguments.stringForKey("urlstr");
+  if (url.empty()) url = webAppAddress(arguments.stringForKey("appid"));
+  if (url.empty()) return platform::Status::invalidArgument("urlstr (or a stored app's appid) names the web app");
   isForm = arguments.stringForKey("isForm");
   needUserInfo = arguments.stringForKey("needUserInfo") == "1";
   setUrlstr(url);

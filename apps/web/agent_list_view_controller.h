@@ -18,7 +18,8 @@
 // (callFunction), never spliced into script text. Log lines leave out the
 // value of a "token" query member.
 //
-// Opened by name with {"urlstr", optional "isForm", optional "needUserInfo"}.
+// Opened by name with {"urlstr" (or "appid": that stored app's address),
+// optional "isForm", optional "needUserInfo"}.
 // Main thread only.
 #pragma once
 
@@ -105,7 +106,7 @@ class AgentListViewController : public platform::ui::ViewController,
   platform::ui::View* statusBarView() const { return statusBarView_.get(); }
   bool isChecking() const { return checkTimer_ && checkTimer_->isValid(); }
 
-  // {"urlstr"} required; "isForm", "needUserInfo" ("1") optional.
+  // {"urlstr"} or {"appid"}; "isForm", "needUserInfo" ("1") optional.
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // ---- class operations ----

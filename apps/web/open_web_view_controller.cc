@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "apps/app_platform_dao.h"
 #include "apps/web/web_app_origins.h"
 #include "apps/web/web_app_pickers.h"
 #include "connection/conn.h"
@@ -76,6 +77,13 @@ void installUserInfoScript(ui::WebView& view, const std::string& url, const std:
   view.addStartScript(kUserInfoScript, {origin}, platform::Value(userInfo));
 }
 
+std::string webAppAddress(const std::string& appid) {
+  if (appid.empty()) return "";
+  const APPListModel app = APPPlatformDOA::getDatabase().getAPPModelByAppid(platform::intValueOf(appid));
+  if (app.appid == 0) return "";
+  return app.serverurl.empty() ? app.apphomepage : app.serverurl;
+}
+
 std::string webLogAddress(std::string_view url) {
   std::string out(url);
   const std::size_t query = out.find('?');
@@ -144,8 +152,9 @@ void openWebViewController::setUrlstr(const std::string& urlstr) {
 }
 
 platform::Status openWebViewController::setOpenArguments(const platform::Dictionary& arguments) {
-  const std::string url = arguments.stringForKey("urlstr");
-  if (url.empty()) return platform::Status::invalidArgument("urlstr names the page");
+  std::string url = arguments.stringForKey("urlstr");
+  if (url.empty()) url = webAppAddress(arguments.stringForKey("appid"));
+  if (url.empty()) return platform::Status::invalidArgument("urlstr (or a stored app's appid) names the page");
   setUrlstr(url);
   customTitle = arguments.stringForKey("customTitle");
   needUserInfo = arguments.stringForKey("needUserInfo") == "1";

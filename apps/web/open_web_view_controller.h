@@ -15,8 +15,9 @@
 // popViewController (back, skipping a page opened from a scan) and
 // TitleCheck (the title check).
 //
-// Opened by name with {"urlstr", optional "customTitle", "needUserInfo"
-// ("1"), "forwardStr", "fromtype"}. Main thread only.
+// Opened by name with {"urlstr" (or "appid": that stored app's address),
+// optional "customTitle", "needUserInfo" ("1"), "forwardStr", "fromtype"}.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,9 @@ class TitleCheck {
 void installUserInfoScript(platform::ui::WebView& view, const std::string& url, const std::string& userInfo);
 // "account:userId" of the logged-in user; "" while either is unknown.
 std::string currentWebUserInfo();
+// The address a stored web app opens at (its server address, else its home
+// page); "" for an unknown app.
+std::string webAppAddress(const std::string& appid);
 // `url` for a log line: the value of every "token" query member left out.
 std::string webLogAddress(std::string_view url);
 
