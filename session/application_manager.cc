@@ -21,6 +21,7 @@
 #include "files/file_transfer_service.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
+#include "settings/mail/vesk_email_util_arc.h"
 #include "settings/notifications_view_controller.h"
 #include "message/ra_zevu_util.h"
 #include "foundation/build_switches.h"
@@ -211,6 +212,7 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installWebAppScreens();
   contacts::installContactScreens();
   settings::installNotificationSettings();
+  settings::installMailServices();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

@@ -55,7 +55,11 @@ function text(data) {
 function show() {
   var el = document.getElementById('log');
   if (!el) return;
-  el.textContent = bridgeLog.map(function (e) { return e.kind + ' ' + e.name + ': ' + text(e.data); }).join('\n');
+  el.textContent = bridgeLog.map(function (e) {
+    // The login token is shown by its length only.
+    var shown = e.name === 'getOATokenHandler' ? '(' + text(e.data).length + ' characters)' : text(e.data);
+    return e.kind + ' ' + e.name + ': ' + shown;
+  }).join('\n');
 }
 function record(kind, name, data) {
   bridgeLog.push({ kind: kind, name: name, data: data === undefined ? null : data });

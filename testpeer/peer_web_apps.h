@@ -18,10 +18,11 @@
 //                      table `pseudo`); go(url) to any address
 //   userInfo()         Uvarlo.getUserInfo() when the client gave it, else ""
 //   bridgeLogJson()    the log as JSON text
-// "?run=safe" calls phone_model, getOAToken and setRealTitle once the
-// bridge is ready and logs userInfo(); "?run=all" calls every client
-// handler that needs no person at the phone (what a hostile page would
-// try).
+// "?run=safe" (the fixture's app 204 opens the page so) calls phone_model,
+// getOAToken and setRealTitle once the bridge is ready and logs userInfo();
+// "?run=all" calls every client handler that needs no person at the phone
+// (what a hostile page would try). The page shows the token by its length
+// only.
 //
 // Thread-safe; handlers run on the HTTP servers' threads.
 #pragma once
