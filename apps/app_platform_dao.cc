@@ -562,6 +562,25 @@ void APPPlatformDOA::deleteAllMsgOfApp(const std::string& appid) {
   store::uVarloDAO::getDatabase().updateLastConvRecordOfBroadcastConvType(store::kConvAppNoticeList);
 }
 
+bool APPPlatformDOA::replaceAllMsgOfApp(const std::string& appid, const Array& records) {
+  auto& conv = store::uVarloDAO::getDatabase();
+  // Nothing is announced inside the transaction: the conversation follows
+  // after the commit.
+  if (!beginTransaction()) return false;
+  bool ok = exec("DELETE FROM system_broadcast WHERE broadcast_type=? AND sender_id=?", {kReminderKind, appid},
+                 "replaceAllMsgOfApp");
+  for (std::size_t i = 0; ok && i < records.size(); ++i) ok = conv.saveBroadcastToDB(records[i].dictionary());
+  if (!ok) {
+    rollbackTransaction();
+    appStoreLog("replaceAllMsgOfApp rolled back, appid is " + appid);
+    return false;
+  }
+  if (!commitTransaction()) return false;
+  conv.updateLastConvRecordOfBroadcastConvType(store::kConvAppNoticeList);
+  if (!records.empty()) conv.createbroadcastConv(records.back().dictionary());
+  return true;
+}
+
 void APPPlatformDOA::removeOneAppMsgByMsgId(const std::string& msgId) {
   const Rows rows =
       querySql("SELECT sender_id FROM system_broadcast WHERE msg_id=? AND broadcast_type=?", {msgId, kReminderKind});

@@ -255,6 +255,10 @@ class APPPlatformDOA : public virtual store::uVarlo {
   // object), or null for id 0.
   std::shared_ptr<store::Conversation> getLastAppMsg(const std::string& appid);
   void deleteAllMsgOfApp(const std::string& appid);
+  // Replaces the app's reminders with `records` (broadcast rows of kind 3)
+  // in one transaction: nothing changes when it fails (false). Afterwards the
+  // reminder conversation shows the last record, as saveBroadcast would.
+  bool replaceAllMsgOfApp(const std::string& appid, const platform::Array& records);
   void removeOneAppMsgByMsgId(const std::string& msgId);
   // Marks the app's reminders read; announces the type-11 conversation (1)
   // when one exists, then {"app_id"} with 20.

@@ -219,6 +219,7 @@ bool conn::logout() {
     setConnStatus(foundation::kConnStatusNotConnected);
     userStatus = 2;
   }
+  runAnyLogoutListeners();
   return true;
 }
 
@@ -236,12 +237,27 @@ bool conn::logout(int reason) {
     }
     for (const auto& listener : listeners) listener();
   }
+  runAnyLogoutListeners();
   return true;
 }
 
 void conn::addUserLogoutListener(std::function<void()> listener) {
   std::lock_guard<std::mutex> lock(hooksMu_);
   logoutListeners_.push_back(std::move(listener));
+}
+
+void conn::addLogoutListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(hooksMu_);
+  anyLogoutListeners_.push_back(std::move(listener));
+}
+
+void conn::runAnyLogoutListeners() {
+  std::vector<std::function<void()>> listeners;
+  {
+    std::lock_guard<std::mutex> lock(hooksMu_);
+    listeners = anyLogoutListeners_;
+  }
+  for (const auto& listener : listeners) listener();
 }
 
 void conn::startMessageThread() {

@@ -151,6 +151,10 @@ class conn {
   // for (reason 1), so what was kept for that user can go. Listeners live
   // for the process.
   void addUserLogoutListener(std::function<void()> listener);
+  // Runs `listener` on the calling thread after every logout (either form,
+  // any reason), so what runs for the session stops (the mail poll).
+  // Listeners live for the process.
+  void addLogoutListener(std::function<void()> listener);
   // Ends the session's threads and timers and frees the handle: the message
   // and check threads end, queued work finishes. Keeps running main-loop work
   // while it waits, so a thread posting to the main thread is not stuck.
@@ -378,6 +382,8 @@ class conn {
   mutable std::mutex hooksMu_;
   std::shared_ptr<SessionHooks> hooks_;
   std::vector<std::function<void()>> logoutListeners_;  // under hooksMu_
+  std::vector<std::function<void()>> anyLogoutListeners_;  // under hooksMu_
+  void runAnyLogoutListeners();
   std::function<std::string(const std::string&)> robotFormatter_;
 
   std::unique_ptr<Dispatcher> dispatcher_;

@@ -526,6 +526,9 @@ Text getDaibanUnreadUrl() { return storedText("getDaibanUnreadUrl"); }
 
 // ---- Values of particular client builds ----
 
+void setSecureTextWithKey(const std::string& key, const Text& text) { setTokenText(key, text); }
+Text getSecureTextForKey(const std::string& key) { return tokenText(key); }
+
 void saveVESKToken(const Text& token) { setTokenText("accesstoken", token); }
 Text getVESKToken() { return tokenText("accesstoken"); }
 void saveAppToken(const Text& token) { setTokenText("APP_TOKEN", token); }

@@ -50,6 +50,12 @@ std::int32_t getIntValueForKey(const std::string& key);
 // the account files and keychain entries.
 std::string md5HexDigest(std::string_view text);
 
+// A text kept only as the keychain item of kTokenService named `key` (a
+// value an earlier version left in the store moves over on first read);
+// none removes it. For secrets of a feature, e.g. the mail password.
+void setSecureTextWithKey(const std::string& key, const Text& text);
+Text getSecureTextForKey(const std::string& key);
+
 // ---- Account and password ----
 // Trims white space around the account, then keeps account and password as
 // the header says. Replacing an account removes the previous account's item

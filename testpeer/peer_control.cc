@@ -12,6 +12,7 @@
 #include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_app_push.h"
+#include "testpeer/peer_mail.h"
 #include "testpeer/peer_send_results.h"
 
 namespace testpeer {
@@ -274,6 +275,29 @@ Done ctlRead(ControlCall& c) {
   return PeerControl::Result{"read: nothing was sent to " + std::to_string(reader), false};
 }
 
+// ---- mail ----
+Done ctlMail(ControlCall& c) {
+  std::string account;
+  if (!(c.args >> account)) return std::nullopt;
+  const std::string subject = restOf(c.args);
+  if (subject.empty()) return std::nullopt;
+  PeerMail* mail = controlledMail();
+  if (!mail) return PeerControl::Result{"mail: there is no mail service", false};
+  if (!mail->deliver(account, subject)) return PeerControl::Result{"mail: no mailbox " + account, false};
+  return PeerControl::Result{};
+}
+
+Done ctlMailAnswer(ControlCall& c) {
+  std::string word;
+  c.args >> word;
+  const auto answer = PeerMail::answerNamed(word);
+  if (!answer) return std::nullopt;
+  PeerMail* mail = controlledMail();
+  if (!mail) return PeerControl::Result{"mailanswer: there is no mail service", false};
+  mail->setAnswer(*answer);
+  return PeerControl::Result{};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -306,6 +330,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"groupcreate", "create|refuse|silent", "later group creations are made, refused or left unanswered",
        ctlGroupCreate},
       {"read", "READER", "a read notice from READER for the newest message sent to READER", ctlRead},
+      {"mail", "ACCOUNT SUBJECT…", "one unread mail delivered to ACCOUNT's mailbox", ctlMail},
+      {"mailanswer", "normal|error|nonjson|empty|stall", "how the mail service answers unread checks from now on",
+       ctlMailAnswer},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };

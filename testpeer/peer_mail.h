@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "testpeer/peer_fixture.h"
 
 namespace testpeer {
@@ -46,6 +47,7 @@ class PeerMail {
   static constexpr std::string_view kTestKey = "Vk3sMa1lK3y2026q";
   static constexpr std::string_view kTestIv = "P8b2I0BguM50wQtg";
   static constexpr std::string_view kPath = "EmailService/ExchangeService";
+  static constexpr int kDeploymentPort = 9110;
 
   enum class Answer { Normal, Error, NotJson, Empty, Stall };
 
@@ -62,6 +64,11 @@ class PeerMail {
 
   // Adds the check route to `http` (under its prefix).
   void install(PeerHttp& http);
+  // Also serves the check route ("/EmailService/ExchangeService") on a
+  // server of its own on 127.0.0.1:`port` (the client's mail port setting;
+  // kDeploymentPort by default). Fails when the port is taken.
+  platform::Status listen(int port = kDeploymentPort);
+  int ownPort() const;  // 0 before listen
 
   // Delivers one unread mail to ACCOUNT's mailbox, stamped now, from a
   // fixed colleague; false when there is no such mailbox.

@@ -661,7 +661,7 @@ std::string HttpTestServer::trustedCaFile() {
   return file.path;
 }
 
-Status HttpTestServer::start() {
+Status HttpTestServer::start(int port) {
   if (impl_->listener) return Status::error(Status::Code::AlreadyExists, "server already started");
   // A client closing mid-answer must not kill the test process with SIGPIPE
   // (OpenSSL writes with plain write()).
@@ -683,10 +683,13 @@ Status HttpTestServer::start() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port > 0 ? port : 0));
   if (::bind(impl_->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       ::listen(impl_->listenFd, 64) != 0) {
-    return Status::ioError(std::string("bind/listen: ") + std::strerror(errno));
+    const int err = errno;
+    ::close(impl_->listenFd);
+    impl_->listenFd = -1;
+    return Status::ioError(std::string("bind/listen: ") + std::strerror(err));
   }
   socklen_t len = sizeof addr;
   ::getsockname(impl_->listenFd, reinterpret_cast<sockaddr*>(&addr), &len);

@@ -82,8 +82,9 @@ class HttpTestServer {
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
 
-  // Binds 127.0.0.1 on a free port and starts serving.
-  Status start();
+  // Binds 127.0.0.1 on a free port (or on `port` when above 0) and starts
+  // serving. A port in use fails; the server may be started again.
+  Status start(int port = 0);
   // Closes every connection and joins the threads. Idempotent.
   void stop();
 

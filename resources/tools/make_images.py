@@ -1115,6 +1115,35 @@ def _(c):
     envelope_tile(c, SKY)
 
 
+# The mail activation screens: the overlays' close mark and picture, and
+# the account screen's field icons.
+@picture("email_close", 22, 22)
+def _(c):
+    c.circle(11, 11, 10, LIGHT_GREY)
+    c.line([(7, 7), (15, 15)], 1.8, WHITE)
+    c.line([(15, 7), (7, 15)], 1.8, WHITE)
+
+
+@picture("mail_service", 120, 120)
+def _(c):
+    c.circle(60, 60, 58, (232, 241, 252))
+    c.rrect(24, 36, 72, 50, 6, SKY)
+    c.line([(27, 40), (60, 66), (93, 40)], 3, WHITE)
+    c.circle(90, 84, 15, GREEN)
+    tick_mark(c, 82, 84, 16, WHITE, 3)
+
+
+@picture("email_accoun", 20, 20)
+def _(c):
+    c.rrect(2, 4, 16, 12, 2, SKY)
+    c.line([(3.5, 5.5), (10, 11), (16.5, 5.5)], 1.3, WHITE)
+
+
+@picture("email_password", 20, 20)
+def _(c):
+    padlock(c, 10, 11, 16, SKY)
+
+
 @picture("file_icon", 40, 40)
 def _(c):
     tile(c, 40, 40, GREEN)

@@ -127,6 +127,12 @@ class VESKEmailUtilArc {
   // True while a fetch is under way.
   bool isFetching() const { return fetching_.load(); }
 
+  // Logout: stops the poll and forgets the loaded account and password, so
+  // nothing polls for the previous user.
+  void forgetAccount();
+  // The warning overlay went away: a later refusal shows it again.
+  void warningViewClosed();
+
   // Tests: forget the loaded credentials, the timer and the overlay mark.
   void resetForTesting();
 
@@ -134,12 +140,16 @@ class VESKEmailUtilArc {
   VESKEmailUtilArc();
   std::string cipherKey() const;
   std::string checkUrl(std::string_view account, std::string_view password);
-  void writeMailReminders(std::int32_t unread, const platform::Dictionary& answer);
+  // One fetch and its answer; the caller holds fetching_.
+  void fetchOnce();
+  void writeMailReminders(std::int32_t rows, const platform::Dictionary& answer);
 
   mutable std::mutex mu_;
-  std::shared_ptr<platform::Timer> timer_;  // main thread
+  std::shared_ptr<platform::Timer> timer_;  // under mu_; fires on the main loop
   std::string mailAccount_;                 // under mu_
   std::string mailPassword_;                // under mu_
+  // Counts stops; a fetch whose poll was stopped meanwhile drops its answer.
+  std::uint64_t generation_ = 0;  // under mu_
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::atomic<bool> fetching_{false};
   std::atomic<bool> warningShown_{false};
@@ -148,6 +158,7 @@ class VESKEmailUtilArc {
 // Launch: stops the poll at every logout and when the network is lost, and
 // registers the mail screens by class name ("VESKRegisterMailViewControllerArc",
 // "VESKActivateMailViewControllerArc", "VESKEmailWarningViewControllerArc").
+// Main thread; idempotent for the observers (tests launch again).
 void installMailServices();
 
 }  // namespace settings
