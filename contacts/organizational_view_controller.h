@@ -191,7 +191,7 @@ class organizationalViewController : public platform::ui::ViewController,
   void openDept(std::size_t row);
   void closeDept(std::size_t row);
   // Removes the rows after `row` deeper than it; returns their total height.
-  double removeSubtree(std::size_t row);
+  double removeOrgSubtree(std::size_t row);
   void openEmployee(const std::shared_ptr<store::Emp>& emp);
   void searchTimerFired();
   void reloadList();

@@ -306,6 +306,13 @@ LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web brid
 # department open, a colleague's card, the advanced search, the frequent lists.
 DIRECTORY_LOG="$RUN/runs/directory/client.log"
 # ---- tree checks ----
+# The tree with the head office and its store operations department open,
+# the department moved to the top: its people, its region one level deeper
+# (closed), then its closed sibling departments.
+LOG="$DIRECTORY_LOG" expect_list "shot 16-org-tree" "the organisation tree" \
+  'UIImageView #101 image:arrow_down {20, 120.5, 12, 12}' 'UILabel #102 "门店运营部" {42, 104, 270, 45}' \
+  'UILabel "孙丽"' 'UILabel "王芳"' 'UILabel "Sofia Rossi"' 'UILabel #102 "华北区" {52, 329, 260, 45}' \
+  'UILabel #102 "财务部"' 'UILabel #102 "信息技术部"'
 # ---- person card checks ----
 # ---- advanced search checks ----
 # ---- frequent lists checks ----
