@@ -334,6 +334,15 @@ LOG="$WEB_LOG" expect_list "shot web-page" "the plain web page" 'UILabel "门店
 LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '"在浏览器中打开"' '"取消"'
 # ---- bridge checks ----
 # ---- mail checks ----
+# The account screen filled in (the password in its secure field), the
+# service's acceptance, the first poll's mail reminder on the app-message
+# row, and the warning overlay once the service refuses the account.
+LOG="$WEB_LOG" expect_list "shot mail-account" "the mail account screen" 'UILabel "编辑邮箱信息"' \
+  'UITextField #321 "demo@vesk.example"' 'UITextField #322' 'UIButton #323 "提交"'
+LOG="$WEB_LOG" expect_list "# mail: activated" "the mail activation" 'UILabel "激活成功"'
+LOG="$WEB_LOG" expect_list "# mail: the first poll's reminder" "the mail reminder" 'UILabel #102 "应用消息"'
+LOG="$WEB_LOG" expect_list "shot mail-warning" "the mail warning" 'UILabel "邮箱提醒"' 'UIButton #311 "立即更新"' \
+  'UIButton #312 "稍后提醒"'
 # ---- web mail checks ----
 
 # The runs' screenshots too, each run's folder after the demo's.
