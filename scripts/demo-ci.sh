@@ -315,7 +315,30 @@ LOG="$DIRECTORY_LOG" expect_list "shot 16-org-tree" "the organisation tree" \
   'UILabel #102 "财务部"' 'UILabel #102 "信息技术部"'
 # ---- person card checks ----
 # ---- advanced search checks ----
+# The advanced search shows its conditions (rank, business, the northern
+# area) and the result tree with the head office and store operations open,
+# 孙丽 ticked: the confirm button counts one.
+LOG="$DIRECTORY_LOG" expect_list "shot 18-advanced-search" "the advanced search" 'UILabel "专员 Staff"' \
+  'UILabel "零售 Retail,技术 Engineering"' 'UILabel "华北 North"' 'UILabel "总部"' 'UILabel "门店运营部"' \
+  'UILabel "孙丽"' 'UILabel "华北区"' 'UIButton "确定(1)"'
 # ---- frequent lists checks ----
+# The frequent contacts from the login's sync in two sections ("e", "w"); the
+# frequent departments with store operations open (its people, then its
+# region), then IT gone after the peer agreed to its removal; the empty
+# frequent groups and virtual groups showing their hints.
+LOG="$DIRECTORY_LOG" expect_list "shot 19-frequent-contacts" "the frequent contacts" 'UILabel "常用联系人"' \
+  'UILabel #1 "e"' 'UILabel #1 "w"' 'UILabel "Emma Schulz"' 'UILabel "王芳"' 'UIButton #9101'
+LOG="$DIRECTORY_LOG" expect_list "# frequent departments: store operations open" "the open frequent department" \
+  'UILabel #102 "门店运营部"' 'UILabel "孙丽"' 'UILabel "王芳"' 'UILabel #102 "华北区"' 'UILabel #102 "信息技术部"'
+LOG="$DIRECTORY_LOG" expect_list "# frequent departments: IT removed" "the frequent departments after the removal" \
+  'UILabel #102 "门店运营部"'
+if grep -qF '"信息技术部"' <<<"$(LOG="$DIRECTORY_LOG" list_after "# frequent departments: IT removed")"; then
+  echo "demo-ci: the removed frequent department is still listed" >&2
+  exit 1
+fi
+LOG="$DIRECTORY_LOG" expect_list "# frequent groups: none" "the frequent groups" 'UILabel "常用群组"' 'UILabel "还没有常用群组'
+LOG="$DIRECTORY_LOG" expect_list "# virtual groups: none" "the virtual groups" 'UILabel "联系人分组"' \
+  'UILabel "请在通讯录中选择添加常用联系人"'
 
 # Web apps and mail (scripts/runs/web.uvs): the web-app screen and its bridge,
 # the plain web page, the mail account and the web mail.
@@ -333,6 +356,16 @@ fi
 LOG="$WEB_LOG" expect_list "shot web-page" "the plain web page" 'UILabel "门店巡检"' 'UIButton {325, 20, 46, 44}'
 LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '"在浏览器中打开"' '"取消"'
 # ---- bridge checks ----
+# App 204's test page called three handlers itself once its bridge was
+# ready: the device id and the login token went back to its handlers, and
+# its setRealTitle became the screen's title.
+LOG="$WEB_LOG" expect_list "shot bridge-test" "the bridge test page" 'UILabel "接口自检"'
+for answer in 'bridge: send phone_modelHandler' 'bridge: send getOATokenHandler'; do
+  if ! grep -qF -- "$answer" "$WEB_LOG"; then
+    echo "demo-ci: the bridge test page got no answer (\"$answer\" is not in the web run's log)" >&2
+    exit 1
+  fi
+done
 # ---- mail checks ----
 # The account screen filled in (the password in its secure field), the
 # service's acceptance, the first poll's mail reminder on the app-message
@@ -344,6 +377,18 @@ LOG="$WEB_LOG" expect_list "# mail: the first poll's reminder" "the mail reminde
 LOG="$WEB_LOG" expect_list "shot mail-warning" "the mail warning" 'UILabel "邮箱提醒"' 'UIButton #311 "立即更新"' \
   'UIButton #312 "稍后提醒"'
 # ---- web mail checks ----
+# The web mail signed in with the activated account (the form filled and
+# submitted once) and shows the mailbox; the text attachment in the page
+# view, the photo in the zooming viewer.
+LOG="$WEB_LOG" expect_list "shot web-mail" "the web mail" 'UILabel "收件箱 - Outlook Web App"'
+if [ "$(grep -c 'fillLoginForm str is submitted' "$WEB_LOG")" != 1 ]; then
+  echo "demo-ci: the web mail's login form was not submitted exactly once" >&2
+  exit 1
+fi
+LOG="$WEB_LOG" expect_tree "shot attachment-text" "the text attachment is not shown in a page view" \
+  '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
+LOG="$WEB_LOG" expect_tree "shot attachment-picture" "the photo attachment is not in the zooming viewer" \
+  'previous ~ /^ *UIScrollView / && /^ *UIImageView / {found = 1} {previous = $0} END {exit !found}'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")

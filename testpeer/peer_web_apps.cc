@@ -95,7 +95,7 @@ pageHandlers.forEach(function (name) {
 function runSafe() {
   call('phone_model');
   call('getOAToken');
-  call('setRealTitle', { realTitle: 'Bridge test' });
+  call('setRealTitle', { realTitle: '接口自检' });
   record('script', 'userInfo', userInfo());
 }
 function runAll() {

@@ -19,7 +19,8 @@
 //   userInfo()         Uvarlo.getUserInfo() when the client gave it, else ""
 //   bridgeLogJson()    the log as JSON text
 // "?run=safe" (the fixture's app 204 opens the page so) calls phone_model,
-// getOAToken and setRealTitle once the bridge is ready and logs userInfo();
+// getOAToken and setRealTitle ("接口自检") once the bridge is ready and
+// logs userInfo();
 // "?run=all" calls every client handler that needs no person at the phone
 // (what a hostile page would try). The page shows the token by its length
 // only.
