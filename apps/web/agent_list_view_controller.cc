@@ -252,7 +252,8 @@ void AgentListViewController::viewWillLayoutSubviews() {
   const double statusBar = ui::Screen::statusBarHeight();
   if (statusBar != 20 && statusBar != 40) return;
   const ui::Rect screen = ui::Screen::bounds();
-  const bool noHead = agentContains(urlstr_, kNoHead);
+  // A page that asked for no header keeps that layout, as one opened so.
+  const bool noHead = noHead_ || agentContains(urlstr_, kNoHead);
   const double height = screen.height() - statusBar - (noHead ? 0 : kAgentBarHeight);
   webview_->setFrame(ui::Rect(0, noHead ? kAgentStatusBar : 0, screen.width(), height));
 }
@@ -523,6 +524,7 @@ void AgentListViewController::runCommand(AgentCommand command, const std::string
 }
 
 void AgentListViewController::layoutNoHead() {
+  noHead_ = true;
   const ui::Rect screen = ui::Screen::bounds();
   const ui::Rect frame(0, kAgentStatusBar, screen.width(), screen.height() - ui::Screen::statusBarHeight());
   webview_->setFrame(frame);

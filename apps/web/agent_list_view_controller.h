@@ -167,6 +167,7 @@ class AgentListViewController : public platform::ui::ViewController,
   bool isrefresh_ = false;
   bool isFirstLoad_ = true;
   bool bridgeReady_ = false;
+  bool noHead_ = false;  // a request asked for the header-less layout
   std::shared_ptr<platform::ui::WebView> webview_;
   std::shared_ptr<platform::ui::WebView> spare_;
   platform::ui::WebView* oldWebview_ = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/json.h"
 #include "platform/test_clock.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
@@ -340,6 +341,36 @@ TEST_F(WebAppScreenTest, ChosenFileGoesToThePageWithItsTokenAndThePickerCloses) 
   EXPECT_EQ(nav_->topViewController(), screen.get()) << "UploadFilesFinished closes the picker";
   const auto& scripts = screen->webview()->evaluatedScripts();
   EXPECT_NE(std::find(scripts.begin(), scripts.end(), "backSelect(\"季度 '报告'.pdf\",\"abcdef\")"), scripts.end());
+}
+
+}  // namespace
+}  // namespace apps
+
+namespace apps {
+namespace {
+
+TEST_F(WebAppScreenTest, AuthorisationCallbackPopsOnSuccessAndAlertsOtherwiseThenLoads) {
+  AgentListViewController::setAuthCallbackUrl("https://cloud.example.test/cloud/callback?");
+  auto screen = open(std::string(kApp) + "/home");
+  EXPECT_TRUE(navigate(*screen, "https://cloud.example.test/cloud/callback?code=1&state=2&errcode=40001"));
+  settle();
+  auto dialogs = ui::visibleDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0]->dialogMessage(), "授权失败，请重试");
+  EXPECT_EQ(nav_->topViewController(), screen.get());
+  EXPECT_TRUE(navigate(*screen, "https://cloud.example.test/cloud/callback?code=1&state=2&errcode=0"));
+  settle();
+  AgentListViewController::setAuthCallbackUrl("");
+  EXPECT_NE(nav_->topViewController(), screen.get());
+}
+
+TEST_F(WebAppScreenTest, HeaderlessPageGetsTheStatusBarStripAndNoNavigationBar) {
+  auto screen = open(std::string(kApp) + "/home");
+  EXPECT_TRUE(navigate(*screen, std::string(kApp) + "/p?VIEWSHOW_NOHEAD=1"));
+  EXPECT_TRUE(nav_->isNavigationBarHidden());
+  ASSERT_NE(screen->statusBarView(), nullptr);
+  EXPECT_EQ(screen->statusBarView()->frame().height(), 20);
+  EXPECT_EQ(screen->webview()->frame().y(), 20);
 }
 
 }  // namespace
