@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "contacts/frequent_lists.h"
 #include "contacts/organizational_view_controller.h"
 #include "contacts/person_info_view_controller.h"
 #include "platform/application.h"
@@ -19,6 +20,7 @@ void installContactScreens() {
   registry.registerClass<platform::ui::ViewController>(
       settings::userInfoViewController::kClassName, [] { return std::make_shared<settings::userInfoViewController>(); });
   installPersonScreens();
+  registerFrequentListScreens();
 }
 
 }  // namespace contacts

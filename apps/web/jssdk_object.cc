@@ -19,6 +19,7 @@
 #include "platform/json.h"
 #include "platform/queue.h"
 #include "platform/timer.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/web_bridge.h"
@@ -244,7 +245,10 @@ void JSSDKObject::registerAll() {
       {"playVideo",
        [](JSSDKObject&, const Value&, const Reply&) {
          if (message::VideoUtil::savedVideoPath().empty()) {
-           foundation::UserTipsUtil::showAlert("请先拍摄视频");
+           auto alert = std::make_shared<ui::AlertView>(std::string(), "请先拍摄视频",
+                                                        std::weak_ptr<ui::AlertViewDelegate>(), std::string("确认"),
+                                                        std::vector<std::string>{});
+           alert->show();
            return;
          }
          message::VideoUtil::getUtil()->playVideo();

@@ -237,6 +237,43 @@ TEST_F(WebBridgeLaunchTest, TheAppsPageDrivesTheHandlersAndGetsTheirResults) {
   EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
 }
 
+TEST_F(WebBridgeLaunchTest, ScreensTheHandlersOpen) {
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  screen_ = open(webApps_.bridgePageUrl());
+  struct Case {
+    const char* call;
+    const char* pushed;  // class name of the screen pushed, "" for none
+    const char* alert;   // message of the alert shown, "" for none
+  };
+  const std::string picture = "'" + peer_->http().server().url("/web/shop.png") + "'";
+  const std::vector<Case> cases{
+      {"call('getFileAssistant')", "FileAssistantViewController", ""},
+      {"call('openLocation')", "openLocationoViewController", ""},
+      {"call('previewImage', {current: '', urls: []})", "", ""},
+      {"call('playVideo')", "", "请先拍摄视频"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    nav_->popToRootViewController(false);
+    dismissDialogs();
+    settle();
+    page(c.call);
+    if (*c.pushed) {
+      EXPECT_EQ(std::string(top()->className()), c.pushed);
+    } else {
+      EXPECT_EQ(top(), screen_.get());
+    }
+    EXPECT_EQ(alertMessage(), c.alert);
+  }
+  // One picture named only as "current": a gallery of that picture.
+  nav_->popToRootViewController(false);
+  page("call('previewImage', {current: " + picture + ", urls: []})");
+  EXPECT_NE(top(), screen_.get());
+  EXPECT_EQ(message::PictureUtil::getUtil()->previewImageArray.size(), 1u);
+  nav_->popToRootViewController(false);
+  settle();
+}
+
 TEST_F(WebBridgeLaunchTest, ASecondOriginGetsNoTokenReplyCommandOrUserInfo) {
   ASSERT_NO_FATAL_FAILURE(logIn());
   const std::size_t creationsBefore = creations();
