@@ -1,9 +1,11 @@
 #include "contacts/emp_cell.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/ui/person_logo.h"
 #include "foundation/ui/user_display_util.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "store/emp.h"
@@ -76,6 +78,17 @@ std::string EmpCell::empIdOfLogoView(const ui::View& logo) {
     if (const auto* cell = dynamic_cast<const EmpCell*>(v)) return cell->empIdText();
   }
   return "";
+}
+
+void EmpCell::setLogoTapAction(std::function<void(const std::string& empId)> action) {
+  logoTap_ = std::move(action);
+  if (logoTapInstalled_ || !logoTap_) return;
+  logoTapInstalled_ = true;
+  logo_->setUserInteractionEnabled(true);
+  // The cell owns the logo that owns the recogniser: a plain pointer back.
+  logo_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
+    if (logoTap_) logoTap_(empIdText());
+  }));
 }
 
 void EmpCell::layoutSubviews() {

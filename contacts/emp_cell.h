@@ -10,6 +10,7 @@
 // shows the hidden default and no overlay. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,11 @@ class EmpCell : public platform::ui::TableViewCell {
   // one.
   static std::string empIdOfLogoView(const platform::ui::View& logo);
 
+  // Makes the logo touchable; a tap on it runs `action` with the row's id
+  // text (the label tagged 105 at the time of the tap). A later call
+  // replaces the action; null removes it.
+  void setLogoTapAction(std::function<void(const std::string& empId)> action);
+
   void layoutSubviews() override;
 
  private:
@@ -61,6 +67,8 @@ class EmpCell : public platform::ui::TableViewCell {
   std::shared_ptr<platform::ui::Label> name_;
   std::shared_ptr<platform::ui::Label> detail_;
   std::shared_ptr<platform::ui::Label> empId_;
+  std::function<void(const std::string&)> logoTap_;
+  bool logoTapInstalled_ = false;
 };
 
 }  // namespace contacts

@@ -148,8 +148,16 @@ bool UserDataDAO::isDefaultCommonEmp(const std::string& empId) {
 
 std::vector<std::shared_ptr<Emp>> UserDataDAO::getAllCommonEmp() {
   std::vector<std::shared_ptr<Emp>> out;
-  for (const Dictionary& row : querySql("SELECT e.*, c.is_default AS is_default FROM common_emp c "
-                                        "JOIN employee e ON e.emp_id=c.emp_id ORDER BY c.rowid")) {
+  // The list's order: the person's highest sort weight in any department
+  // first, then the employee code. The rights are chosen as getEmpInfo
+  // chooses them (a restricting link first), so the screens' gate sees them.
+  for (const Dictionary& row :
+       querySql("SELECT e.*, c.is_default AS is_default, "
+                "(SELECT max(ed.emp_sort) FROM emp_dept ed WHERE ed.emp_id=e.emp_id) AS sort_weight, "
+                "(SELECT ed.permission FROM emp_dept ed WHERE ed.emp_id=e.emp_id "
+                "ORDER BY ed.permission > 0 DESC, ed.rowid LIMIT 1) AS permission "
+                "FROM common_emp c JOIN employee e ON e.emp_id=c.emp_id "
+                "ORDER BY sort_weight DESC, e.emp_code, c.rowid")) {
     auto emp = uVarloDAO::getDatabase().getEmpByDicData(row);
     emp->isDefaultCommonEmp = row["is_default"].intValue() > 0;
     out.push_back(std::move(emp));

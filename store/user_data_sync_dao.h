@@ -73,7 +73,8 @@ class UserDataDAO : public virtual uVarlo {
   bool isCommonEmp(const std::string& empId);
   bool isDefaultCommonEmp(const std::string& empId);
   // The common contacts with an employee row, each with isDefaultCommonEmp
-  // set for company entries.
+  // set for company entries and the person's rights as getEmpInfo reads
+  // them, by the person's highest sort weight (largest first), then code.
   std::vector<std::shared_ptr<Emp>> getAllCommonEmp();
 
   // ---------------- common and fixed groups ----------------

@@ -1366,6 +1366,62 @@ def write_faces():
             write(os.path.join(FACE_DIR, "rtx_face_%d%s.gif" % (n, suffix)), encode_animated_gif(frames, 30))
 
 
+# The frequent lists: the virtual groups' open and closed arrows, the
+# frequent-group tile, the colleague rows' presence pictures, the detail
+# button and the "add a contact" bar button.
+@picture("Arrow_pic01", 12, 12)
+def _(c):
+    c.polygon([(3.5, 1.5), (9.5, 6), (3.5, 10.5)], GREY)
+
+
+@picture("Arrow_pic02", 12, 12)
+def _(c):
+    c.polygon([(1.5, 3.5), (10.5, 3.5), (6, 9.5)], GREY)
+
+
+conversation_logo("Group_ios_40", TEAL, lambda c: (person(c, 14, 9, 20, WHITE), _front(c, 25, 13, 22, TEAL)))
+logo("Male_ios_40", SKY)
+logo("Female_ios_40", ROSE, long_hair=True)
+
+
+def leave_logo(name, colour, long_hair=False):
+    @picture(name, 40, 40)
+    def draw(c):
+        tile(c, 40, 40, colour)
+        person(c, 20, 7, 33, WHITE, long_hair)
+        c.circle(31, 31, 8.5, WHITE)
+        c.circle(31, 31, 7, ORANGE)
+        c.line([(31, 26.5), (31, 31), (34, 33)], 1.6, WHITE)
+
+
+leave_logo("Male_ios_leave", SKY)
+leave_logo("Female_ios_leave", ROSE, long_hair=True)
+
+
+@picture("Offline_ios_35", 35, 35)
+def _(c):
+    tile(c, 35, 35, GREY)
+    person(c, 17.5, 6, 29, WHITE)
+
+
+def detail_button(name, colour):
+    @picture(name, 22, 22)
+    def draw(c):
+        c.ring(11, 11, 9.5, 1.5, colour)
+        c.line([(9, 6.5), (13.5, 11), (9, 15.5)], 1.8, colour)
+
+
+detail_button("detail", BRAND_LIGHT)
+detail_button("detail_click", BRAND)
+
+
+@picture("add_connet", 24, 22)
+def _(c):
+    person(c, 9, 3, 17, WHITE)
+    c.line([(19, 3), (19, 11)], 2, WHITE)
+    c.line([(15, 7), (23, 7)], 2, WHITE)
+
+
 # ---- Writing -----------------------------------------------------------------
 
 
