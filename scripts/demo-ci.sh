@@ -314,6 +314,11 @@ LOG="$DIRECTORY_LOG" expect_list "shot 16-org-tree" "the organisation tree" \
   'UILabel "孙丽"' 'UILabel "王芳"' 'UILabel "Sofia Rossi"' 'UILabel #102 "华北区" {52, 329, 260, 45}' \
   'UILabel #102 "财务部"' 'UILabel #102 "信息技术部"'
 # ---- person card checks ----
+# 孙丽's card reached from the tree: her name and code in the header, her
+# department from the store, the contact rows, and the two bottom buttons.
+LOG="$DIRECTORY_LOG" expect_list "shot 17-person-card" "the person card" 'UILabel "详细资料"' \
+  'UILabel "孙丽"' 'UILabel "sunli"' 'UILabel #2 "总部/门店运营部"' 'UILabel #1 "电话"' 'UILabel #1 "手机"' \
+  'UILabel #1 "邮箱"' 'UILabel "发消息"' 'UILabel "存到通讯录"'
 # ---- advanced search checks ----
 # The advanced search shows its conditions (rank, business, the northern
 # area) and the result tree with the head office and store operations open,
