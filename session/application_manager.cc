@@ -22,6 +22,7 @@
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "settings/mail/vesk_email_util_arc.h"
+#include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
 #include "message/ra_zevu_util.h"
 #include "foundation/build_switches.h"
@@ -213,6 +214,7 @@ void ApplicationManager::callWhenAppLaunch() {
   contacts::installContactScreens();
   settings::installNotificationSettings();
   settings::installMailServices();
+  settings::installWebMailScreens(conversations::TabbarUtil::getConvTabTopVC);
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {

@@ -3,7 +3,7 @@
 //
 //   uvarlo-testpeer FIXTURE.json
 //
-// Prints "mail PORT" (when the mail port is free), "primary PORT",
+// Prints "mail PORT" and "owa PORT" (when those ports are free), "primary PORT",
 // "second PORT", "im PORT" and "http PORT" once
 // listening, then reads control lines on standard input (the table in
 // testpeer/peer_control.cc; the line "help" prints it), printing what each
@@ -21,6 +21,7 @@
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_owa.h"
 
 namespace {
 
@@ -97,6 +98,19 @@ int main(int argc, char** argv) {
   mail.install(peer.http());
   if (mail.listen().isOk()) std::printf("mail %d\n", mail.ownPort());
   testpeer::setControlledMail(&mail);
+  // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on
+  // the port the demo's web-mail setting names when that is free.
+  testpeer::PeerOwa owa;
+  std::map<std::string, std::string> owaAccounts;
+  for (const auto& a : peer.fixture().accounts) owaAccounts[a.account] = a.password;
+  owa.setAccounts(std::move(owaAccounts));
+  owa.setMailboxSource([&mail](const std::string& name) {
+    std::vector<testpeer::PeerOwa::Mail> mails;
+    for (const auto& m : mail.mailbox(name)) mails.push_back({m.fromName + " <" + m.fromAddress + ">", m.subject, m.content});
+    return mails;
+  });
+  owa.install(peer.http().server());
+  if (owa.listen().isOk()) std::printf("owa %d\n", owa.ownPort());
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);
