@@ -20,7 +20,9 @@
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
 #include "message/pictures/picture_util.h"
+#include "message/voice/record_util.h"
 #include "platform/json.h"
+#include "platform/media/audio_input.h"
 #include "platform/media/location.h"
 #include "platform/ui/screen_by_name.h"
 #include "session/tests/session_test_env.h"
@@ -101,6 +103,8 @@ class WebBridgeLaunchTest : public SessionPeerTest {
     registry.unregisterClass(apps::kScannerScreenName);
     apps::CurrentLocation::getUtil().resetForTesting();
     message::PictureUtil::getUtil()->resetForTesting();
+    message::RecordUtil::resetForTesting();
+    media::AudioInput::resetForTesting();
     chat::talkSessionViewController::getTalkSession()->resetForTesting();
     apps::setTrustedWebAppHosts({});
     media::LocationScript::shared().reset();
@@ -408,6 +412,32 @@ TEST_F(WebBridgeLaunchTest, CurrentLocationAnswersOncePerCall) {
   ASSERT_TRUE(waitLogged("handler", "currentLocationHandler", 2));
   EXPECT_EQ(logged("handler", "currentLocationHandler")[1], Value("0"));
   EXPECT_EQ(apps::CurrentLocation::getUtil().pendingLookups(), 0u);
+}
+
+TEST_F(WebBridgeLaunchTest, VoiceStatusInTheTitleAndAnUploadWithoutTokenAnswersZero) {
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  media::AudioInput::setSource(media::AudioSource::tone(440));
+  screen_ = open(webApps_.bridgePageUrl());
+  page("call('startRecord')");
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return message::RecordUtil::getUtil()->isRecording(); }, 5));
+  settle();
+  EXPECT_EQ(screen_->title(), "开始录音...");
+  settle(1);
+  EXPECT_EQ(screen_->title().rfind("录音持续时间:", 0), 0u) << screen_->title();
+  page("call('stopRecord')");
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] {
+        auto util = message::RecordUtil::getUtil();
+        return !util->isRecording() && util->recordQueue().operationCount() == 0;
+      },
+      5));
+  EXPECT_EQ(screen_->title(), "停止录音");
+
+  // The file server gives no token: no address to hand over, "0".
+  peer_->files().force(testpeer::PeerFileServer::Route::Token, testpeer::PeerFileServer::Answer::Status500);
+  page("call('uploadVoice')");
+  ASSERT_TRUE(waitLogged("handler", "uploadVoiceHandler", 1, 60));
+  EXPECT_EQ(logged("handler", "uploadVoiceHandler")[0], Value("0"));
 }
 
 TEST_F(WebBridgeLaunchTest, UploadImageEmptyListBranches) {
