@@ -381,6 +381,10 @@ LOG="$WEB_LOG" expect_list "# mail: activated" "the mail activation" 'UILabel "�
 LOG="$WEB_LOG" expect_list "# mail: the first poll's reminder" "the mail reminder" 'UILabel #102 "应用消息"'
 LOG="$WEB_LOG" expect_list "shot mail-warning" "the mail warning" 'UILabel "邮箱提醒"' 'UIButton #311 "立即更新"' \
   'UIButton #312 "稍后提醒"'
+LOG="$WEB_LOG" expect_list "# mail: the activation offer" "the mail activation offer" 'UILabel "邮件收取服务"' \
+  'UIButton #301 "立即激活"'
+LOG="$WEB_LOG" expect_list "# mail: the account screen presented" "the presented mail account screen" \
+  'UIButton "取消"' 'UITextField #321 "demo@vesk.example"'
 # ---- web mail checks ----
 # The web mail signed in with the activated account (the form filled and
 # submitted once) and shows the mailbox; the text attachment in the page
