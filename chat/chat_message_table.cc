@@ -855,7 +855,8 @@ void ChatMessageTable::viewUserInfo(const RecordPtr& record, ui::IndexPath index
   if (!nav) return;
   auto person = ui::makeScreen("personInfoViewController");
   if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(person.get())) {
-    receiver->setOpenArguments(platform::Dictionary{{"empId", std::to_string(record->emp_id)}});
+    // The card refuses (and says so) a colleague hidden from the user.
+    if (!receiver->setOpenArguments(platform::Dictionary{{"empId", std::to_string(record->emp_id)}}).isOk()) return;
   }
   nav->pushViewController(person, true);
 }

@@ -164,7 +164,11 @@ platform::Status personInfoViewController::setOpenArguments(const platform::Dict
   const auto id = parseEmpIdText(arguments.stringForKey("empId"));
   if (!id) return platform::Status::invalidArgument("empId must be an employee's number");
   auto found = store::uVarloDAO::getDatabase().getEmpInfo(std::to_string(*id));
-  if (!found) return platform::Status::notFound("no employee " + std::to_string(*id) + " is stored");
+  if (!found) {
+    // Not stored yet: empty rows until the details answer stores the person.
+    found = std::make_shared<store::Emp>();
+    found->setEmpId(*id);
+  }
   if (!PermissionUtil::mayOpenCard(*found)) {
     PermissionUtil::showAlertWhenCanNotSee(*found);
     return platform::Status::error(platform::Status::Code::PermissionDenied, "the colleague's card is hidden");

@@ -83,8 +83,9 @@ class personInfoViewController : public platform::ui::ViewController,
   std::string numberStr2;
 
   // {"empId": decimal id, optional "from": "contacts" or "choose"}: the
-  // stored record. A colleague hidden from the user is refused with the
-  // "can_not_see" alert; an unknown id is an error.
+  // stored record (one not stored yet shows empty rows and is asked for).
+  // A colleague hidden from the user is refused with the "can_not_see"
+  // alert; an id that is not a number is an error.
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // ---- Class operations ----

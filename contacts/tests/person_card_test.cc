@@ -516,6 +516,12 @@ TEST_F(PersonCardPeerTest, GateRefusesHiddenCardsFromEveryOpenerAndChatsWithTheM
   EXPECT_EQ(topAlert(), cannotSee);
   dismissDialogs();
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  // An id not stored yet opens with empty rows; a text that is no id is refused.
+  auto unknown = std::make_shared<personInfoViewController>();
+  EXPECT_TRUE(unknown->setOpenArguments(platform::Dictionary{{"empId", "7777"}}).isOk());
+  ASSERT_NE(unknown->emp, nullptr);
+  EXPECT_EQ(unknown->emp->emp_id, 7777);
+  EXPECT_FALSE(unknown->setOpenArguments(platform::Dictionary{{"empId", "77a"}}).isOk());
 
   // Bit 8: a list row refuses; the card opens from elsewhere but its chat is refused.
   const auto mute = stored(kCardMute);
