@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "contacts/dept_cell.h"
+#include "contacts/dept_tree_rows.h"
 #include "contacts/emp_cell.h"
 #include "contacts/permission_util.h"
 #include "contacts/person_info_view_controller.h"
@@ -230,10 +231,7 @@ double organizationalViewController::rowHeightOf(const OrgTreeItem& item) const 
 }
 
 double organizationalViewController::rowY(std::size_t row) {
-  double y = 0;
-  const std::size_t end = std::min(row, itemArray_.size());
-  for (std::size_t i = 0; i < end; ++i) y += rowHeightOf(itemArray_[i]);
-  return y;
+  return treeRowY(itemArray_, row, [this](const OrgTreeItem& i) { return rowHeightOf(i); });
 }
 
 std::size_t organizationalViewController::numberOfRows(ui::TableView&, std::size_t) { return itemArray_.size(); }
@@ -319,58 +317,14 @@ void organizationalViewController::didSelectRow(ui::TableView& table, ui::IndexP
 }
 
 void organizationalViewController::openDept(std::size_t row) {
-  std::shared_ptr<store::Dept> dept = itemArray_[row].dept;
-  const double y = rowY(row);
-  const std::int32_t childLevel = dept->dept_level + 1;
-
-  std::vector<OrgTreeItem> children;
-  auto emps = queries_.empsOfDept(dept->dept_id, childLevel);
-  auto subs = queries_.subDepts(std::to_string(dept->dept_id), childLevel);
-  children.reserve(emps.size() + subs.size());
-  for (auto& emp : emps) {
-    // The level the tree shows, whichever store path answered.
-    emp->emp_level = childLevel;
-    children.push_back(OrgTreeItem{nullptr, std::move(emp)});
-  }
-  for (auto& sub : subs) children.push_back(OrgTreeItem{std::move(sub), nullptr});
-  itemArray_.insert(itemArray_.begin() + static_cast<std::ptrdiff_t>(row) + 1,
-                    std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
-  dept->isExtended = true;
-
-  // The other open department of this depth closes with its subtree.
-  bool closedAbove = false;
-  double closedHeight = 0;
-  for (std::size_t i = 0; i < itemArray_.size(); ++i) {
-    const OrgTreeItem& other = itemArray_[i];
-    if (!other.isDept() || other.dept->dept_id == dept->dept_id) continue;
-    if (other.dept->dept_level != dept->dept_level || !other.dept->isExtended) continue;
-    other.dept->isExtended = false;
-    closedHeight = removeOrgSubtree(i);
-    closedAbove = i < row;
-    break;
-  }
-
+  const double offset = openDeptRows(itemArray_, row, queries_, [this](const OrgTreeItem& i) { return rowHeightOf(i); });
   reloadList();
-  organizationalTable_->setContentOffset(ui::Point{0, closedAbove ? y - closedHeight : y}, false);
+  organizationalTable_->setContentOffset(ui::Point{0, offset}, false);
 }
 
 void organizationalViewController::closeDept(std::size_t row) {
-  itemArray_[row].dept->isExtended = false;
-  removeOrgSubtree(row);
+  closeDeptRows(itemArray_, row);
   reloadList();
-}
-
-double organizationalViewController::removeOrgSubtree(std::size_t row) {
-  const std::int32_t level = itemArray_[row].level();
-  std::size_t end = row + 1;
-  double height = 0;
-  while (end < itemArray_.size() && itemArray_[end].level() > level) {
-    height += rowHeightOf(itemArray_[end]);
-    ++end;
-  }
-  itemArray_.erase(itemArray_.begin() + static_cast<std::ptrdiff_t>(row) + 1,
-                   itemArray_.begin() + static_cast<std::ptrdiff_t>(end));
-  return height;
 }
 
 void organizationalViewController::openEmployee(const std::shared_ptr<store::Emp>& emp) {

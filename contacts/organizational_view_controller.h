@@ -190,8 +190,6 @@ class organizationalViewController : public platform::ui::ViewController,
   double rowHeightOf(const OrgTreeItem& item) const;
   void openDept(std::size_t row);
   void closeDept(std::size_t row);
-  // Removes the rows after `row` deeper than it; returns their total height.
-  double removeOrgSubtree(std::size_t row);
   void openEmployee(const std::shared_ptr<store::Emp>& emp);
   void searchTimerFired();
   void reloadList();

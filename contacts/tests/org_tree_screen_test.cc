@@ -373,7 +373,16 @@ TEST_F(OrgTreeScreenTest, RowsAndLogosOpenThroughTheGate) {
   ASSERT_TRUE(dynamic_cast<personInfoViewController*>(top()));
   popToTree();
 
-  // By id (the other openers): the own id gives the own profile.
+  // By id (the other openers): a colleague hidden from the user is refused
+  // with the alert; the own id gives the own profile.
+  exec("UPDATE emp_dept SET is_special=1, permission=1 WHERE emp_id=45");
+  organizationalViewController::openUserInfoById("45", *screen_);
+  driver_.settle();
+  driver_.waitForAnimations();
+  EXPECT_EQ(top(), screen_.get());
+  ASSERT_EQ(ui::visibleDialogs().size(), 1u);
+  ui::visibleDialogs().back()->pressButton(0);
+  driver_.waitForAnimations();
   organizationalViewController::openUserInfoById("1001", *screen_);
   driver_.settle();
   driver_.waitForAnimations();
