@@ -360,6 +360,12 @@ if [ "$(grep -c 'AgentListViewController::didFailLoad' "$WEB_LOG")" -lt 2 ]; the
 fi
 LOG="$WEB_LOG" expect_list "shot web-page" "the plain web page" 'UILabel "门店巡检"' 'UIButton {325, 20, 46, 44}'
 LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '"在浏览器中打开"' '"取消"'
+# The bridge test screen of debug builds: its bundle page loaded under tag 101.
+if ! LOG="$WEB_LOG" shown_after "# web app: the bridge test screen" tree | grep -qF 'UIWebView {0, 0, 375, 667} tag=101' ||
+  ! grep -qF "JsObjectCViewController didFinishLoad JS交互测试" "$WEB_LOG"; then
+  echo "demo-ci: the bridge test screen did not load its bundle page" >&2
+  exit 1
+fi
 # ---- bridge checks ----
 # App 204's test page called three handlers itself once its bridge was
 # ready: the device id and the login token went back to its handlers, and

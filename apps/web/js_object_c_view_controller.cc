@@ -107,6 +107,10 @@ void JsObjectCViewController::viewWillAppear(bool) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
 }
 
+void JsObjectCViewController::didFinishLoad(ui::WebView& view) {
+  jsTestLog("didFinishLoad " + view.pageTitle());
+}
+
 void JsObjectCViewController::registerLightAppHandlers() {
   using Body = std::function<void(JsObjectCViewController&, const platform::Value&, const ui::WebBridge::Reply&)>;
   std::weak_ptr<JsObjectCViewController> weak = sharedAs<JsObjectCViewController>();

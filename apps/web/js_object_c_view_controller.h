@@ -75,6 +75,7 @@ class JsObjectCViewController : public platform::ui::ViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void didFinishLoad(platform::ui::WebView& view) override;
 
  private:
   void registerLightAppHandlers();
