@@ -390,6 +390,14 @@ TEST_F(FrequentListsPeerTest, DefaultContactsCannotBeRemovedAndTheOwnRowOpensThe
   EXPECT_EQ(rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE), 0u);
   EXPECT_NE(topAlert(), "");
   dismissDialogs();
+  // Bit 1 refuses the card from the logo; the list stays as it is.
+  db().querySql("UPDATE emp_dept SET permission=9 WHERE emp_id=?", {kFreqMute});
+  screen->iconClick(std::to_string(kFreqMute));
+  settle();
+  EXPECT_EQ(nav_->topViewController(), screen.get());
+  EXPECT_NE(topAlert(), "");
+  EXPECT_TRUE(screen->needRefresh());
+  dismissDialogs();
 
   // The own row opens the own profile, whatever its flags.
   screen->didSelectRow(table, rowOf(1001));
