@@ -269,6 +269,14 @@ TEST_F(WebBridgeLaunchTest, ScreensTheHandlersOpen) {
     }
     EXPECT_EQ(alertMessage(), c.alert);
   }
+  // Turning: any value but 1 (as text too) is landscape without bars; 1 is
+  // portrait with them.
+  page("call('changeDirection', {direction: '2'})");
+  settle(1);
+  EXPECT_TRUE(nav_->isNavigationBarHidden());
+  page("call('changeDirection', {direction: 1})");
+  settle(1);
+  EXPECT_FALSE(nav_->isNavigationBarHidden());
   // One picture named only as "current": a gallery of that picture.
   nav_->popToRootViewController(false);
   page("call('previewImage', {current: " + picture + ", urls: []})");
