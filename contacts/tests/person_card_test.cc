@@ -35,6 +35,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "settings/my_cell.h"
@@ -266,6 +267,17 @@ TEST_F(PersonCardPeerTest, RowsPerBuildAndKindOfPerson) {
     EXPECT_EQ(card->sendMsgBtn()->isHidden(), noButtons);
     EXPECT_EQ(card->addPersonBtn()->isHidden(), noButtons);
   }
+}
+
+TEST_F(PersonCardPeerTest, GoldenOfAFilledCard) {
+  // A frequent colleague with every contact row filled (links in the link colour).
+  userData().addCommonEmp({std::to_string(kCardMute)}, false);
+  auto card = openCard(kCardMute);
+  ASSERT_NE(card, nullptr);
+  driver_.settle();
+  ui::Window::layoutVisibleWindows();
+  ui::GoldenResult r = ui::checkGolden(ui::Window::renderScreen(), "contacts/tests/goldens/person-card.png");
+  EXPECT_TRUE(r.passed) << r.message;
 }
 
 TEST_F(PersonCardPeerTest, TelephoneRowOffersTwoNumbersAndMobileRowCallsOrTexts) {
