@@ -109,9 +109,9 @@ std::string owaMailboxPage(const std::string& name, const std::vector<PeerOwa::M
     body += "<li><b>" + owaHtmlEscape(m.subject) + "</b> " + owaHtmlEscape(m.from) + "<br>" + owaHtmlEscape(m.body) +
             "</li>";
   }
-  body += "<li><b>门店巡检资料</b> 附件：";
+  body += "<li><b>门店巡检资料</b> IT服务台<p>附件：</p>";
   for (const auto& a : PeerOwa::attachments()) {
-    body += " <a href=\"" + owaHtmlEscape(PeerOwa::attachmentLink(a)) + "\">" + owaHtmlEscape(a.fileName) + "</a>";
+    body += "<p><a href=\"" + owaHtmlEscape(PeerOwa::attachmentLink(a)) + "\">" + owaHtmlEscape(a.fileName) + "</a></p>";
   }
   body += "</li></ul>";
   return owaPage("收件箱 - Outlook Web App", body).body;
