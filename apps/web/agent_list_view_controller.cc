@@ -584,37 +584,41 @@ void AgentListViewController::didSelectContacts(const std::string& codes) {
 
 // ---- the conversation command ----
 
-void AgentListViewController::createConvsationWithUrl(const std::string& decodedUrl) {
-  agentLog("createConvsationWithUrl decodeUrlStr is " + webLogAddress(decodedUrl));
+AgentListViewController::ConvCommand AgentListViewController::parseConvCommand(const std::string& decodedUrl) {
+  ConvCommand command;
   std::string rest = decodedUrl;
-  std::optional<std::string> link;
   if (const std::size_t at = decodedUrl.find("openurl="); at != std::string::npos) {
-    link = decodedUrl.substr(at + 8);
+    command.link = decodedUrl.substr(at + 8);
     rest = decodedUrl.substr(0, at);
   }
-  std::vector<std::string> codes;
-  std::optional<std::string> title;
   for (const std::string& piece : agentSplit(rest, "&")) {
     agentLog("createConvsationWithUrl &分隔后的str:" + webLogAddress(piece));
     const auto parts = agentSplit(piece, "=");
     if (parts.size() < 2) continue;
     if (agentContains(piece, "username")) {
-      codes.clear();
+      command.codes.clear();
       for (auto& code : agentSplit(parts[1], "#")) {
-        if (!code.empty()) codes.push_back(code);
+        if (!code.empty()) command.codes.push_back(code);
       }
     } else if (agentContains(piece, "title")) {
-      title = parts[1];
+      command.title = parts[1];
     }
   }
-  if (!title || codes.empty()) {
+  return command;
+}
+
+void AgentListViewController::createConvsationWithUrl(const std::string& decodedUrl) {
+  agentLog("createConvsationWithUrl decodeUrlStr is " + webLogAddress(decodedUrl));
+  const ConvCommand command = parseConvCommand(decodedUrl);
+  if (!command.title || command.codes.empty()) {
     agentLog("createConvsationWithUrl 没有找到用户或则没有传入title");
     foundation::UserTipsUtil::hideLoadingView();
     return;
   }
+  const std::optional<std::string> link = command.link;
   std::weak_ptr<AgentListViewController> weak = sharedAs<AgentListViewController>();
   OpenCtxUtil::getUtil().createAndOpenConvWithEmpCodes(
-      codes, *title, [weak, link](int result, std::shared_ptr<chat::talkSessionViewController> chat) {
+      command.codes, *command.title, [weak, link](int result, std::shared_ptr<chat::talkSessionViewController> chat) {
         foundation::UserTipsUtil::hideLoadingView();
         if (result != kOpenCtxOk || !chat) {
           foundation::UserTipsUtil::showAlert(openConvFailureText(result));

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,16 @@ class AgentListViewController : public platform::ui::ViewController,
   // The row of the table `decoded` (a percent-decoded address) matches
   // first, rows 1 and 2 aside (they go on).
   static AgentCommand interceptionFor(const std::string& decoded);
+
+  // What the conversation command ("target.screen" with "username") asks:
+  // the codes ("#"-separated), the title (present even when empty) and the
+  // link after the first "openurl=" (sent whole as the first message).
+  struct ConvCommand {
+    std::vector<std::string> codes;
+    std::optional<std::string> title;
+    std::optional<std::string> link;
+  };
+  static ConvCommand parseConvCommand(const std::string& decodedUrl);
 
   // ---- settings and slots (launch) ----
   // The cloud-disk host (shows the bar for its pages) and the authorisation

@@ -125,6 +125,21 @@ TEST(WebAppInterceptionTable, AddressesMatchTheirRowFirstMatchWins) {
   for (const Row& r : rows) EXPECT_EQ(AgentListViewController::interceptionFor(r.address), r.command) << r.address;
 }
 
+TEST(WebAppConversationCommand, CodesTitleAndTheWholeLinkAreRead) {
+  using C = AgentListViewController;
+  auto c = C::parseConvCommand("http://target.screen/?username=zhangwei#wangfang&title=");
+  EXPECT_EQ(c.codes, (std::vector<std::string>{"zhangwei", "wangfang"}));
+  EXPECT_EQ(c.title, std::optional<std::string>(""));
+  EXPECT_FALSE(c.link);
+  // The link keeps its own "&" and "=" (and an escaped "%26") whole.
+  c = C::parseConvCommand("http://target.screen/?username=wangfang&title=周报&openurl=http://example.com/a?b=1&c=%26d");
+  EXPECT_EQ(c.codes, (std::vector<std::string>{"wangfang"}));
+  EXPECT_EQ(c.title, std::optional<std::string>("周报"));
+  EXPECT_EQ(c.link, std::optional<std::string>("http://example.com/a?b=1&c=%26d"));
+  c = C::parseConvCommand("http://target.screen/?username=a#b");
+  EXPECT_FALSE(c.title) << "no title piece: nothing is requested";
+}
+
 TEST_F(WebAppScreenTest, FirstLoadIsTheAddressAsGivenEscapingOnlyInvalidCharacters) {
   auto screen = std::make_shared<AgentListViewController>();
   screen->setUrlstr(std::string(kApp) + "/go?openurl=http%3A%2F%2Fx%2Fy%3Fa%3D1%26b%3D2&t=a b&n=中");
