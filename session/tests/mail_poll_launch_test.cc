@@ -7,9 +7,12 @@
 #include <filesystem>
 
 #include "apps/app_platform_dao.h"
+#include "apps/app_push.h"
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
+#include "platform/local_notifications.h"
 #include "platform/reachability.h"
+#include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/text_input.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/vesk_mail_activation.h"
@@ -139,6 +142,27 @@ TEST_F(MailPollLaunchTest, UnreadMailsBecomeRemindersAndOnlyAChangedAnswerRewrit
   platform::VirtualTime::advance(VESKEmailUtilArc::kPollInterval);
   ASSERT_TRUE(polled(5));
   EXPECT_EQ(reminders(), many);
+}
+
+TEST_F(MailPollLaunchTest, InTheBackgroundNewMailRaisesTheBadgeAndOneNotification) {
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  auto& notices = platform::LocalNotifications::shared();
+  notices.resetForTesting();
+  notices.setAllowedTypes(platform::kNotificationTypeAlert | platform::kNotificationTypeSound |
+                          platform::kNotificationTypeBadge);
+  platform::Application::shared().setApplicationIconBadgeNumber(2);
+  platform::Application::shared().resignActive(true);
+  platform::NotificationRecorder recorder;
+  for (const char* subject : {"周报", "巡店安排", "季度预算"}) ASSERT_TRUE(mail_->deliver(kMailAccount, subject));
+  activate();
+  ASSERT_TRUE(until([&] { return notices.shown().size() == 1; }));
+  const auto& local = *notices.shown()[0].local;
+  EXPECT_EQ(local.alertBody, "it-service@vesk.example(IT服务台)季度预算");
+  EXPECT_EQ(local.soundName, platform::UILocalNotificationDefaultSoundName);
+  EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), 5);
+  ASSERT_TRUE(until([&] { return recorder.count(apps::new_remind_notification) == 1; }));
+  notices.resetForTesting();
+  platform::Application::shared().returnToForeground();
 }
 
 TEST_F(MailPollLaunchTest, ARefusedAccountStopsThePollAndShowsOneWarning) {
