@@ -138,8 +138,13 @@ void JSSDKObject::initSDK() {
 void JSSDKObject::callPage(const std::string& name, const Value& data) {
   auto view = view_.lock();
   if (!bridge_ || !view) return;
-  if (!checkWebAppOrigin(view->documentOrigin(), "page call " + name)) return;
+  if (!originAllowed(view->documentOrigin(), "page call " + name)) return;
   bridge_->callHandler(name, data, [](const Value&) {});
+}
+
+bool JSSDKObject::originAllowed(const std::string& origin, const std::string& what) const {
+  if (!hostOrigin_.empty() && origin == hostOrigin_) return true;
+  return checkWebAppOrigin(origin, what);
 }
 
 void JSSDKObject::push(std::shared_ptr<ui::ViewController> screen) {
@@ -297,7 +302,7 @@ void JSSDKObject::registerAll() {
     bridge_->registerHandler(name, [weak, name = std::string(name), body](const ui::WebBridgeCall& call, Reply reply) {
       auto self = weak.lock();
       if (!self) return;
-      if (!checkWebAppOrigin(call.origin, "bridge call " + name)) return;
+      if (!self->originAllowed(call.origin, "bridge call " + name)) return;
       body(*self, call.data, reply);
     });
   }

@@ -57,6 +57,9 @@ class JSSDKObject : public ChooseMemberDelegate,
   // are not (the screen owns this object).
   void setBridge(std::shared_ptr<platform::ui::WebBridge> bridge, std::weak_ptr<platform::ui::WebView> view);
   void setCurVC(std::weak_ptr<platform::ui::ViewController> host);
+  // One more origin this host trusts for its own page: the debug bridge test
+  // screen's bundled page ("file://"). Web documents never need it.
+  void trustHostOrigin(std::string origin) { hostOrigin_ = std::move(origin); }
   const std::shared_ptr<platform::ui::WebBridge>& bridge() const { return bridge_; }
   std::shared_ptr<platform::ui::ViewController> curVC() const { return curVC_.lock(); }
 
@@ -94,10 +97,12 @@ class JSSDKObject : public ChooseMemberDelegate,
   void registerAll();
   void setTitleOnMain(std::string title);
   void push(std::shared_ptr<platform::ui::ViewController> screen);
+  bool originAllowed(const std::string& origin, const std::string& what) const;
 
   std::shared_ptr<platform::ui::WebBridge> bridge_;
   std::weak_ptr<platform::ui::WebView> view_;
   std::weak_ptr<platform::ui::ViewController> curVC_;
+  std::string hostOrigin_;
 };
 
 }  // namespace apps

@@ -302,8 +302,14 @@ TEST_F(WebBridgeLaunchTest, ASecondOriginGetsNoTokenReplyCommandOrUserInfo) {
   EXPECT_EQ(creations(), creationsBefore);
   EXPECT_EQ(apps::CurrentLocation::getUtil().pendingLookups(), 0u);
 
-  // Trusted by the build's hosts, the same origin is served.
-  apps::setTrustedWebAppHosts({"http://127.0.0.1:" + std::to_string(webApps_.secondPort())});
+  // Trusted by its host screen alone, or by the build's hosts, the same
+  // origin is served.
+  const std::string second = "http://127.0.0.1:" + std::to_string(webApps_.secondPort());
+  screen_->jssdk()->trustHostOrigin(second);
+  page("call('phone_model')");
+  ASSERT_TRUE(waitLogged("handler", "phone_modelHandler"));
+  screen_->jssdk()->trustHostOrigin("");
+  apps::setTrustedWebAppHosts({second});
   page("call('getOAToken')");
   ASSERT_TRUE(waitLogged("handler", "getOATokenHandler"));
 }
