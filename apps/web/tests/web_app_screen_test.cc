@@ -13,6 +13,7 @@
 #include "foundation/localized_strings.h"
 #include "platform/application.h"
 #include "platform/json.h"
+#include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
@@ -386,6 +387,34 @@ TEST_F(WebAppScreenTest, HeaderlessPageGetsTheStatusBarStripAndNoNavigationBar) 
   ASSERT_NE(screen->statusBarView(), nullptr);
   EXPECT_EQ(screen->statusBarView()->frame().height(), 20);
   EXPECT_EQ(screen->webview()->frame().y(), 20);
+}
+
+}  // namespace
+}  // namespace apps
+
+namespace apps {
+namespace {
+
+TEST_F(WebAppScreenTest, ReachabilityChangeReloadsOnlyALoadInProgress) {
+  auto screen = open(std::string(kApp) + "/home");
+  platform::NotificationCenter::defaultCenter().post("Network switch");
+  EXPECT_EQ(screen->webview()->loads().size(), 1u) << "a finished page stays";
+  screen->webview()->setAutoFinish(false);
+  EXPECT_TRUE(navigate(*screen, std::string(kApp) + "/slow"));
+  platform::NotificationCenter::defaultCenter().post("Network switch");
+  ASSERT_EQ(screen->webview()->loads().size(), 3u);
+  EXPECT_EQ(screen->webview()->loads()[2].type, ui::WebNavigationType::Reload);
+}
+
+TEST_F(WebAppScreenTest, LeavingTellsThePageAndReleasesTheHandlers) {
+  auto screen = open(std::string(kApp) + "/home");
+  ASSERT_NE(screen->jssdk(), nullptr);
+  screen->backButtonPressed();
+  settle();
+  EXPECT_NE(nav_->topViewController(), screen.get());
+  EXPECT_EQ(screen->jssdk(), nullptr);
+  EXPECT_EQ(screen->bridge(), nullptr);
+  EXPECT_EQ(screen->webview()->evaluatedScripts().back(), "destory();");
 }
 
 }  // namespace
