@@ -9,8 +9,11 @@
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "platform/device_profile.h"
+#include "platform/ui/label.h"
 #include "platform/user_defaults.h"
 #include "settings/mail/vesk_email_util_arc.h"
+#include "settings/mail/vesk_mail_activation.h"
 
 namespace settings {
 namespace {
@@ -103,6 +106,27 @@ TEST_F(VESKMailAccountTest, PollStartsOnlyWithAnAcceptedAccount) {
   EXPECT_TRUE(util().isPolling());
   util().stopEmailTimer();
   EXPECT_FALSE(util().isPolling());
+}
+
+TEST_F(VESKMailAccountTest, WarningOverlayTightensOnScreensAtMost568High) {
+  const struct {
+    platform::DeviceProfile device;
+    double font, line1Top, ignoreBottom, updateBottom;
+  } cases[] = {
+      {platform::DeviceProfile::iPhone5(), 15, 10, 5, 10},
+      {platform::DeviceProfile::iPhone4s(), 15, 10, 5, 10},
+      {platform::DeviceProfile::iPhone6(), 16, 20, 15, 20},
+  };
+  for (const auto& c : cases) {
+    platform::ScopedDeviceProfile device(c.device);
+    auto overlay = std::make_shared<VESKEmailWarningViewControllerArc>();
+    overlay->view();
+    EXPECT_EQ(overlay->warningLabel1().font().pointSize(), c.font) << c.device.name;
+    EXPECT_EQ(overlay->warningLabel2().font().pointSize(), c.font) << c.device.name;
+    EXPECT_EQ(overlay->warningLabel1TopConstraints(), c.line1Top) << c.device.name;
+    EXPECT_EQ(overlay->ignoreBtnBottomConstraint(), c.ignoreBottom) << c.device.name;
+    EXPECT_EQ(overlay->updateBtnBottomConstraint(), c.updateBottom) << c.device.name;
+  }
 }
 
 }  // namespace
