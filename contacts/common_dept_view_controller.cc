@@ -106,14 +106,10 @@ std::shared_ptr<ui::TableViewCell> CommonDeptViewController::cellForRow(ui::Tabl
     cell->configCell(*item.dept);
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<EmpCell>(table.dequeueReusableCell(kEmpCellId));
-  if (!cell) {
-    cell = std::make_shared<EmpCell>(kEmpCellId);
-    std::weak_ptr<CommonDeptViewController> weak = sharedAs<CommonDeptViewController>();
-    cell->setLogoTapAction([weak, raw = cell.get()](const std::string&) {
-      if (auto self = weak.lock()) self->openPersonInfo(raw->logoView());
-    });
-  }
+  std::weak_ptr<CommonDeptViewController> weak = sharedAs<CommonDeptViewController>();
+  auto cell = EmpCell::dequeue(table, kEmpCellId, [weak](const std::string& empId) {
+    if (auto self = weak.lock()) self->openPersonInfo(empId);
+  });
   cell->configureCell(*item.emp);
   return cell;
 }
@@ -173,8 +169,9 @@ void CommonDeptViewController::didSelectRow(ui::TableView& table, ui::IndexPath 
   table.setContentOffset(ui::Point{0, top}, false);
 }
 
-void CommonDeptViewController::openPersonInfo(const ui::View& logo) {
-  const std::string empId = EmpCell::empIdOfLogoView(logo);
+void CommonDeptViewController::openPersonInfo(const ui::View& logo) { openPersonInfo(EmpCell::empIdOfLogoView(logo)); }
+
+void CommonDeptViewController::openPersonInfo(const std::string& empId) {
   if (empId.empty()) return;
   // Coming back from the card keeps the list as it is, open departments too.
   if (openPersonCard(empId, *this)) needRefresh_ = false;

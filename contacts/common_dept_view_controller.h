@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "contacts/frequent_list_removal.h"
@@ -57,6 +58,8 @@ class CommonDeptViewController : public platform::ui::ViewController,
   void refresh();
   // A tap on an employee row's logo (the view tagged 100 of an EmpCell).
   void openPersonInfo(const platform::ui::View& logo);
+  // The same for the row's id text.
+  void openPersonInfo(const std::string& empId);
   // The swipe's delete on a row: asks the server (depth-0 departments only).
   void removeRow(std::size_t row);
 

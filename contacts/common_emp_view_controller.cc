@@ -146,14 +146,10 @@ std::size_t CommonEmpViewController::sectionForSectionIndexTitle(ui::TableView& 
 std::shared_ptr<ui::TableViewCell> CommonEmpViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
   auto emp = empAt(indexPath);
   if (!emp) return std::make_shared<ui::TableViewCell>();
-  auto cell = std::dynamic_pointer_cast<EmpCell>(table.dequeueReusableCell(kCellId));
-  if (!cell) {
-    cell = std::make_shared<EmpCell>(kCellId);
-    std::weak_ptr<CommonEmpViewController> weak = sharedAs<CommonEmpViewController>();
-    cell->setLogoTapAction([weak](const std::string& empId) {
-      if (auto self = weak.lock()) self->iconClick(empId);
-    });
-  }
+  std::weak_ptr<CommonEmpViewController> weak = sharedAs<CommonEmpViewController>();
+  auto cell = EmpCell::dequeue(table, kCellId, [weak](const std::string& empId) {
+    if (auto self = weak.lock()) self->iconClick(empId);
+  });
   cell->configureCell(*emp);
   return cell;
 }

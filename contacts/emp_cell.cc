@@ -91,6 +91,14 @@ void EmpCell::setLogoTapAction(std::function<void(const std::string& empId)> act
   }));
 }
 
+std::shared_ptr<EmpCell> EmpCell::dequeue(ui::TableView& table, const std::string& reuseIdentifier,
+                                          std::function<void(const std::string& empId)> onLogoTap) {
+  if (auto cell = std::dynamic_pointer_cast<EmpCell>(table.dequeueReusableCell(reuseIdentifier))) return cell;
+  auto cell = std::make_shared<EmpCell>(reuseIdentifier);
+  if (onLogoTap) cell->setLogoTapAction(std::move(onLogoTap));
+  return cell;
+}
+
 void EmpCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const double height = contentView().bounds().size.height;

@@ -58,6 +58,11 @@ class EmpCell : public platform::ui::TableViewCell {
   // replaces the action; null removes it.
   void setLogoTapAction(std::function<void(const std::string& empId)> action);
 
+  // The table's queued cell of `reuseIdentifier`, else a new one whose logo
+  // tap runs `onLogoTap` (none: the logo takes no taps).
+  static std::shared_ptr<EmpCell> dequeue(platform::ui::TableView& table, const std::string& reuseIdentifier,
+                                          std::function<void(const std::string& empId)> onLogoTap);
+
   void layoutSubviews() override;
 
  private:
