@@ -176,14 +176,13 @@ TEST_F(MailPollLaunchTest, ARefusedAccountStopsThePollAndShowsOneWarning) {
   ASSERT_TRUE(until([&] { return warnings() == 1; }));
   EXPECT_FALSE(util().isPolling());
   EXPECT_EQ(VESKUserDefaults::getVESKEmailStatus(), "error");
-  // A poll asked for by hand (the web mail closing) is refused again: still
-  // one overlay, and the timer stays stopped.
+  // No further polls until the account screen is used again: neither the
+  // timer nor one asked for by hand (the web mail closing).
   util().getNewMailCountAsync();
-  ASSERT_TRUE(polled(3));
-  driver_.settle();
-  EXPECT_EQ(warnings(), 1);
   platform::VirtualTime::advance(3 * VESKEmailUtilArc::kPollInterval);
-  EXPECT_EQ(checks(), 3u);
+  ASSERT_TRUE(until([] { return !util().isFetching(); }));
+  EXPECT_EQ(checks(), 2u);
+  EXPECT_EQ(warnings(), 1);
   // "Remind me later" takes the overlay away.
   ASSERT_TRUE(driver_.tapText(foundation::StringUtil::getLocalizableString("remind_me_later")));
   driver_.settle();

@@ -248,6 +248,8 @@ void VESKEmailUtilArc::fetchOnce() {
     generation = generation_;
   }
   if (account.empty() || password.empty()) return;
+  // A refused account is not asked again until the account screen accepts it.
+  if (VESKUserDefaults::getVESKEmailStatus() != kStatusSuccess) return;
   platform::HttpRequest request;
   request.url = checkUrl(account, password);
   if (request.url.empty()) return;

@@ -113,7 +113,8 @@ class VESKEmailUtilArc {
   bool isPolling() const;
 
   // One poll on the serial queue "get new mail count async"; does nothing
-  // while a fetch runs (any thread).
+  // while a fetch runs or while the stored status is not "success" (any
+  // thread).
   void getNewMailCountAsync();
   // One poll on the calling thread (not the main thread: it waits for the
   // service). False when skipped because another fetch runs.
