@@ -1,0 +1,162 @@
+// The organisation tree opening a department of 5,000 employees while the
+// other root department, of 20,000, is open: the tap inserts the small
+// department's people and teams, closes the big one with its subtree, reloads
+// the list and moves the opened row to the top; the visible rows are laid
+// out. The reference is what the tap cannot avoid, measured alone: the
+// store's two reads for that department (its people from the in-memory list,
+// its teams from the table) and one reload of the list as it stands after
+// the tap, laid out the same way. Reported: both times and the ratio (goal:
+// at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contacts/organizational_view_controller.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/runloop.h"
+#include "platform/ui/font.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+#include "store/org_memory.h"
+#include "store/orgsync_save.h"
+#include "store_bench_support.h"
+
+namespace {
+
+using benchsupport::millis;
+
+constexpr int kBigDept = 1;
+constexpr int kSmallDept = 2;
+constexpr int kBigPeople = 20000;
+constexpr int kSmallPeople = 5000;
+constexpr int kTeamsEach = 10;
+
+// Two root departments, each with ten (empty) teams; the people in the roots.
+struct TreeCompany : benchsupport::BenchHome {
+  TreeCompany() : BenchHome("orgtree", "1") {
+    auto& config = foundation::uVarloConfig::getConfig();
+    config.setNeedCalculateDeptSubDept(true);
+    config.setNeedCalculateDeptParentDept(true);
+    config.setNeedCalculateDeptEmpCount(true);
+    config.setNeedDisplayUserStatus(true);
+    std::vector<platform::Dictionary> depts;
+    auto dept = [&](int id, int parent, const std::string& name) {
+      depts.push_back(platform::Dictionary{{"dept_id", std::to_string(id)},
+                                           {"dept_parent", std::to_string(parent)},
+                                           {"dept_name", name},
+                                           {"dept_sort", std::to_string(id)},
+                                           {"update_type", 1}});
+    };
+    dept(kBigDept, 0, "大部门");
+    dept(kSmallDept, 0, "小部门");
+    for (int t = 0; t < kTeamsEach; ++t) {
+      dept(100 + t, kBigDept, "大部门组" + std::to_string(t));
+      dept(200 + t, kSmallDept, "小部门组" + std::to_string(t));
+    }
+    std::vector<store::EmpDeptDL> links;
+    for (int i = 0; i < kBigPeople + kSmallPeople; ++i) {
+      store::EmpDeptDL l;
+      l.empId = 100000 + i;
+      l.deptId = i < kBigPeople ? kBigDept : kSmallDept;
+      l.empCode = "e" + std::to_string(100000 + i);
+      l.empName = "员工" + std::to_string(i);
+      l.empSort = i % 7;
+      l.rankId = 1;
+      links.push_back(std::move(l));
+    }
+    org = std::make_unique<store::OrgDAO>();
+    ok = ok && store::orgsync::saveDepts(*org, depts) && store::orgsync::saveEmpDepts(*org, links);
+    // The running client reads a department's people from the in-memory list.
+    if (ok) org->getEmployeeList();
+  }
+  ~TreeCompany() {
+    store::OrgMemory::shared().clearEmployees();
+    store::OrgMemory::shared().clearDepartments();
+    org.reset();
+  }
+  std::unique_ptr<store::OrgDAO> org;
+};
+
+std::size_t rowOfDept(const contacts::organizationalViewController& tree, int deptId) {
+  const auto& items = tree.itemArray();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].dept && items[i].dept->dept_id == deptId) return i;
+  }
+  return items.size();
+}
+
+void settleTree() {
+  platform::ui::Window::layoutVisibleWindows();
+  platform::RunLoop::main().runUntilIdle();
+}
+
+void BM_OpenDeptBesideAnOpenOne(benchmark::State& state) {
+  TreeCompany company;
+  if (!company.ok) {
+    state.SkipWithError("the company was not stored");
+    return;
+  }
+  (void)platform::ui::loadPinnedFonts();
+  auto& dao = benchsupport::BenchHome::dao();
+  auto window = std::make_shared<platform::ui::Window>();
+  window->makeKeyAndVisible();
+  auto tree = std::make_shared<contacts::organizationalViewController>();
+  window->setRootViewController(std::make_shared<platform::ui::NavigationController>(tree));
+  settleTree();
+  if (tree->itemArray().size() != 2) {
+    state.SkipWithError("the tree does not show the two root departments");
+    return;
+  }
+
+  double openMs = 0;
+  double queriesMs = 0;
+  double reloadMs = 0;
+  std::size_t rowsAfter = 0;
+  for (auto _ : state) {
+    // The big department open, the small one closed.
+    tree->tapRow(rowOfDept(*tree, kBigDept));
+    settleTree();
+    if (tree->itemArray().size() != 2 + kBigPeople + kTeamsEach) {
+      state.SkipWithError("the big department did not open");
+      return;
+    }
+    openMs += millis([&] {
+      tree->tapRow(rowOfDept(*tree, kSmallDept));
+      platform::ui::Window::layoutVisibleWindows();
+    });
+    rowsAfter = tree->itemArray().size();
+    if (rowsAfter != 2 + kSmallPeople + kTeamsEach) {
+      state.SkipWithError("the small department did not open alone");
+      return;
+    }
+    platform::RunLoop::main().runUntilIdle();
+
+    // The reference, alone: the department's two store reads, then one
+    // reload of the list as it now stands.
+    queriesMs += millis([&] {
+      benchmark::DoNotOptimize(dao.getEmpsByDeptID(kSmallDept, 1));
+      benchmark::DoNotOptimize(dao.getLocalNextDeptInfoWithLevel(std::to_string(kSmallDept), 1));
+    });
+    reloadMs += millis([&] {
+      tree->organizationalTable()->reloadData();
+      platform::ui::Window::layoutVisibleWindows();
+    });
+    // Back to the start: the small one closed again.
+    tree->tapRow(rowOfDept(*tree, kSmallDept));
+    settleTree();
+  }
+  window->setRootViewController(nullptr);
+  tree.reset();
+  platform::RunLoop::main().runUntilIdle();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rows_after"] = static_cast<double>(rowsAfter);
+  state.counters["open_ms"] = openMs / n;
+  state.counters["queries_ms"] = queriesMs / n;
+  state.counters["reload_ms"] = reloadMs / n;
+  state.counters["open_over_reference"] = openMs / (queriesMs + reloadMs);
+}
+BENCHMARK(BM_OpenDeptBesideAnOpenOne)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
