@@ -248,7 +248,7 @@ void personInfoViewController::buildBottomBar() {
   const double inset = vesk ? 12 : 7;
   std::weak_ptr<bool> alive = alive_;
   auto makeButton = [&](double x, const char* image, const char* icon, const char* labelKey,
-                        std::shared_ptr<ui::Label>& label, std::function<void()> action) {
+                        std::function<void()> action) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, top, buttonWidth, height));
     button->setCornerRadius(4.8);
     if (vesk) {
@@ -261,22 +261,23 @@ void personInfoViewController::buildBottomBar() {
     auto iconView = std::make_shared<ui::ImageView>(ui::Rect(8, inset, 27, 27));
     iconView->setImage(foundation::StringUtil::getImageByResName(icon));
     button->addSubview(iconView);
-    label = cardLabel(ui::Rect(35, inset, buttonWidth - 43, 27), 16.6);
-    label->setTextColor(ui::Color::whiteColor());
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setText(getLocalizableString(labelKey));
-    button->addSubview(label);
+    // The label is the button's title, right of the icon.
+    button->setTitle(getLocalizableString(labelKey));
+    button->setTitleColor(ui::Color::whiteColor());
+    ui::Label& label = button->titleLabel();
+    label.setFont(ui::Font::systemFont(16.6));
+    label.setTextAlignment(ui::TextAlignment::Center);
+    label.setAdjustsFontSizeToFitWidth(true);
+    button->setTitleEdgeInsets(ui::EdgeInsets{0, 35, 0, 8});
     button->addAction(ui::kControlEventTouchUpInside, [alive, action = std::move(action)](ui::Control&, ui::ControlEvent) {
       if (alive.lock()) action();
     });
     bottomNavibar_->addSubview(button);
     return button;
   };
-  sendMsgBtn_ = makeButton(9, "sendMsg_button", "icon_message", "personinfo_send", sendLabel_,
-                           [this] { sendButtonPressed(); });
+  sendMsgBtn_ = makeButton(9, "sendMsg_button", "icon_message", "personinfo_send", [this] { sendButtonPressed(); });
   addPersonBtn_ = makeButton(width / 2 + 8.5, "addPerson_button", "icon_people", "personinfo_save_to_contacts",
-                             addLabel_, [this] { savePersonBtnClick(); });
+                             [this] { savePersonBtnClick(); });
 }
 
 void personInfoViewController::viewWillAppear(bool animated) {

@@ -173,8 +173,6 @@ class personInfoViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> bottomNavibar_;
   std::shared_ptr<platform::ui::Button> sendMsgBtn_;
   std::shared_ptr<platform::ui::Button> addPersonBtn_;
-  std::shared_ptr<platform::ui::Label> sendLabel_;
-  std::shared_ptr<platform::ui::Label> addLabel_;
   std::shared_ptr<platform::ui::Button> commonButton_;
   std::vector<settings::SettingItem> settingItemArray_;
   std::shared_ptr<AddressBookSaver> saver_;
