@@ -17,6 +17,7 @@
 #include "foundation/ui/user_tips_util.h"
 #include "platform/application.h"
 #include "platform/ascii.h"
+#include "platform/device_profile.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/runloop.h"
@@ -240,6 +241,15 @@ void AgentListViewController::viewWillAppear(bool) {
                          screen.height() - kAgentBarHeight - ui::Screen::statusBarHeight());
     webview_->setFrame(frame);
     spare_->setFrame(frame);
+  }
+  if (foundation::UIAdapterUtil::isBelSarApp()) {
+    // That build's phones show web apps upright.
+    platform::DeviceProfile profile = platform::deviceProfile();
+    if (profile.idiom == platform::UserInterfaceIdiom::Phone &&
+        profile.orientation != platform::InterfaceOrientation::Portrait) {
+      profile.orientation = platform::InterfaceOrientation::Portrait;
+      platform::setDeviceProfile(profile);
+    }
   }
 }
 

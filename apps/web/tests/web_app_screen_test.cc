@@ -12,6 +12,7 @@
 #include "apps/web/web_view_orientation.h"
 #include "foundation/localized_strings.h"
 #include "platform/application.h"
+#include "platform/device_profile.h"
 #include "platform/json.h"
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"
@@ -415,6 +416,23 @@ TEST_F(WebAppScreenTest, LeavingTellsThePageAndReleasesTheHandlers) {
   EXPECT_EQ(screen->jssdk(), nullptr);
   EXPECT_EQ(screen->bridge(), nullptr);
   EXPECT_EQ(screen->webview()->evaluatedScripts().back(), "destory();");
+}
+
+}  // namespace
+}  // namespace apps
+
+namespace apps {
+namespace {
+
+TEST_F(WebAppScreenTest, BelSarPhonesShowWebAppsUpright) {
+  platform::DeviceProfile landscape = platform::DeviceProfile::golden();
+  landscape.orientation = platform::InterfaceOrientation::LandscapeLeft;
+  platform::ScopedDeviceProfile profile(landscape);
+  open(std::string(kApp) + "/home");
+  EXPECT_EQ(platform::deviceProfile().orientation, platform::InterfaceOrientation::LandscapeLeft) << "other builds";
+  useOwnMainBundle("DasKelBundle");
+  open(std::string(kApp) + "/belsar");
+  EXPECT_EQ(platform::deviceProfile().orientation, platform::InterfaceOrientation::Portrait);
 }
 
 }  // namespace
