@@ -37,9 +37,13 @@ void installFeatures(conn& c) {
     c.loginConn().addLoginListener([] {
       if (auto* p = connection::presence()) p->sessionStarted();
     });
-    c.offline().addFinishListener([] {
+    c.offline().addFinishListener([&org] {
       if (auto* d = connection::directory()) d->offlinePhaseEnded();
       if (auto* p = connection::presence()) p->executeAfterSaveUserStatus();
+      // The session never asks for the user-state list (66) whose first
+      // answer starts the ranks, professions and areas; without this they
+      // would never reach the store. Each is asked only when its stamp is newer.
+      org.getRankInfo();
     });
 
     Dispatcher& d = c.dispatcher();

@@ -178,6 +178,9 @@ platform::Status AdvancedSearchViewController::setOpenArguments(const platform::
 }
 
 void AdvancedSearchViewController::viewDidLoad() {
+  // Laid out below the bar: the list scrolls an opened department to its
+  // very top, which must not sit under the bar.
+  foundation::UIAdapterUtil::processController(*this);
   view()->setBackgroundColor(ui::Color::rgb255(235, 240, 244));
   setTitle(kAdvTitle);
   std::weak_ptr<ui::ViewController> weak = shared_from_this();
@@ -207,9 +210,11 @@ void AdvancedSearchViewController::viewDidLoad() {
         if (auto self = std::dynamic_pointer_cast<AdvancedSearchViewController>(weak.lock())) self->dismissSelf();
       });
 
-  bottomBar_ = std::make_shared<ui::NavigationBar>();
-  bottomBar_->setFrame({0, std::trunc(view()->bounds().size.height - 44 - 44), 320, kAdvStripHeight});
-  bottomBar_->setTintColor(ui::Color::rgb255(192, 192, 192, 0));
+  // A see-through strip (the light bar's tint is fully transparent); a
+  // plain view, as a bar's look would reach up over the list.
+  bottomBar_ = std::make_shared<ui::View>();
+  placeBottomBar();
+  bottomBar_->setBackgroundColor(foundation::UIAdapterUtil::getLightNavigationBarTintColor());
   addButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{260, 7.5, 50, 30});
   addButton_->setBackgroundImage(foundation::StringUtil::getImageByResName("Button_exit_ico.png"));
   const auto pressed = foundation::StringUtil::getImageByResName("Button_exit_click_ico.png");
@@ -229,14 +234,21 @@ void AdvancedSearchViewController::viewDidLoad() {
   bottomScrollviewShow();
 }
 
+void AdvancedSearchViewController::placeBottomBar() {
+  bottomBar_->setFrame({0, std::trunc(view()->bounds().size.height - 44 - 44), 320, kAdvStripHeight});
+}
+
+// The view's height is known once it is laid out under the bars.
+void AdvancedSearchViewController::viewDidLayoutSubviews() {
+  if (bottomBar_) placeBottomBar();
+}
+
 void AdvancedSearchViewController::viewWillAppear(bool) {
+  // No tab bar under the avatar strip.
+  foundation::UIAdapterUtil::hideTabBar(*this);
   // Asked again at each appearance: a sync may have replaced the tables.
-  employeeArray_.clear();
-  if (auto employees = store::OrgMemory::shared().employees()) {
-    employeeArray_ = employees->list;
-  } else {
-    store::OrgMemory::shared().requestEmployees();
-  }
+  employeeArray_ = store::OrgMemory::shared().employees();
+  if (!employeeArray_) store::OrgMemory::shared().requestEmployees();
   deptArray_ = store::uVarloDAO::getDatabase().getDeptList();
   bottomScrollviewShow();
   chooseTable_->reloadData();
@@ -309,8 +321,15 @@ void AdvancedSearchViewController::dismissSelf() {
     nav->dismissViewController(false);
   } else if (presentingViewController()) {
     dismissViewController(false);
-  } else if (nav && nav->topViewController() == this) {
-    nav->popViewController(false);
+  } else if (nav) {
+    // Also from under a chooser: back to the screen below this one.
+    const auto& stack = nav->viewControllers();
+    for (std::size_t i = 1; i < stack.size(); ++i) {
+      if (stack[i].get() == this) {
+        nav->popToViewController(stack[i - 1].get(), false);
+        break;
+      }
+    }
   }
 }
 
@@ -560,10 +579,9 @@ void AdvancedSearchViewController::tapEmployeeRow(std::size_t row) {
   // The in-memory record when the directory holds the person (the fullest
   // one), else the row's own.
   std::shared_ptr<store::Emp> record = emp;
-  for (const auto& e : employeeArray_) {
-    if (e && e->emp_id == emp->emp_id) {
-      record = e;
-      break;
+  if (employeeArray_) {
+    if (auto it = employeeArray_->byEmp.find(emp->emp_id); it != employeeArray_->byEmp.end() && !it->second.empty()) {
+      record = it->second.front();
     }
   }
   updateNowSelectedEmp(*record, !selected);

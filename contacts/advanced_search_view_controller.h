@@ -25,12 +25,12 @@
 #include "platform/ui/view_controller.h"
 #include "store/dept.h"
 #include "store/emp.h"
+#include "store/org_memory.h"
 
 namespace platform::ui {
 class Button;
 class Image;
 class ScrollView;
-class NavigationBar;
 }  // namespace platform::ui
 
 namespace contacts {
@@ -119,6 +119,7 @@ class AdvancedSearchViewController : public platform::ui::ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
   unsigned supportedInterfaceOrientations() const override { return platform::ui::kOrientationMaskPortrait; }
 
   // ---- Table ------------------------------------------------------------------
@@ -136,6 +137,7 @@ class AdvancedSearchViewController : public platform::ui::ViewController,
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
  private:
+  void placeBottomBar();
   void pushChooser(const char* className);
   void tapEmployeeRow(std::size_t row);
   void openDeptRow(std::size_t row);
@@ -154,15 +156,15 @@ class AdvancedSearchViewController : public platform::ui::ViewController,
   std::vector<AdvSearchRow> chooseArray_;
   std::vector<std::shared_ptr<store::Emp>> nowSelectedEmpArray_;
   std::vector<std::shared_ptr<store::Emp>> oldEmpIdArray_;
-  // Snapshots refreshed at each appearance.
-  std::vector<std::shared_ptr<store::Emp>> employeeArray_;
+  // Snapshots refreshed at each appearance (the directory may be absent).
+  std::shared_ptr<const store::OrgMemory::Employees> employeeArray_;
   std::vector<std::shared_ptr<store::Dept>> deptArray_;
   std::optional<std::string> city_list_str_;
   bool searchWhenShown_ = false;
   // The choosers, created on first use and kept.
   std::shared_ptr<platform::ui::ViewController> rankChoose_, businessChoose_, zoneChoose_;
   std::shared_ptr<platform::ui::TableView> chooseTable_;
-  std::shared_ptr<platform::ui::NavigationBar> bottomBar_;
+  std::shared_ptr<platform::ui::View> bottomBar_;
   std::shared_ptr<platform::ui::ScrollView> bottomScrollview_;
   std::shared_ptr<platform::ui::Button> addButton_;
 };

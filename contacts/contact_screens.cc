@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "contacts/advanced_search_view_controller.h"
 #include "contacts/frequent_lists.h"
 #include "contacts/organizational_view_controller.h"
 #include "contacts/person_info_view_controller.h"
@@ -19,6 +20,7 @@ void installContactScreens() {
       organizationalViewController::kClassName, [] { return std::make_shared<organizationalViewController>(); });
   registry.registerClass<platform::ui::ViewController>(
       settings::userInfoViewController::kClassName, [] { return std::make_shared<settings::userInfoViewController>(); });
+  registerAdvancedSearchScreen();
   installPersonScreens();
   registerFrequentListScreens();
 }

@@ -324,11 +324,14 @@ LOG="$DIRECTORY_LOG" expect_list "# new contact: 孙丽 prefilled" "the new cont
   'UILabel "Company  sunli"' 'UILabel "Department  总部/门店运营部"'
 # ---- advanced search checks ----
 # The advanced search shows its conditions (rank, business, the northern
-# area) and the result tree with the head office and store operations open,
-# 孙丽 ticked: the confirm button counts one.
-LOG="$DIRECTORY_LOG" expect_list "shot 18-advanced-search" "the advanced search" 'UILabel "专员 Staff"' \
-  'UILabel "零售 Retail,技术 Engineering"' 'UILabel "华北 North"' 'UILabel "总部"' 'UILabel "门店运营部"' \
-  'UILabel "孙丽"' 'UILabel "华北区"' 'UIButton "确定(1)"'
+# area) over the search's head office with its five people; opened down to
+# store operations, 孙丽 ticked: her avatar in the strip, the confirm button
+# counting one.
+LOG="$DIRECTORY_LOG" expect_list "shot 18-advanced-search" "the advanced search" 'UILabel "级别"' \
+  'UILabel "专员 Staff"' 'UILabel "零售 Retail,技术 Engineering"' 'UILabel "华北 North"' 'UILabel "总部"' \
+  'UILabel "5"' 'UIButton "确定" {260, 586.5, 50, 30} disabled'
+LOG="$DIRECTORY_LOG" expect_list "# advanced search: 孙丽 ticked" "the advanced search's choice" \
+  'UILabel "门店运营部"' 'UILabel "华北区"' 'UILabel "孙丽" {220, 612, 30, 9}' 'UIButton "确定(1)" {260, 586.5, 50, 30}'
 # ---- frequent lists checks ----
 # The frequent contacts from the login's sync in two sections ("e", "w"); the
 # frequent departments with store operations open (its people, then its
