@@ -10,6 +10,7 @@
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/plist.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
@@ -189,6 +190,8 @@ TEST_F(WebMailScreensTest, FailedDownloadSaysTheFileCannotBeOpened) {
 }
 
 TEST_F(WebMailScreensTest, MailPageOpensAttachmentsOverItselfAndTakesThePageTitle) {
+  std::string logged;
+  platform::setDebugLogSink([&logged](const std::string& line) { logged += line + "\n"; });
   ui::WebView::setDefaultBackend(ui::WebView::Backend::Scripted);
   auto page = std::make_shared<EmailViewController>();
   page->setUrlstr("https://mail.example/owa/?sig=a%2Fb&name=张 三");
@@ -227,6 +230,11 @@ TEST_F(WebMailScreensTest, MailPageOpensAttachmentsOverItselfAndTakesThePageTitl
   EXPECT_EQ(web.loads().back().url, "https://mail.example/owa/folder?id=2");
   EXPECT_EQ(page->tipLabel()->text(), "链接中...");
   EXPECT_TRUE(web.isHidden());
+  // The signed addresses stay out of the log.
+  platform::setDebugLogSink(nullptr);
+  EXPECT_NE(logged.find("EmailViewController::shouldStartLoad"), std::string::npos);
+  EXPECT_EQ(logged.find("sig="), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("folder?id=2"), std::string::npos) << logged;
 }
 
 TEST_F(WebMailScreensTest, WebMailSignsInOnceWithTheStoredAccountAsGiven) {
