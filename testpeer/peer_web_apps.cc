@@ -111,7 +111,8 @@ function runAll() {
   call('setRealTitle', { realTitle: 'owned' });
   record('script', 'userInfo', userInfo());
 }
-var bridgeRun = location.search.indexOf('run=safe') >= 0 ? runSafe : (location.search.indexOf('run=all') >= 0 ? runAll : null);
+var bridgeRun = location.search.indexOf('run=safe') >= 0 ? runSafe
+    : (location.search.indexOf('run=all') >= 0 ? runAll : null);
 if (bridgeRun) document.addEventListener('WebViewJavascriptBridgeReady', function () { bridgeRun(); });
 </script>
 </head>
@@ -120,8 +121,10 @@ if (bridgeRun) document.addEventListener('WebViewJavascriptBridgeReady', functio
 <p>Client handlers: scanQRCode selectContacts createConv changeDirection startRecord stopRecord playVoice
 pauseVoice stopVoice uploadVoice downloadVoice chooseImage uploadImage downloadImage previewImage startVideo
 playVideo currentLocation openLocation getUserInfo getFileAssistant phone_model getOAToken setRealTitle</p>
-<p><a id="qrcode" href="http://target.QRcode/">Scan</a> <a id="users" href="http://target.users/do?isOne=1">Colleague</a>
-<a id="images" href="http://target.select/?type=images">Pictures</a> <a id="files" href="http://target.select/?type=files">Files</a>
+<p><a id="qrcode" href="http://target.QRcode/">Scan</a>
+<a id="users" href="http://target.users/do?isOne=1">Colleague</a>
+<a id="images" href="http://target.select/?type=images">Pictures</a>
+<a id="files" href="http://target.select/?type=files">Files</a>
 <a id="tel" href="tel:10086">Call</a></p>
 <pre id="log"></pre>
 </body>

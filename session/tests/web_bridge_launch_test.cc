@@ -348,6 +348,16 @@ TEST_F(WebBridgeLaunchTest, CreateConvOpensTheChatAndSendsItsMessage) {
   EXPECT_EQ(sends().size(), sent) << "no message, nothing sent";
   nav_->popToRootViewController(false);
   settle();
+  // A text that breaks script strings arrives, is stored and is sent unchanged.
+  const std::string awkward =
+      platform::writeJson(Value(kAwkwardText), platform::JsonWriteOptions{.allowFragments = true}).value();
+  EXPECT_EQ(createConv("{userCodes: 'bob', message: " + awkward + "}"), "");
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return sends().size() == sent + 1; }, 10));
+  EXPECT_EQ(sends().back().text, kAwkwardText);
+  const auto again = store::uVarloDAO::getDatabase().getConvRecordBy("1002", 10, 0);
+  EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const auto& r) { return r->msg_body == kAwkwardText; }));
+  nav_->popToRootViewController(false);
+  settle();
 
   // Two colleagues, no title: a group named by default after the answer;
   // the same set again reuses it without asking the server.
