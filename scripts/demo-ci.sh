@@ -318,7 +318,10 @@ LOG="$DIRECTORY_LOG" expect_list "shot 16-org-tree" "the organisation tree" \
 # department from the store, the contact rows, and the two bottom buttons.
 LOG="$DIRECTORY_LOG" expect_list "shot 17-person-card" "the person card" 'UILabel "详细资料"' \
   'UILabel "孙丽"' 'UILabel "sunli"' 'UILabel #2 "总部/门店运营部"' 'UILabel #1 "电话"' 'UILabel #1 "手机"' \
-  'UILabel #1 "邮箱"' 'UILabel "发消息"' 'UILabel "存到通讯录"'
+  'UILabel #1 "邮箱"' 'UIButton "发消息"' 'UIButton "存到通讯录"'
+# Her save to contacts: the second tap's new contact, prefilled.
+LOG="$DIRECTORY_LOG" expect_list "# new contact: 孙丽 prefilled" "the new contact" 'UILabel "Last  孙丽"' \
+  'UILabel "Company  sunli"' 'UILabel "Department  总部/门店运营部"'
 # ---- advanced search checks ----
 # The advanced search shows its conditions (rank, business, the northern
 # area) over the search's head office with its five people; opened down to
