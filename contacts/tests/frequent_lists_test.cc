@@ -95,6 +95,54 @@ TEST(FrequentContactSections, RunsOfEqualFirstCharactersInStoreOrder) {
   }
 }
 
+// ---- The contact rows ------------------------------------------------------------
+
+class FreqContactRowsTest : public foundation::testing::FoundationTest {
+ protected:
+  FreqContactRowsTest() : device_(platform::DeviceProfile::golden()) {}
+  platform::ScopedDeviceProfile device_;
+};
+
+TEST_F(FreqContactRowsTest, EmpCellKeepsTheIdUnderTag105AndShowsStateOrDepartment) {
+  auto emp = freqEmpWithCode(4321, "zz");
+  emp->setEmp_name("赵六");
+  emp->signature = "在路上";
+  emp->deptName = "财务部";
+  EmpCell cell("Cell");
+  cell.configureCell(*emp);
+  ASSERT_NE(cell.contentView().viewWithTag(EmpCell::kLogoTag), nullptr);
+  auto* id = dynamic_cast<ui::Label*>(cell.contentView().viewWithTag(EmpCell::kEmpIdTag));
+  ASSERT_NE(id, nullptr);
+  EXPECT_TRUE(id->isHidden());
+  EXPECT_EQ(id->text(), "4321");
+  EXPECT_EQ(EmpCell::empIdOfLogoView(cell.logoView()), "4321");
+  EXPECT_EQ(cell.nameLabel().text(), "赵六");
+  EXPECT_EQ(cell.detailLabel().text(), "在路上");
+  cell.configureWithDeptCell(*emp);
+  EXPECT_EQ(cell.detailLabel().text(), "财务部");
+  emp->deptName = "";
+  cell.configureWithDeptCell(*emp);
+  EXPECT_TRUE(cell.detailLabel().isHidden());
+}
+
+TEST_F(FreqContactRowsTest, GroupCellTitleIsTheCellsWidthLess68) {
+  store::Conversation conv;
+  conv.conv_id = "g1";
+  conv.conv_type = store::kConvTypeGroup;
+  conv.conv_title = "周例会";
+  for (double width : {320.0, 375.0}) {
+    GroupCell cell("Cell");
+    cell.setFrame(ui::Rect(0, 0, width, 60));
+    cell.configCell(conv);
+    auto* title = dynamic_cast<ui::Label*>(cell.contentView().viewWithTag(GroupCell::kTitleTag));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "周例会");
+    EXPECT_EQ(title->frame().width(), width - 68);
+    ASSERT_NE(cell.contentView().viewWithTag(GroupCell::kLogoTag), nullptr);
+    EXPECT_FALSE(cell.logoView().image().isNull()) << "the bundle's group picture";
+  }
+}
+
 // ---- The department tree's rules ---------------------------------------------------
 
 std::shared_ptr<store::Dept> freqDept(std::int32_t id, std::int32_t level) {
