@@ -357,24 +357,17 @@ void personInfoViewController::refreshData() {
   if (personTable_) personTable_->reloadData();
 }
 
-std::vector<settings::SettingItem> personInfoViewController::prepareSettingItems() {
-  const store::Emp& e = emp ? *emp : blankCardEmp();
-  std::vector<settings::SettingItem> items;
-  if (Adapter::isQemraApp()) items.push_back(cardItem("personInfo_employee_id", e.empCode.get()));
-  if (isRobot_) {
-    items.push_back(cardItem("personInfo_introduce", e.empAddress, cardConfigCellSize(e.empAddress, false)));
-    return items;
-  }
+std::function<void()> personInfoViewController::guarded(void (personInfoViewController::*op)()) {
   std::weak_ptr<bool> alive = alive_;
-  auto guarded = [this, alive](void (personInfoViewController::*op)()) {
-    return [this, alive, op] {
-      if (alive.lock()) (this->*op)();
-    };
+  return [this, alive, op] {
+    if (alive.lock()) (this->*op)();
   };
-  items.push_back(cardItem("personInfo_position", e.titleName.get(), cardConfigCellSize(e.titleName.get(), false)));
-  items.push_back(cardItem("personInfo_department", e.deptName.get(), cardConfigCellSize(e.deptName.get(), false)));
+}
 
-  auto tel = cardItem("personInfo_home_tel", e.emp_tel.get(), cardConfigCellSize(e.emp_tel.get(), false));
+// Telephone, mobile and mail, as both builds show them; `narrow` values
+// leave room for the PLAHU build's wider labels.
+std::vector<settings::SettingItem> personInfoViewController::contactRowItems(const store::Emp& e, bool narrow) {
+  auto tel = cardItem("personInfo_home_tel", e.emp_tel.get(), cardConfigCellSize(e.emp_tel.get(), narrow));
   if (!tel.itemValue.empty()) {
     tel.detailValueColor = cardLinkColour();
     tel.selectionStyle = ui::TableViewCellSelectionStyle::Gray;
@@ -385,8 +378,6 @@ std::vector<settings::SettingItem> personInfoViewController::prepareSettingItems
     };
     tel.clickSelector = guarded(&personInfoViewController::clickTel);
   }
-  items.push_back(std::move(tel));
-
   auto mobile = cardItem("personInfo_mobile", e.emp_mobile.get());
   if (!mobile.itemValue.empty()) {
     mobile.detailValueColor = cardLinkColour();
@@ -402,48 +393,37 @@ std::vector<settings::SettingItem> personInfoViewController::prepareSettingItems
     };
     mobile.clickSelector = guarded(&personInfoViewController::presentSheet);
   }
-  items.push_back(std::move(mobile));
-
-  items.push_back(cardItem("personInfo_Fax", e.empFax));
-  auto mail = cardItem("personInfo_Email", e.emp_mail.get(), cardConfigCellSize(e.emp_mail.get(), false));
+  auto mail = cardItem("personInfo_Email", e.emp_mail.get(), cardConfigCellSize(e.emp_mail.get(), narrow));
   mail.detailValueColor = cardLinkColour();
   mail.clickSelector = guarded(&personInfoViewController::presentMailSheet);
-  items.push_back(std::move(mail));
+  return {std::move(tel), std::move(mobile), std::move(mail)};
+}
+
+std::vector<settings::SettingItem> personInfoViewController::prepareSettingItems() {
+  const store::Emp& e = emp ? *emp : blankCardEmp();
+  std::vector<settings::SettingItem> items;
+  if (Adapter::isQemraApp()) items.push_back(cardItem("personInfo_employee_id", e.empCode.get()));
+  if (isRobot_) {
+    items.push_back(cardItem("personInfo_introduce", e.empAddress, cardConfigCellSize(e.empAddress, false)));
+    return items;
+  }
+  auto contact = contactRowItems(e, false);
+  items.push_back(cardItem("personInfo_position", e.titleName.get(), cardConfigCellSize(e.titleName.get(), false)));
+  items.push_back(cardItem("personInfo_department", e.deptName.get(), cardConfigCellSize(e.deptName.get(), false)));
+  items.push_back(std::move(contact[0]));
+  items.push_back(std::move(contact[1]));
+  items.push_back(cardItem("personInfo_Fax", e.empFax));
+  items.push_back(std::move(contact[2]));
   items.push_back(cardItem("personInfo_address", e.empAddress, cardConfigCellSize(e.empAddress, false)));
   return items;
 }
 
 std::vector<settings::SettingItem> personInfoViewController::preparePLAHUSettingItems() {
   const store::Emp& e = emp ? *emp : blankCardEmp();
-  std::vector<settings::SettingItem> items;
   if (showsNoticeCard()) {
-    items.push_back(cardItem("personInfo_introduce", e.empAddress, cardConfigCellSize(e.empAddress, false)));
-    return items;
+    return {cardItem("personInfo_introduce", e.empAddress, cardConfigCellSize(e.empAddress, false))};
   }
-  std::weak_ptr<bool> alive = alive_;
-  auto guarded = [this, alive](void (personInfoViewController::*op)()) {
-    return [this, alive, op] {
-      if (alive.lock()) (this->*op)();
-    };
-  };
-  auto tel = cardItem("personInfo_home_tel", e.emp_tel.get(), cardConfigCellSize(e.emp_tel.get(), true));
-  if (!tel.itemValue.empty()) {
-    tel.detailValueColor = cardLinkColour();
-    tel.selectionStyle = ui::TableViewCellSelectionStyle::Gray;
-    tel.clickSelector = guarded(&personInfoViewController::clickTel);
-  }
-  items.push_back(std::move(tel));
-  auto mobile = cardItem("personInfo_mobile", e.emp_mobile.get());
-  if (!mobile.itemValue.empty()) {
-    mobile.detailValueColor = cardLinkColour();
-    mobile.selectionStyle = ui::TableViewCellSelectionStyle::Gray;
-    mobile.clickSelector = guarded(&personInfoViewController::presentSheet);
-  }
-  items.push_back(std::move(mobile));
-  auto mail = cardItem("personInfo_Email", e.emp_mail.get(), cardConfigCellSize(e.emp_mail.get(), true));
-  mail.detailValueColor = cardLinkColour();
-  mail.clickSelector = guarded(&personInfoViewController::presentMailSheet);
-  items.push_back(std::move(mail));
+  std::vector<settings::SettingItem> items = contactRowItems(e, true);
   items.push_back(cardItem("personInfo_position", e.titleName.get(), cardConfigCellSize(e.titleName.get(), true)));
   items.push_back(cardItem("personInfo_department", e.deptName.get(), cardConfigCellSize(e.deptName.get(), true)));
   auto duty = cardItem("userInfo_work_duty", e.signature.get());

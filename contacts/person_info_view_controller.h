@@ -161,6 +161,8 @@ class personInfoViewController : public platform::ui::ViewController,
   void applyUserDataAccepted(int change);
   void downloadEmpLogoIfNeed();
   void pushGallery();
+  std::function<void()> guarded(void (personInfoViewController::*op)());
+  std::vector<settings::SettingItem> contactRowItems(const store::Emp& e, bool narrow);
   std::vector<settings::SettingItem> prepareSettingItems();
   std::vector<settings::SettingItem> preparePLAHUSettingItems();
   bool showsNoticeCard() const;
