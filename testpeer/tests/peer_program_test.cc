@@ -61,15 +61,16 @@ struct Program {
 TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
   Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
   ASSERT_GT(p.pid, 0);
+  // "NAME PORT" lines up to the HTTP side's, the last; the mail service's
+  // and the web mail's fixed ports come first when they are free.
   std::map<std::string, int> ports;
-  for (int i = 0; i < 4; ++i) {
+  while (!ports.contains("http")) {
     const std::string l = p.line();
     const auto blank = l.find(' ');
     ASSERT_NE(blank, std::string::npos) << l;
     ports[l.substr(0, blank)] = std::stoi(l.substr(blank + 1));
   }
-  ASSERT_EQ(ports.size(), 4u);
-  EXPECT_GT(ports["http"], 0);
+  for (const char* name : {"primary", "second", "im", "http"}) EXPECT_GT(ports[name], 0) << name;
 
   // One access exchange with the primary server.
   Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
