@@ -5,6 +5,7 @@
 #include "apps/app_list_screens.h"
 #include "apps/app_push.h"
 #include "apps/service_account_services.h"
+#include "apps/web/web_app_origins.h"
 #include "apps/web/web_app_screens.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
@@ -211,6 +212,7 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppPushServices();
   apps::installAppScreens();
   apps::installWebAppScreens();
+  apps::installWebAppOrigins();
   contacts::installContactScreens();
   settings::installNotificationSettings();
   settings::installMailServices();
