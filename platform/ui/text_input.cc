@@ -62,6 +62,13 @@ void TextField::setText(std::string_view utf8) {
   selection_ = {text_.size(), 0};
 }
 
+std::string TextField::shownText() const {
+  if (!secure_) return text();
+  std::string dots;
+  for (std::size_t i = 0; i < graphemeCount(text_); ++i) dots += "\u2022";
+  return dots;
+}
+
 void TextField::setLeftView(std::shared_ptr<View> v) {
   if (leftView_) leftView_->removeFromSuperview();
   leftView_ = std::move(v);
@@ -229,10 +236,8 @@ void TextField::drawRect(Context& c, const Rect& rect) const {
   if (text_.empty()) {
     shown = placeholder_;
     color = kPlaceholderColor;
-  } else if (secure_) {
-    for (std::size_t i = 0; i < graphemeCount(text_); ++i) shown += "\u2022";
   } else {
-    shown = text();
+    shown = shownText();
   }
   if (!shown.empty()) {
     const double lineH = font_.lineHeight();

@@ -114,6 +114,8 @@ class TextField : public Control, public TextInput {
   // Shows dots; the text itself is unchanged.
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool on) { secure_ = on; }
+  // The text as the field shows it: one dot per character when secure.
+  std::string shownText() const;
   KeyboardType keyboardType() const { return keyboardType_; }
   void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
   ReturnKeyType returnKeyType() const { return returnKeyType_; }

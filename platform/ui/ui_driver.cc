@@ -120,7 +120,8 @@ Rect UIDriver::frameInWindow(View& view) {
 std::string UIDriver::textOf(const View& view) {
   if (auto* l = dynamic_cast<const Label*>(&view)) return l->text();
   if (auto* b = dynamic_cast<const Button*>(&view)) return b->currentTitle();
-  if (auto* f = dynamic_cast<const TextField*>(&view)) return f->text();
+  // A secure field reads as it shows, so no list or dump prints a password.
+  if (auto* f = dynamic_cast<const TextField*>(&view)) return f->shownText();
   if (auto* t = dynamic_cast<const TextView*>(&view)) return t->text();
   if (auto* s = dynamic_cast<const SearchBar*>(&view)) return s->text();
   return "";

@@ -194,7 +194,12 @@ TEST_F(TextInputTest, SecureFieldsKeepTheirTextAndClearButtonsClear) {
   field_->setSecureTextEntry(true);
   field_->setClearButtonMode(TextFieldViewMode::Always);
   field_->setText("secret");
-  EXPECT_EQ(UIDriver::textOf(*field_), "secret");
+  EXPECT_EQ(field_->text(), "secret");
+  // Lists and dumps read it as shown: one dot per character, "é" as one.
+  EXPECT_EQ(UIDriver::textOf(*field_), "\u2022\u2022\u2022\u2022\u2022\u2022");
+  field_->setText("pé1");
+  EXPECT_EQ(UIDriver::textOf(*field_), "\u2022\u2022\u2022");
+  EXPECT_EQ(field_->text(), "pé1");
   auto clear = field_->clearButtonRect();
   ASSERT_TRUE(clear);
   driver_.tapAt(field_->convertPointToView(clear->center(), nullptr));
