@@ -18,6 +18,7 @@
 #include "foundation/lan_util.h"
 #include "foundation/localized_strings.h"
 #include "foundation/uvarlo_config.h"
+#include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert.h"
@@ -359,6 +360,51 @@ TEST_F(AdvancedSearchTest, TheStripIsFortyFiveWideWithOnePersonAndFiftyWithNone)
   tap(*screen, rowNamed(*screen, "孙丽"));
   EXPECT_DOUBLE_EQ(screen->bottomScrollview()->contentSize().width, 50);
   EXPECT_FALSE(screen->addButton()->isEnabled());
+}
+
+// A rank chooser as the choosers issue will make it: told its host, it
+// writes its choice back when confirmed.
+class FakeRankChooser : public ui::ViewController, public AdvSearchChooser {
+ public:
+  void setDelegete(std::weak_ptr<AdvSearchFilterHost> host) override { host_ = std::move(host); }
+  void confirm() {
+    if (auto host = host_.lock()) host->chooseRanks("专员 Staff", "1");
+    navigationController()->popViewController(false);
+  }
+  std::weak_ptr<AdvSearchFilterHost> host_;
+};
+
+TEST_F(AdvancedSearchTest, TheChooserIsPushedByNameKeptAndWritesIntoTheScreen) {
+  std::shared_ptr<FakeRankChooser> made;
+  platform::ClassRegistry::shared().registerClass<ui::ViewController>("rankChooseViewController", [&made] {
+    made = std::make_shared<FakeRankChooser>();
+    return made;
+  });
+  auto screen = open({{"business", "1,3"}});
+  ASSERT_TRUE(screen);
+  auto& table = *screen->chooseTable();
+  screen->didSelectRow(table, ui::IndexPath::forRow(0, AdvancedSearchViewController::kConditionSection));
+  driver_.waitForAnimations();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(nav_->topViewController(), made.get());
+  made->confirm();
+  driver_.settle();
+  EXPECT_EQ(screen->rankLabel->text(), "专员 Staff");
+  EXPECT_EQ(screen->rank_list_str, "1");
+  screen->highButtonPressed();
+  EXPECT_EQ(rows(*screen), std::vector<std::string>{"总部@0"});
+
+  // The same chooser again; the back-to-list notice from under it closes
+  // the search too.
+  const auto first = made;
+  screen->didSelectRow(table, ui::IndexPath::forRow(0, AdvancedSearchViewController::kConditionSection));
+  driver_.waitForAnimations();
+  EXPECT_EQ(made, first);
+  EXPECT_EQ(nav_->topViewController(), made.get());
+  platform::NotificationCenter::defaultCenter().post(BACK_TO_CONV_LIST_NOTIFICATION, platform::Value());
+  driver_.settle();
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  platform::ClassRegistry::shared().unregisterClass("rankChooseViewController");
 }
 
 TEST_F(AdvancedSearchTest, BackToTheConversationListClosesTheScreen) {
