@@ -21,6 +21,8 @@
 #include "foundation/user_defaults.h"
 #include "message/pictures/picture_util.h"
 #include "message/voice/record_util.h"
+#include "platform/files.h"
+#include "platform/home.h"
 #include "platform/json.h"
 #include "platform/media/audio_input.h"
 #include "platform/media/location.h"
@@ -315,9 +317,19 @@ TEST_F(WebBridgeLaunchTest, ASecondOriginGetsNoTokenReplyCommandOrUserInfo) {
 }
 
 TEST_F(WebBridgeLaunchTest, TheTokenBeforeAnyLoginIsEmptyText) {
-  // No app is stored before a login: the build's trusted host lets the page in.
+  // No app is stored before a login: the build's trusted host (Info.plist,
+  // read by the launch) lets the page in.
+  // Bundles are cached by their root: the same bundle under a root of its own.
+  const std::string shown = bundle_.substr(0, bundle_.rfind('/'));
+  const std::string root = shown + "-trusted";
+  ASSERT_TRUE(platform::copyItem(shown, root, platform::ExistingTarget::Replace).isOk());
+  platform::AppHome::setBundleRoot(root);
+  foundation::testing::writePlist(
+      root + "/Info.plist",
+      platform::Dictionary{{"AppBundleName", "VESKBundle"},
+                           {apps::kTrustedWebAppHostsKey,
+                            platform::Array{Value("http://127.0.0.1:" + std::to_string(peer_->http().port()))}}});
   launchManager();
-  apps::setTrustedWebAppHosts({"http://127.0.0.1:" + std::to_string(peer_->http().port())});
   screen_ = open(webApps_.bridgePageUrl());
   page("call('getOAToken')");
   ASSERT_TRUE(waitLogged("handler", "getOATokenHandler"));
