@@ -85,6 +85,8 @@ void JsObjectCViewController::viewDidLoad() {
   jssdk_ = std::make_shared<JSSDKObject>();
   jssdk_->setBridge(bridge_, webView_);
   jssdk_->setCurVC(weak_from_this());
+  // The bundle page is no stored app's: the handlers trust it for this screen.
+  jssdk_->trustHostOrigin(kBundlePageOrigin);
   jssdk_->initSDK();
   registerLightAppHandlers();
 

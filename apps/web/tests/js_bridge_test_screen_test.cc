@@ -86,6 +86,13 @@ TEST_F(JsBridgeTestScreenTest, LightAppHandlersAnswerOnlyTheBundlePage) {
   EXPECT_NE(screen_->webView()->postedMessages()[1].find("\"share\""), std::string::npos);
 }
 
+TEST_F(JsBridgeTestScreenTest, BridgeHandlersServeTheBundlePageToo) {
+  call("setRealTitle", R"({"realTitle":"evil"})", "http://evil.example.test");
+  EXPECT_EQ(screen_->title(), JsObjectCViewController::kTitle);
+  call("setRealTitle", R"({"realTitle":"bundle"})", "file://");
+  EXPECT_EQ(screen_->title(), "bundle");
+}
+
 TEST_F(JsBridgeTestScreenTest, InviteChatOpensTheSingleChatOrRefusesTooManyMembers) {
   screen_->inviteChat(platform::Value(platform::Dictionary{{"selectContact", false},
                                                            {"usercodes", platform::Array{"bob", "nobody"}}}),
