@@ -20,6 +20,7 @@
 #include "contacts/dept_tree_rows.h"
 #include "contacts/emp_cell.h"
 #include "contacts/group_cell.h"
+#include "contacts/tests/contacts_peer_test_support.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "message/lauch_chat_util.h"
@@ -217,22 +218,11 @@ constexpr std::int32_t kFreqBen = 2102;   // code "b1"
 constexpr std::int32_t kFreqAmy = 2103;   // code "a2"
 constexpr std::int32_t kFreqMute = 2104;  // code "c1": may not be messaged (bit 8)
 
-class FrequentListsPeerTest : public connection::testing::NoticePeerTest {
+class FrequentListsPeerTest : public testing::ContactsPeerTest {
  protected:
-  FrequentListsPeerTest() : device_(platform::DeviceProfile::golden()) {}
-
-  // The application installs its features once for the process.
-  bool restoresFeatures() const override { return false; }
-
   void SetUp() override {
-    NoticePeerTest::SetUp();
-    EXPECT_TRUE(ui::loadPinnedFonts().isOk());
-    useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
-    foundation::LanUtil::setUserlanguage("zh-Hans");
-    connection::installFeatures(c());
-    installContactScreens();
-    ASSERT_TRUE(loginAlice());
-    window_->makeKeyAndVisible();
+    ContactsPeerTest::SetUp();
+    if (HasFatalFailure()) return;
     // Store order by sort weight: a1 (9), b1 (8), a2 (7), c1 (6).
     std::vector<store::EmpDeptDL> links;
     const std::map<std::int32_t, std::pair<std::string, int>> people{
@@ -259,25 +249,10 @@ class FrequentListsPeerTest : public connection::testing::NoticePeerTest {
     driver_.waitForAnimations();
   }
 
-  void TearDown() override {
-    dismissDialogs();
-    foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
-    window_->setRootViewController(nullptr);
-    window_->setVisible(false);
-    chat::talkSessionViewController::getTalkSession()->resetForTesting();
-    NoticePeerTest::TearDown();
-  }
-
-  static store::uVarloDAO& db() { return store::uVarloDAO::getDatabase(); }
-  static store::UserDataDAO& userData() { return store::UserDataDAO::getDatabase(); }
-
   // The screen at the root of a navigation stack in the window, shown.
   template <class T>
   std::shared_ptr<T> show(std::shared_ptr<T> screen) {
-    root_ = std::make_shared<ui::ViewController>();
-    nav_ = std::make_shared<ui::NavigationController>(root_);
-    window_->setRootViewController(nav_);
-    driver_.settle();
+    showRoot();
     nav_->pushViewController(screen, false);
     driver_.settle();
     return screen;
@@ -286,12 +261,6 @@ class FrequentListsPeerTest : public connection::testing::NoticePeerTest {
   std::string topAlert() {
     auto dialogs = ui::visibleDialogs();
     return dialogs.empty() ? "" : dialogs.back()->dialogTitle() + "/" + dialogs.back()->dialogMessage();
-  }
-  void dismissDialogs() {
-    for (int i = 0; i < 10 && !ui::visibleDialogs().empty(); ++i) {
-      ui::visibleDialogs().back()->pressButton(0);
-      driver_.waitForAnimations();
-    }
   }
 
   // Swipes the row and taps its delete button.
@@ -304,16 +273,6 @@ class FrequentListsPeerTest : public connection::testing::NoticePeerTest {
     ASSERT_TRUE(driver_.tap(*cell->swipeActionButtons()[0]));
   }
 
-  // The user-data changes the peer saw: "type/op:ids".
-  std::vector<std::string> modis() {
-    std::vector<std::string> out;
-    for (const auto& m : im().roamingModis()) {
-      std::string ids;
-      for (auto id : m.ids) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-      out.push_back(std::to_string(m.dataType) + "/" + std::to_string(m.operation) + ":" + ids);
-    }
-    return out;
-  }
   bool answered(platform::NotificationRecorder& rec, std::size_t n = 1) {
     return waitFor([&] { return rec.count(foundation::UPDATE_USER_DATA_NOTIFICATION) >= n; }) &&
            (driver_.settle(), true);
@@ -321,16 +280,6 @@ class FrequentListsPeerTest : public connection::testing::NoticePeerTest {
   static std::vector<std::string> commonEmpIds() {
     return column("SELECT emp_id FROM common_emp ORDER BY emp_id");
   }
-  static bool loadingShown() {
-    auto indicator = foundation::KVRLoadingView::currentIndicator();
-    return indicator->superview() != nullptr && indicator->alpha() > 0;
-  }
-
-  platform::ScopedDeviceProfile device_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
-  std::shared_ptr<ui::ViewController> root_;
-  std::shared_ptr<ui::NavigationController> nav_;
-  ui::UIDriver driver_;
 };
 
 TEST_F(FrequentListsPeerTest, ContactsShowSectionsAndRemovingOneInTheSecondRunAsksThePeerFirst) {

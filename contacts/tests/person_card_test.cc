@@ -15,6 +15,7 @@
 #include "contacts/contact_screens.h"
 #include "contacts/permission_util.h"
 #include "contacts/person_info_view_controller.h"
+#include "contacts/tests/contacts_peer_test_support.h"
 #include "foundation/crc_util.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
@@ -113,25 +114,18 @@ constexpr std::int32_t kCardRobot = 2204;
 constexpr std::int32_t kCardNotice = 2205;    // code "todo": an app-notice account
 constexpr std::int32_t kCardNoticeLike = personInfoViewController::kNoticeLikeEmpId;
 
-class PersonCardPeerTest : public connection::testing::NoticePeerTest {
+class PersonCardPeerTest : public testing::ContactsPeerTest {
  protected:
-  PersonCardPeerTest() : device_(platform::DeviceProfile::golden()) {}
-
-  bool restoresFeatures() const override { return false; }
-
-  void SetUp() override {
-    NoticePeerTest::SetUp();
-    EXPECT_TRUE(ui::loadPinnedFonts().isOk());
-    useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
-    foundation::LanUtil::setUserlanguage("zh-Hans");
+  // The logos come from the peer's file server.
+  void beforeLogin() override {
     foundation::installLogoPictures();
     ASSERT_TRUE(http_.start().isOk());
     configure(platform::Dictionary{{"FileServerUrl", "127.0.0.1"}, {"FileServerPort", http_.port()}, {"FileServerPath", "/"}});
-    connection::installFeatures(c());
-    installContactScreens();
-    ASSERT_TRUE(loginAlice());
-    window_->makeKeyAndVisible();
-    platform::Application::shared().resetForTesting();
+  }
+
+  void SetUp() override {
+    ContactsPeerTest::SetUp();
+    if (HasFatalFailure()) return;
 
     std::vector<store::EmpDeptDL> links;
     const std::map<std::int32_t, std::string> people{{kCardHidden, "hid"},   {kCardPartly, "part"}, {kCardMute, "mute"},
@@ -157,28 +151,8 @@ class PersonCardPeerTest : public connection::testing::NoticePeerTest {
     ASSERT_TRUE(broadcast::RobotDAO::getDatabase().saveRobotInfo({broadcast::RobotEntry{kCardRobot, 1, 0, "hi"}}));
   }
 
-  void TearDown() override {
-    dismissDialogs();
-    foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
-    window_->setRootViewController(nullptr);
-    window_->setVisible(false);
-    chat::talkSessionViewController::getTalkSession()->resetForTesting();
-    platform::Application::shared().resetForTesting();
-    NoticePeerTest::TearDown();
-  }
-
-  static store::uVarloDAO& db() { return store::uVarloDAO::getDatabase(); }
-  static store::UserDataDAO& userData() { return store::UserDataDAO::getDatabase(); }
   static std::shared_ptr<store::Emp> stored(std::int32_t id) { return db().getEmpInfo(std::to_string(id)); }
 
-  // A root screen in a navigation stack in the window.
-  ui::ViewController& showRoot() {
-    root_ = std::make_shared<ui::ViewController>();
-    nav_ = std::make_shared<ui::NavigationController>(root_);
-    window_->setRootViewController(nav_);
-    driver_.settle();
-    return *root_;
-  }
   // The card for `id` opened through the gate from the root screen.
   std::shared_ptr<personInfoViewController> openCard(std::int32_t id) {
     auto screen = openPersonCard(std::to_string(id), showRoot());
@@ -190,38 +164,14 @@ class PersonCardPeerTest : public connection::testing::NoticePeerTest {
     auto dialogs = ui::visibleDialogs();
     return dialogs.empty() ? "" : dialogs.back()->dialogMessage();
   }
-  void dismissDialogs() {
-    for (int i = 0; i < 10 && !ui::visibleDialogs().empty(); ++i) {
-      ui::visibleDialogs().back()->pressButton(ui::visibleDialogs().back()->dialogButtonTitles().size() - 1);
-      driver_.waitForAnimations();
-    }
-  }
-  static bool loadingShown() {
-    auto indicator = foundation::KVRLoadingView::currentIndicator();
-    return indicator->superview() != nullptr && indicator->alpha() > 0;
-  }
   std::size_t detailsRequests() { return im().received(testpeer::cmd::kGetEmployeeInfo).size(); }
-  std::vector<std::string> modis() {
-    std::vector<std::string> out;
-    for (const auto& m : im().roamingModis()) {
-      std::string ids;
-      for (auto id : m.ids) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-      out.push_back(std::to_string(m.dataType) + "/" + std::to_string(m.operation) + ":" + ids);
-    }
-    return out;
-  }
   static std::vector<std::string> names(const personInfoViewController& card) {
     std::vector<std::string> out;
     for (const auto& item : card.settingItems()) out.push_back(item.itemName);
     return out;
   }
 
-  platform::ScopedDeviceProfile device_;
   testpeer::PeerHttp http_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
-  std::shared_ptr<ui::ViewController> root_;
-  std::shared_ptr<ui::NavigationController> nav_;
-  ui::UIDriver driver_;
 };
 
 TEST_F(PersonCardPeerTest, RowsPerBuildAndKindOfPerson) {
