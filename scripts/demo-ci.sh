@@ -315,13 +315,15 @@ LOG="$DIRECTORY_LOG" expect_list "shot 16-org-tree" "the organisation tree" \
   'UILabel #102 "财务部"' 'UILabel #102 "信息技术部"'
 # ---- person card checks ----
 # 孙丽's card reached from the tree: her name and code in the header, her
-# department from the store, the contact rows, and the two bottom buttons.
+# department from the store, the contact rows filled from the peer's details
+# answer, and the two bottom buttons.
 LOG="$DIRECTORY_LOG" expect_list "shot 17-person-card" "the person card" 'UILabel "详细资料"' \
   'UILabel "孙丽"' 'UILabel "sunli"' 'UILabel #2 "总部/门店运营部"' 'UILabel #1 "电话"' 'UILabel #1 "手机"' \
-  'UILabel #1 "邮箱"' 'UIButton "发消息"' 'UIButton "存到通讯录"'
+  'UILabel #1 "邮箱"' 'UILabel #2 "门店运营专员"' 'UILabel #2 "010-88012009"' 'UILabel #2 "13910012009"' \
+  'UILabel #2 "sunli@example.com"' 'UIButton "发消息"' 'UIButton "存到通讯录"'
 # Her save to contacts: the second tap's new contact, prefilled.
 LOG="$DIRECTORY_LOG" expect_list "# new contact: 孙丽 prefilled" "the new contact" 'UILabel "Last  孙丽"' \
-  'UILabel "Company  sunli"' 'UILabel "Department  总部/门店运营部"'
+  'UILabel "Company  sunli"' 'UILabel "Department  总部/门店运营部"' 'UILabel "手机  13910012009"'
 # ---- advanced search checks ----
 # The advanced search shows its conditions (rank, business, the northern
 # area) over the search's head office with its five people; opened down to

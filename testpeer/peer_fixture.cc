@@ -112,6 +112,10 @@ void organisation(const Dictionary& org, PeerFixture& f, std::string& error) {
     number(d, "sex", e.sex, k8, error);
     text(d, "signature", e.signature, error);
     text(d, "address", e.address, error);
+    text(d, "title", e.title, error);
+    text(d, "mail", e.mail, error);
+    text(d, "mobile", e.mobile, error);
+    text(d, "telephone", e.telephone, error);
     number(d, "updateType", e.updateType, k8, error);
     number(d, "logoStamp", e.logoStamp, k32, error);
     for (const Value& l : d.arrayForKey("departments")) {

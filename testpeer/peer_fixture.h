@@ -94,6 +94,11 @@ struct PeerEmployee {
   std::uint8_t sex = 0;
   std::string signature;  // at most 46 bytes kept by the client
   std::string address;
+  // Contact details, sent only in the details answer (empty: not sent).
+  std::string title;
+  std::string mail;
+  std::string mobile;
+  std::string telephone;
   std::uint8_t updateType = 1;  // in the changed-employee list
   std::uint32_t logoStamp = 0;  // 0: no logo; the logo list carries its flag
   std::vector<PeerEmployeeDept> departments;

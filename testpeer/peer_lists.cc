@@ -67,16 +67,29 @@ Bytes areaRecord(const PeerNamedItem& a) {
 }
 
 Bytes employeeRecord(const PeerEmployee& e) {
-  const bool address = !e.address.empty();
-  const bool signature = !e.signature.empty();
+  // The mask's bits name the fields that follow, in bit order: 0 id, 1 name,
+  // 2 English name, 3 code, 4 sex, 5 address, 6 title, 7 mail, 8 mobile,
+  // 9 telephone, 19 signature.
+  std::uint32_t mask = 0x1F;
+  if (!e.address.empty()) mask |= 1u << 5;
+  if (!e.title.empty()) mask |= 1u << 6;
+  if (!e.mail.empty()) mask |= 1u << 7;
+  if (!e.mobile.empty()) mask |= 1u << 8;
+  if (!e.telephone.empty()) mask |= 1u << 9;
+  if (!e.signature.empty()) mask |= 1u << 19;
   Out o;
-  o.u8(0).u8(signature ? 0x08 : 0).u8(0).u8(address ? 0x3F : 0x1F).u32(e.id);
+  o.u8(static_cast<std::uint8_t>(mask >> 24)).u8(static_cast<std::uint8_t>(mask >> 16));
+  o.u8(static_cast<std::uint8_t>(mask >> 8)).u8(static_cast<std::uint8_t>(mask)).u32(e.id);
   sized(o, e.name, 3);
   sized(o, e.englishName, 3);
   sized(o, e.code, 2);
   o.text(digits(e.sex, 1));
-  if (address) sized(o, e.address, 4);
-  if (signature) sized(o, e.signature, 2);
+  if (mask & (1u << 5)) sized(o, e.address, 4);
+  if (mask & (1u << 6)) sized(o, e.title, 3);
+  if (mask & (1u << 7)) sized(o, e.mail, 2);
+  if (mask & (1u << 8)) sized(o, e.mobile, 2);
+  if (mask & (1u << 9)) sized(o, e.telephone, 2);
+  if (mask & (1u << 19)) sized(o, e.signature, 2);
   return withLength(o);
 }
 

@@ -39,7 +39,8 @@ Bytes idDigitRecord(std::uint32_t id, unsigned digit);
 Bytes rankRecord(const PeerNamedItem& r);  // ranks and professions
 Bytes areaRecord(const PeerNamedItem& a);
 // One employee as the information answer carries it (id, names, code, sex,
-// and the address and signature when the fixture has them).
+// and the address, title, mail, mobile, telephone and signature when the
+// fixture has them).
 Bytes employeeRecord(const PeerEmployee& e);
 
 struct ListPage {

@@ -131,7 +131,13 @@ TEST_F(AgentOrgSyncTest, ASevenHundredMemberFixedGroupArrivesInThreeNotices) {
 }
 
 TEST_F(AgentOrgSyncTest, EmployeeInformationReadsBackByItsMask) {
-  im().updateFixture([](testpeer::PeerFixture& f) { f.employees[1].address = "Harbour Road 1"; });
+  im().updateFixture([](testpeer::PeerFixture& f) {
+    f.employees[1].address = "Harbour Road 1";
+    f.employees[1].title = "Buyer";
+    f.employees[1].mail = "b@example.com";
+    f.employees[1].mobile = "13800001002";
+    f.employees[1].telephone = "010-123，010-456";
+  });
   ASSERT_TRUE(connectAndLogin());
   for (std::uint32_t id : {1001u, 1002u}) {
     ASSERT_EQ(CLIENT_GetEmployeeInfo(h(), id, 1), kAgentOk);
@@ -150,6 +156,10 @@ TEST_F(AgentOrgSyncTest, EmployeeInformationReadsBackByItsMask) {
     EXPECT_EQ(e.fields[EmployeeRecord::kSex].number, want.sex);
     EXPECT_EQ(e.fields[19].text, want.signature);
     EXPECT_EQ(e.fields[5].text, id == 1002 ? "Harbour Road 1" : "");
+    EXPECT_EQ(e.fields[6].text, id == 1002 ? "Buyer" : "");
+    EXPECT_EQ(e.fields[7].text, id == 1002 ? "b@example.com" : "");
+    EXPECT_EQ(e.fields[8].text, id == 1002 ? "13800001002" : "");
+    EXPECT_EQ(e.fields[9].text, id == 1002 ? "010-123，010-456" : "");
   }
 }
 
