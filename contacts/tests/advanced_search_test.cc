@@ -236,6 +236,12 @@ TEST_F(AdvancedSearchTest, AnAreaNarrowsTheSearchAndADeletedAreaLeavesTheConditi
   screen->highButtonPressed();
   EXPECT_EQ(screen->cityListStr(), std::nullopt);
   EXPECT_EQ(screen->chooseArray()[0].dept->totalNum, 6);
+
+  // Managers in accounting work only in the South: in the North nobody.
+  auto none = search("3", "2", "1");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->chooseArray().empty());
+  EXPECT_EQ(none->chooseTable()->numberOfRowsInSection(AdvancedSearchViewController::kResultSection), 0u);
 }
 
 TEST_F(AdvancedSearchTest, ASearchNeedsARankAndABusiness) {
