@@ -247,22 +247,23 @@ void personInfoViewController::buildBottomBar() {
   const double height = vesk ? 51 : 41;
   const double inset = vesk ? 12 : 7;
   std::weak_ptr<bool> alive = alive_;
-  auto makeButton = [&](double x, const char* image, const char* icon, const char* labelKey,
-                        std::function<void()> action) {
+  // Pictures and texts are looked up here by their whole names, so the
+  // bundle check sees each of them.
+  auto makeButton = [&](double x, const ui::Image& image, const ui::Image& pressed, const ui::Image& icon,
+                        const std::string& title, std::function<void()> action) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, top, buttonWidth, height));
     button->setCornerRadius(4.8);
     if (vesk) {
       button->setBackgroundColor(ui::Color::rgb255(2, 139, 230));
     } else {
-      button->setBackgroundImage(foundation::StringUtil::getImageByResName(image));
-      button->setBackgroundImage(foundation::StringUtil::getImageByResName(std::string(image) + "_press"),
-                                 ui::kControlStateHighlighted);
+      button->setBackgroundImage(image);
+      button->setBackgroundImage(pressed, ui::kControlStateHighlighted);
     }
     auto iconView = std::make_shared<ui::ImageView>(ui::Rect(8, inset, 27, 27));
-    iconView->setImage(foundation::StringUtil::getImageByResName(icon));
+    iconView->setImage(icon);
     button->addSubview(iconView);
     // The label is the button's title, right of the icon.
-    button->setTitle(getLocalizableString(labelKey));
+    button->setTitle(title);
     button->setTitleColor(ui::Color::whiteColor());
     ui::Label& label = button->titleLabel();
     label.setFont(ui::Font::systemFont(16.6));
@@ -275,9 +276,13 @@ void personInfoViewController::buildBottomBar() {
     bottomNavibar_->addSubview(button);
     return button;
   };
-  sendMsgBtn_ = makeButton(9, "sendMsg_button", "icon_message", "personinfo_send", [this] { sendButtonPressed(); });
-  addPersonBtn_ = makeButton(width / 2 + 8.5, "addPerson_button", "icon_people", "personinfo_save_to_contacts",
-                             [this] { savePersonBtnClick(); });
+  using foundation::StringUtil::getImageByResName;
+  sendMsgBtn_ = makeButton(9, getImageByResName("sendMsg_button"), getImageByResName("sendMsg_button_press"),
+                           getImageByResName("icon_message"), getLocalizableString("personinfo_send"),
+                           [this] { sendButtonPressed(); });
+  addPersonBtn_ = makeButton(width / 2 + 8.5, getImageByResName("addPerson_button"),
+                             getImageByResName("addPerson_button_press"), getImageByResName("icon_people"),
+                             getLocalizableString("personinfo_save_to_contacts"), [this] { savePersonBtnClick(); });
 }
 
 void personInfoViewController::viewWillAppear(bool animated) {

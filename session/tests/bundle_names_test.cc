@@ -26,10 +26,11 @@ namespace {
 const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
 const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
-const char* const kSourceFolders[] = {"agent",         "apps",          "broadcast", "chat",     "chat/render",
-                                      "connection",    "conversations", "favourites", "files",    "files/ui",
-                                      "foundation",    "foundation/ui", "message",    "schedule", "session",
-                                      "settings",      "store"};
+const char* const kSourceFolders[] = {
+    "agent",         "apps",          "apps/web",         "broadcast",        "chat",          "chat/render",
+    "connection",    "contacts",      "conversations",    "favourites",       "files",         "files/ui",
+    "foundation",    "foundation/ui", "message",          "message/location", "message/pictures", "message/voice",
+    "schedule",      "session",       "settings",         "settings/mail",    "store"};
 
 // What a look-up needs from the bundle.
 enum class Need {
