@@ -3,10 +3,10 @@
 // string tables), so no screen can show a blank picture or a raw key.
 //
 // The scan reads the library sources (not tests), finds the look-up calls and
-// the one-line wrappers around them (a function or lambda passing one of its
-// parameters on to a look-up), and takes the string literals of the looked-up
-// argument; an argument naming a constant of the same file is resolved to the
-// literals of its initialiser. Literal "name.png"/"name.gif" texts anywhere
+// the one-line wrappers around them (a function or lambda passing one or more
+// of its parameters on to look-ups), and takes the string literals of each
+// looked-up argument; an argument naming a constant of the same file is
+// resolved to the literals of its initialiser. Literal "name.png"/"name.gif" texts anywhere
 // count as picture names too.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,18 @@ struct Lookup {
   std::size_t arity = 0;   // the call's argument count when it tells overloads apart (0: any)
   std::string header = {};  // a wrapper's header: files that include it may call it
 };
+
+// Look-ups by the called name; a wrapper passing several of its parameters
+// on to look-ups has one entry per parameter.
+using Lookups = std::multimap<std::string, Lookup>;
+
+// Adds `l` under `name` unless the same look-up is there already.
+void addLookup(Lookups& to, const std::string& name, const Lookup& l) {
+  for (auto [it, end] = to.equal_range(name); it != end; ++it) {
+    if (it->second.need == l.need && it->second.arg == l.arg && it->second.arity == l.arity) return;
+  }
+  to.emplace(name, l);
+}
 
 // The look-up calls themselves. Wrappers are found from these.
 const std::map<std::string, Lookup>& baseLookups() {
@@ -184,11 +196,11 @@ struct Source {
 // A function or lambda whose parameter goes straight into a look-up:
 //   name(params) [qualifiers] { ... lookup(param) ... }
 //   auto name = [captures](params) { ... }
-// Returns name → the look-up it amounts to.
+// Returns name → the look-ups it amounts to, one per parameter passed on.
 const std::set<std::string> kKeywords = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"};
 
-std::map<std::string, Lookup> wrappersIn(const Source& s, const std::map<std::string, Lookup>& known) {
-  std::map<std::string, Lookup> found;
+Lookups wrappersIn(const Source& s, const Lookups& known) {
+  Lookups found;
   const auto& t = s.tokens;
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i].kind != Token::Ident || kKeywords.count(t[i].text)) continue;
@@ -215,14 +227,14 @@ std::map<std::string, Lookup> wrappersIn(const Source& s, const std::map<std::st
     const std::size_t bodyEnd = closing(t, after);
     for (std::size_t k = after; k + 1 < bodyEnd; ++k) {
       if (t[k].kind != Token::Ident || !is(t[k + 1], "(") || t[k].text == t[i].text) continue;
-      auto lookup = known.find(t[k].text);
-      if (lookup == known.end()) continue;
       const auto args = arguments(t, k + 1);
-      if (lookup->second.arg >= args.size() || (lookup->second.arity && args.size() != lookup->second.arity)) continue;
-      const auto [b, e] = args[lookup->second.arg];
-      if (e - b != 1 || t[b].kind != Token::Ident) continue;
-      for (std::size_t p = 0; p < params.size(); ++p) {
-        if (t[b].text == params[p]) found[t[i].text] = Lookup{lookup->second.need, p};
+      for (auto [lookup, end] = known.equal_range(t[k].text); lookup != end; ++lookup) {
+        if (lookup->second.arg >= args.size() || (lookup->second.arity && args.size() != lookup->second.arity)) continue;
+        const auto [b, e] = args[lookup->second.arg];
+        if (e - b != 1 || t[b].kind != Token::Ident) continue;
+        for (std::size_t p = 0; p < params.size(); ++p) {
+          if (t[b].text == params[p]) addLookup(found, t[i].text, Lookup{lookup->second.need, p});
+        }
       }
     }
   }
@@ -271,7 +283,7 @@ bool isPictureFileName(const std::string& s) {
   return true;
 }
 
-std::vector<Use> usesIn(const Source& s, const std::map<std::string, Lookup>& lookups) {
+std::vector<Use> usesIn(const Source& s, const Lookups& lookups) {
   std::vector<Use> uses;
   const auto& t = s.tokens;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -279,17 +291,19 @@ std::vector<Use> usesIn(const Source& s, const std::map<std::string, Lookup>& lo
       uses.push_back({Need::Picture, t[i].text, s.path});
     }
     if (t[i].kind != Token::Ident || i + 1 >= t.size() || !is(t[i + 1], "(")) continue;
-    auto lookup = lookups.find(t[i].text);
-    if (lookup == lookups.end()) continue;
+    auto [lookup, end] = lookups.equal_range(t[i].text);
+    if (lookup == end) continue;
     const auto args = arguments(t, i + 1);
-    if (lookup->second.arg >= args.size() || (lookup->second.arity && args.size() != lookup->second.arity)) continue;
-    const auto [b, e] = args[lookup->second.arg];
-    std::vector<std::string> names;
-    for (std::size_t k = b; k < e; ++k) {
-      if (t[k].kind == Token::String) names.push_back(t[k].text);
+    for (; lookup != end; ++lookup) {
+      if (lookup->second.arg >= args.size() || (lookup->second.arity && args.size() != lookup->second.arity)) continue;
+      const auto [b, e] = args[lookup->second.arg];
+      std::vector<std::string> names;
+      for (std::size_t k = b; k < e; ++k) {
+        if (t[k].kind == Token::String) names.push_back(t[k].text);
+      }
+      if (names.empty() && t[b].kind == Token::Ident) names = constantLiterals(s, t[b].text);
+      for (auto& name : names) uses.push_back({lookup->second.need, name, s.path});
     }
-    if (names.empty() && t[b].kind == Token::Ident) names = constantLiterals(s, t[b].text);
-    for (auto& name : names) uses.push_back({lookup->second.need, name, s.path});
   }
   // The build bundle's own files by type: getResPath("name", "png").
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
@@ -343,15 +357,23 @@ std::set<std::string> definedIn(const Source& s) {
 // serves its own file; a file's own function of the same name hides it.
 std::vector<Use> scanSources() {
   const std::vector<Source> sources = readSources();
-  std::map<std::string, Lookup> global;
-  std::map<std::string, std::map<std::string, Lookup>> local;
+  Lookups global;
+  std::map<std::string, Lookups> local;
+  // A name the file's own wrappers take hides the headers' and the base
+  // look-ups of that name.
   auto lookupsFor = [&](const Source& s) {
-    std::map<std::string, Lookup> known = local[s.path];
+    Lookups known = local[s.path];
+    std::set<std::string> taken;
+    for (const auto& entry : known) taken.insert(entry.first);
     const std::set<std::string> own = definedIn(s);
     for (const auto& [name, l] : global) {
-      if (!own.count(name) && (s.includes.count(l.header) || s.path == l.header)) known.emplace(name, l);
+      if (!taken.count(name) && !own.count(name) && (s.includes.count(l.header) || s.path == l.header)) {
+        addLookup(known, name, l);
+      }
     }
-    for (const auto& [name, l] : baseLookups()) known.emplace(name, l);
+    for (const auto& [name, l] : baseLookups()) {
+      if (!known.count(name)) addLookup(known, name, l);
+    }
     return known;
   };
   for (int round = 0; round < 3; ++round) {
@@ -368,11 +390,9 @@ std::vector<Use> scanSources() {
         }
         if (declared) {
           l.header = header;
-          global.emplace(name, l);
-          local[s.path].emplace(name, l);
-        } else {
-          local[s.path].emplace(name, l);
+          addLookup(global, name, l);
         }
+        addLookup(local[s.path], name, l);
       }
     }
   }
