@@ -1,5 +1,6 @@
 #include "session/app_delegate.h"
 
+#include "apps/web/agent_list_view_controller.h"
 #include "foundation/build_switches.h"
 #include "foundation/crash_logger.h"
 #include "foundation/folder_layout.h"
@@ -53,7 +54,10 @@ std::optional<DocumentFromOtherApp> documentNames(const std::string& text) {
 }
 
 AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() { uninstallMainScreen(port_); }
+AppDelegate::~AppDelegate() {
+  apps::AgentListViewController::setAdvertisementExitSlot(nullptr);
+  uninstallMainScreen(port_);
+}
 
 bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dictionary& options) {
   foundation::CrashLogger::initCrashLogs();
@@ -80,6 +84,10 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
                : unsigned{ui::kOrientationMaskPortrait};
   });
   port_ = installMainScreen([this] { showLoginScreen(); }, [this] { openUrlFromOtherApp(); });
+  // Leaving the advertisement page, which replaced the root: on the next
+  // turn, as the page may leave from inside its own callbacks.
+  apps::AgentListViewController::setAdvertisementExitSlot(
+      [this] { platform::dispatchAsyncMain([this] { gotoRootViewCtrl(); }); });
   addNoConnectView();
   initRootView(options);
   if (foundation::UIAdapterUtil::isVESKApp() && GuideImageView::shouldShow()) {

@@ -3,6 +3,7 @@
 // handed over by other applications.
 #include <gtest/gtest.h>
 
+#include "apps/web/agent_list_view_controller.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/uvarlo_config.h"
@@ -183,6 +184,20 @@ TEST_F(AppDelegateTest, GuidePagesAreReadFromTheFolderTheDownloadWritesTo) {
   driver_.settle();
   EXPECT_NE(dynamic_cast<conversations::mainViewController*>(shownScreen()), nullptr);
   ASSERT_TRUE(waitReady());
+}
+
+TEST_F(AppDelegateTest, LeavingTheAdvertisementPageBringsTheLoginScreenBack) {
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  // The advertisement page replaced the window's root.
+  auto ad = std::make_shared<apps::AgentListViewController>();
+  ad->isForm = apps::AgentListViewController::kAdvertisementPage;
+  delegate_->window()->setRootViewController(std::make_shared<ui::NavigationController>(ad));
+  driver_.settle();
+  ad->backButtonPressed();
+  driver_.settle();
+  EXPECT_NE(dynamic_cast<VESKLoginViewController*>(shownScreen()), nullptr);
 }
 
 TEST_F(AppDelegateTest, FirstRunOverlayOfTheVeskBuildLiesOverTheWindowOnce) {
