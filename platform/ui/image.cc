@@ -296,6 +296,50 @@ Result<Image> decodeGif(std::span<const std::uint8_t> bytes, double scale) {
   }
 }
 
+// ---- BMP: uncompressed 24- and 32-bit pictures ----
+
+std::uint32_t bmpLittleEndian(std::span<const std::uint8_t> b, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+Result<Image> decodeBmp(std::span<const std::uint8_t> b, double scale) {
+  // File header (14 bytes) and at least the 40-byte information header.
+  if (b.size() < 54) return Status::corrupt("BMP header truncated");
+  const std::uint32_t offset = bmpLittleEndian(b, 10, 4);
+  const std::uint32_t infoSize = bmpLittleEndian(b, 14, 4);
+  if (infoSize < 40) return Status::error(Status::Code::Unsupported, "BMP core headers are not decoded");
+  const auto width = static_cast<std::int32_t>(bmpLittleEndian(b, 18, 4));
+  const auto rawHeight = static_cast<std::int32_t>(bmpLittleEndian(b, 22, 4));
+  const std::uint32_t bits = bmpLittleEndian(b, 28, 2);
+  const std::uint32_t compression = bmpLittleEndian(b, 30, 4);
+  if ((bits != 24 && bits != 32) || compression != 0) {
+    return Status::error(Status::Code::Unsupported, "only uncompressed 24- and 32-bit BMP pictures are decoded");
+  }
+  // A negative height stores the top row first.
+  const long long height = rawHeight < 0 ? -static_cast<long long>(rawHeight) : rawHeight;
+  if (!dimensionsOk(width, height)) return Status::corrupt("BMP size out of range");
+  const std::size_t pixelBytes = bits / 8;
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * pixelBytes + 3) & ~std::uint64_t{3};
+  if (offset < 14 + infoSize || offset > b.size() ||
+      rowBytes * static_cast<std::uint64_t>(height) > b.size() - offset) {
+    return Status::corrupt("BMP pixel data truncated");
+  }
+  const auto w = static_cast<std::size_t>(width);
+  const auto h = static_cast<std::size_t>(height);
+  std::vector<std::uint32_t> pixels(w * h);
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::size_t sourceRow = rawHeight > 0 ? h - 1 - y : y;
+    const std::uint8_t* row = b.data() + offset + sourceRow * static_cast<std::size_t>(rowBytes);
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint8_t* p = row + x * pixelBytes;  // blue, green, red (, unused)
+      pixels[y * w + x] = premultiply(p[2], p[1], p[0], 0xFF);
+    }
+  }
+  return Image::fromPixels(width, static_cast<int>(height), std::move(pixels), scale);
+}
+
 Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return Status::notFound("no picture at " + path);
@@ -338,11 +382,11 @@ Result<Image> Image::decode(std::span<const std::uint8_t> bytes, double scale) {
     case ImageFormat::Png: return decodePng(bytes, scale);
     case ImageFormat::Jpeg: return decodeJpeg(bytes, scale);
     case ImageFormat::Gif: return decodeGif(bytes, scale);
-    case ImageFormat::Bmp: return Status::error(Status::Code::Unsupported, "BMP pictures are not decoded");
+    case ImageFormat::Bmp: return decodeBmp(bytes, scale);
     case ImageFormat::Unknown: break;
   }
   return Status::error(Status::Code::Unsupported,
-                       bytes.empty() ? "no picture data" : "data is not a PNG, JPEG or GIF picture");
+                       bytes.empty() ? "no picture data" : "data is not a PNG, JPEG, GIF or BMP picture");
 }
 
 Result<Image> Image::decode(std::string_view bytes, double scale) {

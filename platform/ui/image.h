@@ -44,8 +44,9 @@ class Image {
   Image() = default;  // the null picture
 
   static ImageFormat sniffFormat(std::span<const std::uint8_t> bytes);
-  // PNG, JPEG or the first frame of a GIF. Unsupported for BMP and unknown
-  // data, Corrupt for damaged or truncated data. A JPEG's EXIF orientation
+  // PNG, JPEG, the first frame of a GIF or an uncompressed 24/32-bit BMP.
+  // Unsupported for unknown data and other BMP kinds, Corrupt for damaged
+  // or truncated data. A JPEG's EXIF orientation
   // is applied to the pixels, so the picture comes out upright (and its
   // size is the upright size) and draws without further turning.
   static Result<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);

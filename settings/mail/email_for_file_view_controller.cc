@@ -1,8 +1,6 @@
 #include "settings/mail/email_for_file_view_controller.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
 #include "apps/web/open_web_view_controller.h"
 #include "foundation/localized_strings.h"
@@ -90,45 +88,13 @@ std::string mailTextPage(const std::string& text) {
   return "<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
 }
 
-std::uint32_t mailBmpWord(const std::string& b, std::size_t at, int size) {
-  std::uint32_t v = 0;
-  for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-
-// Uncompressed 24- and 32-bit BMP pictures (the platform decodes no BMP).
-ui::Image decodeMailBmp(const std::string& b) {
-  if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return {};
-  const std::uint32_t offset = mailBmpWord(b, 10, 4);
-  const auto width = static_cast<std::int32_t>(mailBmpWord(b, 18, 4));
-  const auto rawHeight = static_cast<std::int32_t>(mailBmpWord(b, 22, 4));
-  const std::uint32_t bits = mailBmpWord(b, 28, 2);
-  const std::uint32_t compression = mailBmpWord(b, 30, 4);
-  if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN || (bits != 24 && bits != 32) || compression != 0) return {};
-  const std::int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-  if (width > ui::kMaxImageDimension || height > ui::kMaxImageDimension) return {};
-  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * (bits / 8) + 3) & ~std::uint64_t{3};
-  if (offset > b.size() || rowBytes * static_cast<std::uint64_t>(height) > b.size() - offset) return {};
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::int32_t sourceRow = rawHeight > 0 ? height - 1 - y : y;  // positive height: bottom row first
-    const std::size_t row = offset + static_cast<std::size_t>(rowBytes * static_cast<std::uint64_t>(sourceRow));
-    for (std::int32_t x = 0; x < width; ++x) {
-      const std::size_t at = row + static_cast<std::size_t>(x) * (bits / 8);
-      const std::uint32_t blue = static_cast<unsigned char>(b[at]);
-      const std::uint32_t green = static_cast<unsigned char>(b[at + 1]);
-      const std::uint32_t red = static_cast<unsigned char>(b[at + 2]);
-      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          0xff000000u | red << 16 | green << 8 | blue;
-    }
-  }
-  return ui::Image::fromPixels(width, height, std::move(pixels));
-}
-
+// By content, not by the name's scale marks or the screen scale's variants
+// beside it: another attachment may sit there.
 ui::Image loadMailPicture(const std::string& path) {
-  if (auto image = ui::Image::load(path); image.ok()) return image.value();
   auto bytes = platform::readWholeText(path);
-  return bytes.ok() ? decodeMailBmp(bytes.value()) : ui::Image();
+  if (!bytes.ok()) return {};
+  auto image = ui::Image::decode(bytes.value());
+  return image.ok() ? image.value() : ui::Image();
 }
 
 }  // namespace

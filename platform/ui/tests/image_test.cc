@@ -110,7 +110,7 @@ TEST(ImageTest, DamagedAndUnknownDataAreErrors) {
   } cases[] = {
       {"", Status::Code::Unsupported},
       {"GIF8", Status::Code::Unsupported},  // under 6 bytes: not even a GIF header
-      {"BM\x00\x00", Status::Code::Unsupported},
+      {"BM\x00\x00", Status::Code::Corrupt},  // a BMP header cut short
       {"hello, not a picture", Status::Code::Unsupported},
       {std::string("\x89PNG\r\n\x1a\n", 8), Status::Code::Corrupt},
       {std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 11), Status::Code::Corrupt},
@@ -128,6 +128,75 @@ TEST(ImageTest, DamagedAndUnknownDataAreErrors) {
   }
   EXPECT_EQ(Image::load(fixture("garbage.png")).status().code(), Status::Code::Unsupported);
   EXPECT_EQ(Image::load(fixture("missing.png")).status().code(), Status::Code::NotFound);
+}
+
+// A BMP of `width` × `height` (negative: top row first) with `bits` per
+// pixel and `rows` as stored, padding included.
+std::string makeTestBmp(std::int32_t width, std::int32_t height, int bits, const std::vector<std::string>& rows,
+                        std::uint32_t compression = 0) {
+  std::string out = "BM";
+  auto u16 = [&out](std::uint32_t v) {
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>((v >> 8) & 0xff);
+  };
+  auto u32 = [&u16](std::uint32_t v) {
+    u16(v & 0xffff);
+    u16(v >> 16);
+  };
+  std::string pixels;
+  for (const auto& r : rows) pixels += r;
+  u32(static_cast<std::uint32_t>(54 + pixels.size()));
+  u32(0);
+  u32(54);
+  u32(40);
+  u32(static_cast<std::uint32_t>(width));
+  u32(static_cast<std::uint32_t>(height));
+  u16(1);
+  u16(static_cast<std::uint32_t>(bits));
+  u32(compression);
+  u32(static_cast<std::uint32_t>(pixels.size()));
+  for (int i = 0; i < 4; ++i) u32(0);
+  return out + pixels;
+}
+
+TEST(ImageTest, DecodesUncompressedBmpAndRefusesDamagedOnes) {
+  // 2 × 2, 24-bit, bottom row first, rows padded to 8 bytes: red green / blue yellow.
+  const std::string bottomUp = makeTestBmp(2, 2, 24,
+                                           {std::string("\xff\x00\x00\x00\xff\xff\x00\x00", 8),    // blue, yellow
+                                            std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8)});  // red, green
+  auto image = Image::decode(bottomUp);
+  ASSERT_TRUE(image.ok()) << image.status().toString();
+  ASSERT_EQ(image.value().pixelWidth(), 2);
+  ASSERT_EQ(image.value().pixelHeight(), 2);
+  expectColor(image.value(), 0, 0, 255, 0, 0, 255);
+  expectColor(image.value(), 1, 0, 0, 255, 0, 255);
+  expectColor(image.value(), 0, 1, 0, 0, 255, 255);
+  expectColor(image.value(), 1, 1, 255, 255, 0, 255);
+
+  // 32-bit, top row first: the fourth byte is unused, the picture opaque.
+  auto topDown = Image::decode(makeTestBmp(1, -2, 32, {std::string("\x00\x00\xff\x00", 4),
+                                                       std::string("\xff\x00\x00\x00", 4)}));
+  ASSERT_TRUE(topDown.ok()) << topDown.status().toString();
+  expectColor(topDown.value(), 0, 0, 255, 0, 0, 255);
+  expectColor(topDown.value(), 0, 1, 0, 0, 255, 255);
+
+  struct Case {
+    std::string data;
+    Status::Code code;
+  } refused[] = {
+      {bottomUp.substr(0, bottomUp.size() - 1), Status::Code::Corrupt},                   // last row cut
+      {bottomUp.substr(0, 40), Status::Code::Corrupt},                                    // header cut
+      {makeTestBmp(100000, 1, 24, {}), Status::Code::Corrupt},                            // absurd width
+      {makeTestBmp(16384, -16384, 32, {}), Status::Code::Corrupt},                        // absurd area
+      {makeTestBmp(0, 1, 24, {}), Status::Code::Corrupt},                                 // empty
+      {makeTestBmp(1, 1, 8, {std::string(4, '\0')}), Status::Code::Unsupported},          // palette
+      {makeTestBmp(1, 1, 24, {std::string(4, '\0')}, 1), Status::Code::Unsupported},      // RLE
+  };
+  for (const Case& c : refused) {
+    auto bad = Image::decode(c.data);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.status().code(), c.code) << bad.status().toString();
+  }
 }
 
 TEST(ImageTest, DecodesTheFirstGifFrame) {
