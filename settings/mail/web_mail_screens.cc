@@ -40,9 +40,12 @@ std::string webMailServer() {
   std::string server = configuredWebMailServer();
   while (!server.empty() && server.back() == '/') server.pop_back();
   auto url = platform::parseUrl(server);
-  if (!url.ok() || url.value().host.empty() || (url.value().scheme != "https" && url.value().scheme != "http")) {
-    return "";
-  }
+  if (!url.ok() || url.value().host.empty()) return "";
+  // The stored mail password is typed into this server's pages: plain http
+  // only on this machine (a local test server).
+  const std::string& host = url.value().host;
+  const bool local = host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
+  if (url.value().scheme != "https" && !(url.value().scheme == "http" && local)) return "";
   return server;
 }
 

@@ -4,8 +4,9 @@
 //   attachment as text, picture or page; VESKWebViewControllerArc
 //   (vesk_web_view_controller_arc.h), this build's web mail that signs in
 //   with the stored mail account.
-// - The web-mail address: the "VESKWebMailServer" setting (http or https;
-//   the user's configuration layer wins over Info.plist) followed by "/owa".
+// - The web-mail address: the "VESKWebMailServer" setting (https, or http
+//   to this machine; the user's configuration layer wins over Info.plist)
+//   followed by "/owa".
 // - The load start and finish steps of the two pages (the loading tip and
 //   the title check are the web screens' own, apps/web/open_web_view_controller.h).
 // Main thread.
@@ -26,7 +27,7 @@ inline constexpr char kWebMailServerKey[] = "VESKWebMailServer";
 inline constexpr char kWebMailPath[] = "/owa";
 
 // The web-mail server ("scheme://host[:port]", no trailing "/"), or "" when
-// the setting is missing or not an http(s) address.
+// the setting is missing or neither https nor http to this machine.
 std::string webMailServer();
 // webMailServer() + "/owa", or "" without a server.
 std::string webMailAddress();

@@ -317,6 +317,11 @@ TEST_F(WebMailScreensTest, WebMailAddressIsTheSettingWithOwa) {
   configureWebMail("ftp://mail.vesk.example");
   EXPECT_EQ(webMailAddress(), "");
   EXPECT_EQ(webMailOrigin(), "null");
+  // The password would cross the network in clear: plain http only to this machine.
+  configureWebMail("http://mail.vesk.example");
+  EXPECT_EQ(webMailAddress(), "");
+  configureWebMail("http://127.0.0.1:9120");
+  EXPECT_EQ(webMailAddress(), "http://127.0.0.1:9120/owa");
 }
 
 TEST_F(WebMailScreensTest, LoadFailureSaysSo) {
