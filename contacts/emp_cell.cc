@@ -8,6 +8,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "settings/emp_logo_person.h"
 #include "store/emp.h"
 
 namespace contacts {
@@ -20,12 +21,7 @@ constexpr double kEmpCellLogoX = 10;
 constexpr double kEmpCellTextX = 60;
 
 foundation::LogoPerson logoPersonOfRow(const store::Emp& emp) {
-  foundation::LogoPerson p;
-  p.empId = emp.emp_id;
-  p.empSex = emp.emp_sex;
-  p.empStatus = emp.emp_status();
-  p.loginType = emp.loginType();
-  p.isRobot = emp.isRobot();
+  foundation::LogoPerson p = settings::logoPersonOf(emp);
   p.hidden = emp.permission && emp.permission->hideState();
   return p;
 }

@@ -95,16 +95,6 @@ class SwipeGuard : public ui::GestureRecognizerDelegate {
 
 }  // namespace
 
-foundation::LogoPerson logoPersonOf(const store::Emp& emp) {
-  foundation::LogoPerson p;
-  p.empId = emp.emp_id;
-  p.empSex = emp.emp_sex;
-  p.empStatus = emp.emp_status();
-  p.loginType = emp.loginType();
-  p.isRobot = emp.isRobot();
-  return p;
-}
-
 foundation::LogoConversation logoConversationOf(const store::Conversation& conv) {
   foundation::LogoConversation c;
   c.convId = conv.conv_id;

@@ -24,6 +24,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
+#include "settings/emp_logo_person.h"
 #include "store/conversation.h"
 
 namespace platform::ui {
@@ -78,7 +79,7 @@ class LastRecordView : public ui::View {
 };
 
 // What the logo rules need of a person and of a conversation.
-foundation::LogoPerson logoPersonOf(const store::Emp& emp);
+using settings::logoPersonOf;
 foundation::LogoConversation logoConversationOf(const store::Conversation& conv);
 
 class QueryResultCell;

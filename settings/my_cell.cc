@@ -3,6 +3,7 @@
 #include "foundation/ui/person_logo.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "settings/emp_logo_person.h"
 #include "store/emp.h"
 
 namespace settings {
@@ -29,13 +30,7 @@ myCell::myCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "myCell") 
 void myCell::configureWithEmp(const store::Emp& emp) {
   nameLable_->setText(emp.getEmpName().value_or(""));
   deptLable_->setText(emp.deptName.get());
-  foundation::LogoPerson person;
-  person.empId = emp.emp_id;
-  person.empSex = emp.emp_sex;
-  person.empStatus = emp.emp_status();
-  person.loginType = emp.loginType();
-  person.isRobot = emp.isRobot();
-  iconView_->setImage(foundation::ImageUtil::getLogo(person));
+  iconView_->setImage(foundation::ImageUtil::getLogo(logoPersonOf(emp)));
 }
 
 }  // namespace settings
