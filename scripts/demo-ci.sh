@@ -368,12 +368,6 @@ if [ "$(grep -c 'AgentListViewController::didFailLoad' "$WEB_LOG")" -lt 2 ]; the
 fi
 LOG="$WEB_LOG" expect_list "shot web-page" "the plain web page" 'UILabel "门店巡检"' 'UIButton {325, 20, 46, 44}'
 LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '"在浏览器中打开"' '"取消"'
-# The bridge test screen of debug builds: its bundle page loaded under tag 101.
-if ! LOG="$WEB_LOG" shown_after "# web app: the bridge test screen" tree | grep -qF 'UIWebView {0, 0, 375, 667} tag=101' ||
-  ! grep -qF "JsObjectCViewController didFinishLoad JS交互测试" "$WEB_LOG"; then
-  echo "demo-ci: the bridge test screen did not load its bundle page" >&2
-  exit 1
-fi
 # ---- bridge checks ----
 # App 204's test page called three handlers itself once its bridge was
 # ready: the device id and the login token went back to its handlers, and
@@ -412,6 +406,8 @@ LOG="$WEB_LOG" expect_tree "shot attachment-text" "the text attachment is not sh
   '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
 LOG="$WEB_LOG" expect_tree "shot attachment-picture" "the photo attachment is not in the zooming viewer" \
   'previous ~ /^ *UIScrollView / && /^ *UIImageView / {found = 1} {previous = $0} END {exit !found}'
+LOG="$WEB_LOG" expect_list "# The client builds' mail page on the web mail's login page" "the client builds' mail page" \
+  'UILabel "Outlook Web App"'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
@@ -463,6 +459,24 @@ for f in failures:
     print("demo-ci: " + f, file=sys.stderr)
 sys.exit(1 if failures else 0)
 EOF
+
+# Screens of debug and test builds only (scripts/debug-runs), which the
+# release demo leaves out, run against this build: the bridge test screen's
+# bundle page loaded under tag 101.
+DEBUG_RUNS="$BIN/demo-ci-debug-runs"
+rm -rf "$DEBUG_RUNS"
+if ! UVARLO_DEMO_BIN="$BIN" UVARLO_DEMO_RUN="$DEBUG_RUNS" UVARLO_DEMO_SCRIPT="" \
+    UVARLO_DEMO_RUNS="$ROOT/scripts/debug-runs" bash "$ROOT/scripts/demo.sh" >"$BIN/demo-ci-debug-runs.out" 2>&1; then
+  echo "demo-ci: the debug screens' run failed:" >&2
+  cat "$BIN/demo-ci-debug-runs.out" >&2
+  exit 1
+fi
+DEBUG_LOG="$DEBUG_RUNS/runs/debug-screens/client.log"
+if ! LOG="$DEBUG_LOG" shown_after "# web app: the bridge test screen" tree | grep -qF 'UIWebView {0, 0, 375, 667} tag=101' ||
+  ! grep -qF "JsObjectCViewController didFinishLoad JS交互测试" "$DEBUG_LOG"; then
+  echo "demo-ci: the bridge test screen did not load its bundle page" >&2
+  exit 1
+fi
 
 # A scripted run that fails fails the demo: no main script, one run that
 # passes and one that does not.
