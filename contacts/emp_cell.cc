@@ -22,6 +22,9 @@ constexpr double kEmpCellTextX = 60;
 
 foundation::LogoPerson logoPersonOfRow(const store::Emp& emp) {
   foundation::LogoPerson p = settings::logoPersonOf(emp);
+  // The stamp makes the rules look for the person's photo file (else the
+  // row always shows the default picture).
+  p.empLogo = emp.emp_logo();
   p.hidden = emp.permission && emp.permission->hideState();
   return p;
 }

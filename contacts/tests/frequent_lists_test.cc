@@ -22,9 +22,12 @@
 #include "contacts/group_cell.h"
 #include "contacts/tests/contacts_peer_test_support.h"
 #include "foundation/localized_strings.h"
+#include "foundation/folder_layout.h"
 #include "foundation/ui/kvr_loading_view.h"
+#include "foundation/ui/user_display_util.h"
 #include "message/lauch_chat_util.h"
 #include "platform/device_profile.h"
+#include "platform/files.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
@@ -409,6 +412,24 @@ TEST_F(FrequentListsPeerTest, DefaultContactsCannotBeRemovedAndTheOwnRowOpensThe
   screen->didSelectRow(table, rowOf(kFreqAda));
   EXPECT_EQ(rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE), 1u);
   EXPECT_EQ(chat::talkSessionViewController::getTalkSession()->convId, std::to_string(kFreqAda));
+}
+
+TEST_F(FrequentListsPeerTest, AContactRowShowsThePersonsStoredPhoto) {
+  auto photo = ui::Image::blank(7, 9).encodePng();
+  ASSERT_TRUE(photo.ok());
+  const std::string path = foundation::StringUtil::getLogoFilePathBy(std::to_string(kFreqAda), "0");
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(platform::atomicWrite(path, std::string_view(reinterpret_cast<const char*>(photo->data()), photo->size()))
+                  .isOk());
+  userData().addCommonEmp({std::to_string(kFreqAda), std::to_string(kFreqBen)}, false);
+  auto screen = show(std::make_shared<CommonEmpViewController>());
+  auto logoOf = [&](ui::IndexPath path) {
+    auto* cell = dynamic_cast<EmpCell*>(screen->tableView()->cellForRow(path));
+    auto* picture = cell ? foundation::UserDisplayUtil::getSubLogoFromLogoView(cell->logoView()) : nullptr;
+    return picture ? picture->image().size() : ui::Size{};
+  };
+  EXPECT_EQ(logoOf(ui::IndexPath{0, 0}), (ui::Size{7, 9})) << "the photo";
+  EXPECT_NE(logoOf(ui::IndexPath{1, 0}), (ui::Size{7, 9})) << "no photo: the default picture";
 }
 
 TEST_F(FrequentListsPeerTest, ComingBackFromACardKeepsTheListTheAddPickerReloadsIt) {
