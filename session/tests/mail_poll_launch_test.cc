@@ -340,6 +340,23 @@ TEST_F(MailAccountScreenTest, AcceptedAccountIsStoredWithOnePlaceholderAndRefuse
   EXPECT_EQ(placeholders(), 1u);
 }
 
+TEST_F(MailAccountScreenTest, AScreenReleasedAfterALogoutStartsNoPoll) {
+  // Kicked out while the account screen is open: the login screen takes the
+  // window and the account screen goes with it.
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  activate();
+  ASSERT_TRUE(polled(1));
+  auto screen = openScreen();
+  EXPECT_FALSE(util().isPolling());
+  c().logout(1);
+  screen.reset();
+  window_->setRootViewController(std::make_shared<ui::ViewController>());
+  driver_.settle();
+  EXPECT_FALSE(util().isPolling());
+  platform::VirtualTime::advance(2 * VESKEmailUtilArc::kPollInterval);
+  EXPECT_EQ(checks(), 1u);
+}
+
 TEST_F(MailAccountScreenTest, TheWarningOverlayOpensTheAccountScreen) {
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   window_->setRootViewController(std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()));

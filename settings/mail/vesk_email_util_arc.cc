@@ -212,6 +212,7 @@ bool VESKEmailUtilArc::isPolling() const {
 }
 
 void VESKEmailUtilArc::forgetAccount() {
+  ++logouts_;
   stopEmailTimer();
   std::lock_guard<std::mutex> lock(mu_);
   mailAccount_.clear();

@@ -131,6 +131,8 @@ class VESKEmailUtilArc {
   // Logout: stops the poll and forgets the loaded account and password, so
   // nothing polls for the previous user.
   void forgetAccount();
+  // Logouts so far: a screen opened before one must not start the poll.
+  std::uint64_t logoutCount() const { return logouts_.load(); }
   // The warning overlay went away: a later refusal shows it again.
   void warningViewClosed();
 
@@ -154,6 +156,7 @@ class VESKEmailUtilArc {
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::atomic<bool> fetching_{false};
   std::atomic<bool> warningShown_{false};
+  std::atomic<std::uint64_t> logouts_{0};
 };
 
 // Launch: stops the poll at every logout and when the network is lost, and

@@ -250,12 +250,16 @@ void VESKEmailWarningViewControllerArc::ignoreClick() { removeOverlay(*this); }
 
 // ---- account screen ----
 
-VESKRegisterMailViewControllerArc::VESKRegisterMailViewControllerArc() = default;
+VESKRegisterMailViewControllerArc::VESKRegisterMailViewControllerArc()
+    : logoutsAtOpen_(VESKEmailUtilArc::getEmailUtil().logoutCount()) {}
 
 VESKRegisterMailViewControllerArc::~VESKRegisterMailViewControllerArc() {
   if (accountTextField_) accountTextField_->setDelegate({});
   if (passwordTextField_) passwordTextField_->setDelegate({});
-  VESKEmailUtilArc::getEmailUtil().startEmailTimer();
+  // Released with the login screen after a logout (a kick): the stored
+  // account is the previous session's, and no poll may outlive it.
+  auto& util = VESKEmailUtilArc::getEmailUtil();
+  if (util.logoutCount() == logoutsAtOpen_) util.startEmailTimer();
 }
 
 void VESKRegisterMailViewControllerArc::viewDidLoad() {

@@ -119,7 +119,8 @@ class VESKRegisterMailViewControllerArc : public platform::ui::ViewController,
   const char* className() const override { return kClassName; }
 
   VESKRegisterMailViewControllerArc();
-  // Starts the poll again (it runs only with an accepted account stored).
+  // Starts the poll again (it runs only with an accepted account stored),
+  // unless the user logged out since the screen was made.
   ~VESKRegisterMailViewControllerArc() override;
 
   void viewDidLoad() override;
@@ -167,6 +168,7 @@ class VESKRegisterMailViewControllerArc : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> passwordView_;
   std::shared_ptr<platform::ui::AlertView> successAlert_;
   bool checking_ = false;
+  const std::uint64_t logoutsAtOpen_;
 };
 
 // Registers the three screens by class name (installMailServices calls it).
