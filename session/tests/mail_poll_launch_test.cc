@@ -4,8 +4,6 @@
 // the poll stopping at logout and network loss (wired by the launch).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "apps/app_platform_dao.h"
 #include "apps/app_push.h"
 #include "foundation/localized_strings.h"
@@ -34,28 +32,7 @@ class MailPollLaunchTest : public SessionPeerTest {
  protected:
   void SetUp() override {
     SessionPeerTest::SetUp();
-    mail_ = std::make_unique<PeerMail>(peer_->fixture());
-    mail_->install(peer_->http());
-    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-        {"PrimaryServerUrl", "127.0.0.1"},
-        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-        {"SecondServerUrl", "127.0.0.1"},
-        {"SecondServerPort", static_cast<int>(peer_->second().port())},
-        {"FileServerUrl", "127.0.0.1"},
-        {"FileServerPort", peer_->http().port()},
-        {"FileServerPath", "/"}});
-    // A main bundle whose mail port is the peer's and whose secrets are the
-    // mail service's test key and vector.
-    const std::string root = home_.base() + "/main-mail";
-    foundation::testing::writePlist(root + "/Info.plist",
-                                    platform::Dictionary{{"AppBundleName", "VESKBundle"},
-                                                         {settings::kMailServiceSchemeKey, "http"},
-                                                         {settings::kMailServicePortKey, peer_->http().port()}});
-    foundation::testing::writePlist(root + "/Secrets.plist",
-                                    platform::Dictionary{{settings::kMailCipherKeySecret, std::string(PeerMail::kTestKey)},
-                                                         {"AESTextIV", std::string(PeerMail::kTestIv)}});
-    std::filesystem::create_directory_symlink(bundle_, root + "/VESKBundle.bundle");
-    platform::AppHome::setBundleRoot(root);
+    mail_ = servePeerMail();
     util().resetForTesting();
   }
   void TearDown() override {

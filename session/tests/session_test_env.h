@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@
 #include "platform/ui/window.h"
 #include "session/application_manager.h"
 #include "session/main_screen.h"
+#include "settings/mail/vesk_email_util_arc.h"
+#include "testpeer/peer_mail.h"
 
 namespace session::testing {
 
@@ -161,6 +164,35 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
   bool waitLoginThreads(double seconds = 60) {
     return platform::VirtualTime::runUntil(
         [] { return ApplicationManager::getManager().loginThreadsRunning() == 0; }, seconds);
+  }
+
+  // The peer's mail service on its HTTP side, reached as the launched client
+  // reaches it: the file server there in the user's settings, and a main
+  // bundle of the test's own whose mail scheme and port are the peer's and
+  // whose secrets are the service's test key and vector.
+  std::unique_ptr<testpeer::PeerMail> servePeerMail() {
+    auto mail = std::make_unique<testpeer::PeerMail>(peer_->fixture());
+    mail->install(peer_->http());
+    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
+        {"PrimaryServerUrl", "127.0.0.1"},
+        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
+        {"SecondServerUrl", "127.0.0.1"},
+        {"SecondServerPort", static_cast<int>(peer_->second().port())},
+        {"FileServerUrl", "127.0.0.1"},
+        {"FileServerPort", peer_->http().port()},
+        {"FileServerPath", "/"}});
+    const std::string root = home_.base() + "/main-mail";
+    foundation::testing::writePlist(root + "/Info.plist",
+                                    platform::Dictionary{{"AppBundleName", "VESKBundle"},
+                                                         {settings::kMailServiceSchemeKey, "http"},
+                                                         {settings::kMailServicePortKey, peer_->http().port()}});
+    foundation::testing::writePlist(
+        root + "/Secrets.plist",
+        platform::Dictionary{{settings::kMailCipherKeySecret, std::string(testpeer::PeerMail::kTestKey)},
+                             {"AESTextIV", std::string(testpeer::PeerMail::kTestIv)}});
+    std::filesystem::create_directory_symlink(bundle_, root + "/VESKBundle.bundle");
+    platform::AppHome::setBundleRoot(root);
+    return mail;
   }
 };
 

@@ -5,8 +5,6 @@
 // does not.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "conversations/tabbar_util.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
@@ -37,28 +35,8 @@ class WebMailLaunchTest : public SessionPeerTest {
  protected:
   void SetUp() override {
     SessionPeerTest::SetUp();
-    mail_ = std::make_unique<PeerMail>(peer_->fixture());
-    mail_->install(peer_->http());
+    mail_ = servePeerMail();
     owa_.install(peer_->http().server());
-    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-        {"PrimaryServerUrl", "127.0.0.1"},
-        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-        {"SecondServerUrl", "127.0.0.1"},
-        {"SecondServerPort", static_cast<int>(peer_->second().port())},
-        {"FileServerUrl", "127.0.0.1"},
-        {"FileServerPort", peer_->http().port()},
-        {"FileServerPath", "/"}});
-    // The mail service on the peer's HTTP side, keyed with its test key.
-    const std::string root = home_.base() + "/main-web-mail";
-    foundation::testing::writePlist(root + "/Info.plist",
-                                    platform::Dictionary{{"AppBundleName", "VESKBundle"},
-                                                         {settings::kMailServiceSchemeKey, "http"},
-                                                         {settings::kMailServicePortKey, peer_->http().port()}});
-    foundation::testing::writePlist(root + "/Secrets.plist",
-                                    platform::Dictionary{{settings::kMailCipherKeySecret, std::string(PeerMail::kTestKey)},
-                                                         {"AESTextIV", std::string(PeerMail::kTestIv)}});
-    std::filesystem::create_directory_symlink(bundle_, root + "/VESKBundle.bundle");
-    platform::AppHome::setBundleRoot(root);
     VESKEmailUtilArc::getEmailUtil().resetForTesting();
   }
   void TearDown() override {
