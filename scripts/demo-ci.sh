@@ -387,6 +387,13 @@ LOG="$WEB_LOG" expect_list "shot mail-account" "the mail account screen" 'UILabe
   'UITextField #321 "demo@vesk.example"' 'UITextField #322' 'UIButton #323 "提交"'
 LOG="$WEB_LOG" expect_list "# mail: activated" "the mail activation" 'UILabel "激活成功"'
 LOG="$WEB_LOG" expect_list "# mail: the first poll's reminder" "the mail reminder" 'UILabel #102 "应用消息"'
+# The activation's placeholder is read: only the poll's reminder of the one
+# waiting mail puts the unread count 1 on that row (the line above its title).
+MAIL_ROW=$(grep -B1 -F 'UILabel #102 "应用消息"' <<<"$(LOG="$WEB_LOG" list_after "# mail: the first poll's reminder")" || true)
+if ! grep -qF 'UILabel #101 "1"' <<<"$MAIL_ROW"; then
+  echo "demo-ci: the app-message row shows no unread mail reminder after the first poll" >&2
+  exit 1
+fi
 LOG="$WEB_LOG" expect_list "shot mail-warning" "the mail warning" 'UILabel "邮箱提醒"' 'UIButton #311 "立即更新"' \
   'UIButton #312 "稍后提醒"'
 LOG="$WEB_LOG" expect_list "# mail: the activation offer" "the mail activation offer" 'UILabel "邮件收取服务"' \
