@@ -98,17 +98,19 @@ function runSafe() {
   call('setRealTitle', { realTitle: '接口自检' });
   record('script', 'userInfo', userInfo());
 }
+// Every client handler, each with arguments that would make it act.
+var allArguments = {
+  scanQRCode: { scan_type: 1 },
+  selectContacts: { select_contacts_type: 2 },
+  createConv: { userCodes: 'bob#dave', convTitle: '', message: 'from another origin' },
+  changeDirection: { direction: 2 },
+  chooseImage: { chooseImageType: 1 },
+  previewImage: { current: 'http://127.0.0.1/p.png', urls: [] },
+  getUserInfo: { usercode: 'bob' },
+  setRealTitle: { realTitle: 'owned' }
+};
 function runAll() {
-  call('getOAToken');
-  call('phone_model');
-  call('scanQRCode', { scan_type: 1 });
-  call('selectContacts', { select_contacts_type: 2 });
-  call('createConv', { userCodes: 'wangfang', convTitle: '', message: 'from another origin' });
-  call('getUserInfo', { usercode: 'wangfang' });
-  call('getFileAssistant');
-  call('uploadImage');
-  call('currentLocation');
-  call('setRealTitle', { realTitle: 'owned' });
+  clientHandlers.forEach(function (name) { call(name, allArguments[name]); });
   record('script', 'userInfo', userInfo());
 }
 var bridgeRun = location.search.indexOf('run=safe') >= 0 ? runSafe

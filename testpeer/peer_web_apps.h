@@ -21,8 +21,8 @@
 // "?run=safe" (the fixture's app 204 opens the page so) calls phone_model,
 // getOAToken and setRealTitle ("接口自检") once the bridge is ready and
 // logs userInfo();
-// "?run=all" calls every client handler that needs no person at the phone
-// (what a hostile page would try). The page shows the token by its length
+// "?run=all" calls every client handler, each with arguments that would make
+// it act (what a hostile page would try). The page shows the token by its length
 // only.
 //
 // Thread-safe; handlers run on the HTTP servers' threads.

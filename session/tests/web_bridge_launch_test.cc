@@ -291,15 +291,22 @@ TEST_F(WebBridgeLaunchTest, ScreensTheHandlersOpen) {
 TEST_F(WebBridgeLaunchTest, ASecondOriginGetsNoTokenReplyCommandOrUserInfo) {
   ASSERT_NO_FATAL_FAILURE(logIn());
   const std::size_t creationsBefore = creations();
+  // The page calls every handler, each with arguments that would make it act.
   screen_ = open(webApps_.secondOriginPageUrl() + "?run=all");
   settle(2);
+  for (const auto& name : apps::JSSDKObject::handlerNames()) {
+    EXPECT_TRUE(logged("reply", name).empty()) << name;
+  }
   EXPECT_TRUE(logged("handler", "getOATokenHandler").empty());
   EXPECT_TRUE(logged("handler", "phone_modelHandler").empty());
-  EXPECT_TRUE(logged("reply", "scanQRCode").empty());
   EXPECT_EQ(logged("script", "userInfo"), std::vector<Value>{Value("")});
   EXPECT_FALSE(scanner_) << "no scanner for that page";
   EXPECT_FALSE(picker_) << "no picker for that page";
   EXPECT_EQ(nav_->viewControllers().size(), 1u) << "nothing pushed";
+  EXPECT_FALSE(window_->rootViewController()->presentedViewController()) << "nothing presented";
+  EXPECT_EQ(alertMessage(), "") << "no alert";
+  EXPECT_FALSE(nav_->isNavigationBarHidden()) << "not turned";
+  EXPECT_FALSE(message::RecordUtil::getUtil()->isRecording());
   EXPECT_NE(screen_->title(), "owned");
   EXPECT_EQ(creations(), creationsBefore);
   EXPECT_EQ(apps::CurrentLocation::getUtil().pendingLookups(), 0u);
@@ -314,6 +321,36 @@ TEST_F(WebBridgeLaunchTest, ASecondOriginGetsNoTokenReplyCommandOrUserInfo) {
   apps::setTrustedWebAppHosts({second});
   page("call('getOAToken')");
   ASSERT_TRUE(waitLogged("handler", "getOATokenHandler"));
+}
+
+TEST_F(WebBridgeLaunchTest, ResultsDueAfterThePageLeftForAnotherOriginAreDropped) {
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  screen_ = open(webApps_.bridgePageUrl());
+  // Asked by the app's page: a code to scan and a position (none comes).
+  page("call('scanQRCode', {scan_type: 1})");
+  ASSERT_TRUE(scanner_);
+  auto scanDelegate = scanner_->delegate.lock();
+  ASSERT_TRUE(scanDelegate);
+  nav_->popViewController(false);
+  page("call('currentLocation')");
+  ASSERT_EQ(apps::CurrentLocation::getUtil().pendingLookups(), 1u);
+
+  // The page goes to the second origin in the same view before the results.
+  const std::string second = webApps_.secondOriginPageUrl();
+  page("go('" + second + "')");
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] {
+        return !screen_->webview()->isLoading() &&
+               screen_->webview()->documentOrigin() == "http://127.0.0.1:" + std::to_string(webApps_.secondPort());
+      },
+      30));
+  settle();
+  scanDelegate->barcodeFound(*scanner_, "scanned");
+  platform::VirtualTime::advance(apps::CurrentLocation::kLookupTimeoutSeconds + 1);
+  settle();
+  EXPECT_EQ(apps::CurrentLocation::getUtil().pendingLookups(), 0u);
+  EXPECT_TRUE(logged("handler", "scanQRCodeHandler").empty());
+  EXPECT_TRUE(logged("handler", "currentLocationHandler").empty());
 }
 
 TEST_F(WebBridgeLaunchTest, TheTokenBeforeAnyLoginIsEmptyText) {
