@@ -14,6 +14,9 @@ namespace media = platform::media;
 // One lookup: its own location service and geocoder, answered once.
 struct CurrentLocation::Lookup : media::LocationServiceDelegate, media::SearchDelegate {
   std::uint64_t id = 0;
+  // Who asked: the answer goes there even when another page has become the
+  // delegate since.
+  std::weak_ptr<IMLocationDelegate> requester;
   std::shared_ptr<media::LocationService> locService;
   std::shared_ptr<media::ReverseGeocoder> geoCode;
   std::shared_ptr<platform::Timer> timeout;
@@ -59,6 +62,7 @@ bool CurrentLocation::getUSerLocation() {
   if (!foundation::UserTipsUtil::checkNetworkAndUserstatus()) return false;
   auto lookup = std::make_shared<Lookup>();
   lookup->id = ++nextId_;
+  lookup->requester = delegate_;
   lookup->locService = std::make_shared<media::LocationService>();
   lookup->locService->setDelegate(lookup);
   lookup->geoCode = std::make_shared<media::ReverseGeocoder>();
@@ -86,7 +90,7 @@ void CurrentLocation::finish(std::uint64_t id, const std::string& reply) {
   auto lookup = it->second;
   lookups_.erase(it);
   lookup->stop();
-  if (auto d = delegate_.lock()) d->didGetCurrentLocation(reply);
+  if (auto d = lookup->requester.lock()) d->didGetCurrentLocation(reply);
 }
 
 void CurrentLocation::deliverFixForTesting(const platform::media::UserLocation& location) {

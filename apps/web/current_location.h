@@ -1,9 +1,10 @@
 // CurrentLocation: the device's position as an address, for the bridge's
 // currentLocation. Each lookup starts the map kit's user-location service,
-// reverse-geocodes each fix and answers its delegate exactly once: the first
-// geocode result as {"longitude", "latitude", "location"} JSON text (the
-// result's own coordinate), or "0" when none came within 15 s on the
-// platform clock. The service stops with the answer; later fixes and
+// reverse-geocodes each fix and answers the delegate it started with (the
+// page that asked, even when another has become the delegate since) exactly
+// once: the first geocode result as {"longitude", "latitude", "location"}
+// JSON text (the result's own coordinate), or "0" when none came within 15 s
+// on the platform clock. The service stops with the answer; later fixes and
 // results of that lookup are dropped.
 //
 // A failed network and status check shows its alert and starts nothing.

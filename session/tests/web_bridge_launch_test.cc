@@ -487,6 +487,26 @@ TEST_F(WebBridgeLaunchTest, CurrentLocationAnswersOncePerCall) {
   EXPECT_EQ(apps::CurrentLocation::getUtil().pendingLookups(), 0u);
 }
 
+TEST_F(WebBridgeLaunchTest, ThePositionGoesToThePageThatAskedForIt) {
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  screen_ = open(webApps_.bridgePageUrl());
+  page("call('currentLocation')");
+  // Another web-app screen opens over it before the answer; its handlers
+  // are registered last.
+  auto over = std::make_shared<apps::AgentListViewController>();
+  nav_->pushViewController(over, false);
+  driver_.settle();
+  over->setUrlstr(webApps_.bridgePageUrl());
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return !over->webview()->isLoading() && over->webview()->pageTitle() == "Bridge test"; }, 30));
+  platform::VirtualTime::advance(apps::CurrentLocation::kLookupTimeoutSeconds + 1);
+  settle();
+  ASSERT_TRUE(waitLogged("handler", "currentLocationHandler"));
+  EXPECT_EQ(logged("handler", "currentLocationHandler"), std::vector<Value>{Value("0")});
+  screen_ = over;
+  EXPECT_TRUE(logged("handler", "currentLocationHandler").empty()) << "the page above did not ask";
+}
+
 TEST_F(WebBridgeLaunchTest, VoiceStatusInTheTitleAndAnUploadWithoutTokenAnswersZero) {
   ASSERT_NO_FATAL_FAILURE(logIn());
   media::AudioInput::setSource(media::AudioSource::tone(440));
