@@ -110,6 +110,18 @@ void BM_OpenDeptBesideAnOpenOne(benchmark::State& state) {
     return;
   }
 
+  // One untimed round first, so neither side pays first-use costs (the
+  // background queue's threads, the allocator's first large blocks, the
+  // list's first cells).
+  tree->tapRow(rowOfDept(*tree, kBigDept));
+  settleTree();
+  tree->tapRow(rowOfDept(*tree, kSmallDept));
+  settleTree();
+  benchmark::DoNotOptimize(dao.getEmpsByDeptID(kSmallDept, 1));
+  benchmark::DoNotOptimize(dao.getLocalNextDeptInfoWithLevel(std::to_string(kSmallDept), 1));
+  tree->tapRow(rowOfDept(*tree, kSmallDept));
+  settleTree();
+
   double openMs = 0;
   double queriesMs = 0;
   double reloadMs = 0;

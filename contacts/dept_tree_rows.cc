@@ -3,26 +3,66 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
+
+#include "platform/queue.h"
 
 namespace contacts {
 
+namespace {
+
+double sumTreeRowHeights(const std::vector<OrgTreeItem>& items, std::size_t begin, std::size_t end,
+                         const TreeRowHeight& height) {
+  double sum = 0;
+  if (!height) return sum;
+  end = std::min(end, items.size());
+  for (std::size_t i = begin; i < end; ++i) sum += height(items[i]);
+  return sum;
+}
+
+// The end of the subtree under `row`: the first later row not deeper.
+std::size_t treeSubtreeEnd(const std::vector<OrgTreeItem>& items, std::size_t row) {
+  const std::int32_t level = items[row].level();
+  std::size_t end = row + 1;
+  while (end < items.size() && items[end].level() > level) ++end;
+  return end;
+}
+
+// Takes the rows [begin, end) out of the list, leaving room for `room`
+// more. Their employees are mostly the in-memory list's shared records,
+// scattered in memory: dropping tens of thousands of references is a cache
+// miss each. So a large batch is not touched here: the rows kept move to a
+// new list and the old one, with the batch, is released on a background
+// queue. Only references go there (their counts are atomic): a record is
+// destroyed there only when nothing else holds it any more.
+void dropTreeRows(std::vector<OrgTreeItem>& items, std::size_t begin, std::size_t end, std::size_t room = 0) {
+  if (begin >= end) return;
+  const auto first = items.begin() + static_cast<std::ptrdiff_t>(begin);
+  const auto last = items.begin() + static_cast<std::ptrdiff_t>(end);
+  constexpr std::size_t kReleaseOnTheSpot = 256;
+  if (end - begin <= kReleaseOnTheSpot) {
+    items.erase(first, last);
+    return;
+  }
+  auto old = std::make_shared<std::vector<OrgTreeItem>>();
+  old->reserve(items.size() - (end - begin) + room);
+  old->insert(old->end(), std::make_move_iterator(items.begin()), std::make_move_iterator(first));
+  old->insert(old->end(), std::make_move_iterator(last), std::make_move_iterator(items.end()));
+  items.swap(*old);
+  platform::globalQueue(platform::QueuePriority::Background).async([old] { std::vector<OrgTreeItem>().swap(*old); });
+}
+
+}  // namespace
+
 double treeRowY(const std::vector<OrgTreeItem>& items, std::size_t row, const TreeRowHeight& height) {
-  double y = 0;
-  const std::size_t end = std::min(row, items.size());
-  for (std::size_t i = 0; i < end; ++i) y += height(items[i]);
-  return y;
+  return sumTreeRowHeights(items, 0, row, height);
 }
 
 double removeTreeSubtree(std::vector<OrgTreeItem>& items, std::size_t row, const TreeRowHeight& height) {
   if (row >= items.size()) return 0;
-  const std::int32_t level = items[row].level();
-  std::size_t end = row + 1;
-  double removed = 0;
-  while (end < items.size() && items[end].level() > level) {
-    if (height) removed += height(items[end]);
-    ++end;
-  }
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(row) + 1, items.begin() + static_cast<std::ptrdiff_t>(end));
+  const std::size_t end = treeSubtreeEnd(items, row);
+  const double removed = sumTreeRowHeights(items, row + 1, end, height);
+  dropTreeRows(items, row + 1, end);
   return removed;
 }
 
@@ -30,37 +70,51 @@ double openDeptRows(std::vector<OrgTreeItem>& items, std::size_t row, const OrgT
                     const TreeRowHeight& height) {
   if (row >= items.size() || !items[row].isDept()) return 0;
   std::shared_ptr<store::Dept> dept = items[row].dept;
-  const double y = treeRowY(items, row, height);
   const std::int32_t childLevel = dept->dept_level + 1;
 
-  std::vector<OrgTreeItem> children;
+  // The other open department of this depth (at most one) and its subtree.
+  std::size_t open = items.size();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const OrgTreeItem& other = items[i];
+    if (!other.isDept() || other.dept == dept) continue;
+    if (other.dept->dept_level == dept->dept_level && other.dept->isExtended) {
+      open = i;
+      break;
+    }
+  }
+  const std::size_t openEnd = open < items.size() ? treeSubtreeEnd(items, open) : open;
+
+  // Its top, less the rows closed above it: those rows are simply not
+  // counted. A subtree closed below leaves the top where it was.
+  const double top = open < row ? sumTreeRowHeights(items, 0, open + 1, height) +
+                                      sumTreeRowHeights(items, openEnd, row, height)
+                                : sumTreeRowHeights(items, 0, row, height);
+
   auto emps = queries.empsOfDept ? queries.empsOfDept(dept->dept_id, childLevel)
                                  : std::vector<std::shared_ptr<store::Emp>>{};
   auto subs = queries.subDepts ? queries.subDepts(std::to_string(dept->dept_id), childLevel)
                                : std::vector<std::shared_ptr<store::Dept>>{};
-  children.reserve(emps.size() + subs.size());
+
+  if (open < items.size()) {
+    items[open].dept->isExtended = false;
+    dropTreeRows(items, open + 1, openEnd, emps.size() + subs.size());
+    if (open < row) row -= openEnd - open - 1;
+  }
+
+  // The people, then the sub-departments, in one move after the row.
+  const std::size_t at = row + 1;
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), emps.size() + subs.size(), OrgTreeItem{});
+  std::size_t k = at;
   for (auto& emp : emps) {
     emp->emp_level = childLevel;
-    children.push_back(OrgTreeItem{nullptr, std::move(emp)});
+    items[k++] = OrgTreeItem{nullptr, std::move(emp), childLevel};
   }
   for (auto& sub : subs) {
     sub->dept_level = childLevel;
-    children.push_back(OrgTreeItem{std::move(sub), nullptr});
+    items[k++] = OrgTreeItem{std::move(sub), nullptr, childLevel};
   }
-  items.insert(items.begin() + static_cast<std::ptrdiff_t>(row) + 1, std::make_move_iterator(children.begin()),
-               std::make_move_iterator(children.end()));
   dept->isExtended = true;
-
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const OrgTreeItem& other = items[i];
-    if (!other.isDept() || other.dept == dept) continue;
-    if (other.dept->dept_level != dept->dept_level || !other.dept->isExtended) continue;
-    const bool above = i < row;
-    other.dept->isExtended = false;
-    const double closed = removeTreeSubtree(items, i, height);
-    return above ? y - closed : y;
-  }
-  return y;
+  return top;
 }
 
 void closeDeptRows(std::vector<OrgTreeItem>& items, std::size_t row) {

@@ -4,7 +4,8 @@
 // inserts its employees and then its sub-departments one level deeper right
 // after it and closes the other open department of its depth together with
 // everything nested under it; closing removes everything nested under the
-// row. Row heights come from the screen. Main thread.
+// row. Row heights come from the screen. Main thread; a large batch of
+// removed rows is released on a background queue.
 #pragma once
 
 #include <cstddef>

@@ -40,7 +40,10 @@ constexpr double kOrgSearchBarHeight = 40;
 
 }  // namespace
 
-std::int32_t OrgTreeItem::level() const { return dept ? dept->dept_level : (emp ? emp->emp_level : 0); }
+std::int32_t OrgTreeItem::level() const {
+  if (depth >= 0) return depth;
+  return dept ? dept->dept_level : (emp ? emp->emp_level : 0);
+}
 
 OrgTreeQueries OrgTreeQueries::fromStore() {
   OrgTreeQueries q;

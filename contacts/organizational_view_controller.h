@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/screen_by_name.h"
@@ -54,11 +55,19 @@ namespace contacts {
 
 // One row of the tree: a department or an employee (exactly one is set).
 struct OrgTreeItem {
+  OrgTreeItem() = default;
+  OrgTreeItem(std::shared_ptr<store::Dept> d, std::shared_ptr<store::Emp> e, std::int32_t rowDepth = -1)
+      : dept(std::move(d)), emp(std::move(e)), depth(rowDepth) {}
+
   std::shared_ptr<store::Dept> dept;
   std::shared_ptr<store::Emp> emp;
+  // The row's depth when the tree set it (rows it inserts), else -1. Kept in
+  // the row so walking a subtree reads no shared employee record.
+  std::int32_t depth = -1;
 
   bool isDept() const { return dept != nullptr; }
-  // dept_level of a department, emp_level of an employee.
+  // The row's depth if set, else dept_level of a department, emp_level of
+  // an employee.
   std::int32_t level() const;
 };
 

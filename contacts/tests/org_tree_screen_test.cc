@@ -198,6 +198,17 @@ TEST_F(OrgTreeScreenTest, ClosingRemovesNestedSubtrees) {
   EXPECT_EQ(rows(), (std::vector<std::string>{"总部/0", "分部+/0", "钱五/1"}));
 }
 
+TEST_F(OrgTreeScreenTest, ARowKeepsItsDepthWhenAnotherListOpensItsPeopleAtAnother) {
+  tap("总部");
+  tap("研发");
+  // Another list (the frequent departments) opens 研发 at the top: the store
+  // hands it the same in-memory people with depth 1.
+  ASSERT_EQ(org->getEmpsByDeptID(2, 1).size(), 2u);
+  EXPECT_EQ(screen_->indentationLevelForRow(*screen_->organizationalTable(), {0, rowOf("吴一")}), 2);
+  tap("研发");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"总部+/0", "周强/1", "研发/1", "市场/1", "空部门/1", "分部/0"}));
+}
+
 TEST_F(OrgTreeScreenTest, OrganisationEventsReloadTheRootAndIgnoreTheManualRefresh) {
   auto loading = foundation::KVRLoadingView::currentIndicator();
   struct Case {
