@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
+#include "agent/commands.h"
 #include "connection/features.h"
 #include "connection/tests/conn_peer_env.h"
 #include "contacts/contact_screens.h"
@@ -89,7 +91,7 @@ class AdvancedSearchTest : public connection::testing::ConnPeerTest {
     ASSERT_TRUE(connectAndLogin());
     ASSERT_TRUE(waitReady());
     ASSERT_TRUE(waitIdle());
-    // Ranks, professions and areas follow the first presence list.
+    // Ranks, professions and areas follow the end of the offline phase.
     ASSERT_TRUE(platform::VirtualTime::runUntil(
         [] { return !store::AdvanceQueryDAO::getDataBase().getAllArea(0).empty(); }, 60));
     ASSERT_TRUE(waitIdle());
@@ -179,6 +181,34 @@ class AdvancedSearchTest : public connection::testing::ConnPeerTest {
   std::shared_ptr<RecordingPicker> picker_ = std::make_shared<RecordingPicker>();
   ui::UIDriver driver_;
 };
+
+// Every login's offline phase ends by asking for ranks, professions and
+// areas; a reconnect asks again only for a kind whose server stamp moved.
+TEST_F(AdvancedSearchTest, ReconnectsAskForRanksProfessionsAndAreasOnlyWhenTheirStampMoved) {
+  auto asked = [&] {
+    return std::array<std::size_t, 3>{im().received(agent::CMD_GETUSERRANK).size(),
+                                      im().received(agent::CMD_GETUSERPROF).size(),
+                                      im().received(agent::CMD_GETUSERAREA).size()};
+  };
+  auto reconnect = [&] {
+    im().dropConnections();
+    ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return im().open() == 0; }, 10));
+    platform::VirtualTime::advance(2);
+    ASSERT_TRUE(connectAndLogin());
+    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(waitIdle());
+  };
+  EXPECT_EQ(asked(), (std::array<std::size_t, 3>{1, 1, 1}));
+  for (int i = 0; i < 3; ++i) reconnect();
+  EXPECT_EQ(asked(), (std::array<std::size_t, 3>{1, 1, 1}));
+
+  im().updateFixture([](testpeer::PeerFixture& f) { f.session.stamps.at(testpeer::stamp_index::kRanks) += 10; });
+  reconnect();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return asked()[0] == 2; }, 10));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(asked(), (std::array<std::size_t, 3>{2, 1, 1}));
+  EXPECT_EQ(c().stamps.oldRank.load(), fixture_.stamp(testpeer::stamp_index::kRanks) + 10);
+}
 
 TEST_F(AdvancedSearchTest, RankAndBusinessGiveTheTemporaryTreeOneOpenDepartmentPerDepth) {
   // Staff in retail or engineering: 刘洋 and 吴昊 in 华北区, 孙丽 in 门店运营部, Oliver,
