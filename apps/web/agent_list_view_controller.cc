@@ -573,6 +573,9 @@ void AgentListViewController::fileListViewControllerClickOnBackBtn(
   std::string token = file.msg_body;
   token.erase(std::remove(token.begin(), token.end(), '_'), token.end());
   platform::NotificationCenter::defaultCenter().post(files::kUploadFilesFinished);
+  // The page may have left its app while the picker was open: the file's
+  // token goes only to an allowed document.
+  if (!checkWebAppOrigin(oldWebview_->documentOrigin(), "backSelect")) return;
   oldWebview_->callFunction("backSelect", platform::Array{platform::Value(file.file_name), platform::Value(token)});
 }
 
@@ -589,6 +592,8 @@ void AgentListViewController::openMemberPicker(const std::string& s) {
 }
 
 void AgentListViewController::didSelectContacts(const std::string& codes) {
+  // As for backSelect: colleagues' codes only to an allowed document.
+  if (!checkWebAppOrigin(oldWebview_->documentOrigin(), "choiceUsers")) return;
   oldWebview_->callFunction("choiceUsers", platform::Array{platform::Value(codes)});
 }
 

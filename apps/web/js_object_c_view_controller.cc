@@ -75,6 +75,12 @@ void JsObjectCViewController::viewDidLoad() {
       this, kJsChooseNotification, platform::Value(), [weak](const platform::Notification& n) {
         auto self = weak.lock();
         if (!self || !self->bridge_) return;
+        // Colleagues' rows go only to the screen's own bundle page, as the
+        // light-app handlers answer only it.
+        if (self->webView_->documentOrigin() != kBundlePageOrigin) {
+          jsTestLog("openContactsHandler refused for " + self->webView_->documentOrigin());
+          return;
+        }
         // The picker's records as JSON text.
         self->bridge_->callHandler("openContactsHandler", platform::Value(jsonText(n.object)));
       });

@@ -9,6 +9,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "platform/application.h"
+#include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
@@ -91,6 +92,22 @@ TEST_F(JsBridgeTestScreenTest, BridgeHandlersServeTheBundlePageToo) {
   EXPECT_EQ(screen_->title(), JsObjectCViewController::kTitle);
   call("setRealTitle", R"({"realTitle":"bundle"})", "file://");
   EXPECT_EQ(screen_->title(), "bundle");
+}
+
+TEST_F(JsBridgeTestScreenTest, PickedColleaguesGoOnlyToTheBundlePage) {
+  auto post = [] {
+    platform::NotificationCenter::defaultCenter().post(
+        kJsChooseNotification, platform::Value(platform::Array{platform::Value("bob")}));
+    platform::VirtualTime::advance(0.1);
+  };
+  post();
+  ASSERT_EQ(screen_->webView()->postedMessages().size(), 1u);
+  EXPECT_NE(screen_->webView()->postedMessages()[0].find("openContactsHandler"), std::string::npos);
+  screen_->webView()->navigate("http://evil.example.test/x", ui::WebNavigationType::LinkClicked);
+  platform::VirtualTime::advance(0.1);
+  ASSERT_EQ(screen_->webView()->documentOrigin(), "http://evil.example.test");
+  post();
+  EXPECT_EQ(screen_->webView()->postedMessages().size(), 1u);
 }
 
 TEST_F(JsBridgeTestScreenTest, InviteChatOpensTheSingleChatOrRefusesTooManyMembers) {

@@ -276,6 +276,21 @@ TEST_F(WebAppScreenTest, MemberPickerHandsTheCodesToThePageUnchanged) {
   EXPECT_EQ(argument.value().stringValue(), hostile);
   nav_->dismissViewController(false);
 
+  // A page that left for another origin while the picker was open gets nothing.
+  EXPECT_FALSE(navigate(*screen, "http://target.users/do?isOne=1"));
+  settle();
+  presented = dynamic_cast<ui::NavigationController*>(nav_->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  picker = dynamic_cast<RecordingScreen*>(presented->topViewController());
+  ASSERT_TRUE(navigate(*screen, std::string(kOther) + "/elsewhere"));
+  settle();
+  const std::size_t calls = screen->webview()->evaluatedScripts().size();
+  picker->delegate_.lock()->didSelectContacts("a,b");
+  EXPECT_EQ(screen->webview()->evaluatedScripts().size(), calls);
+  nav_->dismissViewController(false);
+  ASSERT_TRUE(navigate(*screen, std::string(kApp) + "/home"));
+  settle();
+
   EXPECT_FALSE(navigate(*screen, "http://target.users/do?isOne=12"));
   settle();
   presented = dynamic_cast<ui::NavigationController*>(nav_->presentedViewController());
@@ -358,6 +373,20 @@ TEST_F(WebAppScreenTest, ChosenFileGoesToThePageWithItsTokenAndThePickerCloses) 
   EXPECT_EQ(nav_->topViewController(), screen.get()) << "UploadFilesFinished closes the picker";
   const auto& scripts = screen->webview()->evaluatedScripts();
   EXPECT_NE(std::find(scripts.begin(), scripts.end(), "backSelect(\"季度 '报告'.pdf\",\"abcdef\")"), scripts.end());
+
+  // The same choice after the page left for another origin: no token goes to it.
+  EXPECT_FALSE(navigate(*screen, "http://target.select/do?type=files"));
+  settle();
+  list = dynamic_cast<files::FileListViewController*>(nav_->topViewController());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(navigate(*screen, std::string(kOther) + "/elsewhere"));
+  settle();
+  const std::size_t calls = screen->webview()->evaluatedScripts().size();
+  screen->fileListViewControllerClickOnBackBtn(*list, {file});
+  settle();
+  const auto& after = screen->webview()->evaluatedScripts();
+  EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(calls), after.end(),
+                           [](const std::string& s) { return s.rfind("backSelect(", 0) == 0; }));
 }
 
 }  // namespace
