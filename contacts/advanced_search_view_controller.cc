@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "connection/conn.h"
+#include "contacts/emp_cell.h"
 #include "contacts/person_info_view_controller.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -46,19 +46,6 @@ void showAdvAlert(const std::string& title, const std::string& message) {
 }
 
 // The presence picture of a colleague's row.
-std::string advPresencePicture(const store::Emp& emp) {
-  const bool male = emp.emp_sex != 0;
-  if (connection::conn::getConn().userStatus.load() != 0) return "Offline_ios_35.png";
-  switch (emp.emp_status()) {
-    case 0:
-      return male ? "Male_ios_40.png" : "Female_ios_40.png";
-    case 1:
-      return male ? "Male_ios_leave.png" : "Female_ios_leave.png";
-    default:
-      return "Offline_ios_35.png";
-  }
-}
-
 bool advHasEmp(const std::vector<std::shared_ptr<store::Emp>>& people, std::int32_t empId) {
   return std::any_of(people.begin(), people.end(), [empId](const auto& e) { return e && e->emp_id == empId; });
 }
@@ -518,7 +505,7 @@ std::shared_ptr<ui::TableViewCell> AdvancedSearchViewController::resultCell(std:
   } else if (item.emp) {
     const auto& emp = *item.emp;
     cell->textLabel().setText(emp.emp_name().value_or(""));
-    cell->imageView().setImage(foundation::StringUtil::getImageByResName(advPresencePicture(emp)));
+    cell->imageView().setImage(foundation::StringUtil::getImageByResName(EmpCell::presencePictureName(emp)));
     auto cover = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{0, 0, 40, 40});
     cover->setBackgroundColor(ui::Color::clearColor());
     cover->setUserInteractionEnabled(false);

@@ -5,6 +5,7 @@
 
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
+#include "contacts/emp_cell.h"
 #include "contacts/frequent_lists.h"
 #include "contacts/permission_util.h"
 #include "foundation/localized_strings.h"
@@ -38,16 +39,6 @@ bool isSpecialVirGroup(const std::string& id) {
 }
 
 // The presence picture of a colleague's row.
-std::string statusImageOfListEmp(const store::Emp& emp) {
-  if (connection::conn::getConn().userStatus.load() != 0) return "Offline_ios_35.png";
-  const bool male = emp.emp_sex != 0;
-  switch (emp.emp_status()) {
-    case 0: return male ? "Male_ios_40.png" : "Female_ios_40.png";
-    case 1: return male ? "Male_ios_leave.png" : "Female_ios_leave.png";
-    default: return "Offline_ios_35.png";
-  }
-}
-
 std::shared_ptr<ui::Label> listLabel(const ui::Rect& frame, const ui::Font& font, ui::Color colour,
                                      const std::string& text) {
   auto label = std::make_shared<ui::Label>(frame);
@@ -227,7 +218,7 @@ std::shared_ptr<ui::TableViewCell> contactListViewController::empCell(std::size_
   std::weak_ptr<contactListViewController> weak = sharedAs<contactListViewController>();
 
   auto logo = rowButton(ui::Rect(10, 10, 35, 35), kLogoButtonTag, row);
-  logo->setImage(getImageByResName(statusImageOfListEmp(emp)));
+  logo->setImage(getImageByResName(EmpCell::presencePictureName(emp)));
   ui::Button* rawLogo = logo.get();
   logo->addAction(ui::kControlEventTouchUpInside, [weak, rawLogo](ui::Control&, ui::ControlEvent) {
     if (auto self = weak.lock()) self->iconAction(*rawLogo);

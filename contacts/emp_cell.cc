@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "connection/conn.h"
 #include "foundation/ui/person_logo.h"
 #include "foundation/ui/user_display_util.h"
 #include "platform/ui/gesture.h"
@@ -71,6 +72,16 @@ void EmpCell::fill(const store::Emp& emp, const std::string& line) {
 }
 
 std::string EmpCell::empIdText() const { return empId_->text(); }
+
+std::string EmpCell::presencePictureName(const store::Emp& emp) {
+  if (connection::conn::getConn().userStatus.load() != 0) return "Offline_ios_35.png";
+  const bool male = emp.emp_sex != 0;
+  switch (emp.emp_status()) {
+    case 0: return male ? "Male_ios_40.png" : "Female_ios_40.png";
+    case 1: return male ? "Male_ios_leave.png" : "Female_ios_leave.png";
+    default: return "Offline_ios_35.png";
+  }
+}
 
 std::string EmpCell::empIdOfLogoView(const ui::View& logo) {
   for (const ui::View* v = logo.superview(); v; v = v->superview()) {

@@ -53,6 +53,11 @@ class EmpCell : public platform::ui::TableViewCell {
   // one.
   static std::string empIdOfLogoView(const platform::ui::View& logo);
 
+  // The picture of the rows that show presence by a picture alone (the
+  // virtual groups, the advanced search): by sex online or on leave, the
+  // offline one otherwise or while the user is not online.
+  static std::string presencePictureName(const store::Emp& emp);
+
   // Makes the logo touchable; a tap on it runs `action` with the row's id
   // text (the label tagged 105 at the time of the tap). A later call
   // replaces the action; null removes it.
