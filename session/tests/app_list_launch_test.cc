@@ -29,16 +29,7 @@ class AppListLaunchTest : public SessionPeerTest {
   void SetUp() override {
     SessionPeerTest::SetUp();
     apps_.install(peer_->http());
-    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-        {"PrimaryServerUrl", "127.0.0.1"},
-        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-        {"SecondServerUrl", "127.0.0.1"},
-        {"SecondServerPort", static_cast<int>(peer_->second().port())},
-        {"FileServerUrl", "127.0.0.1"},
-        {"FileServerPort", peer_->http().port()},
-        {"FileServerPath", "/"},
-        {"NeedApplist", true},
-    });
+    useServersOfPeer(platform::Dictionary{{"NeedApplist", true}});
   }
   void TearDown() override {
     EXPECT_EQ(apps_.violations(), std::vector<std::string>{});

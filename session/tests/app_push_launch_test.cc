@@ -108,14 +108,7 @@ TEST_F(AppPushLaunchTest, PushOfAnUnknownAppIsStoredAfterTheSyncBringsItAndDropp
   served.install(peer_->http());
   served.setApps(platform::Array{platform::Dictionary{{"updatetpe", 1}, {"appid", 301}, {"appname", "巡店"},
                                                       {"apptype", 1}, {"sort", 1}}});
-  foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-      {"PrimaryServerUrl", "127.0.0.1"},
-      {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-      {"SecondServerUrl", "127.0.0.1"},
-      {"SecondServerPort", static_cast<int>(peer_->second().port())},
-      {"FileServerUrl", "127.0.0.1"},
-      {"FileServerPort", peer_->http().port()},
-      {"FileServerPath", "/"}});
+  useServersOfPeer();
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   const std::size_t listsBefore = served.listRequests();
 

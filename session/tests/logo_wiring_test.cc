@@ -31,15 +31,7 @@ class LogoWiringTest : public SessionPeerTest {
   void SetUp() override {
     SessionPeerTest::SetUp();
     platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
-    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-        {"PrimaryServerUrl", "127.0.0.1"},
-        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-        {"SecondServerUrl", "127.0.0.1"},
-        {"SecondServerPort", static_cast<int>(peer_->second().port())},
-        {"FileServerUrl", "127.0.0.1"},
-        {"FileServerPort", peer_->http().port()},
-        {"FileServerPath", "/"},
-    });
+    useServersOfPeer();
     foundation::EmpLogoFailList::shared().clearAllDownloadLogoFailEmp();
   }
   void TearDown() override {

@@ -166,6 +166,20 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
         [] { return ApplicationManager::getManager().loginThreadsRunning() == 0; }, seconds);
   }
 
+  // The peer's IM servers and its HTTP side as the file server in the user's
+  // settings (they survive loadConfig), with `extra` settings beside them.
+  void useServersOfPeer(platform::Dictionary extra = {}) {
+    platform::Dictionary settings{{"PrimaryServerUrl", "127.0.0.1"},
+                                  {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
+                                  {"SecondServerUrl", "127.0.0.1"},
+                                  {"SecondServerPort", static_cast<int>(peer_->second().port())},
+                                  {"FileServerUrl", "127.0.0.1"},
+                                  {"FileServerPort", peer_->http().port()},
+                                  {"FileServerPath", "/"}};
+    for (const auto& [key, value] : extra) settings.set(key, value);
+    foundation::uVarloConfig::getConfig().saveUserConfig(settings);
+  }
+
   // The peer's mail service on its HTTP side, reached as the launched client
   // reaches it: the file server there in the user's settings, and a main
   // bundle of the test's own whose mail scheme and port are the peer's and
@@ -173,14 +187,7 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
   std::unique_ptr<testpeer::PeerMail> servePeerMail() {
     auto mail = std::make_unique<testpeer::PeerMail>(peer_->fixture());
     mail->install(peer_->http());
-    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-        {"PrimaryServerUrl", "127.0.0.1"},
-        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-        {"SecondServerUrl", "127.0.0.1"},
-        {"SecondServerPort", static_cast<int>(peer_->second().port())},
-        {"FileServerUrl", "127.0.0.1"},
-        {"FileServerPort", peer_->http().port()},
-        {"FileServerPath", "/"}});
+    useServersOfPeer();
     const std::string root = home_.base() + "/main-mail";
     foundation::testing::writePlist(root + "/Info.plist",
                                     platform::Dictionary{{"AppBundleName", "VESKBundle"},

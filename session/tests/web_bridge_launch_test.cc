@@ -79,16 +79,7 @@ class WebBridgeLaunchTest : public SessionPeerTest {
                                               {"sort", 3},
                                               {"serverurl", webApps_.bridgePageUrl()},
                                               {"apphomepage", webApps_.bridgePageUrl()}})});
-    foundation::uVarloConfig::getConfig().saveUserConfig(platform::Dictionary{
-        {"PrimaryServerUrl", "127.0.0.1"},
-        {"PrimaryServerPort", static_cast<int>(peer_->primary().port())},
-        {"SecondServerUrl", "127.0.0.1"},
-        {"SecondServerPort", static_cast<int>(peer_->second().port())},
-        {"FileServerUrl", "127.0.0.1"},
-        {"FileServerPort", peer_->http().port()},
-        {"FileServerPath", "/"},
-        {"NeedApplist", true},
-    });
+    useServersOfPeer(platform::Dictionary{{"NeedApplist", true}});
     auto& registry = platform::ClassRegistry::shared();
     registry.registerClass<ui::ViewController>(apps::kChooseMemberScreenName, [this] {
       picker_ = std::make_shared<PickerStandIn>();
