@@ -56,6 +56,11 @@ void TitleCheck::start(const std::shared_ptr<ui::WebView>& view, std::function<v
   });
 }
 
+void TitleCheck::finish() {
+  if (timer_ && timer_->isValid()) timer_->fire();
+  stop();
+}
+
 void TitleCheck::stop() {
   if (timer_) timer_->invalidate();
   timer_.reset();

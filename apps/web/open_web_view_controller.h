@@ -52,6 +52,9 @@ class TitleCheck {
   // Restarts the check on `view` (held weakly).
   void start(const std::shared_ptr<platform::ui::WebView>& view, std::function<void(const std::string&)> onTitle);
   void stop();
+  // One last look, then stop: a load that finishes between two ticks still
+  // gives its title.
+  void finish();
   bool isRunning() const { return timer_ && timer_->isValid(); }
 
  private:

@@ -79,7 +79,7 @@ void EmailViewController::didStartLoad(ui::WebView& view) {
 }
 
 void EmailViewController::didFinishLoad(ui::WebView& view) {
-  titleCheck_.stop();
+  titleCheck_.finish();
   isFirstLoad_ = false;
   showMailLoadedPage(view, *tipLabel_);
 }

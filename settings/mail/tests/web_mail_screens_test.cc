@@ -235,6 +235,13 @@ TEST_F(WebMailScreensTest, MailPageOpensAttachmentsOverItselfAndTakesThePageTitl
   EXPECT_NE(logged.find("EmailViewController::shouldStartLoad"), std::string::npos);
   EXPECT_EQ(logged.find("sig="), std::string::npos) << logged;
   EXPECT_EQ(logged.find("folder?id=2"), std::string::npos) << logged;
+
+  // A load that finishes before the check's first tick still gives its title.
+  ASSERT_TRUE(page->titleCheck().isRunning());
+  web.scriptTitle("收件箱 - 2");
+  web.finishLoad();
+  EXPECT_EQ(page->title(), "收件箱 - 2");
+  EXPECT_FALSE(page->titleCheck().isRunning());
 }
 
 TEST_F(WebMailScreensTest, WebMailSignsInOnceWithTheStoredAccountAsGiven) {
