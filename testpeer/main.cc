@@ -96,7 +96,14 @@ int main(int argc, char** argv) {
   // that is free.
   testpeer::PeerMail mail(peer.fixture());
   mail.install(peer.http());
-  if (mail.listen().isOk()) std::printf("mail %d\n", mail.ownPort());
+  // A port another program holds leaves clients of that port talking to it:
+  // say so, since nothing else would.
+  if (auto listening = mail.listen(); listening.isOk()) {
+    std::printf("mail %d\n", mail.ownPort());
+  } else {
+    std::fprintf(stderr, "uvarlo-testpeer: the mail port is taken (%s); the demo's mail answers elsewhere\n",
+                 listening.message().c_str());
+  }
   testpeer::setControlledMail(&mail);
   // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on
   // the port the demo's web-mail setting names when that is free.
@@ -110,7 +117,12 @@ int main(int argc, char** argv) {
     return mails;
   });
   owa.install(peer.http().server());
-  if (owa.listen().isOk()) std::printf("owa %d\n", owa.ownPort());
+  if (auto listening = owa.listen(); listening.isOk()) {
+    std::printf("owa %d\n", owa.ownPort());
+  } else {
+    std::fprintf(stderr, "uvarlo-testpeer: the web-mail port is taken (%s); the demo's web mail answers elsewhere\n",
+                 listening.message().c_str());
+  }
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);
