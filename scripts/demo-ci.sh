@@ -414,7 +414,8 @@ LOG="$WEB_LOG" expect_tree "shot attachment-text" "the text attachment is not sh
 LOG="$WEB_LOG" expect_tree "shot attachment-picture" "the photo attachment is not in the zooming viewer" \
   'previous ~ /^ *UIScrollView / && /^ *UIImageView / {found = 1} {previous = $0} END {exit !found}'
 MAIL_PAGE_MARK="# The client builds' mail page on the web mail's login page"
-LOG="$WEB_LOG" expect_list "$MAIL_PAGE_MARK" "the client builds' mail page" 'UILabel "邮件"'
+LOG="$WEB_LOG" expect_list "$MAIL_PAGE_MARK" "the client builds' mail page under its page's title" \
+  'UILabel "Outlook Web App"'
 LOG="$WEB_LOG" expect_tree "$MAIL_PAGE_MARK" "the client builds' mail page does not show the web mail" \
   '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
 
