@@ -92,6 +92,8 @@ expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午�
   'UIButton #3911'
 expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
 expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
+# ---- contacts tab checks ----
+# ---- member picker checks ----
 if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
   echo "demo-ci: the list still offers to reconnect after reconnecting:" >&2
   list_after "$RECONNECTED" >&2
@@ -418,6 +420,25 @@ LOG="$WEB_LOG" expect_list "$MAIL_PAGE_MARK" "the client builds' mail page under
   'UILabel "Outlook Web App"'
 LOG="$WEB_LOG" expect_tree "$MAIL_PAGE_MARK" "the client builds' mail page does not show the web mail" \
   '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
+
+# The member picker's other modes (scripts/runs/pickers.uvs).
+PICKERS_LOG="$RUN/runs/pickers/client.log"
+# ---- picker modes checks ----
+
+# Receipts and the robot (scripts/runs/receipts-robot.uvs).
+RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
+# ---- receipts checks ----
+# ---- robot checks ----
+
+# Favourites and service accounts (scripts/runs/favourites.uvs).
+FAVOURITES_LOG="$RUN/runs/favourites/client.log"
+# ---- favourites checks ----
+# ---- service accounts checks ----
+
+# The own profile (scripts/runs/profile.uvs).
+PROFILE_LOG="$RUN/runs/profile/client.log"
+# ---- profile checks ----
+
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
