@@ -9,6 +9,15 @@
 
 namespace apps::PSBackButtonUtil {
 
+std::shared_ptr<platform::ui::Button> initBackButton(std::string_view title) {
+  return foundation::PSBackButtonUtil::initBackButton(title);
+}
+
+double getLeftButtonWidth(std::string_view title) {
+  // The standard button's own width rule, so the two never differ.
+  return foundation::PSBackButtonUtil::initBackButton(title)->frame().width();
+}
+
 void showNoReadNum(platform::ui::Button& button, std::string_view title) {
   foundation::PSBackButtonUtil::showNoReadNum(button, title, 0);
   auto& dao = store::uVarloDAO::getDatabase();

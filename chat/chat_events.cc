@@ -192,7 +192,10 @@ void ChatEvents::messageArrived(const platform::Notification& n) {
       refreshBackButton();
       return;
     case connection::NewMsgNotice::kServiceAccount:
-      // The service-account display lists its own messages.
+      // ---- service accounts ----
+      if (state.talkType == kTalkTypeServiceAccount) {
+        if (auto display = serviceAccountDisplay()) display->displayRcvPsMsg(notice->serviceId, notice->serviceMsgId);
+      }
       refreshBackButton();
       return;
     case connection::NewMsgNotice::kMassReply: {

@@ -113,6 +113,12 @@ std::string labelText(ui::View& alert, int tag) {
 
 ChatMessageTable::ChatMessageTable(ChatScreenState& state) : state_(state) {}
 
+// ---- service accounts: the type-10 display ----
+std::shared_ptr<ServiceAccountDisplay> ChatMessageTable::serviceDisplay() const {
+  return state_.talkType == kTalkTypeServiceAccount ? serviceAccountDisplay() : nullptr;
+}
+// ---- end service accounts ----
+
 ChatMessageTable::~ChatMessageTable() { *alive_ = false; }
 
 void ChatMessageTable::attach(const std::shared_ptr<ui::TableView>& table) {
@@ -137,10 +143,12 @@ RecordPtr ChatMessageTable::recordAt(ui::IndexPath indexPath) const {
 // ---- sections, rows, heights, headers ----
 
 std::size_t ChatMessageTable::numberOfSections(ui::TableView&) {
+  if (auto display = serviceDisplay()) return display->getNumberOfSection();  // service accounts
   return recordPerSection() ? state_.convRecordArray.size() + 1 : 1;
 }
 
-std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t) {
+std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t section) {
+  if (auto display = serviceDisplay()) return display->getRowCountOfSection(section);  // service accounts
   return recordPerSection() ? 1 : state_.convRecordArray.size() + 1;
 }
 
@@ -188,6 +196,7 @@ double ChatMessageTable::measuredRowHeight(ui::TableView& table, const RecordPtr
 void ChatMessageTable::forgetRowHeight(const store::ConvRecord* record) { rowHeights_.erase(record); }
 
 double ChatMessageTable::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  if (auto display = serviceDisplay()) return display->getHeightOfIndexPath(indexPath);  // service accounts
   auto record = recordAt(indexPath);
   if (!record) return state_.offset != 0 ? kLoadingRowHeight : kLoadedRowHeight;
   if (state_.talkType == kTalkTypeMassChat) {
@@ -209,13 +218,15 @@ double ChatMessageTable::heightForRow(ui::TableView& table, ui::IndexPath indexP
 }
 
 std::optional<double> ChatMessageTable::heightForHeader(ui::TableView&, std::size_t section) {
+  if (auto display = serviceDisplay()) return display->getHeaderHeightOfSection(section);  // service accounts
   if (state_.talkType != kTalkTypeMassChat || section == 0) return 0.0;
   auto record = recordAt(ui::IndexPath::forRow(0, section));
   if (!record || record->msg_type == store::kMsgTypeGroupInfo) return 0.0;
   return kMassHeaderHeight;
 }
 
-std::shared_ptr<ui::View> ChatMessageTable::viewForHeader(ui::TableView&, std::size_t section) {
+std::shared_ptr<ui::View> ChatMessageTable::viewForHeader(ui::TableView& table, std::size_t section) {
+  if (auto display = serviceDisplay()) return display->getHeaderViewOfSection(table, section);  // service accounts
   if (state_.talkType != kTalkTypeMassChat || section == 0) return nullptr;
   auto record = recordAt(ui::IndexPath::forRow(0, section));
   if (!record || record->msg_type == store::kMsgTypeGroupInfo || !record->isTimeDisplay) return nullptr;
@@ -244,6 +255,7 @@ std::shared_ptr<ui::TableViewCell> ChatMessageTable::loadingCell() {
 }
 
 std::shared_ptr<ui::TableViewCell> ChatMessageTable::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  if (auto display = serviceDisplay()) return display->getCellOfTableView(table, indexPath);  // service accounts
   auto record = recordAt(indexPath);
   if (!record) return loadingCell();
   if (state_.talkType == kTalkTypeServiceAccount) {
@@ -466,6 +478,7 @@ void ChatMessageTable::processSpinnerOfCell(ui::View& cell, const store::ConvRec
 // ---- rows coming and going, selection ----
 
 void ChatMessageTable::willDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath indexPath) {
+  if (auto display = serviceDisplay()) return display->processWhenCellWillDisplay(cell, indexPath);  // service accounts
   foundation::UIAdapterUtil::removeBackground(cell);
   if (state_.talkType != kTalkTypeMassChat) return;
   auto record = recordAt(indexPath);
@@ -490,6 +503,7 @@ void ChatMessageTable::toggleSelection(const RecordPtr& record, ui::IndexPath in
 
 void ChatMessageTable::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
   if (state_.messageTextField) state_.messageTextField->resignFirstResponder();
+  if (auto display = serviceDisplay()) return display->didSelectRowAtIndexPath(indexPath);  // service accounts
   auto record = recordAt(indexPath);
   if (!record) return;
   if (state_.isEditingConvRecord) {
@@ -598,6 +612,11 @@ void ChatMessageTable::refresh() {
     state_.convRecordArray.clear();
     state_.unloadQueryResultArray.clear();
     state_.offset = 0;
+    // ---- robot: the chat robot's display ----
+    if (isTalkWithiRobot(state_)) {
+      if (auto opened = chatRobotHooks().conversationOpened) opened(state_);
+    }
+    // ---- end robot ----
     reloadTableViewData();
     // The emptied table is drawn before the new conversation is read.
     std::weak_ptr<ChatMessageTable> weak = weak_from_this();
@@ -643,6 +662,7 @@ void ChatMessageTable::addGreetingOfPartner() {
 }
 
 void ChatMessageTable::getRecordsByConvId() {
+  if (auto display = serviceDisplay()) return display->loadRecords();  // service accounts
   rowHeights_.clear();
   state_.convRecordArray.clear();
   state_.unloadQueryResultArray.clear();
@@ -678,6 +698,11 @@ void ChatMessageTable::getRecordsByConvId() {
 }
 
 void ChatMessageTable::getHistoryRecord() {
+  if (auto display = serviceDisplay()) {  // service accounts
+    display->loadOlderRecords();
+    hideLoadingCell();
+    return;
+  }
   state_.totalCount = getConvRecordCountBy(state_.convId);
   state_.loadCount = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
   if (state_.loadCount + kHistoryPageSize < state_.totalCount) {
@@ -762,6 +787,7 @@ bool ChatMessageTable::saveDraft() {
 }
 
 void ChatMessageTable::scrollToEnd() {
+  if (auto display = serviceDisplay()) return display->scrollToEnd();  // service accounts
   if (!state_.chatTableView || state_.convRecordArray.empty()) return;
   const auto last = static_cast<std::int32_t>(state_.convRecordArray.size()) - 1;
   state_.chatTableView->scrollToRow(state_.getIndexPathByIndex(last), ui::TableViewScrollPosition::Bottom, false);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "chat/chat_screen_state.h"
+#include "chat/chat_seams.h"
 #include "chat/render/chat_cell_hooks.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
@@ -205,6 +206,8 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // greeting before the first page is read.
   void addGreetingOfPartner();
   store::uVarloDAO& dao();
+  // ---- service accounts: the installed display while talk type 10, else null ----
+  std::shared_ptr<ServiceAccountDisplay> serviceDisplay() const;
 
   // Row heights of the ordinary chats, measured once per record while what
   // they depend on stays the same (every reload measures every row).

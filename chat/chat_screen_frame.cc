@@ -12,6 +12,7 @@
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
 #include "chat/chat_message_view_controller.h"
+#include "chat/chat_seams.h"
 #include "chat/listen_mode_mark.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
@@ -199,8 +200,8 @@ void talkSessionViewController::initBar() {
     pins.displayRecentPinMsg();
     unReadMsgCount = store::uVarloDAO::getDatabase().updateTextMessageToReadState(convId);
   } else if (talkType == kTalkTypeServiceAccount) {
-    // TODO(service accounts): mark the account's unread messages read here.
-    debug("initBar: the service account's messages are marked read by its own screens");
+    // ---- service accounts ----
+    if (auto display = serviceAccountDisplay()) display->makeReadIfExistUnread();
   }
   showNoReadNum();
 }
@@ -373,9 +374,14 @@ void talkSessionViewController::chatMessageAction() {
     c.getGroupInfo(convId);
   }
   if ((talkType == kTalkTypeSingle || talkType == kTalkTypeGroup) && isTalkWithiRobot()) {
-    // TODO(robot): the knowledge base opens here once it is built.
-    debug("chatMessageAction: the robot's knowledge base is not built yet");
+    // ---- robot: the chat robot's display ----
+    if (auto open = chatRobotHooks().openKnowledgeBase) {
+      open();
+    } else {
+      debug("chatMessageAction: the robot's topics are not installed");
+    }
     return;
+    // ---- end robot ----
   }
   if (talkType == kTalkTypeSingle || talkType == kTalkTypeGroup) {
     auto details = chatMessageViewController::forChatScreen(*this);
@@ -383,8 +389,8 @@ void talkSessionViewController::chatMessageAction() {
     return;
   }
   if (talkType == kTalkTypeServiceAccount) {
-    // TODO(service accounts): the account's information screen.
-    debug("chatMessageAction: the service account's information screen is not built yet");
+    // ---- service accounts ----
+    if (auto display = serviceAccountDisplay()) display->viewServiceInfo();
   }
 }
 

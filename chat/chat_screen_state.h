@@ -95,6 +95,12 @@ struct ChatScreenState {
   // ---- records and paging ----
   // The shown records, oldest first; the private-chat tick may shorten it.
   std::vector<RecordPtr> convRecordArray;
+  // ---- service accounts: the type-10 display ----
+  // A service account's shown items, oldest first: news as messages with
+  // their articles, texts and pictures as records (convRecordArray stays
+  // empty while an account is shown).
+  std::vector<apps::PSMsgItem> psMsgArray;
+  // ---- end service accounts ----
   // Search results past the shown ones, in order, appended 20 at a time.
   std::vector<RecordPtr> unloadQueryResultArray;
   // The table showing them (null until the screen has a table).

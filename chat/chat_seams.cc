@@ -21,7 +21,33 @@ platform::Installed<ChatAlertRouter>& alertRouter() {
   return slot;
 }
 
+// ---- service accounts: the type-10 display ----
+platform::Installed<std::shared_ptr<ServiceAccountDisplay>>& serviceDisplaySlot() {
+  static platform::Installed<std::shared_ptr<ServiceAccountDisplay>> slot;
+  return slot;
+}
+// ---- end service accounts ----
+
+// ---- robot: the chat robot's display ----
+platform::Installed<ChatRobotHooks>& robotHooksSlot() {
+  static platform::Installed<ChatRobotHooks> slot;
+  return slot;
+}
+// ---- end robot ----
+
 }  // namespace
+
+// ---- service accounts: the type-10 display ----
+std::shared_ptr<ServiceAccountDisplay> serviceAccountDisplay() { return serviceDisplaySlot().get(); }
+void setServiceAccountDisplay(std::shared_ptr<ServiceAccountDisplay> display) {
+  serviceDisplaySlot().set(std::move(display));
+}
+// ---- end service accounts ----
+
+// ---- robot: the chat robot's display ----
+ChatRobotHooks chatRobotHooks() { return robotHooksSlot().get(); }
+void updateChatRobotHooks(const std::function<void(ChatRobotHooks&)>& change) { robotHooksSlot().update(change); }
+// ---- end robot ----
 
 ChatRowWork chatRowWork() { return rowWork().get(); }
 

@@ -10,14 +10,17 @@
 // main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "chat/render/chat_cell_hooks.h"
+#include "platform/ui/index_path.h"
 
 namespace platform::ui {
 class AlertView;
+class TableView;
 class TableViewCell;
 class View;
 }  // namespace platform::ui
@@ -27,6 +30,8 @@ class ConvRecord;
 }
 
 namespace chat {
+
+struct ChatScreenState;
 
 struct ChatRowWork {
   using Record = std::shared_ptr<store::ConvRecord>;
@@ -94,6 +99,52 @@ struct ChatAlertRouter {
 ChatAlertRouter chatAlertRouter();
 void setChatAlertRouter(ChatAlertRouter router);
 void updateChatAlertRouter(const std::function<void(ChatAlertRouter&)>& change);
+
+// ---- service accounts: the type-10 display ----
+// While the chat shows a service account (talk type 10) its table, paging,
+// arrivals, sending, title action and read marking go to the installed
+// display, which reads and changes the one chat screen's state. Unset: the
+// chat shows no records for an account and sends through its own sender.
+class ServiceAccountDisplay {
+ public:
+  virtual ~ServiceAccountDisplay() = default;
+  virtual void makeReadIfExistUnread() = 0;
+  virtual void viewServiceInfo() = 0;
+  virtual std::size_t getNumberOfSection() = 0;
+  virtual std::size_t getRowCountOfSection(std::size_t section) = 0;
+  virtual double getHeightOfIndexPath(platform::ui::IndexPath indexPath) = 0;
+  virtual double getHeaderHeightOfSection(std::size_t section) = 0;
+  virtual std::shared_ptr<platform::ui::View> getHeaderViewOfSection(platform::ui::TableView& table,
+                                                                     std::size_t section) = 0;
+  virtual void processWhenCellWillDisplay(platform::ui::TableViewCell& cell, platform::ui::IndexPath indexPath) = 0;
+  virtual std::shared_ptr<platform::ui::TableViewCell> getCellOfTableView(platform::ui::TableView& table,
+                                                                         platform::ui::IndexPath indexPath) = 0;
+  virtual void didSelectRowAtIndexPath(platform::ui::IndexPath indexPath) = 0;
+  // A stored message of `serviceId` arrived (the new-message notice's ids).
+  virtual void displayRcvPsMsg(std::int32_t serviceId, std::int32_t serviceMsgId) = 0;
+  // The first page, and the next older page.
+  virtual void loadRecords() = 0;
+  virtual void loadOlderRecords() = 0;
+  virtual void scrollToEnd() = 0;
+  // The typed text; false when nothing was stored.
+  virtual bool sendPSMessage() = 0;
+};
+std::shared_ptr<ServiceAccountDisplay> serviceAccountDisplay();
+void setServiceAccountDisplay(std::shared_ptr<ServiceAccountDisplay> display);
+// ---- end service accounts ----
+
+// ---- robot: the chat robot's display ----
+// What the robot display does for the one chat screen, filled at launch.
+// Empty slots do nothing (the right button then opens nothing).
+struct ChatRobotHooks {
+  // The robot's conversation was loaded anew (its menu items, its topic).
+  std::function<void(ChatScreenState& state)> conversationOpened;
+  // The right button was tapped in the robot's conversation.
+  std::function<void()> openKnowledgeBase;
+};
+ChatRobotHooks chatRobotHooks();
+void updateChatRobotHooks(const std::function<void(ChatRobotHooks&)>& change);
+// ---- end robot ----
 
 // Alert tags the router tells apart, and the labels inside them that carry
 // the message id.

@@ -88,7 +88,9 @@ bool ChatSender::sendMessage_Click() {
     return false;
   }
   if (screen_.talkType == kTalkTypeServiceAccount) {
-    const bool sent = sendPSMessage();
+    // ---- service accounts: the installed display sends when there is one ----
+    auto display = serviceAccountDisplay();
+    const bool sent = display ? display->sendPSMessage() : sendPSMessage();
     platform::RunLoop::main().postAfter(kClearInputDelay, [this] { clearUpText(); });
     return sent;
   }
