@@ -69,34 +69,41 @@ class RequestReader final : public platform::XmlSaxHandler {
 
 }  // namespace
 
-std::string robotAnswerFor(const std::string& question) {
-  if (question == "imgmsg") {
-    return envelope(args({"http://robot.example/pic/cat.jpg", "320", "cat.jpg", "240", "jpg"}) + "<name>imgmsg</name>",
-                    "<type>1</type>");
-  }
-  if (question == "musicmsg") {
-    return envelope(args({"song.mp3", "Song", "Singer", "http://robot.example/music/song.mp3", "mp3", "4.2M"}) +
-                        "<name>musicmsg</name>",
-                    "<type>1</type>");
-  }
+std::string robotAnswerFor(const std::string& question, const std::string& fileBase) {
+  const std::string& b = fileBase;
+  // Picture answers: a file, or one of the file knobs (query with "&", no
+  // extension, missing, stalled midway).
+  auto picture = [](const std::string& url) {
+    return envelope(args({url, "320", "cat.jpg", "240", "jpg"}) + "<name>imgmsg</name>", "<type>1</type>");
+  };
+  if (question == "imgmsg") return picture(b + "pic/cat.jpg");
+  if (question == "imgmsg&") return picture(b + "pic/cat.jpg?w=320&amp;h=240");
+  if (question == "imgmsgnoext") return picture(b + "pic/cat");
+  if (question == "imgmsg404") return picture(b + "pic/missing.jpg");
+  if (question == "imgmsgslow") return picture(b + "slow/pic/cat.jpg");
+  // Music answers: the file's name, then its URL.
+  auto music = [](const std::string& name, const std::string& url, const std::string& kind, const std::string& size) {
+    return envelope(args({name, "Song", "Singer", url, kind, size}) + "<name>musicmsg</name>", "<type>1</type>");
+  };
+  if (question == "musicmsg") return music("song.mp3", b + "music/song.mp3", "mp3", "4.2M");
+  if (question == "musicwav") return music("song.wav", b + "music/song.wav", "wav", "0.96M");
+  if (question == "musicdots") return music("..", b + "music/song.wav", "wav", "0.96M");
+  if (question == "musicslow") return music("slow.wav", b + "slow/music/song.wav", "wav", "0.96M");
+  if (question == "musicdrop") return music("drop.wav", b + "drop/music/song.wav", "wav", "0.96M");
+  if (question == "music404") return music("gone.wav", b + "music/gone.wav", "wav", "0.96M");
   if (question == "videomsg") {
-    return envelope(args({"http://robot.example/video/clip.mp4", "Clip", "60", "clip.mp4", "mp4", "12M"}) +
-                        "<name>videomsg</name>",
+    return envelope(args({b + "video/clip.mp4", "Clip", "60", "clip.mp4", "mp4", "12M"}) + "<name>videomsg</name>",
                     "<type>1</type>");
   }
   if (question == "imgtxtmsg") {
     const std::string articles = "&lt;![CDATA[&lt;Articles time=&quot;1700000000&quot;&gt;" +
-                                 article("Leave", "How to ask for leave", "http://robot.example/a.png",
-                                         "http://robot.example/leave", "AUTH1") +
-                                 article("Pay", "Pay days", "http://robot.example/b.png", "http://robot.example/pay",
-                                         "AUTH2") +
+                                 article("Leave", "How to ask for leave", b + "a.png", b + "leave", "AUTH1") +
+                                 article("Pay", "Pay days", b + "b.png", b + "pay", "AUTH2") +
                                  "&lt;/Articles&gt;]]&gt;";
-    return envelope(args({"http://robot.example/articles", "2", "utf-8", articles}) + "<name>imgtxtmsg</name>",
-                    "<type>1</type>");
+    return envelope(args({b + "articles", "2", "utf-8", articles}) + "<name>imgtxtmsg</name>", "<type>1</type>");
   }
   if (question == "wiki") {
-    return envelope(args({"Annual leave", "http://robot.example/wiki/leave", "src=http://robot.example/w.png",
-                          "Ten days &amp; more"}) +
+    return envelope(args({"Annual leave", b + "wiki/leave", "src=" + b + "w.png", "Ten days &amp; more"}) +
                         "<name>wiki</name>",
                     "<type>1</type>");
   }
@@ -187,7 +194,7 @@ std::optional<MessageSpec> RobotService::answer(const SentMessage& m, const Peer
   reply.type = 0;
   reply.parts = 0;
   reply.time = serverTime;
-  reply.body = std::string(send_msg::kTextPrefix, '\0') + robotAnswerFor(seen.question);
+  reply.body = std::string(send_msg::kTextPrefix, '\0') + robotAnswerFor(seen.question, fileBase_);
   return reply;
 }
 

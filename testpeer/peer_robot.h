@@ -49,13 +49,21 @@ struct RobotQuestionSeen {
   std::string question;
 };
 
-// The answer the chat robot gives to `question`, a robot answer body.
-std::string robotAnswerFor(const std::string& question);
+// Where the robot's answers say their files lie unless the peer serves them.
+inline constexpr char kRobotExampleFiles[] = "http://robot.example/";
+
+// The answer the chat robot gives to `question`, a robot answer body whose
+// files lie under `fileBase` (see peer_robot_files.h for the names and the
+// knobs: "imgmsg&", "imgmsgnoext", "imgmsg404", "imgmsgslow", "musicwav",
+// "musicdots", "musicslow", "musicdrop", "music404").
+std::string robotAnswerFor(const std::string& question, const std::string& fileBase = kRobotExampleFiles);
 
 // Not thread-safe: the IM server calls it under its own lock.
 class RobotService {
  public:
   void setPages(RobotPages pages) { pages_ = pages; }
+  // Where answers say their files lie (default kRobotExampleFiles).
+  void setFileBase(std::string base) { fileBase_ = std::move(base); }
 
   // 190 from the session of `userId`.
   std::vector<Reply> serveSync(std::span<const std::uint8_t> body, std::uint32_t userId, const PeerFixture& fixture,
@@ -70,6 +78,7 @@ class RobotService {
 
  private:
   RobotPages pages_ = RobotPages::Pages;
+  std::string fileBase_ = kRobotExampleFiles;
   std::vector<RobotQuestionSeen> questions_;
   std::vector<std::uint32_t> syncStamps_;
   std::uint64_t nextMsgId_ = 0x7100000000000001ULL;

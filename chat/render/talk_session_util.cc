@@ -3,6 +3,7 @@
 #include "broadcast/robot_answer.h"
 #include "broadcast/robot_dao.h"
 #include "chat/render/message_view.h"
+#include "chat/render/msg_cells.h"
 #include "chat/render/read_notice.h"
 #include "chat/render/record_model.h"
 #include "connection/conn.h"
@@ -134,9 +135,13 @@ void prepareText(store::ConvRecord& record) {
     } else if (record.isRobotFileMsg()) {
       record.file_name = robot->msgFileName;
       record.fileNameAndSize = nameAndSize(robot->msgFileName, robot->msgFileSize);
-      // The robot's file downloads are not kept on this device yet: the
-      // file shows as not downloaded.
-      record.isFileExists = false;
+      // ---- robot: the answer's file in the robot files' folder ----
+      const std::string robotFile = chat::robotDownloadFilePath(record);
+      record.isFileExists = !robotFile.empty() && fileExists(robotFile);
+      if (!record.isFileExists) {
+        if (auto mark = robotFileDownloads().setDownloadPropertyOfRecord) mark(record);
+      }
+      // ---- end robot ----
     }
     return;
   }

@@ -55,7 +55,15 @@ void DropDownMenu::build(const Rect& hostBounds, Point anchor) {
 }
 
 void DropDownMenu::dismiss() {
-  if (isShown()) removeFromSuperview();
+  if (!isShown()) return;
+  // Held: the host may be the menu's last owner.
+  auto self = shared_from_this();
+  removeFromSuperview();
+  if (onClose) {
+    auto closed = std::move(onClose);
+    onClose = nullptr;
+    closed();
+  }
 }
 
 void DropDownMenu::choose(std::size_t index) {

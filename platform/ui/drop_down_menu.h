@@ -45,6 +45,9 @@ class DropDownMenu : public View {
   const char* className() const override { return "DropDownMenu"; }
   // Closes without running an action; nothing when already closed.
   void dismiss();
+  // Runs once when the menu closes, whichever way (before a chosen entry's
+  // action).
+  std::function<void()> onClose;
   bool isShown() const { return superview() != nullptr; }
 
   const std::vector<Item>& items() const { return items_; }

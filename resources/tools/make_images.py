@@ -641,6 +641,25 @@ def _(c):
     voice_wave(c, DARK, False)
 
 
+# The favourite detail's voice animation: the dot, then one more arc a frame.
+def voice_wave_frame(c, colour, arcs):
+    c.circle(2.5, 9.5, 1.6, colour)
+    for r, width in ((5, 1.5), (9, 1.5))[:arcs]:
+        points = [(2.5 + r * math.cos(k * 0.18), 9.5 + r * math.sin(k * 0.18)) for k in range(-4, 5)]
+        c.line(points, width, colour)
+
+
+for _frame in (1, 2, 3):
+    picture("voice_rcv_play_%d" % _frame, 13, 19)(lambda c, n=_frame: voice_wave_frame(c, DARK, n - 1))
+
+
+# The favourites' file and article box: a white field in a light frame.
+@picture("frameCircle", 40, 30)
+def _(c):
+    c.rrect(0, 0, 40, 30, 4, LIGHT_GREY)
+    c.rrect(1, 1, 38, 28, 3, WHITE)
+
+
 @picture("voice_send_default", 13, 19)
 def _(c):
     voice_wave(c, WHITE, True)
@@ -894,6 +913,14 @@ def _(c):
     c.circle(30, 30, 27, (0, 0, 0), 0.35)
     c.ring(30, 30, 26, 3, WHITE)
     c.polygon([(23, 17), (44, 30), (23, 43)], WHITE)
+
+
+@picture("message_video_pause", 60, 60)
+def _(c):
+    c.circle(30, 30, 27, (0, 0, 0), 0.35)
+    c.ring(30, 30, 26, 3, WHITE)
+    c.rrect(21, 18, 6, 24, 1, WHITE)
+    c.rrect(33, 18, 6, 24, 1, WHITE)
 
 
 @picture("file_stop", 20, 20)
