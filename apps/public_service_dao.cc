@@ -342,6 +342,38 @@ ServiceMessage PublicServiceDAO::getLastPSMsg(std::int32_t serviceId) {
   return m;
 }
 
+void PublicServiceDAO::refreshLastMessageOfService(std::int32_t serviceId) {
+  std::optional<std::string> convId;
+  {
+    SaveLock lock(saveMu_);
+    auto service = getServiceByServiceId(serviceId);
+    if (!service) return;
+    convId = convIdOfServiceLocked(serviceId);
+    if (!convId) return;
+    // The shared entry stands for every listed account, an own entry for one.
+    ServiceMessage last;
+    last.msgId = -1;
+    if (service->serviceType == kServiceTypeOwnEntry) {
+      last = getLastPSMsg(serviceId);
+    } else {
+      for (const ServiceModel& s : getAllService(0)) {
+        ServiceMessage m = getLastPSMsg(s.serviceId);
+        if (m.msgId >= 0 && (last.msgId < 0 || m.msgTime > last.msgTime)) last = std::move(m);
+      }
+    }
+    const bool none = last.msgId < 0;
+    if (!exec("UPDATE conversation SET last_msg_id=?,last_msg_body=?,last_msg_time=?,last_msg_type=0 "
+              "WHERE conv_id=? AND conv_type IN (?,?)",
+              {none ? 0 : last.msgId, none ? std::string() : lastBodyOf(last),
+               none ? std::string() : std::to_string(last.msgTime), *convId,
+               static_cast<int>(store::kConvServiceAccount), static_cast<int>(store::kConvServiceList)},
+              "refreshLastMessageOfService")) {
+      return;
+    }
+  }
+  postNewConv(*convId, store::kNewConvRecordAdded);
+}
+
 bool PublicServiceDAO::hasPSMsg() {
   return countOf("SELECT count(*) FROM public_service_message m JOIN public_service s ON s.service_id=m.service_id "
                  "WHERE s.service_type=?",

@@ -114,6 +114,10 @@ class PublicServiceDAO : public virtual store::uVarlo {
   // Deletes the message, its articles and picture files; the conversation
   // row stays.
   void deleteServiceMessage(const ServiceMessage& message);
+  // The account's conversation takes the newest remaining message of the
+  // accounts it stands for (none: last message id 0, so the list drops it)
+  // and NEW_CONVERSATION_NOTIFICATION 2 is posted.
+  void refreshLastMessageOfService(std::int32_t serviceId);
   virtual void removeAllRecordsOfService(std::int32_t serviceId);
 
   // ---- read and send state, unsent input ----

@@ -77,7 +77,6 @@ class PSMsgListViewController : public platform::ui::ViewController,
   std::vector<std::shared_ptr<store::Conversation>> itemArray_;
   std::shared_ptr<platform::ui::TableView> tableView_;
   std::shared_ptr<platform::ui::Button> backButton_;
-  std::shared_ptr<void> observer_;
 };
 
 class PSDetailViewController : public platform::ui::ViewController,
