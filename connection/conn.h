@@ -32,6 +32,7 @@
 #include "agent/client_agent.h"
 #include "agent/result_codes.h"
 #include "platform/value.h"
+#include "store/org_memory.h"
 
 namespace store {
 class Emp;
@@ -239,8 +240,10 @@ class conn {
                          int operType);
   // 51: 30 s without a flag; offline-checked.
   bool modifyGroupInfo(const std::string& groupId, const std::string& value, int valueType);
-  // 29: 30 s without a flag; offline-checked. Only the field type is logged
-  // (the value may be a password).
+  // 29: 30 s; offline-checked; refused (nothing sent) for a value over 255
+  // UTF-8 bytes. Only the field type is logged (the value may be a
+  // password). The field waits in modifyUserInfoField until its answer or
+  // time-out, both of which carry it (kModifyUserFieldKey).
   bool modifyUserInfo(int fieldType, const std::string& value);
   bool setRcvFlagOfConv(const std::string& convId, int rcvMsgFlag);
   // 115 with the store's unread total (counted on the calling thread), or
@@ -249,6 +252,26 @@ class conn {
   bool putUnreadMsgCountToServer(std::int32_t count);
   // Kept for the interface: sends nothing.
   bool changeUserStatus(int status);
+
+  // ---- In-memory organisation (the directory's shared records) ----
+  // The signed-in user's record as the login and the own information left
+  // it; none before a login. Choice marks go on the user's in-memory
+  // records (getEmpByEmpId), not on this copy.
+  std::shared_ptr<const store::Emp> curUser() const;
+  // The person's in-memory records, one per department; empty when none is
+  // loaded.
+  std::vector<std::shared_ptr<store::Emp>> getEmpByEmpId(std::int32_t empId);
+  // By code, ignoring case; none for an empty code or none loaded.
+  std::shared_ptr<store::Emp> getEmpByEmpCode(const std::string& code);
+  // The shared Dept of that department; none when not in memory.
+  std::shared_ptr<store::Dept> getDeptInMemoryByDeptId(std::int32_t deptId);
+  // Clear the choice marks of every in-memory record (main thread).
+  void setAllEmpNotSelect();
+  void setAllDeptsNotSelect();
+  // A new list of every in-memory Emp.
+  std::vector<std::shared_ptr<store::Emp>> getAllEmpInfoArray();
+  // The in-memory employee table itself (no copy); null while not loaded.
+  std::shared_ptr<const store::OrgMemory::Employees> allEmpArray();
 
   // ---- Time and ids ----
   // Server-adjusted seconds: 0 before a login answer.
@@ -307,6 +330,8 @@ class conn {
   std::atomic<bool> isGetOfflineMsgNumCmd{false};
   std::atomic<bool> isUpdateUserDataCmd{false};
   std::atomic<bool> isRecallMsgCmd{false};
+  // The field code of the profile change waiting for its answer; -1 none.
+  std::atomic<int> modifyUserInfoField{-1};
   std::atomic<bool> isSyncDeptShowCmd{false};
   std::atomic<bool> isSyncDeptShowTimeout{false};
 

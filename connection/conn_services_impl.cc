@@ -33,6 +33,18 @@ class ConnServicesImpl final : public store::ConnServices {
   agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call) override {
     return c_.withAgent(call);
   }
+  std::uint32_t loginRights() const override {
+    auto rights = c_.loginConn().lastLoginRights();
+    return rights ? rights->rights : 0;
+  }
+  std::optional<std::uint32_t> loginLimit(std::uint32_t key) const override {
+    auto rights = c_.loginConn().lastLoginRights();
+    if (!rights) return std::nullopt;
+    for (const auto& [k, value] : rights->purview) {
+      if (k == key) return value;
+    }
+    return std::nullopt;
+  }
 
  private:
   conn& c_;

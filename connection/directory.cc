@@ -1,9 +1,14 @@
 #include "connection/directory.h"
 
+#include <algorithm>
+
 #include "connection/conn.h"
+#include "connection/login_conn.h"
+#include "connection/presence.h"
 #include "connection/offline_phase.h"
 #include "foundation/log_util.h"
 #include "platform/queue.h"
+#include "platform/value.h"
 #include "store/org_memory.h"
 #include "store/uvarlo_dao.h"
 
@@ -103,6 +108,121 @@ void Directory::setAllEmpNotSelect() {
   auto table = OrgMemory::shared().employees();
   if (!table) return;
   for (const auto& emp : table->list) emp->isSelected = false;
+}
+
+}  // namespace connection
+
+namespace connection {
+
+std::shared_ptr<store::Emp> Directory::getEmpByEmpCode(const std::string& code) {
+  if (code.empty()) return nullptr;
+  getAllEmpArray();
+  auto table = OrgMemory::shared().employees();
+  if (!table) return nullptr;
+  std::string key = code;
+  for (char& ch : key) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  auto it = table->byCode.find(key);
+  return it == table->byCode.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<store::Emp>> Directory::getAllEmpInfoArray() {
+  getAllEmpArray();
+  auto table = OrgMemory::shared().employees();
+  return table ? table->list : std::vector<std::shared_ptr<store::Emp>>{};
+}
+
+namespace {
+
+// The nearest ancestor in a top-down id list, skipping the department's own
+// id where the list carries it.
+std::int32_t directoryParentOf(const std::optional<std::string>& ancestors, std::int32_t deptId) {
+  if (!ancestors) return 0;
+  std::int32_t parent = 0;
+  std::size_t start = 0;
+  while (start <= ancestors->size()) {
+    const std::size_t end = std::min(ancestors->find(',', start), ancestors->size());
+    const std::string part = ancestors->substr(start, end - start);
+    if (!part.empty()) {
+      const std::int32_t id = platform::intValueOf(part);
+      if (id != deptId) parent = id;
+    }
+    start = end + 1;
+  }
+  return parent;
+}
+
+}  // namespace
+
+std::shared_ptr<store::Dept> Directory::getDeptInMemoryByDeptId(std::int32_t deptId) {
+  getAllDeptId();
+  auto table = OrgMemory::shared().departments();
+  if (!table) return nullptr;
+  auto it = table->byId.find(deptId);
+  if (it == table->byId.end()) return nullptr;
+  std::lock_guard<std::mutex> lock(mu_);
+  if (deptsOf_.lock() != std::static_pointer_cast<const void>(table)) {
+    depts_.clear();
+    deptsOf_ = table;
+  }
+  auto& dept = depts_[deptId];
+  if (!dept) {
+    const store::DeptInMemory& source = *it->second;
+    dept = std::make_shared<store::Dept>();
+    dept->dept_id = deptId;
+    dept->dept_name = source.deptName;
+    dept->deptNameEng = source.deptNameEng.value_or("");
+    dept->dept_parent = directoryParentOf(source.deptParentDept, deptId);
+    dept->onlineNum = source.onlineEmpCount;
+    dept->isChecked = source.isChecked;
+  }
+  return dept;
+}
+
+void Directory::setAllDeptsNotSelect() {
+  if (auto table = OrgMemory::shared().departments()) {
+    for (const auto& dept : table->list) dept->isChecked = false;
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  for (auto& [id, dept] : depts_) dept->isChecked = false;
+}
+
+// ---- conn's face of the directory ----
+
+std::shared_ptr<const store::Emp> conn::curUser() const { return loginConn_ ? loginConn_->tempEmp() : nullptr; }
+
+std::vector<std::shared_ptr<store::Emp>> conn::getEmpByEmpId(std::int32_t empId) {
+  auto* d = directory();
+  return d ? d->getEmpByEmpId(empId) : OrgMemory::shared().recordsOf(empId);
+}
+
+std::shared_ptr<store::Emp> conn::getEmpByEmpCode(const std::string& code) {
+  auto* d = directory();
+  return d ? d->getEmpByEmpCode(code) : nullptr;
+}
+
+std::shared_ptr<store::Dept> conn::getDeptInMemoryByDeptId(std::int32_t deptId) {
+  auto* d = directory();
+  return d ? d->getDeptInMemoryByDeptId(deptId) : nullptr;
+}
+
+void conn::setAllEmpNotSelect() {
+  if (auto* d = directory()) d->setAllEmpNotSelect();
+}
+
+void conn::setAllDeptsNotSelect() {
+  if (auto* d = directory()) d->setAllDeptsNotSelect();
+}
+
+std::vector<std::shared_ptr<store::Emp>> conn::getAllEmpInfoArray() {
+  auto* d = directory();
+  return d ? d->getAllEmpInfoArray() : std::vector<std::shared_ptr<store::Emp>>{};
+}
+
+std::shared_ptr<const OrgMemory::Employees> conn::allEmpArray() {
+  if (auto* d = directory()) d->getAllEmpArray();
+  return OrgMemory::shared().employees();
 }
 
 }  // namespace connection

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/emp.h"
@@ -73,6 +74,25 @@ class Directory {
   // main thread).
   void setAllEmpNotSelect();
 
+  // The in-memory record of the person whose code matches, ignoring case
+  // (the last link loaded); none for an empty code or while the table is
+  // not loaded (a load is asked for).
+  std::shared_ptr<store::Emp> getEmpByEmpCode(const std::string& code);
+  // Every in-memory record, in link order (a new list of the shared
+  // records); empty while the table is not loaded.
+  std::vector<std::shared_ptr<store::Emp>> getAllEmpInfoArray();
+
+  // The one shared Dept of a department of the in-memory department table,
+  // made on first ask from that table (id, name, English name, the
+  // sub-department list); none when the department is not in memory (a
+  // load is asked for). The pickers keep their department marks
+  // (isChecked) on it, so every screen sees them. A new department table
+  // starts new records.
+  std::shared_ptr<store::Dept> getDeptInMemoryByDeptId(std::int32_t deptId);
+  // isChecked NO on every shared Dept and in-memory department (main
+  // thread).
+  void setAllDeptsNotSelect();
+
  private:
   bool mayLoad(const char* what) const;
   void loadEmployees();
@@ -84,6 +104,10 @@ class Directory {
   std::shared_ptr<platform::DispatchQueue> deptQueue_;
   std::function<void()> afterEmployeesLoaded_;
   std::string tablesUser_;  // whose tables OrgMemory may hold
+  // The shared Dept records and the department table they were made from
+  // (under mu_).
+  std::weak_ptr<const void> deptsOf_;
+  std::unordered_map<std::int32_t, std::shared_ptr<store::Dept>> depts_;
 };
 
 }  // namespace connection

@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "connection/conn.h"
-#include "foundation/ui/person_logo.h"
 #include "foundation/ui/user_display_util.h"
-#include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
-#include "settings/emp_logo_person.h"
 #include "store/emp.h"
 
 namespace contacts {
@@ -19,59 +16,76 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr double kEmpCellLogoX = 10;
-constexpr double kEmpCellTextX = 60;
-
-foundation::LogoPerson logoPersonOfRow(const store::Emp& emp) {
-  foundation::LogoPerson p = settings::logoPersonOf(emp);
-  // The stamp makes the rules look for the person's photo file (else the
-  // row always shows the default picture).
-  p.empLogo = emp.emp_logo();
-  p.hidden = emp.permission && emp.permission->hideState();
-  return p;
-}
+constexpr double kEmpCellSecondLineY = 30;
+constexpr double kEmpCellSecondLineHeight = 25;
+constexpr double kEmpCellCentreY = 30;
+constexpr double kEmpCellPathNameY = 7.5;
 
 }  // namespace
 
 EmpCell::EmpCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
-  logo_ = foundation::UserDisplayUtil::getUserLogoView();
-  logo_->setTag(kLogoTag);
-  contentView().addSubview(logo_);
+  setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+  logo_.build(contentView(), ui::Point(kEmpCellLogoX, 0));
+  logo_.moveTo(ui::Point(kEmpCellLogoX, (kRowHeight - logo_.height()) / 2));
 
-  name_ = std::make_shared<ui::Label>(ui::Rect(kEmpCellTextX, 10, 200, 22));
+  const ui::Rect logo = logo_.view().frame();
+  name_ = std::make_shared<ui::Label>(
+      ui::Rect(logo.maxX() + 5, logo.y(), kNameWidth, logo.height() / 2));
+  name_->setTag(kNameTag);
   name_->setFont(ui::Font::systemFont(16));
   name_->setTextColor(ui::Color::blackColor());
   name_->setBackgroundColor(ui::Color::clearColor());
+  name_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
   contentView().addSubview(name_);
 
-  detail_ = std::make_shared<ui::Label>(ui::Rect(kEmpCellTextX, 32, 200, 18));
+  detail_ = std::make_shared<ui::Label>(ui::Rect(name_->frame().x(), 0, kNameWidth, 0));
+  detail_->setTag(kDetailTag);
   detail_->setFont(ui::Font::systemFont(12));
   detail_->setTextColor(ui::Color::grayColor());
   detail_->setBackgroundColor(ui::Color::clearColor());
+  detail_->setContentMode(ui::ContentMode::Top);
+  detail_->setNumberOfLines(2);
+  detail_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
   contentView().addSubview(detail_);
-
-  empId_ = std::make_shared<ui::Label>(ui::Rect(0, 0, 0, 0));
-  empId_->setTag(kEmpIdTag);
-  empId_->setHidden(true);
-  contentView().addSubview(empId_);
 }
 
-void EmpCell::configureCell(const store::Emp& emp) { fill(emp, emp.signature.get()); }
-
-void EmpCell::configureWithDeptCell(const store::Emp& emp) { fill(emp, emp.deptName.get()); }
-
-void EmpCell::fill(const store::Emp& emp, const std::string& line) {
-  const foundation::LogoPerson person = logoPersonOfRow(emp);
-  foundation::UserDisplayUtil::setUserLogoView(*logo_, person);
+void EmpCell::configureCell(const store::Emp& emp, bool displayStatus) {
+  if (displayStatus) {
+    logo_.showWithStatus(emp);
+    foundation::UserDisplayUtil::setNameColor(*name_, emp.emp_status());
+  } else {
+    logo_.showOnline(emp);
+  }
   name_->setText(emp.emp_name().value_or(""));
-  foundation::UserDisplayUtil::setNameColor(*name_, person);
-  detail_->setText(line);
-  detail_->setHidden(line.empty());
-  empId_->setText(std::to_string(emp.emp_id));
-  setNeedsLayout();
+  const ui::Rect logo = logo_.view().frame();
+  const double width = std::max(0.0, kNameWidth - emp.emp_level * indentationWidth());
+  name_->setFrame(ui::Rect(logo.maxX() + 5, logo.y(), width, logo.height() / 2));
+  placeSecondLine(emp.signature.get());
+  if (detail_->text().empty()) name_->setCenter(ui::Point(name_->center().x, kEmpCellCentreY));
 }
 
-std::string EmpCell::empIdText() const { return empId_->text(); }
+void EmpCell::configureWithDeptCell(const store::Emp& emp) {
+  logo_.showOnline(emp);
+  foundation::UserDisplayUtil::setNameColor(*name_, emp.emp_status());
+  name_->setText(emp.emp_name().value_or(""));
+  const ui::Rect logo = logo_.view().frame();
+  name_->setFrame(ui::Rect(logo.maxX() + 5, logo.y(), kNameWidth, logo.height() / 2));
+  placeSecondLine(emp.parent_dept_list.get());
+  if (!detail_->text().empty()) {
+    ui::Rect f = name_->frame();
+    f.origin.y = kEmpCellPathNameY;
+    name_->setFrame(f);
+  }
+}
+
+void EmpCell::placeSecondLine(const std::string& text) {
+  detail_->setText(text);
+  detail_->setHidden(text.empty());
+  const ui::Rect name = name_->frame();
+  detail_->setFrame(ui::Rect(name.x(), kEmpCellSecondLineY, name.width(), kEmpCellSecondLineHeight));
+  if (!text.empty()) detail_->sizeToFit();
+}
 
 std::string EmpCell::presencePictureName(const store::Emp& emp) {
   if (connection::conn::getConn().userStatus.load() != 0) return "Offline_ios_35.png";
@@ -83,24 +97,6 @@ std::string EmpCell::presencePictureName(const store::Emp& emp) {
   }
 }
 
-std::string EmpCell::empIdOfLogoView(const ui::View& logo) {
-  for (const ui::View* v = logo.superview(); v; v = v->superview()) {
-    if (const auto* cell = dynamic_cast<const EmpCell*>(v)) return cell->empIdText();
-  }
-  return "";
-}
-
-void EmpCell::setLogoTapAction(std::function<void(const std::string& empId)> action) {
-  logoTap_ = std::move(action);
-  if (logoTapInstalled_ || !logoTap_) return;
-  logoTapInstalled_ = true;
-  logo_->setUserInteractionEnabled(true);
-  // The cell owns the logo that owns the recogniser: a plain pointer back.
-  logo_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
-    if (logoTap_) logoTap_(empIdText());
-  }));
-}
-
 std::shared_ptr<EmpCell> EmpCell::dequeue(ui::TableView& table, const std::string& reuseIdentifier,
                                           std::function<void(const std::string& empId)> onLogoTap) {
   if (auto cell = std::dynamic_pointer_cast<EmpCell>(table.dequeueReusableCell(reuseIdentifier))) return cell;
@@ -109,21 +105,8 @@ std::shared_ptr<EmpCell> EmpCell::dequeue(ui::TableView& table, const std::strin
   return cell;
 }
 
-void EmpCell::layoutSubviews() {
-  ui::TableViewCell::layoutSubviews();
-  const double height = contentView().bounds().size.height;
-  const double width = contentView().bounds().size.width;
-  ui::Rect logo = logo_->frame();
-  logo.origin = ui::Point(kEmpCellLogoX, (height - logo.size.height) / 2);
-  logo_->setFrame(logo);
-  const double textX = std::max(kEmpCellTextX, logo.origin.x + logo.size.width + 10);
-  const double textWidth = std::max(0.0, width - textX - 10);
-  if (detail_->isHidden()) {
-    name_->setFrame(ui::Rect(textX, (height - 22) / 2, textWidth, 22));
-  } else {
-    name_->setFrame(ui::Rect(textX, height / 2 - 20, textWidth, 22));
-    detail_->setFrame(ui::Rect(textX, height / 2 + 2, textWidth, 18));
-  }
-}
+// The platform's cell already starts the content view at the indentation
+// and narrows it by as much.
+void EmpCell::layoutSubviews() { ui::TableViewCell::layoutSubviews(); }
 
 }  // namespace contacts

@@ -1,19 +1,22 @@
-// EmpCell: the employee row of the contact lists (frequent contacts, the
-// frequent departments' tree, the organisation tree, the pickers). Logo on
-// the left (view tag 100), name, and one grey line under it: the state line
-// (signature) for configureCell, the department for configureWithDeptCell.
-// A hidden label (tag 105) keeps the employee id as decimal text, so a tap
-// recogniser on the logo finds whose row it is without the list's model.
+// EmpCell: the person row of the older organisation and list screens (the
+// department tree, the frequent contacts and departments, the broadcasts'
+// member lists), laid out for a 60-point row: the logo (view tag 100) at
+// x 10 with the id label (tag 105) inside it, the name (tag 101, 255 wide
+// less the row's indentation) and a grey second line (tag 102): the
+// signature for configureCell, the department path for configureWithDeptCell.
+// Without a second line the name sits in the middle of the row; with a
+// department path it moves up to y 7.5. The row's indentation level moves
+// the whole content view right (layoutSubviews).
 //
-// The logo is the lists' logo view (UserDisplayUtil): the person's picture
-// or the default one by sex, with the presence overlay; a hidden person
-// shows the hidden default and no overlay. Main thread.
+// Every configure sets again each text, frame and picture it touches, so a
+// reused row shows only its new person. Main thread.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "contacts/person_row_logo.h"
 #include "platform/ui/table_view.h"
 
 namespace platform::ui {
@@ -29,29 +32,35 @@ namespace contacts {
 
 class EmpCell : public platform::ui::TableViewCell {
  public:
-  static constexpr int kLogoTag = 100;
-  static constexpr int kEmpIdTag = 105;
-  static constexpr double kLogoSide = 40;
+  static constexpr int kLogoTag = PersonRowLogo::kLogoTag;
+  static constexpr int kEmpIdTag = PersonRowLogo::kEmpIdTag;
+  static constexpr int kNameTag = 101;
+  static constexpr int kDetailTag = 102;
   static constexpr double kRowHeight = 60;
+  static constexpr double kNameWidth = 255;
 
   explicit EmpCell(const std::string& reuseIdentifier);
   const char* className() const override { return "EmpCell"; }
 
-  // Logo, name and state line of `emp`; the id into the label tagged 105.
-  void configureCell(const store::Emp& emp);
-  // As configureCell, with the department name (emp.deptName) as the line.
+  // configureCell(emp, true).
+  void configureCell(const store::Emp& emp) { configureCell(emp, true); }
+  // Logo with presence (none for the signed-in user) and the name's status
+  // colour, or the logo as if online without badges; the name; the
+  // signature as the second line.
+  void configureCell(const store::Emp& emp, bool displayStatus);
+  // Search results: the logo as if online, the name 255 wide, the
+  // department path (parent_dept_list) as the second line.
   void configureWithDeptCell(const store::Emp& emp);
 
-  platform::ui::ImageView& logoView() const { return *logo_; }
+  platform::ui::ImageView& logoView() const { return logo_.view(); }
   platform::ui::Label& nameLabel() const { return *name_; }
   platform::ui::Label& detailLabel() const { return *detail_; }
   // The text of the label tagged 105 ("" before the first fill).
-  std::string empIdText() const;
+  std::string empIdText() const { return logo_.empIdText(); }
 
-  // The id text a view tagged 100 inside an EmpCell belongs to (the view
-  // a logo tap recogniser is attached to); "" when the view is not inside
-  // one.
-  static std::string empIdOfLogoView(const platform::ui::View& logo);
+  // The id text of a person row's logo view (the label tagged 105 inside
+  // it); "" for any other view.
+  static std::string empIdOfLogoView(const platform::ui::View& logo) { return PersonRowLogo::empIdOfLogoView(logo); }
 
   // The picture of the rows that show presence by a picture alone (the
   // virtual groups, the advanced search): by sex online or on leave, the
@@ -61,24 +70,25 @@ class EmpCell : public platform::ui::TableViewCell {
   // Makes the logo touchable; a tap on it runs `action` with the row's id
   // text (the label tagged 105 at the time of the tap). A later call
   // replaces the action; null removes it.
-  void setLogoTapAction(std::function<void(const std::string& empId)> action);
+  void setLogoTapAction(std::function<void(const std::string& empId)> action) {
+    logo_.setTapAction(std::move(action));
+  }
 
   // The table's queued cell of `reuseIdentifier`, else a new one whose logo
   // tap runs `onLogoTap` (none: the logo takes no taps).
   static std::shared_ptr<EmpCell> dequeue(platform::ui::TableView& table, const std::string& reuseIdentifier,
                                           std::function<void(const std::string& empId)> onLogoTap);
 
+  // After the platform's layout the content view starts at indentation
+  // level × indentation width and is narrowed by as much.
   void layoutSubviews() override;
 
  private:
-  void fill(const store::Emp& emp, const std::string& line);
+  void placeSecondLine(const std::string& text);
 
-  std::shared_ptr<platform::ui::ImageView> logo_;
+  PersonRowLogo logo_;
   std::shared_ptr<platform::ui::Label> name_;
   std::shared_ptr<platform::ui::Label> detail_;
-  std::shared_ptr<platform::ui::Label> empId_;
-  std::function<void(const std::string&)> logoTap_;
-  bool logoTapInstalled_ = false;
 };
 
 }  // namespace contacts

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/ui/person_logo.h"
-#include "foundation/ui/user_display_util.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "store/conversation.h"
@@ -14,29 +13,31 @@ namespace ui = platform::ui;
 
 GroupCell::GroupCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
-  logo_ = std::make_shared<ui::ImageView>(ui::Rect(10, 10, kLogoSide, kLogoSide));
-  logo_->setTag(kLogoTag);
-  contentView().addSubview(logo_);
-  title_ = std::make_shared<ui::Label>(ui::Rect(60, 10, 200, kLogoSide));
-  title_->setTag(kTitleTag);
-  title_->setFont(ui::Font::systemFont(16));
-  title_->setTextColor(ui::Color::blackColor());
-  title_->setBackgroundColor(ui::Color::clearColor());
-  contentView().addSubview(title_);
+  addCommonObject(*this);
+  logo_ = dynamic_cast<ui::ImageView*>(contentView().viewWithTag(kLogoTag));
+  title_ = dynamic_cast<ui::Label*>(contentView().viewWithTag(kTitleTag));
+}
+
+void GroupCell::addCommonObject(ui::TableViewCell& cell) {
+  auto icon = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("Group_ios.png"));
+  icon->setFrame(ui::Rect(10, 6, kLogoSide, kLogoSide));
+  icon->setContentMode(ui::ContentMode::ScaleAspectFit);
+  icon->setTag(kLogoTag);
+  cell.contentView().addSubview(icon);
+
+  auto title = std::make_shared<ui::Label>(ui::Rect(kTitleInset, 0, 0, kRowHeight));
+  title->setTag(kTitleTag);
+  title->setBackgroundColor(ui::Color::clearColor());
+  title->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+  cell.contentView().addSubview(title);
 }
 
 void GroupCell::configCell(const store::Conversation& conv) {
-  foundation::LogoConversation logo;
-  logo.convId = conv.conv_id;
-  logo.convType = store::kConvTypeGroup;
-  logo.displayMergeLogo = conv.displayMergeLogo;
-  ui::Image picture = foundation::UserDisplayUtil::getImageWithConv(logo);
-  if (picture.isNull()) picture = foundation::ImageUtil::bundleImage("Group_ios");
-  logo_->setImage(std::move(picture));
-  title_->setText(conv.conv_title);
-  ui::Rect f = title_->frame();
+  ui::Label& title = *title_;
+  title.setText(conv.conv_title);
+  ui::Rect f = title.frame();
   f.size.width = std::max(0.0, frame().size.width - kTitleInset);
-  title_->setFrame(f);
+  title.setFrame(f);
 }
 
 }  // namespace contacts

@@ -1,9 +1,10 @@
-// GroupCell: the group-conversation row of the contact lists: the group
-// logo (view tag 101, 40 x 40 at (10, 10)) and the title label (tag 102).
-// configCell sets the title to conv_title and the label's width to the
-// cell's width less 68 points; the logo is the group's merged logo file
-// when one has been written, else the bundle's group picture. Lists move
-// the two views as their row height needs. Main thread.
+// GroupCell: the group-conversation row of the contact lists (the fixed
+// groups, the frequent groups), laid out for a 60-point row: the group
+// icon "Group_ios.png" (view tag 101, aspect-fit, at (10, 6, 48, 48)) and
+// the title label (tag 102, at x 68, 60 high, clear, truncating at the
+// end). addCommonObject builds the same two views in any row (the pickers'
+// selectable group row). configCell sets the title and makes the label as
+// wide as the row less 68 points. Main thread.
 #pragma once
 
 #include <memory>
@@ -26,13 +27,18 @@ class GroupCell : public platform::ui::TableViewCell {
  public:
   static constexpr int kLogoTag = 101;
   static constexpr int kTitleTag = 102;
-  static constexpr double kLogoSide = 40;
-  // The label's width is the cell's width less this.
+  static constexpr double kLogoSide = 48;
+  static constexpr double kRowHeight = 60;
+  // The label's width is the row's width less this (10 + 48 + 10).
   static constexpr double kTitleInset = 68;
 
   // initWithStyle:reuseIdentifier:.
   explicit GroupCell(const std::string& reuseIdentifier);
   const char* className() const override { return "GroupCell"; }
+
+  // Adds the icon (tag 101) and the title label (tag 102, zero wide) to
+  // the cell's content view.
+  static void addCommonObject(platform::ui::TableViewCell& cell);
 
   void configCell(const store::Conversation& conv);
 
@@ -40,8 +46,8 @@ class GroupCell : public platform::ui::TableViewCell {
   platform::ui::Label& titleLabel() const { return *title_; }
 
  private:
-  std::shared_ptr<platform::ui::ImageView> logo_;
-  std::shared_ptr<platform::ui::Label> title_;
+  platform::ui::ImageView* logo_ = nullptr;  // owned by the content view
+  platform::ui::Label* title_ = nullptr;
 };
 
 }  // namespace contacts

@@ -95,16 +95,6 @@ class SwipeGuard : public ui::GestureRecognizerDelegate {
 
 }  // namespace
 
-foundation::LogoConversation logoConversationOf(const store::Conversation& conv) {
-  foundation::LogoConversation c;
-  c.convId = conv.conv_id;
-  c.convType = conv.conv_type;
-  c.recordType = conv.recordType;
-  c.displayMergeLogo = conv.displayMergeLogo;
-  if (conv.emp) c.emp = logoPersonOf(*conv.emp);
-  return c;
-}
-
 // ---- LastRecordView ------------------------------------------------------------
 
 LastRecordView::LastRecordView() { setBackgroundColor(ui::Color::clearColor()); }
@@ -313,21 +303,7 @@ void QueryResultCell::addCustomGesture() {
 
 // ---- Group logo grid -------------------------------------------------------
 
-void QueryResultCell::initGroupLogoView(ui::View& logoView) {
-  const ui::Size size = logoView.frame().size;
-  auto grid = std::make_shared<ui::ImageView>(StringUtil::getImageByResName("group_logo_bg"));
-  grid->setFrame(ui::Rect(0, 0, size.width, size.height));
-  grid->setTag(kGroupGridTag);
-  grid->setHidden(true);
-  const double w = (size.width - 4.5) / 2, h = (size.height - 4.5) / 2;
-  for (int tag : {11, 12, 21, 22}) {
-    auto cell = std::make_shared<ui::ImageView>(ui::Rect(0, 0, w, h));
-    cell->setTag(tag);
-    cell->setHidden(true);
-    grid->addSubview(cell);
-  }
-  logoView.addSubview(grid);
-}
+void QueryResultCell::initGroupLogoView(ui::View& logoView) { foundation::GroupLogoGrid::addTo(logoView); }
 
 std::vector<std::vector<std::shared_ptr<store::Emp>>> QueryResultCell::getLogoRowsAndColsOfConv(
     const store::Conversation& conv) {
@@ -340,32 +316,7 @@ std::vector<std::vector<std::shared_ptr<store::Emp>>> QueryResultCell::getLogoRo
 }
 
 void QueryResultCell::configGroupLogoView(const store::Conversation& conv, ui::View& logoView) {
-  ui::View* grid = nullptr;
-  for (const auto& sub : logoView.subviews()) {
-    if (sub->tag() == kGroupGridTag) grid = sub.get();
-  }
-  if (!grid) return;
-  grid->setHidden(true);
-  if (conv.conv_type != store::kConvTypeGroup) return;
-  if (auto* picture = dynamic_cast<ui::ImageView*>(&logoView)) picture->setImage(ui::Image());
-  if (auto* sub = foundation::UserDisplayUtil::getSubLogoFromLogoView(logoView)) sub->setImage(ui::Image());
-  grid->setHidden(false);
-  for (int tag : {11, 12, 21, 22}) grid->viewWithTag(tag)->setHidden(true);
-
-  const auto rows = getLogoRowsAndColsOfConv(conv);
-  std::size_t member = 0;
-  const auto frames = foundation::mergedLogoCells(grid->frame().size, conv.groupLogoEmpArray.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t i = 0; i < rows[r].size(); ++i, ++member) {
-      auto* cell = dynamic_cast<ui::ImageView*>(grid->viewWithTag(static_cast<int>(r * 10 + 11 + i)));
-      if (!cell) continue;
-      cell->setFrame(frames[member]);
-      cell->setHidden(false);
-      if (rows[r][i] && rows[r][i]->logoImage && !rows[r][i]->logoImage->isNull()) {
-        cell->setImage(*rows[r][i]->logoImage);
-      }
-    }
-  }
+  settings::fillGroupLogoGrid(logoView, conv);
 }
 
 // ---- Configuring a row -------------------------------------------------------

@@ -79,8 +79,8 @@ class LastRecordView : public ui::View {
 };
 
 // What the logo rules need of a person and of a conversation.
+using settings::logoConversationOf;
 using settings::logoPersonOf;
-foundation::LogoConversation logoConversationOf(const store::Conversation& conv);
 
 class QueryResultCell;
 

@@ -1,5 +1,7 @@
 #include "settings/emp_logo_person.h"
 
+#include "foundation/ui/merged_group_logo.h"
+#include "store/conversation.h"
 #include "store/emp.h"
 
 namespace settings {
@@ -12,6 +14,23 @@ foundation::LogoPerson logoPersonOf(const store::Emp& emp) {
   p.loginType = emp.loginType();
   p.isRobot = emp.isRobot();
   return p;
+}
+
+foundation::LogoConversation logoConversationOf(const store::Conversation& conv) {
+  foundation::LogoConversation c;
+  c.convId = conv.conv_id;
+  c.convType = conv.conv_type;
+  c.recordType = conv.recordType;
+  c.displayMergeLogo = conv.displayMergeLogo;
+  if (conv.emp) c.emp = logoPersonOf(*conv.emp);
+  return c;
+}
+
+void fillGroupLogoGrid(platform::ui::View& logoView, const store::Conversation& conv) {
+  std::vector<std::shared_ptr<platform::ui::Image>> logos;
+  logos.reserve(conv.groupLogoEmpArray.size());
+  for (const auto& emp : conv.groupLogoEmpArray) logos.push_back(emp ? emp->logoImage : nullptr);
+  foundation::GroupLogoGrid::fill(logoView, conv.conv_type == store::kConvTypeGroup, logos);
 }
 
 }  // namespace settings

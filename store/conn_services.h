@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "agent/result_codes.h"
@@ -47,6 +48,12 @@ class ConnServices {
   // handle `call` does not run and the result is kAgentNoHandle. `call`
   // must not block on the main thread.
   virtual agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>& call) = 0;
+  // The rights of the last accepted login answer (the per-install
+  // database's isCanHundred and limits read them): the rights bits (0
+  // before a login) and the value of one limit pair by key (none when the
+  // answer had no such key, or before a login).
+  virtual std::uint32_t loginRights() const { return 0; }
+  virtual std::optional<std::uint32_t> loginLimit(std::uint32_t /*key*/) const { return std::nullopt; }
 };
 
 // Replaces the implementation (nullptr restores the blank one). Thread-safe.

@@ -14,11 +14,26 @@ namespace store {
 
 class Emp;
 
+// The kinds of Dept::dept_type.
+enum DeptListType : std::int32_t {
+  kDeptTypeReal = 0,
+  kDeptTypeCommonEmps = 1,    // frequent contacts ("me_common_contacts")
+  kDeptTypeCommonDepts = 2,   // frequent departments ("me_common_departments")
+  kDeptTypeCustomGroups = 3,  // custom groups ("me_custom_groups")
+  kDeptTypeFixedGroups = 4,   // fixed groups ("me_uvarlo_groups")
+  kDeptTypeMyComputer = 5,    // the file-transfer account ("me_my_computer")
+  kDeptTypeTopDepts = 6,      // the top-level departments ("me_my_organization")
+};
+
 struct Dept {
   std::int32_t dept_id = 0;
   std::int32_t dept_parent = 0;
   std::int32_t dept_level = 0;
   std::int32_t totalNum = 0;
+  std::int32_t onlineNum = 0;
+  // 0 a real department; 1 to 6 the lists the contacts tab and the member
+  // pickers show as departments at their root (DeptListType).
+  std::int32_t dept_type = 0;
   std::string dept_name;
   std::string deptNameEng;
   std::string dept_tel;

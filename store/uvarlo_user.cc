@@ -9,6 +9,7 @@
 #include "foundation/user_defaults.h"
 #include "platform/bundle.h"
 #include "platform/files.h"
+#include "store/conn_services.h"
 #include "store/password_verifier.h"
 
 namespace store {
@@ -194,6 +195,14 @@ void uVarloUser::updateCurrentUser(const platform::Dictionary& info) {
 
 void uVarloUser::updateUserPasswd(const std::string& password, std::int32_t userId) {
   exec("UPDATE user_info SET user_passwd = ? WHERE user_id = ?", {PasswordVerifier::make(password), userId});
+}
+
+std::optional<std::string> uVarloUser::getUserPasswdRecord(std::int32_t userId) {
+  const Rows rows = querySql("SELECT user_passwd FROM user_info WHERE user_id = ?", {userId});
+  if (rows.size() != 1) return std::nullopt;
+  const std::string stored = rows[0].stringForKey("user_passwd");
+  if (stored.empty()) return std::nullopt;
+  return stored;
 }
 
 void uVarloUser::updateReceiverModeState(std::int32_t flag, std::int32_t userId) {
@@ -420,6 +429,21 @@ std::optional<uVarloUser::DownloadedStamps> uVarloUser::saveUpdateTimeFromDownlo
   }
   platform::removeItem(path);
   return stamps;
+}
+
+}  // namespace store
+
+namespace store {
+
+namespace {
+constexpr std::uint32_t kHundredRightBit = 1u << 6;  // bit 7, counting from 1
+constexpr std::uint32_t kMassRecipientsLimitKey = 8;
+}  // namespace
+
+bool uVarloUser::isCanHundred() const { return (connServices()->loginRights() & kHundredRightBit) != 0; }
+
+std::int32_t uVarloUser::isCanMass_maxGroupNum() const {
+  return static_cast<std::int32_t>(connServices()->loginLimit(kMassRecipientsLimitKey).value_or(0));
 }
 
 }  // namespace store

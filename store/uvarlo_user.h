@@ -60,6 +60,10 @@ class uVarloUser : public KVRSqlite {
   // row of info's user_id.
   void updateCurrentUser(const platform::Dictionary& info);
   void updateUserPasswd(const std::string& password, std::int32_t userId);
+  // The saved password record of that user as user_info keeps it (a
+  // verifier, or an earlier version's plain text), for a check on the
+  // device; none without a row or a password.
+  std::optional<std::string> getUserPasswdRecord(std::int32_t userId);
   void updateReceiverModeState(std::int32_t flag, std::int32_t userId);
   void updateVoiceRemindState(std::int32_t flag, std::int32_t userId);
   void updateVibrateRemindState(std::int32_t flag, std::int32_t userId);
@@ -67,6 +71,11 @@ class uVarloUser : public KVRSqlite {
   // purview_str to its binary digits, padded with "0" to 16.
   void getPurviewValue();
   std::string purview_str() const;
+  // The last login's rights (kept by the connection layer): the right to
+  // send messages answered by many (bit 7), and the most recipients of a
+  // mass message (limit "8"; 0 when the answer had none).
+  bool isCanHundred() const;
+  std::int32_t isCanMass_maxGroupNum() const;
   // True when the current user's voice flag is 1.
   bool needVoiceAlert();
   // For type 1 the application's version ("CFBundleShortVersionString");

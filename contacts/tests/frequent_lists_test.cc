@@ -111,7 +111,7 @@ TEST_F(FreqContactRowsTest, EmpCellKeepsTheIdUnderTag105AndShowsStateOrDepartmen
   auto emp = freqEmpWithCode(4321, "zz");
   emp->setEmp_name("赵六");
   emp->signature = "在路上";
-  emp->deptName = "财务部";
+  emp->parent_dept_list = "总部/财务部";
   EmpCell cell("Cell");
   cell.configureCell(*emp);
   ASSERT_NE(cell.contentView().viewWithTag(EmpCell::kLogoTag), nullptr);
@@ -123,8 +123,8 @@ TEST_F(FreqContactRowsTest, EmpCellKeepsTheIdUnderTag105AndShowsStateOrDepartmen
   EXPECT_EQ(cell.nameLabel().text(), "赵六");
   EXPECT_EQ(cell.detailLabel().text(), "在路上");
   cell.configureWithDeptCell(*emp);
-  EXPECT_EQ(cell.detailLabel().text(), "财务部");
-  emp->deptName = "";
+  EXPECT_EQ(cell.detailLabel().text(), "总部/财务部");
+  emp->parent_dept_list = "";
   cell.configureWithDeptCell(*emp);
   EXPECT_TRUE(cell.detailLabel().isHidden());
 }

@@ -3,8 +3,11 @@
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
+#include "foundation/ui/resource_images_ui.h"
+#include "foundation/ui/user_display_util.h"
 #include "platform/files.h"
 #include "platform/ui/drawing.h"
+#include "platform/ui/image_view.h"
 
 namespace foundation {
 
@@ -78,3 +81,53 @@ platform::Status mergedImageOfConv(const std::string& convId, const std::vector<
 }
 
 }  // namespace foundation
+
+namespace foundation::GroupLogoGrid {
+
+namespace ui = platform::ui;
+
+void addTo(ui::View& logoView) {
+  const ui::Size size = logoView.frame().size;
+  auto grid = std::make_shared<ui::ImageView>(StringUtil::getImageByResName("group_logo_bg"));
+  grid->setFrame(ui::Rect(0, 0, size.width, size.height));
+  grid->setTag(kGridTag);
+  grid->setHidden(true);
+  const double w = (size.width - 4.5) / 2, h = (size.height - 4.5) / 2;
+  for (int tag : {11, 12, 21, 22}) {
+    auto tile = std::make_shared<ui::ImageView>(ui::Rect(0, 0, w, h));
+    tile->setTag(tag);
+    tile->setHidden(true);
+    grid->addSubview(tile);
+  }
+  logoView.addSubview(grid);
+}
+
+void fill(ui::View& logoView, bool isGroup, const std::vector<std::shared_ptr<ui::Image>>& memberLogos) {
+  ui::View* grid = nullptr;
+  for (const auto& sub : logoView.subviews()) {
+    if (sub->tag() == kGridTag) grid = sub.get();
+  }
+  if (!grid) return;
+  grid->setHidden(true);
+  if (!isGroup) return;
+  if (auto* picture = dynamic_cast<ui::ImageView*>(&logoView)) picture->setImage(ui::Image());
+  if (auto* sub = UserDisplayUtil::getSubLogoFromLogoView(logoView)) sub->setImage(ui::Image());
+  grid->setHidden(false);
+  for (int tag : {11, 12, 21, 22}) grid->viewWithTag(tag)->setHidden(true);
+
+  const auto rows = mergedLogoRows(memberLogos.size());
+  const auto frames = mergedLogoCells(grid->frame().size, memberLogos.size());
+  std::size_t member = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t i = 0; i < rows[r].size(); ++i, ++member) {
+      auto* tile = dynamic_cast<ui::ImageView*>(grid->viewWithTag(static_cast<int>(r * 10 + 11 + i)));
+      if (!tile) continue;
+      tile->setFrame(frames[member]);
+      tile->setHidden(false);
+      const auto& logo = memberLogos[rows[r][i]];
+      if (logo && !logo->isNull()) tile->setImage(*logo);
+    }
+  }
+}
+
+}  // namespace foundation::GroupLogoGrid

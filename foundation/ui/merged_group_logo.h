@@ -22,6 +22,10 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 
+namespace platform::ui {
+class View;
+}
+
 namespace foundation {
 
 // Rows of member indexes for `count` logos (empty for 0 or more than 4).
@@ -41,5 +45,20 @@ platform::ui::Image drawMergedGroupLogo(const platform::ui::Image& background,
 // written then.
 platform::Status mergedImageOfConv(const std::string& convId,
                                    const std::vector<std::shared_ptr<platform::ui::Image>>& logos);
+
+// The four-tile group logo shown inside a logo view (conversation rows,
+// the pickers' group rows): a hidden background ("group_logo_bg", tag 107)
+// over the logo view's bounds holding four hidden tiles (tags 11, 12, 21,
+// 22). Main thread.
+namespace GroupLogoGrid {
+inline constexpr int kGridTag = 107;
+// Adds the hidden grid to `logoView`.
+void addTo(platform::ui::View& logoView);
+// Hides the grid; for a group, clears the logo view's picture (and its
+// tag-999 portrait), shows the grid and puts each member's logo (null: the
+// background shows) into its tile, laid out as mergedLogoCells.
+void fill(platform::ui::View& logoView, bool isGroup,
+          const std::vector<std::shared_ptr<platform::ui::Image>>& memberLogos);
+}  // namespace GroupLogoGrid
 
 }  // namespace foundation
