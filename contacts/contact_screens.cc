@@ -4,6 +4,7 @@
 
 #include "contacts/advanced_search_view_controller.h"
 #include "contacts/frequent_lists.h"
+#include "contacts/new_org_view_controller.h"
 #include "contacts/organizational_view_controller.h"
 #include "contacts/person_info_view_controller.h"
 #include "platform/application.h"
@@ -20,6 +21,9 @@ void installContactScreens() {
       organizationalViewController::kClassName, [] { return std::make_shared<organizationalViewController>(); });
   registry.registerClass<platform::ui::ViewController>(
       settings::userInfoViewController::kClassName, [] { return std::make_shared<settings::userInfoViewController>(); });
+  // The contacts tab, which the main tabs create by name.
+  registry.registerClass<platform::ui::ViewController>(
+      NewOrgViewController::kClassName, [] { return std::make_shared<NewOrgViewController>(); });
   registerAdvancedSearchScreen();
   installPersonScreens();
   registerFrequentListScreens();

@@ -45,6 +45,13 @@ void OrgDeptCell::addRightButton() {
   rightButtons_ = {button_};
 }
 
+void OrgDeptCell::removeRightButtons() {
+  if (button_) button_->removeTarget(this);
+  button_.reset();
+  rightButtons_.clear();
+  optionButtonTitle_.clear();
+}
+
 void OrgDeptCell::setOptionButtonTitle(std::string title) {
   optionButtonTitle_ = std::move(title);
   if (button_) button_->setTitle(optionButtonTitle_);

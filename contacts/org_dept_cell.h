@@ -41,6 +41,8 @@ class OrgDeptCell : public platform::ui::TableViewCell {
   // A new plain button (white 0.9, black title of 14 points, "设为常用联系人",
   // 114 × 40) replaces the previous one as the cell's one right-side button.
   void addRightButton();
+  // The row gets no swipe button (a reused row may have had one).
+  void removeRightButtons();
   // The tab passes the localised "add_common_dept" or "delete_common_dept".
   void setOptionButtonTitle(std::string title);
   const std::string& optionButtonTitle() const { return optionButtonTitle_; }

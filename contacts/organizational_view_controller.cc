@@ -6,6 +6,7 @@
 #include "contacts/dept_cell.h"
 #include "contacts/dept_tree_rows.h"
 #include "contacts/emp_cell.h"
+#include "contacts/new_org_view_controller.h"
 #include "contacts/permission_util.h"
 #include "contacts/person_info_view_controller.h"
 #include "foundation/char_class.h"
@@ -133,7 +134,7 @@ organizationalViewController::~organizationalViewController() {
 }
 
 void organizationalViewController::openUserInfoById(const std::string& empId, ui::ViewController& curController) {
-  openPersonCard(empId, curController);
+  NewOrgViewController::openUserInfoById(empId, curController);
 }
 
 void organizationalViewController::viewDidLoad() {

@@ -103,6 +103,8 @@ Dictionary CommonContactsDAO::getAllCommonDeptDic() {
 void CommonContactsDAO::putDicData(const Dictionary& row, Conversation& conv) {
   conv.conv_id = row["conv_id"].stringValue();
   conv.conv_title = row["conv_title"].stringValue();
+  // A group opened from these lists is titled by its remark when it has one.
+  if (row.contains("conv_remark")) conv.conv_remark = row["conv_remark"].stringValue();
   conv.conv_type = row["conv_type"].intValue();
   conv.groupType = row["group_type"].intValue();
   conv.last_msg_id = row["last_msg_id"].intValue();
@@ -113,7 +115,7 @@ std::vector<std::shared_ptr<Conversation>> CommonContactsDAO::getALlGroupByType(
   auto& convs = uVarloDAO::getDatabase();
   std::vector<std::shared_ptr<Conversation>> out;
   for (const Dictionary& row :
-       querySql("SELECT conv_id, conv_type, group_type, conv_title, last_msg_id, 'Y' AS display_merge_logo "
+       querySql("SELECT conv_id, conv_type, group_type, conv_title, conv_remark, last_msg_id, 'Y' AS display_merge_logo "
                 "FROM conversation WHERE conv_type=? AND group_type=? ORDER BY conv_title",
                 {kConvTypeGroup, groupType})) {
     auto conv = std::make_shared<Conversation>();
