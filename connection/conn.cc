@@ -355,6 +355,10 @@ void conn::requestTimeout() {
     post(foundation::UPDATE_USER_DATA_NOTIFICATION, foundation::kUpdateUserDataTimedOut);
   } else if (isRecallMsgCmd.exchange(false)) {
     post(foundation::RECALL_MSG_RESULT, foundation::kRecallTimedOut);
+  } else if (const int field = modifyUserInfoField.exchange(-1); field >= 0) {
+    // Screens waiting for a profile change take only their own time-out.
+    post(foundation::TIMEOUT_NOTIFICATION, foundation::kRequestTimedOut,
+         platform::Dictionary{{foundation::kModifyUserFieldKey, field}});
   } else {
     post(foundation::TIMEOUT_NOTIFICATION, foundation::kRequestTimedOut);
   }

@@ -17,6 +17,8 @@ namespace {
 constexpr int kGroupTimeout = 30;
 constexpr int kUserInfoTimeout = 15;
 constexpr int kProfileTimeout = 30;
+// The request carries the value with a one-byte length.
+constexpr std::size_t kMaxModifyUserValueBytes = 255;
 constexpr std::uint32_t kManualRequest = 1;
 constexpr std::uint32_t kAutoRequest = 0;
 
@@ -110,11 +112,16 @@ bool conn::modifyGroupInfo(const std::string& groupId, const std::string& value,
 bool conn::modifyUserInfo(int fieldType, const std::string& value) {
   debug("-[conn modifyUserInfo:andNewValue:],type is " + std::to_string(fieldType));
   if (userStatus.load() != 0) return false;
+  if (fieldType < 0 || fieldType > 255 || value.size() > kMaxModifyUserValueBytes) {
+    debug("-[conn modifyUserInfo:andNewValue:],value too long or bad type, not sent");
+    return false;
+  }
   if (withAgent([&](agent::_ConnCB* h) {
         return agent::CLIENT_ModiInfo(h, static_cast<std::uint8_t>(fieldType), value);
       }) != agent::kAgentOk) {
     return false;
   }
+  modifyUserInfoField = fieldType;
   startTimeoutTimer(kProfileTimeout);
   return true;
 }

@@ -130,12 +130,13 @@ void UserInfoNotice::processGetUserInfo(std::span<const std::uint8_t> body) {
 void UserInfoNotice::processModifyUserInfo(std::span<const std::uint8_t> body) {
   debug("processModifyUserInfo 修改用户资料返回");
   conn_.stopTimeoutTimer();
+  const platform::Dictionary info{{foundation::kModifyUserFieldKey, conn_.modifyUserInfoField.exchange(-1)}};
   if (static_cast<std::int32_t>(readU32(body, 0)) == 0) {
     debug("processModifyUserInfo update user info success");
-    conn::post(foundation::MODIFYUSER_NOTIFICATION, foundation::kModifyUserSucceeded);
+    conn::post(foundation::MODIFYUSER_NOTIFICATION, foundation::kModifyUserSucceeded, info);
   } else {
     debug("processModifyUserInfo update user info fail");
-    conn::post(foundation::MODIFYUSER_NOTIFICATION, foundation::kModifyUserFailed);
+    conn::post(foundation::MODIFYUSER_NOTIFICATION, foundation::kModifyUserFailed, info);
   }
 }
 

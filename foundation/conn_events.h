@@ -108,7 +108,8 @@ inline constexpr const char* com_tulve_uvarlo_im_login = "com_tulve_uvarlo_im_lo
 inline constexpr const char* CONVERSATION_NOTIFICATION = "CONVERSATION_NOTIFICATION";
 // N: kOfflineMessagesReceived.
 inline constexpr const char* RCV_OFFLINE_MSG_NOTIFICATION = "RCV_OFFLINE_MSG_NOTIFICATION";
-// N: kRequestTimedOut.
+// N: kRequestTimedOut. A profile change's time-out carries info
+// {kModifyUserFieldKey: its field code}; other requests' carry none.
 inline constexpr const char* TIMEOUT_NOTIFICATION = "TIMEOUT_NOTIFICATION";
 // N: kUserInfoAnswered, kUserInfoFailed, kUserInfoTimedOut.
 inline constexpr const char* GETUSERINFO_NOTIFICATION = "GETUSERINFO_NOTIFICATION";
@@ -118,8 +119,18 @@ inline constexpr const char* QUIT_GROUP_NOTIFICATION = "QUIT_GROUP_NOTIFICATION"
 inline constexpr const char* UPDATE_USER_DATA_NOTIFICATION = "UPDATE_USER_DATA_NOTIFICATION";
 // N: kRecallAnswered, kRecallTimedOut.
 inline constexpr const char* RECALL_MSG_RESULT = "RECALL_MSG_RESULT";
-// N: kModifyUserSucceeded, kModifyUserFailed.
+// N: kModifyUserSucceeded, kModifyUserFailed; info {kModifyUserFieldKey:
+// the field code of the change answered}.
 inline constexpr const char* MODIFYUSER_NOTIFICATION = "MODIFYUSER_NOTIFICATION";
+// The profile change's field code in the two notifications above.
+inline constexpr const char* kModifyUserFieldKey = "modify_user_field";
+// The field code a profile change's answer or time-out carries
+// (kModifyUserFieldKey); -1 for an event without one.
+inline int modifyUserFieldOf(const uVarloNotification& n) {
+  const auto& info = n.info();
+  if (!info || !info->contains(kModifyUserFieldKey)) return -1;
+  return info->intForKey(kModifyUserFieldKey);
+}
 // N; info {kGrpIdKey, kOperTypeKey}.
 inline constexpr const char* MODIFYMEBER_NOTIFICATION = "MODIFYMEBER_NOTIFICATION";
 // N; info {kGrpIdKey}.

@@ -70,6 +70,9 @@ void MsgSyncUtil::handleCmd(const platform::Notification& notification) {
       finish(-1, foundation::StringUtil::getLocalizableString("usual_failed_to_modify"));
       break;
     case foundation::kRequestTimedOut:
+      // Another request's time-out (a profile change of another field, a
+      // request of another kind) is not this change's.
+      if (foundation::modifyUserFieldOf(*payload) != kMsgSyncUserInfoType) break;
       stopWaiting();
       finish(-1, foundation::StringUtil::getLocalizableString("modifyGroupName_modify_timeout"));
       break;

@@ -7,6 +7,7 @@
 #include "foundation/user_defaults.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/url.h"
 #include "platform/value.h"
 
@@ -95,6 +96,14 @@ bool NewMyViewControllerOfCustomTableview::openDasKelHtml5(const std::string& ad
                              (agent ? "the agent screen" : "the web screen"));
   nav->pushViewController(screen, true);
   return true;
+}
+
+double NewMyViewControllerOfCustomTableview::widthOfString(const std::string& text, const platform::ui::Font& font,
+                                                            double height) {
+  platform::ui::TextLayoutOptions options;
+  options.maxHeight = height;
+  options.lineBreakMode = platform::ui::LineBreakMode::TruncateTail;
+  return platform::ui::textMeasurer()->measure(text, font, options).width;
 }
 
 }  // namespace settings

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/font.h"
+
 namespace platform::ui {
 class ViewController;
 }
@@ -28,6 +30,11 @@ class NewMyViewControllerOfCustomTableview {
   // The address with the login token, when the allow-list lets it have it;
   // else the empty text.
   static std::string tokenAddressFor(const std::string& address);
+
+  // The width of the text's box in `font` for an unlimited width and the
+  // given height, by the platform's text measurer (the header cells place
+  // the new-version tag with it).
+  static double widthOfString(const std::string& text, const platform::ui::Font& font, double height);
 };
 
 }  // namespace settings

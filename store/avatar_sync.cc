@@ -85,6 +85,19 @@ std::shared_ptr<AvatarHost> avatarHost() {
   return hostSlot();
 }
 
+void saveAcceptedOwnLogo(const std::string& id, std::int32_t stamp, const platform::Data& jpeg) {
+  const std::string ts = std::to_string(stamp);
+  uVarloDAO::getDatabase().updateUserAvatar(ts, static_cast<std::int32_t>(idNumber(id).value_or(0)));
+  foundation::StringUtil::deleteUserLogoIfExist(id);
+  foundation::StringUtil::createAndSaveMicroLogo(jpeg, id, "0");
+  foundation::StringUtil::createAndSaveSmallLogo(jpeg, id, "0");
+  const std::string big = foundation::StringUtil::getBigLogoFilePathBy(id, ts);
+  if (big.empty() || !platform::atomicWrite(big, jpeg).isOk()) note("saveAcceptedOwnLogo,big logo not written");
+  avatarHost()->setNewCurUserLogoUpdateTime(stamp);
+  uVarloUser::getDatabase()->saveCurUserLogoUpdateTime(stamp);
+  foundation::StringUtil::sendUserlogoChangeNotification({{"emp_id", id}, {"emp_logo", ts}});
+}
+
 // ---- EmpLogoConn ----
 
 EmpLogoConn& EmpLogoConn::getConn() {
@@ -371,17 +384,7 @@ void EmpLogoUtil::handleCmd(const platform::Notification& notification) {
       removeNotification();
       const std::string id = userId();
       const std::string ts = std::to_string(newLogoTimestamp_);
-      uVarloDAO::getDatabase().updateUserAvatar(ts, static_cast<std::int32_t>(idNumber(id).value_or(0)));
-      foundation::StringUtil::deleteUserLogoIfExist(id);
-      foundation::StringUtil::createAndSaveMicroLogo(newLogoData_, id, "0");
-      foundation::StringUtil::createAndSaveSmallLogo(newLogoData_, id, "0");
-      const std::string big = foundation::StringUtil::getBigLogoFilePathBy(id, "0");
-      if (big.empty() || !platform::atomicWrite(big, newLogoData_).isOk()) {
-        note("EmpLogoUtil::handleCmd,big logo not written");
-      }
-      avatarHost()->setNewCurUserLogoUpdateTime(newLogoTimestamp_);
-      uVarloUser::getDatabase()->saveCurUserLogoUpdateTime(newLogoTimestamp_);
-      foundation::StringUtil::sendUserlogoChangeNotification({{"emp_id", id}, {"emp_logo", ts}});
+      saveAcceptedOwnLogo(id, newLogoTimestamp_, newLogoData_);
       postNotification({{kNewLogoPathKey, foundation::StringUtil::getLogoFilePathBy(id, ts)}});
       break;
     }

@@ -71,6 +71,14 @@ inline constexpr char kUpdateLogoErrorKey[] = "update_logo_error_msg";
 // The profile field of the logo.
 inline constexpr int kLogoFieldType = 15;
 
+// The own logo once the IM server accepted its new stamp (profile change 15):
+// the stamp becomes the user's emp_logo, the cached logo files give way to
+// micro and small logos made from the JPEG and the JPEG itself as the big
+// one, conn's and the stored logo stamps take it, and the change is
+// announced (NEW_CONVERSATION_NOTIFICATION cmdId 16, {"emp_id", "emp_logo"}).
+// Main thread.
+void saveAcceptedOwnLogo(const std::string& userId, std::int32_t stamp, const platform::Data& jpeg);
+
 class EmpLogoConn {
  public:
   static EmpLogoConn& getConn();

@@ -579,6 +579,20 @@ class GalleryTokenSource : public FGalleryViewControllerDelegate {
   std::vector<std::string> tokens_;
 };
 
+// One local picture file (the own profile's logo viewer).
+class GalleryLocalFileSource : public FGalleryViewControllerDelegate {
+ public:
+  explicit GalleryLocalFileSource(std::string path) : path_(std::move(path)) {}
+  int numberOfPhotosForPhotoGallery(FGalleryViewController&) override { return 1; }
+  int photoGallerySourceTypeForPhotoAtIndex(FGalleryViewController&, std::size_t) override {
+    return FGalleryPhotoSourceTypeLocal;
+  }
+  std::string photoGalleryFilePathForPhotoSize(FGalleryViewController&, int, std::size_t) override { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 struct FGalleryViewController::Private : ui::ScrollViewDelegate,
@@ -775,6 +789,14 @@ void FGalleryViewController::setCurrentIndex(std::int64_t index) {
 }
 
 platform::Status FGalleryViewController::setOpenArguments(const platform::Dictionary& arguments) {
+  if (arguments.contains("file")) {
+    const std::string path = arguments.get("file").stringValue();
+    if (path.empty()) return platform::Status::invalidArgument("file: a local picture file");
+    p_->ownedSource = std::make_shared<GalleryLocalFileSource>(path);
+    photoSource_ = p_->ownedSource;
+    currentIndex_ = 0;
+    return platform::Status::ok();
+  }
   std::vector<std::string> tokens;
   const std::string list = arguments.get("tokens").stringValue();
   std::size_t start = 0;

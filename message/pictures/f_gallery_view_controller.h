@@ -275,7 +275,7 @@ class FGalleryViewController : public platform::ui::ViewController, public platf
   // The long-press menu: "save_image", "send_to_someone", "cancel".
   void showPhotoMenu();
   // Opened by name: "tokens" (comma-separated file-server picture tokens,
-  // shown as a chat's pictures) and "index".
+  // shown as a chat's pictures) and "index"; or "file" (one local picture).
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
   // Drops every picture but the current one's.
   void didReceiveMemoryWarning() override;

@@ -1,6 +1,7 @@
 #include "platform/media/ui/image_picker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -199,6 +200,57 @@ void ImagePickerController::deliver(const PickerAnswer& answer) {
   } else {
     dismissViewController(true);
   }
+}
+
+// ---- PhotoCropperController ----
+
+class PhotoCropperController::Receiver final : public ImagePickerDelegate {
+ public:
+  explicit Receiver(Completion completion) : completion_(std::move(completion)) {}
+  void didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& info) override {
+    auto& cropper = static_cast<PhotoCropperController&>(picker);
+    finish(cropper, cropToSize(info.originalImage, cropper.cropSize()));
+  }
+  void didCancel(ImagePickerController& picker) override {
+    finish(static_cast<PhotoCropperController&>(picker), std::nullopt);
+  }
+
+ private:
+  void finish(PhotoCropperController& cropper, std::optional<ui::Image> image) {
+    log().record("cropped", image ? "picture" : "none");
+    if (completion_) {
+      completion_(cropper, std::move(image));
+    } else {
+      cropper.dismissViewController(true);
+    }
+  }
+  Completion completion_;
+};
+
+PhotoCropperController::PhotoCropperController(PickerSourceType source, ui::Size cropSize, Completion completion)
+    : cropSize_(cropSize), receiver_(std::make_shared<Receiver>(std::move(completion))) {
+  setSourceType(source);
+  setMediaTypes({kMediaTypeImage});
+  setPickerDelegate(receiver_);
+}
+
+std::optional<ui::Image> PhotoCropperController::cropToSize(const ui::Image& picture, ui::Size cropSize) {
+  if (picture.isNull()) return std::nullopt;
+  if (cropSize.width <= 0 || cropSize.height <= 0) return picture;
+  const double w = picture.pixelWidth();
+  const double h = picture.pixelHeight();
+  const double aspect = cropSize.width / cropSize.height;
+  double cw = w;
+  double ch = w / aspect;
+  if (ch > h) {
+    ch = h;
+    cw = h * aspect;
+  }
+  const ui::Rect rect(std::floor((w - cw) / 2), std::floor((h - ch) / 2), std::max(1.0, std::floor(cw)),
+                      std::max(1.0, std::floor(ch)));
+  auto cropped = picture.cropped(rect);
+  if (!cropped.ok()) return std::nullopt;
+  return cropped.value().resized(cropSize, 1);
 }
 
 }  // namespace platform::media

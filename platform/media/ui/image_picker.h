@@ -129,4 +129,29 @@ class ImagePickerController : public ui::NavigationController {
   bool shown_ = false;
 };
 
+// The photo cropper: the picker's screen on a source, then a crop of
+// `cropSize` points. The user's pick is the picker's (script or the capture
+// fixture); the crop is the centred region of the crop size's proportions,
+// drawn at the crop size. The completion hears the cropped picture, or none
+// when the user cancelled or the picture could not be cropped; it closes the
+// cropper (dismissViewController).
+class PhotoCropperController : public ImagePickerController {
+ public:
+  using Completion = std::function<void(PhotoCropperController& cropper, std::optional<ui::Image> cropped)>;
+
+  PhotoCropperController(PickerSourceType source, ui::Size cropSize, Completion completion);
+  const char* className() const override { return "PhotoCropperController"; }
+  ui::Size cropSize() const { return cropSize_; }
+
+  // The centred crop of `picture` in the proportions of `cropSize`, drawn at
+  // that size (scale 1); the picture itself for an empty crop size; none for
+  // a null picture.
+  static std::optional<ui::Image> cropToSize(const ui::Image& picture, ui::Size cropSize);
+
+ private:
+  class Receiver;
+  ui::Size cropSize_;
+  std::shared_ptr<Receiver> receiver_;
+};
+
 }  // namespace platform::media
