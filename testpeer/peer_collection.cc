@@ -243,6 +243,31 @@ std::vector<std::uint64_t> CollectionService::storedIds(std::uint32_t user) cons
   return ids;
 }
 
+std::uint64_t CollectionService::pushText(ImServer& im, std::uint32_t user, std::uint32_t sender,
+                                          const std::string& text) {
+  CollectionItemSpec item;
+  item.sender = sender;
+  item.msgTime = im.serverTime();
+  item.type = 0;
+  item.body = collectionTextBody(text);
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    item.originId = nextPushedId_++;
+    // After every stamp the client may hold.
+    item.collectTime = std::max(im.serverTime(), clock_ + 1);
+  }
+  addStored(user, item);
+  im.sendPacketTo(user, cmd::kCollectionNotice, buildCollectionNotice(0, user, 1, 1, 1, buildCollectionItem(item)));
+  return item.originId;
+}
+
+namespace {
+CollectionService* gControlledCollections = nullptr;
+}  // namespace
+
+void setControlledCollections(CollectionService* service) { gControlledCollections = service; }
+CollectionService* controlledCollections() { return gControlledCollections; }
+
 void installCollectionService(ImServer& im, CollectionService& service) {
   im.setHandler(cmd::kSyncCollection, [&service](const ReceivedPacket& p) {
     auto out = service.serveSync(p.body);

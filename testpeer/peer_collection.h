@@ -137,6 +137,10 @@ class CollectionService {
   std::vector<CollectionSyncSeen> syncs() const;
   std::vector<CollectionModiSeen> modis() const;
   std::vector<std::uint64_t> storedIds(std::uint32_t user) const;
+  // A text favourite of `sender` for `user`, as if collected on another
+  // device now: stored for later syncs and pushed to `user`'s connection as a
+  // complete batch of one add (210). The new origin id.
+  std::uint64_t pushText(ImServer& im, std::uint32_t user, std::uint32_t sender, const std::string& text);
 
  private:
   struct Stored {
@@ -150,6 +154,7 @@ class CollectionService {
   mutable std::mutex mu_;
   std::uint32_t modifyResult_ = 0;
   std::uint32_t clock_ = 0;  // the newest collect time seen, for deletion times
+  std::uint64_t nextPushedId_ = 7400000000000000001ULL;
   std::map<std::uint32_t, std::map<std::uint64_t, Stored>> stored_;
   std::map<std::uint32_t, std::vector<Deleted>> deleted_;
   std::vector<CollectionSyncSeen> syncs_;
@@ -164,5 +169,10 @@ void installCollectionService(ImServer& im, CollectionService& service);
 // message), "text" or "key"/"name"/"size", optional "groupId"}, stored in
 // `service` as if collected elsewhere. A file without the key is no fault.
 platform::Status loadCollectionFixture(const std::string& path, CollectionService& service);
+
+// The favourites the control line "favourites" acts on (the program's; none
+// answers that there are no favourites).
+void setControlledCollections(CollectionService* service);
+CollectionService* controlledCollections();
 
 }  // namespace testpeer

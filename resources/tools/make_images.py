@@ -497,6 +497,23 @@ def _(c):
     c.fill(BRAND)
 
 
+# The contacts tab's path strip: the root below other levels, the current
+# level, the levels between.
+@picture("rootDeptBtn2", 10, 10)
+def _(c):
+    c.fill(BRAND_LIGHT)
+
+
+@picture("deptNavBtn1", 10, 10)
+def _(c):
+    c.fill((232, 240, 250))
+
+
+@picture("deptNavBtn2", 10, 10)
+def _(c):
+    c.fill((247, 247, 247))
+
+
 @picture("right_button_bg", 32, 44)
 def _(c):
     c.rrect(2, 12, 1, 20, 0.5, WHITE, 0.35)
