@@ -57,6 +57,7 @@ constexpr const char* kDetailsFilesScreen = "FileAssistantViewController";
 constexpr const char* kDetailsRecordsScreen = "ChatHistorySearchView";
 constexpr const char* kDetailsRenameScreen = "modifyGroupNameViewController";
 constexpr const char* kDetailsBackgroundScreen = "chatBackgroudViewController";
+constexpr const char* kDetailsReceiptListScreen = "ReceiptMsgViewController";  // read-confirmation list entry
 
 // `text` with its first "%@" replaced by `value`.
 std::string detailsFillPlaceholder(std::string text, const std::string& value) {
@@ -481,6 +482,13 @@ void chatMessageViewController::prepareSettingItems() {
       if (auto me = weak.lock()) me->openChatRecords();
     }));
   }
+  // ---- read-confirmation list entry ----
+  if (foundation::uVarloConfig::getConfig().chatMessageDisplayReceiptMsgEntrance()) {
+    records.push_back(settings::SettingItem::opening(getLocalizableString("chatmessage_receipt_msg_list"), [weak] {
+      if (auto me = weak.lock()) me->pushScreen(kDetailsReceiptListScreen, {{"convId", me->convId}}, true);
+    }));
+  }
+  // ---- end of read-confirmation list entry ----
   records.push_back(settings::SettingItem::opening(getLocalizableString("chatmessage_empty_chat_record"), [weak] {
     if (auto me = weak.lock()) me->emptyChatRecord();
   }));

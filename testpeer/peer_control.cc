@@ -1,6 +1,7 @@
 #include "testpeer/peer_control.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "platform/json.h"
 #include "platform/value.h"
 #include "testpeer/peer_apps_http.h"
+#include "testpeer/peer_collection.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_app_push.h"
+#include "testpeer/peer_http.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_send_results.h"
 
@@ -275,6 +278,69 @@ Done ctlRead(ControlCall& c) {
   return PeerControl::Result{"read: nothing was sent to " + std::to_string(reader), false};
 }
 
+// Read confirmations of a group: "sent USER GROUP TEXT…" is a text USER
+// sent to GROUP asking for confirmation from another of his devices (it
+// reaches USER as his own); "read READER USER" is READER's read notice for
+// the newest of them, read now.
+Done ctlReceipt(ControlCall& c) {
+  static std::map<std::uint32_t, std::uint64_t> newestConfirmation;
+  std::string what;
+  c.args >> what;
+  if (what == "sent") {
+    MessageSpec m;
+    std::string group;
+    if (!readUser(c.args, m.sender) || !(c.args >> group)) return std::nullopt;
+    const std::string text = restOf(c.args);
+    if (text.empty()) return std::nullopt;
+    m.receiver = m.sender;
+    m.groupId = group;
+    m.groupFlag = 1;
+    m.mass = 1;  // the read-confirmation byte
+    m.body = std::string(send_msg::kTextPrefix, '\0') + text;
+    m.msgId = c.nextMessageId++;
+    m.parts = 0;
+    m.time = static_cast<std::uint32_t>(platform::wallNow());
+    newestConfirmation[m.sender] = m.msgId;
+    c.im.post(m.sender, m);
+    return PeerControl::Result{};
+  }
+  if (what == "read") {
+    std::uint32_t reader = 0;
+    std::uint32_t sender = 0;
+    if (!readUser(c.args, reader) || !readUser(c.args, sender)) return std::nullopt;
+    const auto newest = newestConfirmation.find(sender);
+    if (newest == newestConfirmation.end()) {
+      return PeerControl::Result{"receipt: " + std::to_string(sender) + " sent no confirmation", false};
+    }
+    c.im.sendReadNotice(sender, reader, newest->second, static_cast<std::uint32_t>(platform::wallNow()));
+    return PeerControl::Result{};
+  }
+  return std::nullopt;
+}
+
+// ---- own profile ----
+Done ctlProfile(ControlCall& c) {
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  static const std::map<std::string, ProfileChangeAnswer> kChanges = {
+      {"accept", ProfileChangeAnswer::Accepted}, {"refuse", ProfileChangeAnswer::Refused},
+      {"silent", ProfileChangeAnswer::Silent}};
+  if (const auto it = kChanges.find(word); it != kChanges.end()) {
+    c.im.setProfileChangeAnswer(it->second);
+    return PeerControl::Result{};
+  }
+  if (word != "portrait" || !(c.args >> word)) return std::nullopt;
+  static const std::map<std::string, PeerHttp::UploadAnswer> kUploads = {
+      {"success", PeerHttp::UploadAnswer::Success}, {"nosuccess", PeerHttp::UploadAnswer::NoSuccess},
+      {"500", PeerHttp::UploadAnswer::ServerError}, {"stall", PeerHttp::UploadAnswer::Stall}};
+  const auto it = kUploads.find(word);
+  if (it == kUploads.end()) return std::nullopt;
+  PeerHttp* http = controlledPeerHttp();
+  if (!http) return PeerControl::Result{"profile: there is no file server", false};
+  http->setUploadAnswer(it->second);
+  return PeerControl::Result{};
+}
+
 // ---- mail ----
 Done ctlMail(ControlCall& c) {
   std::string account;
@@ -296,6 +362,34 @@ Done ctlMailAnswer(ControlCall& c) {
   if (!mail) return PeerControl::Result{"mailanswer: there is no mail service", false};
   mail->setAnswer(*answer);
   return PeerControl::Result{};
+}
+
+// ---- favourites ----
+Done ctlFavourites(ControlCall& c) {
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  CollectionService* favourites = controlledCollections();
+  if (!favourites) return PeerControl::Result{"favourites: there are no favourites", false};
+  if (word == "accept") {
+    favourites->setModifyResult(0);
+    return PeerControl::Result{};
+  }
+  if (word == "refuse") {
+    std::uint32_t code = 0;
+    if (!readUser(c.args, code) || code == 0) return std::nullopt;
+    favourites->setModifyResult(code);
+    return PeerControl::Result{};
+  }
+  if (word == "push") {
+    std::uint32_t user = 0;
+    std::uint32_t sender = 0;
+    if (!readUser(c.args, user) || !readUser(c.args, sender)) return std::nullopt;
+    const std::string text = restOf(c.args);
+    if (text.empty()) return std::nullopt;
+    favourites->pushText(c.im, user, sender, text);
+    return PeerControl::Result{};
+  }
+  return std::nullopt;
 }
 
 Done ctlHelp(ControlCall&);
@@ -330,9 +424,17 @@ const std::vector<ControlCommand>& controlCommands() {
       {"groupcreate", "create|refuse|silent", "later group creations are made, refused or left unanswered",
        ctlGroupCreate},
       {"read", "READER", "a read notice from READER for the newest message sent to READER", ctlRead},
+      {"receipt", "sent USER GROUP TEXT…|read READER USER",
+       "a read-confirmation text USER sent to GROUP from another device, or READER's notice for the newest", ctlReceipt},
       {"mail", "ACCOUNT SUBJECT…", "one unread mail delivered to ACCOUNT's mailbox", ctlMail},
       {"mailanswer", "normal|error|nonjson|empty|stall", "how the mail service answers unread checks from now on",
        ctlMailAnswer},
+      {"favourites", "refuse CODE|accept|push USER FROM TEXT…",
+       "later favourites changes refused with CODE, or accepted again; push: FROM's text added to USER's favourites elsewhere (210)",
+       ctlFavourites},
+      {"profile", "accept|refuse|silent|portrait success|nosuccess|500|stall",
+       "later profile changes (29) accepted, refused or unanswered; portrait: how avatar uploads are answered",
+       ctlProfile},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };
