@@ -1,0 +1,12 @@
+// The member pickers' launch install: registers the pickers in the class
+// registry, so the conversation list's "+", the contacts tab's add button,
+// the launch-chat utility, the web pages and the shell's "open NAME" make
+// them by name. The launch calls it once; tests call it before opening a
+// picker by name. Idempotent.
+#pragma once
+
+namespace members {
+
+void installMemberScreens();
+
+}  // namespace members

@@ -1,0 +1,255 @@
+// NewChooseMemberViewController: the main member picker. One screen for
+// every purpose (typeTag, members/choose_member_modes.h): the organisation
+// tree one level at a time with the navigation strip at the left, the
+// chosen people in a bar at the bottom with the confirm button.
+//
+// The choice lives on the directory's shared records (Emp::isSelected on
+// every record of a person, Dept::isChecked) plus nowSelectedEmpArray, one
+// entry per person in the order of choosing; every screen sees the marks.
+// Marks are written on the main thread only, and cleared when the picker
+// closes and when it is released.
+//
+// One rule decides who may enter the choice, by a tap, by "select all" or
+// from the caller's list: not already in, not the user (except where the
+// mode puts him first), someone the user may message and who is not hidden.
+// The limit: the people already in plus the chosen (the user counted in the
+// self-first modes) stay within maxGroupNum.
+//
+// Main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "apps/web/web_app_pickers.h"
+#include "contacts/new_org_view_controller.h"
+#include "contacts/org_nav_strip.h"
+#include "members/choose_member_modes.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/view_controller.h"
+#include "settings/setting_item.h"
+#include "store/conversation.h"
+#include "store/dept.h"
+#include "store/emp.h"
+
+namespace platform {
+struct Notification;
+}
+namespace platform::ui {
+class AlertView;
+class Button;
+class ScrollView;
+class View;
+}  // namespace platform::ui
+
+namespace members {
+
+// The screen that opened the picker in modes 1, 2 and 3 (the picker's
+// `delegete`): its current members.
+class MemberPickerCaller {
+ public:
+  virtual ~MemberPickerCaller() = default;
+  virtual std::vector<std::shared_ptr<store::Emp>> dataArray() = 0;
+};
+
+class NewChooseMemberViewController : public platform::ui::ViewController,
+                                      public platform::ui::TableViewDataSource,
+                                      public platform::ui::TableViewDelegate,
+                                      public platform::ui::SearchBarDelegate,
+                                      public platform::ui::OpenArgumentsReceiver,
+                                      public apps::ChooseMemberHost,
+                                      public contacts::OrgPathReceiver {
+ public:
+  static constexpr char kClassName[] = "NewChooseMemberViewController";
+  const char* className() const override { return kClassName; }
+
+  static constexpr double kSearchBarHeight = 44;
+  static constexpr double kBottomBarHeight = 80;
+  static constexpr double kRootRowHeight = 45;
+  static constexpr double kDeptRowHeight = 45;
+  static constexpr double kPersonRowHeight = 60;
+  static constexpr double kConfirmWidth = 60;
+  static constexpr double kConfirmHeight = 35;
+  static constexpr char kDeptCellId[] = "deptSelectCellID";
+  static constexpr char kEmpCellId[] = "empCellID";
+  static constexpr char kGroupCellId[] = "Cell";
+  // Posted when Cancel closes a picker opened from the map screen.
+  static constexpr char kDismissNotification[] = "dismiss";
+  static constexpr char kFromMapScreen[] = "receiveMapViewController";
+  static constexpr char kForwardToExistGroup[] = "FORWARD_TO_EXIST_GROUP";
+
+  NewChooseMemberViewController();
+  ~NewChooseMemberViewController() override;
+
+  // ---- Inputs (set before the picker shows) ----
+  std::int32_t typeTag = 0;
+  bool isSingleSelect = false;
+  std::weak_ptr<apps::ChooseMemberDelegate> chooseMemberDelegate;
+  std::weak_ptr<MemberPickerCaller> delegete;
+  std::string defaultSelectedUserAccounts;
+  // The path from the root to the current level; a caller may pass the path
+  // it shows so that the picker opens there (and the offset of its last
+  // level in contentOffSetYArray).
+  contacts::OrgPath deptNavArray;
+  std::vector<double> contentOffSetYArray;
+  std::string fromWhere;
+  bool isAdvancedSearch = false;
+
+  // apps::ChooseMemberHost.
+  void setTypeTag(int tag) override { typeTag = tag; }
+  void setIsSingleSelect(bool single) override { isSingleSelect = single; }
+  void setChooseMemberDelegate(std::weak_ptr<apps::ChooseMemberDelegate> d) override {
+    chooseMemberDelegate = std::move(d);
+  }
+  // The shell's "open": typeTag, isSingleSelect (0/1),
+  // defaultSelectedUserAccounts, fromWhere, and members (employee ids
+  // joined by ",") standing for the caller's list in modes 1 to 3.
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
+  // The contacts tab's add button: open at the level it shows.
+  void setDeptNavArray(contacts::OrgPath path, std::vector<double> offsets) override;
+
+  // ---- State ----
+  const std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() const { return nowSelectedEmpArray_; }
+  const std::vector<std::shared_ptr<store::Emp>>& oldEmpIdArray() const { return oldEmpIdArray_; }
+  const std::vector<std::string>& selectedDepts() const { return selectedDepts_; }
+  int maxGroupNum() const { return maxGroupNum_; }
+  bool isSelectAll() const { return isSelectAll_; }
+  bool isCanHundred() const { return isCanHundred_; }
+  long deptEmpCount() const { return deptEmpCount_; }
+  bool displayRootOrg() const { return deptNavArray.size() <= 1; }
+  const std::vector<std::vector<settings::SettingItem>>& orgItemArray() const { return orgItemArray_; }
+  const std::vector<contacts::OrgLevelRow>& itemArray() const { return itemArray_; }
+  platform::ui::TableView* tableView() const { return table_.get(); }
+  platform::ui::SearchBar* searchBar() const { return searchBar_.get(); }
+  platform::ui::Button* addButton() const { return addButton_.get(); }
+  platform::ui::Button* rightBtn() const { return rightBtn_.get(); }
+  platform::ui::View* bottomNavibar() const { return bottomNavibar_.get(); }
+  platform::ui::ScrollView* bottomScrollview() const { return bottomScrollview_.get(); }
+  platform::ui::Button* dimLayer() const { return dimLayer_.get(); }
+  contacts::OrgNavStrip& navStrip() { return strip_; }
+
+  // ---- Tree (the current level) ----
+  void getRootItem();
+  // Appends a department or group to the path and shows it.
+  void extendDept(contacts::OrgPathElement level);
+  // Jumps back to path index `index` (the strip's button index + 11 is its
+  // tag); the current level does nothing.
+  void jumpToLevel(std::size_t index);
+  // The tap rules of the tree for the record of a row.
+  void processTableViewDidSelect(const contacts::OrgLevelRow& row);
+  const settings::SettingItem* getItemByIndexPath(platform::ui::IndexPath indexPath) const;
+  // The colleague's card of row `row` of the level (its info button).
+  void clickOnInfoButton(std::size_t row);
+
+  // ---- Choosing ----
+  void selectByEmployee(std::int32_t empId, bool status, const std::shared_ptr<store::Emp>& tapped = nullptr);
+  void updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp);
+  std::shared_ptr<store::Emp> getEmpInSelectArrayByEmptId(std::int32_t empId) const;
+  bool isEmpInOldEmpIdArray(const store::Emp& emp) const;
+  // May this person enter the choice (not old, not the user, may be
+  // messaged, not hidden)?
+  bool mayEnterChoice(const store::Emp& emp) const;
+  // The limit alert when the people already in exceed the limit.
+  bool needShowAlert();
+  void selectAllBtnPressed();
+  int getCurrentDesSelectedEmpCount() const;
+  void setCurrentEmpSelected(bool selected);
+  bool isCurrentEmpsSelected() const;
+  void refreshSelectBtn();
+  // Mode 6: ticks or unticks the department of row `row`.
+  void selectAction(std::size_t row);
+  void selectByDept(std::int32_t deptId, bool status);
+  void bottomScrollviewShow();
+  // The chosen person at `index` of the bar is removed (never the user).
+  void iconbuttonAction(std::size_t index);
+  std::shared_ptr<platform::ui::AlertView> showGroupNumExceedAlert();
+  // The choice (people and ticked departments) is cleared from the shared
+  // records.
+  static void clearAllMarks();
+
+  // ---- Closing ----
+  void backButtonPressed();
+  void dismissSelf();
+  void addButtonPressed();
+
+  // ---- Life cycle ----
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+  unsigned supportedInterfaceOrientations() const override;
+
+  // ---- Tables ----
+  std::size_t numberOfSections(platform::ui::TableView& table) override;
+  std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
+                                                          platform::ui::IndexPath indexPath) override;
+  double heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  std::optional<double> heightForHeader(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& table, std::size_t section) override;
+  void willDisplayCell(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
+                       platform::ui::IndexPath indexPath) override;
+  void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
+
+  // ---- Search bar ----
+  void searchBarTextDidBeginEditing(platform::ui::SearchBar& bar) override;
+  void searchButtonClicked(platform::ui::SearchBar& bar) override;
+  void dismissKeybordByClickBackground();
+
+ private:
+  void startChoiceAfresh();
+  void fillOldAndChosen();
+  void rebuildOldDic();
+  void buildDeptLevel(const store::Dept& dept);
+  void addSelfFirst();
+  bool singleSelectApplies() const;
+  int chosenCountAfterAdding(const store::Emp& emp) const;
+  void initSubView();
+  void addBottomBar();
+  void layoutForWidth();
+  void refreshNaviBar();
+  void reloadShownTable();
+  void closeWith(CancelClose how);
+  void refreshOrg(const platform::Notification& notification);
+  void empStatusChange();
+
+  ModeRules rules_;
+  std::vector<std::shared_ptr<store::Emp>> callerMembers_;  // "members" argument when opened by name
+  bool hasCallerMembers_ = false;
+
+  std::vector<std::shared_ptr<store::Emp>> oldEmpIdArray_;
+  std::unordered_map<std::string, std::shared_ptr<store::Emp>> mOldEmpDic_;
+  std::vector<std::shared_ptr<store::Emp>> nowSelectedEmpArray_;
+  std::vector<std::string> selectedDepts_;
+  std::vector<std::string> commonEmpIdArray_;
+  int maxGroupNum_ = 80;
+  std::vector<std::vector<settings::SettingItem>> orgItemArray_;
+  std::vector<contacts::OrgLevelRow> itemArray_;
+  bool isSearch_ = false;
+  bool isSelectAll_ = false;
+  bool isExpand_ = true;
+  bool isNeedSearchAgain_ = false;
+  bool isDetailAction_ = false;
+  long deptEmpCount_ = 0;
+  bool isCanHundred_ = false;
+  double bottomOffset_ = 0;
+  bool observing_ = false;
+  bool observingUserInfo_ = false;
+
+  std::shared_ptr<platform::ui::SearchBar> searchBar_;
+  std::shared_ptr<platform::ui::TableView> table_;
+  contacts::OrgNavStrip strip_;
+  std::shared_ptr<platform::ui::Button> dimLayer_;
+  std::shared_ptr<platform::ui::Button> rightBtn_;
+  std::shared_ptr<platform::ui::View> bottomNavibar_;
+  std::shared_ptr<platform::ui::ScrollView> bottomScrollview_;
+  std::shared_ptr<platform::ui::Button> addButton_;
+};
+
+}  // namespace members

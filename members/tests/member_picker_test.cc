@@ -1,0 +1,520 @@
+// The member picker on a small company in the real store, with the
+// directory's shared records in memory: what each mode holds when it
+// appears, who may enter the choice, the limits and their alerts, single
+// choice, department ticks, the chosen-people bar, and that no record keeps
+// a mark once the picker is closed in any way.
+#include "members/new_choose_member_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "connection/conn.h"
+#include "connection/presence.h"
+#include "contacts/contact_screens.h"
+#include "foundation/localized_strings.h"
+#include "foundation/tests/foundation_test_env.h"
+#include "members/member_screens.h"
+#include "platform/device_profile.h"
+#include "platform/format.h"
+#include "platform/notification_center.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/button.h"
+#include "platform/ui/font.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
+#include "store/org_memory.h"
+#include "store/tests/fixtures/org_test_support.h"
+#include "store/user_data_sync_dao.h"
+#include "store/uvarlo_dao.h"
+
+namespace members {
+namespace {
+
+namespace ui = platform::ui;
+using foundation::StringUtil::getLocalizableString;
+using store::testing::deptRecord;
+using store::testing::linkRecord;
+
+constexpr int kBigDept = 20;
+constexpr int kBigFirst = 100;
+constexpr int kBigCount = 400;
+
+class CallerList : public MemberPickerCaller {
+ public:
+  std::vector<std::shared_ptr<store::Emp>> members;
+  std::vector<std::shared_ptr<store::Emp>> dataArray() override { return members; }
+};
+
+class ChosenCodes : public apps::ChooseMemberDelegate {
+ public:
+  void didSelectContacts(const std::string&) override {}
+};
+
+// The company:
+//   总部 (1)
+//     研发 (2)     吴一 41, 吴二 42, 郑三 43
+//     市场 (3)     the user 1001, 郑三 43 (in both), 孙四 44 (may not be messaged)
+//     大部门 (20)  400 people, 100 … 499
+//   分部 (10)      钱五 45
+class MemberPickerTest : public store::testing::OrgStoreTest {
+ protected:
+  void SetUp() override {
+    OrgStoreTest::SetUp();
+    ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+    useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
+    foundation::LanUtil::setUserlanguage("zh-Hans");
+    c().userId.set("1001");
+    c().maxGroupMember = 80;
+    ASSERT_TRUE(syncDepts({deptRecord(1, 0, "总部", "", 1), deptRecord(10, 0, "分部", "", 2),
+                           deptRecord(2, 1, "研发", "", 1), deptRecord(3, 1, "市场", "", 2),
+                           deptRecord(kBigDept, 1, "大部门", "", 3)}));
+    std::vector<store::EmpDeptDL> links = {
+        linkRecord(41, 2, "e41", "吴一", 3),  linkRecord(42, 2, "b02", "吴二", 2), linkRecord(43, 2, "e43", "郑三", 1),
+        linkRecord(1001, 3, "ada", "Ada", 3), linkRecord(43, 3, "e43", "郑三", 2), linkRecord(44, 3, "e44", "孙四", 1),
+        linkRecord(45, 10, "e45", "钱五")};
+    for (int i = 0; i < kBigCount; ++i) {
+      const int id = kBigFirst + i;
+      links.push_back(linkRecord(id, kBigDept, "p" + std::to_string(id), "员工" + std::to_string(id), kBigCount - i));
+    }
+    ASSERT_TRUE(syncLinks(links));
+    exec("UPDATE emp_dept SET is_special=1, permission=8 WHERE emp_id IN (44)");
+    org->getEmployeeList();
+    org->getAllDeptId();
+    static bool presenceInstalled = false;
+    if (!presenceInstalled) {
+      connection::installPresence(c());
+      presenceInstalled = true;
+    }
+    contacts::installContactScreens();
+    installMemberScreens();
+    root_ = std::make_shared<ui::ViewController>();
+    nav_ = std::make_shared<ui::NavigationController>(root_);
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+    driver_.settle();
+  }
+
+  void TearDown() override {
+    closeDialogs();
+    window_->setRootViewController(nullptr);
+    driver_.settle();
+    c().userId.set("");
+    c().maxGroupMember = 80;
+    OrgStoreTest::TearDown();
+  }
+
+  static connection::conn& c() { return connection::conn::getConn(); }
+  static store::UserDataDAO& userData() { return store::UserDataDAO::getDatabase(); }
+
+  // The picker as the "+" menu opens it: the root of a new navigation
+  // controller presented over the screen.
+  std::shared_ptr<NewChooseMemberViewController> open(int typeTag,
+                                                      const std::function<void(NewChooseMemberViewController&)>& set = {}) {
+    auto screen = ui::makeScreen(NewChooseMemberViewController::kClassName);
+    auto picker = std::dynamic_pointer_cast<NewChooseMemberViewController>(screen);
+    EXPECT_NE(picker, nullptr);
+    if (!picker) return nullptr;
+    picker->typeTag = typeTag;
+    if (set) set(*picker);
+    pickerNav_ = std::make_shared<ui::NavigationController>(picker);
+    nav_->presentViewController(pickerNav_, false);
+    driver_.settle();
+    return picker;
+  }
+
+  void closeDialogs() {
+    for (int i = 0; i < 5 && !ui::visibleDialogs().empty(); ++i) {
+      ui::visibleDialogs().back()->pressButton(0);
+      driver_.waitForAnimations();
+    }
+  }
+  std::vector<std::string> alertMessages() {
+    std::vector<std::string> out;
+    for (auto* d : ui::visibleDialogs()) out.push_back(d->dialogMessage());
+    return out;
+  }
+
+  // Enters the department or list named `name` of the level shown.
+  static void enter(NewChooseMemberViewController& p, const std::string& name) {
+    if (p.displayRootOrg()) {
+      for (const auto& section : p.orgItemArray()) {
+        for (const auto& item : section) {
+          auto dept = contacts::NewOrgViewController::deptOfItem(item);
+          if (dept && dept->dept_name == name) return p.processTableViewDidSelect({nullptr, dept, nullptr});
+        }
+      }
+    }
+    for (const auto& row : p.itemArray()) {
+      if (row.dept && row.dept->dept_name == name) return p.processTableViewDidSelect(row);
+    }
+    ADD_FAILURE() << "no level " << name;
+  }
+  // Opens 总部 and then `name` below it.
+  static void enterBelowHeadOffice(NewChooseMemberViewController& p, const std::string& name) {
+    enter(p, "总部");
+    enter(p, name);
+  }
+  static void tap(NewChooseMemberViewController& p, int empId) {
+    for (const auto& row : p.itemArray()) {
+      if (row.emp && row.emp->emp_id == empId) return p.processTableViewDidSelect(row);
+    }
+    ADD_FAILURE() << "no row " << empId;
+  }
+  static std::vector<int> chosen(const NewChooseMemberViewController& p) {
+    std::vector<int> out;
+    for (const auto& e : p.nowSelectedEmpArray()) out.push_back(e->emp_id);
+    return out;
+  }
+  static std::set<int> markedPeople() {
+    std::set<int> out;
+    if (auto table = store::OrgMemory::shared().employees()) {
+      for (const auto& e : table->list) {
+        if (e->isSelected) out.insert(e->emp_id);
+      }
+    }
+    return out;
+  }
+  static std::set<int> tickedDepts() {
+    std::set<int> out;
+    for (int id : {1, 2, 3, 10, kBigDept}) {
+      if (auto d = c().getDeptInMemoryByDeptId(id); d && d->isChecked) out.insert(id);
+    }
+    return out;
+  }
+  static std::vector<std::shared_ptr<store::Emp>> bigDeptPeople(int n) {
+    std::vector<std::shared_ptr<store::Emp>> out;
+    for (int i = 0; i < n; ++i) out.push_back(store::uVarloDAO::getDatabase().getEmpInfo(std::to_string(kBigFirst + i)));
+    return out;
+  }
+
+  platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  std::shared_ptr<ui::ViewController> root_;
+  std::shared_ptr<ui::NavigationController> nav_;
+  std::shared_ptr<ui::NavigationController> pickerNav_;
+  ui::UIDriver driver_;
+};
+
+// ---- Modes ---------------------------------------------------------------------------
+
+TEST_F(MemberPickerTest, ModeZeroCountsTheUserAsChosen) {
+  auto p = open(kModeNewChat);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(chosen(*p), std::vector<int>{1001});
+  EXPECT_EQ(p->addButton()->currentTitle(), getLocalizableString("confirm") + "(1)");
+  EXPECT_TRUE(p->addButton()->isEnabled());
+  EXPECT_EQ(p->title(), getLocalizableString("main_contacts"));
+  EXPECT_TRUE(p->rightBtn()->isHidden());  // nothing to select at the root
+}
+
+TEST_F(MemberPickerTest, WhoIsAlreadyInAndWhoComesChosenByMode) {
+  auto caller = std::make_shared<CallerList>();
+  caller->members = {store::uVarloDAO::getDatabase().getEmpInfo("41"), store::uVarloDAO::getDatabase().getEmpInfo("42")};
+  userData().addCommonEmp({"43"}, false);
+  struct Case {
+    int mode;
+    std::vector<int> old;
+    std::vector<int> chosen;
+    int limit;
+  };
+  const Case cases[] = {
+      {kModeNewChat, {}, {1001}, 80},          {kModeAddToGroup, {41, 42}, {}, 80},
+      {kModeAppendToCaller, {41, 42}, {}, 80}, {kModeWebChoice, {1001}, {41, 42}, 80},
+      {kModeChatOrGroup, {}, {}, 80},          {kModeCommonContacts, {43, 1001}, {}, 400},
+      {kModeDelegateEmps, {}, {1001}, 80},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mode);
+    auto p = open(k.mode, [&](NewChooseMemberViewController& picker) { picker.delegete = caller; });
+    ASSERT_NE(p, nullptr);
+    std::vector<int> old;
+    for (const auto& e : p->oldEmpIdArray()) old.push_back(e->emp_id);
+    EXPECT_EQ(old, k.old);
+    EXPECT_EQ(chosen(*p), k.chosen);
+    EXPECT_EQ(p->maxGroupNum(), k.limit);
+    pickerNav_->dismissViewController(false);
+    driver_.settle();
+  }
+}
+
+TEST_F(MemberPickerTest, ModeFiveAllowsOneMoreBesideThreeHundredNinetyEightFrequentContacts) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 398; ++i) ids.push_back(std::to_string(kBigFirst + i));
+  userData().addCommonEmp(ids, false);
+  auto p = open(kModeCommonContacts);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->oldEmpIdArray().size(), 399u);  // the contacts and the user
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 41);
+  EXPECT_EQ(chosen(*p), std::vector<int>{41});
+  EXPECT_TRUE(alertMessages().empty());
+  tap(*p, 42);
+  EXPECT_EQ(chosen(*p), std::vector<int>{41});
+  EXPECT_EQ(alertMessages(),
+            std::vector<std::string>{platform::format(getLocalizableString("specialChoose_max_common_contacts"), {400})});
+}
+
+TEST_F(MemberPickerTest, ModeEightChoosesTheAccountsFoundIgnoringCaseAndLogsTheOthers) {
+  foundation::testing::LogCapture log;
+  auto p = open(kModeLightApp, [](NewChooseMemberViewController& picker) { picker.defaultSelectedUserAccounts = "a,B02"; });
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(chosen(*p), std::vector<int>{42});
+  EXPECT_EQ(markedPeople(), std::set<int>{42});
+  const std::string text = log.text();
+  const std::string line = "用户没找到 账号为a\n";
+  const auto first = text.find(line);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
+}
+
+TEST_F(MemberPickerTest, ComingBackFromACardKeepsTheChoice) {
+  auto p = open(kModeNewChat);
+  ASSERT_NE(p, nullptr);
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 41);
+  ASSERT_EQ(chosen(*p), (std::vector<int>{1001, 41}));
+  p->clickOnInfoButton(0);
+  driver_.settle();
+  ASSERT_EQ(pickerNav_->viewControllers().size(), 2u);  // the card
+  pickerNav_->popViewController(false);
+  driver_.settle();
+  EXPECT_EQ(chosen(*p), (std::vector<int>{1001, 41}));
+  EXPECT_EQ(markedPeople(), std::set<int>{41});
+}
+
+TEST_F(MemberPickerTest, NoRecordKeepsAMarkAfterAnyClose) {
+  struct Case {
+    const char* how;
+    int mode;
+    std::function<void(NewChooseMemberViewController&)> close;
+  };
+  const Case cases[] = {
+      {"cancel, dismissal", kModeNewChat, [](NewChooseMemberViewController& p) { p.backButtonPressed(); }},
+      {"cancel, pop", kModeChatOrGroup, [](NewChooseMemberViewController& p) { p.backButtonPressed(); }},
+      {"cancel from the map", kModeForward,
+       [](NewChooseMemberViewController& p) {
+         p.fromWhere = NewChooseMemberViewController::kFromMapScreen;
+         p.backButtonPressed();
+       }},
+      {"back to the list", kModeAddToGroup,
+       [](NewChooseMemberViewController&) {
+         platform::NotificationCenter::defaultCenter().post("BACK_TO_CONV_LIST_NOTIFICATION");
+       }},
+      {"departments, cancel", kModeCommonDepts, [](NewChooseMemberViewController& p) { p.backButtonPressed(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.how);
+    auto p = open(k.mode);
+    ASSERT_NE(p, nullptr);
+    enter(*p, "总部");
+    if (k.mode == kModeCommonDepts) {
+      p->selectAction(0);
+      ASSERT_FALSE(tickedDepts().empty());
+    } else {
+      enter(*p, "研发");
+      tap(*p, 43);
+      ASSERT_EQ(markedPeople(), std::set<int>{43});
+    }
+    k.close(*p);
+    driver_.waitForAnimations();
+    driver_.settle();
+    EXPECT_EQ(markedPeople(), std::set<int>{});
+    EXPECT_EQ(tickedDepts(), std::set<int>{});
+    EXPECT_EQ(nav_->presentedViewController(), nullptr);
+  }
+  // A picker opened afterwards starts with nothing chosen.
+  auto again = open(kModeNewChat);
+  EXPECT_EQ(chosen(*again), std::vector<int>{1001});
+}
+
+TEST_F(MemberPickerTest, CancelInModeTwoBringsTheBarBackAndLeaves) {
+  auto below = std::make_shared<ui::ViewController>();
+  nav_->pushViewController(below, false);
+  auto picker = std::dynamic_pointer_cast<NewChooseMemberViewController>(ui::makeScreen(NewChooseMemberViewController::kClassName));
+  picker->typeTag = kModeAppendToCaller;
+  nav_->pushViewController(picker, false);
+  nav_->setNavigationBarHidden(true, false);
+  driver_.settle();
+  picker->backButtonPressed();
+  driver_.settle();
+  EXPECT_FALSE(nav_->isNavigationBarHidden());
+  EXPECT_EQ(nav_->topViewController(), below.get());
+}
+
+// ---- Choosing and limits -------------------------------------------------------------
+
+TEST_F(MemberPickerTest, ModeZeroTakesSeventyNineColleaguesBesideTheUser) {
+  auto p = open(kModeNewChat);
+  ASSERT_NE(p, nullptr);
+  enterBelowHeadOffice(*p, "大部门");
+  for (int i = 0; i < 79; ++i) tap(*p, kBigFirst + i);
+  EXPECT_EQ(p->nowSelectedEmpArray().size(), 80u);
+  EXPECT_TRUE(alertMessages().empty());
+  tap(*p, kBigFirst + 79);
+  EXPECT_EQ(p->nowSelectedEmpArray().size(), 80u);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{platform::format(getLocalizableString("specialChoose_max_members"), {80})});
+}
+
+TEST_F(MemberPickerTest, AFullGroupRefusesTheFirstTapAndAnOverfullOneRefusesAtOnce) {
+  auto caller = std::make_shared<CallerList>();
+  caller->members = bigDeptPeople(80);
+  auto p = open(kModeAddToGroup, [&](NewChooseMemberViewController& picker) { picker.delegete = caller; });
+  enterBelowHeadOffice(*p, "研发");
+  EXPECT_FALSE(p->needShowAlert());
+  tap(*p, 41);
+  EXPECT_TRUE(chosen(*p).empty());
+  EXPECT_EQ(alertMessages().size(), 1u);
+  closeDialogs();
+  pickerNav_->dismissViewController(false);
+  driver_.settle();
+
+  caller->members = bigDeptPeople(81);
+  auto full = open(kModeAddToGroup, [&](NewChooseMemberViewController& picker) { picker.delegete = caller; });
+  EXPECT_TRUE(full->needShowAlert());
+  EXPECT_EQ(alertMessages().size(), 1u);
+}
+
+TEST_F(MemberPickerTest, SelectAllAddsOnlyThoseWhoMayEnterTheChoice) {
+  // 大部门's first five people, one of them already a member; 孙四 of 市场
+  // may not be messaged.
+  auto caller = std::make_shared<CallerList>();
+  caller->members = {store::uVarloDAO::getDatabase().getEmpInfo(std::to_string(kBigFirst))};
+  c().maxGroupMember = 1000;
+  auto p = open(kModeAddToGroup, [&](NewChooseMemberViewController& picker) { picker.delegete = caller; });
+  enterBelowHeadOffice(*p, "大部门");
+  p->selectAllBtnPressed();
+  EXPECT_EQ(p->nowSelectedEmpArray().size(), static_cast<std::size_t>(kBigCount - 1));
+  EXPECT_EQ(p->getEmpInSelectArrayByEmptId(kBigFirst), nullptr);
+  EXPECT_TRUE(p->isSelectAll());
+  p->selectAllBtnPressed();
+  EXPECT_TRUE(chosen(*p).empty());
+
+  p->jumpToLevel(1);
+  enter(*p, "市场");
+  p->selectAllBtnPressed();
+  EXPECT_EQ(chosen(*p), std::vector<int>{43});  // neither the user nor 孙四
+  EXPECT_TRUE(p->isSelectAll());
+}
+
+TEST_F(MemberPickerTest, SelectAllOverTheLimitAlertsAndChoosesNothing) {
+  auto p = open(kModeNewChat);
+  enterBelowHeadOffice(*p, "大部门");
+  p->selectAllBtnPressed();
+  EXPECT_EQ(chosen(*p), std::vector<int>{1001});
+  EXPECT_FALSE(p->isSelectAll());
+  EXPECT_EQ(alertMessages().size(), 1u);
+}
+
+TEST_F(MemberPickerTest, APersonInTwoDepartmentsIsChosenInBothAndOnceInTheBar) {
+  auto p = open(kModeNewChat);
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 43);
+  p->jumpToLevel(1);
+  enter(*p, "市场");
+  bool shown = false;
+  for (const auto& row : p->itemArray()) shown = shown || (row.emp && row.emp->emp_id == 43 && row.emp->isSelected);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(chosen(*p), (std::vector<int>{1001, 43}));
+  EXPECT_EQ(p->bottomScrollview()->subviews().size(), 2u);
+  // Tapping it here removes the person everywhere.
+  tap(*p, 43);
+  EXPECT_EQ(markedPeople(), std::set<int>{});
+}
+
+TEST_F(MemberPickerTest, SingleChoiceReplacesThePersonAndKeepsTheUser) {
+  struct Case {
+    int mode;
+    std::vector<int> after;
+  };
+  for (const Case& k : {Case{kModeLightApp, {42}}, Case{kModeDelegateEmps, {1001, 42}}}) {
+    SCOPED_TRACE(k.mode);
+    auto p = open(k.mode, [](NewChooseMemberViewController& picker) { picker.isSingleSelect = true; });
+    enterBelowHeadOffice(*p, "研发");
+    tap(*p, 41);
+    tap(*p, 42);
+    EXPECT_EQ(chosen(*p), k.after);
+    EXPECT_EQ(markedPeople(), std::set<int>{42});
+    pickerNav_->dismissViewController(false);
+    driver_.settle();
+  }
+}
+
+TEST_F(MemberPickerTest, OverEightyChosenShrinkTheConfirmTitleOutsideTheVeskBuild) {
+  useOwnMainBundle("PlaHuBundle");
+  c().maxGroupMember = 100;
+  auto p = open(kModeNewChat);
+  enterBelowHeadOffice(*p, "大部门");
+  for (int i = 0; i < 79; ++i) tap(*p, kBigFirst + i);
+  EXPECT_EQ(p->addButton()->titleLabel().font().pointSize(), 12);
+  tap(*p, kBigFirst + 80);
+  EXPECT_EQ(p->addButton()->currentTitle(), getLocalizableString("confirm") + "(81)");
+  EXPECT_EQ(p->addButton()->titleLabel().font().pointSize(), 9);
+}
+
+TEST_F(MemberPickerTest, TheUsersPictureInTheBarRemovesNothingAnotherRemovesThatPerson) {
+  auto p = open(kModeNewChat);
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 41);
+  p->iconbuttonAction(0);
+  EXPECT_EQ(chosen(*p), (std::vector<int>{1001, 41}));
+  p->iconbuttonAction(1);
+  EXPECT_EQ(chosen(*p), std::vector<int>{1001});
+  EXPECT_EQ(markedPeople(), std::set<int>{});
+}
+
+TEST_F(MemberPickerTest, ModeSixTicksDepartmentsWithoutTheBar) {
+  auto p = open(kModeCommonDepts);
+  EXPECT_EQ(p->title(), getLocalizableString("main_contacts"));
+  enter(*p, "总部");
+  ASSERT_GE(p->itemArray().size(), 3u);
+  p->selectAction(0);
+  p->selectAction(1);
+  p->selectAction(2);
+  p->selectAction(1);
+  EXPECT_EQ(p->selectedDepts().size(), 2u);
+  EXPECT_EQ(tickedDepts().size(), 2u);
+  EXPECT_EQ(p->bottomScrollview()->subviews().size(), 0u);
+  // A department without sub-departments cannot be entered here.
+  const std::size_t depth = p->deptNavArray.size();
+  enter(*p, "研发");
+  EXPECT_EQ(p->deptNavArray.size(), depth);
+}
+
+TEST_F(MemberPickerTest, WebPagesReachThePickerAsItsHost) {
+  auto screen = ui::makeScreen(apps::kChooseMemberScreenName);
+  auto* host = dynamic_cast<apps::ChooseMemberHost*>(screen.get());
+  ASSERT_NE(host, nullptr);
+  auto delegate = std::make_shared<ChosenCodes>();
+  host->setTypeTag(apps::kChooseMemberTypeWebApp);
+  host->setIsSingleSelect(true);
+  host->setChooseMemberDelegate(delegate);
+  auto& p = static_cast<NewChooseMemberViewController&>(*screen);
+  EXPECT_EQ(p.typeTag, kModeLightApp);
+  EXPECT_TRUE(p.isSingleSelect);
+  EXPECT_EQ(p.chooseMemberDelegate.lock(), delegate);
+}
+
+// ---- Golden pictures ---------------------------------------------------------------------
+
+TEST_F(MemberPickerTest, GoldenPictures) {
+  auto p = open(kModeNewChat);
+  ui::Window::layoutVisibleWindows();
+  ui::GoldenResult root = ui::checkGolden(ui::Window::renderScreen(), "members/tests/goldens/picker-mode0.png");
+  EXPECT_TRUE(root.passed) << root.message;
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 41);
+  tap(*p, 43);
+  driver_.settle();
+  ui::Window::layoutVisibleWindows();
+  ui::GoldenResult chosenShot = ui::checkGolden(ui::Window::renderScreen(), "members/tests/goldens/picker-chosen.png");
+  EXPECT_TRUE(chosenShot.passed) << chosenShot.message;
+}
+
+}  // namespace
+}  // namespace members
