@@ -4,24 +4,30 @@
 #include "apps/app_conn.h"
 #include "apps/app_list_screens.h"
 #include "apps/app_push.h"
+#include "apps/ps/ps_screens.h"
 #include "apps/service_account_services.h"
 #include "apps/web/web_app_origins.h"
 #include "apps/web/web_app_screens.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
 #include "broadcast/robot_conn.h"
+#include "broadcast/ui/receipt_screens.h"
+#include "broadcast/ui/robot_screens.h"
 #include "chat/chat_message_view_controller.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/features.h"
 #include "contacts/contact_screens.h"
+#include "members/member_screens.h"
 #include "connection/login_conn.h"
 #include "conversations/tabbar_util.h"
 #include "connection/offline_phase.h"
 #include "favourites/favourite_services.h"
+#include "favourites/ui/favourite_screens.h"
 #include "files/file_services.h"
 #include "files/file_transfer_service.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
+#include "settings/profile_screens.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
@@ -185,12 +191,14 @@ void ApplicationManager::callWhenAppLaunch() {
   store::installConvMemberSource();
   broadcast::installMassServices(C());
   broadcast::installReceiptServices(C());
+  broadcast::installReceiptScreens();
   message::installPrivateChat();
   files::installFileServices();
   files::FileTransferService::shared().setDownloadedFileHook(
       [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   files::installFileScreens();
   broadcast::installRobotServices(C());
+  broadcast::installRobotScreens();
   message::installReplyServices();
   message::installReminder();
   message::installBuilders();
@@ -206,17 +214,21 @@ void ApplicationManager::callWhenAppLaunch() {
   chat::installRecordPreparation();
   chat::installChatDetailsScreen();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
+  favourites::installFavouriteScreens();
   schedule::installScheduleServices(C());
   apps::installServiceAccountServices();
   apps::installAppPlatformServices();
   apps::installAppPushServices();
   apps::installAppScreens();
   apps::installWebAppScreens();
+  apps::installServiceAccountScreens();
   apps::installWebAppOrigins();
   contacts::installContactScreens();
+  members::installMemberScreens();
   settings::installNotificationSettings();
   settings::installMailServices();
   settings::installWebMailScreens(conversations::TabbarUtil::getConvTabTopVC);
+  settings::installProfileScreens();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
