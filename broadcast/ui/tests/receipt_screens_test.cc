@@ -23,6 +23,8 @@
 #include "platform/files.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
 
@@ -328,6 +330,26 @@ TEST_F(ReadStatTest, AReadNoticeForThisMessageMovesTheReaderAndOneForAnotherChan
   auto* time = static_cast<ui::Label*>(cell->contentView().viewWithTag(ReceiptMsgReadStatUtil::kReadTimeTag));
   EXPECT_FALSE(time->isHidden());
   EXPECT_EQ(time->text(), "07:59");
+}
+
+TEST_F(ReadStatTest, GoldensOnTwoScreenWidths) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
+  people(4);
+  const std::int32_t id = sent("20", 4, 1);
+  for (auto [name, profile] : {std::pair{"read-stats-375", platform::DeviceProfile::golden()},
+                               std::pair{"read-stats-320", platform::DeviceProfile::iPhone5()}}) {
+    SCOPED_TRACE(name);
+    platform::ScopedDeviceProfile device(profile);
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    stats(id);
+    ui::UIDriver().settle();
+    ui::Window::layoutVisibleWindows();
+    const ui::GoldenResult r =
+        ui::checkGolden(ui::Window::renderScreen(), std::string("broadcast/ui/tests/goldens/") + name + ".png");
+    EXPECT_TRUE(r.passed) << r.message;
+  }
 }
 
 }  // namespace
