@@ -365,8 +365,10 @@ void CollectionController::restore(const std::vector<std::string>& ids) {
   if (!any) return;
   reloadMainTable();
   if (isSearching_) display_->reloadResults();
-  if (!alert_ || !alert_->isVisible()) {
-    alert_ = foundation::UserTipsUtil::showAlert(getLocalizableString("collect_delete_failed"));
+  // One tip for the requests of one refused selection.
+  const auto shown = ui::visibleDialogs();
+  if (!failTip_ || std::find(shown.begin(), shown.end(), static_cast<ui::Dialog*>(failTip_.get())) == shown.end()) {
+    failTip_ = foundation::UserTipsUtil::showAlert(getLocalizableString("collect_delete_failed"));
   }
 }
 

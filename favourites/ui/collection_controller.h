@@ -201,6 +201,7 @@ class CollectionController : public ui::ViewController,
   std::shared_ptr<ui::View> editingFooterView_;
   std::shared_ptr<ui::Button> selectAllBtn_;
   std::shared_ptr<ui::AlertView> alert_;
+  std::shared_ptr<ui::AlertView> failTip_;
   std::shared_ptr<platform::OperationQueue> queue_;
 };
 
