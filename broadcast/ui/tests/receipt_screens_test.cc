@@ -186,6 +186,16 @@ TEST_F(ReceiptScreensTest, RowsOfOtherKindsUseTheTextRowAndATapOpensThatMessages
   auto* text = dynamic_cast<ReceiptMsgTextCell*>(row.get());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->textMsgLabel->text(), "[视频]");
+  // A file row names the file, not the server token its body holds.
+  const std::int32_t file = sent("10", 2, 0, store::kMsgTypeFile, "tok9f", kReceiptTestNow - 180);
+  ASSERT_EQ(raw->exec("UPDATE conv_records SET file_name='报告.pdf',file_size='2048' WHERE id=" + std::to_string(file)),
+            "");
+  auto fresh = std::make_shared<ReceiptMsgViewController>();
+  fresh->convID = "g1";
+  auto fileRow = std::dynamic_pointer_cast<ReceiptMsgFileCell>(fresh->cellForRow(*screen->table(), ui::IndexPath{0, 2}));
+  ASSERT_NE(fileRow, nullptr);
+  EXPECT_EQ(fileRow->fileName->text(), "报告.pdf");
+  EXPECT_EQ(fileRow->fileSize->text(), "2048");
   screen->didSelectRow(*screen->table(), ui::IndexPath{0, 1});
   platform::VirtualTime::advance(1);
   auto* overview = dynamic_cast<ReceiptMsgDetailViewController*>(nav_->topViewController());
