@@ -18,6 +18,7 @@
 #include "store/orgsync_archive.h"
 #include "store/orgsync_display.h"
 #include "store/orgsync_files.h"
+#include "store/orgsync_permission.h"
 #include "store/orgsync_save.h"
 #include "store/uvarlo_user.h"
 
@@ -336,6 +337,7 @@ bool OrgSync::saveDept(const std::vector<platform::Dictionary>& records, std::op
     debug("保存部门失败");
     return false;
   }
+  store::PermissionDAO::getDatabase().reapplyStoredRules();
   deptsSaved_ = true;
   SessionStamps& s = conn_.stamps;
   if (fileStamp) s.newDept = *fileStamp;
@@ -601,6 +603,7 @@ bool OrgSync::saveEmpDept(const std::vector<store::EmpDeptDL>& links, std::optio
     debug("保存员工部门失败");
     return false;
   }
+  store::PermissionDAO::getDatabase().reapplyStoredRules();
   SessionStamps& s = conn_.stamps;
   if (fileStamp) s.newEmpDept = *fileStamp;
   const std::uint32_t stamp = s.newEmpDept.load();

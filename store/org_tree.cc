@@ -143,7 +143,8 @@ std::vector<std::shared_ptr<Emp>> OrgDAO::getEmpsByDeptID(std::int32_t deptId, s
                   "e.emp_login_type FROM emp_dept ed JOIN employee e ON e.emp_id = ed.emp_id ") +
       (qemra ? "WHERE ed.dept_id=? AND ed.rank_id > 0 "
              : "JOIN department d ON d.dept_id = ed.dept_id WHERE ed.dept_id=? AND ifnull(d.display_flag, 2) = 2 ") +
-      "ORDER BY ed.emp_sort DESC, e.emp_code";
+      // Hidden people stay out, as they do from the in-memory list.
+      "AND (ifnull(ed.permission, 0) & 1) = 0 ORDER BY ed.emp_sort DESC, e.emp_code";
   std::vector<std::shared_ptr<Emp>> people;
   for (const auto& row : querySql(sql, {deptId})) {
     auto emp = std::make_shared<Emp>();

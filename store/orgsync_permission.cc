@@ -166,6 +166,28 @@ void PermissionDAO::updateOrgData(const BlackListModel& rule) {
   }
 }
 
+void PermissionDAO::reapplyStoredRules() {
+  bool hidden = false;
+  for (std::int32_t type : {kSpecialDept, kSpecialEmployee}) {
+    for (const platform::Dictionary& row :
+         rows("SELECT user_id,hide_type,isblack FROM black_list WHERE user_type=?", {type})) {
+      BlackListModel rule;
+      rule.userId = row.intForKey("user_id");
+      rule.userType = type;
+      rule.isBlack = row.intForKey("isblack");
+      rule.setHideType(row.intForKey("hide_type"));
+      if (type == kSpecialEmployee) saveIfIsSpecial({rule.userId, type, kSpecialAdd, rule.hideType()});
+      if (rule.isBlack == 0) continue;
+      hidden = hidden || rule.permission().isHidden();
+      updateOrgData(rule);
+    }
+  }
+  if (hidden) {
+    needRecount_ = true;
+    reComputeDeptEmpCountIfNeed();
+  }
+}
+
 void PermissionDAO::applyToEmployee(std::int32_t empId, std::int32_t hide) {
   auto memory = OrgMemory::shared().employees();
   if (hide != 0) {

@@ -94,6 +94,12 @@ class PermissionDAO : public virtual uVarlo {
   void updateSpecialUserBlackFlag(BlackListModel rule);
   // Writes the rule's permission (hideType) into the directory and memory.
   void updateOrgData(const BlackListModel& rule);
+  // Writes every stored rule that applies to the user into the directory
+  // again (department rules first, so a person's own rule wins), with the
+  // employees' is_special marks: departments or links stored anew by a sync
+  // carry no permission, and the server sends the special list right after
+  // the login, before a first login's organisation arrives.
+  void reapplyStoredRules();
 
   // Recomputes the department counts when a hidden rule changed since the
   // last recount, then clears the mark.

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "testpeer/peer_answers.h"
 #include "testpeer/peer_chat_kinds.h"
+#include "testpeer/peer_robot_files.h"
 #include "testpeer/peer_service_accounts.h"
 
 namespace testpeer {
@@ -327,6 +328,25 @@ void ImServer::setRefusing(bool refusing) {
 void ImServer::setHeartbeatResult(std::uint32_t result) {
   std::lock_guard<std::mutex> l(mu_);
   heartbeatResult_ = result;
+}
+
+// An accepted password change (field 6) becomes the account's password, so
+// the next login must send the new one.
+void ImServer::applyAcceptedPassword(const std::vector<Reply>& replies) {
+  constexpr std::uint8_t kPasswordField = 6;
+  const auto& seen = org_.profileChanges();
+  if (seen.empty() || seen.back().field != kPasswordField) return;
+  for (const Reply& reply : replies) {
+    if (reply.command != cmd::kModiInfoAck || reply.body.size() < 4) continue;
+    if (In(reply.body).u32() != 0) return;
+    for (PeerAccount& account : fixture_.accounts) {
+      if (account.userId == seen.back().userId) account.password = seen.back().value;
+    }
+  }
+}
+
+std::vector<std::uint8_t> ImServer::logoutTypes() const {
+  return locked([&] { return logoutTypes_; });
 }
 
 void ImServer::setLogoutStatus(std::uint8_t status) {
@@ -649,6 +669,10 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
       if (result == login_result::kOk) c.userId = account->userId;
       answer(c, Reply{cmd::kLoginAck,
                       buildLoginAnswer(result, fixture_, result == login_result::kOk ? account : nullptr)});
+      // The server sends the special list unasked after every login.
+      if (result == login_result::kOk) {
+        if (auto specials = buildSpecialList(fixture_)) answer(c, Reply{cmd::kSpecialListAck, std::move(*specials)});
+      }
       if (result == login_result::kOk && loginObserver_) loginObserver_(c.userId);
       return;
     }
@@ -670,6 +694,7 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
         violation(c, "logout for user " + std::to_string(user) + " in " + std::to_string(p->body.size()) + " bytes",
                   false);
       }
+      if (p->body.size() >= logout::kBodySize) logoutTypes_.push_back(p->body[logout::kBodySize - 1]);
       answer(c, Reply{cmd::kLogoutAck, Out().u32(c.userId).u8(logoutStatus_).take()});
       return;
     }
@@ -798,6 +823,7 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
       auto replies = org_.serve(r.command, r.body, c.userId, serverTimeLocked(), faults);
       for (const std::string& fault : faults) violation(c, fault, false);
       if (!replies) return false;
+      if (r.command == cmd::kModiInfo) applyAcceptedPassword(*replies);
       for (const Reply& reply : *replies) answer(c, reply);
       return true;
     }
@@ -1023,6 +1049,11 @@ void ImServer::setRobotPages(RobotPages pages) {
   robot_.setPages(pages);
 }
 
+void ImServer::setRobotFileBase(std::string base) {
+  std::lock_guard<std::mutex> l(mu_);
+  robot_.setFileBase(std::move(base));
+}
+
 std::vector<RobotQuestionSeen> ImServer::robotQuestions() const {
   return locked([&] { return robot_.questions(); });
 }
@@ -1042,6 +1073,8 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   robotMenu_.install(*http_, "");
   if (!fixture_.robotMenu.empty()) robotMenu_.setMenu(fixture_.robotMenu);
   files_.install(*http_, "");
+  RobotFileServer().install(*http_);
+  im_->setRobotFileBase(http_->url("robotfiles/"));
   files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
   for (MessageSpec& m : files_.configure(fixture_.fileServer)) im_->post(m.receiver, std::move(m));
   for (HeldMessage& held : chatKindMessages(fixture_.chatKinds, static_cast<std::uint32_t>(im_->serverTime()))) {

@@ -137,6 +137,8 @@ class ImServer {
   void setRefusing(bool refusing);
   void setHeartbeatResult(std::uint32_t result);
   void setLogoutStatus(std::uint8_t status);
+  // The logout type byte of each logout (23) received, in order.
+  std::vector<std::uint8_t> logoutTypes() const;
   // Replaces the built-in answer to `command` (an empty handler restores it).
   void setHandler(std::uint16_t command, RequestHandler handler);
   // As setHandler, for a change the user's other sessions are told of.
@@ -179,6 +181,8 @@ class ImServer {
   // ---- Robots (peer_robot.h) ----
   // The shape of robot list answers (default: pages of 6).
   void setRobotPages(RobotPages pages);
+  // Where the chat robot's answers say their files lie.
+  void setRobotFileBase(std::string base);
   // Texts sent to the chat robot, and the stamps of robot list requests.
   std::vector<RobotQuestionSeen> robotQuestions() const;
   std::vector<std::uint32_t> robotSyncStamps() const;
@@ -299,6 +303,8 @@ class ImServer {
   KeyTable table_;
   std::uint32_t heartbeatResult_ = 0;
   std::uint8_t logoutStatus_ = 0;
+  std::vector<std::uint8_t> logoutTypes_;
+  void applyAcceptedPassword(const std::vector<Reply>& replies);
   double startedAt_ = 0;
   std::int32_t sendResult_ = 0;
   bool checkTimeAnswered_ = true;

@@ -134,4 +134,29 @@ Bytes buildStatusBitmap(std::uint32_t first, std::uint32_t last, std::span<const
   return Out().u32(first).u32(last).raw(bitmap).take();
 }
 
+namespace {
+constexpr std::size_t kPeerSpecialListMax = 100;
+constexpr std::uint8_t kPeerHideHidden = 1;
+constexpr std::uint8_t kPeerHideNoMessage = 8;
+}  // namespace
+
+std::optional<Bytes> buildSpecialList(const PeerFixture& f) {
+  Out entries;
+  std::size_t count = 0;
+  for (const PeerEmployee& e : f.employees) {
+    if ((!e.hidden && !e.noMessage) || count == kPeerSpecialListMax) continue;
+    const std::uint8_t hide = (e.hidden ? kPeerHideHidden : 0) | (e.noMessage ? kPeerHideNoMessage : 0);
+    entries.u32(e.id).u8(1).u8(0).u8(hide);  // an addition, of an employee
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  Out body;
+  constexpr std::size_t kSpecialStampSlot = 15;  // the login answer's special-list stamp
+  const std::uint32_t stamp = f.session.stamps.size() > kSpecialStampSlot ? f.session.stamps[kSpecialStampSlot] : 0;
+  body.u32(0).u32(stamp).u16(count).u16(0);
+  const Bytes list = entries.take();
+  body.raw(list).u8(0);
+  return body.take();
+}
+
 }  // namespace testpeer

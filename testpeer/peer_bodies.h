@@ -43,6 +43,11 @@ std::optional<LoginSeen> readLoginRequest(std::span<const std::uint8_t> body, st
 
 // The compact login answer; `account` is null for an answer without a user.
 Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& fixture, const PeerAccount* account);
+// The special list (131, wire form: counts then the entries back to back)
+// naming the fixture's hidden people and those not to be messaged, as
+// additions (hide type: 1 hidden, 8 no messages); none when the fixture
+// names nobody (at most 100 are sent).
+std::optional<Bytes> buildSpecialList(const PeerFixture& fixture);
 
 struct MessageSpec {
   std::uint32_t sender = 0;

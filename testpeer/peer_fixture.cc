@@ -118,6 +118,8 @@ void organisation(const Dictionary& org, PeerFixture& f, std::string& error) {
     text(d, "telephone", e.telephone, error);
     number(d, "updateType", e.updateType, k8, error);
     number(d, "logoStamp", e.logoStamp, k32, error);
+    flag(d, "hidden", e.hidden, error);
+    flag(d, "noMessage", e.noMessage, error);
     for (const Value& l : d.arrayForKey("departments")) {
       const Dictionary& ld = l.dictionary();
       PeerEmployeeDept link;

@@ -20,6 +20,7 @@
 //                        "sort": 0, "telephone": "", "updateType": 1}],
 //       "employees":   [{"id": 1001, "code": "alice", "name": "Alice", "englishName": "",
 //                        "sex": 2, "signature": "", "address": "", "updateType": 1, "logoStamp": 0,
+//                        "hidden": false, "noMessage": false,
 //                        "departments": [{"id": 1, "sort": 0, "rank": 0, "profession": 0,
 //                                         "area": 0, "updateType": 1}]}],
 //       "ranks": [{"id": 1, "name": "Staff"}], "professions": [...],
@@ -102,6 +103,10 @@ struct PeerEmployee {
   std::uint8_t updateType = 1;  // in the changed-employee list
   std::uint32_t logoStamp = 0;  // 0: no logo; the logo list carries its flag
   std::vector<PeerEmployeeDept> departments;
+  // Sent in the special list (131) after every login: hidden from everyone,
+  // and/or not to be messaged.
+  bool hidden = false;
+  bool noMessage = false;
 };
 
 // Ranks, professions and areas (`parent` only for areas).

@@ -48,6 +48,7 @@ inline constexpr std::uint16_t kModiInfo = 29;
 inline constexpr std::uint16_t kModiInfoAck = 30;
 inline constexpr std::uint16_t kGetCompInfo = 33;
 inline constexpr std::uint16_t kGetCompInfoAck = 34;
+inline constexpr std::uint16_t kSpecialListAck = 131;
 inline constexpr std::uint16_t kGetDeptList = 37;
 inline constexpr std::uint16_t kGetDeptListAck = 38;
 inline constexpr std::uint16_t kGetUserList = 41;
