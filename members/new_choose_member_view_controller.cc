@@ -79,7 +79,10 @@ bool sameEmpId(const std::shared_ptr<store::Emp>& a, std::int32_t id) { return a
 
 // ---- Life ------------------------------------------------------------------------
 
-NewChooseMemberViewController::NewChooseMemberViewController() : contentOffSetYArray(10, 0.0) { ++livePickers; }
+NewChooseMemberViewController::NewChooseMemberViewController() : contentOffSetYArray(10, 0.0) {
+  ++livePickers;
+  setHidesBottomBarWhenPushed(true);
+}
 
 NewChooseMemberViewController::~NewChooseMemberViewController() {
   if (observing_ || observingUserInfo_) platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -166,6 +169,8 @@ void NewChooseMemberViewController::viewDidLoad() {
 }
 
 void NewChooseMemberViewController::viewWillAppear(bool) {
+  // Pushed onto a tab's stack, the chosen-people bar takes the tab bar's place.
+  UIAdapterUtil::hideTabBar(*this);
   maxGroupNum_ = connection::conn::getConn().maxGroupMember.load();
   auto user = store::uVarloUser::getDatabase();
   user->getPurviewValue();

@@ -93,7 +93,20 @@ expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午�
 expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
 expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
 # ---- contacts tab checks ----
+# The contacts tab: its root lists the head office and the frequent lists;
+# three levels down 华北区 lists its people; the search finds 王芳 with her
+# department path; a department row's swipe offers the frequent-department
+# button.
+expect_list "shot contacts-root" "the contacts tab's root" 总部 常用联系人 常用部门 常用群组
+expect_list "shot contacts-level3" "the third level" 张伟 刘洋 吴昊
+expect_list "shot contacts-search" "the contacts search" 'UILabel #101 "王芳"' 门店运营部
+expect_list "shot contacts-swipe" "the department swipe" 设为常用部门
 # ---- member picker checks ----
+# The "+" menu's picker: the root with the user counted as chosen; two
+# colleagues of 信息技术部 chosen stand in the bar beside him.
+expect_list "shot picker-mode0" "the member picker" 'UIButton "确定(1)"' 'UILabel #102 "总部"' 'UILabel "通讯录"'
+expect_list "shot picker-chosen" "the picker with two chosen" 'UIButton "确定(3)"' 'UILabel "信息技术部"' \
+  'UILabel "李明"' 'UILabel "Emma Schulz"' 'UILabel "Oliver Brandt"'
 if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
   echo "demo-ci: the list still offers to reconnect after reconnecting:" >&2
   list_after "$RECONNECTED" >&2
@@ -424,10 +437,37 @@ LOG="$WEB_LOG" expect_tree "$MAIL_PAGE_MARK" "the client builds' mail page does 
 # The member picker's other modes (scripts/runs/pickers.uvs).
 PICKERS_LOG="$RUN/runs/pickers/client.log"
 # ---- picker modes checks ----
+# Mode 1 and 2 show their levels with nothing chosen; mode 3 and 8 open with
+# the given people chosen; mode 4 counts one colleague, mode 11 the user and
+# the colleague who replaced the first; mode 5 lists the frequent contacts;
+# mode 6 the departments.
+LOG="$PICKERS_LOG" expect_list "shot picker-mode1" "mode 1" 'UILabel "门店运营部"' 'UIButton "确定" {' 'UILabel #101 "王芳"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode2" "mode 2" 'UILabel "财务部"' 'UILabel #101 "陈静"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode3" "mode 3" 'UIButton "确定(2)"' 'UILabel "王芳"' 'UILabel "陈静"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode4" "mode 4" 'UIButton "确定(1)"' 'UILabel "Emma Schulz"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode5" "mode 5" 'UILabel #101 "王芳"' 'UILabel #101 "Emma Schulz"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode6" "mode 6" 'UILabel #102 "门店运营部"' 'UILabel #102 "财务部"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode8" "mode 8" 'UIButton "确定(2)"' 'UILabel "王芳"' 'UILabel "Emma Schulz"'
+LOG="$PICKERS_LOG" expect_list "shot picker-mode11" "mode 11" 'UIButton "确定(2)"' 'UILabel "李明"' 'UILabel "张伟"'
+if grep -qF 'UILabel "王芳" {' <<<"$(LOG="$PICKERS_LOG" list_after "shot picker-mode11")"; then
+  echo "demo-ci: mode 11's single choice kept the first colleague beside the second" >&2
+  exit 1
+fi
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
 # ---- receipts checks ----
+# The group's read confirmations, newest first: the first confirmed by all
+# four recipients shows read, the others how many have not confirmed.
+LOG="$RECEIPTS_LOG" expect_list "shot receipt-list" "the read-confirmation list" 'UILabel "回执消息"' \
+  'UILabel "下周一例会改到十点"' 'UILabel "3人未确认"' 'UILabel "本周销售数据已上传，请查收"' \
+  'UILabel "周五前请提交门店巡检表"' 'UILabel "已读"'
+# The second message's recipients: three have not read it, 王芳 has.
+LOG="$RECEIPTS_LOG" expect_list "shot receipt-overview" "the recipient overview" 'UILabel "接收人列表"' \
+  'UILabel "未读(3)"' 'UILabel "已读(1)"' 'UILabel "王芳"' 'UILabel "张伟"' 'UILabel "孙丽"'
+# The newest message's statistics: 张伟 read it, three have not.
+LOG="$RECEIPTS_LOG" expect_list "shot read-stats" "the read statistics" 'UILabel "确认统计"' \
+  'UILabel "已读(1)"' 'UILabel "未读(3)"' 'UILabel "张伟"'
 # ---- robot checks ----
 
 # Favourites and service accounts (scripts/runs/favourites.uvs).
