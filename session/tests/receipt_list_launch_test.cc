@@ -1,0 +1,83 @@
+// The read-confirmation list in the launched, logged-in client: chat details
+// offer it only while "ChatMessageDisplayReceiptMsgEntrance" is on, and its
+// row opens the screen the launch registered, for that conversation.
+#include <gtest/gtest.h>
+
+#include "broadcast/receipt_dao.h"
+#include "broadcast/ui/receipt_msg_view_controller.h"
+#include "chat/chat_message_view_controller.h"
+#include "foundation/localized_strings.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "session/tests/session_test_env.h"
+
+namespace session::testing {
+namespace {
+
+using platform::Dictionary;
+
+const std::string kReceiptGroup = "g-team-0001";
+
+class ReceiptListLaunchTest : public SessionPeerTest {
+ protected:
+  void SetUp() override {
+    SessionPeerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    ASSERT_TRUE(waitIdle());
+    auto& dao = store::uVarloDAO::getDatabase();
+    dao.addConversation({Dictionary{{"conv_id", kReceiptGroup}, {"conv_type", 1}, {"conv_title", "Team"},
+                                    {"create_emp_id", 1001}, {"create_time", "1"}}});
+    dao.addConvEmp({Dictionary{{"conv_id", kReceiptGroup}, {"emp_id", 1001}},
+                    Dictionary{{"conv_id", kReceiptGroup}, {"emp_id", 1002}},
+                    Dictionary{{"conv_id", kReceiptGroup}, {"emp_id", 1003}}});
+  }
+  void TearDown() override {
+    foundation::uVarloConfig::getConfig().setChatMessageDisplayReceiptMsgEntrance(false);
+    window_->setRootViewController(nullptr);
+    SessionPeerTest::TearDown();
+  }
+  std::shared_ptr<chat::chatMessageViewController> details() {
+    auto screen = std::dynamic_pointer_cast<chat::chatMessageViewController>(
+        ui::makeScreen(chat::chatMessageViewController::kClassName));
+    EXPECT_NE(screen, nullptr);
+    if (!screen) return nullptr;
+    EXPECT_TRUE(screen->setOpenArguments({{"convId", kReceiptGroup}, {"talkType", "1"}}).isOk());
+    nav_ = std::make_shared<ui::NavigationController>(screen);
+    window_->setRootViewController(nav_);
+    driver_.settle();
+    return screen;
+  }
+  static const settings::SettingItem* entry(const chat::chatMessageViewController& d) {
+    const std::string title = foundation::StringUtil::getLocalizableString("chatmessage_receipt_msg_list");
+    for (const auto& section : d.settingArray) {
+      for (const auto& item : section) {
+        if (item.itemName == title) return &item;
+      }
+    }
+    return nullptr;
+  }
+  std::shared_ptr<ui::NavigationController> nav_;
+};
+
+TEST_F(ReceiptListLaunchTest, ChatDetailsOpenTheListOnlyWhileTheEntranceIsOn) {
+  auto off = details();
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(entry(*off), nullptr);
+
+  foundation::uVarloConfig::getConfig().setChatMessageDisplayReceiptMsgEntrance(true);
+  auto on = details();
+  ASSERT_NE(on, nullptr);
+  const settings::SettingItem* row = entry(*on);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->clickSelector);
+  row->clickSelector();
+  driver_.waitForAnimations();
+  auto* list = dynamic_cast<broadcast::ReceiptMsgViewController*>(nav_->topViewController());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->convID, kReceiptGroup);
+  EXPECT_EQ(list->title(), "回执消息");
+}
+
+}  // namespace
+}  // namespace session::testing
