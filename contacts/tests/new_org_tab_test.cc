@@ -11,7 +11,7 @@
 
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
-#include "contacts/emp_cell.h"
+#include "contacts/new_emp_cell.h"
 #include "contacts/org_dept_cell.h"
 #include "contacts/org_size_util.h"
 #include "contacts/person_info_view_controller.h"
@@ -544,6 +544,19 @@ TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   driver_.settle();
   EXPECT_EQ(names(screen_->searchResults()), "甲一") << "the older search's answer is dropped";
   EXPECT_FALSE(loadingShown());
+
+  // One not to be messaged: the result's logo still opens the card.
+  search("戊五");
+  ASSERT_TRUE(waitFor([&] { return names(screen_->searchResults()) == "戊五"; }));
+  driver_.settle();
+  auto* row = dynamic_cast<NewEmpCell*>(screen_->searchDisplay()->searchResultsTableView().cellForRow({0, 0}));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(driver_.tap(row->logoView()));
+  settle();
+  EXPECT_TRUE(dynamic_cast<personInfoViewController*>(top()));
+  dismissDialogs();  // the card's own details request: the peer does not know the person
+  nav_->popToViewController(screen_.get(), false);
+  settle();
 
   // The shared records keep the tree's level: the search worked on copies.
   screen_->searchCancel();
