@@ -119,7 +119,18 @@ std::string audioTimeText(double seconds) {
 AudioViewController::~AudioViewController() {
   removeCurrentTimeTimer();
   removeRemoteHandler();
-  if (!plainCopy.empty()) files::PlainCopies::release(plainCopy);
+  releasePlainCopy();
+}
+
+void AudioViewController::releasePlainCopy() {
+  if (plainCopy.empty()) return;
+  files::PlainCopies::release(plainCopy);
+  plainCopy.clear();
+}
+
+void AudioViewController::didMoveToParentViewController(ui::ViewController* parent) {
+  ViewController::didMoveToParentViewController(parent);
+  if (!parent) releasePlainCopy();
 }
 
 platform::Status AudioViewController::setOpenArguments(const platform::Dictionary& arguments) {

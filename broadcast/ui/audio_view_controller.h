@@ -79,6 +79,8 @@ class AudioViewController : public platform::ui::ViewController, public platform
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
   void viewWillDisappear(bool animated) override;
+  // Taken off its stack: the screen is closed and gives up its plain copy.
+  void didMoveToParentViewController(platform::ui::ViewController* parent) override;
 
   void backButtonPressed();
   void playOrPause();
@@ -106,6 +108,7 @@ class AudioViewController : public platform::ui::ViewController, public platform
 
  private:
   void removeRemoteHandler();
+  void releasePlainCopy();
 
   std::shared_ptr<platform::media::AudioPlayer> player_;
   std::shared_ptr<platform::ui::Button> playOrPauseButton_;

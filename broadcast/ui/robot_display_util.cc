@@ -14,6 +14,7 @@
 #include "files/ui/file_preview.h"
 #include "foundation/conn_events.h"
 #include "foundation/log_util.h"
+#include "foundation/text_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "message/pictures/display_video_view_controller.h"
@@ -253,6 +254,38 @@ void RobotDisplayUtil::playMusic(const std::string& fileName, const std::string&
 void RobotDisplayUtil::openNormalFile(std::weak_ptr<platform::media::PreviewControllerDataSource> source,
                                       ui::ViewController& screen) {
   files::openFilePreview(screen, std::move(source));
+}
+
+void RobotDisplayUtil::openReceivedFile(const std::shared_ptr<store::ConvRecord>& record, ui::ViewController& screen) {
+  if (!record || !record->isFileMsg()) return;
+  const std::string stored = chat::talkSessionUtil::getFilePath(*record);
+  if (!robotFileExists(stored)) return;
+  chat::talkSessionUtil::sendReadNotice(*record);
+  const std::string name = record->file_name;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || !foundation::StringUtil::isAudioFile(name.substr(dot + 1))) {
+    receivedFileSource = std::make_shared<files::OneFilePreviewSource>(record);
+    openNormalFile(receivedFileSource, screen);
+    return;
+  }
+  std::string path = stored;
+  std::string copy;
+  if (files::PlainCopies::isEncryptedAtRest(stored)) {
+    auto made = files::PlainCopies::acquire(stored, chat::talkSessionUtil::getFileName(*record));
+    if (!made) {
+      debug("openReceivedFile: no plain copy of " + name);
+      return;
+    }
+    path = copy = *made;
+  }
+  auto player = std::make_shared<AudioViewController>();
+  player->fileName = name;
+  player->filePath = path;
+  player->convRecord = record;
+  player->plainCopy = copy;
+  if (auto* nav = screen.navigationController()) {
+    nav->pushViewController(player, true);
+  }
 }
 
 // ---- cells ----

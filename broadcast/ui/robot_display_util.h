@@ -114,6 +114,11 @@ class RobotDisplayUtil : public IMMenuViewDelegate,
                  platform::ui::ViewController& screen);
   void openNormalFile(std::weak_ptr<platform::media::PreviewControllerDataSource> source,
                       platform::ui::ViewController& screen);
+  // A file message whose file is on the device, tapped in the chat: an
+  // audio file plays (from a plain copy in the user's own folder when it is
+  // kept encrypted, given up when the player goes); any other opens in the
+  // preview.
+  void openReceivedFile(const std::shared_ptr<store::ConvRecord>& record, platform::ui::ViewController& screen);
 
   // ---- cells ----
   std::shared_ptr<platform::ui::TableViewCell> getPicMsgCell();
@@ -137,6 +142,9 @@ class RobotDisplayUtil : public IMMenuViewDelegate,
 
   // The record whose picture or file is shown.
   std::shared_ptr<store::ConvRecord> previewRecord;
+  // The preview's source of a tapped received file (the preview holds it
+  // weakly).
+  std::shared_ptr<platform::media::PreviewControllerDataSource> receivedFileSource;
 
   // The shown record of the chat row under a gesture, or null.
   static std::shared_ptr<store::ConvRecord> recordAtGesture(platform::ui::GestureRecognizer& gesture);

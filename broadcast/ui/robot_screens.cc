@@ -24,12 +24,15 @@ namespace ui = platform::ui;
 // over a robot answer, so the chat's own taps on other records go on.
 class RobotAnswerTap : public ui::GestureRecognizerDelegate {
  public:
-  enum class Kind { Picture, File };
+  enum class Kind { Picture, File, ReceivedFile };
   explicit RobotAnswerTap(Kind kind) : kind_(kind) {}
 
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer& tap) override {
     auto record = RobotDisplayUtil::recordAtGesture(tap);
-    return record && (kind_ == Kind::Picture ? record->isRobotPicMsg() : record->isRobotFileMsg());
+    if (!record) return false;
+    if (kind_ == Kind::Picture) return record->isRobotPicMsg();
+    if (kind_ == Kind::ReceivedFile) return record->isRobotFileMsg() || (record->isFileMsg() && record->isFileExists);
+    return record->isRobotFileMsg();
   }
 
  private:
@@ -42,6 +45,10 @@ std::shared_ptr<RobotAnswerTap>& pictureTapFilter() {
 }
 std::shared_ptr<RobotAnswerTap>& fileTapFilter() {
   static auto filter = std::make_shared<RobotAnswerTap>(RobotAnswerTap::Kind::File);
+  return filter;
+}
+std::shared_ptr<RobotAnswerTap>& fileOnDeviceTapFilter() {
+  static auto filter = std::make_shared<RobotAnswerTap>(RobotAnswerTap::Kind::ReceivedFile);
   return filter;
 }
 
@@ -68,8 +75,13 @@ void robotPictureTapped(const std::shared_ptr<store::ConvRecord>& record) {
   RobotDisplayUtil::getUtil()->onClickRobotImage(record);
 }
 
-// A tap on a downloading answer stops it; otherwise it plays or fetches.
+// A tap on a downloading answer stops it; otherwise it plays or fetches. A
+// file message on the device opens.
 void robotFileTapped(const std::shared_ptr<store::ConvRecord>& record) {
+  if (!record->isRobotFileMsg()) {
+    if (!record->isEdit) RobotDisplayUtil::getUtil()->openReceivedFile(record, *chat::talkSessionViewController::getTalkSession());
+    return;
+  }
   if (record->isDownLoading && !record->downloadRequest.isAbsent() && !record->downloadRequest.isNull()) {
     RobotDisplayUtil::getUtil()->stopRobotFileDownload(record);
     return;
@@ -105,7 +117,7 @@ void installRobotScreens() {
     hooks.addSingleTapToPicViewOfCell = robotTapAfter(std::move(hooks.addSingleTapToPicViewOfCell), chat::msgtag::kPic,
                                                       pictureTapFilter(), robotPictureTapped);
     hooks.addGestureToFile =
-        robotTapAfter(std::move(hooks.addGestureToFile), chat::msgtag::kFile, fileTapFilter(), robotFileTapped);
+        robotTapAfter(std::move(hooks.addGestureToFile), chat::msgtag::kFile, fileOnDeviceTapFilter(), robotFileTapped);
     hooks.addGestureToStopFileDownload = robotTapAfter(std::move(hooks.addGestureToStopFileDownload),
                                                        chat::msgtag::kFileAction, fileTapFilter(), robotStopTapped);
   });

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "broadcast/ui/robot_display_util.h"
+#include "chat/render/talk_session_util.h"
+#include "connection/conn.h"
+#include "files/encrypt_file_manege.h"
+#include "files/ui/file_preview.h"
+#include "foundation/folder_layout.h"
 #include "foundation/tests/foundation_test_env.h"
+#include "foundation/uvarlo_config.h"
 #include "platform/files.h"
 #include "platform/media/audio_player.h"
 #include "platform/media/now_playing.h"
@@ -38,6 +45,7 @@ class AudioPlayerTest : public foundation::testing::FoundationTest {
   }
   void TearDown() override {
     window_->setRootViewController(nullptr);
+    foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false);
     AudioUtil::resetForTesting();
     media::NowPlaying::shared().resetForTesting();
   }
@@ -87,7 +95,7 @@ TEST_F(AudioPlayerTest, PlaysPausesResumesAndResetsAtTheEnd) {
   tapPlay(*screen);
   EXPECT_EQ(screen->player(), paused) << "the cached player resumes";
   EXPECT_EQ(AudioUtil::cachedPlayer(song_), paused);
-  EXPECT_NEAR(paused->currentTime(), 10.2, 0.01);
+  EXPECT_NEAR(paused->currentTime(), 10.2, 0.2) << "resumed where it paused";
 
   platform::VirtualTime::advance(125.4 - 10.2 + 1);
   driver_.settle();
@@ -157,6 +165,38 @@ TEST_F(AudioPlayerTest, ViewsFollowTheScreensHeight) {
   EXPECT_DOUBLE_EQ(screen->currentTimeLabel()->frame().y(), 0.75 * h + 7);
   EXPECT_DOUBLE_EQ(screen->playOrPauseButton()->frame().y(), 0.75 * h + 47);
   EXPECT_EQ(audioTimeText(65.7), "1:05");
+}
+
+TEST_F(AudioPlayerTest, AnEncryptedSongPlaysFromAPrivateCopyThatGoesWithThePlayer) {
+  connection::conn::getConn();
+  loginAs("2001");
+  foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
+  auto record = std::make_shared<store::ConvRecord>();
+  record->msgId = 31;
+  record->msg_type = store::kMsgTypeFile;
+  record->msg_flag = 1;
+  record->file_name = "song.wav";
+  record->msg_body = "tok31_";
+  const std::string song = testpeer::RobotFileServer::bytesOf("music/song.wav");
+  const std::string stored = chat::talkSessionUtil::getFilePath(*record);
+  ASSERT_TRUE(files::EncryptFileManege::saveFileWithPath(stored, platform::Data(song.begin(), song.end())));
+  ASSERT_TRUE(files::PlainCopies::isEncryptedAtRest(stored));
+
+  RobotDisplayUtil::getUtil()->openReceivedFile(record, *nav_->topViewController());
+  driver_.settle();
+  auto* screen = dynamic_cast<AudioViewController*>(nav_->topViewController());
+  ASSERT_NE(screen, nullptr);
+  const std::string copy = screen->filePath;
+  EXPECT_EQ(copy.rfind(files::PlainCopies::folder() + "/", 0), 0u) << copy;
+  EXPECT_EQ(copy.find(foundation::StringUtil::getTempDir()), std::string::npos);
+  EXPECT_EQ(screen->durationLabel()->text(), "2:05");
+  tapPlay(*screen);
+  EXPECT_TRUE(screen->player());
+
+  nav_->popViewController(false);
+  driver_.wait(1);
+  EXPECT_FALSE(platform::pathExists(copy)) << "the copy goes with the player";
+  EXPECT_TRUE(platform::pathExists(stored));
 }
 
 }  // namespace

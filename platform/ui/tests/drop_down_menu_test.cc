@@ -52,20 +52,23 @@ TEST_F(DropDownMenuTest, HangsBelowTheAnchorInsideTheHost) {
 
 TEST_F(DropDownMenuTest, AnEntryClosesTheMenuAndRunsItsActionOnce) {
   auto menu = DropDownMenu::show(*host_, {290, 0}, items());
+  menu->onClose = [this] { chosen_.push_back("closed"); };
   ASSERT_TRUE(driver_.tap(menu->itemButton(1)));
-  EXPECT_EQ(chosen_, std::vector<std::string>{"robot"});
+  EXPECT_EQ(chosen_, (std::vector<std::string>{"closed", "robot"})) << "told closed before the action";
   EXPECT_FALSE(menu->isShown());
   EXPECT_EQ(DropDownMenu::shownIn(*host_), nullptr);
 }
 
 TEST_F(DropDownMenuTest, ATapOutsideTheEntriesClosesWithoutAction) {
   auto menu = DropDownMenu::show(*host_, {290, 0}, items());
+  menu->onClose = [this] { chosen_.push_back("closed"); };
   driver_.tapAt({20, 400});
   EXPECT_FALSE(menu->isShown());
-  EXPECT_TRUE(chosen_.empty());
-  // Dismissing twice is harmless.
+  EXPECT_EQ(chosen_, std::vector<std::string>{"closed"});
+  // Dismissing twice is harmless, and tells nothing again.
   menu->dismiss();
   EXPECT_FALSE(menu->isShown());
+  EXPECT_EQ(chosen_.size(), 1u);
 }
 
 }  // namespace
