@@ -132,6 +132,21 @@ void CollectionDetailController::releaseVoiceCopy() {
   wavFile_.clear();
 }
 
+platform::Status CollectionDetailController::setOpenArguments(const platform::Dictionary& arguments) {
+  for (const auto& [key, value] : arguments) {
+    if (key != "originId") return platform::Status::invalidArgument("unknown argument " + key);
+  }
+  const std::string id = arguments.stringForKey("originId");
+  // Every stored favourite (an empty word matches every body).
+  for (auto& m : CollectionDAO::shareDatabase().searchByType(kAllTypes, "")) {
+    if (m.originID == id) {
+      collectionModel_ = std::make_shared<MyCollectionModel>(std::move(m));
+      return platform::Status();
+    }
+  }
+  return platform::Status::invalidArgument("no favourite " + id);
+}
+
 // ---------------- records ----------------
 
 std::shared_ptr<store::ConvRecord> CollectionDetailController::getConvRecordByCollectModel(const MyCollectionModel& model) {

@@ -23,6 +23,7 @@
 #include "favourites/ui/collection_controller.h"
 #include "message/pictures/f_gallery_view_controller.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"
 #include "store/conv_record.h"
 
@@ -47,6 +48,7 @@ class amrToWavMothod;
 namespace favourites {
 
 class CollectionDetailController : public ui::ViewController,
+                                   public ui::OpenArgumentsReceiver,
                                    public ui::ActionSheetDelegate,
                                    public message::FGalleryViewControllerDelegate {
  public:
@@ -61,6 +63,8 @@ class CollectionDetailController : public ui::ViewController,
   void setCollectionModel(CollectionModelPtr model) { collectionModel_ = std::move(model); }
   const CollectionModelPtr& collectionModel() const { return collectionModel_; }
   void setDelegate(std::weak_ptr<deleteDelegate> delegate) { delegate_ = std::move(delegate); }
+  // "originId": the stored favourite of that id (the shell's "open").
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // The record forwarded for an item; none for a type that has none.
   static std::shared_ptr<store::ConvRecord> getConvRecordByCollectModel(const MyCollectionModel& model);
