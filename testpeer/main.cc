@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   testpeer::installCollectionService(peer.im(), favourites);
+  testpeer::setControlledCollections(&favourites);
   schedules.install(peer.im());
   apps.install(peer.http());
   testpeer::setControlledApps(&apps);
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
   webPictures.putDemoPictures(peer.files());
   webPictures.put("shop.png", testpeer::PeerWebPictures::makePicture(320, 240, 7));
   webPictures.putNotAPicture("broken.jpg");
+  // The service accounts' logos and article pictures, named "{http}/web/..."
+  // in the fixture.
+  publicService.setHttpBase("http://127.0.0.1:" + std::to_string(peer.http().port()));
+  webPictures.put("ps-logo-9102.png", testpeer::PeerWebPictures::makePicture(96, 96, 21));
+  for (std::uint32_t i = 1; i <= 4; ++i) {
+    webPictures.put("ps-article-" + std::to_string(i) + ".png", testpeer::PeerWebPictures::makePicture(560, 320, 30 + i));
+  }
   if (auto started = webApps.install(peer.http()); !started.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: web apps: %s\n", started.message().c_str());
     return 1;
@@ -105,6 +113,7 @@ int main(int argc, char** argv) {
                  listening.message().c_str());
   }
   testpeer::setControlledMail(&mail);
+  testpeer::setControlledPeerHttp(&peer.http());
   // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on
   // the port the demo's web-mail setting names when that is free.
   testpeer::PeerOwa owa;

@@ -62,6 +62,16 @@ std::string xmlElement(std::string_view name, std::string_view value) {
 
 Bytes psTextBody(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// Every "{http}" of `text` replaced by `base` (unchanged without a base).
+std::string psWithHttpBase(std::string text, const std::string& base) {
+  static constexpr std::string_view kMark = "{http}";
+  if (base.empty()) return text;
+  for (auto at = text.find(kMark); at != std::string::npos; at = text.find(kMark, at + base.size())) {
+    text.replace(at, kMark.size(), base);
+  }
+  return text;
+}
+
 std::string psJson(const platform::Value& v) {
   auto json = platform::writeJson(v);
   return json.ok() ? *json : std::string();
@@ -134,6 +144,11 @@ void PublicServicePeer::setClickAnswer(const std::string& key, platform::Value m
   clickAnswers_[key] = std::move(message);
 }
 
+void PublicServicePeer::setHttpBase(std::string base) {
+  std::lock_guard<std::mutex> l(mu_);
+  httpBase_ = std::move(base);
+}
+
 void PublicServicePeer::setPageSize(std::size_t accounts) {
   std::lock_guard<std::mutex> l(mu_);
   pageSize_ = std::max<std::size_t>(accounts, 1);
@@ -191,7 +206,7 @@ std::vector<std::string> PublicServicePeer::syncPages(std::int64_t stamp) const 
     for (std::size_t i = p * pageSize_; i < std::min(newer.size(), (p + 1) * pageSize_); ++i) {
       const PeerPSAccount& a = *newer[i];
       page += "<account>" + xmlElement("gid", std::to_string(a.gid)) + xmlElement("name", a.name) +
-              xmlElement("title", a.title) + xmlElement("img", a.img) + xmlElement("desc", a.desc) +
+              xmlElement("title", a.title) + xmlElement("img", psWithHttpBase(a.img, httpBase_)) + xmlElement("desc", a.desc) +
               xmlElement("showType", std::to_string(a.showType)) +
               xmlElement("appstatus", std::to_string(a.appstatus)) +
               xmlElement("attention", std::to_string(a.attention)) +
@@ -278,7 +293,7 @@ void PublicServicePeer::pushAfterMenuSync(const std::string& fromUser) {
   const auto user = users_.find(fromUser);
   if (user == users_.end() || messages_.empty() || !pushedTo_.insert(user->second).second) return;
   std::vector<std::pair<std::uint64_t, std::string>> texts;
-  for (const platform::Value& m : messages_) texts.push_back({nextPushId_++, psJson(m)});
+  for (const platform::Value& m : messages_) texts.push_back({nextPushId_++, psWithHttpBase(psJson(m), httpBase_)});
   out_->async([this, userId = user->second, texts = std::move(texts)] {
     for (const auto& [msgId, json] : texts) {
       if (!im_->online(userId)) return;

@@ -95,6 +95,9 @@ class PublicServicePeer {
   // The message JSON answered to a click on `key` (default: a text "收到:KEY").
   void setClickAnswer(const std::string& key, platform::Value message);
   void setPageSize(std::size_t accounts);
+  // "{http}" in the accounts' logo addresses and in pushed messages becomes
+  // this address (the peer's HTTP side), so the demo's pictures come from it.
+  void setHttpBase(std::string base);
   // Sync answers given as they are, one per page, in place of the accounts.
   void setRawSyncPages(std::vector<std::string> pages);
   // The users' employee codes, for the pushes after a menu sync.
@@ -125,6 +128,7 @@ class PublicServicePeer {
   std::optional<std::vector<std::string>> rawPages_;
   std::map<std::string, std::uint32_t> users_;  // employee code → user id
   std::set<std::uint32_t> pushedTo_;
+  std::string httpBase_;
   std::vector<PSRequestSeen> requests_;
   std::vector<std::string> faults_;
   std::size_t pushed_ = 0;

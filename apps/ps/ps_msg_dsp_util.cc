@@ -22,6 +22,7 @@
 #include "foundation/ui/image_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/queue.h"
@@ -81,6 +82,13 @@ void psAnimate(ui::View* view, bool on) {
       indicator->stopAnimating();
     }
   }
+}
+
+// The account's folder is made at sync; an account stored otherwise gets it here.
+bool psSaveEncrypted(const std::string& path, const std::optional<platform::Data>& data) {
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) platform::createFolder(path.substr(0, slash));
+  return files::EncryptFileManege::saveFileWithPath(path, data);
 }
 
 std::optional<platform::Data> psFetch(const std::string& address) {
@@ -443,7 +451,7 @@ void PSMsgDspUtil::autoDownloadPSPicMsgImage(ui::TableViewCell& cell, const Reco
       if (auto indicator = weakIndicator.lock()) psAnimate(indicator.get(), false);
       if (!isPicture) return;
       const auto path = PSMsgUtil::getPSPicMsgImagePath(*record);
-      if (!path || !files::EncryptFileManege::saveFileWithPath(*path, data)) {
+      if (!path || !psSaveEncrypted(*path, data)) {
         psLog("公众号图片消息保存失败");
         return;
       }
@@ -453,6 +461,8 @@ void PSMsgDspUtil::autoDownloadPSPicMsgImage(ui::TableViewCell& cell, const Reco
       for (std::size_t i = items.size(); i-- > 0;) {
         if (auto r = psRecord(items[i]); r && r->msgId == record->msgId) {
           chat::talkSessionUtil::setPropertyOfConvRecord(*r);
+          // Just written: never fetched again for this row.
+          r->isBigPicExist = true;
           self->reloadTable();
           break;
         }
@@ -495,7 +505,7 @@ void PSMsgDspUtil::autoDownloadPic(ui::TableViewCell& cell, ServiceMessageDetail
       }
       if (!encoded) return;
       const auto path = PSMsgUtil::getDtlImgPath(article);
-      if (!path || !files::EncryptFileManege::saveFileWithPath(*path, encoded)) return;
+      if (!path || !psSaveEncrypted(*path, encoded)) return;
       if (auto table = self->chat().chatTableView; table && !rows.empty()) {
         table->reloadRows(rows, ui::TableViewRowAnimation::None);
       }

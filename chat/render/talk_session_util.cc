@@ -1,5 +1,7 @@
 #include "chat/render/talk_session_util.h"
 
+#include "apps/public_service_dao.h"
+
 #include "broadcast/robot_answer.h"
 #include "broadcast/robot_dao.h"
 #include "chat/render/message_view.h"
@@ -187,9 +189,9 @@ void preparePicture(store::ConvRecord& record) {
     record.isBigPicExist = fileExists(talkSessionUtil::getBigPicPath(record));
     record.isSmallPicExist = fileExists(talkSessionUtil::getSmallPicPath(record));
   } else {
-    // A received service-account picture lives in the account's own folder,
-    // which this client does not keep yet.
-    record.isBigPicExist = false;
+    // ---- service accounts: a received picture lives in the account's folder ----
+    const auto path = apps::PSMsgUtil::getPSPicMsgImagePath(record);
+    record.isBigPicExist = path && fileExists(*path);
   }
 }
 
