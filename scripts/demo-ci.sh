@@ -473,11 +473,55 @@ LOG="$RECEIPTS_LOG" expect_list "shot read-stats" "the read statistics" 'UILabel
 # Favourites and service accounts (scripts/runs/favourites.uvs).
 FAVOURITES_LOG="$RUN/runs/favourites/client.log"
 # ---- favourites checks ----
+# The list, newest first: the long message, the two spreadsheets, the video,
+# the voice; the long message's detail with its text from the file server;
+# the voice's duration; the spreadsheet the server does not hold falls back to
+# its title and size in the viewer; editing marks the two rows chosen; the file
+# filter under the type button.
+LOG="$FAVOURITES_LOG" expect_list "shot favourites-list" "the favourites list" 'UILabel #526 "年度预算.xlsx"' \
+  'UILabel #527 "2.00K"' 'UILabel #526 "门店巡检表.xlsx"' 'UILabel #205 "[语音]"' 'UILabel #104 "Emma Schulz"'
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-long" "the long message's detail" 'UILabel "详情"' \
+  'UILabel "POS 3.2 for the north region stores: faster checkout, offline receipts.' 'UILabel "来自: 个人"'
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" "UILabel \"6''\""
+LOG="$FAVOURITES_LOG" expect_list "shot file-viewer-fallback" "the file viewer" 'size: 2.00K"' 'UILabel "年度预算.xlsx" {'
+LOG="$FAVOURITES_LOG" expect_list "shot favourites-editing" "the editing mode" 'UIButton "全选"' 'UIButton "转发"' \
+  'UIButton "删除"' 'image:Selection_01_ok {10, 179' 'image:Selection_01_ok {10, 286'
+LOG="$FAVOURITES_LOG" expect_list "shot favourites-search-filter" "the file filter" 'UIButton #203 "文件"' \
+  'UILabel #526 "门店巡检表.xlsx"'
 # ---- service accounts checks ----
+# The shared service-account row lists the IT desk with its three unread
+# messages; its chat shows the text, the single-article card (title, date,
+# summary, read-full-text bar) and the three-article card; its detail shows
+# the description, the receive switch and the way back to its messages; the
+# HR account's chat shows its message under its name.
+LOG="$FAVOURITES_LOG" expect_list "shot ps-list" "the service-account list" 'UILabel #2 "IT 服务台"' \
+  'UILabel #101 "3"' 'UILabel "服务号"'
+LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-multi-card" "the three-article card" '" 本月 IT 安全提示"' \
+  '" 如何设置双重认证"' '" 打印机使用指南"'
+LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-single-card" "the single-article card" '"新版 VPN 客户端上线"' \
+  '"请在下周五前升级到新版客户端，旧版将停止服务。"' 'UILabel "阅读全文"' '"本周六 22:00 至 24:00 邮件系统维护"'
+LOG="$FAVOURITES_LOG" expect_list "shot ps-detail" "the account detail" 'UILabel "详细资料"' 'UILabel "功能介绍"' \
+  'UILabel "接收消息"' 'UISwitch' 'UILabel "查看消息"' 'UILabel "IT 服务台"'
+LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-menu" "the HR account's chat" 'UILabel #202 "人事服务"' \
+  '"年假申请已开放，请在月底前提交"'
 
 # The own profile (scripts/runs/profile.uvs).
 PROFILE_LOG="$RUN/runs/profile/client.log"
 # ---- profile checks ----
+# The own profile from the tree's own row: the header (name, code, default
+# logo) and the build's rows with the stored department.
+LOG="$PROFILE_LOG" expect_list "shot own-profile" "the own profile" 'UILabel "个人资料"' 'UILabel #103 "李明"' \
+  'UILabel "demo"' 'UILabel #301 "性别"' 'UILabel #302 "男"' 'UILabel #302 "总部/信息技术部"' 'UILabel #301 "地址"'
+# After the mobile change and the avatar change: the saved number in its
+# row and the uploaded picture as the header's logo.
+LOG="$PROFILE_LOG" expect_list "shot header-cells" "the profile after its changes" 'UILabel #302 "13800138009"' \
+  'UIImageView image:2001_0 {10, 98, 54, 54}'
+# The password screen's own bar and its three fields, the current one typed.
+LOG="$PROFILE_LOG" expect_list "# password: the wrong current password's alert" "the password screen" \
+  'UILabel "修改密码"' 'UIButton "取消"' 'UIButton "确定"' 'UITextField "•••••"'
+# Online again: the checkmark narrows the online row.
+LOG="$PROFILE_LOG" expect_list "shot online-state" "the online-state screen" 'UILabel "在线状态"' \
+  'UILabel "在线" {15, 63, 306, 45}' 'UILabel "离线" {15, 108, 345, 45}'
 
 
 # The runs' screenshots too, each run's folder after the demo's.
