@@ -873,16 +873,11 @@ bool NewOrgViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
 }
 
 void NewOrgViewController::dismissKeybordByClickBackground() {
-  if (searchBar_) searchBar_->resignFirstResponder();
-  if (backgroudButton_) backgroudButton_->setHidden(true);
+  endOrgSearchEditing(searchBar_.get(), backgroudButton_.get(), false);
 }
 
 void NewOrgViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-  dismissKeybordByClickBackground();
-  // The cancel button stays usable once the keyboard is gone.
-  if (searchBar_) {
-    if (auto* cancel = searchBar_->cancelButton()) cancel->setEnabled(true);
-  }
+  endOrgSearchEditing(searchBar_.get(), backgroudButton_.get(), true);
 }
 
 void NewOrgViewController::textDidChange(ui::SearchBar&, const std::string& text) {

@@ -454,17 +454,19 @@ void organizationalViewController::searchButtonClicked(ui::SearchBar& bar) {
   backgroudButton_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
 }
 
+void endOrgSearchEditing(ui::SearchBar* bar, ui::Button* background, bool keepCancelUsable) {
+  if (bar) bar->resignFirstResponder();
+  if (background) background->setHidden(true);
+  if (!keepCancelUsable || !bar) return;
+  if (auto* cancel = bar->cancelButton()) cancel->setEnabled(true);
+}
+
 void organizationalViewController::dismissKeybordByClickBackground() {
-  if (searchBar_) searchBar_->resignFirstResponder();
-  if (backgroudButton_) backgroudButton_->setHidden(true);
+  endOrgSearchEditing(searchBar_.get(), backgroudButton_.get(), false);
 }
 
 void organizationalViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-  dismissKeybordByClickBackground();
-  // The cancel button stays usable once the keyboard is gone.
-  if (searchBar_) {
-    if (auto* cancel = searchBar_->cancelButton()) cancel->setEnabled(true);
-  }
+  endOrgSearchEditing(searchBar_.get(), backgroudButton_.get(), true);
 }
 
 }  // namespace contacts

@@ -110,6 +110,11 @@ class SearchDeptCell : public platform::ui::TableViewCell {
   std::shared_ptr<platform::ui::Button> phoneButton_;
 };
 
+// Ends the search bar's editing and hides the full-list button over the
+// list; after a drag the bar's cancel button stays usable without the
+// keyboard (`keepCancelUsable`). Either may be null.
+void endOrgSearchEditing(platform::ui::SearchBar* bar, platform::ui::Button* background, bool keepCancelUsable);
+
 class organizationalViewController : public platform::ui::ViewController,
                                      public platform::ui::TableViewDataSource,
                                      public platform::ui::TableViewDelegate,
