@@ -172,10 +172,8 @@ void CollectionController::viewWillAppear(bool /*animated*/) {
 void CollectionController::viewWillDisappear(bool /*animated*/) {
   foundation::UIAdapterUtil::enableDragBackOfNavigationController(*this);
   showSelectAllButton(false);
-  if (auto* nav = navigationController(); nav && nav->viewControllers().size() <= 1) {
-    // Nothing is left to own the delegate slot once the list goes.
-    CollectionConn::getConn().setDelegate({});
-  }
+  // The delegate slot is held weakly: it empties when the list is released,
+  // while a detail above it still lets pushed changes reach the list.
 }
 
 void CollectionController::setRightButtonTitle() {

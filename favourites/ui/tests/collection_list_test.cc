@@ -135,7 +135,7 @@ TEST_F(CollectionListTest, PagesOfTwentyUntilTheEndAndBackOnRefresh) {
 }
 
 TEST_F(CollectionListTest, DeletesLeaveAtOnceComeBackWhenRefusedAndGoInHundreds) {
-  seed(130);
+  seed(133);
   auto& list = open();
   platform::NotificationRecorder recorder;
 
@@ -153,7 +153,7 @@ TEST_F(CollectionListTest, DeletesLeaveAtOnceComeBackWhenRefusedAndGoInHundreds)
   ASSERT_TRUE(until([&] { return recorder.count(kCollectDeletedSuccessfully) == 1; }));
   EXPECT_TRUE(list.editingArray().empty());
   VirtualTime::advance(1);  // the dialog's fade
-  EXPECT_EQ(stored(), 127u);
+  EXPECT_EQ(stored(), 130u);
   list.cancelEditing();
 
   // The server refuses (the peer's control line): the row comes back in its place with the tip.
@@ -166,11 +166,11 @@ TEST_F(CollectionListTest, DeletesLeaveAtOnceComeBackWhenRefusedAndGoInHundreds)
   EXPECT_EQ(list.myCollectionData()[1]->originID, second);
   EXPECT_EQ(topDialogText(), foundation::StringUtil::getAlertTitle() + "|" + getLocalizableString("collect_delete_failed"));
   press(getLocalizableString("confirm"));
-  EXPECT_EQ(stored(), 127u);
+  EXPECT_EQ(stored(), 130u);
   EXPECT_EQ(control.run("favourites accept").answer, "");
 
-  // 127 loaded and chosen: requests of 100 and 27.
-  while (list.myCollectionData().size() < 127u) list.updateData();
+  // 130 loaded and chosen: requests of 100 and 30.
+  while (list.myCollectionData().size() < 130u) list.updateData();
   list.editing();
   list.selectAllOrNotSelectAll();
   list.removeTheSelectedItems();
@@ -180,7 +180,7 @@ TEST_F(CollectionListTest, DeletesLeaveAtOnceComeBackWhenRefusedAndGoInHundreds)
   const auto modis = service_.modis();
   ASSERT_EQ(modis.size(), before + 2);
   EXPECT_EQ(modis[before].ids.size(), 100u);
-  EXPECT_EQ(modis[before + 1].ids.size(), 27u);
+  EXPECT_EQ(modis[before + 1].ids.size(), 30u);
 }
 
 TEST_F(CollectionListTest, FilterSearchHintAndADeleteFromTheDetailWhileSearching) {
