@@ -101,8 +101,9 @@ void modifyPasswordViewController::viewDidLoad() {
 void modifyPasswordViewController::viewWillAppear(bool animated) {
   ProfileEditViewController::viewWillAppear(animated);
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, false);
-  fields_[0]->becomeFirstResponder();
 }
+
+void modifyPasswordViewController::viewDidAppear(bool) { fields_[0]->becomeFirstResponder(); }
 
 void modifyPasswordViewController::viewWillDisappear(bool) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);

@@ -46,6 +46,7 @@ class modifyPasswordViewController : public ProfileEditViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,

@@ -6,12 +6,14 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/resource_images_ui.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "platform/notification_center.h"
 #include "platform/timer.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
 
@@ -69,6 +71,9 @@ void onlineStateViewController::viewDidLoad() {
 }
 
 void onlineStateViewController::viewWillAppear(bool) {
+  // The screen draws its own bar.
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, false);
+  foundation::UIAdapterUtil::hideTabBar(*this);
   reloadUser();
   table_->reloadData();
   if (observing_) return;
@@ -79,6 +84,10 @@ void onlineStateViewController::viewWillAppear(bool) {
   }
 }
 
+void onlineStateViewController::viewWillDisappear(bool) {
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
 void onlineStateViewController::viewDidDisappear(bool) { stopObserving(); }
 
 void onlineStateViewController::stopObserving() {
@@ -87,7 +96,15 @@ void onlineStateViewController::stopObserving() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void onlineStateViewController::backButtonPressed() { dismissViewController(true); }
+// Shown modally it dismisses itself; opened on a stack (the shell's open) it
+// goes back.
+void onlineStateViewController::backButtonPressed() {
+  if (presentingViewController() || !navigationController()) {
+    dismissViewController(true);
+  } else {
+    navigationController()->popViewController(true);
+  }
+}
 
 void onlineStateViewController::reloadUser() {
   userid_ = stateConn().userId.get();
@@ -175,6 +192,9 @@ void onlineStateViewController::handleCmd(const platform::Notification& notifica
         store::uVarloUser::getDatabase()->addCurrentUser(*info);
       }
       store::uVarloDAO::getDatabase().updateUserStatus(userId, kStatusOnline);
+      // The connection marks the user online only after this notice has
+      // been handled; the checkmark follows the answer now.
+      c.userStatus = kStatusOnline;
       reloadUser();
       table_->reloadData();
       break;

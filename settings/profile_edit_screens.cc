@@ -47,7 +47,10 @@ void ProfileEditViewController::installBarButtons() {
       }));
 }
 
-void ProfileEditViewController::viewWillAppear(bool) { startObserving(); }
+void ProfileEditViewController::viewWillAppear(bool) {
+  foundation::UIAdapterUtil::hideTabBar(*this);
+  startObserving();
+}
 
 void ProfileEditViewController::viewDidDisappear(bool) { stopObserving(); }
 
@@ -154,6 +157,7 @@ platform::Status ProfileTextEditViewController::setOpenArguments(const platform:
 
 void ProfileTextEditViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
+  foundation::UIAdapterUtil::processController(*this);
   setTitle(titleText());
   installBarButtons();
   auto row = std::make_shared<ui::View>(ui::Rect(0, 20, editScreenWidth(), kEditFieldRowHeight));
@@ -176,8 +180,9 @@ void ProfileTextEditViewController::viewWillAppear(bool animated) {
   ProfileEditViewController::viewWillAppear(animated);
   setTitle(titleText());
   field_->setText(oldValue_);
-  field_->becomeFirstResponder();
 }
+
+void ProfileTextEditViewController::viewDidAppear(bool) { field_->becomeFirstResponder(); }
 
 bool ProfileTextEditViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
                                                                   const std::string& replacement) {
@@ -238,6 +243,7 @@ platform::Status modifySexViewController::setOpenArguments(const platform::Dicti
 
 void modifySexViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
+  foundation::UIAdapterUtil::processController(*this);
   setTitle(getLocalizableString("sex_modify_sex"));
   installBarButtons();
   table_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);

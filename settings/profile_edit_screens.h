@@ -94,6 +94,7 @@ class ProfileTextEditViewController : public ProfileEditViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   bool shouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::TextRange range,
                                      const std::string& replacement) override;
 

@@ -96,7 +96,11 @@ TEST_F(ProfileAccountTest, OnlineStateGoesOfflineAndBack) {
   const std::size_t logins = im().logins().size();
   screen->didSelectRow(*screen->tableView(), {0, 0});
   EXPECT_TRUE(loadingShown());
-  ASSERT_TRUE(waitFor([&] { return screen->checkedRow() == 0; }, 30));
+  ASSERT_TRUE(waitFor([&] { return im().logins().size() > logins && !loadingShown(); }, 30));
+  EXPECT_EQ(screen->checkedRow(), 0);
+  auto* online = screen->tableView()->cellForRow({0, 0});
+  ASSERT_NE(online, nullptr);
+  EXPECT_EQ(online->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
   EXPECT_EQ(im().logins().size(), logins + 1);
   EXPECT_EQ(storedEmployeeStatus(), "0");
   EXPECT_FALSE(loadingShown());
