@@ -1,5 +1,6 @@
 #include "testpeer/peer_http.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "testpeer/peer_org_files.h"
@@ -15,6 +16,7 @@ struct PeerHttp::State {
   std::map<std::uint32_t, std::pair<std::string, std::string>> logos;  // small, big
   std::map<std::string, std::string> album;
   int uploadStatus = 200;
+  PeerHttp::UploadAnswer uploadAnswer = PeerHttp::UploadAnswer::Success;
   std::vector<Upload> uploads;
   std::vector<std::string> violations;
 };
@@ -100,8 +102,19 @@ PeerHttp::PeerHttp(std::string pathPrefix) : prefix_(std::move(pathPrefix)), sta
     u.time = std::strtoll(q["t"].c_str(), nullptr, 10);
     u.body = req.body;
     s->uploads.push_back(u);
-    if (s->uploadStatus == 200) s->logos[u.userId] = {u.body, u.body};
-    return TestHttpResponse::text(s->uploadStatus, "");
+    switch (s->uploadAnswer) {
+      case UploadAnswer::Stall:
+        return TestHttpResponse::stalled();
+      case UploadAnswer::NoSuccess:
+        return TestHttpResponse::text(200, "fail");
+      case UploadAnswer::ServerError:
+        return TestHttpResponse::text(500, "");
+      case UploadAnswer::Success:
+        break;
+    }
+    if (s->uploadStatus != 200) return TestHttpResponse::text(s->uploadStatus, "");
+    s->logos[u.userId] = {u.body, u.body};
+    return TestHttpResponse::text(200, "success");
   });
 }
 
@@ -149,6 +162,18 @@ void PeerHttp::setAlbumFile(const std::string& key, std::string content) {
   std::lock_guard<std::mutex> l(state_->mu);
   state_->album[key] = std::move(content);
 }
+
+void PeerHttp::setUploadAnswer(UploadAnswer answer) {
+  std::lock_guard<std::mutex> l(state_->mu);
+  state_->uploadAnswer = answer;
+}
+
+namespace {
+std::atomic<PeerHttp*> gControlledPeerHttp{nullptr};
+}  // namespace
+
+void setControlledPeerHttp(PeerHttp* http) { gControlledPeerHttp = http; }
+PeerHttp* controlledPeerHttp() { return gControlledPeerHttp.load(); }
 
 void PeerHttp::setUploadStatus(int status) {
   std::lock_guard<std::mutex> l(state_->mu);

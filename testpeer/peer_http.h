@@ -8,7 +8,8 @@
 //   GET  <prefix>FilesService/headdown?srcid=U&type=T&rc=C&dstid=E
 //                                           logo of E (type 1 small, 0 big)
 //   POST <prefix>FilesService/headupload?userid=U&t=T&rc=C
-//                                           own portrait, raw JPEG body
+//                                           own portrait, raw JPEG body;
+//                                           answers "success" when taken
 //   GET  <prefix>album?type=T&key=K         a logo file by key
 //
 // The check value rc is CRC-8/SMBUS over srcid then dstid (headdown) or
@@ -69,8 +70,12 @@ class PeerHttp {
   // Logos of an employee (small: type 1; big: type 0).
   void setLogo(std::uint32_t empId, std::string small, std::string big);
   void setAlbumFile(const std::string& key, std::string bytes);
-  // The status answered to portrait uploads (default 200); an accepted
-  // upload becomes the user's logo, small and big.
+  // How portrait uploads are answered: 200 "success" (the default; the
+  // upload becomes the user's logo, small and big), 200 with another body,
+  // 500, or never (the connection held open).
+  enum class UploadAnswer { Success, NoSuccess, ServerError, Stall };
+  void setUploadAnswer(UploadAnswer answer);
+  // The status answered (its body "success" for 200, else empty).
   void setUploadStatus(int status);
 
   struct Upload {
@@ -94,5 +99,9 @@ class PeerHttp {
   std::shared_ptr<State> state_;  // shared with the handlers
   platform::HttpTestServer server_;
 };
+
+// The peer's HTTP side that control lines change (the running peer's).
+void setControlledPeerHttp(PeerHttp* http);
+PeerHttp* controlledPeerHttp();
 
 }  // namespace testpeer

@@ -1119,6 +1119,19 @@ def _(c):
     c.rrect(0, 0, 50, 30, 4, BRAND)
 
 
+# The own bars of the password and online-state screens: the back button.
+@picture("Return_botton", 50, 30)
+def _(c):
+    c.rrect(0, 0, 50, 30, 4, BRAND_LIGHT)
+    c.line([(10, 9), (5, 15), (10, 21)], 2, WHITE)
+
+
+@picture("Return_Click_botton", 50, 30)
+def _(c):
+    c.rrect(0, 0, 50, 30, 4, BRAND)
+    c.line([(10, 9), (5, 15), (10, 21)], 2, WHITE)
+
+
 # The app platform: the intro screen's enter button, the mailbox's icon and
 # the icon of an app without a logo of its own.
 @picture("app_download_btn", 77, 31)
