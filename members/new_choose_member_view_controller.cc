@@ -85,7 +85,7 @@ NewChooseMemberViewController::NewChooseMemberViewController() : contentOffSetYA
 }
 
 NewChooseMemberViewController::~NewChooseMemberViewController() {
-  if (observing_ || observingUserInfo_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (addButton_) addButton_->removeTarget(this);
   if (dimLayer_) dimLayer_->removeTarget(this);
   // The last picker leaves no marks behind; one opened meanwhile keeps its own.

@@ -227,7 +227,6 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   std::unordered_map<std::string, std::shared_ptr<store::Emp>> mOldEmpDic_;
   std::vector<std::shared_ptr<store::Emp>> nowSelectedEmpArray_;
   std::vector<std::string> selectedDepts_;
-  std::vector<std::string> commonEmpIdArray_;
   int maxGroupNum_ = 80;
   std::vector<std::vector<settings::SettingItem>> orgItemArray_;
   std::vector<contacts::OrgLevelRow> itemArray_;
@@ -240,7 +239,6 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   bool isCanHundred_ = false;
   double bottomOffset_ = 0;
   bool observing_ = false;
-  bool observingUserInfo_ = false;
 
   std::shared_ptr<platform::ui::SearchBar> searchBar_;
   std::shared_ptr<platform::ui::TableView> table_;

@@ -347,6 +347,29 @@ TEST_F(MemberPickerTest, CancelInModeTwoBringsTheBarBackAndLeaves) {
   EXPECT_EQ(nav_->topViewController(), below.get());
 }
 
+TEST_F(MemberPickerTest, APickerPushedOntoItsCallersStackLeavesByAPop) {
+  auto below = std::make_shared<ui::ViewController>();
+  nav_->pushViewController(below, false);
+  auto picker = std::dynamic_pointer_cast<NewChooseMemberViewController>(ui::makeScreen(NewChooseMemberViewController::kClassName));
+  nav_->pushViewController(picker, false);  // mode 0, as the launch-chat utility pushes it
+  driver_.settle();
+  picker->backButtonPressed();
+  driver_.waitForAnimations();
+  driver_.settle();
+  EXPECT_EQ(nav_->topViewController(), below.get());
+  EXPECT_EQ(nav_->presentedViewController(), nullptr);
+}
+
+TEST_F(MemberPickerTest, ReleasingAnOlderPickerLeavesTheShownPickersChoice) {
+  auto older = std::make_shared<NewChooseMemberViewController>();
+  auto p = open(kModeNewChat);
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 41);
+  older.reset();
+  EXPECT_EQ(markedPeople(), std::set<int>{41});
+  EXPECT_EQ(chosen(*p), (std::vector<int>{1001, 41}));
+}
+
 // ---- Choosing and limits -------------------------------------------------------------
 
 TEST_F(MemberPickerTest, ModeZeroTakesSeventyNineColleaguesBesideTheUser) {
