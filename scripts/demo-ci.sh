@@ -467,7 +467,7 @@ LOG="$RECEIPTS_LOG" expect_list "shot receipt-overview" "the recipient overview"
   'UILabel "未读(3)"' 'UILabel "已读(1)"' 'UILabel "王芳"' 'UILabel "张伟"' 'UILabel "孙丽"'
 # The newest message's statistics: 张伟 read it, three have not.
 LOG="$RECEIPTS_LOG" expect_list "shot read-stats" "the read statistics" 'UILabel "确认统计"' \
-  'UILabel "已读(1)"' 'UILabel "未读(3)"' 'UILabel "张伟"'
+  'UILabel "已读(1)"' 'UILabel "未读(3)"' 'UILabel #101 "张伟"'
 # ---- robot checks ----
 
 # Favourites and service accounts (scripts/runs/favourites.uvs).
