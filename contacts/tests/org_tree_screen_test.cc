@@ -406,7 +406,8 @@ TEST_F(OrgTreeScreenTest, OwnProfileShowsTheUsersName) {
   profile->setTagType(settings::userInfoViewController::kOwnProfile);
   nav_->pushViewController(profile, false);
   driver_.settle();
-  EXPECT_EQ(profile->title(), "Ada");
+  // The profile's own title; the user's name heads its header row.
+  EXPECT_EQ(profile->title(), foundation::StringUtil::getLocalizableString("userInfo_userInfo"));
   ASSERT_TRUE(profile->headerCell());
   EXPECT_EQ(profile->headerCell()->nameLable().text(), "Ada");
 }
