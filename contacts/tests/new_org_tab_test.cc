@@ -506,6 +506,14 @@ TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   config.setNeedSearchDept(true);
   HeldTabSearch held;
   held.install(*screen_);
+  // 甲一's shared record as the tree shows it, three levels down.
+  enter("研发中心");
+  enter("平台部");
+  enter("基础组");
+  const std::shared_ptr<store::Emp> shared = screen_->itemArray().front().emp;
+  ASSERT_EQ(shared->storedEmpName(), "甲一");
+  const std::int32_t sharedLevel = shared->emp_level;
+  const std::string sharedPath = shared->parent_dept_list;
   ui::SearchBar& bar = *screen_->searchBar();
   auto search = [&](const std::string& text) {
     driver_.tap(bar);
@@ -539,6 +547,8 @@ TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   ASSERT_TRUE(waitFor([&] { return held.askedCount() == 2; }));
   search("甲一");
   ASSERT_TRUE(waitFor([&] { return names(screen_->searchResults()) == "甲一"; }));
+  EXPECT_NE(screen_->searchResults().front().emp, shared);
+  EXPECT_EQ(screen_->searchResults().front().emp->emp_level, 0);
   held.release();
   runFor(0.5);
   driver_.settle();
@@ -558,13 +568,9 @@ TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   nav_->popToViewController(screen_.get(), false);
   settle();
 
-  // The shared records keep the tree's level: the search worked on copies.
-  screen_->searchCancel();
-  driver_.settle();
-  enter("研发中心");
-  enter("平台部");
-  enter("基础组");
-  EXPECT_EQ(screen_->itemArray().front().emp->emp_level, 2);
+  // The search's hits are copies: the shared record keeps its level and path.
+  EXPECT_EQ(shared->emp_level, sharedLevel);
+  EXPECT_EQ(shared->parent_dept_list.get(), sharedPath);
   config.setNeedSearchDept(false);
   config.setSearchTextMinLen(platform::Value());
 }
