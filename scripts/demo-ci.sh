@@ -447,6 +447,10 @@ LOG="$PICKERS_LOG" expect_list "shot picker-mode3" "mode 3" 'UIButton "确定(2)
 LOG="$PICKERS_LOG" expect_list "shot picker-mode4" "mode 4" 'UIButton "确定(1)"' 'UILabel "Emma Schulz"'
 LOG="$PICKERS_LOG" expect_list "shot picker-mode5" "mode 5" 'UILabel #101 "王芳"' 'UILabel #101 "Emma Schulz"'
 LOG="$PICKERS_LOG" expect_list "shot picker-mode6" "mode 6" 'UILabel #102 "门店运营部"' 'UILabel #102 "财务部"'
+if grep -qF 'UIButton "确定" {305, 609.5, 60, 35} disabled' <<<"$(LOG="$PICKERS_LOG" list_after "shot picker-mode6")"; then
+  echo "demo-ci: mode 6's confirm button stays disabled with two departments ticked" >&2
+  exit 1
+fi
 LOG="$PICKERS_LOG" expect_list "shot picker-mode8" "mode 8" 'UIButton "确定(2)"' 'UILabel "王芳"' 'UILabel "Emma Schulz"'
 LOG="$PICKERS_LOG" expect_list "shot picker-mode11" "mode 11" 'UIButton "确定(2)"' 'UILabel "李明"' 'UILabel "张伟"'
 if grep -qF 'UILabel "王芳" {' <<<"$(LOG="$PICKERS_LOG" list_after "shot picker-mode11")"; then
@@ -469,6 +473,17 @@ LOG="$RECEIPTS_LOG" expect_list "shot receipt-overview" "the recipient overview"
 LOG="$RECEIPTS_LOG" expect_list "shot read-stats" "the read statistics" 'UILabel "确认统计"' \
   'UILabel "已读(1)"' 'UILabel "未读(3)"' 'UILabel #101 "张伟"'
 # ---- robot checks ----
+# The robot's chat: its topics hang behind the right button; the picture
+# (fetched: the photo's 160 × 120), music and video answers show; on
+# Wi-Fi the music is asked for first; its player shows the song's 2:05 and
+# counts the elapsed time.
+LOG="$RECEIPTS_LOG" expect_list "shot robot-topics" "the robot's topics" 'UIButton "全部"' 'UIButton "薪资"'
+LOG="$RECEIPTS_LOG" expect_list "shot robot-answers" "the robot's answers" 'IrregularView #400' ', 160, 120}' \
+  'UILabel #312 "song.wav"' 'UILabel #314 "0.96M"' 'UILabel #312 "clip.mp4"'
+LOG="$RECEIPTS_LOG" expect_list "shot robot-music-prompt" "the music's download question" \
+  'UILabel "确定下载文件【song.wav(0.96M)】?"' 'UIButton "确定"'
+LOG="$RECEIPTS_LOG" expect_list "shot audio-player" "the audio player" 'UILabel "2:05"' 'UILabel "0:02"' \
+  'UIButton #6101'
 
 # Favourites and service accounts (scripts/runs/favourites.uvs).
 FAVOURITES_LOG="$RUN/runs/favourites/client.log"

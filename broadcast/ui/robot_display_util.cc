@@ -315,6 +315,11 @@ void RobotDisplayUtil::processDownloadRobotFile(const platform::Notification& n)
   const std::shared_ptr<store::ConvRecord> shown = chat->convRecordArray[static_cast<std::size_t>(index)];
   const bool done = event->cmdId() == kRobotFileDownloaded;
   if (done && (shown->isRobotImgTxtMsg() || shown->isRobotPicMsg())) {
+    // The shown record is not the listed one: it leaves the running state
+    // itself, or its row would spin on.
+    shown->isDownLoading = false;
+    shown->downloadRequest = platform::Value();
+    shown->download_flag = kRobotFileDone;
     if (chat->chatTableView) chat->chatTableView->reloadData();
     return;
   }
