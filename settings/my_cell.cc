@@ -72,7 +72,10 @@ myCell::myCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "myCell") 
 void myCell::configureWithEmp(const store::Emp& emp) {
   nameLable_->setText(emp.getEmpName().value_or(""));
   deptLable_->setText(emp.deptName.get());
-  iconView_->setImage(foundation::ImageUtil::getLogo(logoPersonOf(emp)));
+  foundation::LogoPerson person = logoPersonOf(emp);
+  person.empLogo = emp.emp_logo();
+  // The photo when there is one, else the default picture by sex.
+  iconView_->setImage(foundation::ImageUtil::getEmpLogo(person));
 }
 
 myCutomCell::myCutomCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
