@@ -448,7 +448,7 @@ LOG="$PICKERS_LOG" expect_list "shot picker-mode4" "mode 4" 'UIButton "确定(1)
 LOG="$PICKERS_LOG" expect_list "shot picker-mode5" "mode 5" 'UILabel #101 "王芳"' 'UILabel #101 "Emma Schulz"'
 LOG="$PICKERS_LOG" expect_list "shot picker-mode6" "mode 6" 'UILabel #102 "门店运营部"' 'UILabel #102 "财务部"'
 if grep -qF 'UIButton "确定" {305, 609.5, 60, 35} disabled' <<<"$(LOG="$PICKERS_LOG" list_after "shot picker-mode6")"; then
-  echo "demo-ci: mode 6's confirm button stays disabled with two departments ticked" >&2
+  echo "demo-ci: mode 6's confirm button stays disabled with a department ticked" >&2
   exit 1
 fi
 LOG="$PICKERS_LOG" expect_list "shot picker-mode8" "mode 8" 'UIButton "确定(2)"' 'UILabel "王芳"' 'UILabel "Emma Schulz"'
@@ -508,7 +508,8 @@ LOG="$FAVOURITES_LOG" expect_list "shot favourites-search-filter" "the file filt
 # messages; its chat shows the text, the single-article card (title, date,
 # summary, read-full-text bar) and the three-article card; its detail shows
 # the description, the receive switch and the way back to its messages; the
-# HR account's chat shows its message under its name.
+# HR account's chat shows its message under its name and its menu bar, and
+# the account's answer to a click.
 LOG="$FAVOURITES_LOG" expect_list "shot ps-list" "the service-account list" 'UILabel #2 "IT 服务台"' \
   'UILabel #101 "3"' 'UILabel "服务号"'
 LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-multi-card" "the three-article card" '" 本月 IT 安全提示"' \
@@ -517,8 +518,9 @@ LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-single-card" "the single-article
   '"请在下周五前升级到新版客户端，旧版将停止服务。"' 'UILabel "阅读全文"' '"本周六 22:00 至 24:00 邮件系统维护"'
 LOG="$FAVOURITES_LOG" expect_list "shot ps-detail" "the account detail" 'UILabel "详细资料"' 'UILabel "功能介绍"' \
   'UILabel "接收消息"' 'UISwitch' 'UILabel "查看消息"' 'UILabel "IT 服务台"'
-LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-menu" "the HR account's chat" 'UILabel #202 "人事服务"' \
-  '"年假申请已开放，请在月底前提交"'
+LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-menu" "the HR account's chat and menu bar" 'UILabel #202 "人事服务"' \
+  '"年假申请已开放，请在月底前提交"' 'UIButton "我的假期"' 'UIButton "办事指南"'
+LOG="$FAVOURITES_LOG" expect_list "tap 我的假期" "the account's answer to a menu click" '"您本年度剩余年假 5 天"'
 
 # The own profile (scripts/runs/profile.uvs).
 PROFILE_LOG="$RUN/runs/profile/client.log"
