@@ -10,6 +10,7 @@
 #include "apps/ps/ps_msg_util.h"
 #include "apps/ps/ps_screens.h"
 #include "apps/ps_back_button_util.h"
+#include "apps/web/open_web_view_controller.h"
 #include "apps/public_service_dao.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
@@ -190,6 +191,34 @@ TEST_F(PSScreensLaunchTest, SendingReachesThePeerAndTooLongTextsStayInTheInput) 
   ASSERT_TRUE(util().sendPSMessage());
   EXPECT_EQ(shownRecord(1)->send_flag, 3);
   EXPECT_EQ(ps().getMessageByServiceMsgId(shownRecord(1)->msgId).sendFlag, 3);
+  im().setHandler(testpeer::cmd::kPublicServiceRequest, {});
+}
+
+TEST_F(PSScreensLaunchTest, TheMenuBarShowsTheAccountsButtonsAndSendsAClick) {
+  testpeer::PublicServicePeer accounts;
+  accounts.install(im());
+  apps::ServiceMenuModel menu;
+  menu.platformid = kPsOther;
+  menu.createtime = "1";
+  menu.button = platform::Array{
+      platform::Value(platform::Dictionary{{"type", "click"}, {"name", "我的假期"}, {"key", "LEAVE_BALANCE"}}),
+      platform::Value(platform::Dictionary{{"type", "view"}, {"name", "指南"}, {"url", " http://127.0.0.1/x "}})};
+  ps().savePSMenuListInfo({menu});
+  openChat(kPsOther);
+  ASSERT_TRUE(talk()->muneButton && talk()->menuView);
+  EXPECT_EQ(talk()->menuView->subviews().size(), 2u);
+  util().menuActionBySelected(0);
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return accounts.requests("menuMessage").size() == 1; }, 10));
+  EXPECT_EQ(accounts.requests("menuMessage")[0].text.stringValue(), "LEAVE_BALANCE");
+  util().menuActionBySelected(1);
+  driver_.settle();
+  auto* web = dynamic_cast<apps::openWebViewController*>(nav_->topViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->urlstr(), "http://127.0.0.1/x");
+  // An account without a menu has no bar.
+  talk()->serviceModel = ps().getServiceByServiceId(kPsDesk);
+  util().loadRecords();
+  EXPECT_FALSE(talk()->muneButton);
   im().setHandler(testpeer::cmd::kPublicServiceRequest, {});
 }
 
