@@ -245,7 +245,8 @@ TEST_F(RobotChainTest, TheChatRobotAnswersEveryKind) {
     setSelectRobotMenu(i % 2 ? std::optional<RobotMenu>(pay) : std::nullopt);
     const std::int64_t msgId = c().getNewMsgId();
     ASSERT_TRUE(c().sender().sendMsg("5005", 0, 0, cases[i].question, msgId, c().getCurrentTime(), 0));
-    const std::string want = connection::rewriteRobotAnswer(testpeer::robotAnswerFor(cases[i].question));
+    const std::string want =
+        connection::rewriteRobotAnswer(testpeer::robotAnswerFor(cases[i].question, peer_->http().url("robotfiles/")));
     ASSERT_TRUE(platform::VirtualTime::runUntil(
         [&] { return rows("SELECT id FROM conv_records WHERE conv_id='5005' AND msg_flag=1 AND msg_body<>'Hi'") ==
                      static_cast<int>(i + 1); },

@@ -22,6 +22,8 @@
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/ui_driver.h"
+#include "testpeer/peer_http.h"
+#include "testpeer/peer_robot.h"
 #include "testpeer/peer_robot_files.h"
 
 namespace broadcast {
@@ -216,6 +218,49 @@ TEST_F(RobotFileUtilTest, AStoppedDownloadIsNotAnnounced) {
   platform::VirtualTime::advance(5);
   EXPECT_TRUE(results().empty());
   EXPECT_FALSE(platform::pathExists(RobotUtil::getDownloadFilePathWithConvRecord(*record)));
+}
+
+// The peer's answers with their file knobs, parsed as the chat parses them
+// and fetched from the peer's own file side.
+TEST_F(RobotFileUtilTest, ThePeersFileKnobsReachTheClientAsAnswers) {
+  testpeer::PeerHttp peer;
+  ASSERT_TRUE(peer.start().isOk());
+  testpeer::RobotFileServer().install(peer);
+  const std::string base = peer.url("robotfiles/");
+  const std::string folder = foundation::StringUtil::getRobotFilePath() + "/";
+  struct Case {
+    std::string question;
+    std::string name;  // "" refused
+    int result;        // 0: still running
+  } cases[] = {
+      {"imgmsg&", upperMd5(base + "pic/cat.jpg?w=320&h=240") + ".jpg", kRobotFileDownloaded},
+      {"imgmsgnoext", upperMd5(base + "pic/cat"), kRobotFileDownloaded},
+      {"musicdots", "", 0},
+      {"musicdrop", "drop.wav", kRobotFileDownloadFailed},
+      {"music404", "gone.wav", kRobotFileDownloadFailed},
+      {"imgmsgslow", upperMd5(base + "slow/pic/cat.jpg") + ".jpg", 0},
+  };
+  std::int32_t id = 100;
+  for (const Case& c : cases) {
+    recorder_.clear();
+    RobotResponseXmlParser parser;
+    ASSERT_TRUE(parser.parse(testpeer::robotAnswerFor(c.question, base), false)) << c.question;
+    auto record = std::make_shared<store::ConvRecord>();
+    record->msgId = ++id;
+    record->robotModel = parser.robotModel;
+    const std::string path = RobotUtil::getDownloadFilePathWithConvRecord(*record);
+    EXPECT_EQ(path, c.name.empty() ? "" : folder + c.name) << c.question;
+    RobotFileUtil::getUtil()->downloadRobotFile2(*record);
+    if (c.result == 0) {
+      platform::VirtualTime::advance(5);
+      EXPECT_TRUE(results().empty()) << c.question;
+      EXPECT_FALSE(platform::pathExists(path)) << c.question;
+      continue;
+    }
+    ASSERT_TRUE(waitResults(1)) << c.question;
+    EXPECT_EQ(results().front().first, c.result) << c.question;
+    EXPECT_EQ(platform::pathExists(path), c.result == kRobotFileDownloaded) << c.question;
+  }
 }
 
 }  // namespace
