@@ -509,6 +509,32 @@ TEST_F(MemberPickerTest, ModeSixTicksDepartmentsWithoutTheBar) {
   EXPECT_EQ(p->deptNavArray.size(), depth);
 }
 
+TEST_F(MemberPickerTest, AGroupRowForwardsInModeSevenAndOpensAsALevelInModeOne) {
+  auto group = std::make_shared<store::Conversation>();
+  group->conv_id = "g-1";
+  group->conv_type = 1;
+  group->conv_title = "项目组";
+
+  auto forward = open(kModeForward);
+  std::vector<std::string> forwarded;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, NewChooseMemberViewController::kForwardToExistGroup, platform::Value(), [&](const platform::Notification& n) {
+        if (const auto* ref = n.object.objectRef()) {
+          forwarded.push_back(static_cast<const store::Conversation*>(ref->ptr.get())->conv_id);
+        }
+      });
+  forward->processTableViewDidSelect({nullptr, nullptr, group});
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(forwarded, std::vector<std::string>{"g-1"});
+  pickerNav_->dismissViewController(false);
+  driver_.settle();
+
+  auto add = open(kModeAddToGroup);
+  add->processTableViewDidSelect({nullptr, nullptr, group});
+  EXPECT_EQ(add->deptNavArray.size(), 2u);
+  EXPECT_EQ(add->title(), "项目组");
+}
+
 TEST_F(MemberPickerTest, WebPagesReachThePickerAsItsHost) {
   auto screen = ui::makeScreen(apps::kChooseMemberScreenName);
   auto* host = dynamic_cast<apps::ChooseMemberHost*>(screen.get());
