@@ -355,5 +355,34 @@ TEST_F(PSScreensLaunchTest, ListRefreshesOnNewMessagesOnlyAndDetailReturnsToTheC
   EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }
 
+TEST_F(PSScreensLaunchTest, AgentPageShowsItsTipUntilTheFirstLoadFinishes) {
+  auto page = std::make_shared<apps::AgentDetailViewController>();
+  page->urlstr = "http://127.0.0.1:1/agent page";
+  nav_->pushViewController(page, false);
+  driver_.settle();
+  auto& web = *page->webView();
+  const auto tip = [&] { return page->tipLabel()->isHidden() ? std::string("-") : page->tipLabel()->text(); };
+  page->didStartLoad(web);
+  EXPECT_TRUE(web.isHidden());
+  EXPECT_EQ(tip(), foundation::StringUtil::getLocalizableString("loading"));
+  page->didFailLoad(web, platform::Status::invalidArgument("no page"));
+  EXPECT_TRUE(web.isHidden()) << "a failed load leaves the tip";
+  page->didStartLoad(web);
+  page->didFinishLoad(web);
+  EXPECT_FALSE(web.isHidden());
+  EXPECT_EQ(tip(), "-");
+  EXPECT_FALSE(page->isFirstLoad());
+  // Later loads: "linking" unless the opener set a navigation type.
+  page->didStartLoad(web);
+  EXPECT_EQ(tip(), foundation::StringUtil::getLocalizableString("linking"));
+  page->navigationType = 1;
+  page->didStartLoad(web);
+  EXPECT_EQ(tip(), "-");
+  EXPECT_FALSE(web.isHidden());
+  page->backButtonPressed();
+  driver_.settle();
+  EXPECT_NE(nav_->topViewController(), page.get());
+}
+
 }  // namespace
 }  // namespace session::testing
