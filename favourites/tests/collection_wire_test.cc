@@ -229,7 +229,7 @@ TEST(CollectionWireTest, ReadersStayInsideTheBytes) {
 TEST(CollectionWireTest, TheDemoFixtureHoldsFavourites) {
   testpeer::CollectionService service;
   ASSERT_TRUE(testpeer::loadCollectionFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", service).isOk());
-  EXPECT_EQ(service.storedIds(2001).size(), 2u);
+  EXPECT_EQ(service.storedIds(2001).size(), 8u);  // texts, a picture, a voice, a video, files, a long message
 }
 
 }  // namespace
