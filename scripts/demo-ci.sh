@@ -161,10 +161,11 @@ expect_tree "$CHAT_MARK" "the link text does not show the address and the number
 expect_tree "$CHAT_MARK" "no face picture is placed over the link text" "BEGIN {text = \"www.example.com\"} $FACE_IN_LABEL"
 expect_tree "shot 11-robot-choices" "the robot's choices are not shown as links" \
   '/^ *OHAttributedLabel .*发薪日是哪天？个税怎么算？年假有几天？/ && !/\[link\]/ {found = 1} END {exit !found}'
-# The tapped choice went to the robot (the connection logs the robot's text)
-# and joined the message table as the user's own plain text row (its label,
+# The tapped choice went to the robot (the connection logs the robot's text,
+# a question under the first topic, selected when the chat opened) and
+# joined the message table as the user's own plain text row (its label,
 # tag 600).
-if ! grep -qF "robot text is 个税怎么算？" "$LOG"; then
+if ! grep -F "robot text is" "$LOG" | grep -qF "个税怎么算？"; then
   echo "demo-ci: the tapped robot choice was not sent" >&2
   exit 1
 fi
