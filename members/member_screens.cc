@@ -9,7 +9,11 @@
 namespace members {
 
 void installMemberScreens() {
-  platform::ClassRegistry::shared().registerClass<platform::ui::ViewController>(
+  auto& registry = platform::ClassRegistry::shared();
+  // A screen registered under the name before the launch (a test's
+  // recording stand-in) keeps it.
+  if (registry.contains(NewChooseMemberViewController::kClassName)) return;
+  registry.registerClass<platform::ui::ViewController>(
       NewChooseMemberViewController::kClassName, [] { return std::make_shared<NewChooseMemberViewController>(); });
 }
 

@@ -2,7 +2,8 @@
 // registry, so the conversation list's "+", the contacts tab's add button,
 // the launch-chat utility, the web pages and the shell's "open NAME" make
 // them by name. The launch calls it once; tests call it before opening a
-// picker by name. Idempotent.
+// picker by name. Idempotent; a name already registered (a test's stand-in)
+// is left as it is.
 #pragma once
 
 namespace members {
