@@ -135,6 +135,25 @@ TEST_F(MsgSyncUtilTest, AnotherRequestsAnswerDoesNotLeaveTheChangeWaitingForEver
   EXPECT_EQ(c().userRcvMsgFlag.load(), 0);
 }
 
+TEST_F(MsgSyncUtilTest, OnlyItsOwnFieldsTimeOutEndsTheChange) {
+  ASSERT_TRUE(loginAlice());
+  im().setProfileChangeAnswer(ProfileChangeAnswer::Silent);
+  auto heard = ask(1);
+  runFor(1);
+  // Another profile change's time-out, and one of a request of another kind.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(foundation::TIMEOUT_NOTIFICATION,
+              foundation::uVarloNotification::make(foundation::kRequestTimedOut,
+                                                   platform::Dictionary{{foundation::kModifyUserFieldKey, 8}}));
+  center.post(foundation::TIMEOUT_NOTIFICATION, foundation::uVarloNotification::make(foundation::kRequestTimedOut));
+  EXPECT_TRUE(heard->empty());
+  EXPECT_TRUE(util().isWaitingForAnswer());
+  center.post(foundation::TIMEOUT_NOTIFICATION,
+              foundation::uVarloNotification::make(
+                  foundation::kRequestTimedOut, platform::Dictionary{{foundation::kModifyUserFieldKey, kMsgSyncUserInfoType}}));
+  EXPECT_EQ(*heard, std::vector<std::string>{"-1 " + text("modifyGroupName_modify_timeout")});
+}
+
 TEST_F(MsgSyncUtilTest, NoSessionNoRequest) {
   auto heard = ask(1);
   EXPECT_EQ(*heard, std::vector<std::string>{"-1 " + text("specialChoose_request_failed")});
