@@ -288,10 +288,10 @@ void NewChooseMemberViewController::getRootItem() {
     buildDeptLevel(*dept);
   } else {
     // A group entered from a group list: its members.
-    const auto& conv = std::get<std::shared_ptr<store::Conversation>>(deptNavArray.back());
+    const auto* conv = std::get_if<std::shared_ptr<store::Conversation>>(&deptNavArray.back());
     itemArray_.clear();
-    if (conv) {
-      for (auto& emp : store::uVarloDAO::getDatabase().getAllConvEmpBy(conv->conv_id)) {
+    if (conv && *conv) {
+      for (auto& emp : store::uVarloDAO::getDatabase().getAllConvEmpBy((*conv)->conv_id)) {
         if (auto chosen = getEmpInSelectArrayByEmptId(emp->emp_id)) emp->isSelected = chosen->isSelected;
         itemArray_.push_back(contacts::OrgLevelRow{emp, nullptr, nullptr});
       }
