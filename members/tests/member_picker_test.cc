@@ -12,6 +12,7 @@
 #include "connection/conn.h"
 #include "connection/presence.h"
 #include "contacts/contact_screens.h"
+#include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "members/member_screens.h"
@@ -533,6 +534,18 @@ TEST_F(MemberPickerTest, AGroupRowForwardsInModeSevenAndOpensAsALevelInModeOne) 
   add->processTableViewDidSelect({nullptr, nullptr, group});
   EXPECT_EQ(add->deptNavArray.size(), 2u);
   EXPECT_EQ(add->title(), "项目组");
+}
+
+TEST_F(MemberPickerTest, AnUnfinishedOrganisationDownloadClearsThePeoplesMarks) {
+  auto p = open(kModeNewChat);
+  enterBelowHeadOffice(*p, "研发");
+  tap(*p, 41);
+  ASSERT_EQ(markedPeople(), std::set<int>{41});
+  connection::conn::post(foundation::ORG_NOTIFICATION, 28);
+  EXPECT_EQ(markedPeople(), std::set<int>{41});
+  connection::conn::post(foundation::ORG_NOTIFICATION, 29);
+  EXPECT_EQ(markedPeople(), std::set<int>{});
+  EXPECT_EQ(p->itemArray().size(), 3u);  // the level is built again
 }
 
 TEST_F(MemberPickerTest, WebPagesReachThePickerAsItsHost) {
