@@ -23,6 +23,7 @@
 #include "foundation/localized_strings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text_input.h"
@@ -150,9 +151,18 @@ TEST_F(PSScreensLaunchTest, AccountChatRowsTimesMenuAndDelete) {
   util().copy();
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "right after news");
 
-  // Deleting the newest: its section goes, the entry shows the news again.
+  // Deleting the newest through the long-press menu: its section goes, the
+  // entry shows the news again.
   const std::string convId = ps().getConvIdByServiceId(kPsDesk).value();
-  util().deleteSelected();
+  table.scrollToRow(ui::IndexPath::forRow(0, 5), ui::TableViewScrollPosition::Bottom, false);
+  driver_.settle();
+  auto* last = table.cellForRow(ui::IndexPath::forRow(0, 5));
+  ASSERT_NE(last, nullptr);
+  util().showMenu(*last, ui::IndexPath::forRow(0, 5), last->frame().y() + 10);
+  auto& menu = ui::EditMenu::sharedMenuController();
+  ASSERT_TRUE(menu.isMenuVisible());
+  EXPECT_EQ(menu.shownItems().size(), 2u) << "copy and delete for a text";
+  ASSERT_TRUE(menu.performItem("deleteAction"));
   EXPECT_EQ(talk()->psMsgArray.size(), 4u);
   EXPECT_EQ(table.numberOfSections(), 5u);
   EXPECT_FALSE(talk()->editIndexPath);
