@@ -458,7 +458,8 @@ void userInfoViewController::takePhoto() {
 
 void userInfoViewController::choosePhoto() {
   if (!media::ImagePickerController::isSourceTypeAvailable(media::PickerSourceType::PhotoLibrary)) {
-    alert(getLocalizableString("访问图片库错误"), getLocalizableString("设备不支持图片库"), getLocalizableString("确定"));
+    // The main bundle's own texts, whose keys are the texts themselves.
+    alert("访问图片库错误", "设备不支持图片库", "确定");
     return;
   }
   auto& config = foundation::uVarloConfig::getConfig();
