@@ -328,15 +328,16 @@ void CollectionController::commitEditingStyle(ui::TableView& table, ui::TableVie
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
   if (isResultsTable(table)) removeFromList(myCollectionData_, model->originID);
   table.deleteRows({indexPath}, ui::TableViewRowAnimation::Automatic);
-  requestDelete({model});
+  requestDelete({model}, isResultsTable(table) ? std::optional<std::size_t>(indexPath.row) : std::nullopt);
 }
 
 // ---------------- deleting ----------------
 
-void CollectionController::requestDelete(const std::vector<CollectionModelPtr>& models) {
+void CollectionController::requestDelete(const std::vector<CollectionModelPtr>& models,
+                                         std::optional<std::size_t> resultRow) {
   std::vector<std::string> ids;
   for (const auto& m : models) {
-    pendingDeletes_[m->originID] = m;
+    pendingDeletes_[m->originID] = PendingDelete{m, resultRow, queryNumber_};
     ids.push_back(m->originID);
   }
   if (ids.empty()) return;
@@ -352,11 +353,18 @@ void CollectionController::restore(const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
     auto it = pendingDeletes_.find(id);
     if (it == pendingDeletes_.end()) continue;
-    const CollectionModelPtr m = it->second;
+    const PendingDelete pending = it->second;
+    const CollectionModelPtr& m = pending.model;
     pendingDeletes_.erase(it);
-    if (std::none_of(myCollectionData_.begin(), myCollectionData_.end(),
-                     [&](const CollectionModelPtr& x) { return x->originID == id; })) {
+    auto sameId = [&](const CollectionModelPtr& x) { return x->originID == id; };
+    if (std::none_of(myCollectionData_.begin(), myCollectionData_.end(), sameId)) {
       myCollectionData_.insert(std::upper_bound(myCollectionData_.begin(), myCollectionData_.end(), m, collectedBefore), m);
+    }
+    // Back into the results it left, unless they have been replaced since.
+    if (pending.resultRow && isSearching_ && pending.query == queryNumber_ &&
+        std::none_of(searchResultArray_.begin(), searchResultArray_.end(), sameId)) {
+      const std::size_t row = std::min(*pending.resultRow, searchResultArray_.size());
+      searchResultArray_.insert(searchResultArray_.begin() + static_cast<std::ptrdiff_t>(row), m);
     }
     any = true;
   }
@@ -372,12 +380,16 @@ void CollectionController::restore(const std::vector<std::string>& ids) {
 
 void CollectionController::deleteCollection(const CollectionModelPtr& model) {
   if (!model) return;
+  std::optional<std::size_t> resultRow;
   if (isSearching_) {
+    auto at = std::find(searchResultArray_.begin(), searchResultArray_.end(), model);
     if (preIndexPath_ && preIndexPath_->row < searchResultArray_.size() &&
         searchResultArray_[preIndexPath_->row] == model) {
-      searchResultArray_.erase(searchResultArray_.begin() + static_cast<std::ptrdiff_t>(preIndexPath_->row));
-    } else {
-      std::erase(searchResultArray_, model);
+      at = searchResultArray_.begin() + static_cast<std::ptrdiff_t>(preIndexPath_->row);
+    }
+    if (at != searchResultArray_.end()) {
+      resultRow = static_cast<std::size_t>(at - searchResultArray_.begin());
+      searchResultArray_.erase(at);
     }
     removeFromList(myCollectionData_, model->originID);
     display_->reloadResults();
@@ -385,7 +397,7 @@ void CollectionController::deleteCollection(const CollectionModelPtr& model) {
     removeFromList(myCollectionData_, model->originID);
   }
   reloadMainTable();
-  requestDelete({model});
+  requestDelete({model}, resultRow);
 }
 
 void CollectionController::DeleteSuccess() {
@@ -522,7 +534,7 @@ void CollectionController::forwardToSomebody() {
   auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(picker.get());
   if (!receiver) return;
   platform::Dictionary arguments;
-  arguments.set(kForwardArgRecordsArray, platform::Value(std::move(records)));
+  arguments.set(files::kForwardArgRecords, platform::Value(std::move(records)));
   arguments.set(message::kForwardArgFromType, platform::Value(kForwardFromFavourites));
   auto ref = std::make_shared<message::ForwardingDelegateRef>();
   ref->delegate = sharedAs<message::ForwardingDelegate>();

@@ -62,8 +62,6 @@ class deleteDelegate {
 
 // The forward-target picker's origin code for favourites.
 inline constexpr int kForwardFromFavourites = 102;
-// The argument carrying the records to forward (an array of ConvRecord objects).
-inline constexpr const char* kForwardArgRecordsArray = "forwardRecordsArray";
 
 class CollectionController : public ui::ViewController,
                              public ui::TableViewDataSource,
@@ -165,8 +163,9 @@ class CollectionController : public ui::ViewController,
   static std::vector<CollectionModelPtr> wrap(std::vector<MyCollectionModel> models);
   void reloadMainTable();
   // Sends the delete of `models` and remembers where they were, so a refusal
-  // can put them back.
-  void requestDelete(const std::vector<CollectionModelPtr>& models);
+  // can put them back (`resultRow`: the row one model held in the results).
+  void requestDelete(const std::vector<CollectionModelPtr>& models,
+                     std::optional<std::size_t> resultRow = std::nullopt);
   void restore(const std::vector<std::string>& ids);
   void removeFromList(std::vector<CollectionModelPtr>& list, const std::string& originId);
   void setRightButtonTitle();
@@ -181,7 +180,13 @@ class CollectionController : public ui::ViewController,
   std::vector<CollectionModelPtr> editingArray_;
   std::set<std::string> editingKeys_;  // "%d-%d" of the selected rows
   // Removed from the screen, awaiting the server's answer.
-  std::map<std::string, CollectionModelPtr> pendingDeletes_;
+  struct PendingDelete {
+    CollectionModelPtr model;
+    // Its row in the results of query `query`, when it left them.
+    std::optional<std::size_t> resultRow;
+    std::uint64_t query = 0;
+  };
+  std::map<std::string, PendingDelete> pendingDeletes_;
   std::optional<ui::IndexPath> preIndexPath_;
   int preTypeTag_ = 0;  // the filter button chosen last (0: none)
   bool isEditing_ = false;

@@ -227,6 +227,43 @@ TEST_F(CollectionListTest, FilterSearchHintAndADeleteFromTheDetailWhileSearching
   ASSERT_TRUE(until([&] { return stored() == 11u; }));
 }
 
+TEST_F(CollectionListTest, ARefusedDeleteFromTheResultsComesBackThereToo) {
+  seed(6);
+  auto& list = open();
+  list.displayController().setActive(true, false);
+  ASSERT_TRUE(list.searchBarShouldBeginEditing(list.searchBar()));
+  list.searchDisplayControllerWillBeginSearch(list.displayController());
+  list.searchBar().setText("hello");
+  list.searchButtonClicked(list.searchBar());
+  ASSERT_TRUE(until([&] { return !list.isQuerying(); }));
+  ASSERT_EQ(list.searchResultArray().size(), 6u);
+  const std::string id = list.searchResultArray()[2]->originID;
+
+  testpeer::PeerControl control(im());
+  EXPECT_EQ(control.run("favourites refuse 5").answer, "");
+  list.commitEditingStyle(list.displayController().searchResultsTableView(), ui::TableViewCellEditingStyle::Delete,
+                          ui::IndexPath{0, 2});
+  EXPECT_EQ(list.searchResultArray().size(), 5u);
+  ASSERT_TRUE(until([&] { return list.myCollectionData().size() == 6u; }));
+  ASSERT_EQ(list.searchResultArray().size(), 6u);
+  EXPECT_EQ(list.searchResultArray()[2]->originID, id);
+  press(getLocalizableString("confirm"));
+
+  // The same from the detail opened on a result.
+  list.didSelectRow(list.displayController().searchResultsTableView(), ui::IndexPath{0, 4});
+  VirtualTime::settle();
+  auto detail = std::dynamic_pointer_cast<CollectionDetailController>(nav_->viewControllers().back());
+  ASSERT_TRUE(detail);
+  const std::string fifth = list.searchResultArray()[4]->originID;
+  detail->deleteThisCollect();
+  EXPECT_EQ(list.searchResultArray().size(), 5u);
+  ASSERT_TRUE(until([&] { return list.searchResultArray().size() == 6u; }));
+  EXPECT_EQ(list.searchResultArray()[4]->originID, fifth);
+  press(getLocalizableString("confirm"));
+  EXPECT_EQ(stored(), 6u);
+  EXPECT_EQ(control.run("favourites accept").answer, "");
+}
+
 TEST_F(CollectionListTest, APushedAddReloadsTheFirstPage) {
   seed(30);
   auto& list = open();
@@ -255,7 +292,7 @@ TEST_F(CollectionListTest, ForwardingTwoHandsThePickerTwoRecordsAndEndsInTheTip)
   ASSERT_TRUE(presented);
   EXPECT_TRUE(dynamic_cast<RecordingPicker*>(presented->topViewController()));
   const auto& args = RecordingPicker::lastArguments;
-  EXPECT_EQ(args[kForwardArgRecordsArray].array().size(), 2u);
+  EXPECT_EQ(args[files::kForwardArgRecords].array().size(), 2u);
   EXPECT_EQ(args[message::kForwardArgFromType].intValue(), kForwardFromFavourites);
   auto ref = args[message::kForwardArgDelegate].object<message::ForwardingDelegateRef>();
   ASSERT_TRUE(ref);
