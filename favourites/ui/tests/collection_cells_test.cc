@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/device_profile.h"
 #include "platform/ui/image_view.h"
@@ -50,14 +52,49 @@ TEST_F(CollectionCellsTest, ThumbnailIsEightyHighByThePicturesProportions) {
     EXPECT_EQ(cell->picture().frame().size.width, c.width) << c.w << "x" << c.h;
     EXPECT_EQ(cell->picture().frame().size.height, 80);
   }
-  // A reused cell takes the next picture's proportions.
-  table_.registerClass(PictureCell::kReuseId, [] { return std::make_shared<PictureCell>(); });
-  auto first = collectionCellFor(table_, picture(400, 200));
-  auto* reused = dynamic_cast<PictureCell*>(first.get());
-  ASSERT_TRUE(reused);
-  reused->setCollectionModel(picture(100, 300));
-  auto again = collectionCellFor(table_, reused->collectionModel());
-  EXPECT_EQ(dynamic_cast<PictureCell&>(*again).picture().frame().size.width, 26);
+}
+
+// Rows handed out as the list does, in or out of edit mode.
+class PictureRowsSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  std::vector<CollectionModelPtr> models;
+  bool editing = false;
+  std::size_t numberOfRows(ui::TableView& /*table*/, std::size_t /*section*/) override { return models.size(); }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath indexPath) override {
+    auto cell = collectionCellFor(table, models[indexPath.row]);
+    applyCollectionEditLayout(*cell, editing, false);
+    return cell;
+  }
+  double heightForRow(ui::TableView& /*table*/, ui::IndexPath /*indexPath*/) override { return 140; }
+};
+
+TEST_F(CollectionCellsTest, ARowReusedWhileScrollingTakesItsNewPicturesProportionsAndEditLayout) {
+  auto rows = std::make_shared<PictureRowsSource>();
+  for (int i = 0; i < 20; ++i) rows->models.push_back(i % 2 ? picture(100, 300) : picture(400, 200));
+  rows->editing = true;
+  table_.setDataSource(rows);
+  table_.setDelegate(rows);
+  table_.reloadData();
+  table_.layoutIfNeeded();
+  std::set<const ui::TableViewCell*> firstCells;
+  for (auto* cell : table_.visibleCells()) firstCells.insert(cell);
+  ASSERT_FALSE(firstCells.empty());
+
+  table_.setContentOffset(ui::Point{0, 140 * 9});
+  table_.layoutIfNeeded();
+  std::size_t reusedCells = 0;
+  for (auto* cell : table_.visibleCells()) {
+    auto* row = dynamic_cast<PictureCell*>(cell);
+    ASSERT_TRUE(row);
+    reusedCells += firstCells.contains(cell);
+    const auto index = table_.indexPathForCell(cell);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(row->picture().frame().size.width, index->row % 2 ? 26 : 160) << index->row;
+    EXPECT_EQ(row->contentView().viewWithTag(kCollectionLogoTag)->frame().origin.x, 55) << index->row;
+    EXPECT_EQ(row->picture().frame().origin.x, 55) << index->row;
+    EXPECT_FALSE(row->contentView().viewWithTag(kCollectionMarkTag)->isHidden());
+  }
+  EXPECT_GT(reusedCells, 0u);
 }
 
 TEST_F(CollectionCellsTest, EditModeMovesTheViewsOncePerSwitch) {
