@@ -7,6 +7,7 @@
 #include "connection/presence.h"
 #include "connection/offline_phase.h"
 #include "foundation/log_util.h"
+#include "foundation/text_case.h"
 #include "platform/queue.h"
 #include "platform/value.h"
 #include "store/org_memory.h"
@@ -119,11 +120,7 @@ std::shared_ptr<store::Emp> Directory::getEmpByEmpCode(const std::string& code) 
   getAllEmpArray();
   auto table = OrgMemory::shared().employees();
   if (!table) return nullptr;
-  std::string key = code;
-  for (char& ch : key) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  auto it = table->byCode.find(key);
+  auto it = table->byCode.find(foundation::asciiLower(code));
   return it == table->byCode.end() ? nullptr : it->second;
 }
 

@@ -83,10 +83,11 @@ class Directory {
   std::vector<std::shared_ptr<store::Emp>> getAllEmpInfoArray();
 
   // The one shared Dept of a department of the in-memory department table,
-  // made on first ask from that table (id, name, English name, the
-  // sub-department list); none when the department is not in memory (a
-  // load is asked for). The pickers keep their department marks
-  // (isChecked) on it, so every screen sees them. A new department table
+  // made on first ask from that table (id, name, English name, parent,
+  // online count); none when the department is not in memory (a load is
+  // asked for). The pickers keep their department marks
+  // (isChecked, written on the main thread only) on it, so every screen
+  // sees them. A new department table
   // starts new records.
   std::shared_ptr<store::Dept> getDeptInMemoryByDeptId(std::int32_t deptId);
   // isChecked NO on every shared Dept and in-memory department (main
