@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "agent/commands.h"
 #include "connection/conn.h"
 #include "connection/tests/orgsync_test_support.h"
+#include "platform/test_clock.h"
 #include "store/emp.h"
 #include "store/org_memory.h"
 #include "store/uvarlo_dao.h"
@@ -63,6 +65,25 @@ TEST_F(SpecialListPeerTest, FirstLoginStoresWhoMayNotBeMessagedOrSeen) {
   ASSERT_FALSE(carol.empty());
   for (const auto& emp : carol) EXPECT_FALSE(emp->permission->canSendMsg());
   EXPECT_EQ(treeOfDave(), std::vector<std::int32_t>{}) << "hidden from the in-memory tree";
+}
+
+// A later login whose organisation sync stores the departments and links
+// anew (newer stamps): the list arrives before them, and the stored rules
+// still hold once they are in.
+TEST_F(SpecialListPeerTest, RulesOutliveLinksStoredAnewOnALaterLogin) {
+  loginAndSync();
+  c().logout();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return c().userStatus.load() != 0; }, 10));
+  im().updateFixture([](testpeer::PeerFixture& f) {
+    f.session.stamps[testpeer::stamp_index::kDepartments] += 100;
+    f.session.stamps[testpeer::stamp_index::kLinks] += 100;
+  });
+  const std::size_t linkRequests = requests(agent::CMD_GETUSERDEPT);
+  loginAndSync();
+  EXPECT_GT(requests(agent::CMD_GETUSERDEPT), linkRequests) << "the links were stored again";
+  EXPECT_FALSE(canMessage(kNoMessagePerson));
+  EXPECT_EQ(permissionOf(kHiddenPerson), "1");
+  EXPECT_EQ(permissionOf(1002), "0,0");
 }
 
 }  // namespace
