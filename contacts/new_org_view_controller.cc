@@ -938,7 +938,8 @@ void NewOrgViewController::searchOrg() {
       if (!screen) return;
       // A newer search (or a cleared text) took over: these results are stale.
       if (screen->searchNumber_ != number) return;
-      if (found && !found->empty()) screen->searchResults_ = std::move(*found);
+      // A search that found nothing replaces the earlier hits too.
+      if (found) screen->searchResults_ = std::move(*found);
       if (screen->searchDisplay_) {
         ui::TableView& results = screen->searchDisplay_->searchResultsTableView();
         results.reloadData();

@@ -575,6 +575,24 @@ TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   config.setSearchTextMinLen(platform::Value());
 }
 
+TEST_F(NewOrgTabTest, ASearchWithoutHitsClearsTheEarlierHits) {
+  ui::SearchBar& bar = *screen_->searchBar();
+  auto search = [&](const std::string& text) {
+    driver_.tap(bar);
+    bar.setText(text);
+    screen_->searchButtonClicked(bar);
+    driver_.settle();
+  };
+  search("甲一");
+  ASSERT_TRUE(waitFor([&] { return names(screen_->searchResults()) == "甲一"; }));
+  // Nobody matches: the earlier hits go and the list says so.
+  search("无此人员");
+  ASSERT_TRUE(waitFor([&] { return screen_->searchResults().empty(); }));
+  driver_.settle();
+  ASSERT_NE(screen_->searchDisplay()->noResultsLabel(), nullptr);
+  EXPECT_EQ(screen_->searchDisplay()->noResultsLabel()->text(), getLocalizableString("no_search_result"));
+}
+
 TEST_F(NewOrgTabTest, GoldenPicturesOfTheTab) {
   auto golden = [&](const std::string& name) {
     driver_.settle();
