@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ui/merged_group_logo.h"
 #include "foundation/ui/person_logo.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
@@ -110,7 +111,7 @@ class QueryResultCell : public ui::TableViewCell {
   static constexpr int kDetailTag = 104;
   static constexpr int kNoAlarmTag = 105;
   static constexpr int kSendStateTag = 106;
-  static constexpr int kGroupGridTag = 107;
+  static constexpr int kGroupGridTag = foundation::GroupLogoGrid::kGridTag;
   static constexpr int kBadgeHolderTag = 108;
 
   explicit QueryResultCell(std::string reuseIdentifier = "");
