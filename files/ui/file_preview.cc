@@ -171,7 +171,11 @@ platform::media::PreviewItem FileRecord::previewItem(platform::media::PreviewCon
     // Robot files are kept plain.
     const std::string folder = foundation::StringUtil::getRobotFilePath();
     if (folder.empty()) return {previewItemTitle(), ""};
-    auto path = platform::safeOutsideChild(folder, answer->msgFileName);
+    // The robot's downloads keep an answer's name only when it is already
+    // one plain component, so one the sanitiser would cut names no file.
+    auto plain = platform::sanitizeOutsideName(answer->msgFileName);
+    if (!plain.ok() || plain.value() != answer->msgFileName) return {previewItemTitle(), ""};
+    auto path = platform::safeChild(folder, plain.value());
     return {previewItemTitle(), path.ok() ? fileUrlOfPath(path.value()) : ""};
   }
   return storedFilePreviewItem(preview, previewItemTitle(), chat::talkSessionUtil::getFilePath(*convRecord),

@@ -199,16 +199,32 @@ TEST_F(FilePreviewTest, RobotFilesAreReadFromTheRobotFolderAsTheyAre) {
   foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
   auto answer = std::make_shared<broadcast::RobotResponseModel>();
   answer->msgType_ = broadcast::kRobotMusic;
-  answer->msgFileName = "../歌.mp3";
+  answer->msgFileName = "歌.mp3";
   auto record = std::make_shared<store::ConvRecord>();
   record->robotModel = answer;
   record->file_name = "ignored.mp3";
   foundation::testing::writeText(foundation::StringUtil::getRobotFilePath() + "/歌.mp3", "ID3");
 
   EXPECT_EQ(open(record), foundation::StringUtil::getRobotFilePath() + "/歌.mp3");
-  EXPECT_EQ(PreviewController::records().back().title, "../歌.mp3");
+  EXPECT_EQ(PreviewController::records().back().title, "歌.mp3");
   EXPECT_TRUE(PreviewController::records().back().shown);
   EXPECT_FALSE(platform::pathExists(copies()));
+}
+
+TEST_F(FilePreviewTest, ARobotFileNameThatIsNoPlainNameNamesNoFile) {
+  // The robot's downloads refuse such names, so no cut-down form may name
+  // another answer's file.
+  foundation::testing::writeText(foundation::StringUtil::getRobotFilePath() + "/歌.mp3", "ID3");
+  for (const char* name : {"../歌.mp3", "a/歌.mp3", "..", "."}) {
+    auto answer = std::make_shared<broadcast::RobotResponseModel>();
+    answer->msgType_ = broadcast::kRobotMusic;
+    answer->msgFileName = name;
+    auto record = std::make_shared<store::ConvRecord>();
+    record->robotModel = answer;
+    FileRecord file(record);
+    EXPECT_EQ(file.previewItem(*std::make_shared<CustomQLPreviewController>()).url, "") << name;
+    EXPECT_EQ(file.previewItemTitle(), name);
+  }
 }
 
 TEST_F(FilePreviewTest, FileUrlsEscapeEachSegment) {
