@@ -181,9 +181,12 @@ TEST_F(AudioPlayerTest, AnEncryptedSongPlaysFromAPrivateCopyThatGoesWithThePlaye
   const std::string stored = chat::talkSessionUtil::getFilePath(*record);
   ASSERT_TRUE(files::EncryptFileManege::saveFileWithPath(stored, platform::Data(song.begin(), song.end())));
   ASSERT_TRUE(files::PlainCopies::isEncryptedAtRest(stored));
+  auto* root = nav_->topViewController();
 
-  RobotDisplayUtil::getUtil()->openReceivedFile(record, *nav_->topViewController());
-  driver_.settle();
+  RobotDisplayUtil::getUtil()->openReceivedFile(record, *root);
+  // The chat pushes the player animated: tap it once it is in place, so the
+  // pop below is not queued behind the push.
+  ASSERT_TRUE(driver_.waitForAnimations());
   auto* screen = dynamic_cast<AudioViewController*>(nav_->topViewController());
   ASSERT_NE(screen, nullptr);
   const std::string copy = screen->filePath;
@@ -194,7 +197,8 @@ TEST_F(AudioPlayerTest, AnEncryptedSongPlaysFromAPrivateCopyThatGoesWithThePlaye
   EXPECT_TRUE(screen->player());
 
   nav_->popViewController(false);
-  driver_.wait(1);
+  ASSERT_TRUE(driver_.waitForAnimations());
+  EXPECT_EQ(nav_->topViewController(), root);
   EXPECT_FALSE(platform::pathExists(copy)) << "the copy goes with the player";
   EXPECT_TRUE(platform::pathExists(stored));
 }
