@@ -911,6 +911,7 @@ void NewOrgViewController::showSearchTip(const std::string& text) {
 
 void NewOrgViewController::searchOrg() {
   const std::uint64_t number = ++searchNumber_;
+  lastStartedSearch_ = number;
   const std::string text = searchStr_;
   const std::int32_t kind = Str::getStringType(text);
   const bool withDepts = foundation::uVarloConfig::getConfig().needSearchDept();
@@ -936,8 +937,14 @@ void NewOrgViewController::searchOrg() {
     platform::dispatchAsyncMain([weak, number, found = std::move(found)]() mutable {
       auto screen = std::dynamic_pointer_cast<NewOrgViewController>(weak.lock());
       if (!screen) return;
-      // A newer search (or a cleared text) took over: these results are stale.
-      if (screen->searchNumber_ != number) return;
+      if (screen->searchNumber_ != number) {
+        // Stale. When a cleared text or the search's end dropped it, no newer
+        // search will answer: its loading overlay (holding the touches) goes.
+        if (screen->lastStartedSearch_ == number) {
+          foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
+        }
+        return;
+      }
       // A search that found nothing replaces the earlier hits too.
       if (found) screen->searchResults_ = std::move(*found);
       if (screen->searchDisplay_) {

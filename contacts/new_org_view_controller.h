@@ -249,6 +249,8 @@ class NewOrgViewController : public platform::ui::ViewController,
   // Bumped for each search; an answer counts only while its number is the
   // latest (a slow older search must not replace a newer one's results).
   std::uint64_t searchNumber_ = 0;
+  // The number of the last search started (its overlay is shown).
+  std::uint64_t lastStartedSearch_ = 0;
 
   std::shared_ptr<platform::ui::TableView> orgTable_;
   OrgNavStrip strip_;

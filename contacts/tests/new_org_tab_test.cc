@@ -21,7 +21,9 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "message/lauch_chat_util.h"
+#include "platform/application.h"
 #include "platform/device_profile.h"
+#include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/thread.h"
@@ -591,6 +593,30 @@ TEST_F(NewOrgTabTest, ASearchWithoutHitsClearsTheEarlierHits) {
   driver_.settle();
   ASSERT_NE(screen_->searchDisplay()->noResultsLabel(), nullptr);
   EXPECT_EQ(screen_->searchDisplay()->noResultsLabel()->text(), getLocalizableString("no_search_result"));
+}
+
+TEST_F(NewOrgTabTest, ASearchDroppedWhileRunningGivesTheTouchesBack) {
+  HeldTabSearch held;
+  held.install(*screen_);
+  {
+    std::lock_guard<std::mutex> lock(held.mu);
+    held.holdText = "丁四";
+  }
+  ui::SearchBar& bar = *screen_->searchBar();
+  driver_.tap(bar);
+  bar.setText("丁四");
+  screen_->searchButtonClicked(bar);
+  ASSERT_TRUE(waitFor([&] { return held.askedCount() == 1; }));
+  EXPECT_TRUE(loadingShown());
+  // The search display is ended from elsewhere while the search runs: its
+  // answer is dropped, and its overlay does not stay holding the touches.
+  platform::NotificationCenter::defaultCenter().post(BACK_TO_CONTACTVIEW_FROM_NEWORG);
+  held.release();
+  runFor(0.5);
+  driver_.settle();
+  EXPECT_TRUE(screen_->searchResults().empty());
+  EXPECT_FALSE(loadingShown());
+  EXPECT_FALSE(platform::Application::shared().isIgnoringInteractionEvents());
 }
 
 TEST_F(NewOrgTabTest, GoldenPicturesOfTheTab) {
