@@ -72,9 +72,7 @@ void NewGroupCell::addGroupCellViewWithLogoX(double logoX) {
 
 void NewGroupCell::configCell(const store::Conversation& conv) {
   foundation::UserDisplayUtil::setUserLogoView(*logo_, settings::logoConversationOf(conv));
-  if (!conv.displayMergeLogo) {
-    settings::fillGroupLogoGrid(*logo_, conv);
-  }
+  settings::fillGroupLogoGrid(*logo_, conv);
   name_->setTextColor(newGroupNameColour());
   if (conv.conv_type == store::kConvTypeGroup) {
     name_->setText(conv.conv_title + "(" + std::to_string(conv.totalEmpCount) + ")");

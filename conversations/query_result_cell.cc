@@ -342,7 +342,7 @@ void QueryResultCell::configLogo(const store::Conversation& conv) {
   if (auto* sub = foundation::UserDisplayUtil::getSubLogoFromLogoView(*logo_)) {
     sub->setContentMode(ui::ContentMode::ScaleToFill);
   }
-  if (!conv.displayMergeLogo) configGroupLogoView(conv, *logo_);
+  configGroupLogoView(conv, *logo_);
   if (isUnreadNumDisplayOnLogo()) {
     NewMsgNumberUtil::displayNewMsgNumber(*logo_, conv.unread);
     NewMsgNumberUtil::setUnreadViewFrame(*logo_);

@@ -30,7 +30,9 @@ void fillGroupLogoGrid(platform::ui::View& logoView, const store::Conversation& 
   std::vector<std::shared_ptr<platform::ui::Image>> logos;
   logos.reserve(conv.groupLogoEmpArray.size());
   for (const auto& emp : conv.groupLogoEmpArray) logos.push_back(emp ? emp->logoImage : nullptr);
-  foundation::GroupLogoGrid::fill(logoView, conv.conv_type == store::kConvTypeGroup, logos);
+  // A group with a merged picture shows that picture: a grid left from the
+  // row's earlier group must not cover it.
+  foundation::GroupLogoGrid::fill(logoView, conv.conv_type == store::kConvTypeGroup && !conv.displayMergeLogo, logos);
 }
 
 }  // namespace settings

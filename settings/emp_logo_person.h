@@ -23,7 +23,8 @@ foundation::LogoPerson logoPersonOf(const store::Emp& emp);
 // Id, type, record type, merged-logo mark and the partner of `conv`.
 foundation::LogoConversation logoConversationOf(const store::Conversation& conv);
 // The four-tile group logo inside `logoView` (GroupLogoGrid::fill) from the
-// conversation's type and its members' logo pictures.
+// conversation's type and its members' logo pictures; hidden for a group
+// shown by its merged picture and for other conversations.
 void fillGroupLogoGrid(platform::ui::View& logoView, const store::Conversation& conv);
 
 }  // namespace settings

@@ -273,6 +273,11 @@ TEST_F(CellTest, GroupGridForZeroToFiveMembers) {
     for (const auto& row : QueryResultCell::getLogoRowsAndColsOfConv(*conv)) inRows += row.size();
     EXPECT_EQ(inRows, c.shown.size()) << c.members;
   }
+  // The row reused for a group shown by its merged picture: no grid over it.
+  auto merged = conversation(store::kConvTypeGroup, 0, "hi");
+  merged->displayMergeLogo = true;
+  cell->configCell(*merged);
+  EXPECT_TRUE(logo.viewWithTag(QueryResultCell::kGroupGridTag)->isHidden()) << "a merged picture shows no grid";
   cell->configCell(*conversation(store::kConvTypeSingle, 0, "hi"));
   EXPECT_TRUE(logo.viewWithTag(QueryResultCell::kGroupGridTag)->isHidden()) << "a single chat shows no grid";
 }
