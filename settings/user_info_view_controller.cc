@@ -553,7 +553,7 @@ void userInfoViewController::uploadAnswered(const platform::HttpResponse& respon
   const std::string text = response.bodyText();
   foundation::LogUtil::debug("userInfoViewController uploadLogo,answer " + text + " after " +
                              std::to_string(platform::monotonicNow() - uploadStart_) + " s");
-  if (response.status == 200 && text.find("success") != std::string::npos) {
+  if (store::logoUploadAccepted(response.status, text)) {
     uploadSucceeded();
   } else {
     uploadFailed();

@@ -39,6 +39,7 @@ constexpr std::size_t kAreaAt = 10;
 constexpr std::size_t kAreaSize = 1904;
 constexpr std::uint8_t kTerminalType = 2;
 constexpr double kUploadTimeout = 15;
+constexpr std::int64_t kUploadAnswerLimit = 64 << 10;
 
 class BlankHost final : public AvatarHost {
  public:
@@ -96,6 +97,10 @@ void saveAcceptedOwnLogo(const std::string& id, std::int32_t stamp, const platfo
   avatarHost()->setNewCurUserLogoUpdateTime(stamp);
   uVarloUser::getDatabase()->saveCurUserLogoUpdateTime(stamp);
   foundation::StringUtil::sendUserlogoChangeNotification({{"emp_id", id}, {"emp_logo", ts}});
+}
+
+bool logoUploadAccepted(int status, std::string_view answer) {
+  return status == 200 && answer.find("success") != std::string_view::npos;
 }
 
 // ---- EmpLogoConn ----
@@ -337,12 +342,18 @@ void EmpLogoUtil::uploadImage() {
   request.url = url;
   request.body = platform::HttpBody::bytes(newLogoData_, "image/jpeg");
   request.timeoutSeconds = kUploadTimeout;
+  request.maxBodyBytes = kUploadAnswerLimit;
   platform::HttpCallbacks callbacks;
-  callbacks.onBytesSent = [this](std::int64_t sent, std::int64_t total) {
-    if (total > 0) setProgress(static_cast<float>(sent) / static_cast<float>(total));
+  // Only the file server's answer says the picture was taken.
+  callbacks.onFinish = [this](const platform::HttpResponse& response) {
+    request_.reset();
+    if (logoUploadAccepted(response.status, response.bodyText())) {
+      registerUploadedLogo();
+    } else {
+      note("EmpLogoUtil::uploadImage,upload not taken, status " + std::to_string(response.status));
+      requestCommitWrong();
+    }
   };
-  // A transfer that ends before every byte was sent still answers the host,
-  // which would otherwise wait for nothing.
   callbacks.onFailure = [this](const platform::HttpResponse& response) {
     note("EmpLogoUtil::uploadImage,upload failed " + response.errorMessage);
     request_.reset();
@@ -351,10 +362,7 @@ void EmpLogoUtil::uploadImage() {
   request_ = platform::HttpClient::shared().start(std::move(request), std::move(callbacks));
 }
 
-void EmpLogoUtil::setProgress(float fraction) {
-  if (fraction != 1.0f || !request_) return;
-  // Every byte is sent: the file server's reply is not awaited.
-  dropRequest();
+void EmpLogoUtil::registerUploadedLogo() {
   if (avatarHost()->modifyUserInfo(kLogoFieldType, std::to_string(newLogoTimestamp_))) {
     addNotification();
   } else {

@@ -8,8 +8,8 @@
 // embedding host application ("com_tulve_uvarlo_im_getportrait").
 //
 // EmpLogoUtil uploads a new logo of the logged-in user to the file server
-// (a POST of the JPEG), registers it with the IM server as a profile change
-// (29, field 15) and, on the answer, rewrites the own logo files and answers
+// (a POST of the JPEG), once the server took it (logoUploadAccepted)
+// registers it with the IM server as a profile change (29, field 15) and, on the answer, rewrites the own logo files and answers
 // the host ("com_tulve_uvarlo_im_setportrait").
 //
 // Answers the connection layer's dispatcher hands over:
@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/value.h"
@@ -78,6 +79,10 @@ inline constexpr int kLogoFieldType = 15;
 // announced (NEW_CONVERSATION_NOTIFICATION cmdId 16, {"emp_id", "emp_logo"}).
 // Main thread.
 void saveAcceptedOwnLogo(const std::string& userId, std::int32_t stamp, const platform::Data& jpeg);
+
+// The file server took a portrait upload: status 200 with "success" in its
+// answer. Every byte sent, or any other answer, is no upload.
+bool logoUploadAccepted(int status, std::string_view answer);
 
 class EmpLogoConn {
  public:
@@ -139,13 +144,11 @@ class EmpLogoUtil {
 
   // The picture to upload, as encoded bytes (any format the codec reads).
   void setLogoImage(platform::Data picture) { logoImage_ = std::move(picture); }
-  // Uploads the picture (JPEG, quality 0.5) with a 15 s time-out; when every
-  // byte is sent, registers it with the IM server and waits for the answer.
-  // Fails at once (the failure answer) while not online, without a picture
-  // or with bytes that hold none.
+  // Uploads the picture (JPEG, quality 0.5) with a 15 s time-out; when the
+  // file server took it, registers it with the IM server and waits for the
+  // answer. Fails at once (the failure answer) while not online, without a
+  // picture or with bytes that hold none.
   void uploadImage();
-  // The upload's progress; acts only at exactly 1.
-  void setProgress(float fraction);
   // The profile change's outcome: 15 success, 16 refused, 0 timed out.
   void handleCmd(const platform::Notification& notification);
   // The failure answer with "userInfo_upload_fail".
@@ -162,6 +165,7 @@ class EmpLogoUtil {
   EmpLogoUtil() = default;
   void fail(const char* key);
   void dropRequest();
+  void registerUploadedLogo();
 
   std::shared_ptr<platform::HttpTask> request_;
   std::int32_t newLogoTimestamp_ = 0;

@@ -262,7 +262,7 @@ TEST_F(AvatarPeerTest, PortraitUploadRegistersTheLogoAndRewritesTheOwnFiles) {
   files_.route("POST", "/FilesService/headupload", [](const platform::TestHttpRequest& r) {
     // rc: CRC-8 of "1001" + "1700000500", worked out by hand.
     const bool ok = r.query == "userid=1001&t=1700000500&rc=b1";
-    return platform::TestHttpResponse::text(ok ? 200 : 403, ok ? "ok" : "bad rc");
+    return platform::TestHttpResponse::text(ok ? 200 : 403, ok ? "success" : "bad rc");
   });
   ASSERT_EQ(raw->exec("UPDATE employee SET emp_logo='' WHERE emp_id=1001"), "");
   cacheLogo("1001");
@@ -300,7 +300,7 @@ TEST_F(AvatarPeerTest, PortraitUploadRegistersTheLogoAndRewritesTheOwnFiles) {
 
 TEST_F(AvatarPeerTest, PortraitTimeoutAndRefusals) {
   files_.route("POST", "/FilesService/headupload",
-               [](const platform::TestHttpRequest&) { return platform::TestHttpResponse::text(200, "ok"); });
+               [](const platform::TestHttpRequest&) { return platform::TestHttpResponse::text(200, "success"); });
   im().setHandler(agent::CMD_MODIINFO, [](const testpeer::ReceivedPacket&) { return std::vector<testpeer::Reply>{}; });
   EmpLogoUtil& util = EmpLogoUtil::getUtil();
   util.setLogoImage(platform::Data{'p'});
@@ -324,6 +324,29 @@ TEST_F(AvatarPeerTest, PortraitTimeoutAndRefusals) {
   util.uploadImage();
   EXPECT_EQ(setportraitAnswers(), (std::vector<std::string>{"error " + timeout, failed, failed, failed}));
   EXPECT_EQ(files_.requestCount(), 1u);
+}
+
+// Every byte sent is not an upload: the file server's answer decides, and
+// anything but 200 with "success" registers nothing.
+TEST_F(AvatarPeerTest, PortraitNotTakenByTheFileServerIsNotRegistered) {
+  const std::string failed = "error " + foundation::StringUtil::getLocalizableString("userInfo_upload_fail");
+  EmpLogoUtil& util = EmpLogoUtil::getUtil();
+  util.setLogoImage(platform::Data{'p'});
+  const std::pair<int, const char*> answers[] = {{200, "ok"}, {500, "success"}, {200, ""}};
+  std::vector<std::string> expected;
+  for (const auto& [status, body] : answers) {
+    files_.route("POST", "/FilesService/headupload", [status, body](const platform::TestHttpRequest&) {
+      return platform::TestHttpResponse::text(status, body);
+    });
+    util.uploadImage();
+    expected.push_back(failed);
+    ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return setportraitAnswers().size() == expected.size(); }, 15))
+        << status << " " << body;
+  }
+  EXPECT_EQ(setportraitAnswers(), expected);
+  EXPECT_FALSE(util.isObserving());
+  EXPECT_TRUE(im().profileChanges().empty()) << "no profile change for a picture the server did not take";
+  EXPECT_EQ(files_.requestCount(), 3u);
 }
 
 TEST_F(AvatarPeerTest, LogosByAccountAnswerExactlyOnce) {
