@@ -308,6 +308,7 @@ void conn::shutdown() {
   setConnStatus(foundation::kConnStatusNotConnected);
   isLoginCmd = isCreateGroupCmd = isGetUserInfoCmd = isQuitGroupCmd = false;
   isGetOfflineMsgNumCmd = isUpdateUserDataCmd = isRecallMsgCmd = false;
+  modifyUserInfoField = -1;
   isSyncDeptShowCmd = isSyncDeptShowTimeout = false;
   nServerCurrentTime_ = 0;
   dTime_ = 0;

@@ -116,12 +116,14 @@ bool conn::modifyUserInfo(int fieldType, const std::string& value) {
     debug("-[conn modifyUserInfo:andNewValue:],value too long or bad type, not sent");
     return false;
   }
+  // Set before sending: the answer can overtake the return of the send.
+  modifyUserInfoField = fieldType;
   if (withAgent([&](agent::_ConnCB* h) {
         return agent::CLIENT_ModiInfo(h, static_cast<std::uint8_t>(fieldType), value);
       }) != agent::kAgentOk) {
+    modifyUserInfoField = -1;
     return false;
   }
-  modifyUserInfoField = fieldType;
   startTimeoutTimer(kProfileTimeout);
   return true;
 }

@@ -93,6 +93,19 @@ TEST_F(ProfileChangeTest, RefusalAndSilenceKeepTheScreenAndALateAnswerStillStore
   EXPECT_EQ(alice()->titleName.get(), "经理");
 }
 
+// A change the end of the session cut off is not what a later request's
+// time-out belongs to.
+TEST_F(ProfileChangeTest, AChangeCutOffByTheSessionsEndTakesNoLaterTimeOut) {
+  im().setProfileChangeAnswer(ProfileChangeAnswer::Silent);
+  ASSERT_TRUE(c().modifyUserInfo(kProfileFieldSignature, "签名"));
+  ASSERT_TRUE(waitFor([&] { return im().profileChanges().size() == 1; }));
+  c().shutdown();
+  editWith(std::make_shared<modifySignatureViewController>(), "旧签名", "新签名");
+  c().startTimeoutTimer(5);  // a request of another kind
+  runFor(6);
+  EXPECT_EQ(topAlert(), "");
+}
+
 TEST_F(ProfileChangeTest, UnchangedAndTooLongValuesSendNothing) {
   auto mobile = std::make_shared<modifyTelephoneViewController>();
   mobile->setModifyType(0);
