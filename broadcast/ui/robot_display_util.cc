@@ -105,8 +105,12 @@ void RobotDisplayUtil::setSelectRobotMenu(std::optional<RobotMenu> topic) {
 
 void RobotDisplayUtil::openKnowledgeBase() {
   auto chat = robotChat();
+  if (!chat->isViewLoaded()) return;
+  // A list still open closes first: its close turns the arrow down, which
+  // must come before the new list turns it up.
+  if (auto open = ui::DropDownMenu::shownIn(*chat->view())) open->dismiss();
   const std::vector<RobotMenu> topics = getKnowledgeArray();
-  if (topics.empty() || !chat->isViewLoaded()) return;
+  if (topics.empty()) return;
   std::vector<ui::DropDownMenu::Item> items;
   std::weak_ptr<RobotDisplayUtil> weak = weak_from_this();
   for (const RobotMenu& topic : topics) {

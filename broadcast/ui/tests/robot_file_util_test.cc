@@ -10,18 +10,27 @@
 #include <cctype>
 
 #include "broadcast/robot_answer.h"
+#include "broadcast/robot_dao.h"
+#include "broadcast/ui/robot_display_util.h"
+#include "broadcast/ui/robot_screens.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/ui/tests/file_screens_test_support.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/tests/foundation_test_env.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/bar_item.h"
+#include "platform/ui/drop_down_menu.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/ui_driver.h"
+#include "store/tests/conv_test_support.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_robot.h"
 #include "testpeer/peer_robot_files.h"
@@ -261,6 +270,53 @@ TEST_F(RobotFileUtilTest, ThePeersFileKnobsReachTheClientAsAnswers) {
     EXPECT_EQ(results().front().first, c.result) << c.question;
     EXPECT_EQ(platform::pathExists(path), c.result == kRobotFileDownloaded) << c.question;
   }
+}
+
+// The topic list behind the robot chat's right button: opened again while it
+// shows, the old list's close must not turn the new list's arrow down.
+class RobotTopicListTest : public store::testing::ConvStoreTest {
+ protected:
+  platform::ui::UIDriver driver_;
+};
+
+TEST_F(RobotTopicListTest, OpenedAgainWhileShownKeepsTheArrowUp) {
+  ASSERT_EQ(raw->exec("INSERT INTO employee(emp_id,emp_name,emp_code,emp_status,emp_login_type) VALUES"
+                      "(5005,'小优','iRobot',2,1)"),
+            "");
+  ASSERT_TRUE(RobotDAO::getDatabase().saveRobotInfo({{5005, 1, 7, "你好"}}));
+  ASSERT_TRUE(RobotDAO::getDatabase().saveRobotMenu(testpeer::robotMenuDocument("T1", {{"全部", "0"}, {"薪资", "3"}})));
+  installRobotScreens();
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  auto window = std::make_shared<platform::ui::Window>();
+  window->makeKeyAndVisible();
+  window->setRootViewController(std::make_shared<platform::ui::NavigationController>(talk));
+  driver_.settle();
+  auto display = RobotDisplayUtil::getUtil();
+  RobotMenu all;
+  all.menuName = kAllTopics;
+  display->selectMenuItem(all);
+  platform::ui::ImageView* arrow = nullptr;
+  for (const auto& item : talk->navigationItem().rightBarButtonItems()) {
+    if (item && item->customView() && !arrow) {
+      arrow = dynamic_cast<platform::ui::ImageView*>(item->customView()->viewWithTag(kKnowledgeArrowTag));
+    }
+  }
+  ASSERT_NE(arrow, nullptr);
+  const std::string up = foundation::StringUtil::getImageByResName(kKnowledgeUpImage).name();
+  const std::string down = foundation::StringUtil::getImageByResName(kKnowledgeDownImage).name();
+
+  display->openKnowledgeBase();
+  EXPECT_EQ(arrow->image().name(), up);
+  display->openKnowledgeBase();
+  auto shown = platform::ui::DropDownMenu::shownIn(*talk->view());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(arrow->image().name(), up) << "the list shows again";
+  shown->dismiss();
+  EXPECT_EQ(arrow->image().name(), down);
+
+  window->setRootViewController(nullptr);
+  talk->resetForTesting();
+  display->resetForTesting();
 }
 
 }  // namespace
