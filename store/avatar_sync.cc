@@ -387,6 +387,13 @@ void EmpLogoUtil::removeNotification() {
 void EmpLogoUtil::handleCmd(const platform::Notification& notification) {
   auto payload = foundation::uVarloNotification::of(notification);
   if (!payload) return;
+  // Answers and time-outs name the profile field they belong to: another
+  // change's, or another request's time-out (none named), is not the logo's.
+  const int field = foundation::modifyUserFieldOf(*payload);
+  if (payload->cmdId() == foundation::kRequestTimedOut ? field != kLogoFieldType
+                                                       : field >= 0 && field != kLogoFieldType) {
+    return;
+  }
   switch (payload->cmdId()) {
     case foundation::kModifyUserSucceeded: {
       removeNotification();

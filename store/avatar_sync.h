@@ -17,7 +17,8 @@
 // The profile change's answer (30) stays the connection layer's
 // (processModifyUserInfo); EmpLogoUtil hears its outcome as
 // MODIFYUSER_NOTIFICATION cmdId 15 / 16, and the request time-out as cmdId 0
-// (on MODIFYUSER_NOTIFICATION or TIMEOUT_NOTIFICATION), on the main thread.
+// (on MODIFYUSER_NOTIFICATION or TIMEOUT_NOTIFICATION), on the main thread;
+// it takes only those naming the logo's field (kModifyUserFieldKey).
 #pragma once
 
 #include <cstdint>

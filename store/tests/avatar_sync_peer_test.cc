@@ -57,7 +57,8 @@ class MarkingPictures final : public foundation::LogoPictures {
 
 // The connection layer as the avatar code sees it: user 1001 at kNow,
 // requests through the test's agent handle, and conn's profile change: 29
-// with the 30 s request timer whose firing posts the time-out (cmdId 0).
+// with the 30 s request timer whose firing posts the time-out (cmdId 0)
+// naming the change's field.
 class PeerConn final : public ConnServices, public AvatarHost {
  public:
   explicit PeerConn(agent::_ConnCB* handle) : handle_(handle) {}
@@ -82,9 +83,11 @@ class PeerConn final : public ConnServices, public AvatarHost {
   void setNewCurUserLogoUpdateTime(std::int32_t stamp) override { curUserLogoStamp = stamp; }
   bool modifyUserInfo(int field, const std::string& value) override {
     if (agent::CLIENT_ModiInfo(handle_, static_cast<std::uint8_t>(field), value) != agent::kAgentOk) return false;
-    timer = platform::Timer::schedule(30, false, [](platform::Timer&) {
+    timer = platform::Timer::schedule(30, false, [field](platform::Timer&) {
       foundation::NotificationUtil::getUtil().sendNotificationWithName(
-          foundation::TIMEOUT_NOTIFICATION, foundation::uVarloNotification::make(foundation::kRequestTimedOut));
+          foundation::TIMEOUT_NOTIFICATION,
+          foundation::uVarloNotification::make(foundation::kRequestTimedOut,
+                                               platform::Dictionary{{foundation::kModifyUserFieldKey, field}}));
     });
     return true;
   }
@@ -306,7 +309,18 @@ TEST_F(AvatarPeerTest, PortraitTimeoutAndRefusals) {
   util.setLogoImage(platform::Data{'p'});
   util.uploadImage();
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return util.isObserving(); }, 15));
-  platform::VirtualTime::advance(30);
+  // Another request's time-out, and another profile change's answer, are not
+  // the logo's.
+  foundation::NotificationUtil::getUtil().sendNotificationWithName(
+      foundation::TIMEOUT_NOTIFICATION, foundation::uVarloNotification::make(foundation::kRequestTimedOut));
+  foundation::NotificationUtil::getUtil().sendNotificationWithName(
+      foundation::MODIFYUSER_NOTIFICATION,
+      foundation::uVarloNotification::make(foundation::kModifyUserFailed,
+                                           platform::Dictionary{{foundation::kModifyUserFieldKey, 8}}));
+  platform::VirtualTime::advance(1);
+  EXPECT_TRUE(util.isObserving());
+  EXPECT_TRUE(setportraitAnswers().empty());
+  platform::VirtualTime::advance(29);
   EXPECT_FALSE(util.isObserving());
   const std::string timeout = foundation::StringUtil::getLocalizableString("usual_communication_timeout");
   EXPECT_EQ(setportraitAnswers(), std::vector<std::string>{"error " + timeout});
