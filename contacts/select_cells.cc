@@ -305,8 +305,15 @@ void NewDeptSelectCell::configCell(const store::Dept& dept, bool search) {
   n.origin.x = search ? 14 : selectStripEdge();
   n.size.width = std::max(0.0, frame().width() - kLargeBoxSide - 40 + (search ? 20 : 0));
   n.size.height = kRowHeight;
+  // A shown box stands first, where the person rows keep theirs, and the name
+  // follows it: at the name's end it fell past the disclosure arrow.
+  const double boxX = search ? 10 : selectStripEdge();
+  if (!select_->isHidden()) {
+    n.origin.x = boxX + kLargeBoxSide;
+    n.size.width = std::max(0.0, n.size.width - kLargeBoxSide);
+  }
   name.setFrame(n);
-  placeSelectBox(*select_, n.maxX(), std::nullopt, dept.isChecked);
+  placeSelectBox(*select_, boxX, ((search ? 60 : kRowHeight) - kLargeBoxSide) / 2, dept.isChecked);
 }
 
 }  // namespace contacts

@@ -447,7 +447,9 @@ LOG="$PICKERS_LOG" expect_list "shot picker-mode2" "mode 2" 'UILabel "财务部"
 LOG="$PICKERS_LOG" expect_list "shot picker-mode3" "mode 3" 'UIButton "确定(2)"' 'UILabel "王芳"' 'UILabel "陈静"'
 LOG="$PICKERS_LOG" expect_list "shot picker-mode4" "mode 4" 'UIButton "确定(1)"' 'UILabel "Emma Schulz"'
 LOG="$PICKERS_LOG" expect_list "shot picker-mode5" "mode 5" 'UILabel #101 "王芳"' 'UILabel #101 "Emma Schulz"'
-LOG="$PICKERS_LOG" expect_list "shot picker-mode6" "mode 6" 'UILabel #102 "门店运营部"' 'UILabel #102 "财务部"'
+# Mode 6's boxes stand after the strip on every row, where a tap reaches them.
+LOG="$PICKERS_LOG" expect_list "shot picker-mode6" "mode 6" 'UILabel #102 "门店运营部"' 'UILabel #102 "财务部"' \
+  'UIButton #201 "0" {55, 110.5, 40, 40}' 'UIButton #201 "1" {55, 155.5, 40, 40}' 'UIButton #201 "2" {55, 200.5, 40, 40}'
 if grep -qF 'UIButton "确定" {305, 609.5, 60, 35} disabled' <<<"$(LOG="$PICKERS_LOG" list_after "shot picker-mode6")"; then
   echo "demo-ci: mode 6's confirm button stays disabled with a department ticked" >&2
   exit 1

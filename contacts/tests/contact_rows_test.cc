@@ -274,6 +274,27 @@ TEST_F(ContactRowsTest, SelectRowsPlaceBoxArrowAndInfoArea) {
   EXPECT_EQ(strip.infoArea().frame().x(), strip.nameLabel().frame().maxX() - 20);
   EXPECT_EQ(strip.infoArea().superview(), &strip) << "on the row itself";
 
+  // A shown department box stands after the strip, inside the content beside
+  // the disclosure arrow whatever width the row has when configured; the name
+  // follows it.
+  store::Dept tickable;
+  tickable.dept_name = "财务部";
+  tickable.isChecked = true;
+  NewDeptSelectCell stripDept("Cell");
+  stripDept.selectButton().setHidden(false);
+  for (double width : {320.0, 375.0}) {
+    SCOPED_TRACE(width);
+    stripDept.setFrame(ui::Rect(0, 0, width, 45));
+    stripDept.configCell(tickable, false);
+    stripDept.layoutSubviews();
+    EXPECT_EQ(stripDept.selectButton().frame(), ui::Rect(45 + 10, 2.5, 40, 40));
+    EXPECT_LE(stripDept.selectButton().frame().maxX(), stripDept.contentView().frame().width());
+    EXPECT_EQ(stripDept.nameLabel().frame().x(), 45 + 10 + 40);
+  }
+  stripDept.configCell(tickable, true);
+  EXPECT_EQ(stripDept.selectButton().frame(), ui::Rect(10, 10, 40, 40));
+  EXPECT_EQ(stripDept.nameLabel().frame().x(), 50);
+
   store::Dept open;
   open.dept_name = "研发部";
   open.isExtended = true;

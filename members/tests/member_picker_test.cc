@@ -12,6 +12,7 @@
 #include "connection/conn.h"
 #include "connection/presence.h"
 #include "contacts/contact_screens.h"
+#include "contacts/select_cells.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/tests/foundation_test_env.h"
@@ -508,6 +509,28 @@ TEST_F(MemberPickerTest, ModeSixTicksDepartmentsWithoutTheBar) {
   const std::size_t depth = p->deptNavArray.size();
   enter(*p, "研发");
   EXPECT_EQ(p->deptNavArray.size(), depth);
+}
+
+// The boxes as the user reaches them: each shown department's box takes a
+// tap on screen, whatever row the table reuses for it.
+TEST_F(MemberPickerTest, ModeSixTicksEveryShownDepartmentByItsBox) {
+  auto p = open(kModeCommonDepts);
+  enter(*p, "总部");
+  driver_.settle();
+  for (const char* name : {"研发", "市场", "大部门", "市场"}) {
+    SCOPED_TRACE(name);
+    ui::Window::layoutVisibleWindows();
+    ui::View* box = nullptr;
+    for (ui::View* v : driver_.findAllByClass("NewDeptSelectCell")) {
+      auto* cell = static_cast<contacts::NewDeptSelectCell*>(v);
+      if (cell->nameLabel().text() == name) box = &cell->selectButton();
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(driver_.tap(*box));
+    driver_.settle();
+  }
+  EXPECT_EQ(tickedDepts(), (std::set<int>{2, kBigDept}));
+  EXPECT_EQ(p->selectedDepts().size(), 2u);
 }
 
 TEST_F(MemberPickerTest, AGroupRowForwardsInModeSevenAndOpensAsALevelInModeOne) {
