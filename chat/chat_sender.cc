@@ -91,7 +91,9 @@ bool ChatSender::sendMessage_Click() {
     // ---- service accounts: the installed display sends when there is one ----
     auto display = serviceAccountDisplay();
     const bool sent = display ? display->sendPSMessage() : sendPSMessage();
-    platform::RunLoop::main().postAfter(kClearInputDelay, [this] { clearUpText(); });
+    // A text that was refused (too long for one request, not stored) stays
+    // in the input for the user to shorten.
+    if (sent) platform::RunLoop::main().postAfter(kClearInputDelay, [this] { clearUpText(); });
     return sent;
   }
   std::string text;

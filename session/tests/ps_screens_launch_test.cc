@@ -193,14 +193,25 @@ TEST_F(PSScreensLaunchTest, SendingReachesThePeerAndTooLongTextsStayInTheInput) 
   EXPECT_EQ(talk()->messageTextField->text(), longText);
   EXPECT_EQ(ps().getServiceMsgCountByServiceId(kPsDesk), 1);
   dismissDialogs();
+  // Through the send button: the refused text outlives the input's clearing,
+  // a sent one does not.
+  EXPECT_FALSE(talk()->sendMessage_Click());
+  platform::VirtualTime::advance(0.2);
+  EXPECT_EQ(talk()->messageTextField->text(), longText);
+  dismissDialogs();
+  talk()->messageTextField->setText("printer on floor 3");
+  EXPECT_TRUE(talk()->sendMessage_Click());
+  platform::VirtualTime::advance(0.2);
+  EXPECT_EQ(talk()->messageTextField->text(), "");
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return accounts.requests("upMessage").size() == 2; }, 10));
   EXPECT_EQ(accounts.faults(), std::vector<std::string>{});
 
   // Without a connection the send fails for good: state 3.
   connection::conn::getConn().shutdown();
   talk()->messageTextField->setText("offline");
   ASSERT_TRUE(util().sendPSMessage());
-  EXPECT_EQ(shownRecord(1)->send_flag, 3);
-  EXPECT_EQ(ps().getMessageByServiceMsgId(shownRecord(1)->msgId).sendFlag, 3);
+  EXPECT_EQ(shownRecord(2)->send_flag, 3);
+  EXPECT_EQ(ps().getMessageByServiceMsgId(shownRecord(2)->msgId).sendFlag, 3);
   im().setHandler(testpeer::cmd::kPublicServiceRequest, {});
 }
 
