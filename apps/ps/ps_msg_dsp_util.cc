@@ -27,7 +27,9 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/json.h"
+#include "platform/notification_center.h"
 #include "platform/queue.h"
+#include "platform/system_notifications.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
@@ -754,9 +756,11 @@ bool PSMsgDspUtil::saveMediaPsMsg(std::int32_t, const std::string&, std::int32_t
 void PSMsgDspUtil::showMenu(ui::TableViewCell& cell, ui::IndexPath indexPath, double pointY) {
   auto& c = chat();
   if (indexPath.section == 0 || indexPath.section > c.psMsgArray.size()) return;
-  c.editIndexPath = indexPath;
+  // The earlier menu's row is released before this one is pressed.
+  if (c.editIndexPath) menuHide();
   auto& menu = ui::EditMenu::sharedMenuController();
   if (menu.isMenuVisible()) foundation::UIAdapterUtil::dismissMenu();
+  c.editIndexPath = indexPath;
   double x = foundation::UIAdapterUtil::getTableCellContentWidth() / 2;
   PSMsgItem& item = c.psMsgArray[indexPath.section - 1];
   if (auto record = psRecord(item)) {
@@ -774,6 +778,25 @@ void PSMsgDspUtil::showMenu(ui::TableViewCell& cell, ui::IndexPath indexPath, do
   menu.setMenuItems({ui::MenuItem{foundation::StringUtil::getLocalizableString("copy"), kPsCopyAction},
                      ui::MenuItem{foundation::StringUtil::getLocalizableString("delete"), kPsDeleteAction}});
   menu.setTargetRect(ui::Rect(0, 0, 1, 1), anchor.get());
+  // A menu closed without a choice releases its row too. The menu hides
+  // before its chosen action runs, so the release waits a turn and is
+  // skipped once the action has released the row.
+  auto& centre = platform::NotificationCenter::defaultCenter();
+  centre.removeObserver(this, platform::UIMenuControllerWillHideMenuNotification);
+  std::weak_ptr<PSMsgDspUtil> weak = weak_from_this();
+  std::weak_ptr<ui::View> weakAnchor = anchor;
+  centre.addObserver(this, platform::UIMenuControllerWillHideMenuNotification, platform::Value(),
+                     [weak, weakAnchor, indexPath](const platform::Notification&) {
+                       platform::mainQueue().async([weak, weakAnchor, indexPath] {
+                         if (auto shownAnchor = weakAnchor.lock()) shownAnchor->removeFromSuperview();
+                         auto self = weak.lock();
+                         if (!self || ui::EditMenu::sharedMenuController().isMenuVisible()) return;
+                         platform::NotificationCenter::defaultCenter().removeObserver(
+                             self.get(), platform::UIMenuControllerWillHideMenuNotification);
+                         const auto& pressed = self->chat().editIndexPath;
+                         if (pressed && *pressed == indexPath) self->menuHide();
+                       });
+                     });
   menuDisplay();
   menu.setMenuVisible(true, true);
 }
@@ -812,7 +835,12 @@ void PSMsgDspUtil::menuDisplay() {
 void PSMsgDspUtil::menuHide() {
   auto& c = chat();
   if (!c.editIndexPath) return;
-  const ui::IndexPath path = *c.editIndexPath;
+  unhighlightRow(*c.editIndexPath);
+  c.editIndexPath.reset();
+}
+
+void PSMsgDspUtil::unhighlightRow(ui::IndexPath path) {
+  auto& c = chat();
   if (path.section > 0 && path.section <= c.psMsgArray.size() && psNews(c.psMsgArray[path.section - 1])) {
     paintNewsRows(path.section, kPsReleasedGrey);
   } else if (c.chatTableView) {
@@ -822,7 +850,6 @@ void PSMsgDspUtil::menuHide() {
       }
     }
   }
-  c.editIndexPath.reset();
 }
 
 void PSMsgDspUtil::copy() {
@@ -836,6 +863,8 @@ void PSMsgDspUtil::deleteSelected() {
   auto& c = chat();
   if (!c.editIndexPath || c.editIndexPath->section == 0 || c.editIndexPath->section > c.psMsgArray.size()) return;
   const std::size_t section = c.editIndexPath->section;
+  // The row's cell goes back for reuse: not with a dimmed bubble.
+  unhighlightRow(*c.editIndexPath);
   PSMsgItem& item = c.psMsgArray[section - 1];
   auto store = PublicServiceDAO::getDatabase();
   std::int32_t serviceId = c.serviceModel ? c.serviceModel->serviceId : 0;

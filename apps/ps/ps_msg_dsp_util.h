@@ -124,6 +124,8 @@ class PSMsgDspUtil : public chat::ServiceAccountDisplay, public std::enable_shar
   void autoDownloadPSPicMsgImage(platform::ui::TableViewCell& cell, const std::shared_ptr<store::ConvRecord>& record);
   void autoDownloadPic(platform::ui::TableViewCell& cell, ServiceMessageDetail& detail);
   void paintNewsRows(std::size_t section, double grey);
+  // The pressed row's bubble or news rows back to their plain look.
+  void unhighlightRow(platform::ui::IndexPath path);
   void reloadTable();
   void prepareRecordAt(std::size_t index);
   std::shared_ptr<void> menuSheetDelegate_;

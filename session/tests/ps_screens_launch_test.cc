@@ -15,6 +15,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
 #include "foundation/conn_events.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
@@ -151,18 +152,39 @@ TEST_F(PSScreensLaunchTest, AccountChatRowsTimesMenuAndDelete) {
   util().copy();
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "right after news");
 
+  // A news message's rows turn grey while its menu shows, and light grey
+  // again when the menu closes without a choice.
+  table.scrollToRow(ui::IndexPath::forRow(0, 4), ui::TableViewScrollPosition::Top, false);
+  driver_.settle();
+  auto* newsRow = table.cellForRow(ui::IndexPath::forRow(0, 4));
+  ASSERT_NE(newsRow, nullptr);
+  util().showMenu(*newsRow, ui::IndexPath::forRow(0, 4), newsRow->frame().y() + 10);
+  EXPECT_EQ(newsRow->backgroundColor(), ui::Color::rgba(0.9137, 0.9137, 0.9137, 1));
+  foundation::UIAdapterUtil::dismissMenu();
+  platform::VirtualTime::advance(0.1);
+  driver_.settle();
+  EXPECT_FALSE(talk()->editIndexPath);
+  EXPECT_EQ(newsRow->backgroundColor(), ui::Color::rgba(0.9686, 0.9686, 0.9686, 1));
+
   // Deleting the newest through the long-press menu: its section goes, the
-  // entry shows the news again.
+  // entry shows the news again, and the row's cell goes back for reuse
+  // without the dimmed bubble.
   const std::string convId = ps().getConvIdByServiceId(kPsDesk).value();
   table.scrollToRow(ui::IndexPath::forRow(0, 5), ui::TableViewScrollPosition::Bottom, false);
   driver_.settle();
   auto* last = table.cellForRow(ui::IndexPath::forRow(0, 5));
   ASSERT_NE(last, nullptr);
+  const auto lastCell = last->shared_from_this();
   util().showMenu(*last, ui::IndexPath::forRow(0, 5), last->frame().y() + 10);
   auto& menu = ui::EditMenu::sharedMenuController();
   ASSERT_TRUE(menu.isMenuVisible());
   EXPECT_EQ(menu.shownItems().size(), 2u) << "copy and delete for a text";
   ASSERT_TRUE(menu.performItem("deleteAction"));
+  for (int tag : {204, 205}) {
+    if (auto* bubble = lastCell->viewWithTag(tag)) {
+      EXPECT_EQ(bubble->alpha(), 1) << tag;
+    }
+  }
   EXPECT_EQ(talk()->psMsgArray.size(), 4u);
   EXPECT_EQ(table.numberOfSections(), 5u);
   EXPECT_FALSE(talk()->editIndexPath);
