@@ -16,6 +16,7 @@
 #include "foundation/device_util.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
+#include "foundation/msg_util.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/ui/person_logo.h"
@@ -60,19 +61,6 @@ std::atomic<int> livePickers{0};
 
 std::string pickerIdText(std::int32_t id) { return std::to_string(id); }
 
-std::vector<std::string> splitPickerList(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = text.find(',', start);
-    const std::size_t end = comma == std::string::npos ? text.size() : comma;
-    out.push_back(text.substr(start, end - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
 bool sameEmpId(const std::shared_ptr<store::Emp>& a, std::int32_t id) { return a && a->emp_id == id; }
 
 }  // namespace
@@ -104,7 +92,8 @@ platform::Status NewChooseMemberViewController::setOpenArguments(const platform:
   if (arguments.contains("members")) {
     hasCallerMembers_ = true;
     callerMembers_.clear();
-    for (const std::string& id : splitPickerList(arguments.get("members").stringValue())) {
+    const std::string list = arguments.get("members").stringValue();
+    for (std::string_view id : foundation::StringUtil::splitBy(list, ",")) {
       const std::string trimmed = foundation::StringUtil::trimString(id);
       if (trimmed.empty()) continue;
       if (auto emp = store::uVarloDAO::getDatabase().getEmpInfo(trimmed)) callerMembers_.push_back(emp);
@@ -258,7 +247,8 @@ void NewChooseMemberViewController::fillOldAndChosen() {
     }
   }
   if (rules_.defaultAccountsChosen && !defaultSelectedUserAccounts.empty()) {
-    for (const std::string& code : splitPickerList(defaultSelectedUserAccounts)) {
+    for (std::string_view piece : foundation::StringUtil::splitBy(defaultSelectedUserAccounts, ",")) {
+      const std::string code(piece);
       auto emp = c.getEmpByEmpCode(code);
       if (!emp) {
         foundation::LogUtil::debug(platform::format("%s 用户没找到 账号为%@", {"viewWillAppear", code}));
