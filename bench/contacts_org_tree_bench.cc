@@ -22,61 +22,21 @@
 #include "store/org_memory.h"
 #include "store/orgsync_save.h"
 #include "store_bench_support.h"
+#include "two_dept_company.h"
 
 namespace {
 
 using benchsupport::millis;
 
-constexpr int kBigDept = 1;
-constexpr int kSmallDept = 2;
+constexpr int kBigDept = benchsupport::TwoDeptCompany::kBigDept;
+constexpr int kSmallDept = benchsupport::TwoDeptCompany::kSmallDept;
 constexpr int kBigPeople = 20000;
 constexpr int kSmallPeople = 5000;
 constexpr int kTeamsEach = 10;
 
 // Two root departments, each with ten (empty) teams; the people in the roots.
-struct TreeCompany : benchsupport::BenchHome {
-  TreeCompany() : BenchHome("orgtree", "1") {
-    auto& config = foundation::uVarloConfig::getConfig();
-    config.setNeedCalculateDeptSubDept(true);
-    config.setNeedCalculateDeptParentDept(true);
-    config.setNeedCalculateDeptEmpCount(true);
-    config.setNeedDisplayUserStatus(true);
-    std::vector<platform::Dictionary> depts;
-    auto dept = [&](int id, int parent, const std::string& name) {
-      depts.push_back(platform::Dictionary{{"dept_id", std::to_string(id)},
-                                           {"dept_parent", std::to_string(parent)},
-                                           {"dept_name", name},
-                                           {"dept_sort", std::to_string(id)},
-                                           {"update_type", 1}});
-    };
-    dept(kBigDept, 0, "大部门");
-    dept(kSmallDept, 0, "小部门");
-    for (int t = 0; t < kTeamsEach; ++t) {
-      dept(100 + t, kBigDept, "大部门组" + std::to_string(t));
-      dept(200 + t, kSmallDept, "小部门组" + std::to_string(t));
-    }
-    std::vector<store::EmpDeptDL> links;
-    for (int i = 0; i < kBigPeople + kSmallPeople; ++i) {
-      store::EmpDeptDL l;
-      l.empId = 100000 + i;
-      l.deptId = i < kBigPeople ? kBigDept : kSmallDept;
-      l.empCode = "e" + std::to_string(100000 + i);
-      l.empName = "员工" + std::to_string(i);
-      l.empSort = i % 7;
-      l.rankId = 1;
-      links.push_back(std::move(l));
-    }
-    org = std::make_unique<store::OrgDAO>();
-    ok = ok && store::orgsync::saveDepts(*org, depts) && store::orgsync::saveEmpDepts(*org, links);
-    // The running client reads a department's people from the in-memory list.
-    if (ok) org->getEmployeeList();
-  }
-  ~TreeCompany() {
-    store::OrgMemory::shared().clearEmployees();
-    store::OrgMemory::shared().clearDepartments();
-    org.reset();
-  }
-  std::unique_ptr<store::OrgDAO> org;
+struct TreeCompany : benchsupport::TwoDeptCompany {
+  TreeCompany() : TwoDeptCompany("orgtree", kBigPeople, kSmallPeople, kTeamsEach) {}
 };
 
 std::size_t rowOfDept(const contacts::organizationalViewController& tree, int deptId) {

@@ -20,59 +20,20 @@
 #include "store/org_memory.h"
 #include "store/orgsync_save.h"
 #include "store_bench_support.h"
+#include "two_dept_company.h"
 
 namespace {
 
 using benchsupport::millis;
 
-constexpr int kTabBigDept = 1;
-constexpr int kTabSmallDept = 2;
+constexpr int kTabBigDept = benchsupport::TwoDeptCompany::kBigDept;
+constexpr int kTabSmallDept = benchsupport::TwoDeptCompany::kSmallDept;
 constexpr int kTabBigPeople = 3000;
 constexpr int kTabSmallPeople = 30;
 constexpr int kTabTeamsEach = 5;
 
-struct TabCompany : benchsupport::BenchHome {
-  TabCompany() : BenchHome("contactstab", "1") {
-    auto& config = foundation::uVarloConfig::getConfig();
-    config.setNeedCalculateDeptSubDept(true);
-    config.setNeedCalculateDeptParentDept(true);
-    config.setNeedCalculateDeptEmpCount(true);
-    config.setNeedDisplayUserStatus(true);
-    std::vector<platform::Dictionary> depts;
-    auto dept = [&](int id, int parent, const std::string& name) {
-      depts.push_back(platform::Dictionary{{"dept_id", std::to_string(id)},
-                                           {"dept_parent", std::to_string(parent)},
-                                           {"dept_name", name},
-                                           {"dept_sort", std::to_string(id)},
-                                           {"update_type", 1}});
-    };
-    dept(kTabBigDept, 0, "大部门");
-    dept(kTabSmallDept, 0, "小部门");
-    for (int t = 0; t < kTabTeamsEach; ++t) {
-      dept(100 + t, kTabBigDept, "大部门组" + std::to_string(t));
-      dept(200 + t, kTabSmallDept, "小部门组" + std::to_string(t));
-    }
-    std::vector<store::EmpDeptDL> links;
-    for (int i = 0; i < kTabBigPeople + kTabSmallPeople; ++i) {
-      store::EmpDeptDL l;
-      l.empId = 100000 + i;
-      l.deptId = i < kTabBigPeople ? kTabBigDept : kTabSmallDept;
-      l.empCode = "e" + std::to_string(100000 + i);
-      l.empName = "员工" + std::to_string(i);
-      l.empSort = i % 7;
-      l.rankId = 1;
-      links.push_back(std::move(l));
-    }
-    org = std::make_unique<store::OrgDAO>();
-    ok = ok && store::orgsync::saveDepts(*org, depts) && store::orgsync::saveEmpDepts(*org, links);
-    if (ok) org->getEmployeeList();
-  }
-  ~TabCompany() {
-    store::OrgMemory::shared().clearEmployees();
-    store::OrgMemory::shared().clearDepartments();
-    org.reset();
-  }
-  std::unique_ptr<store::OrgDAO> org;
+struct TabCompany : benchsupport::TwoDeptCompany {
+  TabCompany() : TwoDeptCompany("contactstab", kTabBigPeople, kTabSmallPeople, kTabTeamsEach) {}
 };
 
 // The root row of the department, or none.
