@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   apps.install(peer.http());
   testpeer::setControlledApps(&apps);
   publicService.install(peer.im());
+  testpeer::setControlledPublicService(&publicService);
   webPictures.install(peer.http());
   webPictures.putDemoPictures(peer.files());
   webPictures.put("shop.png", testpeer::PeerWebPictures::makePicture(320, 240, 7));

@@ -16,6 +16,7 @@
 #include "testpeer/peer_app_push.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_public_service.h"
 #include "testpeer/peer_send_results.h"
 
 namespace testpeer {
@@ -264,6 +265,19 @@ Done ctlPSMsg(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The fixture's service-account messages pushed again to USER, for a
+// client that logs in after another took them.
+Done ctlPSMsgs(ControlCall& c) {
+  std::uint32_t user = 0;
+  if (!readUser(c.args, user)) return std::nullopt;
+  PublicServicePeer* ps = controlledPublicService();
+  if (!ps) return PeerControl::Result{"psmsgs: there are no service accounts", false};
+  if (!ps->pushFixtureMessagesTo(user)) {
+    return PeerControl::Result{"psmsgs: " + std::to_string(user) + " is not online or there are no messages", false};
+  }
+  return PeerControl::Result{};
+}
+
 // A read notice (75) from READER for the newest message the client sent
 // to READER, read now.
 Done ctlRead(ControlCall& c) {
@@ -416,6 +430,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
        "how the app list answers from now on, or the banner answer", ctlAppList},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
+      {"psmsgs", "USER", "the fixture's service-account messages pushed to USER again", ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",

@@ -292,9 +292,22 @@ void PublicServicePeer::pushAfterMenuSync(const std::string& fromUser) {
   std::lock_guard<std::mutex> l(mu_);
   const auto user = users_.find(fromUser);
   if (user == users_.end() || messages_.empty() || !pushedTo_.insert(user->second).second) return;
+  pushMessagesLocked(user->second);
+}
+
+bool PublicServicePeer::pushFixtureMessagesTo(std::uint32_t userId) {
+  if (im_ == nullptr || !im_->online(userId)) return false;
+  std::lock_guard<std::mutex> l(mu_);
+  if (messages_.empty()) return false;
+  pushedTo_.insert(userId);
+  pushMessagesLocked(userId);
+  return true;
+}
+
+void PublicServicePeer::pushMessagesLocked(std::uint32_t userId) {
   std::vector<std::pair<std::uint64_t, std::string>> texts;
   for (const platform::Value& m : messages_) texts.push_back({nextPushId_++, psWithHttpBase(psJson(m), httpBase_)});
-  out_->async([this, userId = user->second, texts = std::move(texts)] {
+  out_->async([this, userId, texts = std::move(texts)] {
     for (const auto& [msgId, json] : texts) {
       if (!im_->online(userId)) return;
       sendServiceAccountMessage(*im_, userId, msgId, json);
@@ -303,6 +316,13 @@ void PublicServicePeer::pushAfterMenuSync(const std::string& fromUser) {
     }
   });
 }
+
+namespace {
+PublicServicePeer* gControlledPublicService = nullptr;
+}  // namespace
+
+void setControlledPublicService(PublicServicePeer* peer) { gControlledPublicService = peer; }
+PublicServicePeer* controlledPublicService() { return gControlledPublicService; }
 
 platform::Status loadPublicServiceFixture(const std::string& path, PublicServicePeer& peer) {
   auto text = platform::readWholeText(path);

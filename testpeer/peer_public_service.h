@@ -109,6 +109,10 @@ class PublicServicePeer {
   std::vector<std::string> faults() const;
   // Pushes handed to the server so far.
   std::size_t pushed() const;
+  // The fixture's messages pushed to the user again now (a client on a
+  // fresh install after another took them); false when the user is not
+  // online or there are none.
+  bool pushFixtureMessagesTo(std::uint32_t userId);
 
   // The sync pages answered to a stamp (public for the peer's own tests).
   std::vector<std::string> syncPages(std::int64_t stamp) const;
@@ -116,6 +120,8 @@ class PublicServicePeer {
  private:
   std::vector<Reply> serve(const ReceivedPacket& packet);
   void pushAfterMenuSync(const std::string& fromUser);
+  // Under mu_.
+  void pushMessagesLocked(std::uint32_t userId);
 
   ImServer* im_ = nullptr;
   std::shared_ptr<platform::DispatchQueue> out_;
@@ -139,6 +145,10 @@ class PublicServicePeer {
 // [{"gid","name","title","img","desc","showType","appstatus","attention",
 // "present","stamp"}], "menus": [...], "messages": [...], "clicks":
 // {KEY: message}}, and the employees' codes of "organisation".
+// The service the peer program's control lines reach (none in tests).
+void setControlledPublicService(PublicServicePeer* peer);
+PublicServicePeer* controlledPublicService();
+
 platform::Status loadPublicServiceFixture(const std::string& path, PublicServicePeer& peer);
 
 }  // namespace testpeer

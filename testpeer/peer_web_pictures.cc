@@ -85,7 +85,12 @@ std::string PeerWebPictures::makePicture(int width, int height, std::uint32_t se
   return makeRgbPng(width, height, pixels);
 }
 
-std::vector<std::string> PeerWebPictures::demoTokens() { return {"demogallery01", "demogallery02", "demogallery03"}; }
+// The gallery's three, then the demo user's favourite picture: its own file, so
+// the favourites sync at login never fetches a gallery picture ahead of the
+// gallery.
+std::vector<std::string> PeerWebPictures::demoTokens() {
+  return {"demogallery01", "demogallery02", "demogallery03", "demofavourite01"};
+}
 
 void PeerWebPictures::putDemoPictures(PeerFileServer& files) const {
   std::uint32_t seed = 1;

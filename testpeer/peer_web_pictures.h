@@ -49,7 +49,8 @@ class PeerWebPictures {
   // A PNG of width × height pixels: a colour gradient under deterministic
   // noise, so it barely compresses (about 3 bytes a pixel).
   static std::string makePicture(int width, int height, std::uint32_t seed);
-  // The demo gallery's tokens, whose pictures putDemoPictures holds.
+  // The demo gallery's tokens and the favourite picture's, whose pictures
+  // putDemoPictures holds.
   static std::vector<std::string> demoTokens();
   void putDemoPictures(PeerFileServer& files) const;
 
