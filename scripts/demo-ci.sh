@@ -208,7 +208,7 @@ LOG="$APPS_LOG" expect_list "shot notification-settings" "the notification setti
 EVENTS_LOG="$RUN/runs/chat-events/client.log"
 LOG="$EVENTS_LOG" expect_list "shot chat-draft-back" "the draft given back" 'InputTextView #3902 "See you at the store"'
 LOG="$EVENTS_LOG" expect_list "shot chat-events" "the open chat's events" 'UILabel #600 "Yes, at ten"' \
-  'UILabel #600 "See you at the store"' 'UIButton #3914 "消息(4)"'
+  'UILabel #600 "See you at the store"' 'UIButton #3914 "消息(7)"'
 
 # A single chat's details (scripts/runs/chat-details.uvs): the entrance row
 # over pin to top, the common contact and clearing the records.
@@ -327,14 +327,14 @@ DIRECTORY_LOG="$RUN/runs/directory/client.log"
 # (closed), then its closed sibling departments.
 LOG="$DIRECTORY_LOG" expect_list "shot 16-org-tree" "the organisation tree" \
   'UIImageView #101 image:arrow_down {20, 120.5, 12, 12}' 'UILabel #102 "门店运营部" {42, 104, 270, 45}' \
-  'UILabel "孙丽"' 'UILabel "王芳"' 'UILabel "Sofia Rossi"' 'UILabel #102 "华北区" {52, 329, 260, 45}' \
+  'UILabel #101 "孙丽"' 'UILabel #101 "王芳"' 'UILabel #101 "Sofia Rossi"' 'UILabel #102 "华北区" {52, 329, 260, 45}' \
   'UILabel #102 "财务部"' 'UILabel #102 "信息技术部"'
 # ---- person card checks ----
 # 孙丽's card reached from the tree: her name and code in the header, her
 # department from the store, the contact rows filled from the peer's details
 # answer, and the two bottom buttons.
 LOG="$DIRECTORY_LOG" expect_list "shot 17-person-card" "the person card" 'UILabel "详细资料"' \
-  'UILabel "孙丽"' 'UILabel "sunli"' 'UILabel #2 "总部/门店运营部"' 'UILabel #1 "电话"' 'UILabel #1 "手机"' \
+  'UILabel #103 "孙丽"' 'UILabel "sunli"' 'UILabel #2 "总部/门店运营部"' 'UILabel #1 "电话"' 'UILabel #1 "手机"' \
   'UILabel #1 "邮箱"' 'UILabel #2 "门店运营专员"' 'UILabel #2 "010-88012009"' 'UILabel #2 "13910012009"' \
   'UILabel #2 "sunli@example.com"' 'UIButton "发消息"' 'UIButton "存到通讯录"'
 # Her save to contacts: the second tap's new contact, prefilled.
@@ -356,9 +356,9 @@ LOG="$DIRECTORY_LOG" expect_list "# advanced search: 孙丽 ticked" "the advance
 # region), then IT gone after the peer agreed to its removal; the empty
 # frequent groups and virtual groups showing their hints.
 LOG="$DIRECTORY_LOG" expect_list "shot 19-frequent-contacts" "the frequent contacts" 'UILabel "常用联系人"' \
-  'UILabel #1 "e"' 'UILabel #1 "w"' 'UILabel "Emma Schulz"' 'UILabel "王芳"' 'UIButton #9101'
+  'UILabel #1 "e"' 'UILabel #1 "w"' 'UILabel #101 "Emma Schulz"' 'UILabel #101 "王芳"' 'UIButton #9101'
 LOG="$DIRECTORY_LOG" expect_list "# frequent departments: store operations open" "the open frequent department" \
-  'UILabel #102 "门店运营部"' 'UILabel "孙丽"' 'UILabel "王芳"' 'UILabel #102 "华北区"' 'UILabel #102 "信息技术部"'
+  'UILabel #102 "门店运营部"' 'UILabel #101 "孙丽"' 'UILabel #101 "王芳"' 'UILabel #102 "华北区"' 'UILabel #102 "信息技术部"'
 LOG="$DIRECTORY_LOG" expect_list "# frequent departments: IT removed" "the frequent departments after the removal" \
   'UILabel #102 "门店运营部"'
 if grep -qF '"信息技术部"' <<<"$(LOG="$DIRECTORY_LOG" list_after "# frequent departments: IT removed")"; then
