@@ -168,7 +168,12 @@ void UIDriver::drag(Point from, Point to, double duration, int steps) {
 
 bool UIDriver::swipe(const View& view, unsigned direction) {
   if (!isShown(view)) return false;
-  const Rect r = view.frameOnScreen();
+  // Only the part a clipping ancestor (a scroll view) shows can be touched:
+  // a row half scrolled away is flicked from what is left of it on screen.
+  Rect r = view.frameOnScreen();
+  for (const View* v = view.superview(); v; v = v->superview())
+    if (v->clipsToBounds()) r = intersection(r, v->frameOnScreen());
+  if (r.isEmpty()) return false;
   Point from = r.center();
   // Start near the side the finger leaves from, so the flick stays on the view.
   if (direction & kSwipeLeft) from.x = r.maxX() - 10;

@@ -4,7 +4,9 @@
 
 #include "platform/test_clock.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 
@@ -67,6 +69,22 @@ TEST_F(UIDriverTest, TapsReachTheViewAndAreRefusedWhenCovered) {
   EXPECT_EQ(taps, 1);
   EXPECT_FALSE(driver_.type("x"));  // nothing to type into
   EXPECT_FALSE(driver_.pressDialogButton(0));
+}
+
+TEST_F(UIDriverTest, SwipesAViewHalfScrolledAwayFromItsShownPart) {
+  auto scroll = std::make_shared<ScrollView>(Rect(0, 200, 320, 280));
+  scroll->setContentSize({320, 2000});
+  scroll->setContentOffset({0, 600});
+  auto row = std::make_shared<View>(Rect(0, 500, 320, 300));  // its top 100 points scrolled away
+  scroll->addSubview(row);
+  window_->addSubview(scroll);
+
+  ASSERT_TRUE(driver_.swipe(*row, kSwipeDown));
+  VirtualTime::advance(3);
+  EXPECT_LT(scroll->contentOffset().y, 600);
+
+  scroll->setContentOffset({0, 1200});  // the row wholly scrolled away
+  EXPECT_FALSE(driver_.swipe(*row, kSwipeDown));
 }
 
 TEST_F(UIDriverTest, DumpsTheTreeAsText) {
