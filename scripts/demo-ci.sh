@@ -112,6 +112,9 @@ if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
   list_after "$RECONNECTED" >&2
   exit 1
 fi
+# ---- group chat checks ----
+# ---- chat details grid checks ----
+# ---- rename group checks ----
 
 # The private-chat text the peer sent at the end: its conversation is the
 # newest row, so the top one, under the colleague's name with the private
@@ -460,6 +463,7 @@ if grep -qF 'UILabel "王芳" {' <<<"$(LOG="$PICKERS_LOG" list_after "shot picke
   echo "demo-ci: mode 11's single choice kept the first colleague beside the second" >&2
   exit 1
 fi
+# ---- forward to new chat checks ----
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
@@ -543,6 +547,20 @@ LOG="$PROFILE_LOG" expect_list "# password: the wrong current password's alert" 
 LOG="$PROFILE_LOG" expect_list "shot online-state" "the online-state screen" 'UILabel "在线状态"' \
   'UILabel "在线" {15, 63, 306, 45}' 'UILabel "离线" {15, 108, 345, 45}'
 
+
+# Media in the chat (scripts/runs/chat-media.uvs).
+CHAT_MEDIA_LOG="$RUN/runs/chat-media/client.log"
+# ---- chat pictures checks ----
+# ---- chat transfers checks ----
+
+# The settings tab and screens (scripts/runs/settings.uvs, settings-generic.uvs).
+SETTINGS_LOG="$RUN/runs/settings/client.log"
+SETTINGS_GENERIC_LOG="$RUN/runs/settings-generic/client.log"
+# ---- settings tab checks ----
+# ---- settings screens checks ----
+# ---- general settings checks ----
+# ---- log-out checks ----
+# ---- generic settings tab checks ----
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")

@@ -28,6 +28,7 @@
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "settings/profile_screens.h"
+#include "settings/ui/settings_screens.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
@@ -229,6 +230,7 @@ void ApplicationManager::callWhenAppLaunch() {
   settings::installMailServices();
   settings::installWebMailScreens(conversations::TabbarUtil::getConvTabTopVC);
   settings::installProfileScreens();
+  settings::installSettingScreens();
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
