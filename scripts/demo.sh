@@ -135,11 +135,20 @@ RUNS=${UVARLO_DEMO_RUNS:-$ROOT/scripts/runs}
 mkdir -p "$RUN/home"
 mapfile -t CLIENT < <(client_args "$RUN/home" "$SHOTS")
 
+# What the screen and the log held before a run's first error (CI keeps
+# only the output, not the run's folder).
+failure_context() {
+  awk '/^error: /{exit} {keep[NR % 150] = $0; n = NR}
+       END {print "demo: the last lines before the first error:";
+            for (i = n - 149; i <= n; i++) if (i > 0 && keep[i % 150] != "") print "| " keep[i % 150]}' "$1"
+}
+
 if [ -n "$SCRIPT" ]; then
   # The shell's own lines on the terminal; the client's log in client.log.
   if ! run_client "$RUN/client.log" "${CLIENT[@]}" --script "$SCRIPT"; then
     echo "demo: the script failed; see $RUN/client.log" >&2
     grep -E '^(> |error: )' "$RUN/client.log" >&2 || true
+    failure_context "$RUN/client.log" >&2
     exit 1
   fi
   shell_lines "$RUN/client.log"
@@ -160,6 +169,7 @@ for script in "$RUNS"/*.uvs; do
   else
     echo "demo: run $name failed; see $dir/client.log" >&2
     grep -E '^(> |error: )' "$dir/client.log" >&2 || true
+    failure_context "$dir/client.log" >&2
     failed_runs+=("$name")
   fi
 done
