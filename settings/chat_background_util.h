@@ -13,6 +13,8 @@ namespace settings {
 class ChatBackgroundUtil {
  public:
   static std::string getCommonBackgroundName();
+  // "<id>.jpg": letters, digits, "_" and "-" keep their bytes, every other
+  // byte becomes "%XX", so any id names one file inside the folder.
   static std::string getCustomBackgroundNameOfConv(const std::string& convId);
   // Paths in the user's background folder (created when missing).
   static std::string getCommonBackgroundPath();

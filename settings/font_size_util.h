@@ -18,6 +18,9 @@ class FontSizeUtil {
   static int getGroupInfoFontSize();
   // The stored "refer_os_font_size"; false when absent.
   static bool referOsFontSize();
+  static void setReferOsFontSize(bool on);
+  // Stores 14, 18 or 22 as given and any other size as 16.
+  static void setFontSize(int size);
 };
 
 }  // namespace settings
