@@ -11,6 +11,7 @@
 #include "platform/json.h"
 #include "platform/value.h"
 #include "testpeer/peer_apps_http.h"
+#include "testpeer/peer_chat_kinds.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_app_push.h"
@@ -140,7 +141,9 @@ Done ctlStall(ControlCall& c) {
   for (const auto& [route, value] : kRoutes) {
     if (name != route) continue;
     if (!c.files) return PeerControl::Result{"stall: no file server", false};
-    c.files->stallNext(value);
+    std::string token;
+    c.args >> token;
+    c.files->stallNext(value, token);
     return PeerControl::Result{};
   }
   return std::nullopt;
@@ -166,6 +169,19 @@ Done ctlFiles(ControlCall& c) {
     m.receiver = to;
     m.msgId = c.nextMessageId++;
     c.im.post(to, m);
+  }
+  return PeerControl::Result{};
+}
+
+// The fixture's chat of every kind delivered to TO again, as new messages.
+Done ctlChatKinds(ControlCall& c) {
+  std::uint32_t to = 0;
+  if (!readUser(c.args, to)) return std::nullopt;
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
+  for (HeldMessage& held : chatKindMessages(c.im.fixture().chatKinds, now)) {
+    if (held.userId != to) continue;
+    held.notice.msgId = c.nextMessageId++;
+    c.im.post(to, std::move(held.notice));
   }
   return PeerControl::Result{};
 }
@@ -406,6 +422,30 @@ Done ctlFavourites(ControlCall& c) {
   return std::nullopt;
 }
 
+// ---- organisation ----
+Done ctlOrgCut(ControlCall& c) {
+  c.im.cutNextDeptSync();
+  return PeerControl::Result{};
+}
+
+// What the voice-to-text service answers from now on: a text, or a status.
+Done ctlVoiceText(ControlCall& c) {
+  PeerVoiceText* service = controlledVoiceText();
+  if (!service) return PeerControl::Result{"voicetext: there is no voice-to-text service", false};
+  std::string first;
+  if (!(c.args >> first)) return std::nullopt;
+  if (first == "status") {
+    int status = 0;
+    if (!(c.args >> status) || status < 100 || status > 599) return std::nullopt;
+    service->setStatus(status);
+    return PeerControl::Result{};
+  }
+  const std::string rest = restOf(c.args);
+  service->setText(rest.empty() ? first : first + " " + rest);
+  service->setStatus(200);
+  return PeerControl::Result{};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -423,7 +463,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
-      {"stall", "token|upload|download|check", "the file server holds back its next answer on that route", ctlStall},
+      {"chatkinds", "TO", "the fixture's chat of every kind routed to TO again, as new messages", ctlChatKinds},
+      {"stall", "token|upload|download|check [TOKEN]",
+       "the file server holds back its next answer on that route (of that file only)", ctlStall},
       {"stallafter", "BYTES", "the next download answers its head and BYTES body bytes, then holds back the rest",
        ctlStallAfter},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
@@ -450,6 +492,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"profile", "accept|refuse|silent|portrait success|nosuccess|500|stall",
        "later profile changes (29) accepted, refused or unanswered; portrait: how avatar uploads are answered",
        ctlProfile},
+      {"orgcut", "", "the next department sync (37) loses its connection before its last page", ctlOrgCut},
+      {"voicetext", "TEXT…|status CODE", "the voice-to-text answer from now on: TEXT, or an empty CODE answer",
+       ctlVoiceText},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };

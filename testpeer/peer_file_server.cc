@@ -25,7 +25,7 @@ struct PeerFileServer::State {
   std::map<std::string, std::string> tokenOfIdentity;  // md5 + "/" + size
   std::map<std::string, std::string> older;            // by key
   std::map<Route, Answer> forced;
-  std::map<Route, bool> stallNext;
+  std::map<Route, std::optional<std::string>> stallNext;  // armed: the token it waits for, empty for any
   std::optional<std::int64_t> dropDownload;
   std::map<std::string, std::int64_t> cutDownloads;  // by token
   std::optional<std::int64_t> stallDownload;
@@ -72,9 +72,10 @@ TestHttpResponse fsJson(int status, const platform::Dictionary& d) {
 
 // The answer a forced knob gives instead of the route's own; none when the
 // route answers normally. Called under the lock.
-std::optional<TestHttpResponse> fsForced(State& s, Route route) {
-  if (auto st = s.stallNext.find(route); st != s.stallNext.end() && st->second) {
-    st->second = false;
+std::optional<TestHttpResponse> fsForced(State& s, Route route, const std::string& token = {}) {
+  if (auto st = s.stallNext.find(route);
+      st != s.stallNext.end() && st->second && (st->second->empty() || *st->second == token)) {
+    st->second.reset();
     return TestHttpResponse::stalled();
   }
   auto it = s.forced.find(route);
@@ -226,13 +227,14 @@ TestHttpResponse fsDownload(State& s, const TestHttpRequest& req) {
   get.query = q;  // as sent, before look-ups add empty fields
   get.token = q["token"];
   get.range = req.headers.value("Range");
+  get.vovidezo = req.headers.value("vovidezo");
   get.check = q["act"] == "q";
   auto done = [&](TestHttpResponse r) {
     if (get.status == 0) get.status = r.status;
     s.gets.push_back(get);
     return r;
   };
-  if (auto f = fsForced(s, get.check ? Route::Check : Route::Download)) return done(*f);
+  if (auto f = fsForced(s, get.check ? Route::Check : Route::Download, get.token)) return done(*f);
   if (!fsSignatureHolds(s, req, q, "userid", "")) return done(TestHttpResponse::text(403, ""));
   auto it = s.files.find(get.token);
   const bool whole = it != s.files.end() && !it->second.expired &&
@@ -288,6 +290,7 @@ TestHttpResponse fsOlderDownload(State& s, const TestHttpRequest& req) {
   get.query = q;  // as sent, before look-ups add empty fields
   get.token = q["key"];
   get.range = req.headers.value("Range");
+  get.vovidezo = req.headers.value("vovidezo");
   auto done = [&](TestHttpResponse r) {
     if (get.status == 0) get.status = r.status;
     s.gets.push_back(get);
@@ -467,9 +470,9 @@ std::vector<MessageSpec> PeerFileServer::fixtureMessages() const {
   return state_->fixtureMessages;
 }
 
-void PeerFileServer::stallNext(Route route) {
+void PeerFileServer::stallNext(Route route, const std::string& token) {
   std::lock_guard<std::mutex> l(state_->mu);
-  state_->stallNext[route] = true;
+  state_->stallNext[route] = token;
 }
 
 void PeerFileServer::setNumericTokens(bool numeric) {

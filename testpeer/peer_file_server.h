@@ -68,6 +68,7 @@ class PeerFileServer {
   struct Get {
     std::string token;  // or the older key
     std::string range;  // the Range header, "" when none
+    std::string vovidezo;  // the chat's "vovidezo" header, "" when none
     int status = 0;
     std::int64_t bodyBytes = 0;  // bytes the answer carried (or was cut to)
     bool check = false;
@@ -118,7 +119,9 @@ class PeerFileServer {
   void cutDownloadsOf(const std::string& token, std::optional<std::int64_t> bytes);
   // The next download answer stops after `bytes` body bytes and stays open.
   void stallNextDownloadAfter(std::int64_t bytes);
-  void stallNext(Route route);
+  // The next request of `route` is held back; with a token, the next
+  // download or check of that token only (other clients' fetches pass).
+  void stallNext(Route route, const std::string& token = {});
   void setNumericTokens(bool numeric);
   // The "uploadsize" every token answer carries while set.
   void setOddUploadSize(std::optional<std::int64_t> size);

@@ -99,7 +99,7 @@ TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
   const std::string help = "\n" + control.run("help").answer;
   for (const char* usage :
        {"kick USER", "disable USER", "cut USER", "drop", "refuse on|off", "message FROM TO TEXT…", "post FROM TO TEXT…",
-        "private FROM TO TEXT…", "key MODULUS EXPONENT", "stall token|upload|download|check", "quit"}) {
+        "private FROM TO TEXT…", "key MODULUS EXPONENT", "stall token|upload|download|check [TOKEN]", "quit"}) {
     EXPECT_NE(help.find(std::string("\n") + usage + " "), std::string::npos) << usage << " in\n" << help;
   }
 }
@@ -111,7 +111,8 @@ TEST(PeerControl, StallNamesARouteOfTheFileServer) {
   PeerFileServer files;
   PeerControl control(server, &files);
   EXPECT_EQ(control.run("stall download").answer, "");
-  EXPECT_EQ(control.run("stall sideways").answer, "usage: stall token|upload|download|check");
+  EXPECT_EQ(control.run("stall download t2").answer, "");
+  EXPECT_EQ(control.run("stall sideways").answer, "usage: stall token|upload|download|check [TOKEN]");
 }
 
 }  // namespace

@@ -101,6 +101,12 @@ TEST_F(PeerFileServerTest, RangesAre206OrWhole200ByKnob) {
   EXPECT_EQ(get("FilesService/download/?token=t1&act=q" + signedQuery()).status, 404);
 }
 
+TEST_F(PeerFileServerTest, AStallForOneFileLetsOtherDownloadsPass) {
+  files_.putFile("t1", "x.bin", "0123456789");
+  files_.stallNext(PeerFileServer::Route::Download, "t2");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(get("FilesService/download/?token=t1&" + signedQuery()).bodyText(), "0123456789");
+}
+
 TEST(PeerFileServerFixture, DemoFilesAreHeldAndSentAsColleaguesFileMessages) {
   auto fixture = loadFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json");
   ASSERT_TRUE(fixture.ok());
