@@ -25,6 +25,8 @@ struct ImServer::Connection {
   std::uint32_t userId = 0;
   std::optional<std::uint32_t> lastSequence;
   bool closed = false;
+  // Closed as soon as what is queued has been written.
+  bool closeWhenWritten = false;
 };
 
 ImServer::ImServer(PeerFixture fixture)
@@ -258,6 +260,11 @@ void ImServer::convSettings(const std::function<void(ConvSettingsService&)>& use
 void ImServer::setRoamingModiResult(std::int32_t result) {
   std::lock_guard<std::mutex> l(mu_);
   org_.setRoamingModiResult(result);
+}
+
+void ImServer::cutNextDeptSync() {
+  std::lock_guard<std::mutex> l(mu_);
+  cutNextDeptSync_ = true;
 }
 
 void ImServer::setProfileChangeAnswer(ProfileChangeAnswer answer) {
@@ -503,6 +510,9 @@ void ImServer::run() {
           c->out.erase(c->out.begin(), c->out.begin() + n);
         }
       }
+      for (auto& c : connections_) {
+        if (c->closeWhenWritten && c->out.empty()) c->closed = true;
+      }
       const std::size_t before = connections_.size();
       std::erase_if(connections_, [](const auto& c) { return c->closed; });
       if (connections_.size() != before) changed_.notifyAll();
@@ -668,7 +678,8 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
       record.result = result;
       if (result == login_result::kOk) c.userId = account->userId;
       answer(c, Reply{cmd::kLoginAck,
-                      buildLoginAnswer(result, fixture_, result == login_result::kOk ? account : nullptr)});
+                      buildLoginAnswer(result, fixture_, result == login_result::kOk ? account : nullptr,
+                                       serverTimeLocked())});
       // The server sends the special list unasked after every login.
       if (result == login_result::kOk) {
         if (auto specials = buildSpecialList(fixture_)) answer(c, Reply{cmd::kSpecialListAck, std::move(*specials)});
@@ -824,6 +835,12 @@ bool ImServer::serve(Connection& c, const ReceivedPacket& r) {
       for (const std::string& fault : faults) violation(c, fault, false);
       if (!replies) return false;
       if (r.command == cmd::kModiInfo) applyAcceptedPassword(*replies);
+      if (r.command == cmd::kGetDeptList && cutNextDeptSync_) {
+        // Every page but the last, then the connection ends.
+        cutNextDeptSync_ = false;
+        replies->pop_back();
+        c.closeWhenWritten = true;
+      }
       for (const Reply& reply : *replies) answer(c, reply);
       return true;
     }
@@ -1073,6 +1090,7 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   robotMenu_.install(*http_, "");
   if (!fixture_.robotMenu.empty()) robotMenu_.setMenu(fixture_.robotMenu);
   files_.install(*http_, "");
+  voiceText_.install(*http_);
   RobotFileServer().install(*http_);
   im_->setRobotFileBase(http_->url("robotfiles/"));
   files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
@@ -1094,6 +1112,7 @@ std::vector<std::string> TestPeer::violations() const {
   add("http", http_->violations());
   add("robot menu", robotMenu_.violations());
   add("file server", files_.violations());
+  add("voice to text", voiceText_.violations());
   return all;
 }
 

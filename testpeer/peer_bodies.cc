@@ -84,7 +84,8 @@ std::optional<LoginSeen> readLoginRequest(std::span<const std::uint8_t> body, st
   return l;
 }
 
-Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& f, const PeerAccount* a) {
+Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& f, const PeerAccount* a,
+                       std::optional<std::uint32_t> serverTime) {
   using namespace login_answer;
   Out o;
   o.u8(result).lv(f.session.serverMessage).lv(a ? a->token : "").lv(a ? a->name : "").lv(a ? a->englishName : "");
@@ -99,6 +100,7 @@ Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& f, const PeerAcco
   for (std::size_t i = 0; i < f.session.stamps.size() && i < kStampCount; ++i) {
     put(kStamps + 4 * i, f.session.stamps[i], 4);
   }
+  if (serverTime) put(kStamps + 4 * stamp_index::kServerTime, *serverTime, 4);
   put(kRights, f.session.rights, 2);
   for (std::size_t i = 0; i < f.session.purview.size() && i < kPurviewCount; ++i) {
     put(kPurview + 8 * i, f.session.purview[i].first, 4);

@@ -42,7 +42,10 @@ struct LoginSeen {
 std::optional<LoginSeen> readLoginRequest(std::span<const std::uint8_t> body, std::string& error);
 
 // The compact login answer; `account` is null for an answer without a user.
-Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& fixture, const PeerAccount* account);
+// `serverTime`, when given, stands in the server-time stamp's slot instead
+// of the fixture's (the running server tells its clock at each login).
+Bytes buildLoginAnswer(std::uint8_t result, const PeerFixture& fixture, const PeerAccount* account,
+                       std::optional<std::uint32_t> serverTime = std::nullopt);
 // The special list (131, wire form: counts then the entries back to back)
 // naming the fixture's hidden people and those not to be messaged, as
 // additions (hide type: 1 hidden, 8 no messages); none when the fixture

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/test_clock.h"
+#include "testpeer/peer_bodies.h"
 #include "testpeer/tests/peer_bare_client.h"
 
 namespace testpeer {
@@ -70,6 +71,20 @@ TEST_F(ImServerTest, AnswersAWellFormedLogin) {
   EXPECT_EQ(server_->violations(), std::vector<std::string>{});
   ASSERT_EQ(server_->logins().size(), 1u);
   EXPECT_EQ(server_->logins()[0].sessionKey, kKey);
+}
+
+TEST_F(ImServerTest, ALoginTellsTheServersRunningClock) {
+  // Clients stamp their message ids with the server's time: a login later
+  // in the server's life must not tell them the time it started with.
+  VirtualTime::advance(100);
+  send(loginFrame(kKey, 1));
+  const auto f = nextFrame();
+  ASSERT_TRUE(f);
+  const auto p = readPacket(*StreamCipher(kKey).decrypt(f->payload));
+  ASSERT_TRUE(p);
+  PeerFixture fixture;
+  const PeerAccount alice{"alice", "pw", 1001, "Alice", "Alice", 2, "tok", false};
+  EXPECT_EQ(hexText(p->body), hexText(buildLoginAnswer(login_result::kOk, fixture, &alice, 100u)));
 }
 
 TEST_F(ImServerTest, KeyOfTheWrongFormIsReported) {
