@@ -283,7 +283,9 @@ void GroupNotices::processModifyGroup(std::span<const std::uint8_t> body) {
   conn_.stopTimeoutTimer();
   if (static_cast<std::int32_t>(readU32(body, kResult)) != 0) {
     debug("modify group name failure");
-    conn::post(foundation::MODIFYGROUPNAME_NOTIFICATION, kGroupRenameFailed);
+    // The group's id lets only its own waiter take the refusal.
+    conn::post(foundation::MODIFYGROUPNAME_NOTIFICATION, kGroupRenameFailed,
+               Dictionary{{foundation::kGrpIdKey, textField(body, kGroupId, kIdSize)}});
     return;
   }
   const std::string groupId = textField(body, kGroupId, kIdSize);
@@ -320,7 +322,10 @@ void GroupNotices::processModifyGroupMember(std::span<const std::uint8_t> body) 
   conn_.stopTimeoutTimer();
   if (static_cast<std::int32_t>(readU32(body, kHead)) != 0) {
     debug("modify group member failure");
-    conn::post(foundation::MODIFYMEBER_NOTIFICATION, kGroupMembersChangeFailed);
+    // Group and operation let only their own waiter take the refusal.
+    conn::post(foundation::MODIFYMEBER_NOTIFICATION, kGroupMembersChangeFailed,
+               Dictionary{{foundation::kGrpIdKey, textField(body, kGroupId, kIdSize)},
+                          {foundation::kOperTypeKey, static_cast<int>(body[kOperation])}});
     return;
   }
   const std::string groupId = textField(body, kGroupId, kIdSize);

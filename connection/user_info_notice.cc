@@ -60,13 +60,17 @@ Dictionary UserInfoNotice::employeeRow(const agent::EmployeeRecord& r, const std
 void UserInfoNotice::processGetUserInfo(std::span<const std::uint8_t> body) {
   using namespace user_info;
   debug("processGetUserInfo 获取员工资料返回");
-  if (static_cast<std::int32_t>(readU32(body, kRequestMode)) == kModeTimed) {
+  const auto mode = static_cast<std::int32_t>(readU32(body, kRequestMode));
+  if (mode == kModeTimed) {
     conn_.stopTimeoutTimer();
     conn_.isGetUserInfoCmd = false;
   }
+  // A refusal names no employee; its mode tells a screen's request from the
+  // own-information refresh.
+  const Dictionary failureInfo{{foundation::kUserInfoRequestModeKey, mode}};
   if (static_cast<std::int32_t>(readU32(body, kResult)) != 0) {
     debug("processGetUserInfo get user info failure");
-    postUserInfo(foundation::kUserInfoFailed);
+    postUserInfo(foundation::kUserInfoFailed, failureInfo);
     return;
   }
   agent::EmployeeRecord record;
@@ -75,7 +79,7 @@ void UserInfoNotice::processGetUserInfo(std::span<const std::uint8_t> body) {
   if (agent::CLIENT_ParseEmployeeInfo(area, offset, record) != agent::kAgentOk ||
       !record.fields[agent::EmployeeRecord::kEmpId].present) {
     debug("processGetUserInfo 解析用户资料失败");
-    postUserInfo(foundation::kUserInfoFailed);
+    postUserInfo(foundation::kUserInfoFailed, failureInfo);
     return;
   }
   using E = agent::EmployeeRecord;

@@ -200,6 +200,11 @@ inline constexpr const char* kGrpIdKey = "GRP_ID";
 inline constexpr const char* kOperTypeKey = "oper_type";
 inline constexpr const char* kStatusChangeArrayKey = "status_change_array";
 inline constexpr const char* kConvIdKey = "conv_id";
+// UPDATE_USER_DATA_NOTIFICATION's answers: the list's data type (1
+// employees, 2 departments).
+inline constexpr const char* kUserDataTypeKey = "data_type";
+// GETUSERINFO_NOTIFICATION's refusal: the request's mode (1 a screen's).
+inline constexpr const char* kUserInfoRequestModeKey = "request_mode";
 
 // Values of kLoginRetCodeKey other than the server's login result.
 enum LoginRetCode : int { kLoginRetNotSent = 1, kLoginRetTimedOut = 5, kLoginRetConnectFailed = -1 };

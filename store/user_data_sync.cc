@@ -119,9 +119,13 @@ bool acceptableGroupId(const std::string& id, const char* op) {
   return false;
 }
 
-void postUserDataResult(int cmdId) {
-  foundation::NotificationUtil::getUtil().sendNotificationWithName(foundation::UPDATE_USER_DATA_NOTIFICATION,
-                                                                   foundation::uVarloNotification::make(cmdId));
+// The list's data type goes with the answer, so only the waiter for that
+// list takes it.
+void postUserDataResult(int cmdId, std::uint8_t dataType) {
+  foundation::NotificationUtil::getUtil().sendNotificationWithName(
+      foundation::UPDATE_USER_DATA_NOTIFICATION,
+      foundation::uVarloNotification::make(cmdId,
+                                           platform::Dictionary{{foundation::kUserDataTypeKey, int{dataType}}}));
 }
 
 void postSystemGroupUpdate() { platform::NotificationCenter::defaultCenter().post(SYSTEM_GROUP_UPDATE_NOTIFICATION); }
@@ -304,12 +308,12 @@ void UserDataConn::processUserDataModiAck(const agent::HostRecord& record) {
   if (!v.has(fmt::kModiAckUpdateType, 1)) return note("processUserDataModiAck dropped a short answer");
   // The agent leaves the result in network order.
   const auto result = static_cast<std::int32_t>(agent::loadBe32(record.body().data() + fmt::kModiAckResult));
+  const std::uint8_t dataType = v.u8(fmt::kModiAckDataType);
   if (result != 0) {
     note("修改个人漫游数据失败");
-    return postUserDataResult(kUserDataRefused);
+    return postUserDataResult(kUserDataRefused, dataType);
   }
   const std::int64_t stamp = v.u32(fmt::kModiAckStamp);
-  const std::uint8_t dataType = v.u8(fmt::kModiAckDataType);
   const std::uint8_t updateType = v.u8(fmt::kModiAckUpdateType);
   if (dataType == kCommonDepts) {
     note(updateType == kUserDataAdd ? "增加常用部门 " + std::to_string(deptIdsOf(v, fmt::kModiAckIds).size())
@@ -324,7 +328,7 @@ void UserDataConn::processUserDataModiAck(const agent::HostRecord& record) {
     }
     saveCommonStamp(kCommonEmps, stamp);
   }
-  postUserDataResult(kUserDataChanged);
+  postUserDataResult(kUserDataChanged, dataType);
 }
 
 void UserDataConn::processUserDataModiNotice(const agent::HostRecord& record) {
