@@ -64,8 +64,10 @@ Result<FilePlaces> FileAssistantConn::placesOf(const store::ConvRecord& r) {
       auto name = localNameOf(r.msg_body + ".png");
       if (!name.ok()) return name.status();
       p.finalName = *name;
-      p.downloadUrl =
-          servers().getNewPicDownloadUrl() + enc(r.msg_body) + foundation::StringUtil::getResumeDownloadAddStr();
+      p.downloadUrl = useOlderAddresses() ? servers().getPicDownloadUrl() + enc(r.msg_body) +
+                                                foundation::StringUtil::getDownloadAddStr(r.msg_body)
+                                          : servers().getNewPicDownloadUrl() + enc(r.msg_body) +
+                                                foundation::StringUtil::getResumeDownloadAddStr();
       p.uploadKind = kUploadKindPicture;
       break;
     }
@@ -74,7 +76,11 @@ Result<FilePlaces> FileAssistantConn::placesOf(const store::ConvRecord& r) {
       auto name = localNameOf(r.file_name);
       if (!name.ok()) return name.status();
       p.finalName = *name;
-      p.downloadUrl = resumable;
+      // Videos have no older address: always the resumable one.
+      p.downloadUrl = useOlderAddresses() && r.msg_type == store::kMsgTypeRecord
+                          ? servers().getAudioFileDownloadUrl() + enc(token) +
+                                foundation::StringUtil::getDownloadAddStr(token)
+                          : resumable;
       p.uploadKind = kUploadKindFile;
       break;
     }
@@ -90,8 +96,10 @@ Result<FilePlaces> FileAssistantConn::placesOf(const store::ConvRecord& r) {
     }
     case store::kMsgTypeLongMsg: {
       p.finalName = foundation::StringUtil::getLongMsgNameByKey(r.msg_body);
-      p.downloadUrl = servers().getFileDownloadUrl() + "?token=" + enc(r.msg_body) + "&" +
-                      foundation::StringUtil::getResumeDownloadAddStr();
+      p.downloadUrl = useOlderAddresses() ? servers().getLongMsgDownloadUrl() + enc(r.msg_body) +
+                                                foundation::StringUtil::getDownloadAddStr(r.msg_body)
+                                          : servers().getFileDownloadUrl() + "?token=" + enc(r.msg_body) + "&" +
+                                                foundation::StringUtil::getResumeDownloadAddStr();
       p.uploadKind = kUploadKindFile;
       break;
     }

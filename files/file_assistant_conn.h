@@ -67,7 +67,8 @@ class FileAssistantConn {
   // "."; refused as localNameOf refuses (for the token and the result).
   static platform::Result<std::string> storedFileNameOf(std::string_view fileName, std::string_view body);
   // Final name, paths and download address of a record's file by message
-  // type (1, 2, 3, 4, 7; the older address for a file when the limit is 20).
+  // type (1, 2, 3, 4, 7; the older addresses for all but videos when the
+  // limit is 20).
   // InvalidArgument for another type or a refused name.
   static platform::Result<FilePlaces> placesOf(const store::ConvRecord& record);
   // The local file a record's upload reads (received-files folder + name by

@@ -10,11 +10,13 @@
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
 #include "foundation/notification_util.h"
+#include "foundation/server_config.h"
 #include "foundation/session_facts.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/queue.h"
+#include "platform/url.h"
 #include "store/file_list_store.h"
 #include "store/uvarlo_dao.h"
 
@@ -35,6 +37,19 @@ inline constexpr std::int32_t kSendExpired = 5;
 inline constexpr std::int32_t kSendNoFile = -1;
 
 std::string idOf(std::int32_t msgId) { return std::to_string(msgId); }
+
+// The voice-to-text query of the bytes that are sent (the plain voice, also
+// when the file is kept encrypted): "?userid=..&filemd5=..&filename=..
+// &filesize=..&type=3&t=..&guid=..&mdkey=..", signed as the resumable query.
+std::string voiceTextQuery(const std::string& name, const platform::Data& plain) {
+  const std::string signedPart = foundation::StringUtil::getResumeUploadAddStr();  // "&userid=U&t=..&mdkey=.."
+  const std::size_t t = signedPart.find("&t=");
+  const std::string user = signedPart.substr(0, t);                               // "&userid=U"
+  const std::string rest = t == std::string::npos ? std::string() : signedPart.substr(t);
+  return "?" + user.substr(user.empty() ? 0 : 1) + "&filemd5=" + platform::hexString(platform::md5(platform::ByteView(plain))) +
+         "&filename=" + platform::percentEscape(name, platform::PercentSet::Component) +
+         "&filesize=" + std::to_string(plain.size()) + "&type=3" + rest;
+}
 
 std::int64_t fileSizeOf(const std::string& path) {
   auto attrs = platform::itemAttributes(path);
@@ -521,6 +536,7 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
         if (c != '_') token += c;
       }
       storeOnServer(r, token, r.file_name);
+      emit(r.msgId, TransferKind::Upload, What::Finished, r, TransferProgress{1, 1});
       send(r);
       return;
     }
@@ -539,7 +555,46 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     emit(r.msgId, TransferKind::Upload, What::Failed, r);
   }
 
+  // ---- voice to text ----
+  std::map<std::int32_t, std::shared_ptr<platform::HttpTask>> voicePosts;
+
+  bool postVoiceForText(const RecordPtr& record, TextAnswer done) {
+    if (!record || voicePosts.count(record->msgId)) return false;
+    auto name = FileAssistantConn::localNameOf(record->file_name);
+    if (!name.ok()) return false;
+    auto bytes = EncryptFileManege::getDataWithPath(foundation::StringUtil::newRcvFilePath() + "/" + *name);
+    if (!bytes) return false;
+    platform::HttpRequest req;
+    req.method = "POST";
+    req.url = foundation::ServerConfig::shareServerConfig().getAudioToTxtURL() + voiceTextQuery(*name, *bytes);
+    req.body = platform::HttpBody::bytes(std::move(*bytes), "application/octet-stream");
+    req.timeoutSeconds = FileAssistantConn::requestTimeout();
+    req.retriesOnTimeout = 3;
+    req.userInfo = Value(Dictionary{{"MSG_ID", idOf(record->msgId)}});
+    req.maxBodyBytes = platform::kMaxJsonBodyBytes;
+    const std::int32_t msgId = record->msgId;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    auto finish = [weak, msgId, done](const platform::HttpResponse& resp) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->voicePosts.erase(msgId);
+      // The answer is the user's words: only its size goes to the log.
+      debug("postVoiceForText status code is " + std::to_string(resp.status) + " response length is " +
+            std::to_string(resp.body.size()));
+      if (done) done(resp.status, resp.bodyText());
+    };
+    platform::HttpCallbacks callbacks;
+    callbacks.onFinish = finish;
+    callbacks.onFailure = finish;
+    voicePosts[msgId] = platform::HttpClient::shared().start(std::move(req), std::move(callbacks));
+    return true;
+  }
+
   void cancelAll() {
+    for (auto& [id, task] : voicePosts) {
+      if (task) task->cancel();
+    }
+    voicePosts.clear();
     for (auto& [id, running] : downloads) {
       if (running.task) running.task->cancel();
     }
@@ -583,6 +638,10 @@ std::optional<TransferProgress> FileTransferService::uploadProgress(std::int32_t
   return it->second.progress;
 }
 void FileTransferService::forwardFileRecord(const RecordPtr& record) { impl_->forwardFileRecord(record); }
+bool FileTransferService::postVoiceForText(const RecordPtr& record, TextAnswer done) {
+  return impl_->postVoiceForText(record, std::move(done));
+}
+bool FileTransferService::isPostingVoice(std::int32_t msgId) const { return impl_->voicePosts.count(msgId) > 0; }
 
 FileTransferService::ObserverId FileTransferService::addObserver(Observer observer) {
   const ObserverId id = impl_->nextObserver++;

@@ -118,6 +118,17 @@ class FileTransferService {
   // or, without one, expires every record with that body; else send state 3.
   void forwardFileRecord(const RecordPtr& record);
 
+  // ---- voice to text ----
+  // The answer of the voice-to-text service: its status (0 without one) and
+  // body text.
+  using TextAnswer = std::function<void(int status, const std::string& answer)>;
+  // Posts a voice record's file (received-files folder, file_name) to the
+  // voice-to-text service, 3 retries after a time-out; `done` on the main
+  // queue. False, with nothing sent, when the file cannot be read or a post
+  // of the message already runs.
+  bool postVoiceForText(const RecordPtr& record, TextAnswer done);
+  bool isPostingVoice(std::int32_t msgId) const;
+
   // ---- observing (main thread) ----
   ObserverId addObserver(Observer observer);
   void removeObserver(ObserverId id);
