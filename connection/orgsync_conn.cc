@@ -170,6 +170,12 @@ void OrgSync::stepDone(ChainStep step) {
   }
 }
 
+store::orgsync::SaveMode OrgSync::saveMode() const {
+  // The user's refresh asks for everything from stamp 0: each complete
+  // answer replaces what is stored.
+  return byHand_.load() ? store::orgsync::SaveMode::ReplaceAll : store::orgsync::SaveMode::Merge;
+}
+
 void OrgSync::sendRefreshOrgNotification(int cmdId) { conn::post(foundation::ORG_NOTIFICATION, cmdId); }
 
 void OrgSync::downloadOrgError(const std::string& text) {
@@ -216,6 +222,8 @@ void OrgSync::processGetCompInfo(orgsync::Body body) {
 // ---- departments ----
 
 bool OrgSync::startDeptStep() {
+  // A login's pass: a refresh that lost its connection is over.
+  byHand_ = false;
   getCompInfoIfNeeded();
   deptsSaved_ = false;
   bool useSyncType;
@@ -333,7 +341,7 @@ void OrgSync::processGetDeptList(orgsync::Body body) {
 bool OrgSync::saveDept(const std::vector<platform::Dictionary>& records, std::optional<std::uint32_t> fileStamp) {
   conn_.setDownloadOrgTips(foundation::StringUtil::getLocalizableString("conn_save_dept"));
   const std::int64_t start = nowSeconds();
-  if (!store::orgsync::saveDepts(org_, records)) {
+  if (!store::orgsync::saveDepts(org_, records, saveMode())) {
     debug("保存部门失败");
     return false;
   }
@@ -599,7 +607,7 @@ void OrgSync::processGetUserDept(orgsync::Body body) {
 bool OrgSync::saveEmpDept(const std::vector<store::EmpDeptDL>& links, std::optional<std::uint32_t> fileStamp) {
   conn_.setDownloadOrgTips(foundation::StringUtil::getLocalizableString("conn_save_emp"));
   const std::int64_t start = nowSeconds();
-  if (!store::orgsync::saveEmpDepts(org_, links)) {
+  if (!store::orgsync::saveEmpDepts(org_, links, saveMode())) {
     debug("保存员工部门失败");
     return false;
   }
@@ -831,5 +839,7 @@ OrgSync& installOrgSync(conn& c, OrgSyncOptions options) {
 }
 
 OrgSync& orgSync() { return *installedOrgSync(); }
+
+bool orgSyncInstalled() { return installedOrgSync() != nullptr; }
 
 }  // namespace connection

@@ -40,6 +40,7 @@
 #include "connection/sync_chain.h"
 #include "foundation/conn_events.h"
 #include "store/org_dao.h"
+#include "store/orgsync_save.h"
 
 namespace connection {
 
@@ -96,9 +97,11 @@ class OrgSync {
   // an employee stamp takes the server's: the links carry everyone).
   void getEmployeeInfo();
 
-  // The user's refresh of the organisation (the store emptied it and reset
-  // the stamps): departments, display configuration, links, then
-  // ORG_NOTIFICATION 30 and the ready state.
+  // The user's refresh of the organisation: departments, display
+  // configuration and links asked for from stamp 0, each complete answer
+  // replacing the stored kind in its save's transaction (the old rows stay
+  // until then), then ORG_NOTIFICATION 30 and the ready state. A lost
+  // connection ends it; the next login's pass runs as usual.
   void restartByHand();
   bool isRefreshOrgByHand() const { return byHand_.load(); }
 
@@ -133,6 +136,7 @@ class OrgSync {
   // One step ended: the next one runs (chain or manual refresh).
   void stepDone(ChainStep step);
   void sendRefreshOrgNotification(int cmdId);
+  store::orgsync::SaveMode saveMode() const;
   // The mended error exit: its own event, the pass goes on.
   void downloadOrgError(const std::string& text);
   void getCompInfoIfNeeded();
@@ -182,5 +186,6 @@ class OrgSync {
 OrgSync& installOrgSync(conn& c, OrgSyncOptions options = {});
 // The installed instance (installOrgSync must have run).
 OrgSync& orgSync();
+bool orgSyncInstalled();
 
 }  // namespace connection

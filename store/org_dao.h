@@ -301,9 +301,15 @@ class OrgDAO : public virtual uVarlo {
   void hideOrDspDept(std::int32_t deptId);
   // The default view around the logged-in user's departments.
   void dspDefaultDept();
-  // Empties departments, links and every employee but the user, resets the
-  // stamps and restarts the organisation sync.
+  // The user's refresh of the whole directory: restarts the organisation
+  // sync from stamp 0. The stored rows and stamps stay until each step's
+  // complete answer replaces them (removeAllDepts / removeAllLinks in that
+  // step's save), so a refresh cut short leaves the old directory.
   void refreshOrgByHand();
+  // For a save that brings the complete list, inside its transaction:
+  // every department; every link and every employee but the user.
+  bool removeAllDepts();
+  bool removeAllLinks();
   // Empties links and every employee but the user; resets the link stamp.
   void clearEmpDeptData();
   std::shared_ptr<Emp> getEmpByUserAccount(const std::string& code);

@@ -110,15 +110,19 @@ void OrgDAO::dspDefaultDept() {
 }
 
 void OrgDAO::refreshOrgByHand() {
-  uVarloUser::getDatabase()->initOrgUpdateTime();
-  log("refreshOrgByHand:删除旧的组织架构数据...");
-  const Value user = platform::intValueOf(connServices()->userId());
-  runAll({{"DELETE FROM department", {}},
-          {"DELETE FROM emp_dept", {}},
-          {"DELETE FROM employee WHERE emp_id<>?", {user}}},
-         "refreshOrgByHand");
+  // Nothing is deleted here: a connection lost before the answers would
+  // leave the directory empty. The stored stamps stay as well, so such a
+  // refresh is followed by the usual sync at the next login.
   log("开始手动刷新组织架构...");
   if (auto hook = syncHooks().restartOrgSyncByHand) hook();
+}
+
+bool OrgDAO::removeAllDepts() { return run("DELETE FROM department", {}, "removeAllDepts"); }
+
+bool OrgDAO::removeAllLinks() {
+  const Value user = platform::intValueOf(connServices()->userId());
+  return run("DELETE FROM emp_dept", {}, "removeAllLinks") &&
+         run("DELETE FROM employee WHERE emp_id<>?", {user}, "removeAllLinks");
 }
 
 void OrgDAO::clearEmpDeptData() {

@@ -24,16 +24,19 @@ bool inOneTransaction(OrgDAO& org, Steps steps) {
 
 }  // namespace
 
-bool saveDepts(OrgDAO& org, const std::vector<platform::Dictionary>& records) {
+bool saveDepts(OrgDAO& org, const std::vector<platform::Dictionary>& records, SaveMode mode) {
   debug("saveDepts 部门数:" + std::to_string(records.size()));
   return inOneTransaction(org, [&] {
-    return org.addDept(records) && org.saveDeptSubDept() && org.saveDeptParentDept() && org.updateDeptEmpCount();
+    return (mode == SaveMode::Merge || org.removeAllDepts()) && org.addDept(records) && org.saveDeptSubDept() &&
+           org.saveDeptParentDept() && org.updateDeptEmpCount();
   });
 }
 
-bool saveEmpDepts(OrgDAO& org, const std::vector<EmpDeptDL>& links) {
+bool saveEmpDepts(OrgDAO& org, const std::vector<EmpDeptDL>& links, SaveMode mode) {
   debug("saveEmpDepts 员工与部门关系数:" + std::to_string(links.size()));
-  return inOneTransaction(org, [&] { return org.saveEmpDepts(links) && org.updateDeptEmpCount(); });
+  return inOneTransaction(org, [&] {
+    return (mode == SaveMode::Merge || org.removeAllLinks()) && org.saveEmpDepts(links) && org.updateDeptEmpCount();
+  });
 }
 
 ChangedEmps saveChangedEmps(OrgDAO& org, const std::vector<platform::Dictionary>& records) {

@@ -18,14 +18,20 @@
 
 namespace store::orgsync {
 
+// Whether a save merges changes into the stored kind or replaces it with a
+// complete list (the user's refresh): the old rows go in the same
+// transaction, so they stay when the save fails.
+enum class SaveMode { Merge, ReplaceAll };
+
 // Departments (records of orgsync_files.h makeDeptRecord), then, stopping
 // at the first failure, sub-department lists, ancestor lists with the path
 // names, and employee counts. True when all of them were saved.
-bool saveDepts(OrgDAO& org, const std::vector<platform::Dictionary>& records);
+bool saveDepts(OrgDAO& org, const std::vector<platform::Dictionary>& records, SaveMode mode = SaveMode::Merge);
 
 // Links (deletions of update type 3, the others with their employee rows),
-// then employee counts. True when both were saved.
-bool saveEmpDepts(OrgDAO& org, const std::vector<EmpDeptDL>& links);
+// then employee counts. True when both were saved. Replacing drops every
+// link and every employee but the user first.
+bool saveEmpDepts(OrgDAO& org, const std::vector<EmpDeptDL>& links, SaveMode mode = SaveMode::Merge);
 
 // Changed employees, each {"emp_id": decimal text, "update_type": number}:
 // those of update type 3 are deleted (someone the user has messages from

@@ -84,7 +84,7 @@ TEST_F(OrgDisplayTest, PathNamesInEitherLanguage) {
   EXPECT_EQ(org->getDeptNameWithParentByDeptInfo(noParent), "A1");
 }
 
-TEST_F(OrgDisplayTest, AResetKeepsTheUsersOwnRowAndRestartsTheSync) {
+TEST_F(OrgDisplayTest, AResetKeepsTheUsersOwnRowAndTheRefreshRestartsTheSync) {
   auto users = uVarloUser::getDatabase();
   ASSERT_TRUE(users->initDatabase());
   users->saveCurUser("ada", "pw");
@@ -101,10 +101,12 @@ TEST_F(OrgDisplayTest, AResetKeepsTheUsersOwnRowAndRestartsTheSync) {
   EXPECT_EQ(stampResets, 1);
 
   ASSERT_TRUE(syncLinks({linkRecord(20, 2, "p", "P")}));
+  // The user's refresh deletes nothing and keeps the stamps: the sync's
+  // complete answers replace the rows.
   org->refreshOrgByHand();
-  EXPECT_EQ(q("SELECT group_concat(emp_id) FROM employee"), "1001");
-  EXPECT_EQ(q("SELECT count(*) FROM department") + q("SELECT count(*) FROM emp_dept"), "00");
-  EXPECT_EQ(users->querySql("SELECT dept_show_config_updatetime AS t FROM user_info")[0].intForKey("t"), 0);
+  EXPECT_EQ(q("SELECT group_concat(emp_id) FROM (SELECT emp_id FROM employee ORDER BY emp_id)"), "20,1001");
+  EXPECT_EQ(q("SELECT count(*) FROM department") + q("SELECT count(*) FROM emp_dept"), "61");
+  EXPECT_EQ(users->querySql("SELECT dept_show_config_updatetime AS t FROM user_info")[0].intForKey("t"), 1600000000);
   EXPECT_EQ(restarts, 1);
 }
 

@@ -87,6 +87,34 @@ TEST_F(OrgSyncSaveTest, AFirstLoadThatFailsLeavesTheOrganisationAndItsIndexes) {
   EXPECT_EQ(state(), before);
 }
 
+// The user's refresh: a complete list takes the place of the stored kind in
+// one transaction, so a list that fails to save leaves the old rows.
+TEST_F(OrgSyncSaveTest, ACompleteListReplacesTheKindAndAFailedOneLeavesIt) {
+  saveOrganisation();
+  ASSERT_TRUE(orgsync::saveDepts(*org, {makeDeptRecord("1", "0", "Head", "HeadE", 1, "1", ""),
+                                        makeDeptRecord("2", "1", "Stores", "StoresE", 1, "2", "")},
+                                 orgsync::SaveMode::ReplaceAll));
+  EXPECT_EQ(q("SELECT group_concat(dept_id) FROM (SELECT dept_id FROM department ORDER BY dept_id)"), "1,2");
+  EXPECT_EQ(col("sub_dept", 1), "1,2");
+
+  exec("CREATE INDEX employee_overflow ON employee("
+       "abs(CASE WHEN emp_id < 5000 THEN 0 ELSE -9223372036854775807 - 1 END))");
+  const std::string before = q("SELECT group_concat(emp_id) FROM (SELECT emp_id FROM employee ORDER BY emp_id)") +
+                             q("SELECT count(*) FROM emp_dept");
+  std::vector<EmpDeptDL> failing;
+  for (int i = 0; i < 1200; ++i) failing.push_back(linkRecord(5000 + i, 2, "e" + std::to_string(i), "人"));
+  EXPECT_FALSE(orgsync::saveEmpDepts(*org, failing, orgsync::SaveMode::ReplaceAll));
+  EXPECT_EQ(q("SELECT group_concat(emp_id) FROM (SELECT emp_id FROM employee ORDER BY emp_id)") +
+                q("SELECT count(*) FROM emp_dept"),
+            before);
+  exec("DROP INDEX employee_overflow");
+
+  ASSERT_TRUE(orgsync::saveEmpDepts(*org, {linkRecord(2002, 2, "bob", "Bob")}, orgsync::SaveMode::ReplaceAll));
+  // Everyone the list leaves out goes, but the user keeps his own row.
+  EXPECT_EQ(q("SELECT group_concat(emp_id) FROM (SELECT emp_id FROM employee ORDER BY emp_id)"), "1001,2002");
+  EXPECT_EQ(q("SELECT group_concat(emp_id || ':' || dept_id) FROM emp_dept"), "2002:2");
+}
+
 TEST_F(OrgSyncSaveTest, ChangedEmployeesAreDeletedOrMarkedStale) {
   saveOrganisation();
   exec("UPDATE employee SET emp_info_flag='Y'");
