@@ -213,7 +213,9 @@ platform::Status chatMessageViewController::setOpenArguments(const platform::Dic
 void chatMessageViewController::viewDidLoad() {
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
   foundation::UIAdapterUtil::processController(*this);
+  setMemberViewLayout();
   isFresh = false;
+  start_Delete = false;
   view()->setBackgroundColor(kDetailsBackground);
   refreshTitle();
   if (talkType != kTalkTypeGroup && !dataArray.empty()) emp = dataArray.front();
@@ -233,14 +235,13 @@ void chatMessageViewController::viewDidLoad() {
   actionTable->setDelegate(sharedAs<ui::TableViewDelegate>());
   view()->addSubview(actionTable);
 
-  // The member grid's place: empty until the grid is built.
-  memberGridView = std::make_shared<ui::View>(ui::Rect(0, 0, width, 0));
-  memberGridView->setBackgroundColor(ui::Color::whiteColor());
+  addGroupMemberView();
   if (foundation::uVarloConfig::getConfig().chatMessageDisplayPicMsgEntrance()) {
     buildFunctionEntrance();
   } else {
-    actionTable->setTableHeaderView(memberGridView);
+    actionTable->setTableHeaderView(memberParentView);
   }
+  showMemberScrollow();
 
   exitButtonView = std::make_shared<ui::View>(ui::Rect(0, 0, width, kFooterHeight));
   exitButtonView->setBackgroundColor(ui::Color::clearColor());
@@ -281,6 +282,7 @@ void chatMessageViewController::viewWillAppear(bool) {
   addObservers();
   if (functionEntranceParentView) reCalculateTableHeaderViewFrame();
   loadData();
+  showMemberScrollow();
 }
 
 void chatMessageViewController::viewWillDisappear(bool) {
@@ -298,15 +300,10 @@ void chatMessageViewController::viewWillLayoutSubviews() {
   actionTable->setFrame(frame);
   if (deleteButton) deleteButton->setFrame(ui::Rect(10, 5, width - 20, 45));
   if (exitButtonView) exitButtonView->setFrame(ui::Rect(0, 0, width, kFooterHeight));
-  if (memberGridView) {
-    ui::Rect grid = memberGridView->frame();
-    grid.size.width = width;
-    memberGridView->setFrame(grid);
-  }
-  if (functionEntranceParentView) {
-    buildFunctionEntrance();
-    reCalculateTableHeaderViewFrame();
-  }
+  if (functionEntranceParentView) buildFunctionEntrance();
+  // The grid's container, strip and toggle follow the width in the redraw.
+  setMemberViewLayout();
+  showMemberScrollow();
   actionTable->reloadData();
   detailsLog("table width follows the screen: " + std::to_string(static_cast<int>(width)));
 }
@@ -590,7 +587,7 @@ void chatMessageViewController::rebuildGroupNameCell() {
 }
 
 void chatMessageViewController::reCalculateTableHeaderViewFrame() {
-  if (!functionEntranceParentView || !tableHeaderParentView || !actionTable) return;
+  if (!functionEntranceParentView || !tableHeaderParentView || !actionTable || !memberParentView) return;
   const double width = view()->bounds().size.width;
   const double e = functionEntranceParentView->frame().size.height;
   double gridY = e + kDetailsNameCellGap;
@@ -599,10 +596,10 @@ void chatMessageViewController::reCalculateTableHeaderViewFrame() {
     groupNameSeperateLine->setFrame(ui::Rect(0, e + kDetailsNameCellGap + kRowHeight, width, 1));
     gridY += kRowHeight + 1;
   }
-  ui::Rect grid = memberGridView->frame();
+  ui::Rect grid = memberParentView->frame();
   grid.origin = ui::Point(0, gridY);
-  memberGridView->setFrame(grid);
-  if (memberGridView->superview() != tableHeaderParentView.get()) tableHeaderParentView->addSubview(memberGridView);
+  memberParentView->setFrame(grid);
+  if (memberParentView->superview() != tableHeaderParentView.get()) tableHeaderParentView->addSubview(memberParentView);
   tableHeaderParentView->setFrame(ui::Rect(0, 0, width, gridY + grid.size.height));
   actionTable->setTableHeaderView(tableHeaderParentView);
 }
@@ -850,14 +847,21 @@ void chatMessageViewController::handleCmd(const platform::Notification& n) {
       if (talkType != kTalkTypeGroup) return;
       dataArray = store::uVarloDAO::getDatabase().getAllConvEmpBy(convId);
       isFresh = true;
-      refreshTitle();
+      showMemberScrollow();
       if (predelegete) predelegete->setConvEmps(dataArray);
       return;
-    case 0:
-    case 9:
-    case 10:
-      // Member removal answers belong to the member grid.
-      if (operType == 1) detailsLog("member change answer " + std::to_string(cmd) + " left to the member grid");
+    case connection::kGroupMembersChangeSucceeded: {
+      const std::string group = event->info() ? event->info()->stringForKey(foundation::kGrpIdKey) : "";
+      if (operType != connection::kGroupMemberRemove || !pendingRemovalEmpId_ || group != convId) return;
+      const std::int32_t removed = pendingRemovalEmpId_;
+      pendingRemovalEmpId_ = 0;
+      memberRemoved(removed);
+      return;
+    }
+    case connection::kGroupMembersChangeFailed:
+      if (operType != connection::kGroupMemberRemove || !pendingRemovalEmpId_) return;
+      pendingRemovalEmpId_ = 0;
+      removalFailed("chatmessage_delete_member_fail", true);
       return;
     case connection::kQuitGroupSucceeded:
       quitDone();
@@ -899,10 +903,6 @@ void chatMessageViewController::handleCmd(const platform::Notification& n) {
     default:
       return;
   }
-}
-
-void chatMessageViewController::empStatusChange(const platform::Notification&) {
-  // Presence marks belong to the member grid.
 }
 
 // ---- leaving ----

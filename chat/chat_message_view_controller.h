@@ -82,6 +82,31 @@ class FunctionEntranceButton : public platform::ui::Button {
   static platform::ui::Rect titleRectForContentRect(const platform::ui::Rect& content);
 };
 
+// ---- the member grid ----
+
+// Which cells the member grid draws and how high its parts are, for n
+// people, perRowCount people a row. Cells are 60 x 95; three rows 285.
+enum class MemberGridKind {
+  SingleOfTwo,  // a single chat with exactly two people: the two and an add cell
+  FixedGroup,   // people only, never an add or remove control
+  Other,        // people, add, and remove for the creator
+};
+struct MemberGridPlan {
+  std::size_t cells = 0;  // cells drawn, people first, then add, then remove
+  std::size_t people = 0;
+  bool addCell = false;
+  bool removeCell = false;
+  bool toggle = false;  // the expand toggle under the grid
+  bool strip = false;   // the add/remove strip under the grid and toggle
+  bool stripRemove = false;
+  double gridHeight = 0;
+  double containerHeight = 0;
+};
+MemberGridPlan planMemberGrid(std::size_t people, int perRowCount, MemberGridKind kind, bool creator, bool expanded);
+// People per row: 4; 5 on a phone whose longer side is 736 points; a tablet
+// 13 in landscape, else 10.
+int memberGridPerRowCount();
+
 class chatMessageViewController : public platform::ui::ViewController,
                                   public platform::ui::TableViewDataSource,
                                   public platform::ui::TableViewDelegate,
@@ -98,6 +123,25 @@ class chatMessageViewController : public platform::ui::ViewController,
   static constexpr double kRowHeight = 45;
   static constexpr double kEntranceRowHeight = 80;
   static constexpr double kFooterHeight = 65;
+  // The member grid.
+  static constexpr double kGridCellWidth = 60;
+  static constexpr double kGridCellHeight = 95;
+  static constexpr double kGridLogoHeight = 60;
+  static constexpr double kGridToggleWidth = 60;
+  static constexpr double kGridToggleHeight = 40;
+  static constexpr double kGridStripHeight = 80;
+  static constexpr double kGridDeleteBadgeSize = 30;
+  static constexpr double kGridStatusBadgeSize = 15;
+  // Tags of the grid's container, grid area and strip (paths for drivers).
+  static constexpr int kGridContainerTag = 3921;
+  static constexpr int kGridAreaTag = 3922;
+  static constexpr int kGridStripTag = 3923;
+  static constexpr int kGridAddTag = -1;
+  static constexpr int kGridRemoveTag = -2;
+  // Expanding redraws after this long, the indicator showing meanwhile.
+  static constexpr double kGridExpandSeconds = 1.0;
+  // A removal in a group never created on the server redraws after this.
+  static constexpr double kGridLocalRemoveRedrawSeconds = 0.05;
 
   chatMessageViewController();
   ~chatMessageViewController() override;
@@ -133,9 +177,23 @@ class chatMessageViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> groupNameSeperateLine;
   std::optional<settings::SettingItem> groupNameItem;
   std::shared_ptr<platform::ui::View> functionEntranceParentView;
-  // Where the member grid goes (filled by the grid's own issue); height 0
-  // until then.
-  std::shared_ptr<platform::ui::View> memberGridView;
+  // ---- member grid ----
+  double iconViewWidth = 45;  // the logo's width; its height is 60
+  int perRowCount = 4;
+  double spaceX = 0;          // gap between two grid columns
+  // The grid, the toggle and the strip; the table header or part of the
+  // composite header.
+  std::shared_ptr<platform::ui::View> memberParentView;
+  // The grid area and the strip: a tap on their background ends delete mode.
+  std::shared_ptr<platform::ui::Button> memberScroll;
+  std::shared_ptr<platform::ui::Button> flagParentView;
+  std::shared_ptr<platform::ui::Button> addMemberButton;  // tag -1
+  std::shared_ptr<platform::ui::Button> delMemberButton;  // tag -2
+  // Tag 0 collapsed, 1 expanded; kept across redraws.
+  std::shared_ptr<platform::ui::Button> expandButton;
+  bool start_Delete = false;
+  // Index in dataArray of the member whose removal was asked last.
+  int deleteIndex = -1;
   std::shared_ptr<platform::ui::TableView> actionTable;
   std::optional<platform::ui::IndexPath> setCommonEmpIndexPath;
   std::optional<platform::ui::IndexPath> setRcvMsgFlagIndexPath;
@@ -176,6 +234,34 @@ class chatMessageViewController : public platform::ui::ViewController,
   // The rename screen sets the new group name here.
   void setTitleStr(const std::string& title);
 
+  // ---- member grid ----
+  // perRowCount and spaceX for the screen's width (iconViewWidth at load).
+  void setMemberViewLayout();
+  // The container with the grid area, the toggle and the strip.
+  void addGroupMemberView();
+  // The one redraw: title, cells from dataArray, heights, header.
+  void showMemberScrollow();
+  // The title with the member count (plain below three people).
+  void setTitleWithMemberCount();
+  void externDoAction();
+  // Ends delete mode (redraws when it was on).
+  void cancelDeleteStatus();
+  // A cell's button: -2 delete mode, -1 add, else the person's card.
+  void iconbuttonAction(int tag);
+  // Removes the person at `index` of dataArray.
+  void deleteGroupMemberAction(int index);
+  // The person's logo file, or the default logo and a fetch (once a person).
+  void setEmpLogoWith(const std::shared_ptr<store::Emp>& person, platform::ui::Button& iconButton);
+  void setEmpStatusWithEmp(const store::Emp& person, platform::ui::Button& iconButton);
+  // True when the user created this group.
+  bool isCreator() const;
+  // What the member picker calls while it is open over this screen.
+  void setDataArray(std::vector<std::shared_ptr<store::Emp>> members);
+  void setStart_Delete(bool on);
+  void setConvId(std::string conv);
+  // The removal waiting for the server: the member's id; 0 none.
+  std::int32_t pendingRemovalEmpId() const { return pendingRemovalEmpId_; }
+
   // ---- answers ----
   void handleCmd(const platform::Notification& n);
   void processSetRcvMsgFlag(const platform::Notification& n);
@@ -214,6 +300,18 @@ class chatMessageViewController : public platform::ui::ViewController,
   void openChatRecords();
   std::shared_ptr<chatMessageViewController> self();
 
+  // ---- member grid ----
+  std::shared_ptr<platform::ui::View> makeGridCell(std::size_t index, const std::shared_ptr<store::Emp>& person);
+  void applyGridPlan(const MemberGridPlan& plan);
+  void placeMemberParentView();
+  void memberRemoved(std::int32_t empId);
+  void removalFailed(const std::string& key, bool hintTitle);
+  void storeRemovalTip(const store::Emp& person);
+  // Sends the removal (57, operation 1) and waits for its own answer.
+  bool startRemoval(const std::shared_ptr<store::Emp>& person);
+
+  std::int32_t pendingRemovalEmpId_ = 0;
+  std::shared_ptr<void> pendingRemoval_;
   std::shared_ptr<PresenceScreen> presence_;
   // The reminder switch's state when the request was sent.
   bool rcvFlagSwitchOn_ = false;

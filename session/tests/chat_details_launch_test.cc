@@ -144,8 +144,9 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
       {"group", kDetailsGroup, chat::kTalkTypeGroup, true,
        {{top, detailsText("chatmessage_new_message_remind"), detailsAppText("chatmessage_set_common_group")}, {clear}},
        true, true, true, detailsText("chatmessage_chat_messages") + "(3)"},
+      // Below three people the grid's redraw leaves the count out.
       {"fixed group", kDetailsFixed, chat::kTalkTypeGroup, true, {{top}, {clear}}, false, false, false,
-       detailsText("chatmessage_chat_messages") + "(1)"},
+       detailsText("chatmessage_chat_messages")},
       // Without the entrance row the name and the record search are rows.
       {"group, no entrance", kDetailsGroup, chat::kTalkTypeGroup, false,
        {{detailsText("chatmessage_groupname")},
@@ -172,7 +173,7 @@ TEST_F(ChatDetailsLaunchTest, RowsFollowTheConversationAndTheBuild) {
       // Three entrance buttons share the row's width; the grid's place follows.
       const double e = details->functionEntranceParentView->frame().size.height;
       EXPECT_EQ(e, 80);
-      EXPECT_EQ(details->memberGridView->frame().origin.y, c.nameInHeader ? e + 66 : e + 20);
+      EXPECT_EQ(details->memberParentView->frame().origin.y, c.nameInHeader ? e + 66 : e + 20);
       EXPECT_EQ(details->actionTable->tableHeaderView(), details->tableHeaderParentView);
     }
   }
