@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "chat/chat_message_view_controller.h"
 #include "connection/conn.h"
 #include "connection/status_conn.h"
 #include "contacts/frequent_lists.h"
@@ -89,6 +90,12 @@ platform::Status NewChooseMemberViewController::setOpenArguments(const platform:
     defaultSelectedUserAccounts = arguments.get("defaultSelectedUserAccounts").stringValue();
   }
   if (arguments.contains("fromWhere")) fromWhere = arguments.get("fromWhere").stringValue();
+  // The calling screen (the chat details in mode 1), retained.
+  if (auto details = arguments.get("delegete").object<chat::chatMessageViewController>()) {
+    delegeteScreen = std::const_pointer_cast<chat::chatMessageViewController>(details);
+  } else if (auto screen = arguments.get("delegete").object<ui::ViewController>()) {
+    delegeteScreen = std::const_pointer_cast<ui::ViewController>(screen);
+  }
   if (arguments.contains("members")) {
     hasCallerMembers_ = true;
     callerMembers_.clear();
@@ -153,6 +160,10 @@ void NewChooseMemberViewController::viewDidLoad() {
                        [this, weak](const platform::Notification&) {
                          if (weak.lock()) empStatusChange();
                        });
+    center.addObserver(this, foundation::NEW_CONVERSATION_NOTIFICATION, platform::Value(),
+                       [this, weak](const platform::Notification& n) {
+                         if (weak.lock()) processNewConvNotification(n);
+                       });
     observing_ = true;
   }
 }
@@ -213,11 +224,15 @@ void NewChooseMemberViewController::addSelfFirst() {
   if (!getEmpInSelectArrayByEmptId(self->emp_id)) nowSelectedEmpArray_.insert(nowSelectedEmpArray_.begin(), self);
 }
 
+std::vector<std::shared_ptr<store::Emp>> NewChooseMemberViewController::callerListOfDelegete() const {
+  if (hasCallerMembers_) return callerMembers_;
+  if (auto caller = delegete.lock()) return caller->dataArray();
+  if (auto details = std::dynamic_pointer_cast<chat::chatMessageViewController>(delegeteScreen)) return details->dataArray;
+  return {};
+}
+
 void NewChooseMemberViewController::fillOldAndChosen() {
-  std::vector<std::shared_ptr<store::Emp>> callerList = callerMembers_;
-  if (!hasCallerMembers_) {
-    if (auto caller = delegete.lock()) callerList = caller->dataArray();
-  }
+  const std::vector<std::shared_ptr<store::Emp>> callerList = callerListOfDelegete();
   auto& c = connection::conn::getConn();
   auto userRecord = [&c]() -> std::shared_ptr<store::Emp> {
     if (auto cur = c.curUser()) return std::make_shared<store::Emp>(*cur);
@@ -397,9 +412,7 @@ void NewChooseMemberViewController::processTableViewDidSelect(const contacts::Or
   }
   if (!row.conv) return;
   if (typeTag == kModeNewChat) {
-    contacts::openGroupConversation(*row.conv, *this);
-    clearAllMarks();
-    dismissViewController(true);
+    openConversation(*row.conv);
     return;
   }
   if (typeTag == kModeForward) {
@@ -683,8 +696,16 @@ void NewChooseMemberViewController::initSubView() {
   searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, width, kSearchBarHeight));
   searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
   searchBar_->setPlaceholder(getLocalizableString("chats_search"));
+  searchBar_->setAutoresizingMask(ui::kFlexibleWidth);
   UIAdapterUtil::removeBorderOfSearchBar(*searchBar_);
   view()->addSubview(searchBar_);
+  searchDisplay_ = ui::SearchDisplayController::create(searchBar_, *this);
+  searchDisplay_->setDelegate(sharedAs<ui::SearchDisplayDelegate>());
+  searchDisplay_->setSearchBarDelegate(sharedAs<ui::SearchBarDelegate>());
+  searchDisplay_->setSearchResultsDataSource(sharedAs<ui::TableViewDataSource>());
+  searchDisplay_->setSearchResultsDelegate(sharedAs<ui::TableViewDelegate>());
+  UIAdapterUtil::setPropertyOfTableView(searchDisplay_->searchResultsTableView());
+  searchResults_.clear();
 
   const double tableHeight =
       std::max(0.0, screenHeight - foundation::StringUtil::getStatusBarHeight() - 44 - kSearchBarHeight - kBottomBarHeight);
@@ -818,40 +839,47 @@ void NewChooseMemberViewController::reloadShownTable() {
 
 // ---- Tree table ---------------------------------------------------------------------------
 
-std::size_t NewChooseMemberViewController::numberOfSections(ui::TableView&) {
+std::size_t NewChooseMemberViewController::numberOfSections(ui::TableView& table) {
+  if (isSearchTable(table)) return 1;
   return displayRootOrg() ? orgItemArray_.size() : 1;
 }
 
-std::size_t NewChooseMemberViewController::numberOfRows(ui::TableView&, std::size_t section) {
+std::size_t NewChooseMemberViewController::numberOfRows(ui::TableView& table, std::size_t section) {
+  if (isSearchTable(table)) return searchResults_.size();
   if (displayRootOrg()) return section < orgItemArray_.size() ? orgItemArray_[section].size() : 0;
   return itemArray_.size();
 }
 
-double NewChooseMemberViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double NewChooseMemberViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  if (isSearchTable(table)) {
+    return indexPath.row < searchResults_.size() && searchResults_[indexPath.row].dept ? kDeptRowHeight
+                                                                                       : kPersonRowHeight;
+  }
   if (displayRootOrg()) return kRootRowHeight;
   if (indexPath.row < itemArray_.size() && itemArray_[indexPath.row].dept) return kDeptRowHeight;
   return kPersonRowHeight;
 }
 
-std::optional<double> NewChooseMemberViewController::heightForHeader(ui::TableView&, std::size_t section) {
-  if (!displayRootOrg() || section == 0 || section >= orgItemArray_.size() || orgItemArray_[section].empty()) return 0.0;
+std::optional<double> NewChooseMemberViewController::heightForHeader(ui::TableView& table, std::size_t section) {
+  if (isSearchTable(table) || !displayRootOrg() || section == 0 || section >= orgItemArray_.size() || orgItemArray_[section].empty()) return 0.0;
   const double h = orgItemArray_[section].front().headerHight;
   return h > 0 ? h : 20.0;
 }
 
-std::shared_ptr<ui::View> NewChooseMemberViewController::viewForHeader(ui::TableView&, std::size_t section) {
-  if (!displayRootOrg() || section == 0 || section >= orgItemArray_.size() || orgItemArray_[section].empty()) {
+std::shared_ptr<ui::View> NewChooseMemberViewController::viewForHeader(ui::TableView& table, std::size_t section) {
+  if (isSearchTable(table) || !displayRootOrg() || section == 0 || section >= orgItemArray_.size() || orgItemArray_[section].empty()) {
     return nullptr;
   }
   return orgItemArray_[section].front().headerView;
 }
 
-void NewChooseMemberViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) {
-  cell.setBackgroundColor(ui::Color::whiteColor());
+void NewChooseMemberViewController::willDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath) {
+  if (!isSearchTable(table)) cell.setBackgroundColor(ui::Color::whiteColor());
 }
 
 std::shared_ptr<ui::TableViewCell> NewChooseMemberViewController::cellForRow(ui::TableView& table,
                                                                              ui::IndexPath indexPath) {
+  if (isSearchTable(table)) return searchCellForRow(table, indexPath.row);
   if (displayRootOrg()) {
     auto cell = std::make_shared<contacts::NewDeptSelectCell>("");
     cell->selectButton().setHidden(true);
@@ -911,6 +939,10 @@ std::shared_ptr<ui::TableViewCell> NewChooseMemberViewController::cellForRow(ui:
 }
 
 void NewChooseMemberViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+  if (isSearchTable(table)) {
+    didSelectSearchRow(table, indexPath);
+    return;
+  }
   const std::size_t index = deptNavArray.empty() ? 0 : deptNavArray.size() - 1;
   if (contentOffSetYArray.size() <= index) contentOffSetYArray.resize(index + 1, 0.0);
   contentOffSetYArray[index] = table.contentOffset().y;
@@ -933,18 +965,6 @@ void NewChooseMemberViewController::scrollViewDidEndDragging(ui::ScrollView&, bo
 }
 
 // ---- Search bar -------------------------------------------------------------------------
-
-void NewChooseMemberViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
-  if (!dimLayer_) return;
-  dimLayer_->setHidden(false);
-  view()->bringSubviewToFront(dimLayer_.get());
-}
-
-void NewChooseMemberViewController::searchButtonClicked(ui::SearchBar& bar) {
-  // The people search of this picker is not built yet: the key ends editing.
-  bar.resignFirstResponder();
-  if (dimLayer_) dimLayer_->setHidden(true);
-}
 
 void NewChooseMemberViewController::dismissKeybordByClickBackground() {
   if (searchBar_) searchBar_->resignFirstResponder();

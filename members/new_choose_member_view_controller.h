@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,8 +28,12 @@
 #include "apps/web/web_app_pickers.h"
 #include "contacts/new_org_view_controller.h"
 #include "contacts/org_nav_strip.h"
+#include "connection/pending_request.h"
+#include "members/choose_member_forward.h"
 #include "members/choose_member_modes.h"
+#include "members/choose_member_search.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/search_display_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
@@ -47,20 +52,30 @@ class ScrollView;
 class View;
 }  // namespace platform::ui
 
+namespace chat {
+class talkSessionViewController;
+}  // namespace chat
+
 namespace members {
 
+class CreateGroupUtil;
+
 // The screen that opened the picker in modes 1, 2 and 3 (the picker's
-// `delegete`): its current members.
+// `delegete`): its current members. The modes that hand the choice to the
+// caller's list (2 and the unnamed ones) append to it and redraw it.
 class MemberPickerCaller {
  public:
   virtual ~MemberPickerCaller() = default;
   virtual std::vector<std::shared_ptr<store::Emp>> dataArray() = 0;
+  virtual void appendToDataArray(const std::vector<std::shared_ptr<store::Emp>>& /*emps*/) {}
+  virtual void showMemberScrollow() {}
 };
 
 class NewChooseMemberViewController : public platform::ui::ViewController,
                                       public platform::ui::TableViewDataSource,
                                       public platform::ui::TableViewDelegate,
                                       public platform::ui::SearchBarDelegate,
+                                      public platform::ui::SearchDisplayDelegate,
                                       public platform::ui::OpenArgumentsReceiver,
                                       public apps::ChooseMemberHost,
                                       public contacts::OrgPathReceiver {
@@ -78,6 +93,7 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   static constexpr char kDeptCellId[] = "deptSelectCellID";
   static constexpr char kEmpCellId[] = "empCellID";
   static constexpr char kGroupCellId[] = "Cell";
+  static constexpr char kSearchEmpCellId[] = "empSearchDeptCellID";
   // Posted when Cancel closes a picker opened from the map screen.
   static constexpr char kDismissNotification[] = "dismiss";
   static constexpr char kFromMapScreen[] = "receiveMapViewController";
@@ -99,6 +115,11 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   std::vector<double> contentOffSetYArray;
   std::string fromWhere;
   bool isAdvancedSearch = false;
+  // The calling screen, retained (the chat details in mode 1; the shell's
+  // "delegete" object argument).
+  std::shared_ptr<platform::ui::ViewController> delegeteScreen;
+  // Modes 7 and 13: what is forwarded (set by the forward-target picker).
+  ForwardInputs forwardInputs;
 
   // apps::ChooseMemberHost.
   void setTypeTag(int tag) override { typeTag = tag; }
@@ -107,8 +128,10 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
     chooseMemberDelegate = std::move(d);
   }
   // The shell's "open": typeTag, isSingleSelect (0/1),
-  // defaultSelectedUserAccounts, fromWhere, and members (employee ids
-  // joined by ",") standing for the caller's list in modes 1 to 3.
+  // defaultSelectedUserAccounts, fromWhere, members (employee ids joined by
+  // ",") standing for the caller's list in modes 1 to 3, and delegete (an
+  // object: the calling screen, e.g. the chat details whose dataArray are
+  // the members already in and whose conversation mode 1 adds to).
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
   // The contacts tab's add button: open at the level it shows.
   void setDeptNavArray(contacts::OrgPath path, std::vector<double> offsets) override;
@@ -175,7 +198,19 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   // ---- Closing ----
   void backButtonPressed();
   void dismissSelf();
+
+  // ---- Confirming (one branch per typeTag) ----
   void addButtonPressed();
+  // Hands the chat screen to the conversation list and closes.
+  void hideAndNotifyOpenTalkSession(const std::shared_ptr<chat::talkSessionViewController>& talk);
+  // Mode 0: a tapped conversation row opens its chat at once.
+  void openConversation(const store::Conversation& conv);
+  // NEW_CONVERSATION_NOTIFICATION cmdId 16: the row of the employee whose
+  // logo changed is redrawn.
+  void processNewConvNotification(const platform::Notification& notification);
+  // The frequent-list request of modes 5 and 6 (idle when none waits).
+  const connection::PendingRequest& userDataRequest() const { return userDataRequest_; }
+  const std::vector<std::string>& commonEmpIdArray() const { return commonEmpIdArray_; }
 
   // ---- Life cycle ----
   void viewDidLoad() override;
@@ -197,9 +232,29 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
 
-  // ---- Search bar ----
-  void searchBarTextDidBeginEditing(platform::ui::SearchBar& bar) override;
+  // ---- Search (the search key only; results over the tree) ----
+  const std::string& searchStr() const { return searchStr_; }
+  const std::vector<contacts::OrgLevelRow>& searchResults() const { return searchResults_; }
+  bool isSearch() const { return isSearch_; }
+  platform::ui::SearchDisplayController* searchDisplay() const { return searchDisplay_.get(); }
+  ChooseMemberSearch& search() { return search_; }
+  bool searchBarShouldBeginEditing(platform::ui::SearchBar& bar) override;
+  void textDidChange(platform::ui::SearchBar& bar, const std::string& text) override;
   void searchButtonClicked(platform::ui::SearchBar& bar) override;
+  // Runs the query for searchStr on its own queue.
+  void searchOrg();
+  // The results table's empty-list text.
+  void setSearchResultsTitle(const std::string& text);
+  void showSearchTip(const std::string& text);
+  // The colleague's card of result row `row`.
+  void clickOnSearchInfoButton(std::size_t row);
+  void searchDisplayControllerWillBeginSearch(platform::ui::SearchDisplayController& controller) override;
+  void searchDisplayControllerWillEndSearch(platform::ui::SearchDisplayController& controller) override;
+  void searchDisplayControllerDidEndSearch(platform::ui::SearchDisplayController& controller) override;
+  void willShowSearchResultsTableView(platform::ui::SearchDisplayController& controller,
+                                      platform::ui::TableView& table) override;
+  void didHideSearchResultsTableView(platform::ui::SearchDisplayController& controller,
+                                     platform::ui::TableView& table) override;
   void dismissKeybordByClickBackground();
 
  private:
@@ -218,6 +273,26 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   void closeWith(CancelClose how);
   void refreshOrg(const platform::Notification& notification);
   void empStatusChange();
+  bool isSearchTable(const platform::ui::TableView& table) const;
+  std::shared_ptr<platform::ui::TableViewCell> searchCellForRow(platform::ui::TableView& table, std::size_t row);
+  void didSelectSearchRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath);
+  void showSearchAnswer(std::optional<ChooseMemberSearch::Rows> rows);
+  bool limitExceeded() const;
+  // The limit alerts; true when the confirm must stop.
+  bool refusedByLimit();
+  // Closes the picker once the engine's job is done.
+  std::function<void(bool animated)> closeAfterJob();
+  // The shared engine set up for `job` on behalf of `caller`.
+  CreateGroupUtil& engineFor(std::int32_t job, std::weak_ptr<platform::ui::ViewController> caller);
+  void confirmNewChat();
+  void confirmChatFromSingle();
+  void confirmWebChoice();
+  void confirmLightApp();
+  void confirmCommonList(std::uint8_t dataType);
+  void commonListAnswered(std::uint8_t dataType, const connection::PendingAnswer& answer);
+  void confirmAddMembers();
+  void confirmToCallerList();
+  std::vector<std::shared_ptr<store::Emp>> callerListOfDelegete() const;
 
   ModeRules rules_;
   std::vector<std::shared_ptr<store::Emp>> callerMembers_;  // "members" argument when opened by name
@@ -239,8 +314,15 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   bool isCanHundred_ = false;
   double bottomOffset_ = 0;
   bool observing_ = false;
+  std::string searchStr_;
+  std::vector<contacts::OrgLevelRow> searchResults_;
+  ChooseMemberSearch search_;
+  std::vector<std::string> commonEmpIdArray_;
+  connection::PendingRequest userDataRequest_;
+  VeskUserHandOver veskHandOver_;
 
   std::shared_ptr<platform::ui::SearchBar> searchBar_;
+  std::shared_ptr<platform::ui::SearchDisplayController> searchDisplay_;
   std::shared_ptr<platform::ui::TableView> table_;
   contacts::OrgNavStrip strip_;
   std::shared_ptr<platform::ui::Button> dimLayer_;

@@ -75,6 +75,9 @@ void JsObjectCViewController::viewDidLoad() {
       this, kJsChooseNotification, platform::Value(), [weak](const platform::Notification& n) {
         auto self = weak.lock();
         if (!self || !self->bridge_) return;
+        // Only the picker this screen opened answers it.
+        const auto opener = n.userInfo.get(kJsChooseOpenerKey).object<ChooseMemberDelegate>();
+        if (opener.get() != static_cast<const ChooseMemberDelegate*>(self.get())) return;
         // Colleagues' rows go only to the screen's own bundle page, as the
         // light-app handlers answer only it.
         if (self->webView_->documentOrigin() != kBundlePageOrigin) {

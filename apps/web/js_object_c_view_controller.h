@@ -33,8 +33,6 @@ namespace apps {
 
 class JSSDKObject;
 
-inline constexpr char kJsChooseNotification[] = "js_choose_NOTIFICATION";
-
 class JsObjectCViewController : public platform::ui::ViewController,
                                 public platform::ui::WebViewDelegate,
                                 public ChooseMemberDelegate {

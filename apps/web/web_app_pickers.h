@@ -9,9 +9,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 class ViewController;
+}
+namespace store {
+class Emp;
 }
 
 namespace apps {
@@ -25,11 +29,22 @@ inline constexpr const char* kOwnProfileScreenName = "userInfoViewController";
 // The member picker's typeTag for web pages.
 inline constexpr int kChooseMemberTypeWebApp = 8;
 
+// The picker's choice for a web page (its typeTag 3): the object is an array
+// of dictionaries "usercode", "userid", "email", "username"; the user info's
+// kJsChooseOpenerKey holds the ChooseMemberDelegate that opened the picker,
+// which alone takes the people.
+inline constexpr char kJsChooseNotification[] = "js_choose_NOTIFICATION";
+inline constexpr char kJsChooseOpenerKey[] = "opener";
+
 class ChooseMemberDelegate {
  public:
   virtual ~ChooseMemberDelegate() = default;
   // The chosen employees' codes joined by ",", in the picker's order.
   virtual void didSelectContacts(const std::string& empCodes) = 0;
+  // Optional: the chosen records themselves (the picker's generic choice),
+  // the user first. Called only when answersDidFinishSelectContacts.
+  virtual bool answersDidFinishSelectContacts() const { return false; }
+  virtual void didFinishSelectContacts(const std::vector<std::shared_ptr<store::Emp>>& /*emps*/) {}
 };
 
 // Implemented by the member picker registered under kChooseMemberScreenName.

@@ -16,6 +16,7 @@
 #include "contacts/org_size_util.h"
 #include "contacts/person_info_view_controller.h"
 #include "contacts/tests/contacts_peer_test_support.h"
+#include "contacts/tests/held_org_search.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
@@ -472,42 +473,12 @@ TEST_F(NewOrgTabTest, ALateAnswerChangesTheSwipedDepartmentOnceWhateverLevelShow
   im().setHandler(testpeer::cmd::kRoamingDataModi, nullptr);
 }
 
-// The people search, held on its queue by the test.
-struct HeldTabSearch {
-  std::mutex mu;
-  platform::CondVar cv;
-  std::string holdText;
-  std::vector<std::string> asked;
-
-  void install(NewOrgViewController& screen) {
-    OrgTreeQueries q = OrgTreeQueries::fromStore();
-    auto people = q.searchEmps;
-    q.searchEmps = [this, people](const std::string& text, std::int32_t kind) {
-      std::unique_lock<std::mutex> lock(mu);
-      asked.push_back(text);
-      cv.wait(lock, [this, &text] { return holdText != text; });
-      lock.unlock();
-      return people(text, kind);
-    };
-    screen.setQueries(std::move(q));
-  }
-  void release() {
-    std::lock_guard<std::mutex> lock(mu);
-    holdText.clear();
-    cv.notifyAll();
-  }
-  std::size_t askedCount() {
-    std::lock_guard<std::mutex> lock(mu);
-    return asked.size();
-  }
-};
-
 TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   auto& config = foundation::uVarloConfig::getConfig();
   config.setSearchTextMinLen(platform::Value("2"));
   config.setNeedSearchDept(true);
-  HeldTabSearch held;
-  held.install(*screen_);
+  testing::HeldOrgSearch held;
+  screen_->setQueries(held.wrap(OrgTreeQueries::fromStore()));
   // 甲一's shared record as the tree shows it, three levels down.
   enter("研发中心");
   enter("平台部");
@@ -541,10 +512,7 @@ TEST_F(NewOrgTabTest, SearchNeedsTheMinimumLengthAndShowsOnlyTheNewestResults) {
   EXPECT_TRUE(screen_->searchResults().empty());
 
   // The first search is held back; the second's results stay.
-  {
-    std::lock_guard<std::mutex> lock(held.mu);
-    held.holdText = "丁四";
-  }
+  held.hold("丁四");
   search("丁四");
   ASSERT_TRUE(waitFor([&] { return held.askedCount() == 2; }));
   search("甲一");
@@ -596,12 +564,9 @@ TEST_F(NewOrgTabTest, ASearchWithoutHitsClearsTheEarlierHits) {
 }
 
 TEST_F(NewOrgTabTest, ASearchDroppedWhileRunningGivesTheTouchesBack) {
-  HeldTabSearch held;
-  held.install(*screen_);
-  {
-    std::lock_guard<std::mutex> lock(held.mu);
-    held.holdText = "丁四";
-  }
+  testing::HeldOrgSearch held;
+  screen_->setQueries(held.wrap(OrgTreeQueries::fromStore()));
+  held.hold("丁四");
   ui::SearchBar& bar = *screen_->searchBar();
   driver_.tap(bar);
   bar.setText("丁四");

@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 
 #include "connection/conn.h"
 #include "connection/presence.h"
 #include "contacts/contact_screens.h"
 #include "contacts/select_cells.h"
+#include "contacts/tests/held_org_search.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/tests/foundation_test_env.h"
+#include "foundation/ui/kvr_loading_view.h"
+#include "foundation/uvarlo_config.h"
 #include "members/member_screens.h"
 #include "platform/device_profile.h"
 #include "platform/format.h"
@@ -29,6 +33,8 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/test_clock.h"
+#include "platform/thread.h"
 #include "platform/ui/window.h"
 #include "store/org_memory.h"
 #include "store/tests/fixtures/org_test_support.h"
@@ -583,6 +589,148 @@ TEST_F(MemberPickerTest, WebPagesReachThePickerAsItsHost) {
   EXPECT_EQ(p.typeTag, kModeLightApp);
   EXPECT_TRUE(p.isSingleSelect);
   EXPECT_EQ(p.chooseMemberDelegate.lock(), delegate);
+}
+
+// ---- Search ------------------------------------------------------------------------------
+
+class MemberPickerSearchTest : public MemberPickerTest {
+ protected:
+  void TearDown() override {
+    auto& config = foundation::uVarloConfig::getConfig();
+    config.setSearchTextMinLen(platform::Value());
+    config.setNeedSearchDept(false);
+    MemberPickerTest::TearDown();
+  }
+  // Types `text` and presses the search key.
+  void search(NewChooseMemberViewController& p, const std::string& text) {
+    ui::SearchBar& bar = *p.searchBar();
+    driver_.tap(bar);
+    bar.setText(text);
+    p.searchButtonClicked(bar);
+    driver_.settle();
+  }
+  static bool waitFor(const std::function<bool()>& pred) { return platform::VirtualTime::runUntil(pred, 10); }
+  static std::string names(const std::vector<contacts::OrgLevelRow>& rows) {
+    std::string out;
+    for (const auto& row : rows) {
+      if (!out.empty()) out += ",";
+      out += row.emp ? row.emp->emp_name().value_or("?") : (row.dept ? row.dept->dept_name : "?");
+    }
+    return out;
+  }
+  ui::TableView& results(NewChooseMemberViewController& p) { return p.searchDisplay()->searchResultsTableView(); }
+  void tapResult(NewChooseMemberViewController& p, std::size_t row) {
+    p.didSelectRow(results(p), ui::IndexPath{0, row});
+    driver_.settle();
+  }
+  static bool loadingShown() {
+    auto indicator = foundation::KVRLoadingView::currentIndicator();
+    return indicator->superview() != nullptr && indicator->alpha() > 0;
+  }
+};
+
+TEST_F(MemberPickerSearchTest, SearchesOnTheKeyAboveTheMinimumAndChoosesInTheResults) {
+  auto& config = foundation::uVarloConfig::getConfig();
+  config.setSearchTextMinLen(platform::Value("2"));
+  auto caller = std::make_shared<CallerList>();
+  caller->members = {store::uVarloDAO::getDatabase().getEmpInfo("41")};
+  auto p = open(kModeAddToGroup, [&](NewChooseMemberViewController& picker) { picker.delegete = caller; });
+  ASSERT_NE(p, nullptr);
+  contacts::testing::HeldOrgSearch held;
+  p->search().setQueries(held.wrap(contacts::OrgTreeQueries::fromStore()));
+
+  // Shorter than the minimum (spaces do not count): the tip, no query.
+  search(*p, " 吴 ");
+  ASSERT_EQ(ui::visibleDialogs().size(), 1u);
+  EXPECT_EQ(ui::visibleDialogs().back()->dialogTitle(), getLocalizableString("search_tip"));
+  closeDialogs();
+  // Typing alone searches nothing.
+  p->searchBar()->setText("吴一");
+  driver_.settle();
+  EXPECT_EQ(held.askedCount(), 0u);
+
+  config.setSearchTextMinLen(platform::Value("1"));
+  search(*p, "吴");
+  ASSERT_TRUE(waitFor([&] { return p->isSearch(); }));
+  EXPECT_EQ(held.askedCount(), 1u);
+  EXPECT_EQ(names(p->searchResults()), "吴一,吴二");
+  EXPECT_FALSE(loadingShown());
+  driver_.settle();
+  auto* old = dynamic_cast<contacts::NewEmpSelectCell*>(results(*p).cellForRow({0, 0}));
+  auto* other = dynamic_cast<contacts::NewEmpSelectCell*>(results(*p).cellForRow({0, 1}));
+  ASSERT_TRUE(old && other);
+  EXPECT_TRUE(old->selectButton().isHidden()) << "a member already in shows no box";
+  EXPECT_FALSE(other->selectButton().isHidden());
+
+  tapResult(*p, 0);
+  EXPECT_TRUE(chosen(*p).empty()) << "tapping a member already in does nothing";
+  tapResult(*p, 1);
+  EXPECT_EQ(chosen(*p), std::vector<int>{42});
+  EXPECT_EQ(p->addButton()->currentTitle(), getLocalizableString("confirm") + "(1)");
+  // A new search's copy of a chosen person shows the choice.
+  search(*p, "吴");
+  ASSERT_TRUE(waitFor([&] { return held.askedCount() == 2 && p->searchResults().size() == 2; }));
+  driver_.settle();
+  EXPECT_TRUE(p->searchResults()[1].emp->isSelected);
+
+  // Clearing the text removes the results at once; the choice stays.
+  p->searchBar()->setText("");
+  driver_.settle();
+  EXPECT_TRUE(p->searchResults().empty());
+  EXPECT_FALSE(p->isSearch());
+  EXPECT_EQ(chosen(*p), std::vector<int>{42});
+}
+
+TEST_F(MemberPickerSearchTest, AnOlderSlowerSearchNeverReplacesTheNewerResults) {
+  auto p = open(kModeNewChat);
+  contacts::testing::HeldOrgSearch held;
+  p->search().setQueries(held.wrap(contacts::OrgTreeQueries::fromStore()));
+  held.hold("吴");
+  search(*p, "吴");
+  ASSERT_TRUE(waitFor([&] { return held.askedCount() == 1; }));
+  search(*p, "钱五");
+  ASSERT_TRUE(waitFor([&] { return names(p->searchResults()) == "钱五"; }));
+  held.release();
+  ASSERT_TRUE(waitFor([&] { return held.doneCount() == 2; }));
+  platform::VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(names(p->searchResults()), "钱五") << "the older search's answer is dropped";
+  EXPECT_FALSE(loadingShown());
+
+  // A search dropped while it runs (the text cleared) gives the touches back.
+  held.hold("郑三");
+  search(*p, "郑三");
+  ASSERT_TRUE(waitFor([&] { return held.askedCount() == 3; }));
+  p->searchBar()->setText("");
+  held.release();
+  ASSERT_TRUE(waitFor([&] { return !loadingShown(); }));
+  EXPECT_TRUE(p->searchResults().empty());
+}
+
+TEST_F(MemberPickerSearchTest, DepartmentsInTheResultsOpenThereAndModeSixSearchesOnlyThem) {
+  auto& config = foundation::uVarloConfig::getConfig();
+  config.setNeedSearchDept(true);
+  auto p = open(kModeNewChat);
+  search(*p, "研发");
+  ASSERT_TRUE(waitFor([&] { return p->isSearch(); }));
+  ASSERT_EQ(names(p->searchResults()), "研发");
+  tapResult(*p, 0);
+  EXPECT_EQ(names(p->searchResults()), "吴一,吴二,郑三") << "its people, then its sub-departments";
+  EXPECT_TRUE(p->displayRootOrg()) << "the tree's path does not change";
+  pickerNav_->dismissViewController(false);
+  driver_.settle();
+
+  // Mode 6 chooses departments: people are never searched.
+  p = open(kModeCommonDepts);
+  search(*p, "市场");
+  ASSERT_TRUE(waitFor([&] { return p->isSearch(); }));
+  EXPECT_EQ(names(p->searchResults()), "市场");
+  config.setNeedSearchDept(false);
+  search(*p, "吴一");
+  ASSERT_TRUE(waitFor([&] { return p->searchResults().empty(); }));
+  driver_.settle();
+  ASSERT_NE(p->searchDisplay()->noResultsLabel(), nullptr);
+  EXPECT_EQ(p->searchDisplay()->noResultsLabel()->text(), getLocalizableString("no_search_result"));
 }
 
 // ---- Golden pictures ---------------------------------------------------------------------

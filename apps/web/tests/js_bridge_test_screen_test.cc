@@ -94,12 +94,20 @@ TEST_F(JsBridgeTestScreenTest, BridgeHandlersServeTheBundlePageToo) {
   EXPECT_EQ(screen_->title(), "bundle");
 }
 
-TEST_F(JsBridgeTestScreenTest, PickedColleaguesGoOnlyToTheBundlePage) {
-  auto post = [] {
+TEST_F(JsBridgeTestScreenTest, PickedColleaguesGoOnlyToTheBundlePageThatOpenedThePicker) {
+  auto postFrom = [](const std::shared_ptr<ChooseMemberDelegate>& opener) {
+    platform::Dictionary info;
+    if (opener) info.set(kJsChooseOpenerKey, platform::Value::object(opener));
     platform::NotificationCenter::defaultCenter().post(
-        kJsChooseNotification, platform::Value(platform::Array{platform::Value("bob")}));
+        kJsChooseNotification, platform::Value(platform::Array{platform::Value("bob")}), std::move(info));
     platform::VirtualTime::advance(0.1);
   };
+  auto post = [&] { postFrom(std::static_pointer_cast<ChooseMemberDelegate>(screen_)); };
+  // Another screen's picker, or one naming nobody: not this page's people.
+  auto other = std::make_shared<JsObjectCViewController>();
+  postFrom(std::static_pointer_cast<ChooseMemberDelegate>(other));
+  postFrom(nullptr);
+  EXPECT_TRUE(screen_->webView()->postedMessages().empty());
   post();
   ASSERT_EQ(screen_->webView()->postedMessages().size(), 1u);
   EXPECT_NE(screen_->webView()->postedMessages()[0].find("openContactsHandler"), std::string::npos);
