@@ -358,6 +358,10 @@ void CollectionConn::fetch(const std::string& key, const std::string& url, const
     debug(platform::format("downloadFile: %@ %@ status %d", {saved ? "saved" : "not saved", path, response.status}));
     releaseKey(key);
     --running_;
+    if (saved && textFile && record) {
+      const std::string textKey = record->msg_body;
+      notifyDelegate([&textKey](CollectionConnDelegate& d) { d.longMessageTextArrived(textKey); });
+    }
   });
 }
 

@@ -48,6 +48,8 @@ class CollectionConnDelegate {
   virtual void deleteCollectionByArray(const std::vector<std::string>& /*ids*/) {}
   // A pushed favourite was stored.
   virtual void addCollection() {}
+  // A long message's text arrived after its row was loaded without it.
+  virtual void longMessageTextArrived(const std::string& /*key*/) {}
   // The server refused a modify request (operation 1 add, 3 delete).
   virtual void modifyRefused(int /*operation*/, const std::vector<std::string>& /*ids*/, std::uint32_t /*result*/) {}
 };

@@ -181,6 +181,15 @@ void CollectionDAO::deleteLocalCollection(const std::vector<std::string>& origin
   }
 }
 
+std::string CollectionDAO::longMessageText(const std::string& key) {
+  const std::string path = CollectionUtil::pathOf(SU::getLongMsgNameByKey(key));
+  std::string text;
+  if (!path.empty()) {
+    if (auto data = foundation::encryptedFileStore()->getDataWithPath(path)) text.assign(data->begin(), data->end());
+  }
+  return text;
+}
+
 store::Rows CollectionDAO::pageRows(std::int32_t offset, std::int32_t limit) {
   return querySql(std::string(kSelect) + kOrder + " LIMIT ? OFFSET ?", {limit, offset});
 }
@@ -384,11 +393,7 @@ std::vector<MyCollectionModel> CollectionDAO::getModelDataByArray(const store::R
         case kRealLongMsg: {
           const std::string key = m.body;
           m.fileName = key;
-          const std::string p = CollectionUtil::pathOf(SU::getLongMsgNameByKey(key));
-          std::string text;
-          if (!p.empty()) {
-            if (auto data = foundation::encryptedFileStore()->getDataWithPath(p)) text.assign(data->begin(), data->end());
-          }
+          const std::string text = longMessageText(key);
           m.body = text;
           if (text.empty()) {
             fetch.msg_body = key;

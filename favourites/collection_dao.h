@@ -105,6 +105,9 @@ class CollectionDAO : public virtual store::uVarlo {
   // name or code matches it. `count` is not used.
   std::vector<MyCollectionModel> searchByType(std::int32_t realType, const std::string& word, std::int32_t count = 0);
   std::vector<MyCollectionModel> getModelDataByArray(const store::Rows& rows);
+  // The stored text of the long message under `key`; empty while its file
+  // has not arrived.
+  static std::string longMessageText(const std::string& key);
 
   // "yyyy/MM/dd HH:mm" in the device's zone.
   static std::string getDate(const std::string& seconds);

@@ -130,6 +130,29 @@ TEST_F(CollectionFetchTest, ABodyCutShortWritesNothingAndIsFetchedAgain) {
   EXPECT_EQ(bytes->size(), 4096u);
 }
 
+// A listing made before a long message's text arrived shows it empty: the
+// list is told when the text is stored, to fill the row in.
+TEST_F(CollectionFetchTest, ALongMessageListedBeforeItsTextArrivedIsAnnouncedOnce) {
+  struct Arrivals : CollectionConnDelegate {
+    std::vector<std::string> keys;
+    void longMessageTextArrived(const std::string& key) override { keys.push_back(key); }
+  };
+  auto arrivals = std::make_shared<Arrivals>();
+  CollectionConn::getConn().setDelegate(arrivals);
+  setFile("long_1", "the whole long text");
+  row("1", 7, kRealLongMsg, "long_1", 1700000001);
+  const auto before = dao().getCollectionData(0);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before[0].body, "");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(arrivals->keys, std::vector<std::string>{"long_1"});
+  EXPECT_EQ(CollectionDAO::longMessageText("long_1"), "the whole long text");
+  EXPECT_EQ(dao().getCollectionData(0).at(0).body, "the whole long text");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(arrivals->keys.size(), 1u);  // present now: no second fetch, no second notice
+  CollectionConn::getConn().setDelegate({});
+}
+
 TEST_F(CollectionFetchTest, OutsideKeysStayOneValueAndOneFileInTheFolder) {
   foundation::testing::LogCapture log;
   setFile("../x", "dots");

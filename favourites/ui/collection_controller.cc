@@ -418,6 +418,25 @@ void CollectionController::deleteCollectionByArray(const std::vector<std::string
 
 void CollectionController::addCollection() { loadData(); }
 
+// Rows loaded before their text arrived show it now (and a detail opened
+// from them later does too: it shares the row's model).
+void CollectionController::longMessageTextArrived(const std::string& key) {
+  const std::string text = CollectionDAO::longMessageText(key);
+  if (text.empty()) return;
+  bool changed = false;
+  for (auto* list : {&myCollectionData_, &searchResultArray_}) {
+    for (const CollectionModelPtr& m : *list) {
+      if (m && m->realType == kRealLongMsg && m->fileName == key && m->body.empty()) {
+        m->body = text;
+        changed = true;
+      }
+    }
+  }
+  if (!changed) return;
+  reloadMainTable();
+  if (display_) display_->searchResultsTableView().reloadData();
+}
+
 void CollectionController::modifyRefused(int operation, const std::vector<std::string>& ids, std::uint32_t /*result*/) {
   if (operation == 3) restore(ids);
 }

@@ -128,6 +128,7 @@ class CollectionController : public ui::ViewController,
   // CollectionConnDelegate
   void deleteCollectionByArray(const std::vector<std::string>& ids) override;
   void addCollection() override;
+  void longMessageTextArrived(const std::string& key) override;
   void modifyRefused(int operation, const std::vector<std::string>& ids, std::uint32_t result) override;
 
   // ---- view controller ----
