@@ -11,6 +11,7 @@
 #include "chat/chat_screen_state.h"
 #include "connection/conn.h"
 #include "connection/group_notices.h"
+#include "connection/pending_request.h"
 #include "foundation/conn_events.h"
 #include "foundation/emp_logo_fail_list.h"
 #include "foundation/emp_logo_files.h"
@@ -521,10 +522,31 @@ void chatMessageViewController::deleteGroupMemberAction(int index) {
 }
 
 bool chatMessageViewController::startRemoval(const std::shared_ptr<store::Emp>& person) {
-  // TODO(shared pending request): provisional wait until the shared class lands.
-  if (!connection::conn::getConn().modifyGroupMember(convId, {person}, connection::kGroupMemberRemove)) return false;
-  pendingRemovalEmpId_ = person->emp_id;
-  return true;
+  if (!removal_) removal_ = std::make_unique<connection::PendingRequest>();
+  const std::int32_t empId = person->emp_id;
+  const std::string group = convId;
+  std::weak_ptr<chatMessageViewController> weak = self();
+  const bool sent = removal_->start(
+      connection::PendingKind::GroupMembers, group, connection::kGroupMemberRemove,
+      [&] { return connection::conn::getConn().modifyGroupMember(group, {person}, connection::kGroupMemberRemove); },
+      [weak, empId](const connection::PendingAnswer& answer) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->pendingRemovalEmpId_ = 0;
+        switch (answer.outcome) {
+          case connection::PendingOutcome::Accepted:
+            me->memberRemoved(empId);
+            return;
+          case connection::PendingOutcome::Refused:
+            me->removalFailed("chatmessage_delete_member_fail", true);
+            return;
+          case connection::PendingOutcome::TimedOut:
+            me->removalFailed("chatmessage_delete_member_timeout", false);
+            return;
+        }
+      });
+  if (sent) pendingRemovalEmpId_ = empId;
+  return sent;
 }
 
 void chatMessageViewController::memberRemoved(std::int32_t empId) {

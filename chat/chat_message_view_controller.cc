@@ -7,6 +7,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "connection/group_notices.h"
+#include "connection/pending_request.h"
 #include "connection/status_conn.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -850,18 +851,11 @@ void chatMessageViewController::handleCmd(const platform::Notification& n) {
       showMemberScrollow();
       if (predelegete) predelegete->setConvEmps(dataArray);
       return;
-    case connection::kGroupMembersChangeSucceeded: {
-      const std::string group = event->info() ? event->info()->stringForKey(foundation::kGrpIdKey) : "";
-      if (operType != connection::kGroupMemberRemove || !pendingRemovalEmpId_ || group != convId) return;
-      const std::int32_t removed = pendingRemovalEmpId_;
-      pendingRemovalEmpId_ = 0;
-      memberRemoved(removed);
-      return;
-    }
+    case foundation::kRequestTimedOut:
+    case connection::kGroupMembersChangeSucceeded:
     case connection::kGroupMembersChangeFailed:
-      if (operType != connection::kGroupMemberRemove || !pendingRemovalEmpId_) return;
-      pendingRemovalEmpId_ = 0;
-      removalFailed("chatmessage_delete_member_fail", true);
+      // A removal's answer reaches its own pending request only (the grid):
+      // another request's answer or time-out shares these cmdIds.
       return;
     case connection::kQuitGroupSucceeded:
       quitDone();

@@ -42,6 +42,10 @@ namespace store {
 class Emp;
 }  // namespace store
 
+namespace connection {
+class PendingRequest;
+}  // namespace connection
+
 namespace chat {
 
 class talkSessionViewController;
@@ -311,7 +315,8 @@ class chatMessageViewController : public platform::ui::ViewController,
   bool startRemoval(const std::shared_ptr<store::Emp>& person);
 
   std::int32_t pendingRemovalEmpId_ = 0;
-  std::shared_ptr<void> pendingRemoval_;
+  // The removal waiting for its own answer (group id and operation 1).
+  std::unique_ptr<connection::PendingRequest> removal_;
   std::shared_ptr<PresenceScreen> presence_;
   // The reminder switch's state when the request was sent.
   bool rcvFlagSwitchOn_ = false;
