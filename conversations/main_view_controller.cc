@@ -45,6 +45,14 @@ std::string tabTitle(const std::string& key, bool appStrings) {
                     : foundation::StringUtil::getLocalizableString(key);
 }
 
+// A deployment may give this build the generic settings screen as its tab:
+// the user configuration layer's "GenericSettingTab".
+bool genericSettingTabChosen() {
+  platform::Dictionary user;
+  foundation::uVarloConfig::getConfig().loadUserConfig(user);
+  return user["GenericSettingTab"].boolValue();
+}
+
 // The main screen alive now (there is at most one).
 std::mutex gCurrentMu;
 std::weak_ptr<mainViewController> gCurrent;
@@ -115,7 +123,7 @@ std::optional<std::string> tabRootName(TabKind kind) {
     case TabKind::Works: return std::nullopt;
     case TabKind::Fourth:
       if (Adapter::isBelSarApp()) return "AgentListViewController";
-      if (Adapter::isVESKApp()) return "VESKSettingViewController";
+      if (Adapter::isVESKApp() && !genericSettingTabChosen()) return "VESKSettingViewController";
       return "settingViewController";
   }
   return std::nullopt;

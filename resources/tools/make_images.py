@@ -18,6 +18,7 @@ import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 RESOURCES = os.path.normpath(os.path.join(HERE, ".."))
 BUNDLE = os.path.join(RESOURCES, "VESKBundle.bundle")
 
@@ -781,6 +782,65 @@ def _(c):
         c.circle(46 + 14 * k, 56, 4.2, BRAND)
 
 
+# The settings tab: its row icons, the logo over the download page and the
+# about screen, and the download site's QR code (the Info.plist value
+# "VESKDownloadSite"; change both together).
+DOWNLOAD_SITE = "https://download.vesk.example/uvarlo"
+
+
+@picture("setting_file", 22, 22)
+def _(c):
+    c.rrect(3, 5, 16, 13, 2, SKY)
+    c.rrect(3, 3.5, 7, 4, 1.5, SKY)
+    c.rrect(5, 9, 12, 1.4, 0.7, WHITE)
+
+
+@picture("setting_setting", 22, 22)
+def _(c):
+    server_config_gear(c, BRAND_LIGHT)
+
+
+@picture("setting_qrcode", 22, 22)
+def _(c):
+    for x, y in ((2, 2), (12, 2), (2, 12)):
+        c.rrect_outline(x, y, 8, 8, 1, 1.6, GREEN)
+        c.rrect(x + 2.6, y + 2.6, 2.8, 2.8, 0.5, GREEN)
+    for x, y in ((13, 13), (17, 13), (15, 16), (13, 18), (18, 18)):
+        c.rrect(x, y, 2.6, 2.6, 0.4, GREEN)
+
+
+def settings_brand_logo(c, side):
+    k = side / 120.0
+    c.rrect(10 * k, 10 * k, 100 * k, 100 * k, 22 * k, BRAND,
+            shade=lambda x, y: _mix(BRAND_LIGHT, BRAND, (y - 10 * k) / (100 * k)))
+    bubble(c, 28 * k, 34 * k, 64 * k, 44 * k, WHITE)
+    for n in range(3):
+        c.circle((46 + 14 * n) * k, 56 * k, 4.2 * k, BRAND)
+
+
+@picture("settings_logo", 80, 80)
+def _(c):
+    settings_brand_logo(c, 80)
+
+
+@picture("logo_about", 90, 90)
+def _(c):
+    settings_brand_logo(c, 90)
+
+
+QR_MODULE = 5  # points; whole pixels at every scale
+
+
+@picture("setting_download_qrcode", (29 + 8) * QR_MODULE, (29 + 8) * QR_MODULE)
+def _(c):
+    import qr_code
+    c.fill(WHITE)
+    for y, row in enumerate(qr_code.modules(DOWNLOAD_SITE)):
+        for x, on in enumerate(row):
+            if on:
+                c.rrect((x + 4) * QR_MODULE, (y + 4) * QR_MODULE, QR_MODULE, QR_MODULE, 0, (0, 0, 0))
+
+
 @picture("userlogo", 22, 22)
 def _(c):
     c.ring(11, 7, 4.2, 1.6, GREY)
@@ -878,6 +938,36 @@ def file_icon(name, colour):
 
 for _name, _colour in FILE_ICONS.items():
     file_icon(_name, _colour)
+
+# The chat's function panel: photo, camera and video keys, 60 points, with
+# their pressed ("_hl") forms a shade darker.
+def function_key(name, colour, glyph):
+    for suffix, tone in (("", colour), ("_hl", tuple(int(v * 0.8) for v in colour))):
+        @picture(name + suffix, 60, 60)
+        def draw(c, tone=tone):
+            c.rrect(0, 0, 60, 60, 10, tone)
+            glyph(c)
+
+
+def photo_glyph(c):
+    c.rrect(14, 18, 32, 24, 3, WHITE)
+    c.polygon([(17, 39), (26, 28), (32, 35), (36, 31), (43, 39)], (46, 170, 92))
+
+
+def camera_glyph(c):
+    c.rrect(13, 21, 34, 22, 4, WHITE)
+    c.rrect(23, 17, 14, 6, 2, WHITE)
+    c.circle(30, 32, 6.5, (88, 160, 232))
+
+
+def video_glyph(c):
+    c.rrect(12, 21, 26, 19, 4, WHITE)
+    c.polygon([(38, 30.5), (48, 23), (48, 38)], WHITE)
+
+
+function_key("chat_picture_icon", (52, 120, 206), photo_glyph)
+function_key("chat_camera_icon", (245, 152, 36), camera_glyph)
+function_key("chat_video_icon", (0, 150, 136), video_glyph)
 
 # Message cells: the time and notice strip (translucent, stretched between
 # caps 7, 5, 7, 5), the sent and received bubbles with their pressed forms

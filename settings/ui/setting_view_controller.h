@@ -16,6 +16,8 @@
 // state at confirmation does nothing. Main thread.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,5 +105,9 @@ class settingViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::Button> logOutButton_;
   std::shared_ptr<platform::ui::AlertView> tipAlert_;
 };
+
+// Whether guide pictures are downloading now (log-out is refused then); the
+// launch installs the session's answer. Without one: never.
+void setGuideDownloadingCheck(std::function<bool()> check);
 
 }  // namespace settings

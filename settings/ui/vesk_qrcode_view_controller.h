@@ -2,7 +2,7 @@
 // picture of the application's download site (shipped in the bundle; the
 // page does not draw it). The insets follow the screen class; its button
 // opens the download site, a build setting ("VESKDownloadSite" in the main
-// bundle's Info.plist), in the browser: https only. Main thread.
+// bundle's Info.plist), in the browser: http or https only. Main thread.
 #pragma once
 
 #include <memory>
@@ -38,7 +38,7 @@ class VESKQRCodeViewController : public platform::ui::ViewController {
   void viewWillLayoutSubviews() override;
 
   // The button's action: the download site in the browser. False (logged)
-  // when the setting is missing or not an https address.
+  // when the setting is missing or not an http or https address.
   bool gotoDownloadWebView();
   static std::string downloadSiteAddress();
 

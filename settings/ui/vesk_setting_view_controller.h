@@ -29,6 +29,8 @@ class VESKSettingViewController : public platform::ui::ViewController,
   const char* className() const override { return kClassName; }
   // The settings row's "new" tag.
   static constexpr int kNewTagTag = 3101;
+  // Row cells are tagged with this plus their section (scripted runs tap them).
+  static constexpr int kRowTagBase = 3140;
   static constexpr double kHeaderRowHeight = 86;
   static constexpr double kRowHeight = 45;
 
