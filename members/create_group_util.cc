@@ -317,9 +317,10 @@ void CreateGroupUtil::applyToDetails(const std::vector<EmpPtr>& members, bool ne
   details->convId = freshConvId_;
   details->titleStr = freshConvTitle_;
   details->talkType = chat::kTalkTypeGroup;
+  details->start_Delete = false;
   details->dataArray = members;
   if (newConversation) details->create_emp_id = groupUtilUserId();
-  details->loadData();
+  details->showMemberScrollow();
 }
 
 void CreateGroupUtil::addConvEmp(const std::vector<EmpPtr>& people) {
@@ -396,8 +397,9 @@ void CreateGroupUtil::handleMembersAdded(const connection::PendingAnswer& answer
   }
   auto details = std::dynamic_pointer_cast<chat::chatMessageViewController>(currentVC.lock());
   if (details && details->convId == convId) {
+    details->start_Delete = false;
     details->dataArray = members;
-    details->loadData();
+    details->showMemberScrollow();
   }
   closeCallerIfAny(true);
 }
