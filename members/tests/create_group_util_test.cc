@@ -283,6 +283,43 @@ TEST_F(CreateGroupUtilTest, AnEmptyForwardIsRefusedBeforeTheAlert) {
   EXPECT_TRUE(im().received(testpeer::cmd::kSendMsg).empty());
 }
 
+TEST_F(CreateGroupUtilTest, AForwardToAGroupKnownOnlyHereCreatesItFirstThenSends) {
+  storeGroup("g-local-2", "本地群", -1, {1001, 1002, 1003});
+  auto r = std::make_shared<store::ConvRecord>();
+  r->msg_type = 0;
+  r->msg_body = "转发";
+  util_->typeTag = kJobForward;
+  util_->forwardRecordsArray = {r};
+  util_->forwardRecordsToUsers({person(1002), person(1003)});
+  // No alert before the server has the group.
+  EXPECT_TRUE(ui::visibleDialogs().empty());
+  ASSERT_TRUE(waitFor([&] { return !ui::visibleDialogs().empty(); }));
+  ASSERT_EQ(creations().size(), 1u);
+  EXPECT_EQ(creations()[0].groupId, "g-local-2");
+  EXPECT_TRUE(im().received(testpeer::cmd::kSendMsg).empty());
+  ui::visibleDialogs().back()->pressButton(1);
+  ASSERT_TRUE(waitFor([&] { return im().received(testpeer::cmd::kSendMsg).size() == 1; }));
+  EXPECT_EQ(r->conv_id, "g-local-2");
+  EXPECT_EQ(r->conv_type, 1);
+}
+
+TEST_F(CreateGroupUtilTest, AnIncompletePersonIsFetchedBeforeTheHandOver) {
+  platform::NotificationRecorder rec;
+  VeskUserHandOver handOver;
+  int closed = 0;
+  // Carol's stored row lacks her details: 45 first, then the post.
+  one("UPDATE employee SET emp_info_flag='N' WHERE emp_id=1003");
+  const std::size_t asked = im().received(testpeer::cmd::kGetEmployeeInfo).size();
+  handOver.returnSelectUserOfVESK1(person(1003), [&] { ++closed; });
+  EXPECT_EQ(rec.count(SEND_USER_TO_VESK_APP_NOTIFICATION), 0u);
+  ASSERT_TRUE(waitFor([&] { return rec.count(SEND_USER_TO_VESK_APP_NOTIFICATION) == 1; }));
+  EXPECT_EQ(im().received(testpeer::cmd::kGetEmployeeInfo).size(), asked + 1);
+  const auto info = rec.named(SEND_USER_TO_VESK_APP_NOTIFICATION)[0].userInfo;
+  EXPECT_EQ(info.stringForKey("empId"), "c");  // "carol" cut before its "a"
+  EXPECT_EQ(info.stringForKey("empName"), "Carol Ek");
+  EXPECT_EQ(closed, 1);
+}
+
 TEST(ChooseMemberForwardTest, TheSubAppGetsTheCodeCutBeforeItsFirstA) {
   for (const auto& [code, id] : std::vector<std::pair<std::string, std::string>>{
            {"1234a5", "1234"}, {"12A", "12"}, {"1234", "1234"}, {"", ""}, {"a1", ""}}) {
