@@ -9,10 +9,8 @@ namespace settings {
 
 namespace {
 
-// A conversation id names a file: one that could leave the folder gets no
-// picture of its own.
-bool backgroundNameIsSafe(const std::string& convId) {
-  return !convId.empty() && convId.find('/') == std::string::npos && convId != "." && convId != "..";
+bool keepsItsByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
 std::optional<platform::ui::Image> backgroundFromFile(const std::string& path) {
@@ -29,7 +27,21 @@ std::optional<platform::ui::Image> backgroundFromFile(const std::string& path) {
 
 std::string ChatBackgroundUtil::getCommonBackgroundName() { return "ChatBackground.jpg"; }
 
-std::string ChatBackgroundUtil::getCustomBackgroundNameOfConv(const std::string& convId) { return convId + ".jpg"; }
+std::string ChatBackgroundUtil::getCustomBackgroundNameOfConv(const std::string& convId) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name;
+  name.reserve(convId.size() + 4);
+  for (const unsigned char c : convId) {
+    if (keepsItsByte(c)) {
+      name += static_cast<char>(c);
+    } else {
+      name += '%';
+      name += kHex[c >> 4];
+      name += kHex[c & 0xF];
+    }
+  }
+  return name + ".jpg";
+}
 
 std::string ChatBackgroundUtil::getCommonBackgroundPath() {
   return foundation::StringUtil::newChatBackgroudPath() + "/" + getCommonBackgroundName();
@@ -45,7 +57,7 @@ platform::ui::Image ChatBackgroundUtil::getDefaultBackground() {
 }
 
 platform::ui::Image ChatBackgroundUtil::getBackgroundOfConv(const std::string& convId) {
-  if (backgroundNameIsSafe(convId)) {
+  if (!convId.empty()) {
     if (auto own = backgroundFromFile(getCustomBackgroundPathOfConv(convId))) return *own;
   }
   return getDefaultBackground();

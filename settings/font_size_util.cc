@@ -19,4 +19,13 @@ int FontSizeUtil::getFontSize() {
 
 int FontSizeUtil::getGroupInfoFontSize() { return getFontSize() - 2; }
 
+void FontSizeUtil::setReferOsFontSize(bool on) {
+  foundation::UserDefaults::setStringValueWithKey("refer_os_font_size", platform::Value(on));
+}
+
+void FontSizeUtil::setFontSize(int size) {
+  const int stored = size == 14 || size == 18 || size == 22 ? size : kDefaultFontSize;
+  foundation::UserDefaults::setStringValueWithKey("custom_font_size", platform::Value(std::to_string(stored)));
+}
+
 }  // namespace settings

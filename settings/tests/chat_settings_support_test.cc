@@ -37,6 +37,18 @@ TEST_F(ChatSettingsSupportTest, AConversationsOwnPictureElseTheCommonOneElseTheB
   EXPECT_EQ(ChatBackgroundUtil::getBackgroundOfConv("2002").size().width, 5);
   EXPECT_EQ(ChatBackgroundUtil::getBackgroundOfConv("g9").size().width, 3);
   EXPECT_EQ(ChatBackgroundUtil::getBackgroundOfConv("../2002").size().width, 3) << "no picture outside the folder";
+  // Ids of letters, digits, "_" and "-" name their files as they are; any
+  // other byte is encoded, so every id names a file of the folder.
+  const std::pair<const char*, const char*> names[] = {
+      {"123", "123.jpg"}, {"m_45", "m_45.jpg"}, {"g-9", "g-9.jpg"}, {"../x", "%2E%2E%2Fx.jpg"}, {"..", "%2E%2E.jpg"},
+      {"a b%", "a%20b%25.jpg"}, {"组", "%E7%BB%84.jpg"}};
+  for (const auto& [id, name] : names) {
+    EXPECT_EQ(ChatBackgroundUtil::getCustomBackgroundNameOfConv(id), name) << id;
+    EXPECT_EQ(ChatBackgroundUtil::getCustomBackgroundPathOfConv(id), folder + "/" + name) << id;
+  }
+  writePicture(ChatBackgroundUtil::getCustomBackgroundPathOfConv("../x"), 7);
+  EXPECT_FALSE(platform::pathExists(folder + "/../x.jpg"));
+  EXPECT_EQ(ChatBackgroundUtil::getBackgroundOfConv("../x").size().width, 7);
   // A file that is no picture counts as none.
   ASSERT_TRUE(platform::atomicWrite(ChatBackgroundUtil::getCustomBackgroundPathOfConv("g9"), "not a picture").isOk());
   EXPECT_EQ(ChatBackgroundUtil::getBackgroundOfConv("g9").size().width, 3);

@@ -48,5 +48,17 @@ TEST_F(FontSizeUtilTest, ChosenSizeSystemSizeOrSixteen) {
   }
 }
 
+TEST_F(FontSizeUtilTest, OnlyTheFourSizesAreStored) {
+  const std::pair<int, const char*> cases[] = {{14, "14"}, {15, "16"}, {16, "16"}, {18, "18"}, {20, "16"}, {22, "22"}};
+  for (const auto& [chosen, stored] : cases) {
+    FontSizeUtil::setFontSize(chosen);
+    EXPECT_EQ(foundation::UserDefaults::getStringValueForKey("custom_font_size").stringValue(), stored) << chosen;
+  }
+  FontSizeUtil::setReferOsFontSize(true);
+  EXPECT_TRUE(FontSizeUtil::referOsFontSize());
+  FontSizeUtil::setReferOsFontSize(false);
+  EXPECT_FALSE(FontSizeUtil::referOsFontSize());
+}
+
 }  // namespace
 }  // namespace settings

@@ -111,7 +111,6 @@ class UsualSettingViewControlViewController : public platform::ui::ViewControlle
   std::vector<Section> settingItemArray_;
   std::int32_t newMsgRcvFlag_ = 0;
   double refreshOrgTipsHeight_ = 0;
-  std::size_t refreshSection_ = 0;
   bool observing_ = false;
   bool waitingForSync_ = false;
   std::shared_ptr<platform::ui::AlertView> lastAlert_;
