@@ -61,6 +61,7 @@
 #include "testpeer/peer_robot.h"
 #include "testpeer/peer_protocol.h"
 #include "testpeer/peer_requests.h"
+#include "testpeer/peer_voice_text.h"
 
 namespace testpeer {
 
@@ -206,6 +207,9 @@ class ImServer {
   // How profile changes (29) are answered: accepted (default), refused or
   // not at all.
   void setProfileChangeAnswer(ProfileChangeAnswer answer);
+  // The next department sync (37) is answered without its last page and
+  // its connection closed: a connection lost in the middle of the sync.
+  void cutNextDeptSync();
   // A personal-list change made "on another device": the server's list
   // changes and the user's session gets notice 179.
   void sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,
@@ -307,6 +311,7 @@ class ImServer {
   void applyAcceptedPassword(const std::vector<Reply>& replies);
   double startedAt_ = 0;
   std::int32_t sendResult_ = 0;
+  bool cutNextDeptSync_ = false;
   bool checkTimeAnswered_ = true;
   bool offlineCountAnswered_ = true;
   bool loginAnswered_ = true;
@@ -345,6 +350,8 @@ class TestPeer {
   RobotMenuService& robotMenu() { return robotMenu_; }
   // The file server (token, resumable and older transfers), on the HTTP side.
   PeerFileServer& files() { return files_; }
+  // The voice-to-text service ("/USCService/usc"), on the HTTP side.
+  PeerVoiceText& voiceText() { return voiceText_; }
   // Every violation the servers saw: the IM server's, then the access
   // servers' and the HTTP side's, each line naming its server.
   std::vector<std::string> violations() const;
@@ -364,6 +371,7 @@ class TestPeer {
   std::unique_ptr<PeerHttp> http_;
   RobotMenuService robotMenu_;
   PeerFileServer files_;
+  PeerVoiceText voiceText_;
   bool httpStarted_ = false;
 };
 
