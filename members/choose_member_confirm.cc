@@ -198,18 +198,8 @@ void NewChooseMemberViewController::confirmNewChat() {
   // The user stands first: only he chosen, nothing to do.
   if (nowSelectedEmpArray_.size() < 2) return;
   if (nowSelectedEmpArray_.size() == 2) {
-    auto talk = chat::talkSessionViewController::getTalkSession();
-    const auto& other = nowSelectedEmpArray_[1];
-    EmpList members = nowSelectedEmpArray_;
-    members.insert(members.end(), oldEmpIdArray_.begin(), oldEmpIdArray_.end());
-    talk->titleStr = other->emp_name().value_or("");
-    talk->talkType = chat::kTalkTypeSingle;
-    talk->fromType = 0;
-    talk->last_msg_id = 0;
-    talk->convEmps = std::move(members);
-    talk->setConvId(std::to_string(other->emp_id));
-    talk->needUpdateTag = true;
-    hideAndNotifyOpenTalkSession(talk);
+    // The single chat with the other person (element 1), no request.
+    engineFor(kJobNewChat, weak_from_this()).createSingleConversation(nowSelectedEmpArray_);
     return;
   }
   if (refusedByLimit()) return;

@@ -660,11 +660,6 @@ void NewChooseMemberViewController::dismissSelf() {
   dismissViewController(false);
 }
 
-void NewChooseMemberViewController::addButtonPressed() {
-  // Confirming each mode's choice is not built yet: the button shows the count only.
-  foundation::LogUtil::debug(platform::format("%s 确定 %d", {"addButtonPressed", static_cast<int>(nowSelectedEmpArray_.size())}));
-}
-
 // ---- Notifications -----------------------------------------------------------------
 
 void NewChooseMemberViewController::refreshOrg(const platform::Notification& notification) {
