@@ -9,6 +9,7 @@
 #include "apps/ps_back_button_util.h"
 #include "broadcast/pin_bar.h"
 #include "broadcast/receipt_dao.h"
+#include "chat/chat_transfers.h"
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
 #include "chat/chat_message_view_controller.h"
@@ -247,11 +248,8 @@ void talkSessionViewController::initConversation() {
 }
 
 void talkSessionViewController::initData() {
-  if (sendFileAssistantForwardMsgFlag) {
-    sendFileAssistantForwardMsgFlag = false;
-    // TODO(file assistant): send forwardRecordsArray once its sending lands.
-    debug("initData: the file assistant's forwarded messages wait for their sender");
-  }
+  // The file assistant's batch, and a copy a member picker stored.
+  ChatTransfers::shared().prepareForwards();
   if (needUpdateTag) isEditingConvRecord = false;
   // The table empties itself for a new conversation and reads its first
   // page (or the records around a search hit) right after.

@@ -9,6 +9,7 @@
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
 #include "chat/chat_sender.h"
+#include "chat/chat_transfers.h"
 #include "chat/render/talk_session_util.h"
 
 #include "connection/conn.h"
@@ -182,12 +183,21 @@ void handOver(const talkSessionViewController::RecordHandler& handler, const std
 }  // namespace
 
 void talkSessionViewController::sendForwardFileMsg(const std::shared_ptr<store::ConvRecord>& record) {
+  if (!forwardFileSender_) return ChatTransfers::shared().sendForwardFileMsg(record);
   handOver(forwardFileSender_, record, "sendForwardFileMsg");
 }
 
 void talkSessionViewController::prepareUploadFileWithFileRecord(const std::shared_ptr<store::ConvRecord>& record) {
+  if (!fileUploader_) return ChatTransfers::shared().prepareUploadFileWithFileRecord(record);
   handOver(fileUploader_, record, "prepareUploadFileWithFileRecord");
 }
+
+bool talkSessionViewController::saveForwardMsg() { return ChatTransfers::shared().saveForwardMsg(); }
+void talkSessionViewController::sendForwardMsg() { ChatTransfers::shared().sendForwardMsg(); }
+bool talkSessionViewController::saveFileAssistantForwardMsgsArray(const std::vector<RecordPtr>& records) {
+  return ChatTransfers::shared().saveFileAssistantForwardMsgsArray(records);
+}
+void talkSessionViewController::openRecentContacts() { ChatTransfers::shared().openRecentContacts(); }
 
 bool talkSessionViewController::saveMsgFromTulve() {
   if (!tulveConvRecord || foundation::StringUtil::trimString(tulveConvRecord->msg_body).empty()) {

@@ -150,17 +150,29 @@ class talkSessionViewController : public platform::ui::ViewController,
   // typed text is, and added to the rows. False when nothing was sent.
   bool sendRobotChoice(const std::string& choice, bool isAgent);
 
-  // A stored record whose sending the file and upload code take over. Until
-  // they are installed the default logs that the path is not built and the
-  // record keeps its stored send state.
+  // A stored record whose sending the file and upload code take over: by
+  // default the chat's own transfers (ChatTransfers), or an installed
+  // handler.
   using RecordHandler = std::function<void(const std::shared_ptr<store::ConvRecord>&)>;
   // A forwarded file or video whose file is already on the file server.
   void sendForwardFileMsg(const std::shared_ptr<store::ConvRecord>& record);
   // A picture, voice or long message whose file is uploaded first.
   void prepareUploadFileWithFileRecord(const std::shared_ptr<store::ConvRecord>& record);
-  // Empty restores the default.
+  // Empty restores the default (ChatTransfers).
   void setForwardFileSender(RecordHandler handler) { forwardFileSender_ = std::move(handler); }
   void setFileUploader(RecordHandler handler) { fileUploader_ = std::move(handler); }
+
+  // ---- forwarding (ChatTransfers) ----
+  // The copy of forwardRecord stored in its conv_id (it becomes
+  // forwardRecord); false when nothing was stored. A picker that stored one
+  // sets sendForwardMsgFlag: the next showing sends it once.
+  bool saveForwardMsg();
+  void sendForwardMsg();
+  // The file assistant's records as copies in forwardRecordsArray, sent one
+  // per second on the next showing when sendFileAssistantForwardMsgFlag.
+  bool saveFileAssistantForwardMsgsArray(const std::vector<RecordPtr>& records);
+  void openRecentContacts();
+  // ---- end forwarding ----
 
   // ---- pictures ----
   // Photos chosen in the photo grid, uploaded as picture messages of the

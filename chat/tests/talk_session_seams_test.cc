@@ -1,7 +1,7 @@
 // What other features hand the chat screen: a record appended to the shown
 // list (table reloaded, scrolled to the end when asked, a missing record
 // ignored) and stored records whose sending the file and upload code take
-// over (the default keeps the record's state until they are installed).
+// over (by default the chat's own transfers).
 #include <gtest/gtest.h>
 
 #include "chat/talk_session_view_controller.h"
@@ -52,12 +52,7 @@ TEST_F(TalkSessionSeamsTest, StoredRecordsGoToTheInstalledSenders) {
   std::vector<std::string> handed;
   auto pic = record(7, 2);
   auto file = record(8, 6);
-  // Nothing installed: logged, and the records keep their state.
-  talk()->prepareUploadFileWithFileRecord(pic);
-  talk()->sendForwardFileMsg(file);
-  EXPECT_EQ(pic->send_flag, 2);
-  EXPECT_EQ(file->send_flag, 6);
-
+  // Nothing installed: the chat's own transfers take them (chat_transfers_test).
   talk()->setFileUploader([&](const RecordPtr& r) { handed.push_back("upload " + std::to_string(r->msgId)); });
   talk()->setForwardFileSender([&](const RecordPtr& r) { handed.push_back("file " + std::to_string(r->msgId)); });
   talk()->prepareUploadFileWithFileRecord(pic);
