@@ -105,6 +105,10 @@ expect_list "shot contacts-swipe" "the department swipe" 设为常用部门
 # The "+" menu's picker: the root with the user counted as chosen; two
 # colleagues of 信息技术部 chosen stand in the bar beside him.
 expect_list "shot picker-mode0" "the member picker" 'UIButton "确定(1)"' 'UILabel #102 "总部"' 'UILabel "通讯录"'
+# The picker's search: 信息技术部 found and opened inside the results, Oliver
+# Brandt chosen there beside the user.
+expect_list "shot picker-search" "the picker's search results" 'UIButton "确定(2)"' 'UILabel "Oliver Brandt"' \
+  'UILabel "Emma Schulz"'
 expect_list "shot picker-chosen" "the picker with two chosen" 'UIButton "确定(3)"' 'UILabel "信息技术部"' \
   'UILabel "李明"' 'UILabel "Emma Schulz"' 'UILabel "Oliver Brandt"'
 if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
@@ -114,7 +118,33 @@ if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
 fi
 # ---- group chat checks ----
 # ---- chat details grid checks ----
+# The new group's details: the three people with the add (-1) and remove
+# (-2) cells inline, the title counting three; delete mode badges the two
+# colleagues (never the user); a badge of a group of three gives the alert
+# and no request; the grid's background ends delete mode; the add cell
+# presents the member picker.
+expect_list "shot details-members" "the group's member grid" '"聊天信息(3)"' 'UILabel "李明"' 'UILabel "Emma Schulz"' \
+  'UILabel "Oliver Brandt"' 'UIButton #-1' 'UIButton #-2'
+expect_list "shot details-members-delete" "the grid's delete mode" 'UIImageView #503 image:red_delete'
+if [[ $(list_after "shot details-members-delete" | grep -cF 'UIImageView #503 image:red_delete') != 2 ]]; then
+  echo "demo-ci: the grid's delete mode: not exactly two delete badges (the user gets none)" >&2
+  list_after "shot details-members-delete" >&2
+  exit 1
+fi
+expect_list "# grid: a group of three keeps its members" "the removal refused" 群组成员不能少于三人
+if grep -qF 'image:red_delete' <<<"$(list_after "# grid: delete mode ended")"; then
+  echo "demo-ci: the grid's background did not end delete mode" >&2
+  exit 1
+fi
+expect_list "shot details-members-picker" "the member picker from the grid" 'UILabel #102 "总部"' 'UIButton "确定"' 'UIButton "取消"'
 # ---- rename group checks ----
+# The group's name row opens the rename screen on the group's title; the new
+# name shows its UTF-8 length; saved, the server's answer closes the screen
+# and the details and the chat show the new name.
+expect_list "# rename: the screen opens on the group's title" "the rename screen" 'UILabel "修改群名称"' '/48"'
+expect_list "shot rename-group" "the rename screen with the new name" '"门店周会筹备组"' 'UILabel "21/48"' '"保存"'
+expect_list "# renamed: the details show the new name" "the renamed group's details" 门店周会筹备组 群聊名称
+expect_list "# renamed: the chat's title follows" "the renamed group's chat" 门店周会筹备组
 
 # The private-chat text the peer sent at the end: its conversation is the
 # newest row, so the top one, under the colleague's name with the private
@@ -464,6 +494,14 @@ if grep -qF 'UILabel "王芳" {' <<<"$(LOG="$PICKERS_LOG" list_after "shot picke
   exit 1
 fi
 # ---- forward to new chat checks ----
+# The forward targets: "new chat" and the recent chats; on mobile data the
+# send alert names the chosen file's size; the member picker's choice gets
+# the send alert with the colleague's name, and once confirmed her chat
+# shows the forwarded file.
+LOG="$PICKERS_LOG" expect_list "shot forward-targets" "the forward targets" 'UILabel "转发"' 创建新聊天 最近聊天 王芳
+LOG="$PICKERS_LOG" expect_list "shot forward-alert-mobile" "the send alert on mobile data" 确定发送给：王芳 182.03K
+LOG="$PICKERS_LOG" expect_list "# forward: the send alert names the colleague" "the new chat's send alert" 确定发送给 陈静
+LOG="$PICKERS_LOG" expect_list "# forwarded: her chat shows the file" "the forwarded file in her chat" 陈静 Q3销售数据.pdf
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
@@ -559,6 +597,24 @@ SETTINGS_GENERIC_LOG="$RUN/runs/settings-generic/client.log"
 # ---- settings tab checks ----
 # ---- settings screens checks ----
 # ---- general settings checks ----
+# The general settings: language, sync, earpiece, the looks section (font
+# size, font; no chat background in this build), records, the refresh under
+# its tip, clear data with the app's name; the font sizes with the chosen one
+# checked; the refresh's two ends (finished; the connection cut in the
+# middle: the offline tip); the clear-data rows.
+LOG="$SETTINGS_LOG" expect_list "shot general-settings" "the general settings" 'UILabel "多语言"' 'UILabel "消息多端同步"' \
+  'UILabel "听筒模式"' 'UILabel "字体大小"' 'UILabel "字体"' 'UILabel "手动刷新组织架构"' 'UILabel "清除优瓦络缓存数据"'
+LOG="$SETTINGS_LOG" expect_list "shot font-size" "the font sizes" 'UILabel "跟随系统"' 'UILabel "小"' 'UILabel "特大"'
+LOG="$SETTINGS_LOG" expect_list "# refresh: finished" "the refresh's end" "组织架构刷新完成"
+LOG="$SETTINGS_LOG" expect_list "# refresh: cut in the middle" "the refresh cut short" "您当前处于离线状态，请稍后再试"
+LOG="$SETTINGS_LOG" expect_list "shot clear-data" "the clear-data screen" 'UILabel "图片"' 'UILabel "文件"' 'UIButton "清除"'
+# ---- chat background checks ----
+# A chat's background screen, its grid of the four built-in pictures with
+# the first checked, and the chat shown again after a tile.
+LOG="$SETTINGS_LOG" expect_list "shot chat-background" "the background screen" 'UILabel "选择背景图"' \
+  'UILabel "从手机相册选择"' 'UILabel "拍照"'
+LOG="$SETTINGS_LOG" expect_list "shot chat-background-grid" "the built-in pictures" 'UIImageView #999'
+LOG="$SETTINGS_LOG" expect_list "# background: back in the chat" "the chat after the choice" '"换个聊天背景试试。"'
 # ---- log-out checks ----
 # ---- generic settings tab checks ----
 
