@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   }
   testpeer::setControlledMail(&mail);
   testpeer::setControlledPeerHttp(&peer.http());
+  testpeer::setControlledVoiceText(&peer.voiceText());
   // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on
   // the port the demo's web-mail setting names when that is free.
   testpeer::PeerOwa owa;

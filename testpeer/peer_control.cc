@@ -149,6 +149,31 @@ Done ctlStall(ControlCall& c) {
   return std::nullopt;
 }
 
+// How the file server answers a route from now on (a forced status, or its
+// own answer again).
+Done ctlFileAnswer(ControlCall& c) {
+  static const std::pair<const char*, PeerFileServer::Route> kRoutes[] = {
+      {"token", PeerFileServer::Route::Token},     {"upload", PeerFileServer::Route::Upload},
+      {"download", PeerFileServer::Route::Download}, {"check", PeerFileServer::Route::Check}};
+  static const std::pair<const char*, PeerFileServer::Answer> kAnswers[] = {
+      {"normal", PeerFileServer::Answer::Normal}, {"400", PeerFileServer::Answer::Status400},
+      {"404", PeerFileServer::Answer::Status404}, {"500", PeerFileServer::Answer::Status500},
+      {"empty", PeerFileServer::Answer::Empty200}, {"nonjson", PeerFileServer::Answer::NotJson}};
+  std::string routeName;
+  std::string answerName;
+  if (!(c.args >> routeName >> answerName)) return std::nullopt;
+  for (const auto& [route, r] : kRoutes) {
+    if (routeName != route) continue;
+    for (const auto& [answer, a] : kAnswers) {
+      if (answerName != answer) continue;
+      if (!c.files) return PeerControl::Result{"fileanswer: no file server", false};
+      c.files->force(r, a);
+      return PeerControl::Result{};
+    }
+  }
+  return std::nullopt;
+}
+
 // The next download answer sends its head and BYTES body bytes, then holds
 // the rest back, so a client shows a download's progress standing still.
 Done ctlStallAfter(ControlCall& c) {
@@ -468,6 +493,8 @@ const std::vector<ControlCommand>& controlCommands() {
        "the file server holds back its next answer on that route (of that file only)", ctlStall},
       {"stallafter", "BYTES", "the next download answers its head and BYTES body bytes, then holds back the rest",
        ctlStallAfter},
+      {"fileanswer", "token|upload|download|check normal|400|404|500|empty|nonjson",
+       "how the file server answers that route from now on", ctlFileAnswer},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
        "how the app list answers from now on, or the banner answer", ctlAppList},
