@@ -14,6 +14,8 @@
 #include "broadcast/ui/receipt_screens.h"
 #include "broadcast/ui/robot_screens.h"
 #include "chat/chat_message_view_controller.h"
+#include "chat/chat_pictures.h"
+#include "chat/chat_transfers.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/features.h"
 #include "contacts/contact_screens.h"
@@ -25,9 +27,11 @@
 #include "favourites/ui/favourite_screens.h"
 #include "files/file_services.h"
 #include "files/file_transfer_service.h"
+#include "files/ui/file_assistant_cells.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "settings/profile_screens.h"
+#include "settings/ui/setting_view_controller.h"
 #include "settings/ui/settings_screens.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
@@ -75,6 +79,7 @@
 #include "platform/url.h"
 #include "platform/user_defaults.h"
 #include "session/auth_model.h"
+#include "session/guide_download.h"
 #include "session/logo_wiring.h"
 #include "session/shared_records.h"
 #include "session/texts.h"
@@ -195,8 +200,11 @@ void ApplicationManager::callWhenAppLaunch() {
   broadcast::installReceiptScreens();
   message::installPrivateChat();
   files::installFileServices();
-  files::FileTransferService::shared().setDownloadedFileHook(
-      [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
+  // The chat's transfers: row work, taps, alert answers, received files
+  // finished (texts to UTF-8, pictures re-encoded) before encryption.
+  chat::ChatTransfers::install();
+  chat::ChatTransfers::setExpiredNotice(
+      [](platform::ui::View& view) { files::FileAssistantUtil::showFileNonexistViewInView(view, true); });
   files::installFileScreens();
   broadcast::installRobotServices(C());
   broadcast::installRobotScreens();
@@ -214,6 +222,7 @@ void ApplicationManager::callWhenAppLaunch() {
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();
   chat::installChatDetailsScreen();
+  chat::ChatPictures::install();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   favourites::installFavouriteScreens();
   schedule::installScheduleServices(C());
@@ -231,6 +240,9 @@ void ApplicationManager::callWhenAppLaunch() {
   settings::installWebMailScreens(conversations::TabbarUtil::getConvTabTopVC);
   settings::installProfileScreens();
   settings::installSettingScreens();
+  settings::setGuideDownloadingCheck([] {
+    return DownloadGuideImage::shareDownloadGuideImageSingle().downloadStatus() == DownloadGuideImage::kDownloading;
+  });
   // The rights models live above the connection layer; it tells us each login.
   static std::once_flag rightsListener;
   std::call_once(rightsListener, [] {
