@@ -117,6 +117,12 @@ if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
   exit 1
 fi
 # ---- group chat checks ----
+# The picker's confirm made the new group on the server and showed its chat:
+# the default title (third, second, first name) with the member count, the
+# invitation notice, and the rename button a new group's default title
+# offers.
+expect_list "shot group-chat-created" "the new group's chat" 'UILabel "Emma Schulz,Oliver Brandt,李明(3)"' \
+  '"你邀请Oliver Brandt,Emma Schulz加入了群聊"' 'UIButton #3908 "修改群名称"'
 # ---- chat details grid checks ----
 # The new group's details: the three people with the add (-1) and remove
 # (-2) cells inline, the title counting three; delete mode badges the two
