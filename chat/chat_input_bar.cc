@@ -566,10 +566,41 @@ void ChatInputBar::moodIconAction() {
   openPanel(*screen_.iconButton, true);
 }
 
+void ChatInputBar::showAddScrollow() {
+  for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(addScrollview_->subviews())) sub->removeFromSuperview();
+  const auto make = chatInputSlots().functionButtons;
+  const std::vector<message::FunctionButtonModel> keys = make ? make(screen_) : std::vector<message::FunctionButtonModel>{};
+  const double width = addScrollview_->frame().width();
+  const std::size_t perRow = platform::deviceProfile().longerSide() == 736 ? 5 : 4;
+  const double gap = (width - 60.0 * static_cast<double>(perRow)) / static_cast<double>(perRow + 1);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const double x = gap + static_cast<double>(i % perRow) * (60 + gap);
+    const double y = 15 + static_cast<double>(i / perRow) * 95;
+    auto key = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, y, 60, 60));
+    key->setImage(inputBarImage(keys[i].imageName()));
+    key->setImage(inputBarImage(keys[i].hlImageName()), ui::kControlStateHighlighted);
+    key->addAction(ui::kControlEventTouchUpInside,
+                   [click = keys[i].clickSelector()](ui::Control&, ui::ControlEvent) {
+                     if (click) click();
+                   });
+    addScrollview_->addSubview(key);
+    auto title = std::make_shared<ui::Label>(ui::Rect(x - 10, y + 62, 80, 20));
+    title->setText(keys[i].functionName());
+    title->setFont(ui::Font::systemFont(13));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setTextColor(inputBarGrey(100));
+    title->setBackgroundColor(ui::Color::clearColor());
+    addScrollview_->addSubview(title);
+  }
+  const std::size_t rows = (keys.size() + perRow - 1) / perRow;
+  addScrollview_->setContentSize(ui::Size(width, 95.0 * static_cast<double>(rows)));
+}
+
 void ChatInputBar::chooseItemAction() {
   if (!built_) return;
   auto& s = screen_;
   showTypingMode();
+  showAddScrollow();
   addScrollview_->setHidden(false);
   s.iconButton->setTag(1);
   s.iconButton->setImage(inputBarImage("facepic_ico.png"));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "message/voice/function_button_model.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_utf16.h"
@@ -58,6 +59,9 @@ struct ChatInputSlots {
   std::function<void(talkSessionViewController& screen)> openModifyGroupName;
   // A pending quoted reply ended: what the quoting feature keeps is dropped.
   std::function<void(talkSessionViewController& screen)> replyCancelled;
+  // The function panel's keys for the open chat, in order; asked each time
+  // the panel opens. Unset: an empty panel.
+  std::function<std::vector<message::FunctionButtonModel>(talkSessionViewController& screen)> functionButtons;
 };
 
 ChatInputSlots chatInputSlots();
@@ -201,6 +205,9 @@ class ChatInputBar {
   class PopoverDelegate;
   // Footer and table for a panel open in place of the keyboard.
   void openPanel(platform::ui::Button& pressed, bool isFace);
+  // Lays the function keys out in the panel: 4 per row (5 on a 736-point
+  // phone), 60 points square with the title under each, rows 95 apart.
+  void showAddScrollow();
   void showTypingMode();
   void layoutFaceEmojiPages();
   double containerHeight() const;

@@ -168,6 +168,10 @@ class ChatPictures : public platform::media::ImagePickerDelegate,
   void photoGalleryClickOnBackBtn(message::FGalleryViewController& gallery) override;
   Kind photoGallerySourceKind() const override { return Kind::ChatScreen; }
 
+  // Where a stored picture or video goes to be uploaded: the chat's
+  // transfers by the server kind unless replaced (tests).
+  std::function<void(const RecordPtr& record)> upload;
+
   // ---- state (tests read it) ----
   const std::shared_ptr<platform::media::ImagePickerController>& pickerPic() const { return pickerPic_; }
   const std::shared_ptr<platform::media::ImagePickerController>& pickerVideo() const { return pickerVideo_; }

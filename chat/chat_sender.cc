@@ -8,6 +8,7 @@
 #include "broadcast/mass_conn.h"
 #include "broadcast/mass_dao.h"
 #include "chat/chat_input_bar.h"
+#include "chat/chat_transfers.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
@@ -252,7 +253,8 @@ std::optional<std::string> ChatSender::addMediaRecord(std::int32_t msgType, cons
 }
 
 bool ChatSender::displayAndUploadLongMsg(const std::string& text) {
-  const std::string name = std::to_string(foundation::StringUtil::currentMillionSecond());
+  // Two long texts sent within one millisecond keep two files.
+  const std::string name = uniqueMediaStamp();
   const std::string path = foundation::StringUtil::newRcvFilePath() + "/" + name + ".txt";
   if (!files::EncryptFileManege::saveFileWithPath(path, platform::Data(text.begin(), text.end()))) {
     senderLog("displayAndUploadLongMsg: the text could not be written");

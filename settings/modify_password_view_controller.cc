@@ -3,7 +3,7 @@
 #include "connection/conn.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
-#include "foundation/ui/resource_images_ui.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "foundation/user_defaults.h"
 #include "platform/ui/button.h"
@@ -31,17 +31,6 @@ bool matchesSavedPassword(const std::optional<std::string>& record, const std::s
   if (!record) return false;
   if (store::PasswordVerifier::isVerifier(*record)) return store::PasswordVerifier::matches(*record, typed);
   return store::PasswordVerifier::matchesLegacy(*record, typed);
-}
-
-std::shared_ptr<ui::Button> passwordBarButton(const ui::Rect& frame, const std::string& title, const char* normal,
-                                      const char* pressed) {
-  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-  button->setTitle(title);
-  button->titleLabel().setFont(ui::Font::boldSystemFont(14));
-  button->setBackgroundImage(foundation::StringUtil::getImageByResName(normal));
-  button->setBackgroundImage(foundation::StringUtil::getImageByResName(pressed), ui::kControlStateHighlighted);
-  button->setBackgroundImage(foundation::StringUtil::getImageByResName(pressed), ui::kControlStateSelected);
-  return button;
 }
 
 }  // namespace
@@ -74,12 +63,12 @@ void modifyPasswordViewController::viewDidLoad() {
   title->setBackgroundColor(ui::Color::clearColor());
   bar->addSubview(title);
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto cancel = passwordBarButton(ui::Rect(5, 8, 50, 30), "取消", "Return_botton.png", "Return_Click_botton.png");
+  auto cancel = foundation::UIAdapterUtil::pictureKey(ui::Rect(5, 8, 50, 30), "取消", "Return_botton.png", "Return_Click_botton.png");
   cancel->addAction(ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
     if (auto self = std::dynamic_pointer_cast<modifyPasswordViewController>(weak.lock())) self->backButtonPressed();
   });
   bar->addSubview(cancel);
-  auto confirm = passwordBarButton(ui::Rect(kPasswordBarWidth - 55, 8, 50, 30), "确定", "Button_exit_ico.png", "Button_exit_click_ico.png");
+  auto confirm = foundation::UIAdapterUtil::pictureKey(ui::Rect(kPasswordBarWidth - 55, 8, 50, 30), "确定", "Button_exit_ico.png", "Button_exit_click_ico.png");
   confirm->addAction(ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
     if (auto self = std::dynamic_pointer_cast<modifyPasswordViewController>(weak.lock())) self->addButtonPressed();
   });

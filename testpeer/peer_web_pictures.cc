@@ -97,6 +97,10 @@ void PeerWebPictures::putDemoPictures(PeerFileServer& files) const {
   for (const std::string& token : demoTokens()) {
     files.putFile(token, token + ".png", makePicture(400, 300, seed++));
   }
+  // The pictures of the fixture's chat of every kind.
+  for (const char* token : {"demopic0001", "demopic0002"}) {
+    files.putFile(token, std::string(token) + ".png", makePicture(400, 300, seed++));
+  }
 }
 
 }  // namespace testpeer

@@ -10,6 +10,7 @@
 #include "apps/ps_conn.h"
 #include "apps/web/open_web_view_controller.h"
 #include "chat/chat_input_bar.h"
+#include "chat/chat_pictures.h"
 #include "chat/chat_seams.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/talk_session_util.h"
@@ -141,7 +142,14 @@ std::shared_ptr<PSMsgDspUtil> PSMsgDspUtil::getUtil() {
   return util;
 }
 
-void PSMsgDspUtil::install() { chat::setServiceAccountDisplay(getUtil()); }
+void PSMsgDspUtil::install() {
+  chat::setServiceAccountDisplay(getUtil());
+  chat::ChatPictures::setServiceAccountPictures(
+      {getPSMsgImageUrl, [](std::int32_t type, const std::string& message, std::int32_t fileSize,
+                            const std::string& fileName) {
+         return getUtil()->saveMediaPsMsg(type, message, fileSize, fileName);
+       }});
+}
 
 talkSessionViewController& PSMsgDspUtil::chat() const { return *talkSessionViewController::getTalkSession(); }
 

@@ -217,6 +217,17 @@ std::shared_ptr<ui::Button> setNewButton(std::string_view title, const ui::Image
   return button;
 }
 
+std::shared_ptr<ui::Button> pictureKey(const ui::Rect& frame, std::string_view title, std::string_view normal,
+                                       std::string_view pressed) {
+  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
+  button->setTitle(std::string(title));
+  button->titleLabel().setFont(ui::Font::boldSystemFont(14));
+  button->setBackgroundImage(StringUtil::getImageByResName(normal));
+  button->setBackgroundImage(StringUtil::getImageByResName(pressed), ui::kControlStateHighlighted);
+  button->setBackgroundImage(StringUtil::getImageByResName(pressed), ui::kControlStateSelected);
+  return button;
+}
+
 void customButtonStyle(ui::Button& button) {
   const double titleWidth =
       ui::textMeasurer()->singleLineSize(button.currentTitle(), button.titleLabel().font()).width;

@@ -118,6 +118,10 @@ std::shared_ptr<ui::Button> setLeftButtonItemWithImageName(ui::NavigationItem& i
 // A custom button with a bold 18-point centred title (white when
 // highlighted) on the picture stretched from its middle.
 std::shared_ptr<ui::Button> setNewButton(std::string_view title, const ui::Image& background);
+// A custom button with a bold 14-point title on the bundle's picture
+// `normal`, and `pressed` while highlighted or selected.
+std::shared_ptr<ui::Button> pictureKey(const ui::Rect& frame, std::string_view title, std::string_view normal,
+                                       std::string_view pressed);
 // Centres image and title side by side with 10 points between them; the
 // margin never drops below 10.
 void customButtonStyle(ui::Button& button);

@@ -1,0 +1,376 @@
+// Pictures, camera and video of the chat screen: a library picture goes
+// through the preview and reaches the chat as JPEG 0.5 half a second after
+// "发送", scaled to the screen; the camera's refusals open nothing; a batch
+// sends one picture per tick; the video question shows the compressed size,
+// its "cancel" deletes the export and a failed export takes the loading view
+// away; the gallery's addresses follow the server kind; the receipt mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "chat/chat_pictures.h"
+#include "chat/chat_seams.h"
+#include "chat/show_pre_image_view_controller.h"
+#include "chat/talk_session_view_controller.h"
+#include "files/encrypt_file_manege.h"
+#include "files/tests/peer_files_test_support.h"
+#include "foundation/folder_layout.h"
+#include "foundation/ui/kvr_loading_view.h"
+#include "message/pictures/kvr_share_thumb_controller.h"
+#include "message/pictures/wo_al_asset.h"
+#include "platform/device_profile.h"
+#include "platform/files.h"
+#include "platform/media/capture_devices.h"
+#include "platform/media/movie_export.h"
+#include "platform/media/ui/image_picker.h"
+#include "platform/media/ui/photo_library.h"
+#include "platform/test_clock.h"
+#include "platform/testsupport/notification_recorder.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
+#include "platform/user_defaults.h"
+#include "store/tests/conv_test_support.h"
+
+namespace chat {
+namespace {
+
+namespace ui = platform::ui;
+namespace media = platform::media;
+using RecordPtr = std::shared_ptr<store::ConvRecord>;
+
+class ChatPicturesTest : public store::testing::ConvStoreTest {
+ protected:
+  void SetUp() override {
+    ConvStoreTest::SetUp();
+    media::ImagePickerController::resetForTesting();
+    media::MediaDevices::shared().resetForTesting();
+    media::AssetExportSession::resetForTesting();
+    media::PhotoLibraryScript::shared().resetForTesting();
+    foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
+    ASSERT_TRUE(platform::createFolder(foundation::StringUtil::newRcvFilePath()).isOk());
+    ChatPictures::install();
+    pictures()->resetForTesting();
+    pictures()->upload = [this](const RecordPtr& r) { uploaded.push_back(r); };
+    addConv("2002", kTalkTypeSingle);
+    window_->makeKeyAndVisible();
+    talk()->convId = "2002";
+    talk()->titleStr = "Bob";
+    talk()->needUpdateTag = true;
+    window_->setRootViewController(std::make_shared<ui::NavigationController>(talk()));
+    driver_.settle();
+    platform::VirtualTime::advance(0.01);
+    driver_.settle();
+  }
+  void TearDown() override {
+    foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
+    for (int i = 0; i < 5 && !driver_.visibleDialogs().empty(); ++i) {
+      driver_.pressDialogButton(0);
+      driver_.wait(0.5);
+    }
+    window_->setRootViewController(nullptr);
+    pictures()->resetForTesting();
+    talk()->resetForTesting();
+    ConvStoreTest::TearDown();
+  }
+  static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }
+  static std::shared_ptr<ChatPictures> pictures() { return ChatPictures::shared(); }
+  static std::string rcv(const std::string& name) { return foundation::StringUtil::newRcvFilePath() + "/" + name; }
+  // The stored picture of a record, read back through the encrypted store.
+  static ui::Image storedPicture(const store::ConvRecord& r) {
+    auto data = files::EncryptFileManege::getDataWithPath(rcv(r.file_name));
+    if (!data) return {};
+    auto image = ui::Image::decode(std::span<const std::uint8_t>(data->data(), data->size()));
+    return image.ok() ? *image : ui::Image();
+  }
+  static bool loadingShown() { return foundation::KVRLoadingView::currentIndicator()->alpha() > 0; }
+  ui::AlertView* topAlert() const {
+    auto dialogs = driver_.visibleDialogs();
+    return dialogs.empty() ? nullptr : dynamic_cast<ui::AlertView*>(dialogs.back()->dialogView());
+  }
+  // A movie the album and the exporter take: a movie header of 2 s, padded.
+  static std::string writeMovie(const std::string& path, std::size_t bytes) {
+    std::string mvhd("\0\0\0\x1cmvhd\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x03\xe8\0\0\x07\xd0", 28);
+    std::string moov = std::string("\0\0\0\x24moov", 8) + mvhd;
+    moov.resize(std::max(bytes, moov.size()), 'v');
+    EXPECT_TRUE(platform::atomicWrite(path, moov).isOk());
+    return path;
+  }
+  void recordVideo(const std::string& movie) {
+    media::MediaDevices::shared().setCameraDevices(true, false);
+    media::ImagePickerController::script().push(media::PickerAnswer::pickMovie(movie));
+    pictures()->getCameraVideo();
+    driver_.wait(0.6);
+  }
+
+  std::vector<RecordPtr> uploaded;
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  ui::UIDriver driver_;
+};
+
+TEST_F(ChatPicturesTest, PicturesAreFittedToTheScreenBeforeSending) {
+  platform::ScopedDeviceProfile phone(platform::DeviceProfile::iPhone5());
+  struct Case {
+    int width, height;
+    double sentWidth, sentHeight;
+  };
+  for (const Case& c : {Case{4000, 3000, 320, 240}, Case{300, 400, 300, 400}, Case{1000, 2272, 250, 568}}) {
+    const ui::Size sent = ChatPictures::scaledForUpload(ui::Image::blank(c.width, c.height)).size();
+    EXPECT_EQ(sent.width, c.sentWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(sent.height, c.sentHeight) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(ChatPicturesTest, ALibraryPictureIsSentAsJpegHalfASecondAfterTheSendKey) {
+  platform::ScopedDeviceProfile phone(platform::DeviceProfile::iPhone5());
+  media::ImagePickerController::script().push(media::PickerAnswer::pickPicture(ui::Image::blank(4000, 3000)));
+  pictures()->selectExistingPicture();
+  auto picker = pictures()->pickerPic();
+  ASSERT_NE(picker, nullptr);
+  for (int i = 0; i < 40 && !dynamic_cast<showPreImageViewController*>(picker->topViewController()); ++i) {
+    driver_.wait(0.05);
+  }
+  auto* preview = dynamic_cast<showPreImageViewController*>(picker->topViewController());
+  ASSERT_NE(preview, nullptr) << "the pick is previewed first";
+  EXPECT_EQ(preview->imageData.size().width, 320);
+  // On a 4-inch screen the preview is 548 high and the send key sits at 421.
+  EXPECT_EQ(preview->imageView->frame().height(), 548);
+  EXPECT_EQ(preview->sendButton()->frame().y(), 421);
+  EXPECT_FALSE(preview->shouldAutorotateToInterfaceOrientation(3));
+
+  preview->sendButtonPressed();
+  preview->sendButtonPressed();  // one hand-over whatever the taps
+  platform::VirtualTime::advance(0.49);
+  driver_.settle();
+  EXPECT_TRUE(uploaded.empty());
+  platform::VirtualTime::advance(0.02);
+  driver_.settle();
+  ASSERT_EQ(uploaded.size(), 1u);
+  const auto& sent = *uploaded[0];
+  EXPECT_EQ(sent.msg_type, store::kMsgTypePic);
+  EXPECT_EQ(sent.send_flag, 2);
+  EXPECT_EQ(sent.file_name, sent.msg_body + ".png");
+  const ui::Image stored = storedPicture(sent);
+  ASSERT_FALSE(stored.isNull()) << "JPEG through the encrypted store";
+  // 320 × 240 points, drawn at the screen's scale.
+  EXPECT_EQ(stored.pixelWidth(), 320 * ui::Screen::scale());
+  EXPECT_EQ(stored.pixelHeight(), 240 * ui::Screen::scale());
+  EXPECT_FALSE(sent.file_size.empty());
+  EXPECT_EQ(talk()->convRecordArray.back()->msgId, sent.msgId);
+  EXPECT_EQ(pictures()->pickerPic(), nullptr) << "the picker closes after the send";
+}
+
+TEST_F(ChatPicturesTest, RefusedOrMissingCameraOpensNothing) {
+  struct Case {
+    bool camera;
+    media::AuthorizationStatus status;
+    const char* message;
+  };
+  for (const Case& c : {Case{true, media::AuthorizationStatus::Denied, "请在设备的\"设置-隐私-相机\"中允许访问相机。"},
+                        Case{true, media::AuthorizationStatus::Restricted, "请在设备的\"设置-隐私-相机\"中允许访问相机。"},
+                        Case{false, media::AuthorizationStatus::Authorized, ""}}) {
+    media::MediaDevices::shared().setCameraDevices(c.camera, false);
+    media::MediaDevices::shared().setCameraAuthorization(c.status);
+    pictures()->getCameraPicture();
+    driver_.settle();
+    EXPECT_EQ(pictures()->pickerPic(), nullptr);
+    EXPECT_EQ(talk()->presentedViewController(), nullptr);
+    auto* alert = topAlert();
+    ASSERT_NE(alert, nullptr);
+    if (*c.message) {
+      EXPECT_EQ(alert->message(), c.message);
+    }
+    driver_.pressDialogButton(0);
+    driver_.wait(0.5);
+  }
+}
+
+TEST_F(ChatPicturesTest, APrivateChatsCameraPhotoStaysOutOfTheAlbum) {
+  addConv("m_2002", kTalkTypeSingle);
+  media::MediaDevices::shared().setCameraDevices(true, false);
+  media::MediaDevices::shared().setCameraAuthorization(media::AuthorizationStatus::Authorized);
+  media::MediaDevices::shared().setPhotosAuthorization(media::AuthorizationStatus::Authorized);
+  for (const std::string conv : {"2002", "m_2002"}) {
+    talk()->convId = conv;
+    media::ImagePickerController::script().push(media::PickerAnswer::pickPicture(ui::Image::blank(30, 40)));
+    pictures()->getCameraPicture();
+    driver_.wait(0.6);
+    EXPECT_TRUE(uploaded.empty() || uploaded.back()->conv_id != conv) << "sent 1.0 s after the photo";
+    driver_.wait(1.0);
+    ASSERT_FALSE(uploaded.empty());
+    EXPECT_EQ(uploaded.back()->conv_id, conv);
+    driver_.wait(0.6);  // the camera closes
+  }
+  ASSERT_EQ(media::PhotoLibraryScript::shared().saved().size(), 1u) << "only the ordinary chat's photo";
+}
+
+TEST_F(ChatPicturesTest, FivePickedPicturesGoOutOnePerTickThenOneNotice) {
+  std::vector<std::shared_ptr<message::WoALAsset>> assets;
+  for (int i = 0; i < 5; ++i) {
+    const std::string path = rcv("album" + std::to_string(i) + ".png");
+    ASSERT_TRUE(ui::Image::blank(60 + i, 80).writePng(path).isOk());
+    assets.push_back(std::make_shared<message::WoALAsset>(std::make_shared<media::Asset>(path, media::AssetType::Photo, i)));
+  }
+  platform::NotificationRecorder finished;
+  talk()->receiptMsgFlag = kReceiptModeYhby;
+  talk()->uploadManyPics(assets);
+  talk()->receiptMsgFlag = kReceiptModeNormal;  // the batch keeps the mode of its choice
+  for (std::size_t tick = 1; tick <= 5; ++tick) {
+    platform::VirtualTime::advance(kManyPicsInterval);
+    driver_.settle();
+    EXPECT_EQ(uploaded.size(), tick);
+  }
+  EXPECT_EQ(finished.count(message::kUploadPicFinishedNotification), 0u);
+  platform::VirtualTime::advance(kManyPicsInterval);
+  driver_.settle();
+  platform::VirtualTime::advance(kManyPicsInterval * 5);
+  driver_.settle();
+  EXPECT_EQ(finished.count(message::kUploadPicFinishedNotification), 1u);
+  ASSERT_EQ(uploaded.size(), 5u);
+  std::vector<std::string> names;
+  for (const auto& r : uploaded) {
+    EXPECT_EQ(r->receiptMsgFlag, kReceiptModeYhby);
+    names.push_back(r->file_name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "five files, none overwritten";
+  EXPECT_EQ(storedPicture(*uploaded[4]).pixelWidth(), 64) << "small pictures go unscaled";
+}
+
+TEST_F(ChatPicturesTest, TheVideoQuestionShowsWholeKilobytesAndCancelDeletesTheExport) {
+  media::MediaDevices::shared().setPhotosAuthorization(media::AuthorizationStatus::Authorized);
+  for (bool send : {false, true}) {
+    recordVideo(writeMovie(rcv("capture.mov"), 5000));
+    // The export finishes on its own thread, then the question shows.
+    for (int i = 0; i < 50 && !topAlert(); ++i) driver_.wait(0.05);
+    auto* question = topAlert();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->tag(), kVideoQuestionTag);
+    EXPECT_EQ(question->message(), "视频压缩后文件大小为4K,确定要发送吗?");
+    EXPECT_FALSE(loadingShown());
+    const std::string exported = rcv(pictures()->sendVideoDic().get("filename").stringValue());
+    EXPECT_TRUE(platform::pathExists(exported));
+    driver_.pressDialogButton(send ? 1 : 0);
+    driver_.wait(0.5);
+    EXPECT_EQ(platform::pathExists(exported), send);
+    EXPECT_EQ(uploaded.size(), send ? 1u : 0u);
+    EXPECT_EQ(pictures()->pickerVideo(), nullptr);
+  }
+  EXPECT_EQ(uploaded[0]->msg_type, store::kMsgTypeVideo);
+  EXPECT_EQ(uploaded[0]->file_size, "5000");
+}
+
+TEST_F(ChatPicturesTest, AFailedOrImpossibleExportTakesTheLoadingViewAwayAndSaysSo) {
+  media::MediaDevices::shared().setPhotosAuthorization(media::AuthorizationStatus::Authorized);
+  media::AssetExportSession::script().push(media::ExportOutcome::Fail);
+  media::AssetExportSession::script().push(media::ExportOutcome::Cancel);
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) media::AssetExportSession::setRefusedPresets({media::ExportPreset::LowQuality});
+    recordVideo(writeMovie(rcv("capture.mov"), 3000));
+    for (int i = 0; i < 50 && !topAlert(); ++i) driver_.wait(0.05);
+    auto* alert = topAlert();
+    ASSERT_NE(alert, nullptr) << round;
+    EXPECT_NE(alert->tag(), kVideoQuestionTag);
+    EXPECT_EQ(alert->message(), "视频处理失败，未发送");
+    EXPECT_FALSE(loadingShown()) << round;
+    driver_.pressDialogButton(0);
+    driver_.wait(0.5);
+    driver_.wait(0.5);
+  }
+  EXPECT_TRUE(uploaded.empty());
+}
+
+TEST_F(ChatPicturesTest, AThumbnailIsKeptOnlyFromAPictureAnswer) {
+  loginAs("1001")->serverTime = static_cast<std::int32_t>(files::testing::PeerFiles::kTime);
+  files::testing::PeerFiles peer;
+  peer.start();
+  auto png = ui::Image::blank(40, 30).encodePng();
+  ASSERT_TRUE(png.ok());
+  peer.files.putFile("thumb01", "thumb01.png", std::string(png->begin(), png->end()));
+  peer.files.putFile("notpic01", "notpic01.png", "<html>an error page</html>");
+  talk()->maxSendFileSize = 100;
+  for (const std::string body : {"thumb01", "gone01", "notpic01"}) {
+    auto record = std::make_shared<store::ConvRecord>();
+    record->msgId = 77;
+    record->msg_type = store::kMsgTypePic;
+    record->msg_body = body;
+    record->isDownLoading = true;
+    auto cell = std::make_shared<ui::TableViewCell>();
+    pictures()->autoDownloadSmallPic(*cell, record);
+    for (int i = 0; i < 100 && record->isDownLoading; ++i) driver_.wait(0.05);
+    EXPECT_FALSE(record->isDownLoading) << body;
+    const bool kept = platform::pathExists(rcv("small" + body + ".png"));
+    EXPECT_EQ(kept, body == "thumb01") << body;
+  }
+  const auto gets = peer.files.gets();
+  ASSERT_EQ(gets.size(), 3u);
+  EXPECT_EQ(gets[0].query.at("type"), "2") << "the thumbnail of the resumable service";
+  EXPECT_EQ(gets[1].status, 404);
+}
+
+TEST_F(ChatPicturesTest, GalleryAddressesFollowTheServerKindAndAMissingPictureOpensTheFirst) {
+  dao().addConvRecord_temp(msg("2002", 2002, "301", "3001", "k1", store::kMsgTypePic));
+  dao().addConvRecord_temp(msg("2002", 1001, "302", "3002", "k2", store::kMsgTypePic));
+  const auto pics = dao().getPicConvRecordBy("2002");
+  ASSERT_EQ(pics.size(), 2u);
+
+  talk()->maxSendFileSize = 100;
+  EXPECT_EQ(pictures()->prepareGalleryData(pics[1].get()), 1);
+  const auto& full = pictures()->networkImagesArr();
+  const auto& thumbs = pictures()->networkThumbnailImagesArr();
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_NE(full[0].find("/FilesService/download/?type=1&token=k1&userid="), std::string::npos) << full[0];
+  EXPECT_NE(thumbs[0].find("/FilesService/download/?type=2&token=k1&userid="), std::string::npos) << thumbs[0];
+
+  talk()->maxSendFileSize = 20;
+  EXPECT_EQ(pictures()->prepareGalleryData(nullptr), -1);
+  EXPECT_NE(full[1].find("/image/download?type=0&key=k2&uid="), std::string::npos) << full[1];
+  EXPECT_NE(thumbs[1].find("/image/download?type=1&key=k2&uid="), std::string::npos) << thumbs[1];
+
+  auto missing = std::make_shared<store::ConvRecord>();
+  missing->msgId = 999;
+  pictures()->enterLargePhotoesViewWithCurrentConvRecord(missing);
+  driver_.settle();
+  auto gallery = pictures()->networkGallery();
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(gallery->currentIndex(), 0);
+  EXPECT_EQ(pictures()->numberOfPhotosForPhotoGallery(*gallery), 2);
+  EXPECT_EQ(pictures()->photoGalleryUrlForPhotoSize(*gallery, 0, 1), thumbs[1]);
+  EXPECT_EQ(pictures()->photoGalleryUrlForPhotoSize(*gallery, 1, 1), full[1]);
+}
+
+TEST_F(ChatPicturesTest, AServiceAccountsReceivedPictureUsesItsAddressWithoutThumbnail) {
+  ChatPictures::setServiceAccountPictures(
+      {[](const store::ConvRecord& r) { return "ps|" + r.msg_body; }, nullptr});
+  talk()->talkType = kTalkTypeServiceAccount;
+  talk()->serviceModel = apps::ServiceModel{};
+  talk()->serviceModel->serviceId = 77;
+  EXPECT_EQ(pictures()->prepareGalleryData(nullptr), -1);  // an account without pictures
+  EXPECT_TRUE(pictures()->networkImagesArr().empty());
+  ChatPictures::setServiceAccountPictures({});
+  talk()->talkType = kTalkTypeSingle;
+  talk()->serviceModel.reset();
+}
+
+TEST_F(ChatPicturesTest, AReceiptMarkTapOpensNothingWhileSelecting) {
+  auto record = std::make_shared<store::ConvRecord>();
+  record->msgId = 5;
+  record->msg_flag = 0;
+  record->receiptMsgFlag = store::kReceiptMsgFlag;
+  talk()->isEditingConvRecord = true;
+  pictures()->viewReadStat(record);
+  EXPECT_EQ(talk()->navigationController()->viewControllers().size(), 1u);
+  talk()->isEditingConvRecord = false;
+  record->receiptMsgFlag = 0;  // an ordinary message has no details
+  pictures()->viewReadStat(record);
+  EXPECT_EQ(talk()->navigationController()->viewControllers().size(), 1u);
+  record->receiptMsgFlag = store::kReceiptMsgFlag;
+  pictures()->viewReadStat(record);
+  driver_.settle();
+  EXPECT_EQ(talk()->navigationController()->viewControllers().size(), 2u);
+}
+
+}  // namespace
+}  // namespace chat
