@@ -11,6 +11,7 @@
 #include <set>
 
 #include "connection/conn.h"
+#include "connection/login_conn.h"
 #include "connection/presence.h"
 #include "contacts/contact_screens.h"
 #include "contacts/select_cells.h"
@@ -78,6 +79,8 @@ class MemberPickerTest : public store::testing::OrgStoreTest {
     useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
     foundation::LanUtil::setUserlanguage("zh-Hans");
     c().userId.set("1001");
+    // The user is this company's, not one a logged-in test left behind.
+    c().loginConn().setCurUser(nullptr);
     c().maxGroupMember = 80;
     ASSERT_TRUE(syncDepts({deptRecord(1, 0, "总部", "", 1), deptRecord(10, 0, "分部", "", 2),
                            deptRecord(2, 1, "研发", "", 1), deptRecord(3, 1, "市场", "", 2),

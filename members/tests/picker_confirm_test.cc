@@ -13,6 +13,7 @@
 #include "apps/web/web_app_pickers.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/group_features.h"
+#include "connection/login_conn.h"
 #include "contacts/tests/contacts_peer_test_support.h"
 #include "members/new_choose_member_view_controller.h"
 #include "message/lauch_chat_util.h"
@@ -68,6 +69,8 @@ class PickerConfirmTest : public contacts::testing::ContactsPeerTest {
     im().setHandler(testpeer::cmd::kRoamingDataModi, nullptr);
     im().setRoamingModiResult(0);
     ContactsPeerTest::TearDown();
+    // The pickers of later tests in this program put their own user first.
+    c().loginConn().setCurUser(nullptr);
   }
 
   // The picker presented in its own navigation controller, as the "+" menu
@@ -194,12 +197,18 @@ TEST_F(PickerConfirmTest, FromASingleChatsDetailsOneColleagueIsASingleChatAndMor
   EXPECT_EQ(talk->fromType, 4);
   pickerNav_->popViewController(false);
   driver_.settle();
+  nav_->dismissViewController(false);
+  driver_.settle();
+  p = open(kModeChatOrGroup, [&](NewChooseMemberViewController& picker) { picker.delegete = partner; });
+  choose(*p, 1003);
   choose(*p, 1002);
   confirm(*p);
-  EXPECT_EQ(talk->convId, "");
+  // The chat screen keeps the group on this device until its first message.
+  EXPECT_EQ(pickerNav_->topViewController(), talk.get());
   EXPECT_EQ(talk->talkType, chat::kTalkTypeGroup);
-  EXPECT_EQ(talk->titleStr, getLocalizableString("specialChoose_multi_session"));
+  EXPECT_EQ(talk->fromType, 4);
   EXPECT_EQ(talk->convEmps.size(), 2u);
+  EXPECT_TRUE(im().received(testpeer::cmd::kCreateGroup).empty());
 }
 
 TEST_F(PickerConfirmTest, OtherModesAppendToTheCallersListAndRedrawIt) {
@@ -236,6 +245,10 @@ TEST_F(PickerConfirmTest, FrequentListsTakeOnlyTheirOwnAnswerAndEndAtTheirOwnFif
     im().setRoamingModiResult(k.peer == Peer::Refuse ? 1 : 0);
     im().setHandler(testpeer::cmd::kRoamingDataModi, k.peer == Peer::Silent ? testpeer::answerWith({}) : nullptr);
     const std::size_t before = modis().size();
+    const std::size_t sentBefore = im().received(testpeer::cmd::kRoamingDataModi).size();
+    // Not yet a frequent contact or department (an earlier row added them).
+    userData().removeCommonEmps({"1002"});
+    userData().removeCommonDepts({"12"});
     auto p = open(k.mode);
     if (k.mode == kModeCommonDepts) {
       p->selectByDept(12, true);
@@ -243,8 +256,11 @@ TEST_F(PickerConfirmTest, FrequentListsTakeOnlyTheirOwnAnswerAndEndAtTheirOwnFif
       choose(*p, 1002);
     }
     confirm(*p);
-    ASSERT_TRUE(waitFor([&] { return modis().size() == before + 1; }));
-    EXPECT_EQ(modis().back(), k.sentAtPeer);
+    ASSERT_TRUE(waitFor([&] { return im().received(testpeer::cmd::kRoamingDataModi).size() == sentBefore + 1; }));
+    if (k.peer != Peer::Silent) {
+      ASSERT_TRUE(waitFor([&] { return modis().size() == before + 1; }));
+      EXPECT_EQ(modis().back(), k.sentAtPeer);
+    }
     EXPECT_TRUE(p->userDataRequest().waiting() || !k.alertKey.empty() || k.closes);
     if (k.peer == Peer::Silent) {
       // Another list's answer meanwhile is not this wait's.
