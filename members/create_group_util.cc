@@ -205,7 +205,9 @@ void CreateGroupUtil::createConv(const std::vector<EmpPtr>& members, const std::
   pending_.cancel();
   auto& dao = store::uVarloDAO::getDatabase();
   nowSelectedEmpArray_ = groupUtilDistinct(members);
-  freshConvTitle_ = message::talkSessionUtil2::getDefaultTitle(message::kConvTypeGroup, nowSelectedEmpArray_);
+  const std::string defaultTitle =
+      message::talkSessionUtil2::getDefaultTitle(message::kConvTypeGroup, nowSelectedEmpArray_);
+  freshConvTitle_ = defaultTitle;
   freshConvId_.clear();
   freshConvType_ = message::kConvTypeGroup;
   if (!targetConvId.empty()) {
@@ -236,6 +238,9 @@ void CreateGroupUtil::createConv(const std::vector<EmpPtr>& members, const std::
     // Known only on this device: asked for under its stored id and title,
     // so the answer completes the same row.
   }
+  // The rename flag marks a group still carrying its default title; a
+  // local group renamed here keeps its name and gets no flag.
+  defaultTitle_ = freshConvTitle_ == defaultTitle;
   if (!tips::checkNetworkAndUserstatus()) return;
   tips::showLoadingView(getLocalizableString("please_wait"));
   auto& c = connection::conn::getConn();
@@ -276,12 +281,12 @@ void CreateGroupUtil::handleCreated(const connection::PendingAnswer& answer) {
   dao.setGroupCreateFlag(freshConvId_);
   switch (typeTag) {
     case kJobNewChat:
-      foundation::UserDefaults::saveModifyGroupNameFlag(freshConvId_);
+      if (defaultTitle_) foundation::UserDefaults::saveModifyGroupNameFlag(freshConvId_);
       openGroupChat(freshConvId_, freshConvTitle_, 0);
       closeCallerIfAny(false);
       return;
     case kJobAddMembers:
-      foundation::UserDefaults::saveModifyGroupNameFlag(freshConvId_);
+      if (defaultTitle_) foundation::UserDefaults::saveModifyGroupNameFlag(freshConvId_);
       applyToDetails(nowSelectedEmpArray_, true);
       closeCallerIfAny(true);
       return;

@@ -152,6 +152,8 @@ class CreateGroupUtil : public platform::ui::AlertViewDelegate,
   std::string freshConvTitle_;
   std::int32_t freshConvType_ = 0;
   std::vector<EmpPtr> nowSelectedEmpArray_;
+  // The group asked for carries the default title of its members.
+  bool defaultTitle_ = true;
   // The conversation the people are added to (kJobAddMembers).
   std::string addTargetConvId_;
   std::vector<EmpPtr> addOldMembers_;

@@ -179,6 +179,8 @@ TEST_F(CreateGroupUtilTest, AGroupKnownOnlyHereIsCreatedUnderItsStoredIdWithoutA
   EXPECT_EQ(made[0].name, "本地群");
   EXPECT_EQ(convRows("g-local-1"), 1);
   EXPECT_TRUE(store::uVarloDAO::getDatabase().isGroupCreate("g-local-1"));
+  // Its own name, not the default title: no rename flag.
+  EXPECT_FALSE(foundation::UserDefaults::isGroupNameModify("g-local-1"));
 }
 
 TEST_F(CreateGroupUtilTest, RefusalAndSilenceAlertAndStoreNothing) {
