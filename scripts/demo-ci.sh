@@ -107,8 +107,8 @@ expect_list "shot contacts-swipe" "the department swipe" 设为常用部门
 expect_list "shot picker-mode0" "the member picker" 'UIButton "确定(1)"' 'UILabel #102 "总部"' 'UILabel "通讯录"'
 # The picker's search: 信息技术部 found and opened inside the results, Oliver
 # Brandt chosen there beside the user.
-expect_list "shot picker-search" "the picker's search results" 'UIButton "确定(2)"' 'UILabel "Oliver Brandt"' \
-  'UILabel "Emma Schulz"'
+expect_list "shot picker-search" "the picker's search results" 'UIButton "确定(2)"' 'UILabel #101 "Oliver Brandt"' \
+  'UILabel #101 "Emma Schulz"' 'UILabel "Oliver Brandt"'
 expect_list "shot picker-chosen" "the picker with two chosen" 'UIButton "确定(3)"' 'UILabel "信息技术部"' \
   'UILabel "李明"' 'UILabel "Emma Schulz"' 'UILabel "Oliver Brandt"'
 if grep -qF 连接已断开 <<<"$(list_after "$RECONNECTED")"; then
@@ -595,7 +595,42 @@ LOG="$PROFILE_LOG" expect_list "shot online-state" "the online-state screen" 'UI
 # Media in the chat (scripts/runs/chat-media.uvs).
 CHAT_MEDIA_LOG="$RUN/runs/chat-media/client.log"
 # ---- chat pictures checks ----
+# 孙丽's pictures show as picture rows; a picture opens the chat's gallery on
+# its downloaded picture; a video row opens the player; the function panel
+# offers the picture, camera and video keys; the album's pick is previewed
+# with its send key and then sent as a picture row of the chat (uploaded).
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the older rows with the pictures" "孙丽's picture rows" 'IrregularView #400'
+LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-gallery" "the chat's gallery" 'FGalleryPhotoView {0, 0, 375, 667}'
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the video player" "the video message's player" 'UILabel "视频"' \
+  'UIButton "返回"'
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the function panel" "the function panel" 'UIButton "图片"' \
+  'UIButton "拍照"' 'UIButton "视频"'
+LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-preview" "the picture preview" 'UILabel "预览"' 'UIButton "发送" {110, 375, 100, 35}' \
+  'UIButton "返回"'
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the picture sent" "the sent picture row" 'IrregularView #400'
+if ! awk '$0 == "> shot chat-preview" {on = 1} $0 == "> # chat pictures: the picture sent" {on = 0} on' "$CHAT_MEDIA_LOG" |
+  grep -qF 'uploadEnded status code is 200'; then
+  echo "demo-ci: the previewed picture was not uploaded" >&2
+  exit 1
+fi
 # ---- chat transfers checks ----
+# 王芳's inspection sheet: downloading with its stop key, stopped (the shot),
+# continued from its partial file to the end; the long text refused by the
+# file server shows its failure mark, and once resent goes out as a long
+# message with no mark left.
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat transfers: downloading" "the file row downloading" 'UILabel #316 "下载中"' \
+  'UIImageView #318 image:file_stop_btn'
+LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-media" "the stopped download" 'UILabel #316 "已暂停"' \
+  'UIImageView #318 image:re_download_btn' 'UILabel #312 "门店巡检表.xlsx"'
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat transfers: continued" "the download continued" 'UILabel #316 "已下载"'
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat transfers: failed" "the failed long text" 'UIImageView #301 image:send_fail'
+LOG="$CHAT_MEDIA_LOG" expect_list "# chat transfers: resend question" "the resend question" 'UILabel "重发该消息？"' \
+  'UIButton "确定"'
+if grep -qF 'image:send_fail' <<<"$(LOG="$CHAT_MEDIA_LOG" list_after "# chat transfers: resent")" ||
+  ! grep -qF 'sendLongMsg:] message head is Store checklist' "$CHAT_MEDIA_LOG"; then
+  echo "demo-ci: the resent long text still shows its failure mark or was not sent" >&2
+  exit 1
+fi
 
 # The settings tab and screens (scripts/runs/settings.uvs, settings-generic.uvs).
 SETTINGS_LOG="$RUN/runs/settings/client.log"
@@ -615,11 +650,13 @@ LOG="$SETTINGS_LOG" expect_list "# refresh: finished" "the refresh's end" "组�
 LOG="$SETTINGS_LOG" expect_list "# refresh: cut in the middle" "the refresh cut short" "您当前处于离线状态，请稍后再试"
 LOG="$SETTINGS_LOG" expect_list "shot clear-data" "the clear-data screen" 'UILabel "图片"' 'UILabel "文件"' 'UIButton "清除"'
 # ---- chat background checks ----
-# A chat's background screen, its grid of the four built-in pictures with
-# the first checked, and the chat shown again after a tile.
+# A chat's background screen, its grid of the four built-in pictures (none
+# checked: neither the chat nor the common background has a choice yet),
+# and the chat shown again after a tile.
 LOG="$SETTINGS_LOG" expect_list "shot chat-background" "the background screen" 'UILabel "选择背景图"' \
   'UILabel "从手机相册选择"' 'UILabel "拍照"'
-LOG="$SETTINGS_LOG" expect_list "shot chat-background-grid" "the built-in pictures" 'UIImageView #999'
+LOG="$SETTINGS_LOG" expect_list "shot chat-background-grid" "the built-in pictures" 'UIButton #1 {136, 93, 100, 100}' \
+  'UIButton #3 {18, 211, 100, 100}'
 LOG="$SETTINGS_LOG" expect_list "# background: back in the chat" "the chat after the choice" '"换个聊天背景试试。"'
 # ---- log-out checks ----
 # ---- generic settings tab checks ----
