@@ -278,6 +278,8 @@ ui::Point chooseChatBackGroudViewController::tileOrigin(int number, double scree
 void chooseChatBackGroudViewController::viewDidLoad() {
   setTitle(getLocalizableString("chatBackground_choose"));
   setPopBackButton(*this, "");
+  // The grid starts below the navigation bar, not under it.
+  foundation::UIAdapterUtil::processController(*this);
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
   const ui::Rect bounds = view()->bounds();
   scrollView_ = std::make_shared<ui::View>(ui::Rect(0, 10, bounds.size.width, bounds.size.height - 10));
