@@ -3,6 +3,7 @@
 // what is held for a user who is not logged in.
 #include <gtest/gtest.h>
 
+#include "platform/json.h"
 #include "platform/test_clock.h"
 #include "testpeer/im_server.h"
 #include "testpeer/peer_control.h"
@@ -102,6 +103,26 @@ TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
         "private FROM TO TEXT…", "key MODULUS EXPONENT", "stall token|upload|download|check [TOKEN]", "quit"}) {
     EXPECT_NE(help.find(std::string("\n") + usage + " "), std::string::npos) << usage << " in\n" << help;
   }
+}
+
+TEST(PeerControl, ChatKindsComeAgainAsNewMessagesForTheirUserOnly) {
+  platform::ScopedManualClock clock;
+  PeerFixture f;
+  auto parsed = platform::parseJson(
+      R"({"user": 1003, "peer": 1004, "messages": [{"sent": false, "type": 0, "text": "hi"},
+          {"sent": true, "type": 1, "name": "a.png", "size": 10, "key": "pic1"}]})");
+  ASSERT_TRUE(parsed.ok());
+  f.chatKinds = *parsed;
+  ImServer server(f);
+  PeerControl control(server);
+  EXPECT_TRUE(control.run("chatkinds 1004").answer.empty());
+  EXPECT_TRUE(server.waiting(1004).empty()) << "the chat belongs to its user";
+  control.run("chatkinds 1003");
+  control.run("chatkinds 1003");
+  const auto held = server.waiting(1003);
+  ASSERT_EQ(held.size(), 4u);
+  EXPECT_EQ(held[1].type, 1);
+  EXPECT_NE(held[0].msgId, held[2].msgId) << "each delivery is a new message";
 }
 
 TEST(PeerControl, StallNamesARouteOfTheFileServer) {
