@@ -160,15 +160,9 @@ void xferIdLabel(ui::AlertView& alert, int tag, std::int32_t msgId) {
   label->setText(std::to_string(msgId));
 }
 
-// The cloud-disk page gets the login token only on the deployment's own
-// cloud host over https; anyone else's address opens as sent.
-std::string xferCloudFileAddress(const std::string& fileUrl) {
-  std::string host;
-  if (auto bundle = platform::Bundle::main()) host = bundle->infoValue(kXferCloudDiskHostKey).stringValue();
-  auto url = platform::parseUrl(fileUrl);
-  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (host.empty() || !url.ok() || url->scheme != "https" || url->host != host) return fileUrl;
-  return fileUrl + "&custom_token=" + foundation::UserDefaults::getLoginToken();
+std::string xferCloudDiskHost() {
+  auto bundle = platform::Bundle::main();
+  return bundle ? bundle->infoValue(kXferCloudDiskHostKey).stringValue() : std::string();
 }
 
 std::string xferStringOf(const Value& v) {
@@ -542,6 +536,13 @@ void ChatTransfers::install() {
   });
 }
 
+std::string ChatTransfers::cloudFileAddress(const std::string& fileUrl, std::string cloudHost) {
+  std::transform(cloudHost.begin(), cloudHost.end(), cloudHost.begin(), [](unsigned char c) { return std::tolower(c); });
+  auto url = platform::parseUrl(fileUrl);
+  if (cloudHost.empty() || !url.ok() || url->scheme != "https" || url->host != cloudHost) return fileUrl;
+  return fileUrl + "&custom_token=" + foundation::UserDefaults::getLoginToken();
+}
+
 void ChatTransfers::finishReceivedFile(const store::ConvRecord& record) {
   talkSessionUtil::transferFile(record);
   if (record.msg_type != store::kMsgTypePic) return;
@@ -609,7 +610,8 @@ void ChatTransfers::onClickFile(const RecordPtr& record) {
   if (auto cloud = record->cloudFileModel.object<CloudFileModel>()) {
     auto page = ui::makeScreen("openWebViewController");
     if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(page.get())) {
-      if (!receiver->setOpenArguments(Dictionary{{"urlstr", xferCloudFileAddress(cloud->fileUrl)}}).isOk()) return;
+      const std::string address = cloudFileAddress(cloud->fileUrl, xferCloudDiskHost());
+      if (!receiver->setOpenArguments(Dictionary{{"urlstr", address}}).isOk()) return;
     }
     if (auto* nav = screen->navigationController()) nav->pushViewController(page, true);
     return;
