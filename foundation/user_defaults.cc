@@ -424,9 +424,24 @@ void setFileStorage(const Value& bytes) { setStringValueWithKey("file_storage", 
 Value getFileStorage() { return getStringValueForKey("file_storage"); }
 std::int64_t getAllStorage() { return getPicStorage().longLongValue() + getFileStorage().longLongValue(); }
 
-void saveModifyGroupNameFlag(const std::string& convId) { setStringValueWithKey(convId, Value(1)); }
-bool isGroupNameModify(const std::string& convId) { return !getStringValueForKey(convId).isAbsent(); }
-void removeModifyGroupNameFlag(const std::string& convId) { getUserDefaults()->removeObjectForKey(convId); }
+// The rename flag has a key space of its own: a bare conversation id (a
+// single chat's is an employee id) could meet any other key. Flags that
+// older builds stored under the bare id are still read and removed.
+namespace {
+std::string modifyGroupNameKey(const std::string& convId) { return "modifyGroupName." + convId; }
+}  // namespace
+void saveModifyGroupNameFlag(const std::string& convId) {
+  if (!convId.empty()) setStringValueWithKey(modifyGroupNameKey(convId), Value(1));
+}
+bool isGroupNameModify(const std::string& convId) {
+  if (convId.empty()) return false;
+  return !getStringValueForKey(modifyGroupNameKey(convId)).isAbsent() || getStringValueForKey(convId).intValue() == 1;
+}
+void removeModifyGroupNameFlag(const std::string& convId) {
+  if (convId.empty()) return;
+  getUserDefaults()->removeObjectForKey(modifyGroupNameKey(convId));
+  if (getStringValueForKey(convId).intValue() == 1) getUserDefaults()->removeObjectForKey(convId);
+}
 
 void setBackgroundSelected(std::int32_t tag) { setStringValueWithKey("background_selected", Value(tag)); }
 

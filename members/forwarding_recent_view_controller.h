@@ -133,6 +133,9 @@ class ForwardingRecentViewController : public platform::ui::ViewController,
   // People handed back by a picker: the one engine forwards to them.
   void didFinishSelectContacts(const std::vector<std::shared_ptr<store::Emp>>& people);
   void backButtonPressed();
+  // "dismiss" without an object: the picker pushed for "new chat" handed
+  // the records over; the whole forward flow closes.
+  void pickerForwarded(const platform::Notification& notification);
 
   // ---- Life cycle ----
   void viewDidLoad() override;
@@ -183,6 +186,8 @@ class ForwardingRecentViewController : public platform::ui::ViewController,
   // Each search takes a number; only the newest one's answer is shown.
   std::uint64_t searchNumber_ = 0;
   std::uint64_t lastStartedSearch_ = 0;
+  // The member picker "new chat" pushed, while it lives.
+  std::weak_ptr<platform::ui::ViewController> pushedPicker_;
   bool observing_ = false;
 };
 

@@ -2,19 +2,31 @@
 
 #include <memory>
 
+#include "members/forwarding_recent_view_controller.h"
+#include "members/modify_group_name_view_controller.h"
 #include "members/new_choose_member_view_controller.h"
 #include "platform/application.h"
 #include "platform/ui/view_controller.h"
 
 namespace members {
 
-void installMemberScreens() {
+namespace {
+
+template <class Screen>
+void registerMemberScreen() {
   auto& registry = platform::ClassRegistry::shared();
   // A screen registered under the name before the launch (a test's
   // recording stand-in) keeps it.
-  if (registry.contains(NewChooseMemberViewController::kClassName)) return;
-  registry.registerClass<platform::ui::ViewController>(
-      NewChooseMemberViewController::kClassName, [] { return std::make_shared<NewChooseMemberViewController>(); });
+  if (registry.contains(Screen::kClassName)) return;
+  registry.registerClass<platform::ui::ViewController>(Screen::kClassName, [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
+
+void installMemberScreens() {
+  registerMemberScreen<NewChooseMemberViewController>();
+  registerMemberScreen<ForwardingRecentViewController>();
+  registerMemberScreen<modifyGroupNameViewController>();
 }
 
 }  // namespace members

@@ -81,6 +81,7 @@ class modifyGroupNameViewController : public platform::ui::ViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewWillLayoutSubviews() override;
   bool shouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::TextRange range,

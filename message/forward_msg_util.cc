@@ -69,9 +69,12 @@ std::string ForwardMsgUtil::copyName(std::int64_t time) {
 }
 
 void ForwardMsgUtil::saveAndSendForwardMsgArray(const std::vector<std::shared_ptr<ConvRecord>>& records) {
-  // Equal due times run in posting order.
+  // One record per step: each goes out kForwardDelay after the one before,
+  // so a batch never floods the connection in one run-loop turn.
+  double due = 0;
   for (const auto& record : records) {
-    platform::RunLoop::main().postAfter(kForwardDelay, [this, record] { saveAndSendSingleForwardMsg(record); });
+    due += kForwardDelay;
+    platform::RunLoop::main().postAfter(due, [this, record] { saveAndSendSingleForwardMsg(record); });
   }
 }
 

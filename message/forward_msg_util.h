@@ -23,7 +23,8 @@ class ConvRecord;
 
 namespace message {
 
-// Seconds after the request at which the records of a batch are handled.
+// Seconds between the request and the first record of a batch, and between
+// one record and the next.
 inline constexpr double kForwardDelay = 0.05;
 
 class ForwardMsgUtil {
@@ -31,8 +32,9 @@ class ForwardMsgUtil {
   // The shared instance, made on first use; kept for the process.
   static ForwardMsgUtil& getUtil();
 
-  // Hands every record to saveAndSendSingleForwardMsg on the main run loop
-  // kForwardDelay seconds from now, in list order; returns at once.
+  // Hands the records to saveAndSendSingleForwardMsg on the main run loop
+  // in list order, kForwardDelay seconds apart, the first kForwardDelay
+  // seconds from now; returns at once.
   void saveAndSendForwardMsgArray(const std::vector<std::shared_ptr<store::ConvRecord>>& records);
   // Stores, then sends what was stored.
   void saveAndSendSingleForwardMsg(const std::shared_ptr<store::ConvRecord>& record);

@@ -10,6 +10,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "members/forwarding_recent_view_controller.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/local_notifications.h"
@@ -84,6 +85,13 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
                : unsigned{ui::kOrientationMaskPortrait};
   });
   port_ = installMainScreen([this] { showLoginScreen(); }, [this] { openUrlFromOtherApp(); });
+  // A document handed over by another application is offered for forwarding.
+  if (!forward_) {
+    forward_ = [](const store::ConvRecord& record, const std::string&) {
+      if (!members::ForwardingRecentViewController::presentForDocument(record))
+        debug("AppDelegate::openUrlFromOtherApp the forward-target picker refused the document");
+    };
+  }
   // Leaving the advertisement page, which replaced the root: on the next
   // turn, as the page may leave from inside its own callbacks.
   apps::AgentListViewController::setAdvertisementExitSlot(

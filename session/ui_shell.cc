@@ -12,6 +12,7 @@
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/reachability.h"
 #include "platform/runloop.h"
 #include "platform/value.h"
 #include "platform/ui/alert.h"
@@ -320,6 +321,22 @@ UIShell::Result cmdWait(ShellContext& c) {
   return {true, "waited " + platform::shortestDoubleText(*seconds) + " s", false};
 }
 
+// network wifi|mobile|none|probe: the phone's network as the application's
+// reachability reports it from now on (the device stand-in); probe asks the
+// kernel again.
+UIShell::Result cmdNetwork(ShellContext& c) {
+  using platform::ReachabilityStatus;
+  const std::string kind(unquote(c.arg));
+  std::optional<ReachabilityStatus> status;
+  if (kind == "wifi") status = ReachabilityStatus::ReachableViaWiFi;
+  else if (kind == "mobile") status = ReachabilityStatus::ReachableViaWWAN;
+  else if (kind == "none") status = ReachabilityStatus::NotReachable;
+  else if (kind != "probe") return fail("network wifi|mobile|none|probe");
+  platform::ReachabilityWatch::setTestStatus(status);
+  c.driver.settle();
+  return {true, "network " + kind, false};
+}
+
 // waitfor TEXT [SECONDS]: lets time pass in short steps until something
 // shows TEXT, so a script need not guess how long the network takes.
 UIShell::Result cmdWaitFor(ShellContext& c) {
@@ -427,6 +444,7 @@ const std::vector<ShellCommand>& commands() {
       {"back", "", "the top navigation bar's back button", cmdBack},
       {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
+      {"network", "wifi|mobile|none|probe", "the network the phone reports from now on", cmdNetwork},
       {"waitfor", "TEXT [SECONDS]", "lets time pass until something shows TEXT (at most SECONDS, default 10)",
        cmdWaitFor},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},

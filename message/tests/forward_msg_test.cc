@@ -84,10 +84,10 @@ class ForwardMsgTest : public connection::testing::NoticePeerTest {
     return raw.ok() && files::EncryptFileManege::hasEnvelopeHeader(*raw);
   }
 
-  // Forwards and lets the 0.05 s pass.
+  // Forwards and lets the 0.05 s of each record pass.
   void forward(const std::vector<RecordPtr>& records) {
     util().saveAndSendForwardMsgArray(records);
-    platform::VirtualTime::advance(kForwardDelay);
+    platform::VirtualTime::advance(kForwardDelay * static_cast<double>(records.size()));
     ASSERT_TRUE(waitIdle());
   }
   // Forwarded rows of a conversation, oldest first:
@@ -103,7 +103,7 @@ class ForwardMsgTest : public connection::testing::NoticePeerTest {
   std::vector<RecordPtr> fileSent_;
 };
 
-TEST_F(ForwardMsgTest, ATextAndAPictureEndTheOpenChatInOrderAfterTheDelay) {
+TEST_F(ForwardMsgTest, ATextAndAPictureEndTheOpenChatInOrderOneDelayApart) {
   talk()->convId = "1002";
   auto older = std::make_shared<store::ConvRecord>();
   talk()->convRecordArray = {older};
@@ -111,6 +111,9 @@ TEST_F(ForwardMsgTest, ATextAndAPictureEndTheOpenChatInOrderAfterTheDelay) {
   platform::VirtualTime::advance(kForwardDelay - 0.001);
   EXPECT_EQ(rows("1002"), std::vector<std::string>{});
   platform::VirtualTime::advance(0.001);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(rows("1002").size(), 1u);
+  platform::VirtualTime::advance(kForwardDelay);
   ASSERT_TRUE(waitIdle());
 
   const auto stored = rows("1002");

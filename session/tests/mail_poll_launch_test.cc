@@ -11,6 +11,7 @@
 #include "platform/local_notifications.h"
 #include "platform/reachability.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/vesk_mail_activation.h"

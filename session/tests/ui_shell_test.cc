@@ -102,6 +102,7 @@ TEST_F(UIShellTest, BadLinesSayWhyAndTouchNothing) {
       {"swipe Welcome sideways", "swipe TARGET left|right|up|down"},
       {"type hello", "no text field has the focus (tap one first)"},
       {"wait soon", "wait SECONDS (0 to 3600)"},
+      {"network 5g", "network wifi|mobile|none|probe"},
       {"shot ../outside", "shot NAME: a plain file name"},
       {"fly", "unknown command \"fly\" (try help)"},
   };
