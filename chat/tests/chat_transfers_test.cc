@@ -390,6 +390,24 @@ TEST_F(ChatTransfersTest, UploadsSendOnlyWhatTheServerLacksThenTheToken) {
   }
 }
 
+TEST_F(ChatTransfersTest, WithTheOlderServiceAPictureGoesAsOnePartThenItsKey) {
+  limit(20);
+  const std::string content = bytesOf(5000, 9);
+  auto r = stored(store::kMsgTypePic, "1797000000000", "1797000000000.png", 1001, 2, "5000");
+  localFile(*r, content);
+  openChat();
+  transfers().uploadByServerKind(shown(r->msgId));
+  ASSERT_TRUE(waitUpload(r->msgId));
+  EXPECT_EQ(peer_.files->olderUploads(), 1u);
+  EXPECT_EQ(peer_.files->tokenRequests(), 0u);
+  ASSERT_FALSE(sent_.empty());
+  const std::string key = sent_.back();
+  EXPECT_EQ(peer_.files->olderFile(key), content);
+  EXPECT_EQ(shown(r->msgId)->msg_body, key);
+  EXPECT_EQ(shown(r->msgId)->file_name, key + ".png");
+  EXPECT_EQ(storedSendFlag(*r), 0);
+}
+
 TEST_F(ChatTransfersTest, AStoppedUploadContinuesWithANewTokenAndFailuresMarkThree) {
   const std::string content = bytesOf(20000, 5);
   auto r = stored(store::kMsgTypeFile, "st", "s.zip", 1001, 2, "20000");
