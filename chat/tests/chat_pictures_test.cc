@@ -3,7 +3,7 @@
 // "发送", scaled to the screen; the camera's refusals open nothing; a batch
 // sends one picture per tick; the video question shows the compressed size,
 // its "cancel" deletes the export and a failed export takes the loading view
-// away; the gallery's addresses follow the server kind; the receipt mark.
+// away; the gallery's addresses follow the server kind; taps while selecting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,14 +354,22 @@ TEST_F(ChatPicturesTest, AServiceAccountsReceivedPictureUsesItsAddressWithoutThu
   talk()->serviceModel.reset();
 }
 
-TEST_F(ChatPicturesTest, AReceiptMarkTapOpensNothingWhileSelecting) {
+TEST_F(ChatPicturesTest, WhileSelectingTapsSelectInsteadOfOpening) {
   auto record = std::make_shared<store::ConvRecord>();
   record->msgId = 5;
   record->msg_flag = 0;
+  record->msg_type = store::kMsgTypePic;
+  record->isBigPicExist = true;
   record->receiptMsgFlag = store::kReceiptMsgFlag;
   talk()->isEditingConvRecord = true;
   pictures()->viewReadStat(record);
+  pictures()->onClickImage(record, std::nullopt, nullptr);
+  pictures()->onClickVideoImage(record, std::nullopt);
   EXPECT_EQ(talk()->navigationController()->viewControllers().size(), 1u);
+  EXPECT_FALSE(record->isSelect) << "picture, then video: selected and unselected";
+  pictures()->onClickImage(record, std::nullopt, nullptr);
+  EXPECT_TRUE(record->isSelect);
+  EXPECT_EQ(pictures()->networkGallery(), nullptr);
   talk()->isEditingConvRecord = false;
   record->receiptMsgFlag = 0;  // an ordinary message has no details
   pictures()->viewReadStat(record);
