@@ -260,6 +260,22 @@ TEST_F(CreateGroupUtilTest, PeopleAddedToASingleChatMakeANewGroupWithoutAMemberC
   EXPECT_EQ(talk()->talkType, chat::kTalkTypeGroup);
 }
 
+TEST_F(CreateGroupUtilTest, PeopleAddedToAGroupKnownOnlyHereCreateItUnderItsOwnId) {
+  storeGroup("g-local-3", "本地群", -1, {1001, 1002});
+  talk()->setConvId("g-local-3");
+  talk()->talkType = chat::kTalkTypeGroup;
+  talk()->titleStr = "本地群";
+  talk()->convEmps = {person(kAlice), person(1002)};
+  util_->typeTag = kJobAddMembers;
+  util_->addConvEmp({person(1003)});
+  ASSERT_TRUE(waitFor([&] { return !creations().empty() && !util_->pending().waiting(); }));
+  EXPECT_TRUE(im().received(testpeer::cmd::kModiMember).empty());
+  EXPECT_EQ(creations()[0].groupId, "g-local-3");
+  EXPECT_EQ(creations()[0].members, (std::vector<std::uint32_t>{1001, 1002, 1003}));
+  EXPECT_EQ(convRows("g-local-3"), 1);
+  EXPECT_EQ(one("SELECT count(*) FROM conv_emp WHERE conv_id='g-local-3' AND emp_id='1003'"), "1");
+}
+
 TEST_F(CreateGroupUtilTest, AForwardToOnePersonSendsEveryRecordAfterTheAlert) {
   auto record = [](const std::string& body) {
     auto r = std::make_shared<store::ConvRecord>();
