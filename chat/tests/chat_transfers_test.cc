@@ -263,6 +263,23 @@ TEST_F(ChatTransfersTest, AFileAnswered404ExpiresEveryRecordOfItsBodyWithOneNoti
   EXPECT_EQ(getsOf("gone").size(), 1u);
 }
 
+TEST_F(ChatTransfersTest, AnotherFailedDownloadLeavesTheSendStateAndShowsTheMark) {
+  peer_.files->putFile("err", "e.amr", bytesOf(300));
+  peer_.files->force(PeerFileServer::Route::Download, PeerFileServer::Answer::Status500);
+  auto voice = stored(store::kMsgTypeRecord, "err", "e.amr");
+  openChat();  // the voice row starts its download
+  ASSERT_TRUE(waitDownload(voice->msgId));
+  EXPECT_EQ(shown(voice->msgId)->download_flag, 4);
+  EXPECT_EQ(files::FileAssistantDOA::getDatabase().getDownloadFileWithUploadid(std::to_string(voice->msgId)).download_state,
+            4);
+  EXPECT_EQ(storedSendFlag(*voice), 1);
+  EXPECT_FALSE(shown(voice->msgId)->isDownLoading);
+  auto* table = screen()->chatTableView.get();
+  ui::TableViewCell* cell = table->cellForRow(screen()->getIndexPathByIndex(screen()->getArrayIndexByMsgId(voice->msgId)));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_FALSE(cell->viewWithTag(msgtag::kFailMark)->isHidden());
+}
+
 TEST_F(ChatTransfersTest, AStoppedDownloadContinuesFromItsPartialFileWith206) {
   const std::string whole = bytesOf(64 * 1024);
   peer_.files->putFile("big", "big.bin", whole);
