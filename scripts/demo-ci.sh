@@ -150,7 +150,7 @@ expect_list "shot details-members-picker" "the member picker from the grid" 'UIL
 expect_list "# rename: the screen opens on the group's title" "the rename screen" 'UILabel "修改群名称"' '/48"'
 expect_list "shot rename-group" "the rename screen with the new name" '"门店周会筹备组"' 'UILabel "21/48"' '"保存"'
 expect_list "# renamed: the details show the new name" "the renamed group's details" 门店周会筹备组 群聊名称
-expect_list "# renamed: the chat's title follows" "the renamed group's chat" 门店周会筹备组
+expect_list "# renamed: the chat's title follows" "the renamed group's chat" 'UILabel "门店周会筹备组(3)"' 你修改群名为
 
 # The private-chat text the peer sent at the end: its conversation is the
 # newest row, so the top one, under the colleague's name with the private
@@ -507,7 +507,8 @@ fi
 LOG="$PICKERS_LOG" expect_list "shot forward-targets" "the forward targets" 'UILabel "转发"' 创建新聊天 最近聊天 王芳
 LOG="$PICKERS_LOG" expect_list "shot forward-alert-mobile" "the send alert on mobile data" 确定发送给：王芳 182.03K
 LOG="$PICKERS_LOG" expect_list "# forward: the send alert names the colleague" "the new chat's send alert" 确定发送给 陈静
-LOG="$PICKERS_LOG" expect_list "# forwarded: her chat shows the file" "the forwarded file in her chat" 陈静 Q3销售数据.pdf
+LOG="$PICKERS_LOG" expect_list "# forwarded: her chat shows the file" "the forwarded file in her chat" 'UILabel "陈静"' \
+  'UILabel #312 "Q3销售数据.pdf"' 'UILabel #316 "已发送"'
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
