@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "foundation/char_class.h"
 #include "foundation/uvarlo_config.h"
@@ -58,7 +59,11 @@ void BM_PickerSearchBesideStoreSearch(benchmark::State& state) {
     platform::RunLoop::main().runUntilIdle();
     return millis([&] {
       picker->searchButtonClicked(bar);
-      while (!picker->isSearch()) platform::RunLoop::main().runUntilIdle();
+      // Waiting leaves the processor to the search queue.
+      while (!picker->isSearch()) {
+        platform::RunLoop::main().runUntilIdle();
+        std::this_thread::yield();
+      }
       platform::ui::Window::layoutVisibleWindows();
     });
   };
