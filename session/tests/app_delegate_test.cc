@@ -7,6 +7,7 @@
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/uvarlo_config.h"
+#include "members/forwarding_recent_view_controller.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/media/ui/image_picker.h"
@@ -315,6 +316,32 @@ TEST_F(AppDelegateTest, DocumentFromAnotherAppIsStoredAndOfferedForForwarding) {
   EXPECT_TRUE(UD::getUrlFromOtherApp());
   delegate_->openUrlFromOtherApp();
   EXPECT_TRUE(offered);
+}
+
+TEST_F(AppDelegateTest, TheLaunchedDelegateOffersADocumentToTheForwardTargets) {
+  // The application's window is the only one, as on the phone.
+  window_->setVisible(false);
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  ASSERT_TRUE(waitMainScreen());
+  const std::string source = home_.base() + "/inbox/minutes.txt";
+  foundation::testing::writeText(source, "minutes");
+  UD::saveUserIsExit(false);
+  ASSERT_TRUE(delegate_->openURL(platform::Application::shared(), "file://" + source, "com.example.reader"));
+  driver_.settle();
+  // Presented over the application's main window.
+  members::ForwardingRecentViewController* picker = nullptr;
+  for (ui::Window* w : ui::Window::visibleWindows()) {
+    if (w->windowLevel() != ui::kWindowLevelNormal || !w->rootViewController()) continue;
+    auto* nav = dynamic_cast<ui::NavigationController*>(w->rootViewController()->presentedViewController());
+    if (nav) picker = dynamic_cast<members::ForwardingRecentViewController*>(nav->topViewController());
+    break;
+  }
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->isComeFromFileAssistant);
+  ASSERT_EQ(picker->forwardRecordsArray.size(), 1u);
+  EXPECT_EQ(picker->forwardRecordsArray[0]->file_name, "minutes.txt");
+  EXPECT_EQ(picker->forwardRecordsArray[0]->file_size, "7");
 }
 
 }  // namespace
