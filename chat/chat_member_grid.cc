@@ -361,7 +361,10 @@ void chatMessageViewController::setEmpLogoWith(const std::shared_ptr<store::Emp>
     auto bytes = foundation::StringUtil::fetchLogo(id);
     if (!bytes) return;
     foundation::StringUtil::deleteUserLogoIfExist(id);
-    if (!foundation::StringUtil::writeJpegLogo(*bytes, path)) return;
+    if (!foundation::StringUtil::writeJpegLogo(*bytes, path)) {
+      gridLog("setEmpLogoWith, the logo of " + id + " was not written");
+      return;
+    }
     foundation::StringUtil::createAndSaveMicroLogo(*bytes, id, "0");
     foundation::StringUtil::sendUserlogoChangeNotification(platform::Dictionary{{"emp_id", id}, {"emp_logo", "0"}});
     auto decoded = ui::Image::load(path);
