@@ -347,8 +347,24 @@ TEST_F(ChatPicturesTest, AServiceAccountsReceivedPictureUsesItsAddressWithoutThu
   talk()->talkType = kTalkTypeServiceAccount;
   talk()->serviceModel = apps::ServiceModel{};
   talk()->serviceModel->serviceId = 77;
-  EXPECT_EQ(pictures()->prepareGalleryData(nullptr), -1);  // an account without pictures
-  EXPECT_TRUE(pictures()->networkImagesArr().empty());
+  talk()->maxSendFileSize = 100;
+  ASSERT_TRUE(apps::PublicServiceDAO::getDatabase()->savePublicService({*talk()->serviceModel}));
+  for (int id : {1, 2}) {
+    apps::ServiceMessage m;
+    m.msgId = id;
+    m.serviceId = 77;
+    m.msgTime = 1000 + id;
+    m.msgType = apps::kPSMsgPicture;
+    m.msgFlag = id == 1 ? 1 : 0;  // one received, one the user sent
+    m.msgBody = "p" + std::to_string(id);
+    ASSERT_TRUE(apps::PublicServiceDAO::getDatabase()->saveServiceMessage(m));
+  }
+  EXPECT_EQ(pictures()->prepareGalleryData(nullptr), -1);
+  const auto& full = pictures()->networkImagesArr();
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(full[0], "ps|p1");
+  EXPECT_EQ(pictures()->networkThumbnailImagesArr()[0], "");
+  EXPECT_NE(full[1].find("/FilesService/download/?type=1&token=p2&userid="), std::string::npos) << full[1];
   ChatPictures::setServiceAccountPictures({});
   talk()->talkType = kTalkTypeSingle;
   talk()->serviceModel.reset();
