@@ -584,12 +584,15 @@ void ChatInputBar::showAddScrollow() {
                      if (click) click();
                    });
     addScrollview_->addSubview(key);
-    auto title = std::make_shared<ui::Label>(ui::Rect(x - 10, y + 62, 80, 20));
-    title->setText(keys[i].functionName());
-    title->setFont(ui::Font::systemFont(13));
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setTextColor(inputBarGrey(100));
-    title->setBackgroundColor(ui::Color::clearColor());
+    // The title under the key takes the same tap.
+    auto title = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x - 10, y + 62, 80, 20));
+    title->setTitle(keys[i].functionName());
+    title->titleLabel().setFont(ui::Font::systemFont(13));
+    title->setTitleColor(inputBarGrey(100));
+    title->addAction(ui::kControlEventTouchUpInside,
+                     [click = keys[i].clickSelector()](ui::Control&, ui::ControlEvent) {
+                       if (click) click();
+                     });
     addScrollview_->addSubview(title);
   }
   const std::size_t rows = (keys.size() + perRow - 1) / perRow;
