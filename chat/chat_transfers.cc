@@ -132,18 +132,40 @@ RecordPtr xferRecordAtGesture(ui::GestureRecognizer& gesture) {
 
 using XferRecordAction = void (ChatTransfers::*)(const RecordPtr&);
 
+// The cells are shared with the robot display, whose taps on the same views
+// take robot answers (and, on a file body, a file already on the device):
+// the chat's own tap does not begin over those.
+class XferTapFilter : public ui::GestureRecognizerDelegate {
+ public:
+  explicit XferTapFilter(int tag) : tag_(tag) {}
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer& tap) override {
+    auto record = xferRecordAtGesture(tap);
+    if (!record) return false;
+    if (tag_ == msgtag::kFailMark) return true;
+    if (record->isRobotFileMsg()) return false;
+    return !(tag_ == msgtag::kFile && record->isFileMsg() && record->isFileExists && !record->isEdit &&
+             !xferScreen()->isEditingConvRecord);
+  }
+
+ private:
+  int tag_;
+};
+
 // A tap on the cell's view with `tag` runs `action` for the record under it,
 // after the hook installed before.
 ChatCellHooks::Attach xferTapAfter(ChatCellHooks::Attach before, int tag, XferRecordAction action) {
-  return [before = std::move(before), tag, action](ui::TableViewCell& cell) {
+  auto filter = std::make_shared<XferTapFilter>(tag);
+  return [before = std::move(before), tag, action, filter](ui::TableViewCell& cell) {
     ChatCellHooks::attach(before, cell);
     ui::View* target = cell.viewWithTag(tag);
     if (!target) return;
     target->setUserInteractionEnabled(true);
-    target->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([action](ui::GestureRecognizer& g) {
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([action](ui::GestureRecognizer& g) {
       if (g.state() != ui::kGestureRecognized) return;
       if (auto record = xferRecordAtGesture(g)) (ChatTransfers::shared().*action)(record);
-    }));
+    });
+    tap->setDelegate(filter);
+    target->addGestureRecognizer(tap);
   };
 }
 
