@@ -637,7 +637,24 @@ fi
 SETTINGS_LOG="$RUN/runs/settings/client.log"
 SETTINGS_GENERIC_LOG="$RUN/runs/settings-generic/client.log"
 # ---- settings tab checks ----
+# The settings tab: the user's header and three rows; the QR page with the
+# download site's button.
+LOG="$SETTINGS_LOG" expect_list "shot settings-tab" "the settings tab" 'UILabel #103 "李明"' 'UILabel "文件助手"' \
+  'UILabel "设置" {52, 255' 'UILabel "下载地址"' 'GXCustomButton #13 "设置"'
+LOG="$SETTINGS_LOG" expect_list "shot download-qrcode" "the download page" 'UILabel "下载地址"' \
+  'UIButton #3111 "https://download.vesk.example/uvarlo"'
 # ---- settings screens checks ----
+# The settings screen (its four rows, log-out, back), about (date, version,
+# no newer version), the language rows, and the general settings in English
+# after choosing it.
+LOG="$SETTINGS_LOG" expect_list "shot settings" "the settings screen" 'UILabel "新消息通知"' 'UILabel "通用"' \
+  'UILabel "我的收藏"' 'UILabel "关于"' 'UIButton #3123 "退出登录"' 'UIButton "返回"'
+LOG="$SETTINGS_LOG" expect_list "shot about" "the about screen" 'UILabel #1 "发布日期"' 'UILabel #2 "2026-01-15"' \
+  'UILabel #1 "已是最新版本"' 'UILabel "优瓦络 3.2.0"'
+LOG="$SETTINGS_LOG" expect_list "shot language" "the language screen" 'UILabel "简体中文"' 'UILabel "English"' \
+  'UILabel "多语言" {157.5'
+LOG="$SETTINGS_LOG" expect_list "# language: general settings in English" "the general settings after English" \
+  'UILabel "Language"' 'UILabel "Sync messages"'
 # ---- general settings checks ----
 # The general settings: language, sync, earpiece, the looks section (font
 # size, font; no chat background in this build), records, the refresh under
@@ -660,7 +677,13 @@ LOG="$SETTINGS_LOG" expect_list "shot chat-background-grid" "the built-in pictur
   'UIButton #3 {18, 211, 100, 100}'
 LOG="$SETTINGS_LOG" expect_list "# background: back in the chat" "the chat after the choice" '"换个聊天背景试试。"'
 # ---- log-out checks ----
+# Log-out confirmed: the login screen with the account kept.
+LOG="$SETTINGS_LOG" expect_list "# log-out: the login screen" "the login screen after log-out" \
+  'UITextField #11 "demo"' 'UIButton #13 "登录"'
 # ---- generic settings tab checks ----
+# The generic tab: the settings screen as the tab's root, with the tab bar.
+LOG="$SETTINGS_GENERIC_LOG" expect_list "# generic: the settings screen as the tab" "the generic settings tab" \
+  'UILabel "新消息通知"' 'UILabel "关于"' 'UIButton #3123 "退出登录"' 'GXCustomButton #11 "消息"'
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
