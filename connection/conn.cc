@@ -11,6 +11,7 @@
 #include "connection/login_conn.h"
 #include "connection/msg_sender.h"
 #include "connection/offline_phase.h"
+#include "connection/orgsync_conn.h"
 #include "connection/sync_chain.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -351,7 +352,13 @@ void conn::requestTimeout() {
     offline_->countRequestTimedOut();
   } else if (isSyncDeptShowCmd.exchange(false)) {
     isSyncDeptShowTimeout = true;
-    chain_->stepFinished(ChainStep::DeptShowConfig);
+    // The organisation sync ends the step, whether the login's chain or the
+    // user's refresh runs it (the refresh would otherwise wait for ever).
+    if (orgSyncInstalled()) {
+      orgSync().deptShowConfigTimedOut();
+    } else {
+      chain_->stepFinished(ChainStep::DeptShowConfig);
+    }
   } else if (isUpdateUserDataCmd.exchange(false)) {
     post(foundation::UPDATE_USER_DATA_NOTIFICATION, foundation::kUpdateUserDataTimedOut);
   } else if (isRecallMsgCmd.exchange(false)) {

@@ -352,6 +352,10 @@ bool OrgSync::saveDept(const std::vector<platform::Dictionary>& records, std::op
   const std::uint32_t stamp = s.newDept.load();
   userDb()->saveDeptUpdateTime(std::to_string(stamp));
   s.oldDept = stamp;
+  // The saved departments show by default until this pass applies the
+  // display configuration (it then stores its stamp); a pass that ends
+  // before that leaves the next login asking for the whole of it.
+  userDb()->saveDeptShowConfigUpdateTime(0);
   debug("同步部门数据并保存成功，总耗时：" + std::to_string(nowSeconds() - start));
   store::OrgMemory::shared().clearDepartments();
   store::OrgMemory::shared().requestDepartments();
@@ -472,7 +476,7 @@ void OrgSync::deptShowConfigTimedOut() {
     std::lock_guard<std::mutex> lock(mu_);
     show_.collect = Collect::Idle;
   }
-  if (byHand_.load()) stepDone(ChainStep::DeptShowConfig);
+  stepDone(ChainStep::DeptShowConfig);
 }
 
 void OrgSync::processDeptShowConfig(orgsync::Body body) {

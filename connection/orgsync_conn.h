@@ -84,9 +84,8 @@ class OrgSync {
   bool startDeptStep();
   bool startDeptShowConfigStep();
   bool startEmpDeptStep();
-  // The display request's 5 s timer ran out (conn's request timer): a
-  // user-started refresh goes on to the links (conn moves the login chain
-  // on itself).
+  // The display request's 5 s timer ran out (conn's request timer): the
+  // login's chain or the user's refresh goes on to the links.
   void deptShowConfigTimedOut();
 
   // ---- side chains ----

@@ -251,5 +251,26 @@ TEST_F(OrgSyncPacketTest, TheUsersRefreshSyncsAgainAndEndsReady) {
   EXPECT_EQ(one("SELECT count(*) FROM emp_dept"), "5");
 }
 
+// The user's refresh replaced every department and its display request went
+// unanswered: the refresh still ends after the request's 5 s, and the next
+// login asks for the whole configuration, not its changes.
+TEST_F(OrgSyncPacketTest, ARefreshWhoseDisplayAnswerNeverComesEndsAndLeavesAllOfItToAsk) {
+  foundation::uVarloConfig::getConfig().setNeedSyncDeptShowConfig(true);
+  im().updateFixture([](testpeer::PeerFixture& f) { f.displayConfig = {kShowStamp, 1, {{3, 0}}}; });
+  loginAndSync();
+  ASSERT_EQ(one("SELECT display_flag FROM department WHERE dept_id=3"), "0");
+  ASSERT_EQ(stamp("dept_show_config_updatetime"), std::to_string(kShowStamp));
+
+  im().setHandler(agent::CMD_GETDEPTSHOWCONFIG, testpeer::answerWith({}));
+  NotificationRecorder rec;
+  store::OrgDAO org;
+  org.refreshOrgByHand();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return rec.count(foundation::ORG_NOTIFICATION) > 0; }, 30));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(cmdOf(rec.named(foundation::ORG_NOTIFICATION).back()), foundation::kOrgManualRefreshFinished);
+  EXPECT_NE(one("SELECT display_flag FROM department WHERE dept_id=3"), "0");
+  EXPECT_EQ(stamp("dept_show_config_updatetime"), "0");
+}
+
 }  // namespace
 }  // namespace connection::testing
