@@ -16,6 +16,7 @@
 #include "files/tests/peer_files_test_support.h"
 #include "foundation/folder_layout.h"
 #include "foundation/ui/kvr_loading_view.h"
+#include "foundation/uvarlo_config.h"
 #include "message/pictures/kvr_share_thumb_controller.h"
 #include "message/pictures/wo_al_asset.h"
 #include "platform/device_profile.h"
@@ -260,6 +261,43 @@ TEST_F(ChatPicturesTest, TheVideoQuestionShowsWholeKilobytesAndCancelDeletesTheE
   }
   EXPECT_EQ(uploaded[0]->msg_type, store::kMsgTypeVideo);
   EXPECT_EQ(uploaded[0]->file_size, "5000");
+}
+
+TEST_F(ChatPicturesTest, APrivateChatsVideoStaysOutOfTheAlbumAndIsStillAsked) {
+  addConv("m_2002", kTalkTypeSingle);
+  talk()->convId = "m_2002";
+  media::MediaDevices::shared().setPhotosAuthorization(media::AuthorizationStatus::Authorized);
+  recordVideo(writeMovie(rcv("capture.mov"), 3000));
+  for (int i = 0; i < 50 && !topAlert(); ++i) driver_.wait(0.05);
+  auto* question = topAlert();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->tag(), kVideoQuestionTag);
+  EXPECT_FALSE(loadingShown());
+  EXPECT_TRUE(media::PhotoLibraryScript::shared().saved().empty());
+  driver_.pressDialogButton(1);
+  driver_.wait(0.5);
+  ASSERT_EQ(uploaded.size(), 1u);
+  EXPECT_EQ(uploaded[0]->conv_id, "m_2002");
+  EXPECT_EQ(uploaded[0]->msg_type, store::kMsgTypeVideo);
+}
+
+TEST_F(ChatPicturesTest, WithTheStoreSealingFilesASentPictureIsSealedAndReadsBack) {
+  // The shipped configuration seals files at rest; tests run with it off.
+  struct Sealing {
+    Sealing() { foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true); }
+    ~Sealing() { foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false); }
+  } sealing;
+  auto jpeg = ui::Image::blank(30, 40).encodeJpeg(kChatPictureJpegQuality);
+  ASSERT_TRUE(jpeg.ok());
+  const platform::Data data(jpeg->begin(), jpeg->end());
+  ASSERT_TRUE(pictures()->displayAndUploadPic(data));
+  ASSERT_EQ(uploaded.size(), 1u);
+  const std::string path = rcv(uploaded[0]->file_name);
+  EXPECT_TRUE(files::EncryptFileManege::fileHasEnvelopeHeader(path));
+  auto raw = platform::readWholeFile(path);
+  ASSERT_TRUE(raw.ok());
+  EXPECT_NE(*raw, data) << "nothing of the picture lies plain";
+  EXPECT_EQ(files::EncryptFileManege::getDataWithPath(path), data);
 }
 
 TEST_F(ChatPicturesTest, AFailedOrImpossibleExportTakesTheLoadingViewAwayAndSaysSo) {
