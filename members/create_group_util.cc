@@ -125,8 +125,19 @@ void CreateGroupUtil::closeCallerIfAny(bool animated) {
 // ---------------- entries ----------------
 
 void CreateGroupUtil::createGroup(const platform::Array& people) { createGroup(convertUserArray(people)); }
-void CreateGroupUtil::forwardRecordsToUsers(const platform::Array& people) { createGroup(convertUserArray(people)); }
-void CreateGroupUtil::forwardRecordsToUsers(const std::vector<EmpPtr>& people) { createGroup(people); }
+void CreateGroupUtil::forwardRecordsToUsers(const platform::Array& people) {
+  forwardRecordsToUsers(convertUserArray(people));
+}
+
+void CreateGroupUtil::forwardRecordsToUsers(const std::vector<EmpPtr>& people) {
+  // Nothing to forward: refused before a group is asked of the server.
+  if (forwardRecordsArray.empty()) {
+    showTransferAlert();
+    return;
+  }
+  createGroup(people);
+}
+
 void CreateGroupUtil::addConvEmp(const platform::Array& people) { addConvEmp(convertUserArray(people)); }
 
 void CreateGroupUtil::createGroup(const std::vector<EmpPtr>& people) {

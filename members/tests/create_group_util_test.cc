@@ -301,6 +301,15 @@ TEST_F(CreateGroupUtilTest, AnEmptyForwardIsRefusedBeforeTheAlert) {
   EXPECT_TRUE(im().received(testpeer::cmd::kSendMsg).empty());
 }
 
+TEST_F(CreateGroupUtilTest, AnEmptyForwardToSeveralPeopleAsksTheServerForNoGroup) {
+  util_->typeTag = kJobForward;
+  util_->forwardRecordsToUsers({person(kAlice), person(1002), person(1003)});
+  EXPECT_EQ(alerts(), std::vector<std::string>{foundation::StringUtil::getLocalizableString("forward_nothing_to_send")});
+  EXPECT_FALSE(util_->pending().waiting());
+  runFor(1);
+  EXPECT_TRUE(creations().empty());
+}
+
 TEST_F(CreateGroupUtilTest, AForwardToAGroupKnownOnlyHereCreatesItFirstThenSends) {
   storeGroup("g-local-2", "本地群", -1, {1001, 1002, 1003});
   auto r = std::make_shared<store::ConvRecord>();
