@@ -7,12 +7,12 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "foundation/char_class.h"
 #include "foundation/uvarlo_config.h"
 #include "members/new_choose_member_view_controller.h"
 #include "platform/runloop.h"
+#include "platform/timer.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -59,11 +59,14 @@ void BM_PickerSearchBesideStoreSearch(benchmark::State& state) {
     platform::RunLoop::main().runUntilIdle();
     return millis([&] {
       picker->searchButtonClicked(bar);
-      // Waiting leaves the processor to the search queue.
-      while (!picker->isSearch()) {
-        platform::RunLoop::main().runUntilIdle();
-        std::this_thread::yield();
-      }
+      // The main loop sleeps until the answer is posted (no spinning beside
+      // the search queue); a fine timer notices it has run.
+      auto& loop = platform::RunLoop::main();
+      auto check = platform::Timer::schedule(0.0002, true, [&](platform::Timer&) {
+        if (picker->isSearch()) loop.stop();
+      });
+      loop.run();
+      check->invalidate();
       platform::ui::Window::layoutVisibleWindows();
     });
   };
