@@ -65,6 +65,8 @@ constexpr int kGridStatusTag = 502;
 constexpr int kGridDeleteBadgeTag = 503;
 constexpr const char* kGridPickerScreen = "NewChooseMemberViewController";
 constexpr const char* kGridCardScreen = "personInfoViewController";
+constexpr const char* kGridOwnProfileScreen = "userInfoViewController";
+constexpr int kGridOwnProfileTagType = 1;
 constexpr int kGridPickerAddMembers = 1;
 
 void gridLog(const std::string& line) { foundation::LogUtil::debug("chatMessageViewController " + line); }
@@ -480,7 +482,13 @@ void chatMessageViewController::iconbuttonAction(int tag) {
     return;
   }
   if (tag < 0 || static_cast<std::size_t>(tag) >= dataArray.size() || !dataArray[tag]) return;
-  pushScreen(kGridCardScreen, {{"empId", gridIdText(dataArray[tag]->emp_id)}}, true);
+  const std::string id = gridIdText(dataArray[tag]->emp_id);
+  // The user's own logo opens the own profile, as every other person card opener does.
+  if (id == connection::conn::getConn().userId.get()) {
+    pushScreen(kGridOwnProfileScreen, {{"tagType", kGridOwnProfileTagType}}, true);
+    return;
+  }
+  pushScreen(kGridCardScreen, {{"empId", id}}, true);
 }
 
 // ---- removing a member ----

@@ -251,6 +251,22 @@ TEST_F(MemberGridLaunchTest, AddPresentsThePickerInModeOne) {
   EXPECT_EQ(picker->typeTag, 1);
 }
 
+TEST_F(MemberGridLaunchTest, APersonOpensTheCardAndTheUserTheOwnProfile) {
+  const struct {
+    std::int32_t empId;
+    const char* screen;
+  } cases[] = {{kGridBob, "personInfoViewController"},
+               {static_cast<std::int32_t>(std::stoi(connection::conn::getConn().userId.get())), "userInfoViewController"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto details = openDetails(false);
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(tapCell(*details, indexOf(*details, c.empId)));
+    driver_.waitForAnimations();
+    EXPECT_STREQ(details->navigationController()->topViewController()->className(), c.screen);
+  }
+}
+
 TEST_F(MemberGridLaunchTest, AMissingLogoIsFetchedOnce) {
   // The picture codec the application delegate installs at launch.
   foundation::installLogoPictures();
