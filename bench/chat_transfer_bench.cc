@@ -7,11 +7,11 @@
 //
 // Goal: the chat's transfers within 1.5x of the raw figure each way.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/raw_curl.h"
 #include "chat/chat_transfers.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
@@ -90,11 +90,6 @@ ChatWorld& chatWorld() {
   return *w;
 }
 
-std::size_t chatCollect(char* data, std::size_t size, std::size_t count, void* into) {
-  static_cast<std::string*>(into)->append(data, size * count);
-  return size * count;
-}
-
 void BM_ChatUpload(benchmark::State& state) {
   ChatWorld& w = chatWorld();
   for (auto _ : state) {
@@ -117,29 +112,15 @@ void BM_ChatUpload(benchmark::State& state) {
 
 void BM_RawChatUpload(benchmark::State& state) {
   ChatWorld& w = chatWorld();
-  CURL* curl = curl_easy_init();
-  std::string answer;
+  bench::RawCurl raw;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string token = "raw" + std::to_string(++w.next);
     w.files.putPartial(token, "chat.bin", w.bytes, 0);
     const std::string url = files::FileAssistantConn::resumableUploadUrl(token, 2);
-    answer.clear();
     state.ResumeTiming();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Offset: 0");
-    headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(w.bytes.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, w.bytes.data());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &chatCollect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    if (curl_easy_perform(curl) != CURLE_OK || answer.find("success") == std::string::npos) {
-      state.SkipWithError("raw upload failed");
-    }
-    curl_slist_free_all(headers);
+    if (!raw.upload(url, w.bytes)) state.SkipWithError("raw upload failed");
   }
-  curl_easy_cleanup(curl);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChatBytes));
 }
 
@@ -165,17 +146,12 @@ void BM_RawChatDownload(benchmark::State& state) {
   auto r = w.shown("chatdown", 1);
   const auto places = files::FileAssistantConn::placesOf(*r);
   const std::string out = foundation::StringUtil::newRcvFilePath() + "/raw.bin";
-  CURL* curl = curl_easy_init();
+  bench::RawCurl raw;
   std::string body;
   for (auto _ : state) {
-    body.clear();
-    curl_easy_setopt(curl, CURLOPT_URL, places->downloadUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &chatCollect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(curl) != CURLE_OK || body.size() != kChatBytes) state.SkipWithError("raw download failed");
+    if (!raw.download(places->downloadUrl, body) || body.size() != kChatBytes) state.SkipWithError("raw download failed");
     platform::atomicWrite(out, body);
   }
-  curl_easy_cleanup(curl);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChatBytes));
 }
 

@@ -12,13 +12,13 @@
 //
 // Goal: the engine within 1.5x of the raw figure each way.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/raw_curl.h"
 #include "connection/conn.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_conn.h"
@@ -101,11 +101,6 @@ void cipherAndMac(const std::string& in, std::string& out) {
   benchmark::DoNotOptimize(mac);
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* into) {
-  static_cast<std::string*>(into)->append(data, size * count);
-  return size * count;
-}
-
 std::shared_ptr<store::ConvRecord> record(const std::string& body, int type) {
   auto r = std::make_shared<store::ConvRecord>();
   r->msgId = ++world().next;
@@ -138,31 +133,17 @@ void BM_EngineUpload(benchmark::State& state) {
 
 void BM_RawUpload(benchmark::State& state) {
   World& w = world();
-  CURL* curl = curl_easy_init();
+  bench::RawCurl raw;
   std::string sealed;
-  std::string answer;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string token = "raw" + std::to_string(++w.next);
     w.files.putPartial(token, "bench.bin", w.bytes, 0);
     const std::string url = files::FileAssistantConn::resumableUploadUrl(token, 2);
-    answer.clear();
     state.ResumeTiming();
     cipherAndMac(w.bytes, sealed);
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Offset: 0");
-    headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(w.bytes.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, w.bytes.data());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    if (curl_easy_perform(curl) != CURLE_OK || answer.find("success") == std::string::npos) {
-      state.SkipWithError("raw upload failed");
-    }
-    curl_slist_free_all(headers);
+    if (!raw.upload(url, w.bytes)) state.SkipWithError("raw upload failed");
   }
-  curl_easy_cleanup(curl);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 
@@ -189,19 +170,14 @@ void BM_RawDownload(benchmark::State& state) {
   auto r = record("benchdown", store::kMsgTypeFile);
   const auto places = files::FileAssistantConn::placesOf(*r);
   const std::string out = foundation::StringUtil::newRcvFilePath() + "/raw.bin";
-  CURL* curl = curl_easy_init();
+  bench::RawCurl raw;
   std::string body;
   std::string sealed;
   for (auto _ : state) {
-    body.clear();
-    curl_easy_setopt(curl, CURLOPT_URL, places->downloadUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(curl) != CURLE_OK || body.size() != kSize) state.SkipWithError("raw download failed");
+    if (!raw.download(places->downloadUrl, body) || body.size() != kSize) state.SkipWithError("raw download failed");
     cipherAndMac(body, sealed);
     platform::atomicWrite(out, sealed);
   }
-  curl_easy_cleanup(curl);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 
