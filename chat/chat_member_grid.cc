@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chat/chat_message_view_controller.h"
+#include "chat/person_screen.h"
 #include "chat/chat_screen_state.h"
 #include "connection/conn.h"
 #include "connection/group_notices.h"
@@ -64,9 +65,6 @@ constexpr int kGridLogoPictureTag = 501;
 constexpr int kGridStatusTag = 502;
 constexpr int kGridDeleteBadgeTag = 503;
 constexpr const char* kGridPickerScreen = "NewChooseMemberViewController";
-constexpr const char* kGridCardScreen = "personInfoViewController";
-constexpr const char* kGridOwnProfileScreen = "userInfoViewController";
-constexpr int kGridOwnProfileTagType = 1;
 constexpr int kGridPickerAddMembers = 1;
 
 void gridLog(const std::string& line) { foundation::LogUtil::debug("chatMessageViewController " + line); }
@@ -483,12 +481,8 @@ void chatMessageViewController::iconbuttonAction(int tag) {
   }
   if (tag < 0 || static_cast<std::size_t>(tag) >= dataArray.size() || !dataArray[tag]) return;
   const std::string id = gridIdText(dataArray[tag]->emp_id);
-  // The user's own logo opens the own profile, as every other person card opener does.
-  if (id == connection::conn::getConn().userId.get()) {
-    pushScreen(kGridOwnProfileScreen, {{"tagType", kGridOwnProfileTagType}}, true);
-    return;
-  }
-  pushScreen(kGridCardScreen, {{"empId", id}}, true);
+  const PersonScreen person = personScreenFor(id);
+  pushScreen(person.name, person.arguments, true);
 }
 
 // ---- removing a member ----

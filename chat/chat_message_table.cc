@@ -1,4 +1,5 @@
 #include "chat/chat_message_table.h"
+#include "chat/person_screen.h"
 
 #include <algorithm>
 #include <utility>
@@ -879,10 +880,13 @@ void ChatMessageTable::viewUserInfo(const RecordPtr& record, ui::IndexPath index
   ui::ViewController* screen = host_.screen ? host_.screen() : nullptr;
   ui::NavigationController* nav = screen ? screen->navigationController() : nullptr;
   if (!nav) return;
-  auto person = ui::makeScreen("personInfoViewController");
+  // The user's own logo opens the own profile; anyone else's the card.
+  const PersonScreen target = personScreenFor(std::to_string(record->emp_id));
+  auto person = ui::makeScreen(target.name);
+  if (!person) return;
   if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(person.get())) {
     // The card refuses (and says so) a colleague hidden from the user.
-    if (!receiver->setOpenArguments(platform::Dictionary{{"empId", std::to_string(record->emp_id)}}).isOk()) return;
+    if (!receiver->setOpenArguments(target.arguments).isOk()) return;
   }
   nav->pushViewController(person, true);
 }

@@ -22,6 +22,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/conversation.h"
@@ -427,6 +428,31 @@ TEST_F(ChatMessageTableTest, AHeadPressMentionsTheSenderOnceInAGroupOnly) {
   table_->iconLongPress(own, began);
   table_->iconLongPress(nullptr, began);  // the loading row
   EXPECT_EQ(input->text(), "hi @Bob ");
+  connection::conn::getConn().userId.set("");
+}
+
+TEST_F(ChatMessageTableTest, AHeadTapOpensTheCardAndTheUsersOwnTheOwnProfile) {
+  connection::conn::getConn().userId.set("1001");
+  ui::installNotBuiltStandIn();
+  const struct {
+    std::int32_t sender;
+    const char* screen;
+    platform::Dictionary arguments;
+  } cases[] = {{2002, "personInfoViewController", {{"empId", "2002"}}},
+               {1001, "userInfoViewController", {{"tagType", 1}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto r = std::make_shared<store::ConvRecord>();
+    r->emp_id = c.sender;
+    table_->viewUserInfo(r, ui::IndexPath{0, 0});
+    platform::VirtualTime::advance(1);  // the push's animation
+    auto* shown = dynamic_cast<ui::NotBuiltViewController*>(nav_->topViewController());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->screenName(), c.screen);
+    EXPECT_EQ(shown->openArguments(), c.arguments);
+    nav_->popToRootViewController(false);
+    platform::VirtualTime::advance(1);
+  }
   connection::conn::getConn().userId.set("");
 }
 
