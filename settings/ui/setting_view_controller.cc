@@ -37,7 +37,6 @@ namespace {
 
 constexpr double kSettingsNewTagWidth = 34;
 constexpr double kSettingsNewTagHeight = 20;
-constexpr double kSettingsDotSide = 9;
 constexpr double kSettingsMarkGap = 30;
 constexpr double kSettingsTextX = 15;
 constexpr double kLogOutFooterHeight = 58;
@@ -201,18 +200,10 @@ void settingViewController::openMyCollections() { push(ui::makeScreen("Collectio
 void settingViewController::openAbout() { push(std::make_shared<aboutViewController>()); }
 
 void settingViewController::customCellOfUsual(ui::TableViewCell& cell) {
-  if (foundation::UserDefaults::getAllStorage() <= kStorageWarningBytes) return;
+  if (!addStorageDot(cell, kStorageDotTag)) return;
   if (!connection::conn::getConn().hasNewVersion) {
     conversations::TabbarUtil::setTabbarBage("Push", settingsTabPosition());
   }
-  ui::Image dot;
-  if (auto path = foundation::StringUtil::getResPath("app_new_push", "png")) {
-    if (auto loaded = ui::Image::load(*path)) dot = *loaded;
-  }
-  auto mark = std::make_shared<ui::ImageView>(dot);
-  mark->setTag(kStorageDotTag);
-  mark->setFrame(ui::Rect(titleEndOf(cell) + kSettingsMarkGap, 18, kSettingsDotSide, kSettingsDotSide));
-  cell.contentView().addSubview(mark);
 }
 
 void settingViewController::customCellOfAbout(ui::TableViewCell& cell) {

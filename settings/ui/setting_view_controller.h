@@ -27,6 +27,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "settings/setting_item.h"
+#include "settings/ui/settings_table_support.h"
 
 namespace platform::ui {
 class Button;
@@ -43,7 +44,7 @@ class settingViewController : public platform::ui::ViewController,
   const char* className() const override { return kClassName; }
   static constexpr double kRowHeight = 45;
   // Stored received files above this many bytes are marked.
-  static constexpr std::int64_t kStorageWarningBytes = 209715200;
+  static constexpr std::int64_t kStorageWarningBytes = settings::kStorageWarningBytes;
   // The general-settings row's red dot and the about row's "new" tag.
   static constexpr int kStorageDotTag = 3121;
   static constexpr int kNewTagTag = 3122;

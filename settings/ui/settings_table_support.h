@@ -3,10 +3,12 @@
 // at the right end of a row.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include "conversations/directory_watcher.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -36,5 +38,12 @@ std::shared_ptr<platform::ui::TableView> addGroupedTable(Screen& screen, const p
 // centred; each change of its value calls `changed` with it.
 void addRowSwitch(platform::ui::TableViewCell& cell, int tag, bool on,
                   std::function<void(platform::ui::Switch&)> changed);
+
+// Received files past this total get the storage dot here and the tab's badge.
+inline constexpr std::int64_t kStorageWarningBytes = conversations::kReceivedFilesBadgeLimit;
+
+// The red storage dot, tagged `tag`, 30 points after the row's title when the
+// stored total is past kStorageWarningBytes; false (nothing added) otherwise.
+bool addStorageDot(platform::ui::TableViewCell& cell, int tag);
 
 }  // namespace settings

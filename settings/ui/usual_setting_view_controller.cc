@@ -254,15 +254,7 @@ void UsualSettingViewControlViewController::reloadMsgSyncRow() {
 // ---- storage dot ----
 
 void UsualSettingViewControlViewController::customCellOfClearData(ui::TableViewCell& cell) {
-  if (foundation::UserDefaults::getAllStorage() <= kStorageWarningBytes) return;
-  auto measure = std::make_shared<ui::Label>();
-  measure->setFont(ui::Font::systemFont(17));
-  measure->setText(cell.textLabel().text());
-  const double textEnd = 15 + measure->sizeThatFits(ui::Size(2000, 45)).width;
-  auto dot = std::make_shared<ui::ImageView>(ui::Rect(textEnd + 30, 18, 9, 9));
-  dot->setTag(kClearDataDotTag);
-  dot->setImage(foundation::StringUtil::getImageByResName("app_new_push.png"));
-  cell.contentView().addSubview(dot);
+  addStorageDot(cell, kClearDataDotTag);
 }
 
 // ---- manual organisation refresh ----

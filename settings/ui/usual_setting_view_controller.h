@@ -21,6 +21,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "settings/setting_item.h"
+#include "settings/ui/settings_table_support.h"
 
 namespace platform::ui {
 class Switch;
@@ -40,7 +41,7 @@ class UsualSettingViewControlViewController : public platform::ui::ViewControlle
   static constexpr int kClearDataDotTag = 14;
   // Stored received files above this many bytes put the dot on the
   // clear-data row.
-  static constexpr std::int64_t kStorageWarningBytes = 209715200;
+  static constexpr std::int64_t kStorageWarningBytes = settings::kStorageWarningBytes;
 
   // One section: a single row or several.
   using Section = std::variant<SettingItem, std::vector<SettingItem>>;
