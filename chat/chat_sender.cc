@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "apps/ps_conn.h"
-#include "apps/public_service_dao.h"
 #include "broadcast/mass_conn.h"
 #include "broadcast/mass_dao.h"
 #include "chat/chat_input_bar.h"
@@ -40,10 +38,6 @@ namespace chat {
 namespace {
 
 void senderLog(const std::string& text) { foundation::LogUtil::debug(text); }
-
-// Send states of a service-account message.
-constexpr std::int32_t kPSSent = 1;
-constexpr std::int32_t kPSSendFailed = 3;
 
 // The robot's voice flow marks a question with this; it is stored as
 // typed and sent without it and without double quotes.
@@ -90,8 +84,10 @@ bool ChatSender::sendMessage_Click() {
   }
   if (screen_.talkType == kTalkTypeServiceAccount) {
     // ---- service accounts: the installed display sends when there is one ----
+    // The launch installs the service-account display; it alone sends.
     auto display = serviceAccountDisplay();
-    const bool sent = display ? display->sendPSMessage() : sendPSMessage();
+    if (!display) senderLog("sendMessage_Click: no service-account display is installed");
+    const bool sent = display && display->sendPSMessage();
     // A text that was refused (too long for one request, not stored) stays
     // in the input for the user to shorten.
     if (sent) platform::RunLoop::main().postAfter(kClearInputDelay, [this] { clearUpText(); });
@@ -301,30 +297,6 @@ void ChatSender::sendEnable() {
 
 void ChatSender::createSingleConversation() {
   message::talkSessionUtil2::getTalkSessionUtil().createSingleConversation(screen_.convId, screen_.titleStr);
-}
-
-bool ChatSender::sendPSMessage() {
-  const std::string text = foundation::StringUtil::trimString(inputText());
-  if (text.empty() || !screen_.serviceModel) return false;
-  apps::ServiceMessage message;
-  message.serviceId = screen_.serviceModel->serviceId;
-  message.msgTime = connection::conn::getConn().getCurrentTime();
-  message.msgType = apps::kPSMsgText;
-  message.msgFlag = 0;
-  message.readFlag = 0;
-  message.sendFlag = 0;
-  message.msgBody = text;
-  auto store = apps::PublicServiceDAO::getDatabase();
-  if (!store->saveServiceMessage(message)) {
-    senderLog("sendPSMessage: the store refused the message to account " + std::to_string(message.serviceId));
-    return false;
-  }
-  screen_.loadRecentRecords();
-  screen_.messageTable().scrollToEnd();
-  message.sendFlag = apps::sendPSMsg(message) ? kPSSent : kPSSendFailed;
-  store->updateSendFlagOfServiceMessage(message);
-  if (screen_.messageTextField) screen_.messageTextField->setText(" ");
-  return true;
 }
 
 void ChatSender::chatWillAppear() { hideIndicatorUnlessWaiting(); }

@@ -92,10 +92,6 @@ class ChatSender {
   void sendEnable();
   // The single chat's conversation row, made when missing.
   void createSingleConversation();
-  // A service-account chat's send: the trimmed input stored as the
-  // account's message, shown, sent, and marked sent (1) or failed (3).
-  // False when the input is blank or the store refused it.
-  bool sendPSMessage();
   // The chat is about to show (another conversation may be open now): the
   // indicator stays only while this one waits for its group.
   void chatWillAppear();
