@@ -510,6 +510,10 @@ LOG="$PICKERS_LOG" expect_list "# forward: the send alert names the colleague" "
 LOG="$PICKERS_LOG" expect_list "# forwarded: her chat shows the file" "the forwarded file in her chat" 'UILabel "陈静"' \
   'UILabel #312 "Q3销售数据.pdf"' 'UILabel #316 "已发送"'
 
+# ---- choosers checks ----
+# ---- special picker checks ----
+# ---- special picker modes checks ----
+
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
 # ---- receipts checks ----
@@ -632,6 +636,24 @@ if grep -qF 'image:send_fail' <<<"$(LOG="$CHAT_MEDIA_LOG" list_after "# chat tra
   echo "demo-ci: the resent long text still shows its failure mark or was not sent" >&2
   exit 1
 fi
+
+# The chat's panels and voice (scripts/runs/chat-panels.uvs).
+CHAT_PANELS_LOG="$RUN/runs/chat-panels/client.log"
+# ---- panels checks ----
+# ---- mention checks ----
+# ---- modes and recall checks ----
+# ---- voice checks ----
+# ---- long voice checks ----
+# ---- voice to text checks ----
+
+# The app platform's screens (scripts/runs/app-platform.uvs).
+APP_PLATFORM_LOG="$RUN/runs/app-platform/client.log"
+# ---- app list checks ----
+# ---- app pushes checks ----
+# ---- light app checks ----
+# ---- app messages checks ----
+# ---- badges checks ----
+# ---- scanner checks ----
 
 # The settings tab and screens (scripts/runs/settings.uvs, settings-generic.uvs).
 SETTINGS_LOG="$RUN/runs/settings/client.log"

@@ -12,6 +12,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libxml2-dev libicu-dev libssl-dev openssl libcurl4-openssl-dev \
   nlohmann-json3-dev libplist-dev \
   libcairo2-dev libpango1.0-dev fontconfig fonts-noto-cjk fonts-dejavu-core \
-  libpng-dev libjpeg62-turbo-dev libgif-dev libjavascriptcoregtk-4.1-dev \
+  libpng-dev libjpeg62-turbo-dev libgif-dev libjavascriptcoregtk-4.1-dev libzbar-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev

@@ -33,6 +33,7 @@
 #include "settings/profile_screens.h"
 #include "settings/ui/setting_view_controller.h"
 #include "settings/ui/settings_screens.h"
+#include "apps/ui/app_platform_screens.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
@@ -240,6 +241,7 @@ void ApplicationManager::callWhenAppLaunch() {
   settings::installWebMailScreens(conversations::TabbarUtil::getConvTabTopVC);
   settings::installProfileScreens();
   settings::installSettingScreens();
+  apps::installAppPlatformScreens();
   settings::setGuideDownloadingCheck([] {
     return DownloadGuideImage::shareDownloadGuideImageSingle().downloadStatus() == DownloadGuideImage::kDownloading;
   });
