@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/queue.h"
+#include "contacts/in_place_tree.h"
 
 namespace contacts {
 
@@ -28,28 +28,8 @@ std::size_t treeSubtreeEnd(const std::vector<OrgTreeItem>& items, std::size_t ro
   return end;
 }
 
-// Takes the rows [begin, end) out of the list, leaving room for `room`
-// more. Their employees are mostly the in-memory list's shared records,
-// scattered in memory: dropping tens of thousands of references is a cache
-// miss each. So a large batch is not touched here: the rows kept move to a
-// new list and the old one, with the batch, is released on a background
-// queue. Only references go there (their counts are atomic): a record is
-// destroyed there only when nothing else holds it any more.
 void dropTreeRows(std::vector<OrgTreeItem>& items, std::size_t begin, std::size_t end, std::size_t room = 0) {
-  if (begin >= end) return;
-  const auto first = items.begin() + static_cast<std::ptrdiff_t>(begin);
-  const auto last = items.begin() + static_cast<std::ptrdiff_t>(end);
-  constexpr std::size_t kReleaseOnTheSpot = 256;
-  if (end - begin <= kReleaseOnTheSpot) {
-    items.erase(first, last);
-    return;
-  }
-  auto old = std::make_shared<std::vector<OrgTreeItem>>();
-  old->reserve(items.size() - (end - begin) + room);
-  old->insert(old->end(), std::make_move_iterator(items.begin()), std::make_move_iterator(first));
-  old->insert(old->end(), std::make_move_iterator(last), std::make_move_iterator(items.end()));
-  items.swap(*old);
-  platform::globalQueue(platform::QueuePriority::Background).async([old] { std::vector<OrgTreeItem>().swap(*old); });
+  dropInPlaceRows(items, begin, end, room);
 }
 
 }  // namespace
