@@ -1,0 +1,334 @@
+// specialChooseMemberViewController: the second member picker, opened by the
+// organisation tree's and the frequent contacts' add buttons, the schedule
+// screens and the web pages. One table shows the recent section (recent
+// groups and recent contacts) above the whole organisation as a tree whose
+// rows open in place (contacts/in_place_tree.h); a name search 0.3 s after
+// the last edit replaces the tree by a flat result list. Users with the
+// purview flag get a second page beside it: the filter page by rank,
+// business and area, whose result tree opens in place too.
+//
+// The choice lives on the directory's shared records (Emp::isSelected on
+// every record of a person, isChecked on the shared Dept) plus
+// nowSelectedEmpArray, one record per person in the order of choosing. Every
+// tick goes through one rule: nobody already in, nobody hidden, nobody the
+// user may not message; the filter page's department tick applies no limit
+// (confirming does). Closing by Cancel or confirm clears every mark.
+//
+// Confirming per mode is members/special_choose_member_confirm.cc
+// (addButtonPressed, handleCmd, setConfirmArguments and the SpecialConfirm
+// helpers, which may keep their own state in confirmState_).
+//
+// Main thread, except the search's store queries.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "contacts/adv_search_filters.h"
+#include "contacts/in_place_tree.h"
+#include "contacts/organizational_view_controller.h"
+#include "members/new_choose_member_view_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/view_controller.h"
+#include "store/conv_record.h"
+#include "store/emp.h"
+
+namespace platform {
+struct Notification;
+class Timer;
+}  // namespace platform
+namespace platform::ui {
+class AlertView;
+class Button;
+class Label;
+class ScrollView;
+class TextField;
+class View;
+}  // namespace platform::ui
+namespace chat {
+class talkSessionViewController;
+}  // namespace chat
+
+namespace members {
+
+// Defined by the confirm file: its helpers and its state.
+struct SpecialConfirm;
+struct SpecialConfirmState;
+
+class specialChooseMemberViewController : public platform::ui::ViewController,
+                                          public platform::ui::TableViewDataSource,
+                                          public platform::ui::TableViewDelegate,
+                                          public platform::ui::SearchBarDelegate,
+                                          public platform::ui::OpenArgumentsReceiver,
+                                          public contacts::AdvSearchFilterHost {
+ public:
+  static constexpr char kClassName[] = "specialChooseMemberViewController";
+  const char* className() const override { return kClassName; }
+
+  // Modes (typeTag).
+  static constexpr std::int32_t kModeNewChat = 0;
+  static constexpr std::int32_t kModeAddMembers = 1;
+  static constexpr std::int32_t kModeSchedule = 2;
+  static constexpr std::int32_t kModeWebChoice = 3;
+  static constexpr std::int32_t kModeWebChat = 4;
+  static constexpr std::int32_t kModeCommonEmps = 5;
+  static constexpr std::int32_t kModeForward = 7;
+  static constexpr int kCommonEmpLimit = 400;
+
+  // Sizes.
+  static constexpr double kPageWidth = 320;
+  static constexpr double kSearchBarHeight = 40;
+  static constexpr double kFilterButtonWidth = 55;
+  static constexpr double kTallTableHeight = 420;
+  static constexpr double kTableHeight = 332;
+  static constexpr double kSectionHeaderHeight = 20;
+  static constexpr double kCategoryRowHeight = 45;
+  static constexpr double kGroupRowHeight = 60;
+  static constexpr double kPersonRowHeight = 60;
+  static constexpr double kDeptRowHeight = 45;
+  static constexpr double kConditionRowHeight = 50;
+  static constexpr double kFilterPersonRowHeight = 58;
+  static constexpr double kBottomBarHeight = 66;
+  static constexpr double kSearchDelay = 0.3;
+  static constexpr char kSearchQueueName[] = "search org";
+  static constexpr char kEmpCellId[] = "empCellID";
+  static constexpr char kSearchEmpCellId[] = "empDeptCellID";
+  static constexpr char kRecentGroupCellId[] = "recentGroupCellID";
+  // Select box tags.
+  static constexpr int kDeptBoxTag = 201;
+  static constexpr int kFilterDeptBoxTag = 5;
+
+  specialChooseMemberViewController();
+  ~specialChooseMemberViewController() override;
+
+  // ---- Inputs (set before the picker is pushed) ----
+  std::int32_t typeTag = 0;
+  // The calling screen: modes 1, 2 and 3 read its list on every ordinary
+  // appearance; mode 2 appends to it.
+  std::weak_ptr<MemberPickerCaller> delegete;
+  // The calling screen itself, retained when opened by name.
+  std::shared_ptr<platform::ui::ViewController> delegeteScreen;
+  // Mode 7: what is forwarded.
+  std::shared_ptr<store::ConvRecord> forwardRecord;
+  // Mode 7: the conversation that confirming creates or chooses.
+  std::string newConvId;
+  std::string newConvTitle;
+  std::int32_t newConvType = 0;
+  // Mode 1: the group exists on the server.
+  bool isGroupCreate = false;
+  // The chat screen confirming fills and shows.
+  std::shared_ptr<chat::talkSessionViewController> talkSession;
+
+  // The shell's "open": typeTag, members (employee ids joined by ",",
+  // standing for the caller's list in modes 1 to 3), delegete (an object:
+  // the calling screen); the rest goes to setConfirmArguments.
+  platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
+  // Confirm-specific open arguments (the confirm file).
+  platform::Status setConfirmArguments(const platform::Dictionary& arguments);
+  // Tests and callers that hold a list themselves.
+  void setCallerMembers(std::vector<std::shared_ptr<store::Emp>> members);
+
+  // ---- State ----
+  const std::vector<std::shared_ptr<store::Emp>>& oldEmpIdArray() const { return oldEmpIdArray_; }
+  const std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() const { return nowSelectedEmpArray_; }
+  const std::vector<std::string>& commonEmpIdArray() const { return commonEmpIdArray_; }
+  std::vector<std::string>& commonEmpIdArray() { return commonEmpIdArray_; }
+  int maxGroupNum() const { return maxGroupNum_; }
+  bool isSearch() const { return isSearch_; }
+  bool isCanHundred() const { return isCanHundred_; }
+  bool isDetailAction() const { return isDetailAction_; }
+  bool isExpand() const { return isExpand_; }
+  bool isNeedSearchAgain() const { return isNeedSearchAgain_; }
+  bool needUnselectEmp() const { return needUnselectEmp_; }
+  void setNeedUnselectEmp(bool value) { needUnselectEmp_ = value; }
+  const std::optional<std::string>& cityListStr() const { return city_list_str_; }
+  const std::string& searchStr() const { return searchStr_; }
+  bool hasPendingSearch() const;
+  // Section 0 (typeArray) and section 1 / the search results (itemArray).
+  const contacts::InPlaceTree& typeArray() const { return typeArray_; }
+  const contacts::InPlaceTree& itemArray() const { return itemArray_; }
+  // The filter results.
+  const contacts::InPlaceTree& chooseArray() const { return chooseArray_; }
+  bool isEmpOld(const store::Emp& emp) const;
+
+  platform::ui::TableView* organizationalTable() const { return organizationalTable_.get(); }
+  platform::ui::TableView* chooseTable() const { return chooseTable_.get(); }
+  platform::ui::ScrollView* changeScrollview() const { return changeScrollview_.get(); }
+  platform::ui::SearchBar* searchBar() const { return searchBar_.get(); }
+  platform::ui::TextField* searchTextView() const { return searchTextView_; }
+  platform::ui::Button* filterButton() const { return filterButton_.get(); }
+  platform::ui::Button* addButton() const { return addButton_.get(); }
+  platform::ui::Button* backgroudButton() const { return backgroudButton_.get(); }
+  platform::ui::ScrollView* bottomScrollview() const { return bottomScrollview_.get(); }
+  platform::ui::Label* numlabel() const { return numlabel_.get(); }
+  double tableHeight() const { return tableHeight_; }
+
+  // ---- Tree ----
+  void getRootItem();
+  // A tap on row `row` of the tree table's `section` (1 while searching is
+  // section 0 of the results), as the table would deliver it.
+  void tapTreeRow(std::size_t section, std::size_t row);
+  // The y of a row of the tree table in its content.
+  double treeRowY(std::size_t section, std::size_t row);
+
+  // ---- Choosing ----
+  // The person toggle of a tapped person row. `alertWhenMuted`: the tree
+  // and search rows say why a person may not be messaged; the recent and
+  // filter rows do not.
+  void togglePerson(const std::shared_ptr<store::Emp>& emp, bool alertWhenMuted);
+  // The department box of tree/search row `row` of itemArray.
+  void selectAction(std::size_t row);
+  // The box of the category or group at row `row` of typeArray.
+  void selectTypeAction(std::size_t row);
+  // The box of the filter result department at row `row` of chooseArray.
+  void selectChooseAction(std::size_t row);
+  void selectByEmployee(std::int32_t empId, bool status);
+  void setEmp(std::int32_t empId, bool selected);
+  void selectByDept(std::int32_t deptId, bool status);
+  void selectByType(std::int32_t typeId, bool status);
+  void selectByGroupType(std::int32_t typeId, bool status, const std::string& convId);
+  void updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp);
+  // May this person be ticked by any box or tap: not already in, not
+  // hidden, may be messaged.
+  bool mayChoose(const store::Emp& emp) const;
+  // The limit alert when the people already in pass the limit; true means
+  // refuse.
+  bool needShowAlert();
+  std::shared_ptr<platform::ui::AlertView> showGroupNumExceedAlert();
+  // Redraws the strip of chosen people and the confirm button.
+  void bottomScrollviewShow();
+  // A tap on the i-th picture of the strip.
+  void iconbuttonAction(std::size_t index);
+  // The picture of a chosen person.
+  static std::string empLogoName(const store::Emp& emp);
+
+  // ---- Filter page ----
+  void chooseButtonPressed();
+  void toLeftPressed();
+  void resultPressed();
+  void expendAction();
+  void keepAdvancedSearchView();
+  // A tap on row `row` of the filter table's `section`.
+  void tapFilterRow(std::size_t section, std::size_t row);
+  // Swipe deletion of an area condition (filter row 3 + index).
+  void deleteZone(std::size_t index);
+  // The advanced search screen (wired to no control).
+  void highButtonPressed();
+  // The colleague's card of a chosen person's row (wired to no control).
+  void detailButtonPressed(std::int32_t empId);
+
+  // ---- Closing and confirming ----
+  void backButtonPressed();
+  void dismissSelf();
+  // Confirm (the confirm file).
+  void addButtonPressed();
+  // Answers observed while visible (the confirm file).
+  void handleCmd(const platform::Notification& notification);
+  // The logo tap of a person row: the colleague's card, keeping the choice.
+  void openPersonInfo(const platform::ui::View& logo);
+  void dismissKeybordByClickBackground();
+  void refreshOrg(const platform::Notification& notification);
+
+  // ---- Life cycle ----
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  unsigned supportedInterfaceOrientations() const override;
+
+  // ---- Tables ----
+  std::size_t numberOfSections(platform::ui::TableView& table) override;
+  std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
+                                                          platform::ui::IndexPath indexPath) override;
+  double heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  std::optional<double> heightForHeader(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& table, std::size_t section) override;
+  int indentationLevelForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
+
+  // ---- Search ----
+  bool searchBarShouldBeginEditing(platform::ui::SearchBar& bar) override;
+  void textDidChange(platform::ui::SearchBar& bar, const std::string& text) override;
+  void searchButtonClicked(platform::ui::SearchBar& bar) override;
+  // One search for the current text.
+  void searchOrg();
+  // Tests replace the store reads (before the view loads).
+  void setQueries(contacts::OrgTreeQueries queries) { queries_ = std::move(queries); }
+
+ private:
+  friend struct SpecialConfirm;
+
+  void startAfresh();
+  void fillOldAndChosen();
+  void rebuildOldDic();
+  bool wouldPassLimit(std::size_t adding) const;
+  void openTreeRow(contacts::InPlaceTree& list, std::size_t section, std::size_t row);
+  void reloadTree();
+  void reloadFilter();
+  void markRowsUnder(contacts::InPlaceTree& list, std::size_t row, bool state, bool checkPermission);
+  void layoutFilterPage();
+  std::shared_ptr<platform::ui::TableViewCell> treeCell(platform::ui::TableView& table, platform::ui::IndexPath ip);
+  std::shared_ptr<platform::ui::TableViewCell> filterCell(platform::ui::TableView& table,
+                                                          platform::ui::IndexPath ip);
+  std::shared_ptr<platform::ui::TableViewCell> personCell(platform::ui::TableView& table, const store::Emp& emp,
+                                                          bool withDeptPath);
+  void observeWhileVisible(bool on);
+
+  contacts::OrgTreeQueries queries_;
+  std::vector<std::shared_ptr<store::Emp>> callerMembers_;
+  bool hasCallerMembers_ = false;
+
+  std::vector<std::shared_ptr<store::Emp>> oldEmpIdArray_;
+  std::unordered_map<std::string, std::shared_ptr<store::Emp>> mOldEmpDic_;
+  std::vector<std::shared_ptr<store::Emp>> nowSelectedEmpArray_;
+  std::vector<std::string> commonEmpIdArray_;
+  std::vector<std::shared_ptr<store::Emp>> employeeArray_;
+  int maxGroupNum_ = 80;
+  contacts::InPlaceTree typeArray_{contacts::InPlaceTreeMetrics::tree()};
+  contacts::InPlaceTree itemArray_{contacts::InPlaceTreeMetrics::tree()};
+  contacts::InPlaceTree chooseArray_{contacts::InPlaceTreeMetrics::filter()};
+  std::optional<std::string> city_list_str_;
+  std::int32_t filterResultCount_ = 0;
+  bool isAdvancedSearch_ = false;
+  bool isSearch_ = false;
+  bool isExpand_ = true;
+  bool isNeedSearchAgain_ = false;
+  bool isDetailAction_ = false;
+  bool isCanHundred_ = false;
+  bool needUnselectEmp_ = false;
+  bool observingVisible_ = false;
+  double tableHeight_ = kTableHeight;
+
+  std::string searchStr_;
+  std::shared_ptr<platform::Timer> searchTimer_;
+  // Bumped on the main thread by every change of the text; an answer counts
+  // only while its number is the latest.
+  std::shared_ptr<std::atomic<std::uint64_t>> searchNumber_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+
+  std::shared_ptr<SpecialConfirmState> confirmState_;
+
+  std::shared_ptr<platform::ui::ScrollView> changeScrollview_;
+  std::shared_ptr<platform::ui::SearchBar> searchBar_;
+  platform::ui::TextField* searchTextView_ = nullptr;
+  std::shared_ptr<platform::ui::Button> filterButton_;
+  std::shared_ptr<platform::ui::TableView> organizationalTable_;
+  std::shared_ptr<platform::ui::Button> backgroudButton_;
+  std::shared_ptr<platform::ui::TableView> chooseTable_;
+  std::shared_ptr<platform::ui::View> titleview_;
+  std::shared_ptr<platform::ui::Button> expandButton_;
+  std::shared_ptr<platform::ui::Label> numlabel_;
+  std::shared_ptr<platform::ui::View> bottomBar_;
+  std::shared_ptr<platform::ui::Button> addButton_;
+  std::shared_ptr<platform::ui::ScrollView> bottomScrollview_;
+};
+
+}  // namespace members
