@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 
+#include "chat/audio_to_text_view.h"
 #include "chat/chat_message_table.h"
 #include "chat/chat_seams.h"
 #include "chat/render/parent_msg_cell.h"
@@ -70,8 +71,6 @@ constexpr std::int32_t kXferDownNotOnServer = 6;
 // The deployment's cloud-disk host (Info.plist), the only one given the
 // login token.
 constexpr const char* kXferCloudDiskHostKey = "WebAppCloudDiskHost";
-// The voice-to-text conversion view in the key window.
-constexpr int kXferAudioToTextViewTag = 5520;
 constexpr double kXferBatchInterval = 1.0;
 // Chars of a forwarded long text that name it.
 constexpr std::size_t kXferLongNameChars = 16;
@@ -446,9 +445,16 @@ struct ChatTransfers::Impl {
 
   // ---- voice to text ----
   void voiceAnswered(const RecordPtr& r, const std::string& convId, int status, const std::string& answer) {
-    if (status != 200) return;
+    // A failed answer ends the converting view too, or it would wait for ever.
+    if (status != 200) {
+      AudioToTextView::conversionFailed();
+      return;
+    }
     auto parsed = platform::parseJson(answer);
-    if (!parsed.ok() || !parsed->isDictionary()) return;
+    if (!parsed.ok() || !parsed->isDictionary()) {
+      AudioToTextView::conversionFailed();
+      return;
+    }
     const std::string text = xferStringOf(parsed->dictionary()["result"]);
     auto& texts = message::AudioTxtDAO::getDatabase();
     auto& c = connection::conn::getConn();
@@ -473,18 +479,8 @@ struct ChatTransfers::Impl {
       screen->sendMessage_Click();
       return;
     }
-    // The conversion view shows the text when it is up.
-    if (ui::Window* window = ui::Window::keyWindow()) {
-      if (ui::View* view = window->viewWithTag(kXferAudioToTextViewTag)) {
-        for (const auto& sub : view->subviews()) {
-          if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(sub.get())) {
-            spinner->stopAnimating();
-            spinner->setHidden(true);
-          }
-        }
-        if (auto* label = dynamic_cast<ui::Label*>(view->viewWithTag(kXferAudioToTextViewTag + 1))) label->setText(text);
-      }
-    }
+    // The conversion view shows the stored text when it is up.
+    AudioToTextView::answerArrived(texts.getMessage(convId, r->msgId).value_or(text));
   }
 
   // ---- storing copies ----
@@ -713,11 +709,11 @@ void ChatTransfers::uploadFile(const RecordPtr& record) { impl_->startUpload(rec
 void ChatTransfers::prepareUploadFileWithFileRecord(const RecordPtr& record) { impl_->startUpload(record); }
 void ChatTransfers::uploadByServerKind(const RecordPtr& record) { impl_->startUpload(record); }
 
-void ChatTransfers::uploadFileForAudioToTxt(const RecordPtr& record) {
-  if (!record) return;
+bool ChatTransfers::uploadFileForAudioToTxt(const RecordPtr& record) {
+  if (!record) return false;
   const std::string convId = xferScreen()->convId;
   std::weak_ptr<Impl> weak = impl_;
-  xferService().postVoiceForText(record, [weak, record, convId](int status, const std::string& answer) {
+  return xferService().postVoiceForText(record, [weak, record, convId](int status, const std::string& answer) {
     if (auto impl = weak.lock()) impl->voiceAnswered(record, convId, status, answer);
   });
 }

@@ -127,8 +127,10 @@ class ChatTransfers {
   // time-out). 200: the answer's "result" stored in audio_txt; in the
   // robot's chat the record gets send state 7 and the text goes out as
   // "您的问题：\"…\"" (the bare text to the server); elsewhere the conversion
-  // view (window tag 5520) shows it. Other answers store nothing.
-  void uploadFileForAudioToTxt(const RecordPtr& record);
+  // view (window tag 5520) shows it. Other answers store nothing and the
+  // view shows its failure text. False when the voice could not be sent (no
+  // file, or already being sent).
+  bool uploadFileForAudioToTxt(const RecordPtr& record);
   // One local file sent as a file message of the open chat ("<stem>_<stamp>
   // .<ext>" in the received-files folder). False, with no record, for a name
   // without "." or data that cannot be written.

@@ -8,6 +8,7 @@
 
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
+#include "chat/chat_modes.h"
 #include "chat/chat_sender.h"
 #include "chat/chat_transfers.h"
 #include "chat/render/talk_session_util.h"
@@ -49,7 +50,8 @@ talkSessionViewController::talkSessionViewController(Tag)
     : table_(std::make_shared<ChatMessageTable>(*this)),
       events_(std::make_unique<ChatEvents>(*this)),
       inputBar_(std::make_unique<ChatInputBar>(*this)),
-      sender_(std::make_unique<ChatSender>(*this)) {
+      sender_(std::make_unique<ChatSender>(*this)),
+      modes_(std::make_unique<ChatModes>(*this)) {
   auto& host = table_->host();
   host.screen = [this]() -> ui::ViewController* { return this; };
   host.sendMessageClick = [this] { clickSent_ = sender_->sendMessage_Click(); };
@@ -79,6 +81,7 @@ void talkSessionViewController::viewDidLoad() {
   auto table = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
   table->setBackgroundColor(ui::Color::clearColor());
   table_->attach(table);
+  modes_->attachMessagePress(*table);
   view()->addSubview(table);
   // ---- input bar ----
   inputBar_->initControls();
@@ -125,6 +128,7 @@ void talkSessionViewController::viewWillDisappear(bool) {
   if (talkType == kTalkTypeServiceAccount) backFlag = true;
   // ---- events, paging, drafts ----
   events_->stopObservingWhileShown();
+  modes_->stopObservingWhileShown();
   table_->saveDraft();
   // ---- input bar ----
   inputBar_->screenWillDisappear();
@@ -408,8 +412,8 @@ void talkSessionViewController::getPosition() {
 }
 
 void talkSessionViewController::setConvStatusToNormal() {
-  changeConvStatusAction();
-  // The bar's action ends only a mode it shows.
+  // Nothing is stored: a stored receipt mode comes back at the next opening.
+  if (receiptModeBar) receiptModeBar->setHidden(true);
   receiptMsgFlag = kReceiptModeNormal;
 }
 // ---- end location ----

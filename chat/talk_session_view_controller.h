@@ -31,6 +31,7 @@ namespace chat {
 
 class ChatEvents;
 class ChatInputBar;
+class ChatModes;
 class ChatSender;
 
 class talkSessionViewController : public platform::ui::ViewController,
@@ -60,6 +61,8 @@ class talkSessionViewController : public platform::ui::ViewController,
   ChatEvents& events() { return *events_; }
   ChatInputBar& inputBar() { return *inputBar_; }
   ChatSender& sender() { return *sender_; }
+  // Message modes, recall, voice to text and the message menu.
+  ChatModes& modes() { return *modes_; }
 
   // ---- screen frame: opening, bars, receipt mode, background, leaving ----
   // Tags of the frame's buttons (the shell taps them by "#tag").
@@ -245,6 +248,7 @@ class talkSessionViewController : public platform::ui::ViewController,
   std::unique_ptr<ChatEvents> events_;
   std::unique_ptr<ChatInputBar> inputBar_;
   std::unique_ptr<ChatSender> sender_;
+  std::unique_ptr<ChatModes> modes_;
   // Whether the last robot click's text was sent.
   bool clickSent_ = false;
   RecordHandler forwardFileSender_;
