@@ -30,13 +30,6 @@ const ui::Color kIntroBackground = ui::Color::rgba(0.9216, 0.9216, 0.9608);
 const ui::Color kIntroTextGrey = ui::Color::grey(0.3098);
 constexpr std::size_t kShortestPictureAddress = 5;  // an address of 4 characters or less gets no picture
 
-// Only web addresses leave the client for the system's opener.
-bool isWebAddress(const std::string& url) {
-  auto lower = url.substr(0, 8);
-  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
 std::shared_ptr<ui::Label> summaryLabel(const std::string& text, double width) {
   auto label = std::make_shared<ui::Label>(ui::Rect(16, 0, width, 0));
   label->setFont(ui::Font::systemFont(14));
@@ -210,11 +203,8 @@ void APPIntroViewController::enterAppAction() {
   if (appModel_.apptype == 1) {
     openLightAppPage(*this, appModel_);
   } else if (appModel_.apptype == 2) {
-    if (!isWebAddress(appModel_.serverurl)) {
-      foundation::LogUtil::debug("enterAppAction 下载地址不是http或https，不打开");
-      return;
-    }
-    platform::Application::shared().openURL(appModel_.serverurl);
+    // Only web addresses leave the client for the system's opener.
+    openOutsideAppURL(appModel_.serverurl);
   }
 }
 

@@ -6,10 +6,11 @@
 #include "foundation/ui/new_msg_number_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "foundation/ui/user_display_util.h"
 #include "platform/device_profile.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 
 namespace apps {
@@ -18,10 +19,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr double kItemLogoX = 10;
-constexpr double kItemLogoY = 13;
-constexpr double kItemLogoHeight = 48;
-constexpr double kItemBadgeRightInset = 10;
+constexpr double kRowNameX = 54;
+constexpr double kRowNameFontSize = 17;
 
 // The cards stand 10 points in from system version 7 on.
 double cardLeft() { return std::strtod(platform::deviceProfile().systemVersion.c_str(), nullptr) >= 7 ? 10 : 0; }
@@ -48,22 +47,18 @@ ui::Image CustomMyCell::getAppLogo(const APPListModel& app) {
   return getImageByResName("app_default_icon_html5.png");
 }
 
-// ---- AppItemCell ----
+// ---- CustomMyCell ----
 
-AppItemCell::AppItemCell(const std::string& reuseIdentifier)
+CustomMyCell::CustomMyCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
-  setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
-  setAccessoryType(ui::TableViewCellAccessoryType::None);
-  const ui::Size defaultLogo = foundation::UserDisplayUtil::getDefaultUserLogoSize();
-  const double logoWidth = defaultLogo.height > 0 ? kItemLogoHeight * defaultLogo.width / defaultLogo.height : 36;
-  logo_ = std::make_shared<ui::ImageView>(ui::Rect(kItemLogoX, kItemLogoY, logoWidth, kItemLogoHeight));
+  foundation::UIAdapterUtil::customSelectBackgroundOfCell(*this);
+  setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+  logo_ = std::make_shared<ui::ImageView>(ui::Rect(10, 10.5, 34, 34));
   logo_->setTag(kLogoTag);
   contentView().addSubview(logo_);
-  const double screenWidth = ui::Screen::bounds().size.width;
-  const double nameX = kItemLogoX + logoWidth + 10;
-  name_ = std::make_shared<ui::Label>(ui::Rect(nameX, 0, screenWidth - 20 - logoWidth - 40, kRowHeight));
+  name_ = std::make_shared<ui::Label>(ui::Rect(kRowNameX, 0, 0, kRowHeight));
   name_->setTag(kNameTag);
-  name_->setFont(foundation::FontUtil::getTitleFontOfConvList());
+  name_->setFont(ui::Font::systemFont(kRowNameFontSize));
   name_->setBackgroundColor(ui::Color::clearColor());
   contentView().addSubview(name_);
   badgeHolder_ = std::make_shared<ui::View>(ui::Rect());
@@ -72,17 +67,115 @@ AppItemCell::AppItemCell(const std::string& reuseIdentifier)
   contentView().addSubview(badgeHolder_);
 }
 
-void AppItemCell::configCell(const APPListModel& app) {
-  logo_->setImage(CustomMyCell::getAppLogo(app));
+void CustomMyCell::configCellWithDataModel(const APPListModel& app) {
+  logo_->setImage(getAppLogo(app));
   name_->setText(app.appname);
+  const double nameWidth = ui::textMeasurer()->singleLineSize(app.appname, ui::Font::systemFont(kRowNameFontSize)).width;
+  name_->setFrame(ui::Rect(kRowNameX, 0, nameWidth, kRowHeight));
   foundation::NewMsgNumberUtil::displayNewMsgNumber(*badgeHolder_, app.unread);
   if (app.unread == 0) return;
   ui::View* badge = badgeHolder_->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
   if (!badge) return;
   const ui::Size size = badge->frame().size;
-  const double right = ui::Screen::bounds().size.width - kItemBadgeRightInset;
-  badgeHolder_->setFrame(ui::Rect(right - size.width, (kRowHeight - size.height) / 2, size.width, size.height));
+  badgeHolder_->setFrame(ui::Rect(kRowNameX + nameWidth + 10, (kRowHeight - size.height) / 2, size.width, size.height));
   badge->setFrame(ui::Rect(0, 0, size.width, size.height));
+}
+
+// ---- AppListImageView ----
+
+AppListImageView::AppListImageView(const ui::Rect& frame) : ui::ImageView(frame) {
+  setUserInteractionEnabled(true);
+  const double screenWidth = foundation::UIAdapterUtil::getDeviceMainScreenWidth();
+  iconbutton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect((screenWidth / 3 - 50) / 2, 25, 50, 50));
+  iconbutton_->setBackgroundColor(ui::Color::clearColor());
+  nameLabel_ = std::make_shared<ui::Label>(ui::Rect(0, 50, 50, 20));
+  nameLabel_->setFont(ui::Font::systemFont(12));
+  nameLabel_->setTextAlignment(ui::TextAlignment::Center);
+  nameLabel_->setBackgroundColor(ui::Color::clearColor());
+  iconbutton_->addSubview(nameLabel_);
+  deletebutton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(-7, -7, 26, 26));
+  deletebutton_->setImage(foundation::StringUtil::getImageByResName("red_delete.png"));
+  deletebutton_->setHidden(true);
+  iconbutton_->addSubview(deletebutton_);
+  addSubview(iconbutton_);
+  iconbutton_->addAction(ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) { iconbuttonAction(); });
+  deletebutton_->addAction(ui::kControlEventTouchUpInside,
+                           [this](ui::Control&, ui::ControlEvent) { deleteGroupMemberAction(); });
+}
+
+void AppListImageView::configureListImageView() {
+  if (appBtnModel_.apptype == kPlatformAppType) {
+    ui::Image icon;
+    if (appBtnModel_.appModel) {
+      if (auto logo = APPUtil::getAPPLogo(*appBtnModel_.appModel)) icon = *logo;
+    }
+    iconbutton_->setImage(icon);
+    nameLabel_->setText(appBtnModel_.appname);
+    deletebutton_->setHidden(!appBtnModel_.start_Delete);
+    return;
+  }
+  iconbutton_->setImage(foundation::StringUtil::getImageByResName(appBtnModel_.appicon));
+  nameLabel_->setText(appBtnModel_.appname);
+}
+
+void AppListImageView::hideAllBtn() {
+  iconbutton_->setHidden(true);
+  nameLabel_->setHidden(true);
+  deletebutton_->setHidden(true);
+}
+
+void AppListImageView::iconbuttonAction() {
+  auto owner = parent_.lock();
+  if (owner && owner->answersIconbuttonAction()) owner->iconbuttonAction(*this);
+}
+
+void AppListImageView::deleteGroupMemberAction() {
+  auto owner = parent_.lock();
+  if (owner && owner->answersDeleteGroupMemberAction()) owner->deleteGroupMemberAction(*this);
+}
+
+// ---- VESKAddAppCell ----
+
+VESKAddAppCell::VESKAddAppCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+  setBackgroundColor(ui::Color::clearColor());
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  const double width = foundation::UIAdapterUtil::getDeviceMainScreenWidth();
+  whiteView_ = std::make_shared<ui::View>(ui::Rect(10, 5, width - 20, 70));
+  whiteView_->setBackgroundColor(ui::Color::whiteColor());
+  whiteView_->setCornerRadius(4);
+  whiteView_->setClipsToBounds(true);
+  contentView().addSubview(whiteView_);
+  appIcon_ = std::make_shared<ui::ImageView>(ui::Rect(10, 12, 46, 46));
+  appNameLabel_ = cardLabel(ui::Rect(66, 12, width - 180, 22), ui::Font::systemFont(16), ui::Color::blackColor());
+  appDetailsLabel_ = cardLabel(ui::Rect(66, 36, width - 180, 20), ui::Font::systemFont(13), ui::Color::grey(144.0 / 255));
+  addAppBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(width - 20 - 80, 20, 70, 30));
+  addAppBtn_->setBackgroundImage(ui::Image::imageWithColor(ui::Color::rgb255(2, 139, 230)), ui::kControlStateNormal);
+  addAppBtn_->setBackgroundImage(ui::Image::imageWithColor(ui::Color::whiteColor()), ui::kControlStateSelected);
+  addAppBtn_->setCornerRadius(3);
+  addAppBtn_->setClipsToBounds(true);
+  addAppBtn_->addAction(ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) { addApp(); });
+  for (const auto& v : {std::static_pointer_cast<ui::View>(appIcon_), std::static_pointer_cast<ui::View>(appNameLabel_),
+                        std::static_pointer_cast<ui::View>(appDetailsLabel_), std::static_pointer_cast<ui::View>(addAppBtn_)}) {
+    whiteView_->addSubview(v);
+  }
+}
+
+void VESKAddAppCell::setModel(std::shared_ptr<APPListModel> model) {
+  model_ = model;
+  if (!model) return;
+  appIcon_->setImage(CustomMyCell::getAppLogo(*model));
+  appNameLabel_->setText(model->appname);
+  addAppBtn_->setSelected(model->appShowFlag == kAppShown);
+}
+
+void VESKAddAppCell::addApp() {
+  if (addAppBtn_->isSelected()) return;
+  addAppBtn_->setSelected(true);
+  auto model = model_.lock();
+  if (!model) return;
+  APPPlatformDOA::getDatabase().updateApp(*model, kAppShown);
+  model->appShowFlag = kAppShown;
 }
 
 // ---- APPPushListTableViewCell ----

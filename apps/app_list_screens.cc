@@ -1,10 +1,25 @@
 #include "apps/app_list_screens.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "apps/app_intro_view_controller.h"
-#include "apps/app_item_cell.h"
+#include "apps/app_util.h"
+#include "apps/new_app_tag_util.h"
+#include "foundation/localized_strings.h"
+#include "foundation/log_util.h"
+#include "foundation/ui/new_msg_number_util.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/window.h"
+#include "store/uvarlo_dao.h"
 
 namespace apps {
 
@@ -12,39 +27,157 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr char kAppListCellId[] = "appCell";
-constexpr char kPushCardCellId[] = "Cell";
+constexpr char kAppRowCellId[] = "Cell";
+constexpr char kLightAppPageClass[] = "APPListDetailViewController";
+const ui::Color kAppListLineGrey = ui::Color::rgb255(193, 193, 193);
+const ui::Color kHiddenAppNameGrey = ui::Color::rgb255(144, 144, 144);
+constexpr double kAppNameX = 60;
+constexpr double kAppNameFontSize = 16;
 
-void pushScreen(ui::ViewController& from, std::shared_ptr<ui::ViewController> screen) {
+void pushAppScreen(ui::ViewController& from, std::shared_ptr<ui::ViewController> screen) {
   if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), true);
 }
 
-void addBackButton(ui::ViewController& screen) {
-  std::weak_ptr<ui::ViewController> weak = screen.shared_from_this();
-  foundation::UIAdapterUtil::setLeftButtonItemWithTitle(screen.navigationItem(), "", [weak] {
-    if (auto self = weak.lock(); self && self->navigationController()) self->navigationController()->popViewController(true);
-  });
+std::shared_ptr<ui::View> appListLine(double y, double width) {
+  auto line = std::make_shared<ui::View>(ui::Rect(0, y, width, 1));
+  line->setBackgroundColor(kAppListLineGrey);
+  line->setAutoresizingMask(ui::kFlexibleWidth);
+  return line;
+}
+
+std::string backTitleOr(std::string_view title) {
+  return title.empty() ? foundation::StringUtil::getLocalizableString("back") : std::string(title);
+}
+
+double boldFourteenWidth(const std::string& text) {
+  return ui::textMeasurer()->singleLineSize(text, ui::Font::boldSystemFont(14)).width;
 }
 
 }  // namespace
 
-void openLightAppPage(ui::ViewController& from, const APPListModel& app) {
-  auto page = ui::makeScreen("APPListDetailViewController");
+void openLightAppPage(ui::ViewController& from, const std::string& appid, const std::string& title,
+                      const std::string& url) {
+  auto page = ui::makeScreen(kLightAppPageClass);
   if (!page) return;
   if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(page.get())) {
-    receiver->setOpenArguments(platform::Dictionary{
-        {"appid", std::to_string(app.appid)}, {"customTitle", app.appname}, {"urlstr", app.serverurl}});
+    receiver->setOpenArguments(platform::Dictionary{{"appid", appid}, {"customTitle", title}, {"urlstr", url}});
   }
-  pushScreen(from, std::move(page));
+  pushAppScreen(from, std::move(page));
+}
+
+void openLightAppPage(ui::ViewController& from, const APPListModel& app) {
+  openLightAppPage(from, std::to_string(app.appid), app.appname, app.serverurl);
+}
+
+bool openOutsideAppURL(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  for (auto& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (!head.starts_with("http://") && !head.starts_with("https://")) {
+    foundation::LogUtil::debug("openOutsideAppURL 地址不是http或https，不打开");
+    return false;
+  }
+  return platform::Application::shared().openURL(url);
+}
+
+// ---- APPBackButtonUtil ----
+
+namespace APPBackButtonUtil {
+
+std::shared_ptr<ui::Button> initBackButton(std::string_view title) {
+  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(5, 7.5, kWidth, 30));
+  button->setTitle(backTitleOr(title));
+  const ui::EdgeInsets caps{0, 25, 0, 25};
+  const ui::Image normal = foundation::StringUtil::getImageByResName("Return_botton.png");
+  const ui::Image pressed = foundation::StringUtil::getImageByResName("Return_Click_botton.png");
+  button->setBackgroundImage(normal.isNull() ? normal : normal.resizable(caps), ui::kControlStateNormal);
+  const ui::Image pressedStretched = pressed.isNull() ? pressed : pressed.resizable(caps);
+  button->setBackgroundImage(pressedStretched, ui::kControlStateHighlighted);
+  button->setBackgroundImage(pressedStretched, ui::kControlStateSelected);
+  button->titleLabel().setFont(ui::Font::boldSystemFont(14));
+  button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+  return button;
+}
+
+void showNoReadNum(ui::Button& button, std::string_view title) {
+  const std::int32_t n = store::uVarloDAO::getDatabase().getAllNumNotReadedMessge();
+  const std::string t = backTitleOr(title);
+  ui::Rect frame = button.frame();
+  if (n != 0) {
+    const std::string shown = t + "(" + std::to_string(n) + ")";
+    button.setTitle(shown);
+    frame.size.width = kWidth + boldFourteenWidth(shown) - boldFourteenWidth(t);
+  } else {
+    button.setTitle(t);
+    frame.size.width = kWidth;
+  }
+  button.setFrame(frame);
+}
+
+}  // namespace APPBackButtonUtil
+
+// ---- APPListTableViewCell ----
+
+APPListTableViewCell::APPListTableViewCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+  setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+  const double width = ui::Screen::bounds().width();
+  contentView().addSubview(appListLine(0, width));
+  logoView_ = std::make_shared<ui::ImageView>(ui::Rect(10, (kRowHeight - 40) / 2, 40, 40));
+  logoView_->setTag(kLogoTag);
+  foundation::NewMsgNumberUtil::addNewMsgNumberView(*logoView_);
+  contentView().addSubview(logoView_);
+  appName_ = std::make_shared<ui::Label>(ui::Rect(kAppNameX, 0, kShownNameMaxWidth, kRowHeight));
+  appName_->setTag(kNameTag);
+  appName_->setFont(ui::Font::systemFont(kAppNameFontSize));
+  appName_->setBackgroundColor(ui::Color::clearColor());
+  contentView().addSubview(appName_);
+  appNewTag_ = std::make_shared<NewAppTagView>(ui::Rect(kAppNameX + kShownNameMaxWidth, 0, 60, kRowHeight));
+  appNewTag_->setHidden(true);
+  contentView().addSubview(appNewTag_);
+  detailButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom,
+                                               ui::Rect(width - 48, (kRowHeight - 48) / 2, 48, 48));
+  detailButton_->setTag(kDetailButtonTag);
+  detailButton_->setAutoresizingMask(ui::kFlexibleLeftMargin);
+  contentView().addSubview(detailButton_);
+}
+
+void APPListTableViewCell::configureCellWith(const APPListModel& app) {
+  logoView_->setImage(APPUtil::getAPPLogo(app).value_or(foundation::StringUtil::getImageByResName("app_default_icon.png")));
+  const bool hidden = app.appShowFlag > 0;
+  const double textWidth = ui::textMeasurer()->singleLineSize(app.appname, ui::Font::systemFont(kAppNameFontSize)).width;
+  const double nameWidth = std::min(textWidth, hidden ? kHiddenNameMaxWidth : kShownNameMaxWidth);
+  appName_->setText(app.appname);
+  appName_->setFrame(ui::Rect(kAppNameX, 0, nameWidth, kRowHeight));
+  if (hidden) {
+    foundation::NewMsgNumberUtil::displayNewMsgNumber(*logoView_, 0);
+    detailButton_->setImage(foundation::StringUtil::getImageByResName("app_remove_btn.png"));
+    appName_->setTextColor(kHiddenAppNameGrey);
+    appNewTag_->setHidden(true);
+  } else {
+    const std::int32_t unread =
+        APPPlatformDOA::getDatabase().getAllNewPushNotiCountWithAppid(std::to_string(app.appid));
+    foundation::NewMsgNumberUtil::displayNewMsgNumber(*logoView_, unread);
+    foundation::NewMsgNumberUtil::setUnreadViewFrame(*logoView_);
+    detailButton_->setImage(foundation::StringUtil::getImageByResName("app_add_btn.png"));
+    appName_->setTextColor(ui::Color::blackColor());
+    ui::Rect tag = appNewTag_->frame();
+    tag.origin.x = kAppNameX + nameWidth;
+    appNewTag_->setFrame(tag);
+    appNewTag_->setHidden(app.isnew <= 0);
+  }
 }
 
 // ---- APPListViewController ----
 
 void APPListViewController::viewDidLoad() {
-  setTitle("应用");
-  foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
-  addBackButton(*this);
+  setTitle(foundation::StringUtil::getLocalizableString("application_plaform"));
+  std::weak_ptr<ui::ViewController> weak = shared_from_this();
+  foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), "", [weak] {
+    if (auto self = weak.lock(); self && self->navigationController()) self->navigationController()->popViewController(true);
+  });
   tableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+  tableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   tableView_->setDataSource(sharedAs<ui::TableViewDataSource>());
   tableView_->setDelegate(sharedAs<ui::TableViewDelegate>());
   foundation::UIAdapterUtil::setExtraCellLineHidden(*tableView_);
@@ -52,81 +185,105 @@ void APPListViewController::viewDidLoad() {
 }
 
 void APPListViewController::viewWillAppear(bool) {
-  auto& store = APPPlatformDOA::getDatabase();
-  apps_ = store.getAPPList();
-  for (auto& app : apps_) app.unread = store.getAllNewPushNotiCountWithAppid(std::to_string(app.appid));
-  tableView_->reloadData();
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  getPsList();
 }
 
-std::size_t APPListViewController::numberOfRows(ui::TableView&, std::size_t) { return apps_.size(); }
+void APPListViewController::getPsList() {
+  appsList_.clear();
+  appsAddList_.clear();
+  for (auto& section : APPPlatformDOA::getDatabase().getAPPListWithAppShowflag()) {
+    for (auto& app : section) (app.appShowFlag == kAppShown ? appsList_ : appsAddList_).push_back(std::move(app));
+  }
+  if (tableView_) tableView_->reloadData();
+}
+
+void APPListViewController::addAction(std::size_t tag) {
+  if (tag >= appsList_.size()) return;
+  const APPListModel& app = appsList_[tag];
+  auto& store = APPPlatformDOA::getDatabase();
+  store.updateHasAddedOfAPPModel(app.appid, kAppHidden);
+  if (app.isnew > 0) store.setAPPModelRead(app.appid);
+  getPsList();
+}
+
+void APPListViewController::deleteAction(std::size_t tag) {
+  if (tag >= appsAddList_.size()) return;
+  const APPListModel& app = appsAddList_[tag];
+  auto& store = APPPlatformDOA::getDatabase();
+  store.updateHasAddedOfAPPModel(app.appid, kAppShown);
+  if (app.isnew > 0) store.setAPPModelRead(app.appid);
+  getPsList();
+}
+
+const std::vector<APPListModel>* APPListViewController::listOf(std::size_t section) const {
+  if (section == 0) return &appsList_;
+  if (section == 1) return &appsAddList_;
+  return nullptr;
+}
+
+std::size_t APPListViewController::numberOfSections(ui::TableView&) { return 2; }
+
+std::size_t APPListViewController::numberOfRows(ui::TableView&, std::size_t section) {
+  const auto* list = listOf(section);
+  return list ? list->size() : 0;
+}
 
 std::shared_ptr<ui::TableViewCell> APPListViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<AppItemCell>(table.dequeueReusableCell(kAppListCellId));
-  if (!cell) cell = std::make_shared<AppItemCell>(kAppListCellId);
-  if (indexPath.row < apps_.size()) cell->configCell(apps_[indexPath.row]);
+  auto cell = std::dynamic_pointer_cast<APPListTableViewCell>(table.dequeueReusableCell(kAppRowCellId));
+  if (!cell) cell = std::make_shared<APPListTableViewCell>(kAppRowCellId);
+  const auto* list = listOf(indexPath.section);
+  if (!list || indexPath.row >= list->size()) return cell;
+  cell->configureCellWith((*list)[indexPath.row]);
+  ui::Button& button = cell->detailButton();
+  button.setTag(static_cast<int>(indexPath.row));
+  button.removeTarget(nullptr, ui::kControlEventTouchUpInside);
+  std::weak_ptr<APPListViewController> weak = sharedAs<APPListViewController>();
+  const bool shown = indexPath.section == 0;
+  button.addAction(ui::kControlEventTouchUpInside, [weak, shown](ui::Control& control, ui::ControlEvent) {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto tag = static_cast<std::size_t>(std::max(control.tag(), 0));
+    if (shown) {
+      self->addAction(tag);
+    } else {
+      self->deleteAction(tag);
+    }
+  });
   return cell;
 }
 
-double APPListViewController::heightForRow(ui::TableView&, ui::IndexPath) { return AppItemCell::kRowHeight; }
+double APPListViewController::heightForRow(ui::TableView&, ui::IndexPath) { return APPListTableViewCell::kRowHeight; }
+
+std::optional<double> APPListViewController::heightForHeader(ui::TableView&, std::size_t section) {
+  return section == 1 && !appsList_.empty() && !appsAddList_.empty() ? kSectionGap : 0;
+}
+
+std::shared_ptr<ui::View> APPListViewController::viewForHeader(ui::TableView& table, std::size_t section) {
+  if (section != 1 || appsList_.empty() || appsAddList_.empty()) return nullptr;
+  const double width = table.frame().width();
+  auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, kSectionGap));
+  header->setBackgroundColor(ui::Color::clearColor());
+  header->addSubview(appListLine(kSectionGap - 1, width));
+  return header;
+}
 
 void APPListViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
-  if (indexPath.row >= apps_.size()) return;
-  // Read again: the app may have been entered since the list was read.
-  const APPListModel app = APPPlatformDOA::getDatabase().getAPPModelByAppid(apps_[indexPath.row].appid);
-  if (app.downloadFlag != 1) {
-    pushScreen(*this, std::make_shared<APPIntroViewController>(app.appid));
-  } else {
-    openLightAppPage(*this, app);
-  }
-}
-
-// ---- APPPushDetailViewController ----
-
-platform::Status APPPushDetailViewController::setOpenArguments(const platform::Dictionary& arguments) {
-  const std::string id = arguments.stringForKey("conv_id");
-  if (id.empty()) return platform::Status::invalidArgument("conv_id names the app");
-  appid_ = id;
-  return platform::Status::ok();
-}
-
-void APPPushDetailViewController::viewDidLoad() {
-  setTitle(APPPlatformDOA::getDatabase().getAPPModelByAppid(platform::intValueOf(appid_)).appname);
-  view()->setBackgroundColor(ui::Color::rgb255(235, 235, 241));
-  addBackButton(*this);
-  tableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableView_->setBackgroundColor(ui::Color::clearColor());
-  tableView_->setDataSource(sharedAs<ui::TableViewDataSource>());
-  tableView_->setDelegate(sharedAs<ui::TableViewDelegate>());
-  view()->addSubview(tableView_);
-}
-
-void APPPushDetailViewController::viewWillAppear(bool) {
+  const auto* list = listOf(indexPath.section);
+  if (!list || indexPath.row >= list->size()) return;
+  const APPListModel app = (*list)[indexPath.row];
   auto& store = APPPlatformDOA::getDatabase();
-  pushes_ = store.getAPPPushNotificationWithAppid(appid_);
-  tableView_->reloadData();
-  // The cards keep the state they were read with; the next visit shows them read.
-  store.updateReadFlagOfAPPNoti(appid_);
-}
-
-std::size_t APPPushDetailViewController::numberOfSections(ui::TableView&) { return pushes_.size() + 1; }
-
-std::size_t APPPushDetailViewController::numberOfRows(ui::TableView&, std::size_t section) {
-  return section == 0 ? 0 : 1;
-}
-
-std::shared_ptr<ui::TableViewCell> APPPushDetailViewController::cellForRow(ui::TableView& table,
-                                                                           ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<APPPushListTableViewCell>(table.dequeueReusableCell(kPushCardCellId));
-  if (!cell) cell = std::make_shared<APPPushListTableViewCell>(kPushCardCellId);
-  if (indexPath.section >= 1 && indexPath.section <= pushes_.size()) {
-    cell->configureCellWith(pushes_[indexPath.section - 1]);
+  if (app.isnew >= 1) store.setAPPModelRead(app.appid);
+  store.updateReadFlagOfAPPNoti(std::to_string(app.appid));
+  if (app.downloadFlag != 1) {
+    pushAppScreen(*this, std::make_shared<APPIntroViewController>(app.appid));
+  } else if (app.apptype == 1) {
+    openLightAppPage(*this, app);
+  } else {
+    openOutsideAppURL(app.serverurl);
   }
-  return cell;
 }
-
-double APPPushDetailViewController::heightForRow(ui::TableView&, ui::IndexPath) { return kCardRowHeight; }
 
 void installAppScreens() {
   auto& registry = platform::ClassRegistry::shared();
@@ -134,8 +291,6 @@ void installAppScreens() {
                                              [] { return std::make_shared<APPIntroViewController>(); });
   registry.registerClass<ui::ViewController>(APPListViewController::kClassName,
                                              [] { return std::make_shared<APPListViewController>(); });
-  registry.registerClass<ui::ViewController>(APPPushDetailViewController::kClassName,
-                                             [] { return std::make_shared<APPPushDetailViewController>(); });
 }
 
 }  // namespace apps

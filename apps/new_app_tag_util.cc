@@ -1,47 +1,121 @@
 #include "apps/new_app_tag_util.h"
 
-#include <charconv>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/build_switches.h"
 #include "foundation/ui/new_msg_number_util.h"
+#include "foundation/ui/person_logo.h"
 #include "platform/device_profile.h"
-#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_measurer.h"
 
-namespace apps::NewAPPTagUtil {
+namespace apps {
 
 namespace ui = platform::ui;
-namespace Badge = foundation::NewMsgNumberUtil;
 
 namespace {
 
-constexpr char kWord[] = "new";
-constexpr char kDot[] = "Push";
-// A tab icon's half width when the carrier shows none itself.
-constexpr double kIconHalfWidth = 12;
-constexpr double kIconTop = 8;
+constexpr char kTagPicture[] = "app_new_push";
+constexpr char kWordText[] = "new";
+constexpr char kDotText[] = "Push";
 
-bool isPad() { return platform::deviceProfile().idiom == platform::UserInterfaceIdiom::Pad; }
+ui::Image tagPicture() { return foundation::ImageUtil::bundleImage(kTagPicture); }
 
-// Centre of the badge: the icon's top-right corner.
-void place(ui::View& carrier, ui::View& badge) {
-  double half = kIconHalfWidth;
-  if (auto* button = dynamic_cast<ui::Button*>(&carrier)) {
-    const ui::Image image = button->currentImage();
-    if (!image.isNull()) half = image.size().width / 2;
-  }
-  const ui::Size size = badge.frame().size;
-  badge.setFrame({carrier.bounds().width() / 2 + half - size.width / 2, kIconTop - size.height / 2, size.width,
-                  size.height});
+ui::Image stretchedTagPicture(const ui::EdgeInsets& caps) {
+  ui::Image picture = tagPicture();
+  return picture.isNull() ? picture : picture.resizable(caps);
+}
+
+// How much wider `text` is than the one digit "9" in bold `size`.
+double widthOverNine(std::string_view text, double size) {
+  const ui::Font font = ui::Font::boldSystemFont(size);
+  auto measurer = ui::textMeasurer();
+  return measurer->singleLineSize(text, font).width - measurer->singleLineSize("9", font).width;
+}
+
+bool isPadDevice() { return platform::deviceProfile().idiom == platform::UserInterfaceIdiom::Pad; }
+
+struct TagBadge {
+  ui::ImageView* picture = nullptr;
+  ui::Label* label = nullptr;
+};
+
+TagBadge findTagBadge(ui::View& view) {
+  TagBadge b;
+  b.picture = dynamic_cast<ui::ImageView*>(view.viewWithTag(NewAPPTagUtil::kBadgeTag));
+  if (b.picture) b.label = dynamic_cast<ui::Label*>(b.picture->viewWithTag(NewAPPTagUtil::kBadgeLabelTag));
+  return b;
+}
+
+void hideTagBadge(const TagBadge& b) {
+  b.picture->setHidden(true);
+  if (b.label) b.label->setHidden(true);
+}
+
+// Shows the badge at `frame`, its label filling it with `text`.
+void showTagBadge(const TagBadge& b, const ui::Rect& frame, const std::string& text, double labelWidth) {
+  b.picture->setImage(stretchedTagPicture({8, 8, 8, 8}));
+  b.picture->setFrame(frame);
+  b.picture->setHidden(false);
+  if (!b.label) return;
+  b.label->setText(text);
+  b.label->setFrame({0, 0, labelWidth, frame.height()});
+  b.label->setHidden(false);
+}
+
+// The plain picture as a dot of side `side` at (x, y).
+void showTagDot(const TagBadge& b, double x, double y, double side) {
+  b.picture->setImage(tagPicture());
+  b.picture->setFrame({x, y, side, side});
+  b.picture->setHidden(false);
+}
+
+// The leading integer of a text, as the phone's intValue reads it: blanks,
+// a sign, digits; anything else (or nothing) is 0.
+long leadingInteger(std::string_view text) {
+  std::string copy(text);
+  char* end = nullptr;
+  const long n = std::strtol(copy.c_str(), &end, 10);
+  return end == copy.c_str() ? 0 : n;
+}
+
+}  // namespace
+
+// ---- NewAppTagView ----
+
+NewAppTagView::NewAppTagView(const ui::Rect& frame) : ui::View(frame) {
+  setBackgroundColor(ui::Color::clearColor());
+  const double w = widthOverNine(kText, 12) + 20;
+  badge_ = std::make_shared<ui::ImageView>(ui::Rect(2, frame.height() / 2 - 10, w, 20));
+  badge_->setImage(stretchedTagPicture({4, 9, 4, 9}));
+  label_ = std::make_shared<ui::Label>(ui::Rect(0, 0, w, 20));
+  label_->setText(kText);
+  label_->setFont(ui::Font::boldSystemFont(12));
+  label_->setTextColor(ui::Color::whiteColor());
+  label_->setTextAlignment(ui::TextAlignment::Center);
+  label_->setBackgroundColor(ui::Color::clearColor());
+  badge_->addSubview(label_);
+  addSubview(badge_);
+}
+
+// ---- NewAPPTagUtil ----
+
+namespace NewAPPTagUtil {
+
+namespace {
+
+// The same hidden picture and label as an unread badge.
+void addTagBadgeTo(ui::View& view) {
+  if (!view.viewWithTag(kBadgeTag)) foundation::NewMsgNumberUtil::addNewMsgNumberView(view);
 }
 
 }  // namespace
 
 void addAppTagView(ui::View& view) {
-  if (!isPad()) {
-    if (!view.viewWithTag(Badge::kBadgeTag)) Badge::addNewMsgNumberView(view);
+  if (!isPadDevice()) {
+    addTagBadgeTo(view);
     return;
   }
   if (view.viewWithTag(kHolderTag)) return;
@@ -50,45 +124,72 @@ void addAppTagView(ui::View& view) {
   holder->setBackgroundColor(ui::Color::clearColor());
   holder->setUserInteractionEnabled(false);
   holder->setAutoresizingMask(ui::kFlexibleLeftMargin | ui::kFlexibleRightMargin);
-  Badge::addNewMsgNumberView(*holder);
+  addTagBadgeTo(*holder);
   view.addSubview(holder);
 }
 
 ui::View* badgeCarrier(ui::View& view) {
-  if (!isPad()) return &view;
+  if (!isPadDevice()) return &view;
   return view.viewWithTag(kHolderTag);
 }
 
-void displayaddTagViewOnTabar(ui::View& carrier, std::string_view text) {
-  ui::View* badge = carrier.viewWithTag(Badge::kBadgeTag);
-  if (!badge) return;
-  auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(Badge::kBadgeLabelTag));
-  if (text == kWord) {
-    const ui::Font font = ui::Font::boldSystemFont(11);
-    const double width = ui::textMeasurer()->singleLineSize(kWord, font).width + 10;
-    badge->setFrame({0, 0, width, 18});
-    badge->setHidden(false);
-    if (label) {
-      label->setFont(font);
-      label->setText(kWord);
-      label->setFrame({0, 0, width, 18});
-      label->setHidden(false);
-    }
-  } else if (text == kDot) {
-    const double side = foundation::UIAdapterUtil::isVESKApp() ? 9 : 12;
-    badge->setFrame({0, 0, side, side});
-    badge->setHidden(false);
-    if (label) label->setHidden(true);
+void displayaddAppTagView(ui::View& view, std::optional<std::string_view> text) {
+  const TagBadge b = findTagBadge(view);
+  if (!b.picture) return;
+  const double w = view.bounds().width();
+  if (!text || text->empty()) {
+    hideTagBadge(b);
+  } else if (*text == kWordText) {
+    const double d = widthOverNine(*text, 10);
+    showTagBadge(b, {w - 13 - d / 2, -5, d + 18, 18}, std::string(*text), d + 18);
   } else {
-    int count = 0;
-    if (!text.empty()) {
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
-      if (ec != std::errc() || end != text.data() + text.size() || count < 0) return;
+    showTagDot(b, w - 7, -5, 12);
+    if (b.label) {
+      b.label->setFrame({0, 0, 12, 12});
+      b.label->setHidden(false);
     }
-    if (label) label->setFont(ui::Font::boldSystemFont(12));
-    Badge::displayNewMsgNumber(carrier, count);
   }
-  place(carrier, *badge);
 }
 
-}  // namespace apps::NewAPPTagUtil
+void displayaddTagViewOnTabar(ui::View& view, std::optional<std::string_view> text) {
+  const TagBadge b = findTagBadge(view);
+  if (!b.picture) return;
+  const double w = view.bounds().width();
+  const bool vesk = foundation::UIAdapterUtil::isVESKApp();
+  if (text && *text == kWordText) {
+    const double d = widthOverNine(*text, 10);
+    const double k = vesk ? -2 : 3;
+    showTagBadge(b, {w - 18 + k - d / 2 - 10, 6, d + 18, 18}, std::string(*text), d + 18);
+    return;
+  }
+  if (text && *text == kDotText) {
+    const double s = vesk ? 9 : 12;
+    const double m = vesk ? 2 : 5;
+    showTagDot(b, w - s + m - 26, 5, s);
+    // An empty label draws nothing; it stays hidden so the dot reads as one.
+    if (b.label) {
+      b.label->setText("");
+      b.label->setFrame({0, 0, s, s});
+      b.label->setHidden(true);
+    }
+    return;
+  }
+  const long n = text ? leadingInteger(*text) : 0;
+  if (n == 0) {
+    hideTagBadge(b);
+  } else if (n < 0) {
+    return;
+  } else if (n < 10) {
+    showTagBadge(b, {w - 35, 4, 20, 20}, std::to_string(n), 20);
+  } else {
+    const std::string shown = n < 100 ? std::to_string(n) : "99+";
+    const double d = widthOverNine(shown, 12);
+    // From 100 the picture is 2 points narrower than its label.
+    const double narrower = n < 100 ? 0 : 2;
+    showTagBadge(b, {w - 15 - d / 2 - 18, 4, d + 20 - narrower, 20}, shown, d + 20);
+  }
+}
+
+}  // namespace NewAPPTagUtil
+
+}  // namespace apps

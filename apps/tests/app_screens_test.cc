@@ -156,27 +156,27 @@ TEST_F(AppScreensTest, MissingAppShowsAnEmptyRecord) {
   EXPECT_EQ(buttonTitle(*screen), "");
 }
 
-TEST_F(AppScreensTest, AppRowShowsNoBadgeAtZeroAndNinetyNinePlusAbove) {
-  AppItemCell cell("appCell");
+TEST_F(AppScreensTest, AppRowShowsNoBadgeAtZeroAndNinetyNinePlusRightOfTheName) {
+  CustomMyCell cell("appCell");
   APPListModel a;
   a.appid = 80;
   a.appname = "考勤";
   a.unread = 0;
-  cell.configCell(a);
+  cell.configCellWithDataModel(a);
   ui::View* badge = cell.badgeHolder().viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
   ASSERT_TRUE(badge);
   EXPECT_TRUE(badge->isHidden());
   EXPECT_EQ(cell.name().text(), "考勤");
 
   a.unread = 120;
-  cell.configCell(a);
+  cell.configCellWithDataModel(a);
   EXPECT_FALSE(badge->isHidden());
   auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text(), "99+");
   const ui::Rect holder = cell.badgeHolder().frame();
-  EXPECT_DOUBLE_EQ(holder.origin.x + holder.size.width, ui::Screen::bounds().size.width - 10);
-  EXPECT_DOUBLE_EQ(holder.origin.y + holder.size.height / 2, AppItemCell::kRowHeight / 2);
+  EXPECT_DOUBLE_EQ(holder.origin.x, cell.name().frame().maxX() + 10);
+  EXPECT_DOUBLE_EQ(holder.origin.y + holder.size.height / 2, CustomMyCell::kRowHeight / 2);
 }
 
 TEST_F(AppScreensTest, PushCardStripeTurnsGreyOnceThePushIsRead) {
@@ -203,8 +203,9 @@ TEST_F(AppScreensTest, AppListOpensTheIntroUntilTheAppWasEnteredThenItsPage) {
   auto list = std::make_shared<APPListViewController>();
   nav_->pushViewController(list, false);
   window_->layoutIfNeeded();
-  ASSERT_EQ(list->apps().size(), 1u);
-  list->didSelectRow(*list->tableView(), {0, 0});
+  // A new app of the list is hidden until the user shows it.
+  ASSERT_EQ(list->appsAddList().size(), 1u);
+  list->didSelectRow(*list->tableView(), {1, 0});
   settleScreens();
   auto* intro = dynamic_cast<APPIntroViewController*>(nav_->topViewController());
   ASSERT_TRUE(intro);
@@ -214,7 +215,7 @@ TEST_F(AppScreensTest, AppListOpensTheIntroUntilTheAppWasEnteredThenItsPage) {
   EXPECT_EQ(downloadFlag(95), 1);
   nav_->popToViewController(list.get(), false);
   settleScreens();
-  list->didSelectRow(*list->tableView(), {0, 0});
+  list->didSelectRow(*list->tableView(), {1, 0});
   settleScreens();
   EXPECT_TRUE(dynamic_cast<RecordingLightAppPage*>(nav_->topViewController()));
 }
