@@ -8,6 +8,7 @@
 #include "apps/app_platform_dao.h"
 #include "apps/app_util.h"
 #include "foundation/ui/new_msg_number_util.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/ui/button.h"
@@ -218,6 +219,86 @@ TEST_F(AppScreensTest, AppListOpensTheIntroUntilTheAppWasEnteredThenItsPage) {
   list->didSelectRow(*list->tableView(), {1, 0});
   settleScreens();
   EXPECT_TRUE(dynamic_cast<RecordingLightAppPage*>(nav_->topViewController()));
+}
+
+}  // namespace
+}  // namespace apps
+
+namespace apps {
+namespace {
+
+TEST_F(AppScreensTest, LogoRuleTakesTheMailboxThenTheFileThenTheNamedPictureThenTheDefault) {
+  const auto nameOf = [](const ui::Image& image) { return image.name(); };
+  using foundation::StringUtil::getImageByResName;
+  APPListModel a = stored(120, 1);
+  a.logopath = "http://127.0.0.1:9/logos/120.png";
+  EXPECT_EQ(nameOf(CustomMyCell::getAppLogo(a)), nameOf(getImageByResName("app_default_icon_html5.png")));
+  a.appicon = "red_delete.png";
+  EXPECT_EQ(nameOf(CustomMyCell::getAppLogo(a)), nameOf(getImageByResName("red_delete.png")));
+  ui::Context tile(ui::Size(7, 7), 1);
+  tile.setFillColor(ui::Color::rgb255(51, 102, 153));
+  tile.fillRect(ui::Rect(0, 0, 7, 7));
+  ASSERT_TRUE(tile.makeImage().writePng(APPUtil::getAPPLogoPathWithURLStr(APPUtil::escapedURL(a.logopath), a.appid)).isOk());
+  EXPECT_EQ(CustomMyCell::getAppLogo(a).pixelWidth(), 7);
+  a.appid = kMailboxAppId;
+  EXPECT_EQ(nameOf(CustomMyCell::getAppLogo(a)), nameOf(getImageByResName("email_icon.png")));
+}
+
+TEST_F(AppScreensTest, AppListSplitsByShowFlagAndItsButtonsMoveApps) {
+  stored(130, 1);  // new apps come hidden
+  APPListModel shown = stored(131, 1);
+  APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(131, kAppShown);
+  auto list = std::make_shared<APPListViewController>();
+  nav_->pushViewController(list, false);
+  window_->layoutIfNeeded();
+  ui::TableView& table = *list->tableView();
+  ASSERT_EQ(list->appsList().size(), 1u);
+  ASSERT_EQ(list->appsAddList().size(), 1u);
+  EXPECT_EQ(list->heightForHeader(table, 1), 28);
+  EXPECT_EQ(list->heightForHeader(table, 0), 0);
+
+  list->addAction(5);  // a row past the list
+  EXPECT_EQ(list->appsList().size(), 1u);
+  list->addAction(0);
+  EXPECT_TRUE(list->appsList().empty());
+  EXPECT_EQ(list->appsAddList().size(), 2u);
+  EXPECT_EQ(list->heightForHeader(table, 1), 0);
+  list->deleteAction(1);
+  ASSERT_EQ(list->appsList().size(), 1u);
+  EXPECT_EQ(list->appsList()[0].appid, 131);
+}
+
+TEST_F(AppScreensTest, EnteredOutsideAppGoesToTheOpenerAndTheListStays) {
+  stored(140, 2, "https://apps.example.com/get");
+  stored(141, 2, "javascript:alert(1)");
+  for (std::int32_t id : {140, 141}) APPPlatformDOA::getDatabase().setAPPModelDownLoadFlag(id);
+  auto list = std::make_shared<APPListViewController>();
+  nav_->pushViewController(list, false);
+  window_->layoutIfNeeded();
+  ASSERT_EQ(list->appsAddList().size(), 2u);
+  list->didSelectRow(*list->tableView(), {1, 0});
+  list->didSelectRow(*list->tableView(), {1, 1});
+  settleScreens();
+  EXPECT_EQ(nav_->topViewController(), list.get());
+  const auto opened = platform::Application::shared().openedURLs();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].url, "https://apps.example.com/get");
+}
+
+TEST_F(AppScreensTest, AddAppRowPutsTheAppOnTheGridOnce) {
+  auto model = std::make_shared<APPListModel>(stored(150, 1));
+  model->appShowFlag = kAppHidden;
+  VESKAddAppCell cell;
+  cell.setModel(model);
+  EXPECT_FALSE(cell.addAppBtn().isSelected());
+  cell.addApp();
+  EXPECT_TRUE(cell.addAppBtn().isSelected());
+  EXPECT_EQ(model->appShowFlag, kAppShown);
+  EXPECT_EQ(APPPlatformDOA::getDatabase().getAPPModelByAppid(150).appShowFlag, kAppShown);
+  // Already on the grid: the button takes nothing back.
+  APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(150, kAppHidden);
+  cell.addApp();
+  EXPECT_EQ(APPPlatformDOA::getDatabase().getAPPModelByAppid(150).appShowFlag, kAppHidden);
 }
 
 }  // namespace

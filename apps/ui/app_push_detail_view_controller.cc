@@ -11,6 +11,7 @@
 #include "platform/bundle.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
+#include "platform/ui/button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/gesture.h"
@@ -217,7 +218,7 @@ void APPPushDetailViewController::setLeftBtn() {
     title = foundation::StringUtil::getLocalizableString("back") + "(" + std::to_string(total - own) + ")";
   }
   std::weak_ptr<APPPushDetailViewController> weak = sharedAs<APPPushDetailViewController>();
-  foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), title, [weak] {
+  backButton_ = foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), title, [weak] {
     if (auto self = weak.lock()) self->backButtonPressed();
   });
 }

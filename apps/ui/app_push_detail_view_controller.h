@@ -26,6 +26,7 @@ struct Notification;
 
 namespace platform::ui {
 class ActivityIndicatorView;
+class Button;
 struct Point;
 }  // namespace platform::ui
 
@@ -75,6 +76,7 @@ class APPPushDetailViewController : public platform::ui::ViewController,
   std::int32_t offset() const { return offset_; }
   bool isLoading() const { return isLoading_; }
   platform::ui::TableView* tableView() const { return tableView_.get(); }
+  platform::ui::Button* backButton() const { return backButton_.get(); }
 
   std::size_t numberOfSections(platform::ui::TableView& table) override;
   std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
@@ -101,6 +103,7 @@ class APPPushDetailViewController : public platform::ui::ViewController,
   std::optional<platform::ui::IndexPath> editIndexPath_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> loadingIndic_;
   std::shared_ptr<platform::ui::TableView> tableView_;
+  std::shared_ptr<platform::ui::Button> backButton_;
 };
 
 }  // namespace apps
