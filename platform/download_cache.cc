@@ -56,6 +56,7 @@ struct DownloadCache::Plan {
   std::string metaPath;
   bool cached = false;
   bool fresh = false;
+  std::string contentType;  // the cached body's
   HttpRequest request;
 };
 
@@ -70,6 +71,10 @@ std::string DownloadCache::keyForURL(const std::string& url) {
 
 std::string DownloadCache::pathForURL(const std::string& url) const { return folder_ + "/" + keyForURL(url); }
 
+std::string DownloadCache::cachedContentType(const std::string& url) const {
+  return readMeta(pathForURL(url) + ".meta").stringForKey("contentType");
+}
+
 DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSeconds) const {
   Plan p;
   p.url = url;
@@ -82,6 +87,7 @@ DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSe
   if (!p.cached) return p;
   const Dictionary meta = readMeta(p.metaPath);
   p.fresh = meta.doubleForKey("freshUntil") > wallNow();
+  p.contentType = meta.stringForKey("contentType");
   const std::string etag = meta.stringForKey("etag");
   const std::string lastModified = meta.stringForKey("lastModified");
   if (!etag.empty()) p.request.headers.set("If-None-Match", etag);
@@ -92,6 +98,7 @@ DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSe
 Result<DownloadCacheResult> DownloadCache::complete(const Plan& p, const HttpResponse& r) const {
   DownloadCacheResult out;
   out.path = p.path;
+  out.contentType = p.contentType;
   const bool answered = r.ok() && r.status > 0 && r.status < 400;
   if (answered && r.status == 304 && p.cached) {
     out.revalidated = true;
@@ -109,6 +116,8 @@ Result<DownloadCacheResult> DownloadCache::complete(const Plan& p, const HttpRes
     Dictionary meta{{"url", Value(p.url)}, {"freshUntil", Value(freshUntil(r.headers, wallNow()))}};
     if (auto etag = r.headers.get("ETag")) meta.set("etag", Value(*etag));
     if (auto lm = r.headers.get("Last-Modified")) meta.set("lastModified", Value(*lm));
+    if (auto type = r.headers.get("Content-Type")) meta.set("contentType", Value(*type));
+    out.contentType = r.headers.value("Content-Type");
     if (auto json = writeJson(Value(meta)); json.ok()) (void)atomicWrite(p.metaPath, *json);
     out.fromNetwork = true;
     return out;
@@ -123,7 +132,7 @@ Result<DownloadCacheResult> DownloadCache::complete(const Plan& p, const HttpRes
 
 Result<DownloadCacheResult> DownloadCache::fetch(const std::string& url, double timeoutSeconds) {
   Plan p = plan(url, timeoutSeconds);
-  if (p.fresh) return DownloadCacheResult{p.path, false, false, false};
+  if (p.fresh) return DownloadCacheResult{p.path, false, false, false, p.contentType};
   HttpClient& client = client_ ? *client_ : HttpClient::shared();
   return complete(p, client.send(p.request));
 }
@@ -132,7 +141,9 @@ std::shared_ptr<HttpTask> DownloadCache::fetchAsync(const std::string& url, doub
                                                     std::function<void(Result<DownloadCacheResult>)> done) {
   auto p = std::make_shared<Plan>(plan(url, timeoutSeconds));
   if (p->fresh) {
-    dispatchAsyncMain([done = std::move(done), path = p->path] { done(DownloadCacheResult{path, false, false, false}); });
+    dispatchAsyncMain([done = std::move(done), path = p->path, type = p->contentType] {
+      done(DownloadCacheResult{path, false, false, false, type});
+    });
     return nullptr;
   }
   HttpClient& client = client_ ? *client_ : HttpClient::shared();

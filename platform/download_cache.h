@@ -28,6 +28,7 @@ struct DownloadCacheResult {
   bool fromNetwork = false;  // a 200 wrote it now
   bool revalidated = false;  // a 304 confirmed the cached copy
   bool stale = false;        // served from the cache after a failure
+  std::string contentType;   // of the answer that wrote the body ("" unknown)
 };
 
 class DownloadCache {
@@ -38,6 +39,8 @@ class DownloadCache {
   // Upper-case MD5 hex of the URL's bytes.
   static std::string keyForURL(const std::string& url);
   std::string pathForURL(const std::string& url) const;
+  // The Content-Type kept with the cached body of `url` ("" when unknown).
+  std::string cachedContentType(const std::string& url) const;
 
   // Blocks (any thread) until the document is known; a failure with nothing
   // cached answers the HTTP error.

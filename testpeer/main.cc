@@ -18,6 +18,7 @@
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
+#include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   // The web-app test page (the home page of the fixture's app 203) and its
   // copy on a second origin.
   testpeer::PeerWebApps webApps;
+  // The light-app pages (the fixture's app 205) with their validators.
+  testpeer::PeerLightApps lightApps;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: web apps: %s\n", started.message().c_str());
     return 1;
   }
+  lightApps.install(peer.http().server());
+  testpeer::setControlledLightApps(&lightApps);
   // The mail service: on the HTTP side and on the client's mail port when
   // that is free.
   testpeer::PeerMail mail(peer.fixture());

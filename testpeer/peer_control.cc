@@ -16,6 +16,7 @@
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_app_push.h"
 #include "testpeer/peer_http.h"
+#include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_send_results.h"
@@ -453,6 +454,23 @@ Done ctlOrgCut(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// How the light-app pages answer from now on: 500, normally, or a new
+// version of every page.
+Done ctlLightApp(ControlCall& c) {
+  PeerLightApps* pages = controlledLightApps();
+  if (!pages) return PeerControl::Result{"lightapp: there are no light-app pages", false};
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  if (word == "500" || word == "ok") {
+    pages->setServerError(word == "500");
+    return PeerControl::Result{};
+  }
+  int version = 0;
+  if (word != "version" || !(c.args >> version) || version < 1) return std::nullopt;
+  pages->setVersion(version);
+  return PeerControl::Result{};
+}
+
 // What the voice-to-text service answers from now on: a text, or a status.
 Done ctlVoiceText(ControlCall& c) {
   PeerVoiceText* service = controlledVoiceText();
@@ -498,6 +516,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
        "how the app list answers from now on, or the banner answer", ctlAppList},
+      {"lightapp", "500|ok|version N", "how the light-app pages answer from now on, or their new version",
+       ctlLightApp},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"psmsgs", "USER", "the fixture's service-account messages pushed to USER again", ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
