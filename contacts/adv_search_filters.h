@@ -15,8 +15,8 @@ class Label;
 
 namespace contacts {
 
-// One chosen area: the display text ("province/city/district") and the area
-// id as decimal text.
+// One chosen area: the display text ("country/province/cities", the cities
+// joined by ",") and the chosen city ids in decimal joined by ",".
 struct citiesObject {
   std::string some_cities;
   std::string some_cityid;

@@ -74,7 +74,7 @@ std::optional<std::string> advAreaPath(std::int32_t areaId) {
   auto& dao = store::AdvanceQueryDAO::getDataBase();
   std::vector<std::vector<std::string>> paths;
   std::vector<std::pair<std::int32_t, std::string>> frontier{{0, ""}};
-  // Areas are at most three levels deep (province, city, district).
+  // Areas are at most three levels deep (country, province, city).
   for (int depth = 0; depth < 3 && !frontier.empty(); ++depth) {
     std::vector<std::pair<std::int32_t, std::string>> next;
     for (const auto& [parent, path] : frontier) {
@@ -90,11 +90,6 @@ std::optional<std::string> advAreaPath(std::int32_t areaId) {
 }
 
 }  // namespace
-
-std::int32_t AdvSearchRow::level() const {
-  if (dept) return dept->dept_level;
-  return emp ? emp->emp_level : 0;
-}
 
 // ---- AdvSearchFilterHost ----
 
@@ -262,21 +257,12 @@ void AdvancedSearchViewController::highButtonPressed() {
     showAdvAlert("请选择业务", "");
     return;
   }
-  std::vector<std::string> cityIds;
-  for (const auto& zone : zoneArray) cityIds.push_back(zone.some_cityid);
-  city_list_str_ = cityIds.empty() ? std::nullopt : std::optional<std::string>(advJoin(cityIds));
-
-  auto& dao = store::AdvanceQueryDAO::getDataBase();
-  chooseArray_.clear();
-  // A failed rebuild leaves the previous search's tree in the table: show
-  // nothing rather than results of other conditions.
-  if (dao.createTempDepts(rankList(), businessList(), cityList())) {
-    for (auto& dept : dao.getTempDeptInfoWithLevel("0", 0, false)) chooseArray_.push_back({std::move(dept), nullptr});
-  } else {
-    advLog("highButtonPressed the result tree could not be built");
-  }
+  // Areas confirmed without cities filter by nothing.
+  auto conditions = FilterConditions::of(*this);
+  city_list_str_ = conditions.city;
+  if (!results_.run(conditions)) advLog("highButtonPressed the result tree could not be built");
   chooseTable_->reloadData();
-  if (chooseArray_.size() >= 4 && !zoneArray.empty()) {
+  if (results_.size() >= 4 && !zoneArray.empty()) {
     chooseTable_->scrollToRow(ui::IndexPath::forRow(kFirstAreaRow, kConditionSection), ui::TableViewScrollPosition::Top,
                               false);
   }
@@ -337,21 +323,15 @@ void AdvancedSearchViewController::updateNowSelectedEmp(const store::Emp& emp, b
 }
 
 void AdvancedSearchViewController::selectChooseAction(std::size_t row) {
-  if (row >= chooseArray_.size() || !chooseArray_[row].isDept()) return;
-  auto& dept = *chooseArray_[row].dept;
-  dept.isChecked = !dept.isChecked;
-  const bool state = dept.isChecked;
-  // Everyone matching in and below the department; no limit here, the
-  // limit holds when confirming.
-  for (const auto& emp : store::AdvanceQueryDAO::getDataBase().getTempDeptEmpByParent(
-           std::to_string(dept.dept_id), state, rankList(), businessList(), cityList())) {
-    if (emp) updateNowSelectedEmp(*emp, state);
+  if (row >= results_.size() || !results_[row].isDept()) return;
+  // Everyone matching in and below the department but the members already
+  // in; no limit here, the limit holds when confirming.
+  for (const auto& emp : results_.tickDept(row, [this](const store::Emp& e) {
+         return !advHasEmp(oldEmpIdArray_, e.emp_id);
+       })) {
+    updateNowSelectedEmp(*emp, emp->isSelected);
   }
   bottomScrollviewShow();
-  const auto level = chooseArray_[row].level();
-  for (std::size_t i = row + 1; i < chooseArray_.size() && chooseArray_[i].level() > level; ++i) {
-    if (chooseArray_[i].isDept()) chooseArray_[i].dept->isChecked = state;
-  }
   chooseTable_->reloadData();
 }
 
@@ -405,12 +385,12 @@ void AdvancedSearchViewController::bottomScrollviewShow() {
 std::size_t AdvancedSearchViewController::numberOfSections(ui::TableView&) { return 2; }
 
 std::size_t AdvancedSearchViewController::numberOfRows(ui::TableView&, std::size_t section) {
-  return section == kConditionSection ? kFirstAreaRow + zoneArray.size() : chooseArray_.size();
+  return section == kConditionSection ? kFirstAreaRow + zoneArray.size() : results_.size();
 }
 
 double AdvancedSearchViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
   if (indexPath.section == kConditionSection) return indexPath.row == 2 ? 40 : 58;
-  if (indexPath.row < chooseArray_.size() && chooseArray_[indexPath.row].isDept()) return kDeptRowHeight;
+  if (indexPath.row < results_.size() && results_[indexPath.row].isDept()) return kDeptRowHeight;
   return kEmpRowHeight;
 }
 
@@ -429,8 +409,8 @@ std::shared_ptr<ui::View> AdvancedSearchViewController::viewForHeader(ui::TableV
 }
 
 int AdvancedSearchViewController::indentationLevelForRow(ui::TableView&, ui::IndexPath indexPath) {
-  if (indexPath.section != kResultSection || indexPath.row >= chooseArray_.size()) return 0;
-  return chooseArray_[indexPath.row].level();
+  if (indexPath.section != kResultSection || indexPath.row >= results_.size()) return 0;
+  return results_[indexPath.row].level;
 }
 
 bool AdvancedSearchViewController::canEditRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -472,8 +452,8 @@ std::shared_ptr<ui::TableViewCell> AdvancedSearchViewController::conditionCell(s
 std::shared_ptr<ui::TableViewCell> AdvancedSearchViewController::resultCell(std::size_t row) {
   auto cell = std::make_shared<ui::TableViewCell>();
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  if (row >= chooseArray_.size()) return cell;
-  const auto& item = chooseArray_[row];
+  if (row >= results_.size()) return cell;
+  const auto& item = results_[row];
   auto count = std::make_shared<ui::Label>();
   count->setFrame({210, 5, 90, 30});
   count->setTextAlignment(ui::TextAlignment::Center);
@@ -490,7 +470,7 @@ std::shared_ptr<ui::TableViewCell> AdvancedSearchViewController::resultCell(std:
     }
   };
   if (item.isDept()) {
-    cell->imageView().setImage(foundation::StringUtil::getImageByResName(item.isExtended ? "Arrow_pic02.png" : "Arrow_pic01.png"));
+    cell->imageView().setImage(foundation::StringUtil::getImageByResName(item.isExtended() ? "Arrow_pic02.png" : "Arrow_pic01.png"));
     cell->textLabel().setFont(ui::Font::systemFont(17));
     cell->textLabel().setText(item.dept->dept_name);
     count->setText(std::to_string(item.dept->totalNum));
@@ -530,14 +510,11 @@ void AdvancedSearchViewController::didSelectRow(ui::TableView& table, ui::IndexP
     if (indexPath.row < kFirstAreaRow) pushChooser(kChoosers[indexPath.row]);
     return;
   }
-  if (indexPath.row >= chooseArray_.size()) return;
-  const auto& item = chooseArray_[indexPath.row];
-  if (!item.isDept()) {
-    tapEmployeeRow(indexPath.row);
-  } else if (item.isExtended) {
-    closeDeptRow(indexPath.row);
+  if (indexPath.row >= results_.size()) return;
+  if (results_[indexPath.row].isDept()) {
+    tapDeptRow(indexPath.row);
   } else {
-    openDeptRow(indexPath.row);
+    tapEmployeeRow(indexPath.row);
   }
 }
 
@@ -553,7 +530,7 @@ void AdvancedSearchViewController::pushChooser(const char* className) {
 }
 
 void AdvancedSearchViewController::tapEmployeeRow(std::size_t row) {
-  const auto emp = chooseArray_[row].emp;
+  const auto emp = results_[row].emp;
   if (!emp || advHasEmp(oldEmpIdArray_, emp->emp_id)) return;
   const bool selected = isEmpSelected(emp->emp_id);
   if (!selected) {
@@ -580,64 +557,11 @@ double AdvancedSearchViewController::rowTop(std::size_t row) {
   return chooseTable_->rectForRow(ui::IndexPath::forRow(row, kResultSection)).origin.y;
 }
 
-double AdvancedSearchViewController::removeRowsBelow(std::size_t row) {
-  const auto level = chooseArray_[row].level();
-  double height = 0;
-  std::size_t end = row + 1;
-  while (end < chooseArray_.size() && chooseArray_[end].level() > level) {
-    height += chooseArray_[end].isDept() ? kDeptRowHeight : kEmpRowHeight;
-    ++end;
-  }
-  chooseArray_.erase(chooseArray_.begin() + static_cast<std::ptrdiff_t>(row + 1),
-                     chooseArray_.begin() + static_cast<std::ptrdiff_t>(end));
-  return height;
-}
-
-void AdvancedSearchViewController::openDeptRow(std::size_t row) {
-  const double y = rowTop(row);
-  const store::Dept dept = *chooseArray_[row].dept;
-  const auto level = dept.dept_level;
-  const std::string deptId = std::to_string(dept.dept_id);
-  auto& dao = store::AdvanceQueryDAO::getDataBase();
-  std::vector<AdvSearchRow> children;
-  if (dept.subDeptsStr == "0") {
-    for (auto& emp :
-         dao.getTempDeptEmpInfoWithLevel(deptId, level + 1, dept.isChecked, rankList(), businessList(), cityList())) {
-      children.push_back({std::nullopt, std::move(emp)});
-    }
-  }
-  for (auto& sub : dao.getTempDeptInfoWithLevel(deptId, level + 1, dept.isChecked)) {
-    children.push_back({std::move(sub), nullptr});
-  }
-
-  // The other open department of this depth, found from the top, before
-  // anything moves.
-  std::optional<std::size_t> other;
-  for (std::size_t i = 0; i < chooseArray_.size(); ++i) {
-    const auto& r = chooseArray_[i];
-    if (i != row && r.isDept() && r.isExtended && r.level() == level) {
-      other = i;
-      break;
-    }
-  }
-  const double otherTop = other ? rowTop(*other) : 0;
-
-  chooseArray_[row].isExtended = true;
-  chooseArray_.insert(chooseArray_.begin() + static_cast<std::ptrdiff_t>(row + 1), children.begin(), children.end());
-  double removed = 0;
-  if (other) {
-    const std::size_t at = *other > row ? *other + children.size() : *other;
-    chooseArray_[at].isExtended = false;
-    removed = removeRowsBelow(at);
-  }
+void AdvancedSearchViewController::tapDeptRow(std::size_t row) {
+  const auto opened = results_.tapDept(row, rowTop(row), [this](std::size_t sibling) { return rowTop(sibling); });
   chooseTable_->reloadData();
-  chooseTable_->setContentOffset({0, other && otherTop < y ? y - removed : y}, false);
-  chooseTable_->reloadData();
-}
-
-void AdvancedSearchViewController::closeDeptRow(std::size_t row) {
-  chooseArray_[row].isExtended = false;
-  removeRowsBelow(row);
+  if (!opened) return;
+  chooseTable_->setContentOffset({0, opened->contentOffsetY}, false);
   chooseTable_->reloadData();
 }
 

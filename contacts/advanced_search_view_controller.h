@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "contacts/adv_search_filters.h"
+#include "contacts/filter_results.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -41,17 +42,6 @@ class AdvancedSearchPicker {
   virtual ~AdvancedSearchPicker() = default;
   // The picker's chosen people; the search appends to it on confirming.
   virtual std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() = 0;
-};
-
-// One row of the result tree: a department of the temporary tree or a
-// matching colleague, with its depth.
-struct AdvSearchRow {
-  std::optional<store::Dept> dept;  // set for a department row
-  std::shared_ptr<store::Emp> emp;  // set for an employee row (the screen's own record)
-  bool isExtended = false;          // a department row that is open
-
-  bool isDept() const { return dept.has_value(); }
-  std::int32_t level() const;
 };
 
 class AdvancedSearchViewController : public platform::ui::ViewController,
@@ -106,7 +96,8 @@ class AdvancedSearchViewController : public platform::ui::ViewController,
 
   // ---- State (for the choosers, the shell and tests) ------------------------
   std::int32_t maxGroupNum() const { return maxGroupNum_; }
-  const std::vector<AdvSearchRow>& chooseArray() const { return chooseArray_; }
+  // The result tree (departments and matching colleagues).
+  const InPlaceTree& chooseArray() const { return results_.tree(); }
   // This screen's selection: one record per person, in ticking order.
   const std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() const { return nowSelectedEmpArray_; }
   bool isEmpSelected(std::int32_t empId) const;
@@ -140,20 +131,16 @@ class AdvancedSearchViewController : public platform::ui::ViewController,
   void placeBottomBar();
   void pushChooser(const char* className);
   void tapEmployeeRow(std::size_t row);
-  void openDeptRow(std::size_t row);
-  void closeDeptRow(std::size_t row);
-  // Removes the rows below `row` that are deeper than it; answers their height.
-  double removeRowsBelow(std::size_t row);
+  void tapDeptRow(std::size_t row);
   double rowTop(std::size_t row);
   std::shared_ptr<platform::ui::TableViewCell> conditionCell(std::size_t row);
   std::shared_ptr<platform::ui::TableViewCell> resultCell(std::size_t row);
-  std::string rankList() const { return rank_list_str.value_or(""); }
-  std::string businessList() const { return business_list_str.value_or(""); }
-  std::string cityList() const { return city_list_str_.value_or(""); }
 
   std::weak_ptr<AdvancedSearchPicker> delegete_;
   std::int32_t maxGroupNum_ = kMaxGroupNum;
-  std::vector<AdvSearchRow> chooseArray_;
+  // An opened department keeps its old y, less the rows of a closed
+  // sibling above it.
+  FilterResults results_{InPlaceTreeMetrics{kEmpRowHeight, kDeptRowHeight, 0}};
   std::vector<std::shared_ptr<store::Emp>> nowSelectedEmpArray_;
   std::vector<std::shared_ptr<store::Emp>> oldEmpIdArray_;
   // Snapshots refreshed at each appearance (the directory may be absent).

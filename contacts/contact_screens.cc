@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "contacts/advanced_search_view_controller.h"
+#include "contacts/filter_choosers.h"
 #include "contacts/frequent_lists.h"
 #include "contacts/new_org_view_controller.h"
 #include "contacts/organizational_view_controller.h"
@@ -25,6 +26,7 @@ void installContactScreens() {
   registry.registerClass<platform::ui::ViewController>(
       NewOrgViewController::kClassName, [] { return std::make_shared<NewOrgViewController>(); });
   registerAdvancedSearchScreen();
+  registerFilterChooserScreens();
   installPersonScreens();
   registerFrequentListScreens();
 }

@@ -1,5 +1,6 @@
 #include "store/advanced_query.h"
 
+#include <atomic>
 #include <charconv>
 #include <map>
 #include <mutex>
@@ -225,21 +226,34 @@ HeadedList<std::shared_ptr<Emp>> AdvanceQueryDAO::getChooseArrayByRank(std::stri
 
 // ---------------- the result tree ----------------
 
-bool AdvanceQueryDAO::createTempDepts(std::string_view rank, std::string_view business, std::string_view city) {
-  return rebuildTree(makeSqlItemByRank(rank, business, city));
+std::shared_ptr<TempDeptTree> AdvanceQueryDAO::newTempTree() {
+  // Keys are never reused in a process; rows of a tree a former process
+  // left are dropped when the tables are opened.
+  static std::atomic<std::int64_t> lastKey{0};
+  return std::shared_ptr<TempDeptTree>(new TempDeptTree(*this, ++lastKey));
 }
 
-bool AdvanceQueryDAO::createTempDeptsByEmpIdList(std::string_view empIdList) {
-  auto ids = parseIdList(empIdList);
+TempDeptTree::~TempDeptTree() {
+  if (!dao_.operateSql("DELETE FROM temp_department WHERE tree_id=?", dao_.getDbHandle(), nullptr, {key_})) {
+    foundation::LogUtil::debug("~TempDeptTree could not drop tree " + std::to_string(key_));
+  }
+}
+
+bool TempDeptTree::createTempDepts(std::string_view rank, std::string_view business, std::string_view city) {
+  return dao_.rebuildTree(key_, AdvanceQueryDAO::makeSqlItemByRank(rank, business, city));
+}
+
+bool TempDeptTree::createTempDeptsByEmpIdList(std::string_view empIdList) {
+  auto ids = AdvanceQueryDAO::parseIdList(empIdList);
   std::optional<QueryCondition> c;
   if (ids && !ids->empty()) {
     c = QueryCondition{"d.emp_id IN (" + placeholders(ids->size()) + ")", {}};
     appendIds(c->values, *ids);
   }
-  return rebuildTree(c);
+  return dao_.rebuildTree(key_, c);
 }
 
-bool AdvanceQueryDAO::rebuildTree(const std::optional<QueryCondition>& condition) {
+bool AdvanceQueryDAO::rebuildTree(std::int64_t treeKey, const std::optional<QueryCondition>& condition) {
   struct Node {
     std::int32_t parent = 0;
     std::string name;
@@ -289,13 +303,15 @@ bool AdvanceQueryDAO::rebuildTree(const std::optional<QueryCondition>& condition
   auto db = getDbHandle();
   if (!db) return false;
   Transaction tx(*db);
-  if (!tx.isOpen() || !operateSql("DELETE FROM temp_department", db, nullptr)) return false;
+  if (!tx.isOpen() || !operateSql("DELETE FROM temp_department WHERE tree_id=?", db, nullptr, {treeKey})) {
+    return false;
+  }
   for (const auto& [id, node] : tree) {
     const Value parentDept = node.parentDept ? Value(*node.parentDept) : Value::null();
-    if (!operateSql("INSERT OR REPLACE INTO temp_department(dept_id,dept_name,dept_parent,dept_sort,"
-                    "dept_parent_dept,sub_dept,emp_count) VALUES(?,?,?,?,?,?,?)",
+    if (!operateSql("INSERT OR REPLACE INTO temp_department(tree_id,dept_id,dept_name,dept_parent,dept_sort,"
+                    "dept_parent_dept,sub_dept,emp_count) VALUES(?,?,?,?,?,?,?,?)",
                     db, nullptr,
-                    {id, node.name, node.parent, node.sort, parentDept, node.found ? "0" : "1",
+                    {treeKey, id, node.name, node.parent, node.sort, parentDept, node.found ? "0" : "1",
                      static_cast<std::int64_t>(node.people.size())})) {
       foundation::LogUtil::debug("createTempDepts could not write department " + std::to_string(id));
       return false;
@@ -327,8 +343,9 @@ std::int32_t AdvanceQueryDAO::getTempDeptEmpNumByEmpIdList(const std::string& de
   return rows.size() == 1 ? rows[0]["n"].intValue() : 0;
 }
 
-std::int32_t AdvanceQueryDAO::getEmpNumByParentDeptID(const std::string& deptId) {
-  Rows rows = query("SELECT emp_count FROM temp_department WHERE dept_id=?", {platform::intValueOf(deptId)});
+std::int32_t TempDeptTree::getEmpNumByParentDeptID(const std::string& deptId) {
+  Rows rows = dao_.query("SELECT emp_count FROM temp_department WHERE tree_id=? AND dept_id=?",
+                         {key_, platform::intValueOf(deptId)});
   return rows.size() == 1 ? rows[0]["emp_count"].intValue() : 0;
 }
 
@@ -338,22 +355,24 @@ std::optional<Dictionary> AdvanceQueryDAO::getDeptNameByID(const std::string& de
   return rows[0];
 }
 
-void AdvanceQueryDAO::addItemToTempDept(const Dictionary& item) {
-  auto statement = replaceIntoTable(
-      "temp_department", item,
-      {"dept_id", "dept_parent", "dept_name", "dept_parent_dept", "sub_dept", "dept_sort", "emp_count"});
-  if (!statement || !operateSql(statement->sql, getDbHandle(), nullptr, statement->values)) {
+void TempDeptTree::addItemToTempDept(const Dictionary& item) {
+  Dictionary keyed = item;
+  keyed.set("tree_id", Value(key_));
+  auto statement = dao_.replaceIntoTable(
+      "temp_department", keyed,
+      {"tree_id", "dept_id", "dept_parent", "dept_name", "dept_parent_dept", "sub_dept", "dept_sort", "emp_count"});
+  if (!statement || !dao_.operateSql(statement->sql, dao_.getDbHandle(), nullptr, statement->values)) {
     foundation::LogUtil::debug("addItemToTempDept,exe state is 0");
   }
 }
 
-std::vector<Dept> AdvanceQueryDAO::getTempDeptInfoWithLevel(const std::string& parentId, std::int32_t level,
-                                                            bool selected) {
+std::vector<Dept> TempDeptTree::getTempDeptInfoWithLevel(const std::string& parentId, std::int32_t level,
+                                                         bool selected) {
   std::vector<Dept> out;
   const std::int32_t parent = platform::intValueOf(parentId);
-  for (const Dictionary& row : query("SELECT dept_id,dept_name,emp_count,sub_dept FROM temp_department "
-                                     "WHERE dept_parent=? ORDER BY dept_sort",
-                                     {parent})) {
+  for (const Dictionary& row : dao_.query("SELECT dept_id,dept_name,emp_count,sub_dept FROM temp_department "
+                                          "WHERE tree_id=? AND dept_parent=? ORDER BY dept_sort",
+                                          {key_, parent})) {
     Dept d;
     d.dept_id = row["dept_id"].intValue();
     d.dept_name = textOf(row["dept_name"]);
@@ -367,30 +386,30 @@ std::vector<Dept> AdvanceQueryDAO::getTempDeptInfoWithLevel(const std::string& p
   return out;
 }
 
-std::vector<std::shared_ptr<Emp>> AdvanceQueryDAO::getTempDeptEmpInfoWithLevel(
+std::vector<std::shared_ptr<Emp>> TempDeptTree::getTempDeptEmpInfoWithLevel(
     const std::string& deptId, std::int32_t level, bool selected, std::string_view rank, std::string_view business,
     std::string_view city) {
-  auto c = makeSqlItemByRank(rank, business, city);
+  auto c = AdvanceQueryDAO::makeSqlItemByRank(rank, business, city);
   if (!c) return {};
   const std::int32_t dept = platform::intValueOf(deptId);
   std::vector<Value> values{dept};
   values.insert(values.end(), c->values.begin(), c->values.end());
-  auto out = employees("SELECT e.* FROM employee e WHERE e.emp_id IN (SELECT d.emp_id FROM emp_dept d "
+  auto out = dao_.employees("SELECT e.* FROM employee e WHERE e.emp_id IN (SELECT d.emp_id FROM emp_dept d "
                        "WHERE d.dept_id=? AND " + c->sql + ") ORDER BY e.emp_status, e.emp_id",
                        std::move(values));
   placeAll(out, dept, level, selected);
   return out;
 }
 
-std::vector<std::shared_ptr<Emp>> AdvanceQueryDAO::getTempDeptEmpInfoWithLevel(const std::string& deptId,
-                                                                               std::int32_t level, bool selected,
-                                                                               std::string_view empIdList) {
-  auto ids = parseIdList(empIdList);
+std::vector<std::shared_ptr<Emp>> TempDeptTree::getTempDeptEmpInfoWithLevel(const std::string& deptId,
+                                                                            std::int32_t level, bool selected,
+                                                                            std::string_view empIdList) {
+  auto ids = AdvanceQueryDAO::parseIdList(empIdList);
   if (!ids || ids->empty()) return {};
   const std::int32_t dept = platform::intValueOf(deptId);
   std::vector<Value> values{dept};
   appendIds(values, *ids);
-  auto out = employees("SELECT e.* FROM employee e WHERE e.emp_id IN (SELECT d.emp_id FROM emp_dept d "
+  auto out = dao_.employees("SELECT e.* FROM employee e WHERE e.emp_id IN (SELECT d.emp_id FROM emp_dept d "
                        "WHERE d.dept_id=? AND d.emp_id IN (" + placeholders(ids->size()) +
                            ")) ORDER BY e.emp_status, e.emp_id",
                        std::move(values));
@@ -398,20 +417,21 @@ std::vector<std::shared_ptr<Emp>> AdvanceQueryDAO::getTempDeptEmpInfoWithLevel(c
   return out;
 }
 
-std::vector<std::shared_ptr<Emp>> AdvanceQueryDAO::getTempDeptEmpByParent(const std::string& deptId, bool selected,
-                                                                          std::string_view rank,
-                                                                          std::string_view business,
-                                                                          std::string_view city) {
-  auto c = makeSqlItemByRank(rank, business, city);
+std::vector<std::shared_ptr<Emp>> TempDeptTree::getTempDeptEmpByParent(const std::string& deptId, bool selected,
+                                                                       std::string_view rank,
+                                                                       std::string_view business,
+                                                                       std::string_view city) {
+  auto c = AdvanceQueryDAO::makeSqlItemByRank(rank, business, city);
   if (!c) return {};
   const std::int32_t dept = platform::intValueOf(deptId);
   // P as one whole element of the stored path: ",1,2," holds ",2," but
   // never matches 12 or 21.
-  std::vector<Value> values{dept, "," + std::to_string(dept) + ","};
+  std::vector<Value> values{dept, key_, "," + std::to_string(dept) + ","};
   values.insert(values.end(), c->values.begin(), c->values.end());
-  auto out = employees(
+  auto out = dao_.employees(
       "SELECT e.* FROM employee e WHERE e.emp_id IN (SELECT d.emp_id FROM emp_dept d WHERE (d.dept_id=? OR "
-      "d.dept_id IN (SELECT dept_id FROM temp_department WHERE instr(','||dept_parent_dept||',',?)>0)) AND " +
+      "d.dept_id IN (SELECT dept_id FROM temp_department WHERE tree_id=? AND "
+      "instr(','||dept_parent_dept||',',?)>0)) AND " +
           c->sql + ") ORDER BY e.emp_status, e.emp_id",
       std::move(values));
   placeAll(out, dept, std::nullopt, selected);

@@ -11,8 +11,8 @@
 // parameter. With no list given, or a list holding something other than
 // decimal ids, there is no condition and every search finds nobody.
 //
-// One shared per-user connection (uVarlo); temp_department is one shared
-// scratch table: a second search replaces the first one's tree. Thread-safe.
+// One shared per-user connection (uVarlo); temp_department holds one result
+// tree per screen (TempDeptTree), keyed by tree_id. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,8 @@
 #include "store/uvarlo.h"
 
 namespace store {
+
+class TempDeptTree;
 
 // A rank of the advanced search.
 struct Rank {
@@ -122,26 +124,52 @@ class AdvanceQueryDAO : public virtual uVarlo {
   static void putDicData(const platform::Dictionary& row, Emp& emp);
 
   // ---------------- the result tree ----------------
-  // Rebuilds temp_department: every department holding found employees
-  // (sub_dept "0") under its real ancestors (sub_dept "1"), each row written
-  // once, its emp_count the number of distinct found employees in it and
-  // below it. The counts do not depend on the order of the rows, and a
-  // person linked to two found departments counts once in their common
-  // ancestors. False when the table could not be rebuilt (it is then left
-  // as it was).
-  bool createTempDepts(std::string_view rank, std::string_view business, std::string_view city);
-  // The same for the listed employees (decimal ids joined by ",").
-  bool createTempDeptsByEmpIdList(std::string_view empIdList);
+  // A new result tree of its own for one screen (see TempDeptTree).
+  std::shared_ptr<TempDeptTree> newTempTree();
   // Distinct employees of the department meeting the condition.
   std::int32_t getTempDeptEmpNum(const std::string& deptId, std::string_view rank, std::string_view business,
                                  std::string_view city);
   // Distinct listed employees linked to the department.
   std::int32_t getTempDeptEmpNumByEmpIdList(const std::string& deptId, std::string_view empIdList);
-  // emp_count of that temp_department row; 0 unless exactly one exists.
-  std::int32_t getEmpNumByParentDeptID(const std::string& deptId);
   // {"dept_name","dept_sort"} of the department, or none.
   std::optional<platform::Dictionary> getDeptNameByID(const std::string& deptId);
-  // Replaces one temp_department row (keys dept_id, dept_parent, dept_name,
+
+  // Decimal ids joined by ","; empty parts are skipped. None when a part is
+  // not a decimal 32-bit number.
+  static std::optional<std::vector<std::int32_t>> parseIdList(std::string_view text);
+
+ private:
+  friend class TempDeptTree;
+  bool rebuildTree(std::int64_t tree, const std::optional<QueryCondition>& condition);
+  std::vector<std::shared_ptr<Emp>> employees(std::string sql, std::vector<platform::Value> values);
+};
+
+// One screen's result tree in temp_department. Every screen that shows a
+// result tree (the advanced search, the pickers' filter pages, the
+// chosen-members list) holds its own, so a kept filter page and a list
+// opened meanwhile never rebuild each other's tree. Its rows go when the
+// last holder lets it go. Thread-safe as the DAO is.
+class TempDeptTree {
+ public:
+  ~TempDeptTree();
+  TempDeptTree(const TempDeptTree&) = delete;
+  TempDeptTree& operator=(const TempDeptTree&) = delete;
+
+  std::int64_t key() const { return key_; }
+
+  // Rebuilds this tree: every department holding found employees
+  // (sub_dept "0") under its real ancestors (sub_dept "1"), each row written
+  // once, its emp_count the number of distinct found employees in it and
+  // below it. The counts do not depend on the order of the rows, and a
+  // person linked to two found departments counts once in their common
+  // ancestors. With no condition the tree is left empty. False when the
+  // tree could not be rebuilt (it is then left as it was).
+  bool createTempDepts(std::string_view rank, std::string_view business, std::string_view city);
+  // The same for the listed employees (decimal ids joined by ",").
+  bool createTempDeptsByEmpIdList(std::string_view empIdList);
+  // emp_count of that row of this tree; 0 when there is none.
+  std::int32_t getEmpNumByParentDeptID(const std::string& deptId);
+  // Replaces one row (keys dept_id, dept_parent, dept_name,
   // dept_parent_dept, sub_dept, dept_sort, emp_count; absent keys NULL).
   void addItemToTempDept(const platform::Dictionary& item);
   // The rows under `parentId` ("0" for the top), by dept_sort, each with
@@ -156,19 +184,19 @@ class AdvanceQueryDAO : public virtual uVarlo {
   // The department's employees that are in the list, the same way.
   std::vector<std::shared_ptr<Emp>> getTempDeptEmpInfoWithLevel(const std::string& deptId, std::int32_t level,
                                                                 bool selected, std::string_view empIdList);
-  // The employees meeting the condition in the department or in a found
-  // department below it, online first, each with emp_dept the department.
+  // The employees meeting the condition in the department or in a
+  // department of this tree below it, online first, each with emp_dept the
+  // department.
   std::vector<std::shared_ptr<Emp>> getTempDeptEmpByParent(const std::string& deptId, bool selected,
                                                            std::string_view rank, std::string_view business,
                                                            std::string_view city);
 
-  // Decimal ids joined by ","; empty parts are skipped. None when a part is
-  // not a decimal 32-bit number.
-  static std::optional<std::vector<std::int32_t>> parseIdList(std::string_view text);
-
  private:
-  bool rebuildTree(const std::optional<QueryCondition>& condition);
-  std::vector<std::shared_ptr<Emp>> employees(std::string sql, std::vector<platform::Value> values);
+  friend class AdvanceQueryDAO;
+  TempDeptTree(AdvanceQueryDAO& dao, std::int64_t key) : dao_(dao), key_(key) {}
+
+  AdvanceQueryDAO& dao_;
+  std::int64_t key_;
 };
 
 }  // namespace store

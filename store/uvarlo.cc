@@ -83,7 +83,8 @@ std::vector<std::string> splitColumns(std::string_view columns) {
 // Tables whose upgrade is not a plain column addition: they are rebuilt or
 // recreated by their own steps.
 bool hasOwnUpgrade(std::string_view table) {
-  return table == "apps_list" || table == "vir_group_emps" || table == "collection" || table == "temp_employee";
+  return table == "apps_list" || table == "vir_group_emps" || table == "collection" || table == "temp_employee" ||
+         table == "temp_department";
 }
 
 }  // namespace
@@ -476,7 +477,15 @@ void uVarlo::createReceiptTable() { createTables({"msg_read_state", "conv_status
 void uVarlo::createMassTable() { createTables({"mass_conversation", "mass_conv_member", "mass_conv_records"}); }
 
 void uVarlo::createAdvanceQueryTable() {
-  createTables({"emp_dept", "rank", "profession", "area", "temp_department"});
+  createTables({"emp_dept", "rank", "profession", "area"});
+  // Scratch rows only: a file from before the per-screen trees, or rows a
+  // closed session left, are dropped.
+  const std::vector<std::string> tempColumns = columnsOf("temp_department");
+  if (!tempColumns.empty() && std::find(tempColumns.begin(), tempColumns.end(), "tree_id") == tempColumns.end()) {
+    exec("DROP TABLE temp_department");
+  }
+  ensureTable("temp_department");
+  exec("DELETE FROM temp_department");
   const std::vector<std::string> columns = columnsOf("temp_employee");
   if (!columns.empty() && std::find(columns.begin(), columns.end(), "emp_name_eng") == columns.end()) {
     exec("DROP TABLE temp_employee");

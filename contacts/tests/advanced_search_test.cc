@@ -143,9 +143,9 @@ class AdvancedSearchTest : public connection::testing::ConnPeerTest {
   // "name@depth" per result row, "+" marking an open department.
   static std::vector<std::string> rows(const AdvancedSearchViewController& screen) {
     std::vector<std::string> out;
-    for (const auto& r : screen.chooseArray()) {
-      out.push_back((r.isDept() ? r.dept->dept_name + (r.isExtended ? "+" : "") : r.emp->emp_name().value_or("?")) +
-                    "@" + std::to_string(r.level()));
+    for (const auto& r : screen.chooseArray().rows()) {
+      out.push_back((r.isDept() ? r.dept->dept_name + (r.isExtended() ? "+" : "") : r.emp->emp_name().value_or("?")) +
+                    "@" + std::to_string(r.level));
     }
     return out;
   }
@@ -254,7 +254,7 @@ TEST_F(AdvancedSearchTest, AnAreaNarrowsTheSearchAndADeletedAreaLeavesTheConditi
   auto screen = search("1", "1,3", "2");
   ASSERT_TRUE(screen);
   ASSERT_EQ(screen->zoneArray.size(), 1u);
-  EXPECT_EQ(screen->zoneArray[0].some_cities, "华南 South");
+  EXPECT_EQ(screen->zoneArray[0].some_cities, "中国 China/华南 South China/广州 Guangzhou");
   EXPECT_EQ(screen->cityListStr(), "2");
   EXPECT_EQ(screen->chooseTable()->numberOfRowsInSection(0), 4u);
   ASSERT_EQ(screen->chooseArray().size(), 1u);
@@ -270,7 +270,7 @@ TEST_F(AdvancedSearchTest, AnAreaNarrowsTheSearchAndADeletedAreaLeavesTheConditi
   // Managers in accounting work only in the South: in the North nobody.
   auto none = search("3", "2", "1");
   ASSERT_TRUE(none);
-  EXPECT_TRUE(none->chooseArray().empty());
+  EXPECT_TRUE(none->chooseArray().rows().empty());
   EXPECT_EQ(none->chooseTable()->numberOfRowsInSection(AdvancedSearchViewController::kResultSection), 0u);
 }
 
@@ -284,7 +284,7 @@ TEST_F(AdvancedSearchTest, ASearchNeedsARankAndABusiness) {
   screen->chooseRanks("专员 Staff", "1");
   screen->highButtonPressed();
   EXPECT_EQ(topAlert(), "请选择业务/");
-  EXPECT_TRUE(screen->chooseArray().empty());
+  EXPECT_TRUE(screen->chooseArray().rows().empty());
 }
 
 TEST_F(AdvancedSearchTest, OpenArgumentsNameKnownConditionsOnly) {

@@ -45,10 +45,12 @@ class AdvancedQueryTest : public testing::ConvStoreTest {
       ASSERT_EQ(raw->exec("INSERT INTO emp_dept(emp_id,dept_id,rank_id,prof_id,area_id) VALUES" + r), "");
     }
   }
-  std::string tree() {
+  std::string tree(const TempDeptTree& of) {
     return q("SELECT group_concat(dept_id||':'||dept_parent||':'||sub_dept||':'||emp_count||':'||"
-             "ifnull(dept_parent_dept,'-'),' ') FROM (SELECT * FROM temp_department ORDER BY dept_id)");
+             "ifnull(dept_parent_dept,'-'),' ') FROM (SELECT * FROM temp_department WHERE tree_id=" +
+             std::to_string(of.key()) + " ORDER BY dept_id)");
   }
+  std::string tree() { return tree(*t); }
   static std::vector<std::int32_t> idsOf(const std::vector<std::shared_ptr<Emp>>& emps) {
     std::vector<std::int32_t> out;
     for (const auto& e : emps) out.push_back(e->emp_id);
@@ -56,6 +58,7 @@ class AdvancedQueryTest : public testing::ConvStoreTest {
   }
 
   AdvanceQueryDAO& aq = AdvanceQueryDAO::getDataBase();
+  std::shared_ptr<TempDeptTree> t = aq.newTempTree();
 };
 
 TEST_F(AdvancedQueryTest, CriteriaAreTheConjunctionOfTheGivenLists) {
@@ -88,29 +91,29 @@ TEST_F(AdvancedQueryTest, TheTreeCountsDistinctPeopleWhateverTheRowOrder) {
   // Found: 2 (3003, 4004), 3 (1001, 2002), 4 (2002), 13 (5005). 2 is both a
   // found department and the ancestor of 3; 2002 sits in 3 and in 4.
   const std::string want = "1:0:1:4:- 2:1:0:4:1 3:2:0:2:1,2 4:1:0:1:1 12:0:1:1:- 13:12:0:1:12";
-  ASSERT_TRUE(aq.createTempDepts("3,5", "", ""));
+  ASSERT_TRUE(t->createTempDepts("3,5", "", ""));
   EXPECT_EQ(tree(), want);
   linkPeople(true);
-  ASSERT_TRUE(aq.createTempDepts("3,5", "", ""));
+  ASSERT_TRUE(t->createTempDepts("3,5", "", ""));
   EXPECT_EQ(tree(), want);
 
-  auto top = aq.getTempDeptInfoWithLevel("0", 0, true);
+  auto top = t->getTempDeptInfoWithLevel("0", 0, true);
   ASSERT_EQ(top.size(), 2u);
   EXPECT_EQ(top[0].dept_name, "A");
   EXPECT_EQ(top[0].totalNum, 4);
   EXPECT_EQ(top[0].subDeptsStr, "1");
   EXPECT_TRUE(top[0].isChecked);
-  EXPECT_EQ(aq.getEmpNumByParentDeptID("3"), 2);
-  EXPECT_EQ(aq.getEmpNumByParentDeptID("99"), 0);
+  EXPECT_EQ(t->getEmpNumByParentDeptID("3"), 2);
+  EXPECT_EQ(t->getEmpNumByParentDeptID("99"), 0);
   EXPECT_EQ(aq.getTempDeptEmpNum("3", "3,5", "", ""), 2);
 
   // A second search replaces the tree.
-  ASSERT_TRUE(aq.createTempDepts("", "2", ""));
+  ASSERT_TRUE(t->createTempDepts("", "2", ""));
   EXPECT_EQ(tree(), "1:0:1:1:- 2:1:0:1:1");
 }
 
 TEST_F(AdvancedQueryTest, PeopleBelowADepartmentMatchWholePathElementsOnly) {
-  ASSERT_TRUE(aq.createTempDepts("3,5", "", ""));
+  ASSERT_TRUE(t->createTempDepts("3,5", "", ""));
   struct Case {
     const char* dept;
     std::vector<std::int32_t> found;
@@ -119,23 +122,41 @@ TEST_F(AdvancedQueryTest, PeopleBelowADepartmentMatchWholePathElementsOnly) {
                {"12", {5005}},
                {"4", {2002}}};
   for (const Case& c : cases) {
-    auto found = aq.getTempDeptEmpByParent(c.dept, true, "3,5", "", "");
+    auto found = t->getTempDeptEmpByParent(c.dept, true, "3,5", "", "");
     EXPECT_EQ(idsOf(found), c.found) << c.dept;
     for (const auto& e : found) EXPECT_EQ(e->emp_dept, std::stoi(c.dept));
   }
-  auto inDept = aq.getTempDeptEmpInfoWithLevel("2", 3, true, "3", "", "");
+  auto inDept = t->getTempDeptEmpInfoWithLevel("2", 3, true, "3", "", "");
   EXPECT_EQ(idsOf(inDept), (std::vector<std::int32_t>{3003, 4004}));
   EXPECT_EQ(inDept[0].get()->emp_level, 3);
   EXPECT_TRUE(inDept[0]->isSelected);
 }
 
 TEST_F(AdvancedQueryTest, TheTreeOfListedPeople) {
-  ASSERT_TRUE(aq.createTempDeptsByEmpIdList("2002,5005"));
+  ASSERT_TRUE(t->createTempDeptsByEmpIdList("2002,5005"));
   EXPECT_EQ(tree(), "1:0:1:1:- 2:1:1:1:- 3:2:0:1:1,2 4:1:0:1:1 12:0:1:1:- 13:12:0:1:12");
   EXPECT_EQ(aq.getTempDeptEmpNumByEmpIdList("3", "1001,2002"), 2);
-  EXPECT_EQ(idsOf(aq.getTempDeptEmpInfoWithLevel("3", 2, false, "2002,4004")), (std::vector<std::int32_t>{2002}));
-  ASSERT_TRUE(aq.createTempDeptsByEmpIdList("nobody"));
+  EXPECT_EQ(idsOf(t->getTempDeptEmpInfoWithLevel("3", 2, false, "2002,4004")), (std::vector<std::int32_t>{2002}));
+  ASSERT_TRUE(t->createTempDeptsByEmpIdList("nobody"));
   EXPECT_EQ(tree(), "NULL");
+}
+
+TEST_F(AdvancedQueryTest, EachScreensTreeIsItsOwn) {
+  // A kept filter result and a list of chosen people built meanwhile.
+  ASSERT_TRUE(t->createTempDepts("3,5", "", ""));
+  auto chosen = aq.newTempTree();
+  ASSERT_TRUE(chosen->createTempDeptsByEmpIdList("5005"));
+  EXPECT_EQ(tree(), "1:0:1:4:- 2:1:0:4:1 3:2:0:2:1,2 4:1:0:1:1 12:0:1:1:- 13:12:0:1:12");
+  EXPECT_EQ(tree(*chosen), "12:0:1:1:- 13:12:0:1:12");
+  EXPECT_EQ(idsOf(t->getTempDeptEmpByParent("1", false, "3,5", "", "")).size(), 4u);
+  EXPECT_EQ(chosen->getTempDeptInfoWithLevel("0", 0, false).size(), 1u);
+  EXPECT_EQ(t->getEmpNumByParentDeptID("13"), 1);
+  EXPECT_EQ(chosen->getEmpNumByParentDeptID("1"), 0);
+  // A tree let go leaves nothing behind.
+  const std::string key = std::to_string(chosen->key());
+  chosen.reset();
+  EXPECT_EQ(q("SELECT count(*) FROM temp_department WHERE tree_id=" + key), "0");
+  EXPECT_EQ(t->getTempDeptInfoWithLevel("0", 0, false).size(), 2u);
 }
 
 TEST_F(AdvancedQueryTest, ReferenceListsSaveInOneTransaction) {
