@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "apps/public_service_dao.h"
+#include "chat/chat_panels.h"
 #include "chat/chat_sender.h"
 #include "chat/input_text_view.h"
 #include "chat/render/face_util.h"
@@ -149,6 +150,7 @@ class ChatInputBar::PopoverDelegate : public ui::PopoverControllerDelegate {
 
 ChatInputBar::ChatInputBar(talkSessionViewController& screen)
     : screen_(screen),
+      panels_(std::make_shared<ChatPanels>(screen)),
       textDelegate_(std::make_shared<TextDelegate>(*this)),
       popoverDelegate_(std::make_shared<PopoverDelegate>()) {}
 
@@ -303,9 +305,14 @@ void ChatInputBar::initControls() {
   s.pressButton->addAction(ui::kControlEventTouchDown | ui::kControlEventTouchUpInside |
                                ui::kControlEventTouchUpOutside | ui::kControlEventTouchDragOutside |
                                ui::kControlEventTouchDragInside,
-                           [](ui::Control&, ui::ControlEvent event) {
-                             foundation::LogUtil::debug("hold to talk: voice recording is not built (event " +
-                                            std::to_string(static_cast<unsigned>(event)) + ")");
+                           [this](ui::Control&, ui::ControlEvent event) {
+                             auto holdToTalk = chatInputSlots().holdToTalk;
+                             if (!holdToTalk) {
+                               foundation::LogUtil::debug("hold to talk: voice recording is not installed (event " +
+                                                          std::to_string(static_cast<unsigned>(event)) + ")");
+                               return;
+                             }
+                             holdToTalk(screen_, static_cast<std::uint32_t>(event));
                            });
   footer->addSubview(s.pressButton);
 
@@ -323,6 +330,7 @@ void ChatInputBar::initControls() {
 
   // The face panel, its page dots and its send key.
   faceScrollview_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 53, W, 170));
+  faceScrollview_->setTag(kTagFaceScrollview);
   faceScrollview_->setPagingEnabled(true);
   faceScrollview_->setShowsHorizontalScrollIndicator(false);
   faceScrollview_->setShowsVerticalScrollIndicator(false);
@@ -331,11 +339,11 @@ void ChatInputBar::initControls() {
   subfooter->addSubview(faceScrollview_);
 
   pageControl_ = std::make_shared<ui::PageControl>(ui::Rect(20, 230, W - 40, 20));
+  pageControl_->setTag(kTagFacePageControl);
   pageControl_->setPageIndicatorTintColor(ui::Color::whiteColor());
   pageControl_->setCurrentPageIndicatorTintColor(inputBarGrey(135));
-  pageControl_->addAction(ui::kControlEventValueChanged, [this](ui::Control&, ui::ControlEvent) {
-    faceScrollview_->setContentOffset(ui::Point(viewWidth() * pageControl_->currentPage(), 0), true);
-  });
+  pageControl_->addAction(ui::kControlEventValueChanged,
+                          [this](ui::Control&, ui::ControlEvent) { panels_->pageTurn(); });
   subfooter->addSubview(pageControl_);
 
   sendButton_ = inputBarButton(ui::Rect(W - 70, 220, 60, 30), kTagSendButton);
@@ -346,14 +354,15 @@ void ChatInputBar::initControls() {
   sendButton_->addAction(ui::kControlEventTouchUpInside,
                          [this](ui::Control&, ui::ControlEvent) { screen_.sender().sendMessage_Click(); });
   subfooter->addSubview(sendButton_);
-  layoutFaceEmojiPages();
+  panels_->updateScrollview();
 
   longAudioView_ = std::make_shared<ui::View>(ui::Rect(0, 0, W, 53));
   longAudioView_->setHidden(true);
   footer->addSubview(longAudioView_);
 
-  // The function panel, filled by the "+" panel's owner.
+  // The function panel, filled from the chat's function keys at each showing.
   addScrollview_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 53, W, W - 113));
+  addScrollview_->setTag(kTagAddScrollview);
   addScrollview_->setPagingEnabled(true);
   addScrollview_->setShowsHorizontalScrollIndicator(false);
   addScrollview_->setShowsVerticalScrollIndicator(false);
@@ -431,7 +440,8 @@ void ChatInputBar::refreshViews() {
   if (auto* hint = dynamic_cast<ui::Label*>(recordOverlays_[1]->viewWithTag(kTagRecordHint)))
     hint->setText(getLocalizableString("chats_talksession_message_audio_too_short"));
   sendButton_->setTitle(getLocalizableString("send"));
-  // The function panel's buttons belong to the "+" panel's owner.
+  panels_->prepareFunctionButtons();
+  panels_->showAddScrollow();
 }
 
 void ChatInputBar::showAndHideRecordBtn() {
@@ -566,44 +576,10 @@ void ChatInputBar::moodIconAction() {
   openPanel(*screen_.iconButton, true);
 }
 
-void ChatInputBar::showAddScrollow() {
-  for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(addScrollview_->subviews())) sub->removeFromSuperview();
-  const auto make = chatInputSlots().functionButtons;
-  const std::vector<message::FunctionButtonModel> keys = make ? make(screen_) : std::vector<message::FunctionButtonModel>{};
-  const double width = addScrollview_->frame().width();
-  const std::size_t perRow = platform::deviceProfile().longerSide() == 736 ? 5 : 4;
-  const double gap = (width - 60.0 * static_cast<double>(perRow)) / static_cast<double>(perRow + 1);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const double x = gap + static_cast<double>(i % perRow) * (60 + gap);
-    const double y = 15 + static_cast<double>(i / perRow) * 95;
-    auto key = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, y, 60, 60));
-    key->setImage(inputBarImage(keys[i].imageName()));
-    key->setImage(inputBarImage(keys[i].hlImageName()), ui::kControlStateHighlighted);
-    key->addAction(ui::kControlEventTouchUpInside,
-                   [click = keys[i].clickSelector()](ui::Control&, ui::ControlEvent) {
-                     if (click) click();
-                   });
-    addScrollview_->addSubview(key);
-    // The title under the key takes the same tap.
-    auto title = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x - 10, y + 62, 80, 20));
-    title->setTitle(keys[i].functionName());
-    title->titleLabel().setFont(ui::Font::systemFont(13));
-    title->setTitleColor(inputBarGrey(100));
-    title->addAction(ui::kControlEventTouchUpInside,
-                     [click = keys[i].clickSelector()](ui::Control&, ui::ControlEvent) {
-                       if (click) click();
-                     });
-    addScrollview_->addSubview(title);
-  }
-  const std::size_t rows = (keys.size() + perRow - 1) / perRow;
-  addScrollview_->setContentSize(ui::Size(width, 95.0 * static_cast<double>(rows)));
-}
-
 void ChatInputBar::chooseItemAction() {
   if (!built_) return;
   auto& s = screen_;
   showTypingMode();
-  showAddScrollow();
   addScrollview_->setHidden(false);
   s.iconButton->setTag(1);
   s.iconButton->setImage(inputBarImage("facepic_ico.png"));
@@ -935,7 +911,7 @@ void ChatInputBar::viewWillLayoutSubviews() {
   s.bqStrArray.clear();
   loadFaceArray();
   prepareFaceArray();
-  layoutFaceEmojiPages();
+  panels_->updateScrollview();
   const int pages = pageControl_->numberOfPages();
   const int shown = page < pages ? page : std::max(0, pages - 1);
   pageControl_->setCurrentPage(shown);
@@ -947,6 +923,7 @@ void ChatInputBar::viewWillLayoutSubviews() {
   ui::Rect add = addScrollview_->frame();
   add.size.width = W;
   addScrollview_->setFrame(add);
+  panels_->showAddScrollow();
   if (s.bgView) {
     ui::Rect bg = s.bgView->frame();
     bg.size.width = W;
@@ -986,41 +963,6 @@ void ChatInputBar::prepareFaceArray() {
     s.phraseArray.push_back("[/" + code + "]");
     s.faceIconArray.push_back(FaceUtil::getFaceIconNameWithFaceMsg(s.phraseArray.back()));
   }
-}
-
-void ChatInputBar::layoutFaceEmojiPages() {
-  auto& s = screen_;
-  if (!faceScrollview_) return;
-  for (const auto& v : std::vector<std::shared_ptr<ui::View>>(faceScrollview_->subviews())) v->removeFromSuperview();
-  const auto profile = platform::deviceProfile();
-  const int perPage = chatFacePageSize(profile.idiom == platform::UserInterfaceIdiom::Pad, ui::Screen::bounds().size);
-  const int rows = 4;
-  const int columns = std::max(1, perPage / rows);
-  const double W = faceScrollview_->frame().width();
-  const double cellW = W / columns;
-  const double cellH = faceScrollview_->frame().height() / rows;
-  const int count = static_cast<int>(s.bqStrArray.size());
-  const int pages = (count + perPage - 1) / perPage;
-  for (int i = 0; i < count; ++i) {
-    const int page = i / perPage;
-    const int slot = i % perPage;
-    const std::string code = s.bqStrArray[static_cast<std::size_t>(i)];
-    const ui::Rect frame(page * W + (slot % columns) * cellW, (slot / columns) * cellH, cellW, cellH);
-    auto key = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-    key->setImage(code == "sc" ? inputBarImage("face_delete_btn.png")
-                               : FaceUtil::faceImage(s.phraseArray[static_cast<std::size_t>(i)]));
-    key->addAction(ui::kControlEventTouchUpInside, [this, code](ui::Control&, ui::ControlEvent) {
-      auto* input = screen_.messageTextField.get();
-      if (code == "sc") {
-        input->deleteBackward();
-      } else {
-        input->insertText("[/" + code + "]");
-      }
-    });
-    faceScrollview_->addSubview(key);
-  }
-  faceScrollview_->setContentSize(ui::Size(W * pages, faceScrollview_->frame().height()));
-  pageControl_->setNumberOfPages(pages);
 }
 
 // ---- group-name prompt bar ---------------------------------------------------

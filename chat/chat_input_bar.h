@@ -8,6 +8,7 @@
 // handler says otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ class Emp;
 namespace chat {
 
 class talkSessionViewController;
+class ChatPanels;
 class InputTextView;
 
 // Features of the input bar that later work fills in. An empty slot logs and
@@ -59,9 +61,8 @@ struct ChatInputSlots {
   std::function<void(talkSessionViewController& screen)> openModifyGroupName;
   // A pending quoted reply ended: what the quoting feature keeps is dropped.
   std::function<void(talkSessionViewController& screen)> replyCancelled;
-  // The function panel's keys for the open chat, in order; asked each time
-  // the panel opens. Unset: an empty panel.
-  std::function<std::vector<message::FunctionButtonModel>(talkSessionViewController& screen)> functionButtons;
+  // The hold-to-talk button's touch events (down, drags, ups).
+  std::function<void(talkSessionViewController& screen, std::uint32_t controlEvent)> holdToTalk;
 };
 
 ChatInputSlots chatInputSlots();
@@ -88,6 +89,11 @@ inline constexpr int kTagPicButton = 3905;
 inline constexpr int kTagPressButton = 3906;
 inline constexpr int kTagSendButton = 3907;
 inline constexpr int kTagModifyGroupNameButton = 3908;
+// The face panel (its keys tagged by face index), the function panel and
+// the face pages' dots.
+inline constexpr int kTagFaceScrollview = 3915;
+inline constexpr int kTagAddScrollview = 3916;
+inline constexpr int kTagFacePageControl = 3917;
 // The subfooter view a menu bar occupies (removed when no menu shows).
 inline constexpr int kTagMenuBarSlot = 4000;
 // The recording overlays' hint labels.
@@ -185,6 +191,9 @@ class ChatInputBar {
   void processGetUserInfoFromBQ(const platform::Notification& n);
   void reloadTableData();
 
+  // The face and function panels' contents.
+  ChatPanels& panels() { return *panels_; }
+
   // ---- views not in ChatScreenState ----
   InputTextView* inputTextView() const;
   platform::ui::Button* sendButton() const { return sendButton_.get(); }
@@ -193,6 +202,12 @@ class ChatInputBar {
   platform::ui::PageControl* pageControl() const { return pageControl_.get(); }
   platform::ui::View* modifyGroupNameButton() const;
   platform::ui::View* listenBanner() const { return listenBanner_.get(); }
+  // The long-voice bar's view, and the recording overlays: 0 recording,
+  // 1 too short, 2 release to cancel.
+  platform::ui::View* longAudioView() const { return longAudioView_.get(); }
+  platform::ui::View* recordOverlay(std::size_t i) const {
+    return i < recordOverlays_.size() ? recordOverlays_[i].get() : nullptr;
+  }
   platform::ui::PopoverController* popoverController() const { return popover_.get(); }
   // The last keyboard move scheduled by keyboardWillShow ran (tests).
   bool controlsBuilt() const { return built_; }
@@ -205,15 +220,12 @@ class ChatInputBar {
   class PopoverDelegate;
   // Footer and table for a panel open in place of the keyboard.
   void openPanel(platform::ui::Button& pressed, bool isFace);
-  // Lays the function keys out in the panel: 4 per row (5 on a 736-point
-  // phone), 60 points square with the title under each, rows 95 apart.
-  void showAddScrollow();
   void showTypingMode();
-  void layoutFaceEmojiPages();
   double containerHeight() const;
   double viewWidth() const;
 
   talkSessionViewController& screen_;
+  std::shared_ptr<ChatPanels> panels_;
   bool built_ = false;
   bool longLivedObserved_ = false;
   std::shared_ptr<TextDelegate> textDelegate_;

@@ -186,32 +186,6 @@ void ChatPictures::install() {
       }
     };
   });
-  // The panel's picture keys, until the panel's own list is built.
-  updateChatInputSlots([](ChatInputSlots& slots) {
-    if (slots.functionButtons) return;
-    slots.functionButtons = [](talkSessionViewController&) {
-      std::vector<message::FunctionButtonModel> keys;
-      // Whole picture names, so that the bundle check sees each one.
-      const auto key = [&keys](const char* title, const char* image, const char* pressed,
-                               std::function<void()> action) {
-        message::FunctionButtonModel model;
-        model.setFunctionName(picturesText(title));
-        model.setImageName(image);
-        model.setHlImageName(pressed);
-        model.setClickSelector(std::move(action));
-        keys.push_back(std::move(model));
-      };
-      key("chats_talksession_message_photo", "chat_picture_icon.png", "chat_picture_icon_hl.png",
-          [] { ChatPictures::shared()->presentPicSheet(); });
-      key("chats_talksession_message_camera", "chat_camera_icon.png", "chat_camera_icon_hl.png",
-          [] { ChatPictures::shared()->getCameraPicture(); });
-      if (foundation::uVarloConfig::getConfig().supportVideo()) {
-        key("chats_talksession_message_video", "chat_video_icon.png", "chat_video_icon_hl.png",
-            [] { ChatPictures::shared()->getCameraVideo(); });
-      }
-      return keys;
-    };
-  });
   talkSessionViewController::setManyPicsUploader(
       [](const std::vector<std::shared_ptr<message::WoALAsset>>& assets) {
         ChatPictures::shared()->uploadManyPics(assets);
