@@ -58,6 +58,7 @@ class talkSessionViewController;
 
 namespace members {
 
+class ChooseMemberFilterPane;
 class CreateGroupUtil;
 
 // The screen that opened the picker in modes 1, 2 and 3 (the picker's
@@ -155,6 +156,8 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   platform::ui::ScrollView* bottomScrollview() const { return bottomScrollview_.get(); }
   platform::ui::Button* dimLayer() const { return dimLayer_.get(); }
   contacts::OrgNavStrip& navStrip() { return strip_; }
+  // The filter pane beside the tree (Qemra build only; null elsewhere).
+  ChooseMemberFilterPane* filterPane() const { return filterPane_.get(); }
 
   // ---- Tree (the current level) ----
   void getRootItem();
@@ -258,6 +261,7 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   void dismissKeybordByClickBackground();
 
  private:
+  friend class ChooseMemberFilterPane;
   void startChoiceAfresh();
   void fillOldAndChosen();
   void rebuildOldDic();
@@ -330,6 +334,7 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> bottomNavibar_;
   std::shared_ptr<platform::ui::ScrollView> bottomScrollview_;
   std::shared_ptr<platform::ui::Button> addButton_;
+  std::shared_ptr<ChooseMemberFilterPane> filterPane_;
 };
 
 }  // namespace members
