@@ -403,7 +403,7 @@ void APPListDetailViewController::inviteChat(const ui::WebBridgeCall& call, cons
   const std::string own = c.user_code.get();
   for (const std::string& code : codes) {
     if (code == own) continue;
-    auto emp = c.getEmpByEmpCode(code);
+    auto emp = store::uVarloDAO::getDatabase().getEmpFromMemoryByEmpCode(code);
     if (!emp) continue;
     dataArray_.push_back(emp);
     // The picker shows the marked people as chosen: every record of them.

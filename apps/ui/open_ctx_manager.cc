@@ -348,7 +348,9 @@ bool OpenCtxManager::sendTxtMsg(const std::string& text, const std::string& acco
   const std::int64_t msgId = std::strtoll(originId.c_str(), nullptr, 10);
   if (!c.sender().sendMsg(convId, 0, 0, text, msgId, now, 0)) {
     // A stored message that never left must not stay "sending".
-    dao.updateSendFlagByMsgId(originId, kSendFailed);
+    const std::string storedId = (*stored)["msg_id"].description();
+    dao.updateSendFlagByMsgId(storedId.empty() ? dao.getMsgIdByOriginMsgId(originId).value_or("") : storedId,
+                              kSendFailed);
     ctxLog(platform::format("%s 发送失败%@", {kMethod, text}));
     return false;
   }
