@@ -78,6 +78,19 @@ std::shared_ptr<ui::Button> inputBarButton(const ui::Rect& frame, int tag, std::
   return button;
 }
 
+// The bar's three keys keep their panel state in their tags (1, or 2 while
+// their panel is open), so each sits in a holder of its frame carrying the
+// fixed tag the shell finds it by; moving a key moves its holder.
+void inputBarHoldKey(ui::View& parent, const std::shared_ptr<ui::Button>& key, int tag) {
+  auto holder = std::make_shared<ui::View>(key->frame());
+  holder->setTag(tag);
+  key->setFrame(ui::Rect(0, 0, key->frame().width(), key->frame().height()));
+  holder->addSubview(key);
+  parent.addSubview(holder);
+}
+
+ui::View& inputBarKeyHolder(ui::Button& key) { return key.superview() ? *key.superview() : key; }
+
 bool isRobotEmp(const store::Emp& emp) {
   std::string code = emp.empCode.get();
   std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -253,7 +266,7 @@ void ChatInputBar::initControls() {
   s.talkButton = inputBarButton(ui::Rect(s.record_x, 7, 30, 30), 1, "Fav_Search_Voice.png");
   s.talkButton->setTag(1);
   s.talkButton->addAction(ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) { talkAction(); });
-  subfooter->addSubview(s.talkButton);
+  inputBarHoldKey(*subfooter, s.talkButton, kTagTalkButton);
 
   // The rounded container of the input, with the quoted-reply line.
   const double containerWidth = W - 100 - s.messageParsex;
@@ -319,10 +332,10 @@ void ChatInputBar::initControls() {
   s.iconButton = inputBarButton(ui::Rect(W - 85 + (inputBarBeforeSeven() ? 8 : 4), 7, 30, 30), 1,
                                 "Album_ToolViewEmotion.png");
   s.iconButton->addAction(ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) { moodIconAction(); });
-  subfooter->addSubview(s.iconButton);
+  inputBarHoldKey(*subfooter, s.iconButton, kTagIconButton);
   s.picButton = inputBarButton(ui::Rect(W - 50, 7, 50, 30), 1, "type_select_btn_nor.png");
   s.picButton->addAction(ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) { chooseItemAction(); });
-  subfooter->addSubview(s.picButton);
+  inputBarHoldKey(*subfooter, s.picButton, kTagPicButton);
 
   line1_ = std::make_shared<ui::ImageView>(inputBarImage("Layer_line.png"));
   line1_->setFrame(ui::Rect(0, 50, W, 1));
@@ -485,9 +498,10 @@ void ChatInputBar::showAndHideRecordBtn() {
   }
   s.messageTextField_width = width;
   setTextViewFrame(ui::Rect(s.messageTextField_x, 7, width, s.messageTextField->frame().height()));
-  ui::Rect talk = s.talkButton->frame();
+  ui::View& talkHolder = inputBarKeyHolder(*s.talkButton);
+  ui::Rect talk = talkHolder.frame();
   talk.origin.x = s.record_x;
-  s.talkButton->setFrame(talk);
+  talkHolder.setFrame(talk);
   s.pressButton->setFrame(s.textView->frame());
 }
 
@@ -876,19 +890,21 @@ void ChatInputBar::viewWillLayoutSubviews() {
   const ui::Rect screen = ui::Screen::bounds();
   const double W = screen.width();
   const double S = screen.height();
-  if (s.picButton->frame().x() == W - s.picButton->frame().width()) return;
-  ui::Rect pic = s.picButton->frame();
+  ui::View& picHolder = inputBarKeyHolder(*s.picButton);
+  if (picHolder.frame().x() == W - picHolder.frame().width()) return;
+  ui::Rect pic = picHolder.frame();
   pic.origin.x = W - pic.width();
-  s.picButton->setFrame(pic);
+  picHolder.setFrame(pic);
   ui::Rect footer = s.footerView->frame();
   footer.size.width = W;
   s.footerView->setFrame(footer);
   ui::Rect sub = s.subfooterView->frame();
   sub.size.width = W;
   s.subfooterView->setFrame(sub);
-  ui::Rect icon = s.iconButton->frame();
+  ui::View& iconHolder = inputBarKeyHolder(*s.iconButton);
+  ui::Rect icon = iconHolder.frame();
   icon.origin.x = pic.x() - icon.width();
-  s.iconButton->setFrame(icon);
+  iconHolder.setFrame(icon);
   s.messageTextField_width = W - (inputBarBeforeSeven() ? 122 : 128) - s.messageParsex;
   ui::Rect field = s.messageTextField->frame();
   field.size.width = s.messageTextField_width;

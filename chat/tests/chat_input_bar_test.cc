@@ -399,7 +399,7 @@ TEST_F(ChatInputBarTest, APadTurnedToLandscapeTakesFiftySixFacesAPageAndKeepsThe
   EXPECT_EQ(bar().pageControl()->numberOfPages(), 3);
   EXPECT_EQ(bar().pageControl()->currentPage(), 2);
   EXPECT_EQ(bar().faceScrollview()->contentOffset().x, 1024 * 2);
-  EXPECT_EQ(talk()->picButton->frame().maxX(), 1024);
+  EXPECT_EQ(talk()->picButton->superview()->frame().maxX(), 1024);
   platform::setDeviceProfile(platform::DeviceProfile::golden());
 }
 
