@@ -110,33 +110,24 @@ void ChatModes::switchReceiptMsgMode() {
   broadcast::ReceiptMsgUtil::getUtil().hidePinMsgButton();
   // Only a mode of 2 or more (read confirmation) flashes: from YHBY the
   // switch is a change, not a repeat.
-  if (screen_.receiptMsgFlag >= 2) {
-    if (screen_.receiptModeBar) {
-      screen_.receiptModeBar->setBackgroundColor(talkSessionUtil::getHLBgColorOfReceiptModelColor());
-    }
-    if (flashTimer_) flashTimer_->invalidate();
-    flashTimer_ = platform::Timer::schedule(kReceiptBarFlashSeconds, false, [this](platform::Timer&) {
-      screen_.resetReceiptButton();
-      flashTimer_.reset();
-    });
-  }
+  if (screen_.receiptMsgFlag >= 2) flashReceiptBar();
   screen_.receiptMsgFlag = kReceiptModeReadConfirm;
 }
 
 void ChatModes::switchYHBYMsgMode() {
   modesShowBar(screen_, getLocalizableString("change_conv_status_to_normal_0"));
-  if (screen_.receiptMsgFlag == kReceiptModeYhby) {
-    if (screen_.receiptModeBar) {
-      screen_.receiptModeBar->setBackgroundColor(talkSessionUtil::getHLBgColorOfReceiptModelColor());
-    }
-    if (flashTimer_) flashTimer_->invalidate();
-    flashTimer_ = platform::Timer::schedule(kReceiptBarFlashSeconds, false, [this](platform::Timer&) {
-      screen_.resetReceiptButton();
-      flashTimer_.reset();
-    });
-  }
+  if (screen_.receiptMsgFlag == kReceiptModeYhby) flashReceiptBar();
   screen_.receiptMsgFlag = kReceiptModeYhby;
   broadcast::ReceiptDAO::getDataBase().setConvStatus(screen_.convId, kReceiptModeYhby);
+}
+
+void ChatModes::flashReceiptBar() {
+  if (screen_.receiptModeBar) {
+    screen_.receiptModeBar->setBackgroundColor(talkSessionUtil::getHLBgColorOfReceiptModelColor());
+  }
+  if (flashTimer_) flashTimer_->invalidate();
+  flashTimer_ = platform::Timer::schedule(kReceiptBarFlashSeconds, false,
+                                         [this](platform::Timer&) { screen_.resetReceiptButton(); });
 }
 
 bool ChatModes::isReceiptBarFlashing() const { return flashTimer_ && flashTimer_->isValid(); }

@@ -130,6 +130,8 @@ class ChatModes {
 
  private:
   class MenuResponder;
+  // The bar in its highlight colour, back to normal 0.8 s later.
+  void flashReceiptBar();
   talkSessionViewController& screen_;
   std::shared_ptr<MenuResponder> menuResponder_;
   std::shared_ptr<platform::Timer> flashTimer_;

@@ -38,11 +38,12 @@ class ChatModesLaunchTest : public SessionPeerTest {
   void SetUp() override {
     SessionPeerTest::SetUp();
     useServersOfPeer({{"OtherServerUrl", "127.0.0.1"}, {"OtherServerPort", peer_->http().port()}});
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    ASSERT_TRUE(waitIdle());
+    // The launch reads the configuration afresh.
     auto& config = foundation::uVarloConfig::getConfig();
     config.setSupportRecallMsg(true);
     config.setSupportAudioToTxt(true);
-    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-    ASSERT_TRUE(waitIdle());
     nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     window_->setRootViewController(nav_);
     window_->makeKeyAndVisible();
@@ -102,7 +103,8 @@ class ChatModesLaunchTest : public SessionPeerTest {
   }
   // A received voice of the open chat with its file on the device.
   RecordPtr receivedVoice(const std::string& convId) {
-    const std::string name = "modes_voice.amr";
+    talk()->createSingleConversation();
+    const std::string name = "modes_voice" + std::to_string(++voices_) + ".amr";
     EXPECT_TRUE(platform::atomicWrite(foundation::StringUtil::newRcvFilePath() + "/" + name, std::string(600, 'v')).isOk());
     auto row = dao().addConvRecord_temp(platform::Dictionary{{"conv_id", convId},
                                                               {"emp_id", convId},
@@ -114,7 +116,7 @@ class ChatModesLaunchTest : public SessionPeerTest {
                                                               {"read_flag", "0"},
                                                               {"file_name", name},
                                                               {"file_size", "3"},
-                                                              {"origin_msg_id", "77001"}});
+                                                              {"origin_msg_id", std::to_string(77000 + voices_)}});
     EXPECT_TRUE(row);
     return row ? dao().getConvRecordByMsgId((*row)["msg_id"].stringValue()) : nullptr;
   }
@@ -122,6 +124,7 @@ class ChatModesLaunchTest : public SessionPeerTest {
   static std::string text(const char* key) { return foundation::StringUtil::getLocalizableString(key); }
 
   std::shared_ptr<ui::NavigationController> nav_;
+  int voices_ = 0;
 };
 
 TEST_F(ChatModesLaunchTest, EverySendCarriesTheModeAndTheReceiptModeSurvivesReopening) {
