@@ -120,7 +120,8 @@ void showNoReadNum(ui::Button& button, std::string_view title) {
 APPListTableViewCell::APPListTableViewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
-  const double width = ui::Screen::bounds().width();
+  // Laid out on the cell's own width; the table resizes it.
+  const double width = contentView().bounds().width();
   contentView().addSubview(appListLine(0, width));
   logoView_ = std::make_shared<ui::ImageView>(ui::Rect(10, (kRowHeight - 40) / 2, 40, 40));
   logoView_->setTag(kLogoTag);

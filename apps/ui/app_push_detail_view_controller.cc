@@ -309,7 +309,10 @@ std::shared_ptr<ui::View> APPPushDetailViewController::viewForHeader(ui::TableVi
   if (section == 0 || section > appPushArr_.size() || !appPushArr_[section - 1].needDisplayTime) return nullptr;
   auto cell = std::make_shared<chat::DateCell>();
   cell->setFrame(ui::Rect(0, 0, table.frame().width(), kHeaderHeight));
+  cell->setBackgroundColor(ui::Color::clearColor());
+  cell->contentView().setBackgroundColor(ui::Color::clearColor());
   store::ConvRecord record;
+  record.isTimeDisplay = true;
   record.msgTimeDisplay = foundation::StringUtil::getDisplayTime_day(std::to_string(appPushArr_[section - 1].notitime));
   cell->configureCell(record);
   return cell;

@@ -1399,6 +1399,35 @@ def _(c):
     c.line([(1.5, 1.5), (6.5, 6.5), (1.5, 11.5)], 1.6, (2, 139, 230))
 
 
+# The app list's row buttons: hide a shown app (a minus), show a hidden one
+# (a plus).
+@picture("app_add_btn", 48, 48)
+def _(c):
+    c.circle(24, 24, 11, (234, 67, 53))
+    c.line([(18, 24), (30, 24)], 2.4, WHITE)
+
+
+@picture("app_remove_btn", 48, 48)
+def _(c):
+    c.circle(24, 24, 11, GREEN)
+    c.line([(18, 24), (30, 24)], 2.4, WHITE)
+    c.line([(24, 18), (24, 30)], 2.4, WHITE)
+
+
+# The clock before a reminder card's time.
+@picture("imTime", 14, 14)
+def _(c):
+    c.ring(7, 7, 5.8, 1.2, GREY)
+    c.line([(7, 3.8), (7, 7), (9.6, 8.6)], 1.2, GREY)
+
+
+def chat_background(c):
+    c.fill((236, 238, 241))
+    for y in range(0, 240, 24):
+        for x in range(12 if (y // 24) % 2 else 0, 160, 24):
+            c.circle(x + 6, y + 6, 1.2, (224, 227, 232))
+
+
 # ---- Faces -------------------------------------------------------------------
 # The emoji panel's faces, in its order, drawn as small round faces that differ
 # by colour, eyes and mouth, so every code shows a picture of its own. They
@@ -1600,6 +1629,11 @@ def main():
     c = Canvas(15, 27, 2)
     arrow(c)
     write(os.path.join(RESOURCES, "arrow@2x.png"), encode_png(c))
+    # The push screen's table background, the main bundle's "ChatBackground"
+    # of type "jpg"; the loader reads pictures by content, so it is PNG data.
+    c = Canvas(160, 240, 1)
+    chat_background(c)
+    write(os.path.join(RESOURCES, "ChatBackground.jpg"), encode_png(c))
     for index in range(4):
         for suffix, scale in SCALES:
             c = Canvas(GUIDE_W, GUIDE_H, scale)
