@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "members/chosen_members_view_controller.h"
 #include "members/forwarding_recent_view_controller.h"
 #include "members/modify_group_name_view_controller.h"
 #include "members/new_choose_member_view_controller.h"
+#include "members/special_choose_member_view_controller.h"
 #include "platform/application.h"
 #include "platform/ui/view_controller.h"
 
@@ -27,6 +29,8 @@ void installMemberScreens() {
   registerMemberScreen<NewChooseMemberViewController>();
   registerMemberScreen<ForwardingRecentViewController>();
   registerMemberScreen<modifyGroupNameViewController>();
+  registerMemberScreen<memberDetailViewController>();
+  registerMemberScreen<specialChooseMemberViewController>();
 }
 
 }  // namespace members

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "contacts/adv_search_filters.h"
+#include "contacts/filter_results.h"
 #include "contacts/in_place_tree.h"
 #include "contacts/organizational_view_controller.h"
 #include "members/new_choose_member_view_controller.h"
@@ -156,7 +157,9 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   const contacts::InPlaceTree& typeArray() const { return typeArray_; }
   const contacts::InPlaceTree& itemArray() const { return itemArray_; }
   // The filter results.
-  const contacts::InPlaceTree& chooseArray() const { return chooseArray_; }
+  const contacts::InPlaceTree& chooseArray() const { return filter_.tree(); }
+  const contacts::FilterResults& filterResults() const { return filter_; }
+  bool isAdvancedSearch() const { return isAdvancedSearch_; }
   bool isEmpOld(const store::Emp& emp) const;
 
   platform::ui::TableView* organizationalTable() const { return organizationalTable_.get(); }
@@ -169,6 +172,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   platform::ui::Button* backgroudButton() const { return backgroudButton_.get(); }
   platform::ui::ScrollView* bottomScrollview() const { return bottomScrollview_.get(); }
   platform::ui::Label* numlabel() const { return numlabel_.get(); }
+  platform::ui::Button* leftButton() const { return leftButton_.get(); }
   double tableHeight() const { return tableHeight_; }
 
   // ---- Tree ----
@@ -253,6 +257,10 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& table, std::size_t section) override;
   int indentationLevelForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  // Area conditions are deleted by a swipe.
+  bool canEditRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  void commitEditingStyle(platform::ui::TableView& table, platform::ui::TableViewCellEditingStyle style,
+                          platform::ui::IndexPath indexPath) override;
   void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
 
   // ---- Search ----
@@ -271,16 +279,25 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   void fillOldAndChosen();
   void rebuildOldDic();
   bool wouldPassLimit(std::size_t adding) const;
-  void openTreeRow(contacts::InPlaceTree& list, std::size_t section, std::size_t row);
+  bool isChosen(std::int32_t empId) const;
+  // selectByEmployee, and the tapped record itself when it is a store copy.
+  void chooseRecord(const std::shared_ptr<store::Emp>& emp, bool status);
+  void tapRecentRow(std::size_t row);
+  void tapOrgRow(std::size_t row);
+  void openRow(contacts::InPlaceTree& list, std::size_t section, std::size_t row, contacts::InPlaceRows children,
+               bool keepInView);
   void reloadTree();
   void reloadFilter();
-  void markRowsUnder(contacts::InPlaceTree& list, std::size_t row, bool state, bool checkPermission);
-  void layoutFilterPage();
-  std::shared_ptr<platform::ui::TableViewCell> treeCell(platform::ui::TableView& table, platform::ui::IndexPath ip);
+  void buildFrame();
+  void buildFilterPage();
+  void buildBottomBar();
+  void pushChooser(const char* className);
+  std::vector<std::int32_t> deptsUnder(std::int32_t deptId) const;
   std::shared_ptr<platform::ui::TableViewCell> filterCell(platform::ui::TableView& table,
                                                           platform::ui::IndexPath ip);
   std::shared_ptr<platform::ui::TableViewCell> personCell(platform::ui::TableView& table, const store::Emp& emp,
-                                                          bool withDeptPath);
+                                                          const char* reuseId, bool withDeptPath);
+  std::shared_ptr<platform::ui::View> sectionHeader(const std::string& key) const;
   void observeWhileVisible(bool on);
 
   contacts::OrgTreeQueries queries_;
@@ -295,7 +312,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   int maxGroupNum_ = 80;
   contacts::InPlaceTree typeArray_{contacts::InPlaceTreeMetrics::tree()};
   contacts::InPlaceTree itemArray_{contacts::InPlaceTreeMetrics::tree()};
-  contacts::InPlaceTree chooseArray_{contacts::InPlaceTreeMetrics::filter()};
+  contacts::FilterResults filter_;
   std::optional<std::string> city_list_str_;
   std::int32_t filterResultCount_ = 0;
   bool isAdvancedSearch_ = false;
@@ -307,6 +324,8 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   bool needUnselectEmp_ = false;
   bool observingVisible_ = false;
   double tableHeight_ = kTableHeight;
+  // The view's width: the pages stand that far apart.
+  double pageWidth_ = kPageWidth;
 
   std::string searchStr_;
   std::shared_ptr<platform::Timer> searchTimer_;
@@ -320,6 +339,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::SearchBar> searchBar_;
   platform::ui::TextField* searchTextView_ = nullptr;
   std::shared_ptr<platform::ui::Button> filterButton_;
+  std::shared_ptr<platform::ui::Button> leftButton_;
   std::shared_ptr<platform::ui::TableView> organizationalTable_;
   std::shared_ptr<platform::ui::Button> backgroudButton_;
   std::shared_ptr<platform::ui::TableView> chooseTable_;
