@@ -25,6 +25,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_display_util.h"
 #include "foundation/ui/user_tips_util.h"
+#include "members/choose_member_filter_pane.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert.h"
@@ -179,6 +180,10 @@ void NewChooseMemberViewController::viewWillAppear(bool) {
   // Back from a colleague's card: everything chosen stays.
   if (isDetailAction_) {
     isDetailAction_ = false;
+    return;
+  }
+  if (filterPane_ && filterPane_->isAdvancedSearch()) {
+    filterPane_->viewWillAppear();
     return;
   }
   startChoiceAfresh();
@@ -688,12 +693,24 @@ void NewChooseMemberViewController::empStatusChange() {
 void NewChooseMemberViewController::initSubView() {
   const double width = view()->bounds().width();
   const double screenHeight = ui::Screen::bounds().height();
-  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, width, kSearchBarHeight));
+  const double pageHeight =
+      std::max(0.0, screenHeight - foundation::StringUtil::getStatusBarHeight() - 44 - kBottomBarHeight);
+  // The Qemra build puts the tree on the first of two pages, the filter
+  // pane on the second.
+  ui::View* page = view().get();
+  double searchWidth = width;
+  if (UIAdapterUtil::isQemraApp()) {
+    filterPane_ = std::make_shared<ChooseMemberFilterPane>(*this);
+    filterPane_->install(*view(), ui::Rect(0, 0, width, pageHeight), store::uVarloUser::getDatabase()->isCanHundred());
+    page = &filterPane_->treePage();
+    searchWidth = filterPane_->searchBarWidth();
+  }
+  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, searchWidth, kSearchBarHeight));
   searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
   searchBar_->setPlaceholder(getLocalizableString("chats_search"));
   searchBar_->setAutoresizingMask(ui::kFlexibleWidth);
   UIAdapterUtil::removeBorderOfSearchBar(*searchBar_);
-  view()->addSubview(searchBar_);
+  page->addSubview(searchBar_);
   searchDisplay_ = ui::SearchDisplayController::create(searchBar_, *this);
   searchDisplay_->setDelegate(sharedAs<ui::SearchDisplayDelegate>());
   searchDisplay_->setSearchBarDelegate(sharedAs<ui::SearchBarDelegate>());
@@ -710,9 +727,9 @@ void NewChooseMemberViewController::initSubView() {
   UIAdapterUtil::setPropertyOfTableView(*table_);
   table_->setBackgroundColor(ui::Color::clearColor());
   UIAdapterUtil::setExtraCellLineHidden(*table_);
-  view()->addSubview(table_);
+  page->addSubview(table_);
 
-  strip_.addLeftNavigationBar(*view(), table_->frame());
+  strip_.addLeftNavigationBar(*page, table_->frame());
   strip_.setButtonAction([this](std::size_t index) { jumpToLevel(index); });
 
   addBottomBar();
@@ -724,7 +741,7 @@ void NewChooseMemberViewController::initSubView() {
   dimLayer_->setHidden(true);
   dimLayer_->addTarget(this, ui::kControlEventTouchUpInside,
                        [this](ui::Control&, ui::ControlEvent) { dismissKeybordByClickBackground(); });
-  view()->addSubview(dimLayer_);
+  page->addSubview(dimLayer_);
 
   refreshNaviBar();
   table_->reloadData();
