@@ -17,6 +17,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/test_clock.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
@@ -299,6 +300,28 @@ TEST_F(AppScreensTest, AddAppRowPutsTheAppOnTheGridOnce) {
   APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(150, kAppHidden);
   cell.addApp();
   EXPECT_EQ(APPPlatformDOA::getDatabase().getAPPModelByAppid(150).appShowFlag, kAppHidden);
+}
+
+}  // namespace
+}  // namespace apps
+
+namespace apps {
+namespace {
+
+TEST_F(AppScreensTest, BackButtonWidensOnlyForAnUnreadCount) {
+  const auto width = [](const std::string& text) {
+    return ui::textMeasurer()->singleLineSize(text, ui::Font::boldSystemFont(14)).width;
+  };
+  auto button = APPBackButtonUtil::initBackButton("");
+  EXPECT_EQ(button->titleForState(ui::kControlStateNormal).value_or(""), "返回");
+  APPBackButtonUtil::showNoReadNum(*button, "很长很长的返回标题");
+  EXPECT_EQ(button->frame(), ui::Rect(5, 7.5, 50, 30));
+  addConv("2002", 0);
+  for (int i = 0; i < 3; ++i) dao().addConvRecord({msg("2002", 2002, "b" + std::to_string(i), "100")});
+  APPBackButtonUtil::showNoReadNum(*button);
+  EXPECT_EQ(button->titleForState(ui::kControlStateNormal).value_or(""), "返回(3)");
+  EXPECT_DOUBLE_EQ(button->frame().width(), 50 + width("返回(3)") - width("返回"));
+  EXPECT_EQ(button->frame().origin, ui::Point(5, 7.5));
 }
 
 }  // namespace

@@ -195,6 +195,23 @@ TEST_F(AppPlatformListsTest, PushWithoutAddressIsOnlyMarkedRead) {
   EXPECT_EQ(db().getAllNewPushNotiCountWithAppid("340"), 0);
 }
 
+TEST_F(AppPlatformListsTest, LongPressDeletesThePressedPushOnly) {
+  storeApp(350);
+  addPushes("350", {100, 5000});
+  auto screen = pushScreen("350");
+  ui::TableView& table = *screen->tableView();
+  screen->prepareToShowCopyMenu({10, 5});  // the loading row: no menu
+  screen->deletePush();
+  EXPECT_EQ(db().getMsgCountByAppId("350"), 2);
+  const ui::Rect second = table.rectForRow({2, 0});
+  screen->prepareToShowCopyMenu({20, second.midY()});
+  platform::VirtualTime::advance(0.1);
+  EXPECT_TRUE(screen->performAction("delete"));
+  ASSERT_EQ(screen->appPushArr().size(), 1u);
+  EXPECT_EQ(screen->appPushArr()[0].notitime, 100);
+  EXPECT_EQ(db().getMsgCountByAppId("350"), 1);
+}
+
 // ---- reminders ----
 
 TEST_F(AppPlatformListsTest, RemindersPageByTenUntilAShortOrEmptyPage) {
