@@ -405,7 +405,13 @@ bool specialChooseMemberViewController::isEmpOld(const store::Emp& emp) const {
 }
 
 bool specialChooseMemberViewController::mayChoose(const store::Emp& emp) const {
-  return !isEmpOld(emp) && !emp.permission->isHidden() && emp.permission->canSendMsg();
+  if (isEmpOld(emp) || emp.permission->isHidden() || !emp.permission->canSendMsg()) return false;
+  // Store copies (recent lists, filter results) carry no rights: the
+  // directory's records of the person do.
+  for (const auto& record : connection::conn::getConn().getEmpByEmpId(emp.emp_id)) {
+    if (record->permission->isHidden() || !record->permission->canSendMsg()) return false;
+  }
+  return true;
 }
 
 bool specialChooseMemberViewController::isChosen(std::int32_t empId) const {
@@ -548,8 +554,8 @@ std::shared_ptr<ui::AlertView> specialChooseMemberViewController::showGroupNumEx
 
 void specialChooseMemberViewController::togglePerson(const std::shared_ptr<store::Emp>& emp, bool alertWhenMuted) {
   if (!emp || isEmpOld(*emp)) return;
-  if (!emp->permission->canSendMsg() || emp->permission->isHidden()) {
-    if (alertWhenMuted && !emp->permission->canSendMsg()) contacts::PermissionUtil::showAlertWhenCanNotSendMsg(*emp);
+  if (!mayChoose(*emp)) {
+    if (alertWhenMuted) contacts::PermissionUtil::showAlertWhenCanNotSendMsg(*emp);
     return;
   }
   const bool chosen = isChosen(emp->emp_id);
@@ -862,7 +868,9 @@ void specialChooseMemberViewController::tapFilterRow(std::size_t section, std::s
 
 void specialChooseMemberViewController::highButtonPressed() {
   auto search = ui::makeScreen("AdvancedSearchViewController");
-  isAdvancedSearch_ = true;
+  // Coming back keeps the choice and the tree, as from a card; the filter
+  // page is not what was left, so it does not come back.
+  isDetailAction_ = true;
   if (auto* nav = navigationController()) nav->pushViewController(search, true);
 }
 

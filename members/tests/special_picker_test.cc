@@ -55,7 +55,7 @@ class SpecialCaller : public MemberPickerCaller {
 // 总部 (1): 研发 (2) 吴一 41, 吴二 42, 郑三 43; 市场 (3) the user 1001,
 // 郑三 43, 孙四 44 (may not be messaged); 大部门 (20); 小部门 (21).
 // 分部 (10): 钱五 45. Recent: single chats with 41 and 42, the group g1 of
-// 1001, 41, 42 and 45.
+// 1001, 41, 42, 44 and 45.
 class SpecialPickerTest : public store::testing::OrgStoreTest {
  protected:
   void SetUp() override {
@@ -82,7 +82,8 @@ class SpecialPickerTest : public store::testing::OrgStoreTest {
                          platform::Dictionary{{"conv_id", "42"}, {"conv_type", 0}, {"conv_title", "吴二"}, {"create_emp_id", 1001}},
                          platform::Dictionary{{"conv_id", "g1"}, {"conv_type", 1}, {"conv_title", "项目组"}, {"create_emp_id", 1001}}});
     dao.addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 1001}}, platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 41}},
-                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 42}}, platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 45}}});
+                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 42}}, platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 45}},
+                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 44}}});
     org->getEmployeeList();
     org->getAllDeptId();
     static bool presenceInstalled = false;
@@ -294,7 +295,18 @@ TEST_F(SpecialPickerTest, RecentGroupAndContactsAndTheStrip) {
   tapOrg(*p, "吴二");
   ASSERT_EQ(chosen(*p), std::vector<int>{42});
 
-  // Recent groups, then g1: ticking it skips the user and 吴一 (old).
+  // Opening the recent contacts shows the choice as it stands: 吴二 stays
+  // ticked and chosen.
+  p->tapTreeRow(0, 1);
+  driver_.settle();
+  ASSERT_EQ(p->typeArray().size(), 4u);
+  EXPECT_TRUE(p->typeArray()[3].emp->isSelected);
+  EXPECT_EQ(chosen(*p), std::vector<int>{42});
+  p->tapTreeRow(0, 1);  // closed again
+  driver_.settle();
+
+  // Recent groups, then g1: ticking it skips the user, 吴一 (old) and 孙四
+  // (may not be messaged).
   p->tapTreeRow(0, 0);
   driver_.settle();
   ASSERT_EQ(p->typeArray().size(), 3u);
@@ -352,10 +364,45 @@ TEST_F(SpecialPickerTest, FilterPageTicksAResultDepartmentWithoutLimit) {
   p->selectChooseAction(big);
   EXPECT_EQ(p->nowSelectedEmpArray().size(), 100u) << "no limit on this box";
   EXPECT_TRUE(alerts().empty());
+  // The old and those who may not be messaged stay out of a result box.
+  p->selectChooseAction(big);
+  EXPECT_TRUE(p->nowSelectedEmpArray().empty());
+  std::size_t market = p->chooseArray().size();
+  for (std::size_t i = 0; i < p->chooseArray().size(); ++i) {
+    if (p->chooseArray()[i].dept && p->chooseArray()[i].dept->dept_id == 3) market = i;
+  }
+  ASSERT_LT(market, p->chooseArray().size());
+  p->selectChooseAction(market);
+  EXPECT_EQ(chosen(*p), std::vector<int>{43}) << "not the user, not 孙四";
+  p->selectChooseAction(big);
   p->toLeftPressed();
   EXPECT_EQ(p->chooseArray().size(), 0u);
   EXPECT_FALSE(p->rank_list_str);
-  EXPECT_EQ(p->nowSelectedEmpArray().size(), 100u) << "the choice stays";
+  EXPECT_EQ(p->nowSelectedEmpArray().size(), 101u) << "the choice stays";
+}
+
+TEST_F(SpecialPickerTest, CardAndAdvancedSearchKeepTheChoice) {
+  auto p = open(Picker::kModeNewChat);
+  ASSERT_NE(p, nullptr);
+  tapOrg(*p, "总部");
+  tapOrg(*p, "研发");
+  tapOrg(*p, "吴一");
+  const std::size_t rows = p->itemArray().size();
+  // Neither is wired to a control; both push a screen and come back to the
+  // choice and the open rows as they were.
+  p->detailButtonPressed(42);
+  driver_.waitForAnimations();
+  EXPECT_NE(nav_->topViewController(), p.get());
+  nav_->popViewController(false);
+  driver_.waitForAnimations();
+  EXPECT_EQ(chosen(*p), std::vector<int>{41});
+  EXPECT_EQ(p->itemArray().size(), rows);
+  p->highButtonPressed();
+  driver_.waitForAnimations();
+  EXPECT_STREQ(nav_->topViewController()->className(), "AdvancedSearchViewController");
+  nav_->popViewController(false);
+  driver_.waitForAnimations();
+  EXPECT_EQ(chosen(*p), std::vector<int>{41});
 }
 
 }  // namespace
