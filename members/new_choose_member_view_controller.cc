@@ -217,6 +217,11 @@ void NewChooseMemberViewController::startChoiceAfresh() {
   oldEmpIdArray_.clear();
   nowSelectedEmpArray_.clear();
   fillOldAndChosen();
+  if (typeTag == kModeChatOrGroup) {
+    for (const auto& emp : invitedEmps) {
+      if (emp && mayEnterChoice(*emp)) selectByEmployee(emp->emp_id, true, emp);
+    }
+  }
 }
 
 void NewChooseMemberViewController::addSelfFirst() {

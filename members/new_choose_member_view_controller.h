@@ -121,6 +121,8 @@ class NewChooseMemberViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::ViewController> delegeteScreen;
   // Modes 7 and 13: what is forwarded (set by the forward-target picker).
   ForwardInputs forwardInputs;
+  // Mode 4: the people who come chosen (a light app's invitation).
+  std::vector<std::shared_ptr<store::Emp>> invitedEmps;
 
   // apps::ChooseMemberHost.
   void setTypeTag(int tag) override { typeTag = tag; }

@@ -11,6 +11,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "members/new_choose_member_view_controller.h"
 #include "platform/application.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -415,6 +416,8 @@ void APPListDetailViewController::inviteChat(const ui::WebBridgeCall& call, cons
     host->setTypeTag(kInviteChatTypeTag);
     host->setChooseMemberDelegate(sharedAs<ChooseMemberDelegate>());
   }
+  // The picker starts a fresh choice from its own list, not from marks.
+  if (auto* main = dynamic_cast<members::NewChooseMemberViewController*>(picker.get())) main->invitedEmps = dataArray_;
   pushScreen(std::move(picker));
 }
 

@@ -284,6 +284,21 @@ TEST_F(MemberPickerTest, ModeEightChoosesTheAccountsFoundIgnoringCaseAndLogsTheO
   EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
 }
 
+TEST_F(MemberPickerTest, ModeFourOpensWithTheInvitedPeopleChosen) {
+  const auto invited = c().getEmpByEmpId(42);
+  ASSERT_FALSE(invited.empty());
+  auto p = open(kModeChatOrGroup, [&](NewChooseMemberViewController& picker) { picker.invitedEmps = {invited[0]}; });
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(chosen(*p), std::vector<int>{42});
+  EXPECT_EQ(markedPeople(), std::set<int>{42});
+  pickerNav_->dismissViewController(false);
+  driver_.settle();
+  // Only mode 4 takes them.
+  p = open(kModeAddToGroup, [&](NewChooseMemberViewController& picker) { picker.invitedEmps = {invited[0]}; });
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(chosen(*p).empty());
+}
+
 TEST_F(MemberPickerTest, ComingBackFromACardKeepsTheChoice) {
   auto p = open(kModeNewChat);
   ASSERT_NE(p, nullptr);
