@@ -165,7 +165,9 @@ void APPListDetailViewController::viewDidLoad() {
   view()->addSubview(tipLabel_);
 
   const ui::Rect screen = ui::Screen::bounds();
-  const double height = screen.height() >= 568 ? kWebHeightTall : kWebHeight;
+  // The taller page only in the 640 by 1136 mode.
+  const bool tallMode = screen.width() == 320 && screen.height() == 568;
+  const double height = tallMode ? kWebHeightTall : kWebHeight;
   webview_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, kWebWidth, height));
   webview_->setScalesPageToFit(false);
   webview_->setDelegate(sharedAs<ui::WebViewDelegate>());
