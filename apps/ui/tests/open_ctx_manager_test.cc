@@ -13,6 +13,7 @@
 #include "foundation/lan_util.h"
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
+#include "platform/files.h"
 #include "platform/test_clock.h"
 #include "store/tests/conv_test_support.h"
 
@@ -155,6 +156,17 @@ TEST_F(OpenCtxManagerTest, PortraitAnswersReachTheirBlocks) {
   platform::NotificationCenter::defaultCenter().post(
       OpenCtxManager::kSetPortraitNotification, platform::Value(platform::Dictionary{{"new_logo_path", "/n.png"}}));
   EXPECT_EQ(uploads, (std::vector<std::pair<int, std::string>>{{-1, "头像不存在"}, {0, "/n.png"}}));
+}
+
+TEST_F(OpenCtxManagerTest, FallbacksForUnknownPeopleAndCodes) {
+  EXPECT_EQ(manager().getEmpInfoWithUserCode(""), nullptr);
+  // Nobody with that account and no portrait file: the default picture.
+  const std::string path = manager().getUserLogoPathWithUserAccount("nobody");
+  EXPECT_TRUE(path.ends_with("/female.png")) << path;
+  EXPECT_TRUE(platform::pathExists(path));
+  connection::conn::getConn().accessErrMsg.set("");
+  EXPECT_EQ(OpenCtxManager::getErrorMsgByLoginCode(-1),
+            foundation::StringUtil::getLocalizableString("Connection_failed"));
 }
 
 TEST_F(OpenCtxManagerTest, ATextSendFailsInOrderAndAnUnsentMessageIsMarkedFailed) {
