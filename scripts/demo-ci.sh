@@ -234,7 +234,7 @@ LOG="$FILES_LOG" expect_list "shot local-files" "the local files screen" '门店
 # screen of the app to download with its summary, and the notification
 # settings with the phone's state.
 APPS_LOG="$RUN/runs/apps/client.log"
-LOG="$APPS_LOG" expect_list "shot app-item-cells" "the app rows" 'UILabel #102 "门店巡检"' 'UILabel #102 "考勤"' \
+LOG="$APPS_LOG" expect_list "shot app-item-cells" "the app rows" 'UILabel #202 "门店巡检"' 'UILabel #202 "考勤"' \
   'UILabel #101 "2"'
 LOG="$APPS_LOG" expect_list "shot app-push-cards" "the push cards" 'UILabel "门店巡检待处理"' 'UILabel "报销单待审批"'
 LOG="$APPS_LOG" expect_list "shot app-intro" "the app intro screen" 'UIButton #103 "下载应用"' 'UILabel "内容摘要"'
@@ -385,7 +385,7 @@ LOG="$DIRECTORY_LOG" expect_list "# new contact: 孙丽 prefilled" "the new cont
 # store operations, 孙丽 ticked: her avatar in the strip, the confirm button
 # counting one.
 LOG="$DIRECTORY_LOG" expect_list "shot 18-advanced-search" "the advanced search" 'UILabel "级别"' \
-  'UILabel "专员 Staff"' 'UILabel "零售 Retail,技术 Engineering"' 'UILabel "华北 North"' 'UILabel "总部"' \
+  'UILabel "专员 Staff"' 'UILabel "零售 Retail,技术 Engineering"' 'UILabel "中国 China/华北 North China/北京 Beijing"' 'UILabel "总部"' \
   'UILabel "5"' 'UIButton "确定" {260, 586.5, 50, 30} disabled'
 LOG="$DIRECTORY_LOG" expect_list "# advanced search: 孙丽 ticked" "the advanced search's choice" \
   'UILabel "门店运营部"' 'UILabel "华北区"' 'UILabel "孙丽" {220, 612, 30, 9}' 'UIButton "确定(1)" {260, 586.5, 50, 30}'
@@ -511,8 +511,58 @@ LOG="$PICKERS_LOG" expect_list "# forwarded: her chat shows the file" "the forwa
   'UILabel #312 "Q3销售数据.pdf"' 'UILabel #316 "已发送"'
 
 # ---- choosers checks ----
+# The rank chooser's header and ranks with its confirm button; the zone
+# screen with China, North China and its two cities; a province before a
+# country alerts; the search on the chosen ranks, business and area finds
+# four people under the head office (王芳, 孙丽, 刘洋, 吴昊).
+LOG="$PICKERS_LOG" expect_list "shot chooser-rank" "the rank chooser" 'UILabel "级别"' 'UILabel "专员 Staff"' \
+  'UILabel "主管 Lead"' 'UILabel "经理 Manager"' 'UIButton "确定" {321, 20, 54, 44}'
+LOG="$PICKERS_LOG" expect_list "# zone: a province before a country" "the zone screen's order" 请先选择国家
+LOG="$PICKERS_LOG" expect_list "shot chooser-zone" "the zone screen" 'UILabel "国家"' 'UILabel "中国 China"' \
+  'UILabel "华北 North China"' 'UILabel "北京 Beijing,天津 Tianjin"'
+LOG="$PICKERS_LOG" expect_list "# choosers: the search on the chosen conditions" "the chosen conditions' search" \
+  'UILabel "专员 Staff,经理 Manager"' 'UILabel "零售 Retail"' 'UILabel "中国 China/华北 North China/北京 Beijing,天津 Tianjin"' \
+  'UILabel "总部"' 'UILabel "4"'
 # ---- special picker checks ----
+# The special picker from the organisation tree's add button: 门店运营部
+# open in place under 总部 with its people, 华北区 one level deeper, 财务部
+# after it; the filter page on the rank 经理 Manager: 总部 (3) open on 周强
+# and its two departments, its box ticking all three into the strip; from
+# the frequent contacts: the recent section above the organisation.
+LOG="$PICKERS_LOG" expect_list "shot special-picker-tree" "the special picker's tree" 'UILabel "选择联系人"' \
+  'UILabel "组织架构"' 'UILabel #102 "门店运营部" {42,' 'UILabel #101 "孙丽"' 'UILabel #102 "华北区" {52,' \
+  'UILabel #102 "财务部" {42,' 'UIButton "筛选"'
+LOG="$PICKERS_LOG" expect_list "shot special-picker-filter" "the special picker's filter page" 'UILabel "筛选结果"' \
+  'UILabel "总部"' 'UILabel "3" {210, 127' 'UILabel #101 "周强"' 'UILabel "门店运营部"' 'UILabel "财务部"' \
+  'UIButton "确定(3)"' 'UILabel "王芳"' 'UILabel "陈静"'
+LOG="$PICKERS_LOG" expect_list "# special picker: mode 5 from the frequent contacts" "the special picker from the frequent contacts" \
+  'UILabel "选择联系人"' 'UILabel "最近聊天"' 'UILabel "最近讨论组"' 'UILabel "最近联系人"' 'UILabel "组织架构"'
 # ---- special picker modes checks ----
+# The chosen-members list opened on 门店运营部, scrolled to its top: it
+# counts two, 王芳 and 华北区 under it, its siblings one each. Mode 2 hands 赵磊 to the caller's list, mode 3 the two
+# chosen and the user last to the page; mode 4 opens Emma Schulz's chat;
+# mode 7 asks about 王芳 and her chat shows the file sent; mode 1's member
+# grid holds 陈静.
+LOG="$PICKERS_LOG" expect_list "shot chosen-members" "the chosen-members list" 'UILabel "已选择的联系人(4)"' \
+  'UILabel "门店运营部" {52, 64,' 'UILabel #301 "2"' 'UILabel "王芳"' 'UILabel "华北区"' 'UILabel "财务部"' \
+  'UILabel "信息技术部"'
+LOG="$PICKERS_LOG" expect_list "# special picker mode 2: 赵磊 ticked" "special picker mode 2" 'UIButton "确定(1)"' \
+  'UILabel "赵磊"'
+LOG="$PICKERS_LOG" expect_list "# special picker mode 3: 王芳 and 陈静 chosen" "special picker mode 3" 'UIButton "确定(2)"'
+for line in "addButtonPressed no caller's list takes 2006" \
+  'addButtonPressed js_choose_NOTIFICATION 2002,2005,2001 (no page opened the picker)'; do
+  if ! grep -qF -- "$line" "$PICKERS_LOG"; then
+    echo "demo-ci: the special picker did not log \"$line\"" >&2
+    exit 1
+  fi
+done
+LOG="$PICKERS_LOG" expect_list "# special picker mode 4: her chat" "special picker mode 4" 'UILabel "Emma Schulz"'
+LOG="$PICKERS_LOG" expect_list "# special picker mode 7: the send question names 王芳" "special picker mode 7" \
+  确定发送给 王芳
+LOG="$PICKERS_LOG" expect_list "# special picker mode 7: the file sent in her chat" "special picker mode 7's forward" \
+  'UILabel "王芳"' 'UILabel #316 "已发送"'
+LOG="$PICKERS_LOG" expect_list "# special picker mode 1: 陈静 in the member grid" "special picker mode 1" \
+  'UILabel "聊天信息(3)"' 'UILabel "陈静"' 'UILabel "王芳"' 'UILabel "李明"'
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
@@ -640,20 +690,166 @@ fi
 # The chat's panels and voice (scripts/runs/chat-panels.uvs).
 CHAT_PANELS_LOG="$RUN/runs/chat-panels/client.log"
 # ---- panels checks ----
+# The new group's "+" panel: the seven keys in their order, four a row; the
+# file key's picker over the chat; two faces typed, the delete key taking
+# the last one back whole; the swipe bringing the second face page (its
+# first key, #32, at the left edge).
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-function-panel" "the group's function keys" \
+  'UIButton "图片" {27, 534, 60, 20}' 'UIButton "拍照" {114, 534, 60, 20}' 'UIButton "视频" {201, 534, 60, 20}' \
+  'UIButton "位置" {288, 534, 60, 20}' 'UIButton "文件" {27, 629, 60, 20}' 'UIButton "回执" {114, 629, 60, 20}' \
+  'UIButton "一呼百应" {201, 629, 60, 20}'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat panels: the file picker" "the file key's picker" 'UILabel "文件助手"' \
+  'UIButton "发送" {295, 629, 70, 30} disabled'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat panels: two faces typed" "two faces in the input" \
+  'InputTextView #3902 "[/han][/am]"'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat panels: the delete key" "the last face taken back whole" \
+  'InputTextView #3902 "[/han]"'
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-face-panel" "the second face page" 'UIButton #32 {10, 469, 44.375, 40}' \
+  'UIPageControl #3917'
 # ---- mention checks ----
+# "@" after the face: the members to remind (everyone first), then 王芳's
+# name and a blank written after the "@"; a cancelled "@" stays as typed.
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-mention" "the mention picker" 'UILabel "选择提醒的人"' \
+  'UILabel #2 "全体成员" {68, 64, 206.05, 55}' 'UILabel #2 "王芳"' 'UILabel #2 "陈静"'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat mention: the name written" "the member's name after the @" \
+  'InputTextView #3902 "[/han]@王芳 "'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat mention: cancelled" "the cancelled @" 'InputTextView #3902 "[/han]@王芳 @"'
 # ---- modes and recall checks ----
+# 王芳's chat: the read-confirm key's bar; the message sent in that mode and
+# the bar gone with it; the long press's menu offering recall; the recall
+# notice in the message's place.
+LOG="$CHAT_PANELS_LOG" expect_list "# chat modes: read confirmation on" "the read-confirm mode" \
+  '"当前为已读确认消息模式，点击返回普通模式"'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat modes: sent, the mode ended" "the message sent" '"明天九点开会"'
+if grep -qF "当前为已读确认消息模式" <<<"$(LOG="$CHAT_PANELS_LOG" list_after "# chat modes: sent, the mode ended")"; then
+  echo "demo-ci: the read-confirm bar still shows after its one message" >&2
+  exit 1
+fi
+LOG="$CHAT_PANELS_LOG" expect_list "# chat modes: the message menu" "the message menu" 'UIButton "撤回"'
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-recall" "the recalled message" '"你撤回了一条消息"'
 # ---- voice checks ----
+# Hold-to-talk in 王芳's chat: the recording indicator counting with its
+# slide-up hint; the voice row sent (stored, its AMR uploaded, the message
+# sent); the release-to-cancel hint; a cancelled recording leaves no row and
+# no file; 王芳's voice fetched from the file server plays from its bubble
+# (the playing frames, its unplayed mark gone), and its decoded copy is gone
+# once stopped.
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-recording" "the recording indicator" \
+  'UIButton #3906 "按住 说话"' 'UILabel #11 "手指上滑，取消发送"' 'UILabel #3935 "'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat voice: sent" "the sent voice" 'UIImageView #501 image:voice_send_default' \
+  'UILabel #502 "'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat voice: release to cancel" "the cancel hint" 'UILabel #11 "松开手指，取消发送"'
+if [ "$(grep -c "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LOG")" -ne 2 ]; then
+  echo "demo-ci: the chat-panels run did not store exactly its two voices (hold-to-talk and one long piece)" >&2
+  exit 1
+fi
+VOICE_SENDS=$(grep -A12 "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LOG")
+if ! grep -qF "uploadEnded status code is 200" <<<"$VOICE_SENDS" || ! grep -qF "cmd=CMD_SENDMSG" <<<"$VOICE_SENDS"; then
+  echo "demo-ci: the recorded voice did not reach the file server and the IM server" >&2
+  exit 1
+fi
+VOICE_RECORDERS="$RUN/runs/chat-panels/home/Library/Caches/Recorders"
+if [ "$(find "$VOICE_RECORDERS" -name '*.wav' | wc -l)" -ne 2 ]; then
+  echo "demo-ci: the cancelled recording left its WAV, or a sent one is missing, in $VOICE_RECORDERS" >&2
+  exit 1
+fi
+LOG="$CHAT_PANELS_LOG" expect_list "# chat voice: playing a received voice" "the received voice playing" \
+  'UIImageView #501 image:voice_rcv_play_3'
+if grep -qF "UIImageView #303 " <<<"$(LOG="$CHAT_PANELS_LOG" list_after "# chat voice: playing a received voice")"; then
+  echo "demo-ci: the played voice still shows its unplayed mark" >&2
+  exit 1
+fi
+if ! grep -qF "ChatVoice::playAudio demovoice0001.amr" "$CHAT_PANELS_LOG" ||
+  [ -n "$(find "$RUN/runs/chat-panels/home" -name amrAudio.wav)" ]; then
+  echo "demo-ci: the received voice was not played, or its decoded copy stayed on disk" >&2
+  exit 1
+fi
 # ---- long voice checks ----
+# In the YHBY mode the voice key's chooser (语音片, 长语音); the long-voice
+# bar recording (its count, the stop look, back and details off); the piece
+# sent and the controls back; 语音片 giving hold-to-talk.
+LOG="$CHAT_PANELS_LOG" expect_list "# chat long voice: the chooser" "the voice-type chooser" \
+  'UIButton #3941 "语音片"' 'UIButton #3942 "长语音"' 'UIButton #3913 "当前为回执消息模式'
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-long-voice" "the long-voice bar recording" \
+  'UIImageView #3934 image:long_audio_play_0' 'UILabel #3933 "' 'UIButton #2 {165.5, 619, 45, 45}' \
+  'UIButton #3932 "关闭"' 'UIButton #3911 {335, 20, 44, 44} disabled'
+LOG="$CHAT_PANELS_LOG" expect_list "# chat long voice: sent" "the long piece sent" 'UIButton #1 {165.5, 619, 45, 45}' \
+  'UIButton #3911 {335, 20, 44, 44}'
+if grep -qF "UIButton #3911 {335, 20, 44, 44} disabled" <<<"$(LOG="$CHAT_PANELS_LOG" list_after "# chat long voice: sent")"; then
+  echo "demo-ci: the details button stays off after the long piece was sent" >&2
+  exit 1
+fi
+LOG="$CHAT_PANELS_LOG" expect_list "# chat long voice: hold-to-talk chosen" "hold-to-talk from the chooser" \
+  'UIButton #3906 "按住 说话"'
 # ---- voice to text checks ----
+# A received voice: its menu offering voice to text; the recogniser's text
+# over the whole window (tag 5521); gone after a tap.
+LOG="$CHAT_PANELS_LOG" expect_list "# voice to text: the message menu" "the voice's menu" 'UIButton "转文字"'
+LOG="$CHAT_PANELS_LOG" expect_list "shot chat-voice-to-text" "the recognised text" \
+  'UILabel #5521 "明天上午十点在三楼会议室开会"'
+if grep -qF "#5521" <<<"$(LOG="$CHAT_PANELS_LOG" list_after "# voice to text: closed")"; then
+  echo "demo-ci: the recognised text stays after its tap" >&2
+  exit 1
+fi
 
 # The app platform's screens (scripts/runs/app-platform.uvs).
 APP_PLATFORM_LOG="$RUN/runs/app-platform/client.log"
 # ---- app list checks ----
+# The app list: the peer's default apps on the grid with their "New" tags,
+# the hidden test apps below them.
+LOG="$APP_PLATFORM_LOG" expect_list "shot app-list" "the app list" 'UILabel "应用平台"' 'UILabel #202 "门店巡检"' \
+  'UILabel #202 "考勤"' 'UILabel #202 "接口测试"' 'UILabel "New"'
 # ---- app pushes checks ----
+# 门店巡检's two pushes as cards under a time strip, opened from its row.
+LOG="$APP_PLATFORM_LOG" expect_list "shot app-pushes" "an app's pushes" 'UILabel "门店巡检待处理"' \
+  'UILabel "张伟提交了 2 张差旅报销单"' 'UIImageView #100 image:date_bg' 'UILabel "门店巡检" {'
 # ---- light app checks ----
+# The light app 205 from its intro screen: the peer's test page in the web
+# view; once its bridge was ready the page asked a status and a share (both
+# allowed by its permission 31, answered), an unknown card (nothing opened).
+# Under the peer's 500 the page opened from its cached copy.
+LOG="$APP_PLATFORM_LOG" expect_list "shot light-app-page" "the light-app page" 'UILabel "轻应用"' 'UIButton "返回"'
+for line in 'APPListDetailViewController getUserStatus allowed' 'APPListDetailViewController share2vorpelt allowed' \
+  'APPListDetailViewController openContact: no employee with that code' \
+  'APPListDetailViewController page kept from the cache'; do
+  if ! grep -qF -- "$line" "$APP_PLATFORM_LOG"; then
+    echo "demo-ci: the light app did not log \"$line\"" >&2
+    exit 1
+  fi
+done
+LOG="$APP_PLATFORM_LOG" expect_list "# light app: the cached copy after a 500" "the light-app page from its cache" \
+  'UILabel "轻应用"' 'UIButton "返回"'
 # ---- app messages checks ----
+# The reminder list (考勤 with two unread, 报销) and 考勤's cards: the JSON
+# reminder's text, the plain one's title, "查 看".
+LOG="$APP_PLATFORM_LOG" expect_list "shot app-messages" "the app message list" 'UILabel "应用消息"' \
+  'UILabel #102 "考勤"' 'UILabel #102 "报销"' 'UILabel #101 "2"'
+LOG="$APP_PLATFORM_LOG" expect_list "shot app-message-cards" "an app's reminder cards" 'UILabel "本周考勤待确认"' \
+  'UILabel "请在周五前确认本周考勤记录"' 'UILabel "考勤规则已更新"' 'UILabel "查 看"'
 # ---- badges checks ----
+# The chats tab's count badge 4 points below the bar's top (618 + 4); the
+# app list's unread badge on 报销's logo after its push, beside the "New" tags.
+LOG="$APP_PLATFORM_LOG" expect_list "# badges: the chats tab" "the chats tab's badge" 'GXCustomButton #11 "消息"' \
+  'UIImageView #100 image:app_new_push {' ', 622, '
+LOG="$APP_PLATFORM_LOG" expect_list "shot badges" "the app list's badges" 'UILabel #202 "报销"' 'UILabel #101 "1" {40, ' \
+  'UILabel "New"'
 # ---- scanner checks ----
+# The scanner: its hint and cancel while scanning; still scanning
+# after a bar code and after a text that is no web address; the web page
+# opened on the scanned address; back past the scanner.
+LOG="$APP_PLATFORM_LOG" expect_list "# scanner: scanning" "the scanner" '"将二维码放入框内,即可自动扫描"' 'UIButton "取消"'
+LOG="$APP_PLATFORM_LOG" expect_list "shot scanner-overlay" "the scanner after a bar code" '"将二维码放入框内,即可自动扫描"'
+LOG="$APP_PLATFORM_LOG" expect_list "# scanner: a text that is no web address" "the scanner after a plain text" \
+  '"将二维码放入框内,即可自动扫描"'
+LOG="$APP_PLATFORM_LOG" expect_list "# scanner: the address opened" "the scanned address's page" 'UIButton "返回"'
+if grep -qF "将二维码放入框内" <<<"$(LOG="$APP_PLATFORM_LOG" list_after "# scanner: the address opened")"; then
+  echo "demo-ci: the scanned address did not open above the scanner" >&2
+  exit 1
+fi
+if grep -qF "将二维码放入框内" <<<"$(LOG="$APP_PLATFORM_LOG" list_after "# scanner: back past the scanner")"; then
+  echo "demo-ci: back from the scanned page came back to the scanner" >&2
+  exit 1
+fi
 
 # The settings tab and screens (scripts/runs/settings.uvs, settings-generic.uvs).
 SETTINGS_LOG="$RUN/runs/settings/client.log"
