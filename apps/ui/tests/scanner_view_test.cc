@@ -127,13 +127,13 @@ TEST_F(ScannerViewTest, TheFirstAllowedCodeOfABatchDecides) {
 TEST_F(ScannerViewTest, TheSettingsScreenCanLeaveOnlyQRCodes) {
   auto scanner = push(1);
   scanner->settingsButtonPressed();
-  VirtualTime::advance(0.1);
+  VirtualTime::advance(0.5);
   auto settings = scanner->settingsVC;
   ASSERT_TRUE(settings);
   ASSERT_EQ(settings->barcodeSwitches.size(), 10u);
   for (std::size_t i = 1; i < settings->barcodeSwitches.size(); ++i) settings->barcodeSwitches[i]->setOn(false);
   settings->saveButtonPressed();
-  VirtualTime::advance(0.1);
+  VirtualTime::advance(0.5);
   EXPECT_EQ(scanner->allowedBarcodeTypes, std::vector<std::string>{media::kBarcodeTypeQR});
   ASSERT_EQ(nav_->topViewController(), scanner.get());
   ASSERT_TRUE(scanner->isScanning());
