@@ -45,8 +45,6 @@ std::size_t trailingKnownFaceStart(const std::u16string& text, const std::vector
   const std::size_t open = text.rfind(u"[/");
   if (open == std::u16string::npos) return std::u16string::npos;
   const std::string name = ui::utf16ToUtf8(std::u16string_view(text).substr(open + 2, text.size() - open - 3));
-  // The delete key itself is no face.
-  if (name == "sc") return std::u16string::npos;
   return std::find(knownFaces.begin(), knownFaces.end(), name) != knownFaces.end() ? open : std::u16string::npos;
 }
 
@@ -149,7 +147,7 @@ void ChatPanels::choosefacePic(int tag) {
   const std::string& code = s.bqStrArray[static_cast<std::size_t>(tag)];
   std::u16string text = input.text16();
   if (code == "sc") {
-    text = chatFaceDeleteBackward(text, chatFaceCodes());
+    text = chatFaceDeleteBackward(text, s.bqStrArray);
   } else {
     s.phraseString = "[/" + code + "]";
     text += ui::utf8ToUtf16Lenient(s.phraseString);

@@ -141,7 +141,7 @@ TEST_F(ChatPanelsTest, FacePagesFollowTheDeviceFourRowsAPage) {
 }
 
 TEST_F(ChatPanelsTest, TheDeleteKeyTakesAKnownFaceWholeAndElseOneCharacter) {
-  const std::vector<std::string>& known = chatFaceCodes();
+  const std::vector<std::string> known = chatFacePages(32);
   struct Case {
     const char16_t* before;
     const char16_t* after;
@@ -151,7 +151,7 @@ TEST_F(ChatPanelsTest, TheDeleteKeyTakesAKnownFaceWholeAndElseOneCharacter) {
       {u"[/wx][/han]", u"[/wx]"},   // only the last one
       {u"hi[/zz9]", u"hi[/zz9"},    // an unknown name loses its "]"
       {u"a]", u"a"},                // a bracket without "[/"
-      {u"[/sc]", u"[/sc"},          // the delete key is no face
+      {u"x[/sc]", u"x"},            // the panel's own names, the delete key's too
       {u"a\U0001F600", u"a"},       // a surrogate pair goes whole
       {u"", u""},
   };
@@ -346,8 +346,10 @@ TEST_F(ChatMentionTest, CancelLeavesTheAtAndAnAtInsideTheTextTakesTheNameThere) 
 
   // An "@" typed before other text: the name goes right after it.
   EXPECT_EQ(chooseTipInsertName(u"x\U0001F600@yz", ui::TextRange{3, 1}, "Cy"), u"x\U0001F600@Cy yz");
-  // The "@" not in the text (it was cleared): the name at the range.
+  // The "@" not in the text (it was cleared): the name at the range, or at
+  // the end when the text is now shorter than that.
   EXPECT_EQ(chooseTipInsertName(u"", ui::TextRange{0, 1}, "Cy"), u"Cy ");
+  EXPECT_EQ(chooseTipInsertName(u"ab", ui::TextRange{5, 1}, "Cy"), u"abCy ");
 }
 
 }  // namespace
