@@ -71,6 +71,7 @@ std::string memberDetailViewController::personPictureName(const store::Emp& emp)
 unsigned memberDetailViewController::supportedInterfaceOrientations() const { return ui::kOrientationMaskPortrait; }
 
 void memberDetailViewController::viewDidLoad() {
+  Adapter::processController(*this);
   view()->setBackgroundColor(ui::Color::whiteColor());
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   Adapter::setLeftButtonItemWithTitle(navigationItem(), "", [this, weak] {

@@ -19,7 +19,10 @@
 // ticks let through.
 //
 // The picker's confirm methods (addButtonPressed, handleCmd,
-// setConfirmArguments) are defined with these helpers. Main thread.
+// setConfirmArguments) are defined with these helpers. Opened by name the
+// picker takes delegete=shown (the screen it covers is its caller: the chat
+// details in mode 1) and, in mode 7, forwardMsgId=ID or forwardLastOf=CONVID
+// (that conversation's newest message). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,9 @@
 namespace chat {
 class chatMessageViewController;
 }  // namespace chat
+namespace platform::ui {
+class ViewController;
+}  // namespace platform::ui
 namespace store {
 class Emp;
 }  // namespace store
@@ -59,9 +65,6 @@ struct SpecialConfirmState {
   connection::PendingRequest createGroup;
   // Mode 7: the group asked for, the chosen people and then the user.
   std::vector<std::shared_ptr<store::Emp>> groupMembers;
-  // Opened by name with delegete=below: the member screen under the picker
-  // on its stack is the conversation mode 1 adds to.
-  bool delegeteBelow = false;
   std::shared_ptr<SpecialForwardAlertAnswer> alertAnswer;
   // The last alert this file showed.
   std::shared_ptr<platform::ui::AlertView> lastAlert;
@@ -84,6 +87,9 @@ struct SpecialConfirm {
   static void confirmAddMembers(Picker& p);
   // The member screen mode 1 adds to, when there is one.
   static std::shared_ptr<chat::chatMessageViewController> memberScreen(Picker& p);
+  // The screen the user sees now: opened by name with delegete=shown, the
+  // picker's caller is the screen it covers.
+  static std::shared_ptr<platform::ui::ViewController> shownScreen();
   // Mode 1 without a request: the chat screen and the member screen take the
   // people; a group known only on the device stores their rows.
   static void addMemberSuccess(Picker& p, const std::shared_ptr<chat::chatMessageViewController>& details);
