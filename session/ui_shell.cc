@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <istream>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "conversations/contact_view_controller.h"
@@ -12,6 +14,8 @@
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/media/barcode_capture.h"
+#include "platform/media/ui/barcode_image.h"
 #include "platform/reachability.h"
 #include "platform/runloop.h"
 #include "platform/value.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -112,6 +117,31 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
     return Target{nullptr, Point(*x, *y)};
   }
   if (spec.front() == '#') {
+    // "#TAG:N": the N-th shown view tagged TAG, top to bottom on screen.
+    if (const auto colon = spec.find(':'); colon != std::string_view::npos) {
+      const auto tag = number(spec.substr(1, colon - 1));
+      const auto nth = number(spec.substr(colon + 1));
+      if (!tag || !nth || *nth < 1) {
+        error = "an n-th tagged view is written #500:2";
+        return std::nullopt;
+      }
+      std::vector<View*> found;
+      std::function<void(View&)> collect = [&](View& v) {
+        if (v.tag() == static_cast<int>(*tag) && UIDriver::isShown(v)) found.push_back(&v);
+        for (const auto& sub : v.subviews()) collect(*sub);
+      };
+      for (Window* w : Window::visibleWindows()) collect(*w);
+      std::stable_sort(found.begin(), found.end(), [](View* a, View* b) {
+        const platform::ui::Rect ra = a->frameOnScreen();
+        const platform::ui::Rect rb = b->frameOnScreen();
+        return ra.y() != rb.y() ? ra.y() < rb.y() : ra.x() < rb.x();
+      });
+      const auto index = static_cast<std::size_t>(*nth);
+      if (index <= found.size()) return Target{found[index - 1], std::nullopt};
+      error = "fewer than " + std::string(spec.substr(colon + 1)) + " shown views tagged " +
+              std::string(spec.substr(1, colon - 1));
+      return std::nullopt;
+    }
     std::vector<int> tags;
     std::string_view rest = spec.substr(1);
     while (!rest.empty()) {
@@ -272,6 +302,54 @@ UIShell::Result cmdTouch(ShellContext& c, bool longPress) {
 UIShell::Result cmdTap(ShellContext& c) { return cmdTouch(c, false); }
 UIShell::Result cmdLongpress(ShellContext& c) { return cmdTouch(c, true); }
 
+// ---- a finger held down: press TARGET, move TARGET, lift ----------------------
+
+// The held finger's touch id (-1: none); one finger at a time.
+int& shellHeldFinger() {
+  static int finger = -1;
+  return finger;
+}
+
+// Where a target is on screen: a point as given, a view's visible centre.
+std::optional<Point> shellTouchPoint(ShellContext& c, std::string& error) {
+  auto target = resolve(c.driver, c.arg, error);
+  if (!target) return std::nullopt;
+  if (target->point) return target->point;
+  if (!UIDriver::isShown(*target->view)) {
+    error = std::string(c.arg) + " is not shown";
+    return std::nullopt;
+  }
+  return target->view->frameOnScreen().center();
+}
+
+UIShell::Result cmdPress(ShellContext& c) {
+  if (shellHeldFinger() >= 0) return fail("a finger is already down (lift it first)");
+  std::string error;
+  auto point = shellTouchPoint(c, error);
+  if (!point) return fail(error);
+  shellHeldFinger() = platform::ui::TouchSynthesizer::down(*point);
+  if (shellHeldFinger() < 0) return fail("nothing took the touch");
+  c.driver.settle();
+  return {true, "pressed " + std::string(unquote(c.arg)), false};
+}
+
+UIShell::Result cmdMove(ShellContext& c) {
+  if (shellHeldFinger() < 0) return fail("no finger is down (press first)");
+  std::string error;
+  auto point = shellTouchPoint(c, error);
+  if (!point) return fail(error);
+  platform::ui::TouchSynthesizer::move(shellHeldFinger(), *point);
+  c.driver.settle();
+  return {true, "moved to " + std::string(unquote(c.arg)), false};
+}
+
+UIShell::Result cmdLift(ShellContext& c) {
+  if (shellHeldFinger() < 0) return fail("no finger is down");
+  platform::ui::TouchSynthesizer::up(std::exchange(shellHeldFinger(), -1));
+  c.driver.settle();
+  return {true, "lifted", false};
+}
+
 UIShell::Result cmdSwipe(ShellContext& c) {
   const auto last = c.arg.rfind(' ');
   const auto dir = last == std::string_view::npos ? std::nullopt : direction(c.arg.substr(last + 1));
@@ -429,15 +507,46 @@ UIShell::Result cmdChat(ShellContext& c) {
   return {true, "opened the chat " + convId, false};
 }
 
+// scan qr|bar TEXT, scan image PATH: what the camera sees from now: one QR
+// code or one EAN-13 bar code holding TEXT, or the codes zbar reads in the
+// picture at PATH; handed to the running captures.
+UIShell::Result cmdScan(ShellContext& c) {
+  const auto space = c.arg.find(' ');
+  const std::string kind(c.arg.substr(0, space));
+  const std::string rest(space == std::string_view::npos ? std::string_view() : unquote(trim(c.arg.substr(space + 1))));
+  if (rest.empty()) return fail("scan qr|bar TEXT, or scan image PATH");
+  platform::media::MetadataBatch batch;
+  if (kind == "qr") {
+    batch.push_back({platform::media::kBarcodeTypeQR, rest, true});
+  } else if (kind == "bar") {
+    batch.push_back({platform::media::kBarcodeTypeEAN13, rest, true});
+  } else if (kind == "image") {
+    auto read = platform::media::decodeBarcodeImageFile(rest);
+    if (!read.ok()) return fail("scan image: " + read.status().message());
+    batch = read.value();
+    if (batch.empty()) return fail("scan image: no code in " + rest);
+  } else {
+    return fail("scan qr|bar TEXT, or scan image PATH");
+  }
+  const int captures = platform::media::BarcodeCapture::injectBatch(batch);
+  if (captures == 0) return fail("no camera is scanning (or it may not be used)");
+  // The capture's queue, then the screen's answer on main.
+  letTimePass(c.driver, 0.2);
+  return {true, "scanned " + std::to_string(batch.size()) + " code(s)", false};
+}
+
 // Every command of the shell, in the order help lists them. Later screens add
 // their rows here.
 const std::vector<ShellCommand>& commands() {
   static const std::vector<ShellCommand> table{
       {"list", "", "shown labels, buttons, fields, controls, tagged pictures and views taking touches", cmdList},
       {"tree", "", "the key window's whole view tree", cmdTree},
-      {"tap", "TARGET", "taps it (TARGET: visible text, #tag/path, or @x,y)", cmdTap},
+      {"tap", "TARGET", "taps it (TARGET: visible text, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
       {"longpress", "TARGET", "presses it long", cmdLongpress},
       {"swipe", "TARGET left|right|up|down", "flicks across it", cmdSwipe},
+      {"press", "TARGET", "puts a finger down on it and keeps it there", cmdPress},
+      {"move", "TARGET", "moves the held finger onto it", cmdMove},
+      {"lift", "", "lifts the held finger where it is", cmdLift},
       {"type", "TEXT", "types into the focused field", cmdType},
       {"return", "", "the keyboard's return key", cmdPressReturn},
       {"delete", "", "the keyboard's backspace key", cmdDeleteBackward},
@@ -451,6 +560,7 @@ const std::vector<ShellCommand>& commands() {
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
        cmdOpen},
       {"chat", "CONVID", "opens that stored conversation's chat, as the conversation list does", cmdChat},
+      {"scan", "qr|bar TEXT / image PATH", "the camera sees that code (or the codes in the picture)", cmdScan},
       {"help", "", "this list", cmdHelp},
       {"quit", "", "ends the program", cmdQuit},
       {"exit", "", "the same as quit", cmdQuit},
