@@ -5,6 +5,7 @@
 #include "apps/app_platform_dao.h"
 #include "apps/app_push.h"
 #include "apps/app_util.h"
+#include "apps/web/open_ctx_util.h"
 #include "chat/chat_screen_state.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
@@ -474,44 +475,13 @@ bool APPListDetailViewController::createConventWithUsercodesArr(const std::vecto
   }
   if (emps.empty()) return false;
   if (!talkSession_) talkSession_ = chat::talkSessionViewController::getTalkSession();
-  auto& talk = *talkSession_;
-  if (emps.size() == 1) {
-    const auto& emp = *emps.front();
-    talk.titleStr = emp.emp_name().value_or("");
-    talk.talkType = chat::kTalkTypeSingle;
-    talk.fromType = kChatFromType;
-    talk.convEmps = emps;
-    talk.setConvId(std::to_string(emp.emp_id));
-  } else {
-    std::shared_ptr<store::Emp> user;
-    if (auto cur = c.curUser()) user = std::make_shared<store::Emp>(*cur);
-    if (!user) user = dao.getEmpInfo(c.userId.get());
-    const bool listed = user && std::any_of(emps.begin(), emps.end(), [&](const auto& e) {
-                          return e->emp_id == user->emp_id;
-                        });
-    if (user && !listed) emps.push_back(user);
-    if (static_cast<int>(emps.size()) > maxGroupNum_) {
-      showGroupNumExceedAlert();
-      return false;
-    }
-    talk.titleStr = kGroupTitle;
-    talk.talkType = chat::kTalkTypeGroup;
-    talk.fromType = kChatFromType;
-    talk.setConvId("");
-    talk.convEmps = emps;
-  }
-  talk.needUpdateTag = true;
+  const int fromType = kChatFromType;
+  if (!prepareWebPageChat(*talkSession_, std::move(emps), maxGroupNum_, &fromType)) return false;
   pushScreen(talkSession_);
   return true;
 }
 
-void APPListDetailViewController::showGroupNumExceedAlert() {
-  auto alert = std::make_shared<ui::AlertView>(foundation::StringUtil::getAlertTitle(),
-                                               platform::format(kGroupLimitFormat, {maxGroupNum_}),
-                                               std::weak_ptr<ui::AlertViewDelegate>(), "确定",
-                                               std::vector<std::string>{});
-  alert->show();
-}
+void APPListDetailViewController::showGroupNumExceedAlert() { showWebGroupLimitAlert(maxGroupNum_); }
 
 void APPListDetailViewController::showAlertViewWithTitle(const std::string& title) {
   auto alert = std::make_shared<ui::AlertView>(title, "", std::weak_ptr<ui::AlertViewDelegate>(), "确定",

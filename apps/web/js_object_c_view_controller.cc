@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "apps/web/jssdk_object.h"
+#include "apps/web/open_ctx_util.h"
 #include "apps/web/open_web_view_controller.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
@@ -230,42 +231,12 @@ bool JsObjectCViewController::createConventWithUsercodesArr(const std::vector<st
   }
   if (emps.empty()) return false;
   if (!talkSession_) talkSession_ = chat::talkSessionViewController::getTalkSession();
-  auto& talk = *talkSession_;
-  if (emps.size() == 1) {
-    const auto& emp = *emps.front();
-    talk.titleStr = emp.emp_name().value_or("");
-    talk.talkType = 0;
-    talk.convEmps = emps;
-    talk.setConvId(std::to_string(emp.emp_id));
-  } else {
-    auto& c = connection::conn::getConn();
-    const std::string own = c.user_code.get();
-    const bool named = std::any_of(codes.begin(), codes.end(),
-                                   [&](const std::string& code) { return platform::equalsIgnoringAsciiCase(code, own); });
-    if (!named) {
-      if (auto me = dao.getEmpInfoByUsercode(own)) emps.push_back(me);
-    }
-    if (static_cast<int>(emps.size()) > maxGroupNum_) {
-      showGroupNumExceedAlert();
-      return false;
-    }
-    talk.titleStr = "多人会话";
-    talk.talkType = 1;
-    talk.setConvId("");
-    talk.convEmps = emps;
-  }
-  talk.needUpdateTag = true;
+  if (!prepareWebPageChat(*talkSession_, std::move(emps), maxGroupNum_)) return false;
   pushScreen(talkSession_);
   return true;
 }
 
-void JsObjectCViewController::showGroupNumExceedAlert() {
-  auto alert = std::make_shared<ui::AlertView>(foundation::StringUtil::getAppName(),
-                                               platform::format("群组的成员个数最多为%d个", {maxGroupNum_}),
-                                               std::weak_ptr<ui::AlertViewDelegate>(), "确定",
-                                               std::vector<std::string>{});
-  alert->show();
-}
+void JsObjectCViewController::showGroupNumExceedAlert() { showWebGroupLimitAlert(maxGroupNum_); }
 
 void JsObjectCViewController::didSelectContacts(const std::string& codes) {
   jsTestLog("didSelectContacts " + std::to_string(std::count(codes.begin(), codes.end(), ',') + (codes.empty() ? 0 : 1)));

@@ -6,10 +6,13 @@
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
 #include "foundation/conn_events.h"
+#include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/user_defaults.h"
 #include "message/talk_session_util2.h"
+#include "platform/format.h"
 #include "platform/notification_center.h"
+#include "platform/ui/alert.h"
 #include "store/emp.h"
 #include "store/uvarlo_dao.h"
 
@@ -193,6 +196,46 @@ bool OpenCtxUtil::finishOpenedConv(chat::talkSessionViewController& chat, const 
   const std::int64_t msgId = (*stored)["origin_msg_id"].longLongValue();
   c.sender().sendMsg(chat.convId, chat.talkType, 0, *message, msgId, now, 0);
   return true;
+}
+
+bool prepareWebPageChat(chat::talkSessionViewController& talk, std::vector<std::shared_ptr<store::Emp>> emps,
+                        int maxGroupNum, const int* fromType) {
+  if (emps.empty()) return false;
+  if (emps.size() == 1) {
+    const auto& emp = *emps.front();
+    talk.titleStr = emp.emp_name().value_or("");
+    talk.talkType = chat::kTalkTypeSingle;
+    talk.convEmps = emps;
+    talk.setConvId(std::to_string(emp.emp_id));
+  } else {
+    auto& c = connection::conn::getConn();
+    std::shared_ptr<store::Emp> user;
+    if (auto cur = c.curUser()) user = std::make_shared<store::Emp>(*cur);
+    auto& dao = store::uVarloDAO::getDatabase();
+    if (!user && !c.userId.get().empty()) user = dao.getEmpInfo(c.userId.get());
+    if (!user && !c.user_code.get().empty()) user = dao.getEmpInfoByUsercode(c.user_code.get());
+    const bool listed =
+        user && std::any_of(emps.begin(), emps.end(), [&](const auto& e) { return e->emp_id == user->emp_id; });
+    if (user && !listed) emps.push_back(user);
+    if (static_cast<int>(emps.size()) > maxGroupNum) {
+      showWebGroupLimitAlert(maxGroupNum);
+      return false;
+    }
+    talk.titleStr = "多人会话";
+    talk.talkType = chat::kTalkTypeGroup;
+    talk.setConvId("");
+    talk.convEmps = emps;
+  }
+  if (fromType) talk.fromType = *fromType;
+  talk.needUpdateTag = true;
+  return true;
+}
+
+void showWebGroupLimitAlert(int maxGroupNum) {
+  auto alert = std::make_shared<platform::ui::AlertView>(
+      foundation::StringUtil::getAlertTitle(), platform::format("群组的成员个数最多为%d个", {maxGroupNum}),
+      std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定", std::vector<std::string>{});
+  alert->show();
 }
 
 }  // namespace apps

@@ -75,4 +75,14 @@ class OpenCtxUtil {
   std::shared_ptr<void> observer_;
 };
 
+// A page's chat opened at once (the light-app calls): one colleague → the
+// single chat with him; several → a new group titled "多人会话" with the user
+// added (when not among them), created by the chat screen at its first
+// message, unless the people then exceed maxGroupNum: the group-size alert,
+// and false. Sets up `talk` (fromType only when given); the caller pushes it.
+bool prepareWebPageChat(chat::talkSessionViewController& talk, std::vector<std::shared_ptr<store::Emp>> emps,
+                        int maxGroupNum, const int* fromType = nullptr);
+// The standard alert title, "群组的成员个数最多为<n>个", one button "确定".
+void showWebGroupLimitAlert(int maxGroupNum);
+
 }  // namespace apps
