@@ -190,6 +190,13 @@ TEST_F(ChatModesLaunchTest, AModeChosenAgainFlashesTheBarForEightTenthsOfASecond
   modes().switchYHBYMsgMode();
   modes().switchYHBYMsgMode();
   EXPECT_TRUE(modes().isReceiptBarFlashing());
+
+  // A location leaves the mode for now; the stored one comes back.
+  talk()->setConvStatusToNormal();
+  EXPECT_EQ(talk()->receiptMsgFlag, chat::kReceiptModeNormal);
+  EXPECT_TRUE(talk()->receiptModeBar->isHidden());
+  open("1002");
+  EXPECT_EQ(talk()->receiptMsgFlag, chat::kReceiptModeYhby);
 }
 
 TEST_F(ChatModesLaunchTest, RecallIsOfferedForOwnSentMessagesYoungerThan181Seconds) {
