@@ -15,6 +15,7 @@
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/button.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/label.h"
 #include "platform/ui/load_more_footer.h"
 #include "platform/ui/navigation_controller.h"
@@ -258,6 +259,27 @@ TEST_F(AppPlatformListsTest, NonJsonCardIsItsTitleAbove170AndJsonGivesItsTextAnd
   cell.setAppMsgModel(cards[0]);
   EXPECT_EQ(cell.messageLabel().text(), "");
   EXPECT_EQ(cell.titleLabel().text(), "周会");
+}
+
+TEST_F(AppPlatformListsTest, CardMenuGreysTheCardAndDeletesItsRowByTag) {
+  storeApp(504);
+  addReminder("504", 20, 100);
+  addReminder("504", 21, 200);
+  auto detail = show(std::make_shared<VESKNotiDetailViewController>(db().getAPPModelByAppid(504)));
+  detail->tableView()->layoutIfNeeded();
+  auto* cell = dynamic_cast<VESKNotificationCell*>(detail->tableView()->cellForRow({0, 1}));
+  ASSERT_TRUE(cell);
+  cell->longPress();
+  EXPECT_TRUE(ui::EditMenu::sharedMenuController().isMenuVisible());
+  ASSERT_TRUE(cell->grayView());
+  EXPECT_EQ(cell->whiteView().backgroundColor(), std::optional<ui::Color>(ui::Color::grey(0.87)));
+  cell->removeGrayView();
+  EXPECT_FALSE(cell->grayView());
+  EXPECT_EQ(cell->whiteView().backgroundColor(), std::optional<ui::Color>(ui::Color::whiteColor()));
+  cell->deleteAction();
+  platform::VirtualTime::advance(VESKNotiDetailViewController::kReloadDelay);
+  ASSERT_EQ(detail->broadcastArr().size(), 1u);
+  EXPECT_EQ(detail->broadcastArr()[0].msgID, "21");
 }
 
 TEST_F(AppPlatformListsTest, NewReminderInsertsOrReplacesAndLastDeletionRemovesTheRow) {
