@@ -527,14 +527,19 @@ LOG="$PICKERS_LOG" expect_list "# choosers: the search on the chosen conditions"
 # The special picker from the organisation tree's add button: 门店运营部
 # open in place under 总部 with its people, 华北区 one level deeper, 财务部
 # after it; the filter page on the rank 经理 Manager: 总部 (3) open on 周强
-# and its two departments, its box ticking all three into the strip; from
-# the frequent contacts: the recent section above the organisation.
+# (the user) and its two departments, its box ticking the two others into
+# the strip, never the user; from the frequent contacts: the recent section
+# above the organisation.
 LOG="$PICKERS_LOG" expect_list "shot special-picker-tree" "the special picker's tree" 'UILabel "选择联系人"' \
   'UILabel "组织架构"' 'UILabel #102 "门店运营部" {42,' 'UILabel #101 "孙丽"' 'UILabel #102 "华北区" {52,' \
   'UILabel #102 "财务部" {42,' 'UIButton "筛选"'
 LOG="$PICKERS_LOG" expect_list "shot special-picker-filter" "the special picker's filter page" 'UILabel "筛选结果"' \
   'UILabel "总部"' 'UILabel "3" {210, 127' 'UILabel #101 "周强"' 'UILabel "门店运营部"' 'UILabel "财务部"' \
-  'UIButton "确定(3)"' 'UILabel "王芳"' 'UILabel "陈静"'
+  'UIButton "确定(2)"' 'UILabel "王芳"' 'UILabel "陈静"'
+if grep -qF 'UILabel "周强" {' <<<"$(LOG="$PICKERS_LOG" list_after "shot special-picker-filter")"; then
+  echo "demo-ci: the special picker's filter box put the user into the strip" >&2
+  exit 1
+fi
 LOG="$PICKERS_LOG" expect_list "# special picker: mode 5 from the frequent contacts" "the special picker from the frequent contacts" \
   'UILabel "选择联系人"' 'UILabel "最近聊天"' 'UILabel "最近讨论组"' 'UILabel "最近联系人"' 'UILabel "组织架构"'
 # ---- special picker modes checks ----
