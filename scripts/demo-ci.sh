@@ -544,10 +544,11 @@ LOG="$PICKERS_LOG" expect_list "# special picker: mode 5 from the frequent conta
   'UILabel "选择联系人"' 'UILabel "最近聊天"' 'UILabel "最近讨论组"' 'UILabel "最近联系人"' 'UILabel "组织架构"'
 # ---- special picker modes checks ----
 # The chosen-members list opened on 门店运营部, scrolled to its top: it
-# counts two, 王芳 and 华北区 under it, its siblings one each. Mode 2 hands 赵磊 to the caller's list, mode 3 the two
-# chosen and the user last to the page; mode 4 opens Emma Schulz's chat;
-# mode 7 asks about 王芳 and her chat shows the file sent; mode 1's member
-# grid holds 陈静.
+# counts two, with 王芳 and 华北区 under it and its siblings after. Mode 2
+# hands 赵磊 to the caller's list, mode 3 the two chosen and the user last to
+# the page; mode 4 opens Emma Schulz's chat; mode 7 asks about 王芳 and her
+# chat shows the file sent; mode 1's member grid holds 陈静 beside 王芳 and
+# the user.
 LOG="$PICKERS_LOG" expect_list "shot chosen-members" "the chosen-members list" 'UILabel "已选择的联系人(4)"' \
   'UILabel "门店运营部" {52, 64,' 'UILabel #301 "2"' 'UILabel "王芳"' 'UILabel "华北区"' 'UILabel "财务部"' \
   'UILabel "信息技术部"'

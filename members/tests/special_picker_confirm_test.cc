@@ -212,7 +212,8 @@ TEST_F(SpecialPickerConfirmTest, ModesZeroAndFourPushTheChatScreenOnThePickersSt
       EXPECT_EQ(talk()->titleStr, k.title);
     } else {
       // Shown without an id, the chat screen made a group of its own on
-      // this device, to be created with its first message.
+      // this device (its id and default title), created with its first
+      // message.
       EXPECT_NE(talk()->convId, "");
       EXPECT_EQ(talk()->last_msg_id, chat::kGroupNotCreated);
     }
