@@ -12,8 +12,10 @@
 #include "chat/chat_transfers.h"
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
+#include "chat/chat_modes.h"
 #include "chat/chat_message_view_controller.h"
 #include "chat/chat_seams.h"
+#include "chat/chat_voice.h"
 #include "chat/listen_mode_mark.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
@@ -172,6 +174,7 @@ void talkSessionViewController::buildFrameViews() {
 
 void talkSessionViewController::initObserver() {
   events_->observeWhileShown();
+  modes_->observeWhileShown();
   if (!isHaveBeingHere) {
     events_->observeConversation();
     isHaveBeingHere = true;
@@ -401,8 +404,7 @@ void talkSessionViewController::getContactInformation() {
 }
 
 void talkSessionViewController::initYhby() {
-  // TODO(function panel): reload the user's rights (isCanHundred) when the
-  // "+" panel exists.
+  modes().loadRights();
   if (receiptModeBar) receiptModeBar->setHidden(true);
   receiptMsgFlag = kReceiptModeNormal;
   inputBar_->hideModifyGroupNameButton();
@@ -449,7 +451,7 @@ void talkSessionViewController::backButtonPressed() {
   events_->stopObservingConversation();
   inputBar_->removeLongLivedObservers();
   isHaveBeingHere = false;
-  // TODO(voice): close the long-voice view when it shows.
+  if (ChatVoice::shared().isLongAudioShown()) ChatVoice::shared().longAudioCloseAction();
   auto* nav = navigationController();
   if (!nav) return;
   if (fromType == kFromChatRecordList) {

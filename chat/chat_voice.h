@@ -85,7 +85,8 @@ class ChatVoice {
   static ChatVoice& shared();
   // The hold-to-talk button's events, the voice bubbles' taps, the chooser
   // in the receipt mode's popover, the chooser's notifications and the
-  // audio-queue player's end. Idempotent; called at launch.
+  // audio-queue player's end. Idempotent; called at launch (again, it
+  // puts back the input bar's slots).
   static void install();
 
   // ---- recording (the hold-to-talk button's events) ----
@@ -176,6 +177,13 @@ class ChatVoice {
   // Ends the current take: sent after 0.5 s, or discarded.
   void stopTake(bool send);
   void endPressUi();
+  // The finger left the button: the cover goes and the bar comes back;
+  // false when this press has nothing more to end.
+  bool releasePress();
+  // The running long piece sent (or discarded below one second), and the
+  // bar's record key idle again.
+  void endLongPiece();
+  void setLongAudioIdle();
   void removeCover();
   void observeProximity(bool on);
   void removeScratchWav();

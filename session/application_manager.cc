@@ -15,6 +15,8 @@
 #include "broadcast/ui/robot_screens.h"
 #include "chat/chat_message_view_controller.h"
 #include "chat/chat_pictures.h"
+#include "chat/chat_voice.h"
+#include "chat/chat_panels.h"
 #include "chat/chat_transfers.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/features.h"
@@ -28,6 +30,7 @@
 #include "files/file_services.h"
 #include "files/file_transfer_service.h"
 #include "files/ui/file_assistant_cells.h"
+#include "files/ui/chat_file_picker.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "settings/profile_screens.h"
@@ -224,6 +227,11 @@ void ApplicationManager::callWhenAppLaunch() {
   chat::installRecordPreparation();
   chat::installChatDetailsScreen();
   chat::ChatPictures::install();
+  chat::ChatVoice::install();
+  // The face and function panels and the mention picker; the file key
+  // opens the file picker, which sits above the chat.
+  chat::ChatPanels::install();
+  files::installChatFilePicker();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   favourites::installFavouriteScreens();
   schedule::installScheduleServices(C());
