@@ -18,6 +18,7 @@
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_send_results.h"
 
@@ -126,6 +127,26 @@ Done ctlFile(ControlCall& c) {
   auto message = c.files ? c.files->fileMessage(token, from, to, static_cast<std::uint32_t>(platform::wallNow()))
                          : std::nullopt;
   if (!message) return PeerControl::Result{"file: no whole file is held under " + token, false};
+  message->msgId = c.nextMessageId++;
+  c.im.post(to, *message);
+  return PeerControl::Result{};
+}
+
+// A voice message (type 2, SECONDS long) for a clip the file server holds,
+// routed as post routes.
+Done ctlVoice(ControlCall& c) {
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  std::string token;
+  std::uint32_t seconds = 0;
+  if (!readUser(c.args, from) || !readUser(c.args, to) || !(c.args >> token >> seconds)) return std::nullopt;
+  auto message = c.files ? c.files->fileMessage(token, from, to, static_cast<std::uint32_t>(platform::wallNow()))
+                         : std::nullopt;
+  auto held = c.files ? c.files->held(token) : std::nullopt;
+  if (!message || !held) return PeerControl::Result{"voice: no whole file is held under " + token, false};
+  message->type = 2;
+  const Bytes body = massFileBody(seconds, held->name, token);
+  message->body.assign(body.begin(), body.end());
   message->msgId = c.nextMessageId++;
   c.im.post(to, *message);
   return PeerControl::Result{};
@@ -505,6 +526,8 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPost},
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
+      {"voice", "FROM TO TOKEN SECONDS", "a voice message for a clip the file server holds, routed as post routes",
+       ctlVoice},
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"chatkinds", "TO", "the fixture's chat of every kind routed to TO again, as new messages", ctlChatKinds},
       {"stall", "token|upload|download|check [TOKEN]",

@@ -361,6 +361,15 @@ std::vector<MessageSpec> PeerFileServer::configure(const platform::Value& sectio
     } else if (f["size"].isNumber()) {
       bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, f["size"].longLongValue())));
       for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    } else if (f["amr"].isNumber()) {
+      // A voice clip of that many seconds a player can decode: the AMR magic
+      // and 50 frames a second of mode 4 (a header byte and 19 bytes).
+      bytes = "#!AMR\n";
+      const std::int64_t frames = 50 * std::max<std::int64_t>(0, f["amr"].longLongValue());
+      for (std::int64_t i = 0; i < frames; ++i) {
+        bytes += '\x24';
+        for (int b = 0; b < 19; ++b) bytes += static_cast<char>((i * 31 + b * 17) & 0xff);
+      }
     }
     const std::string token = putFile(f["token"].string(), f["name"].string(), std::move(bytes));
     if (!f["from"].isNumber() || !f["to"].isNumber()) continue;
