@@ -117,11 +117,12 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
     return Target{nullptr, Point(*x, *y)};
   }
   if (spec.front() == '#') {
-    // "#TAG:N": the N-th shown view tagged TAG, top to bottom on screen.
+    // "#TAG:N": the N-th shown view tagged TAG, top to bottom on screen;
+    // "#TAG:-N" counts from the bottom.
     if (const auto colon = spec.find(':'); colon != std::string_view::npos) {
       const auto tag = number(spec.substr(1, colon - 1));
       const auto nth = number(spec.substr(colon + 1));
-      if (!tag || !nth || *nth < 1) {
+      if (!tag || !nth || *nth == 0) {
         error = "an n-th tagged view is written #500:2";
         return std::nullopt;
       }
@@ -136,8 +137,8 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
         const platform::ui::Rect rb = b->frameOnScreen();
         return ra.y() != rb.y() ? ra.y() < rb.y() : ra.x() < rb.x();
       });
-      const auto index = static_cast<std::size_t>(*nth);
-      if (index <= found.size()) return Target{found[index - 1], std::nullopt};
+      const auto index = static_cast<std::size_t>(*nth < 0 ? -*nth : *nth);
+      if (index <= found.size()) return Target{*nth < 0 ? found[found.size() - index] : found[index - 1], std::nullopt};
       error = "fewer than " + std::string(spec.substr(colon + 1)) + " shown views tagged " +
               std::string(spec.substr(1, colon - 1));
       return std::nullopt;
