@@ -15,6 +15,7 @@
 namespace store {
 namespace {
 
+using uvarlo_schema::Column;
 using uvarlo_schema::Index;
 using uvarlo_schema::Table;
 
@@ -182,7 +183,27 @@ platform::Status uVarlo::checkReceivedDatabase(const std::string& path) {
     return platform::Status::corrupt("no memory database for the schema check");
   }
   auto own = std::make_shared<DbConnection>(memory, ":memory:");
-  for (const Table& t : uvarlo_schema::tables()) reader.operateSql(createTableSql(t), own, nullptr);
+  // The result scratch table may come in its one-tree form (a server's file
+  // lays it out so); the file's opening recreates it, so that form passes.
+  Rows scratch;
+  bool oneTreeScratch = false;
+  if (reader.operateSql("SELECT name FROM pragma_table_info('temp_department')", *opened, &scratch) &&
+      !scratch.empty()) {
+    oneTreeScratch = std::none_of(scratch.begin(), scratch.end(),
+                                  [](const auto& c) { return c.stringForKey("name") == "tree_id"; });
+  }
+  for (const Table& t : uvarlo_schema::tables()) {
+    if (oneTreeScratch && t.name == "temp_department") {
+      Table oneTree{t.name, {}, {}};
+      for (const Column& c : t.columns) {
+        if (c.name == "tree_id") continue;
+        oneTree.columns.push_back(c.name == "dept_id" ? Column{c.name, "INTEGER PRIMARY KEY"} : c);
+      }
+      reader.operateSql(createTableSql(oneTree), own, nullptr);
+      continue;
+    }
+    reader.operateSql(createTableSql(t), own, nullptr);
+  }
   for (const Index& i : uvarlo_schema::indexes()) reader.operateSql(createIndexSql(i), own, nullptr);
   const platform::Status same = compareWithOwnSchema(*opened, own);
   (*opened)->close();

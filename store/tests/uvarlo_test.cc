@@ -222,6 +222,43 @@ TEST_F(UVarloTest, AReceivedOrganisationFileMustHoldOnlyThisSchema) {
   EXPECT_NE(refused.message().find("trigger \"spy\""), std::string::npos) << refused.toString();
 }
 
+TEST_F(UVarloTest, AFileWithTheOneTreeResultTableOpensAndIsAccepted) {
+  // The result table as files made before the per-screen trees lay it out,
+  // and as a server's organisation file carries it.
+  const std::string former =
+      "DROP TABLE temp_department; CREATE TABLE temp_department(dept_id INTEGER PRIMARY KEY, dept_name TEXT, "
+      "dept_parent INTEGER, sub_dept TEXT, dept_sort INTEGER, emp_count INTEGER, online_emp_count INTEGER, "
+      "dept_parent_dept TEXT); INSERT INTO temp_department(dept_id, dept_name) VALUES(7, 'old result');"
+      "INSERT INTO department(dept_id, dept_name) VALUES(1, 'HQ'); INSERT INTO rank(rank_id, rank_name) "
+      "VALUES(3, 'Lead');";
+  ASSERT_TRUE(dao_.initDatabase("1002"));
+  dao_.getDbHandle()->close();
+  const std::string received = foundation::StringUtil::getHomeDir() + "/1001/received.sqlite";
+  ASSERT_TRUE(platform::copyItem(userFile("1002"), received).isOk());
+  {
+    RawDb db(received);
+    ASSERT_EQ(db.exec(former), "");
+  }
+  const platform::Status check = uVarlo::checkReceivedDatabase(received);
+  EXPECT_TRUE(check.isOk()) << check.toString();
+
+  dao_.setDBHandleToNil();
+  dao_.setLastUserId(std::nullopt);
+  {
+    RawDb db(userFile("1002"));
+    ASSERT_EQ(db.exec(former), "");
+  }
+  ASSERT_TRUE(dao_.initDatabase("1002"));
+  const auto names = columns("temp_department");
+  EXPECT_NE(std::find(names.begin(), names.end(), "tree_id"), names.end());
+  EXPECT_EQ(rows("SELECT * FROM temp_department"), 0);
+  EXPECT_EQ(rows("SELECT * FROM department WHERE dept_name = 'HQ'"), 1);
+  EXPECT_EQ(rows("SELECT * FROM rank WHERE rank_name = 'Lead'"), 1);
+  dao_.getDbHandle()->close();
+  RawDb db(userFile("1002"));
+  EXPECT_EQ(dumpSchema(db), withoutComments(testing::fixtureText("uvarlo_schema.golden")));
+}
+
 TEST_F(UVarloTest, TheVersionTextIsLeftAloneUnlessItIs26) {
   for (const std::string version : {"3.0", "2.7", "2.65"}) {
     platform::removeItem(userFile("1001"));
