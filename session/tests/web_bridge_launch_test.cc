@@ -80,6 +80,11 @@ class WebBridgeLaunchTest : public SessionPeerTest {
                                               {"serverurl", webApps_.bridgePageUrl()},
                                               {"apphomepage", webApps_.bridgePageUrl()}})});
     useServersOfPeer(platform::Dictionary{{"NeedApplist", true}});
+    registerStandIns();
+  }
+  // The picker and the scanner as stand-ins; again after the launch, which
+  // registers the real screens.
+  void registerStandIns() {
     auto& registry = platform::ClassRegistry::shared();
     registry.registerClass<ui::ViewController>(apps::kChooseMemberScreenName, [this] {
       picker_ = std::make_shared<PickerStandIn>();
@@ -108,6 +113,7 @@ class WebBridgeLaunchTest : public SessionPeerTest {
   void logIn() {
     const auto before = apps::APPConn::finishedSyncs();
     ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    registerStandIns();
     ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return apps::APPConn::finishedSyncs() > before; }, 30));
     ASSERT_TRUE(waitIdle());
   }
