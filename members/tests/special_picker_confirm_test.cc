@@ -22,6 +22,7 @@
 #include "members/member_screens.h"
 #include "members/special_choose_member_confirm.h"
 #include "members/special_choose_member_view_controller.h"
+#include "message/talk_session_util2.h"
 #include "platform/format.h"
 #include "platform/json.h"
 #include "platform/testsupport/notification_recorder.h"
@@ -470,6 +471,26 @@ TEST_F(SpecialPickerConfirmTest, AnswersOfOtherRequestsAndTimeOutsOfNoneActOnNot
   EXPECT_TRUE(pickerShown(*p));
   EXPECT_TRUE(loadingShown()) << "another screen's wait keeps its loading view";
   foundation::UserTipsUtil::hideLoadingView();
+}
+
+TEST_F(SpecialPickerConfirmTest, OpenedByNameItTakesTheCoveredScreenAndAConversationsNewestMessage) {
+  auto d = details("1002", chat::kTalkTypeSingle, {1002, 1001});
+  nav_->pushViewController(d, false);
+  driver_.settle();
+  message::talkSessionUtil2::getTalkSessionUtil().createSingleConversation("1002", "Bob Lind");
+  db().addConvRecord_temp(platform::Dictionary{{"conv_id", "1002"}, {"emp_id", "1002"}, {"msg_type", 0},
+                                               {"msg_body", "最新一条"}, {"msg_time", "1700000100"},
+                                               {"read_flag", "0"}, {"msg_flag", "1"}, {"send_flag", "1"},
+                                               {"origin_msg_id", "9001"}});
+  Picker p;
+  const auto opened = p.setOpenArguments({{"typeTag", "1"}, {"delegete", "shown"}, {"forwardLastOf", "1002"}});
+  ASSERT_TRUE(opened.isOk()) << opened.message();
+  EXPECT_EQ(p.delegeteScreen.get(), d.get());
+  ASSERT_NE(p.forwardRecord, nullptr);
+  EXPECT_EQ(p.forwardRecord->msg_body, "最新一条");
+  EXPECT_FALSE(p.setOpenArguments({{"forwardLastOf", "no-such-chat"}}).isOk());
+  EXPECT_FALSE(p.setOpenArguments({{"delegete", "below"}}).isOk());
+  EXPECT_FALSE(p.setOpenArguments({{"typo", "1"}}).isOk());
 }
 
 // ---- The list of chosen people -------------------------------------------------------------
