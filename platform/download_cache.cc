@@ -57,6 +57,7 @@ struct DownloadCache::Plan {
   bool cached = false;
   bool fresh = false;
   std::string contentType;  // the cached body's
+  std::string sourceUrl;    // where the cached body came from
   HttpRequest request;
 };
 
@@ -75,6 +76,11 @@ std::string DownloadCache::cachedContentType(const std::string& url) const {
   return readMeta(pathForURL(url) + ".meta").stringForKey("contentType");
 }
 
+std::string DownloadCache::cachedSourceURL(const std::string& url) const {
+  const std::string source = readMeta(pathForURL(url) + ".meta").stringForKey("sourceUrl");
+  return source.empty() ? url : source;
+}
+
 DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSeconds) const {
   Plan p;
   p.url = url;
@@ -83,11 +89,13 @@ DownloadCache::Plan DownloadCache::plan(const std::string& url, double timeoutSe
   p.request.url = url;
   p.request.timeoutSeconds = timeoutSeconds;
   p.request.maxBodyBytes = kMaxCachedBodyBytes;
+  p.sourceUrl = url;
   p.cached = pathExists(p.path);
   if (!p.cached) return p;
   const Dictionary meta = readMeta(p.metaPath);
   p.fresh = meta.doubleForKey("freshUntil") > wallNow();
   p.contentType = meta.stringForKey("contentType");
+  if (const std::string source = meta.stringForKey("sourceUrl"); !source.empty()) p.sourceUrl = source;
   const std::string etag = meta.stringForKey("etag");
   const std::string lastModified = meta.stringForKey("lastModified");
   if (!etag.empty()) p.request.headers.set("If-None-Match", etag);
@@ -99,6 +107,7 @@ Result<DownloadCacheResult> DownloadCache::complete(const Plan& p, const HttpRes
   DownloadCacheResult out;
   out.path = p.path;
   out.contentType = p.contentType;
+  out.url = p.sourceUrl;
   const bool answered = r.ok() && r.status > 0 && r.status < 400;
   if (answered && r.status == 304 && p.cached) {
     out.revalidated = true;
@@ -118,6 +127,9 @@ Result<DownloadCacheResult> DownloadCache::complete(const Plan& p, const HttpRes
     if (auto lm = r.headers.get("Last-Modified")) meta.set("lastModified", Value(*lm));
     if (auto type = r.headers.get("Content-Type")) meta.set("contentType", Value(*type));
     out.contentType = r.headers.value("Content-Type");
+    // A redirected answer is the other address's document.
+    out.url = r.url.empty() ? p.url : r.url;
+    if (out.url != p.url) meta.set("sourceUrl", Value(out.url));
     if (auto json = writeJson(Value(meta)); json.ok()) (void)atomicWrite(p.metaPath, *json);
     out.fromNetwork = true;
     return out;
@@ -132,7 +144,7 @@ Result<DownloadCacheResult> DownloadCache::complete(const Plan& p, const HttpRes
 
 Result<DownloadCacheResult> DownloadCache::fetch(const std::string& url, double timeoutSeconds) {
   Plan p = plan(url, timeoutSeconds);
-  if (p.fresh) return DownloadCacheResult{p.path, false, false, false, p.contentType};
+  if (p.fresh) return DownloadCacheResult{p.path, false, false, false, p.contentType, p.sourceUrl};
   HttpClient& client = client_ ? *client_ : HttpClient::shared();
   return complete(p, client.send(p.request));
 }
@@ -141,8 +153,8 @@ std::shared_ptr<HttpTask> DownloadCache::fetchAsync(const std::string& url, doub
                                                     std::function<void(Result<DownloadCacheResult>)> done) {
   auto p = std::make_shared<Plan>(plan(url, timeoutSeconds));
   if (p->fresh) {
-    dispatchAsyncMain([done = std::move(done), path = p->path, type = p->contentType] {
-      done(DownloadCacheResult{path, false, false, false, type});
+    dispatchAsyncMain([done = std::move(done), path = p->path, type = p->contentType, source = p->sourceUrl] {
+      done(DownloadCacheResult{path, false, false, false, type, source});
     });
     return nullptr;
   }

@@ -29,6 +29,9 @@ struct DownloadCacheResult {
   bool revalidated = false;  // a 304 confirmed the cached copy
   bool stale = false;        // served from the cache after a failure
   std::string contentType;   // of the answer that wrote the body ("" unknown)
+  // The address the body came from after redirects: the base a page of it
+  // must load with (its origin, not the requested one's).
+  std::string url;
 };
 
 class DownloadCache {
@@ -41,6 +44,9 @@ class DownloadCache {
   std::string pathForURL(const std::string& url) const;
   // The Content-Type kept with the cached body of `url` ("" when unknown).
   std::string cachedContentType(const std::string& url) const;
+  // The address the cached body of `url` came from after redirects (`url`
+  // itself when it was not redirected or nothing is known).
+  std::string cachedSourceURL(const std::string& url) const;
 
   // Blocks (any thread) until the document is known; a failure with nothing
   // cached answers the HTTP error.

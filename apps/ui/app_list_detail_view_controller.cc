@@ -250,8 +250,10 @@ bool APPListDetailViewController::loadLoacalWebCacheWithRequest(const std::strin
   auto bytes = platform::readWholeText(path);
   const std::string text = bytes.ok() ? pageText(bytes.value(), cache.cachedContentType(address)) : "";
   if (text.empty()) return false;
+  // A redirected page is its own address's document: its origin decides.
   shownText_ = text;
-  webview_->loadHTMLString(text, address);
+  shownBase_ = cache.cachedSourceURL(address);
+  webview_->loadHTMLString(text, shownBase_);
   return true;
 }
 
@@ -266,10 +268,12 @@ void APPListDetailViewController::webPageFetchSucceeded(const platform::Download
     webview_->loadRequest(address_);
     return;
   }
+  const std::string base = result.url.empty() ? address_ : result.url;
   // The stored copy already on screen is this very page: no second load.
-  if (text == shownText_) return;
+  if (text == shownText_ && base == shownBase_) return;
   shownText_ = text;
-  webview_->loadHTMLString(text, address_);
+  shownBase_ = base;
+  webview_->loadHTMLString(text, base);
 }
 
 void APPListDetailViewController::webPageFetchFailed(const platform::Status& error) {

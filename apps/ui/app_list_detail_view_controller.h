@@ -182,6 +182,7 @@ class APPListDetailViewController : public platform::ui::ViewController,
   std::string appOrigin_;
   std::string address_;
   std::string shownText_;  // the page text last handed to the view
+  std::string shownBase_;  // and its address (where it came from)
   std::string curUrlStr_;
   platform::ui::WebNavigationType navigationType_ = platform::ui::WebNavigationType::Other;
   bool isFirstLoad_ = true;

@@ -332,6 +332,30 @@ TEST_F(LightAppPageTest, AnotherOriginGetsNoUserInformationAndNoAnswers) {
   EXPECT_EQ(alertTitles(), (std::vector<std::string>{"无权限,不能分享", "无权限,不能查看用户状态"}));
 }
 
+TEST_F(LightAppPageTest, APageRedirectedToAnotherOriginIsThatOriginsDocument) {
+  storeApp(31, pageUrl(PeerLightApps::kBridgePath));
+  const std::string away = other_.url(PeerLightApps::kBridgePath);
+  server_.route("GET", "/lightapp/moved.html", [away](const platform::TestHttpRequest&) {
+    platform::TestHttpResponse r;
+    r.status = 302;
+    r.headers.set("Location", away);
+    return r;
+  });
+  // Fetched through the redirect, then again from the cached copy.
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto page = open(pageUrl("/lightapp/moved.html"), true);
+    ASSERT_NE(page->webview()->visibleText().find("轻应用测试"), std::string::npos);
+    EXPECT_EQ(page->webview()->documentOrigin(), ui::webOrigin(away));
+    EXPECT_EQ(page->webview()->evaluateJavaScript("userInfo()"), "");
+    call(*page, "call('share2vorpelt', {content: 'c'});");
+    EXPECT_TRUE(pageLog(*page).empty());
+    EXPECT_EQ(alertTitles(), std::vector<std::string>{"无权限,不能分享"});
+    nav_->popToRootViewController(false);
+    platform::VirtualTime::advance(0.5);
+  }
+}
+
 TEST_F(LightAppPageTest, TheCachedCopyShowsFirstAndStaysThroughA500) {
   storeApp(31, pageUrl(PeerLightApps::kBridgePath));
   const std::string url = pageUrl(PeerLightApps::kIndexPath);
