@@ -115,12 +115,14 @@ std::string APPListDetailViewController::pageAddress(const std::string& urlstr) 
 
 std::string APPListDetailViewController::pageText(const std::string& bytes, const std::string& contentType) {
   if (bytes.empty()) return "";
-  if (platform::isValidUtf8(bytes)) return bytes;
   const std::string cs = lightAppCharset(contentType);
+  // ISO-2022-JP is seven-bit, so always valid UTF-8 too: its escapes would
+  // show as they are.
   if (cs == "iso-2022-jp") {
     if (auto text = platform::iso2022JpToUtf8(bytes); text.ok()) return text.value();
-    return "";
+    return platform::isValidUtf8(bytes) ? bytes : "";
   }
+  if (platform::isValidUtf8(bytes)) return bytes;
   // The pages' other charsets are the GB family.
   if (auto text = platform::gb18030ToUtf8(bytes); text.ok()) return text.value();
   return "";

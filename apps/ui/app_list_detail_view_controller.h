@@ -126,7 +126,8 @@ class APPListDetailViewController : public platform::ui::ViewController,
   // every byte that cannot stand in a URL escaped (valid "%XX" kept).
   static std::string pageAddress(const std::string& urlstr);
   // The downloaded bytes as text: UTF-8 when they are, else by the charset
-  // of `contentType`, else GB 18030; "" when nothing reads them.
+  // of `contentType`, else GB 18030 (a declared ISO-2022-JP first, since its
+  // bytes are UTF-8 too); "" when nothing reads them.
   static std::string pageText(const std::string& bytes, const std::string& contentType);
   // The cache the page fetches through (tests give their own; null: the
   // process's, in the caches folder, shared with the app pre-caching).

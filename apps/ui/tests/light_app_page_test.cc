@@ -395,6 +395,9 @@ TEST_F(LightAppPageTest, PagesReadAsUtf8ElseByCharsetElseAsGb18030) {
   EXPECT_EQ(APPListDetailViewController::pageText(gb, "text/html; charset=gbk"), "中文");
   EXPECT_EQ(APPListDetailViewController::pageText(gb, "text/html"), "中文");
   EXPECT_EQ(APPListDetailViewController::pageText("中文", "text/html; charset=GB18030"), "中文");
+  // Seven-bit ISO-2022-JP is valid UTF-8 byte for byte: the charset decides.
+  EXPECT_EQ(APPListDetailViewController::pageText("\x1b$B$3$s$K$A$O\x1b(B", "text/html; charset=ISO-2022-JP"),
+            "こんにちは");
 }
 
 TEST(LightAppAddressTest, SchemeAddedOnlyWithoutOneAndEscapesKept) {
