@@ -471,11 +471,14 @@ bool APPListDetailViewController::createConventWithUsercodesArr(const std::vecto
   auto& c = connection::conn::getConn();
   auto& dao = store::uVarloDAO::getDatabase();
   const std::string own = c.user_code.get();
+  const std::string ownId = c.userId.get();
   std::vector<std::shared_ptr<store::Emp>> emps;
   for (const std::string& code : usercodes) {
     if (code == own) continue;
     auto emp = dao.getEmpInfoByUsercode(code);
-    if (!emp) continue;
+    // The lookup ignores case: the user's code in other letters is the user,
+    // never a chat with oneself.
+    if (!emp || std::to_string(emp->emp_id) == ownId) continue;
     const bool twice = std::any_of(emps.begin(), emps.end(), [&](const auto& e) { return e->emp_id == emp->emp_id; });
     if (!twice) emps.push_back(emp);
   }

@@ -251,6 +251,8 @@ TEST_F(LightAppPageTest, InviteChatOpensTheChatOrThePickerWithThePeopleMarked) {
   auto page = open(pageUrl(PeerLightApps::kBridgePath));
   call(*page, "call('inviteChat', {selectContact: false, usercodes: ['ada']});");
   EXPECT_EQ(nav_->topViewController(), page.get()) << "only the user: nothing";
+  call(*page, "call('inviteChat', {selectContact: false, usercodes: ['ADA']});");
+  EXPECT_EQ(nav_->topViewController(), page.get()) << "the user's code in capitals: no chat with oneself";
   call(*page, "call('inviteChat', {selectContact: false, usercodes: ['ada', 'BOB']});");
   auto talk = chat::talkSessionViewController::getTalkSession();
   ASSERT_EQ(nav_->topViewController(), talk.get());
