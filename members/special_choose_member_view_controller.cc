@@ -274,7 +274,9 @@ void specialChooseMemberViewController::buildBottomBar() {
 void specialChooseMemberViewController::viewWillAppear(bool) {
   UIAdapterUtil::hideTabBar(*this);
   needUnselectEmp_ = false;
-  maxGroupNum_ = connection::conn::getConn().maxGroupMember.load();
+  // The frequent contacts' own limit holds on every appearance, also after
+  // a card or a chooser, where the choice is not started afresh.
+  maxGroupNum_ = typeTag == kModeCommonEmps ? kCommonEmpLimit : connection::conn::getConn().maxGroupMember.load();
   auto user = store::uVarloUser::getDatabase();
   user->getPurviewValue();
   isCanHundred_ = user->isCanHundred();

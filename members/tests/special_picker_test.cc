@@ -405,5 +405,23 @@ TEST_F(SpecialPickerTest, CardAndAdvancedSearchKeepTheChoice) {
   EXPECT_EQ(chosen(*p), std::vector<int>{41});
 }
 
+TEST_F(SpecialPickerTest, FrequentContactsKeepTheirLimitAfterACard) {
+  c().maxGroupMember = 2;
+  auto p = open(Picker::kModeCommonEmps);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->maxGroupNum(), Picker::kCommonEmpLimit);
+  tapOrg(*p, "总部");
+  tapOrg(*p, "研发");
+  tapOrg(*p, "吴一");
+  p->detailButtonPressed(42);
+  driver_.waitForAnimations();
+  nav_->popViewController(false);
+  driver_.waitForAnimations();
+  EXPECT_EQ(p->maxGroupNum(), Picker::kCommonEmpLimit);
+  tapOrg(*p, "吴二");
+  EXPECT_EQ(chosen(*p), (std::vector<int>{41, 42})) << "the group limit of 2 does not apply here";
+  EXPECT_TRUE(alerts().empty());
+}
+
 }  // namespace
 }  // namespace members
