@@ -427,7 +427,8 @@ void ChatVoice::stopTake(bool send) {
   if (!take) return;
   if (!send) take->discard = true;
   const platform::Dictionary info{{"cur_audio_name", take->wavName},
-                                  {"cur_audio_second", std::to_string(screen().secondValue)}};
+                                  {"cur_audio_second", std::to_string(screen().secondValue)},
+                                  {"cur_audio_conv", screen().convId}};
   auto recorder = audioRecoder_;
   auto stopQueue = platform::makeSerialQueue("stopQueue");
   stopQueue->async([take, info, recorder, send] {
@@ -464,6 +465,15 @@ void ChatVoice::recordAudioForUpload(const platform::Dictionary& info) {
   const std::string amrPath = StringUtil::newRcvFilePath() + "/" + amrName;
   if (!platform::pathExists(wavPath) || foundation::folderSizeAndList().fileSizeAtPath(wavPath) == 0) {
     removeVoiceFile(amrPath);
+    removeVoiceFile(wavPath);
+    return;
+  }
+  // The one chat screen may show another conversation by now: the voice
+  // must not go to that one.
+  if (info.contains("cur_audio_conv") && info["cur_audio_conv"].stringValue() != s.convId) {
+    foundation::LogUtil::debug("ChatVoice::recordAudioForUpload the chat changed before the voice was stored; dropped");
+    removeVoiceFile(amrPath);
+    removeVoiceFile(wavPath);
     return;
   }
   if (foundation::folderSizeAndList().fileSizeAtPath(amrPath) <= static_cast<std::uint64_t>(kVoiceAmrMinimumBytes)) {

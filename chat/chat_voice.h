@@ -108,7 +108,9 @@ class ChatVoice {
   void endRecordAndSend();
   // Stops and discards the recording (its WAV and AMR removed).
   void endRecord();
-  // {"cur_audio_name", "cur_audio_second"}: stores and uploads the voice.
+  // {"cur_audio_name", "cur_audio_second"}: stores and uploads the voice;
+  // with "cur_audio_conv" (the recording's conversation), only while the
+  // chat still shows that conversation (else its files are removed).
   void recordAudioForUpload(const platform::Dictionary& info);
   void dismissTalkWarningAction();
   bool isRecording() const { return m_isRecording_; }

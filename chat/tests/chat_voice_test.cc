@@ -327,6 +327,35 @@ TEST_F(ChatVoiceTest, TheLimitEndsTheRecordingOnceAndTheLateReleaseOnlyTakesTheC
   EXPECT_TRUE(screen()->talkButton->isUserInteractionEnabled());
 }
 
+TEST_F(ChatVoiceTest, AVoiceReleasedJustBeforeAnotherChatOpensGoesToNeither) {
+  addConv("2003", 0);
+  openChat();
+  press();
+  VirtualTime::advance(1.2);
+  lift();
+  // Back to text and into 2003 within the half second before the store.
+  openChat(false, kTalkTypeSingle, "2003");
+  finish();
+  EXPECT_TRUE(voiceRecords().empty());
+  for (const auto& r : dao().getConvRecordBy("2003", 100, 0)) EXPECT_NE(r->msg_type, store::kMsgTypeRecord);
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(wavs().empty());
+  EXPECT_TRUE(amrs().empty());
+}
+
+TEST_F(ChatVoiceTest, ARecordingWithoutSoundLeavesNoFile) {
+  openChat(false);
+  const std::string folder = message::CL_AudioRecorder::recordingFolder();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  ASSERT_TRUE(platform::atomicWrite(folder + "/empty.wav", "").isOk());
+  ASSERT_TRUE(platform::atomicWrite(foundation::StringUtil::newRcvFilePath() + "/empty.amr", "#!AMR\n").isOk());
+  voice().recordAudioForUpload(Dictionary{{"cur_audio_name", "empty.wav"}, {"cur_audio_second", "2"}});
+  finish();
+  EXPECT_TRUE(voiceRecords().empty());
+  EXPECT_TRUE(wavs().empty());
+  EXPECT_TRUE(amrs().empty());
+}
+
 TEST_F(ChatVoiceTest, ARefusedMicrophoneShowsTheHintAndRecordsNothing) {
   media::AudioSession::shared().scriptPermissionAnswer(media::AudioSession::PermissionAnswer::Deny);
   openChat();
