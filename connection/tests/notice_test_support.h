@@ -18,6 +18,8 @@
 #include "platform/notification_center.h"
 #include "platform/testsupport/http_test_server.h"
 #include "store/org_dao.h"
+#include "testpeer/peer_protocol.h"
+#include "testpeer/peer_requests.h"
 
 namespace connection::testing {
 
@@ -139,6 +141,32 @@ class NoticePeerTest : public ConnPeerTest {
     std::size_t n = 0;
     for (const auto& a : peer_->im().acks()) n += a.msgId == msgId ? 1 : 0;
     return n;
+  }
+  // The group creations (47) the peer read, in order.
+  std::vector<testpeer::CreateGroupSeen> createGroupsSeen() const {
+    std::vector<testpeer::CreateGroupSeen> out;
+    for (const auto& p : peer_->im().received(testpeer::cmd::kCreateGroup)) {
+      std::string error;
+      if (auto seen = testpeer::readCreateGroup(p.body, error)) out.push_back(*seen);
+    }
+    return out;
+  }
+  // A group conversation and its member rows, as a chat screen that made
+  // the group on this device leaves them (last_msg_id -1) or a group the
+  // server knows (any other).
+  static void storeGroupConversation(const std::string& id, const std::string& title, std::int32_t lastMsgId,
+                                     const std::vector<std::int32_t>& members) {
+    auto& dao = store::uVarloDAO::getDatabase();
+    dao.addConversation(platform::Array{platform::Dictionary{{"conv_id", id},
+                                                             {"conv_type", "1"},
+                                                             {"conv_title", title},
+                                                             {"recv_flag", "0"},
+                                                             {"create_emp_id", "1001"},
+                                                             {"create_time", "1700000000"},
+                                                             {"last_msg_id", std::to_string(lastMsgId)}}});
+    platform::Array rows;
+    for (auto m : members) rows.push_back(platform::Dictionary{{"conv_id", id}, {"emp_id", std::to_string(m)}});
+    dao.addConvEmp(rows);
   }
   // The first column of each row of `sql` on the user's database, as text.
   static std::vector<std::string> column(const std::string& sql, const std::vector<platform::Value>& values = {}) {

@@ -55,14 +55,6 @@ class CreateGroupUtilTest : public connection::testing::NoticePeerTest {
     e->emp_id = id;
     return e;
   }
-  std::vector<testpeer::CreateGroupSeen> creations() {
-    std::vector<testpeer::CreateGroupSeen> out;
-    for (const auto& p : im().received(testpeer::cmd::kCreateGroup)) {
-      std::string error;
-      if (auto seen = testpeer::readCreateGroup(p.body, error)) out.push_back(*seen);
-    }
-    return out;
-  }
   static std::vector<std::string> alerts() {
     std::vector<std::string> out;
     for (auto* d : ui::visibleDialogs()) out.push_back(d->dialogMessage());
@@ -70,21 +62,6 @@ class CreateGroupUtilTest : public connection::testing::NoticePeerTest {
   }
   static std::shared_ptr<chat::talkSessionViewController> talk() {
     return chat::talkSessionViewController::getTalkSession();
-  }
-  // A group row as the chat screen leaves one it made locally.
-  static void storeGroup(const std::string& id, const std::string& title, std::int32_t lastMsgId,
-                         const std::vector<std::int32_t>& members) {
-    auto& dao = store::uVarloDAO::getDatabase();
-    dao.addConversation(platform::Array{platform::Dictionary{{"conv_id", id},
-                                                             {"conv_type", "1"},
-                                                             {"conv_title", title},
-                                                             {"recv_flag", "0"},
-                                                             {"create_emp_id", "1001"},
-                                                             {"create_time", "1700000000"},
-                                                             {"last_msg_id", std::to_string(lastMsgId)}}});
-    platform::Array rows;
-    for (auto m : members) rows.push_back(platform::Dictionary{{"conv_id", id}, {"emp_id", std::to_string(m)}});
-    dao.addConvEmp(rows);
   }
   int convRows(const std::string& id) { return std::stoi(one("SELECT count(*) FROM conversation WHERE conv_id='" + id + "'")); }
 
@@ -110,7 +87,7 @@ TEST_F(CreateGroupUtilTest, TheChoiceDecidesTheKindOfChat) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     platform::NotificationRecorder rec;
-    const std::size_t before = creations().size();
+    const std::size_t before = createGroupsSeen().size();
     util_->resetJob();
     util_->typeTag = kJobNewChat;
     util_->createGroup(k.people);
@@ -119,12 +96,12 @@ TEST_F(CreateGroupUtilTest, TheChoiceDecidesTheKindOfChat) {
     if (std::string(k.conv) == "group") {
       EXPECT_EQ(talk()->talkType, chat::kTalkTypeGroup);
       EXPECT_EQ(talk()->convId, util_->freshConvId());
-      EXPECT_EQ(creations().back().members.size(), 3u);
+      EXPECT_EQ(createGroupsSeen().back().members.size(), 3u);
     } else if (k.opened == 1) {
       EXPECT_EQ(talk()->convId, k.conv);
       EXPECT_EQ(talk()->talkType, chat::kTalkTypeSingle);
     }
-    EXPECT_EQ(creations().size() - before, k.creations);
+    EXPECT_EQ(createGroupsSeen().size() - before, k.creations);
   }
 }
 
@@ -135,7 +112,7 @@ TEST_F(CreateGroupUtilTest, PersonDictionariesThatAreNotPeopleAreDroppedBeforeDe
   util_->createGroup(platform::Array{platform::Value::object(person(kAlice)), platform::Value("nobody")});
   runFor(1);
   EXPECT_EQ(rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE), 0u);
-  EXPECT_TRUE(creations().empty());
+  EXPECT_TRUE(createGroupsSeen().empty());
 }
 
 TEST_F(CreateGroupUtilTest, ANewGroupIsAskedForAndStoredOnTheAnswer) {
@@ -145,7 +122,7 @@ TEST_F(CreateGroupUtilTest, ANewGroupIsAskedForAndStoredOnTheAnswer) {
   util_->closeCaller = [&](bool) { ++closed; };
   util_->createGroup({person(kAlice), person(1002), person(1003)});
   ASSERT_TRUE(waitFor([&] { return rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE) == 1; }));
-  const auto made = creations();
+  const auto made = createGroupsSeen();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].members, (std::vector<std::uint32_t>{1001, 1002, 1003}));
   EXPECT_EQ(made[0].name, message::talkSessionUtil2::getDefaultTitle(1, {person(kAlice), person(1002), person(1003)}));
@@ -162,18 +139,18 @@ TEST_F(CreateGroupUtilTest, ANewGroupIsAskedForAndStoredOnTheAnswer) {
   // The same people again: the group the server knows opens, no request.
   util_->createGroup({person(1003), person(1002)});
   runFor(1);
-  EXPECT_EQ(creations().size(), 1u);
+  EXPECT_EQ(createGroupsSeen().size(), 1u);
   EXPECT_EQ(rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE), 2u);
   EXPECT_EQ(talk()->convId, id);
 }
 
 TEST_F(CreateGroupUtilTest, AGroupKnownOnlyHereIsCreatedUnderItsStoredIdWithoutASecondRow) {
-  storeGroup("g-local-1", "本地群", -1, {1001, 1002, 1003});
+  storeGroupConversation("g-local-1", "本地群", -1, {1001, 1002, 1003});
   platform::NotificationRecorder rec;
   util_->typeTag = kJobNewChat;
   util_->createGroup({person(1002), person(1003)});
   ASSERT_TRUE(waitFor([&] { return rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE) == 1; }));
-  const auto made = creations();
+  const auto made = createGroupsSeen();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].groupId, "g-local-1");
   EXPECT_EQ(made[0].name, "本地群");
@@ -253,25 +230,25 @@ TEST_F(CreateGroupUtilTest, PeopleAddedToASingleChatMakeANewGroupWithoutAMemberC
   talk()->convEmps = {person(1002), person(kAlice)};
   util_->typeTag = kJobAddMembers;
   util_->addConvEmp({person(1003)});
-  ASSERT_TRUE(waitFor([&] { return !creations().empty() && !util_->pending().waiting(); }));
+  ASSERT_TRUE(waitFor([&] { return !createGroupsSeen().empty() && !util_->pending().waiting(); }));
   EXPECT_TRUE(im().received(testpeer::cmd::kModiMember).empty());
-  EXPECT_EQ(creations()[0].members.size(), 3u);
+  EXPECT_EQ(createGroupsSeen()[0].members.size(), 3u);
   EXPECT_EQ(talk()->convId, util_->freshConvId());
   EXPECT_EQ(talk()->talkType, chat::kTalkTypeGroup);
 }
 
 TEST_F(CreateGroupUtilTest, PeopleAddedToAGroupKnownOnlyHereCreateItUnderItsOwnId) {
-  storeGroup("g-local-3", "本地群", -1, {1001, 1002});
+  storeGroupConversation("g-local-3", "本地群", -1, {1001, 1002});
   talk()->setConvId("g-local-3");
   talk()->talkType = chat::kTalkTypeGroup;
   talk()->titleStr = "本地群";
   talk()->convEmps = {person(kAlice), person(1002)};
   util_->typeTag = kJobAddMembers;
   util_->addConvEmp({person(1003)});
-  ASSERT_TRUE(waitFor([&] { return !creations().empty() && !util_->pending().waiting(); }));
+  ASSERT_TRUE(waitFor([&] { return !createGroupsSeen().empty() && !util_->pending().waiting(); }));
   EXPECT_TRUE(im().received(testpeer::cmd::kModiMember).empty());
-  EXPECT_EQ(creations()[0].groupId, "g-local-3");
-  EXPECT_EQ(creations()[0].members, (std::vector<std::uint32_t>{1001, 1002, 1003}));
+  EXPECT_EQ(createGroupsSeen()[0].groupId, "g-local-3");
+  EXPECT_EQ(createGroupsSeen()[0].members, (std::vector<std::uint32_t>{1001, 1002, 1003}));
   EXPECT_EQ(convRows("g-local-3"), 1);
   EXPECT_EQ(one("SELECT count(*) FROM conv_emp WHERE conv_id='g-local-3' AND emp_id='1003'"), "1");
 }
@@ -307,11 +284,11 @@ TEST_F(CreateGroupUtilTest, AnEmptyForwardToSeveralPeopleAsksTheServerForNoGroup
   EXPECT_EQ(alerts(), std::vector<std::string>{foundation::StringUtil::getLocalizableString("forward_nothing_to_send")});
   EXPECT_FALSE(util_->pending().waiting());
   runFor(1);
-  EXPECT_TRUE(creations().empty());
+  EXPECT_TRUE(createGroupsSeen().empty());
 }
 
 TEST_F(CreateGroupUtilTest, AForwardToAGroupKnownOnlyHereCreatesItFirstThenSends) {
-  storeGroup("g-local-2", "本地群", -1, {1001, 1002, 1003});
+  storeGroupConversation("g-local-2", "本地群", -1, {1001, 1002, 1003});
   auto r = std::make_shared<store::ConvRecord>();
   r->msg_type = 0;
   r->msg_body = "转发";
@@ -321,8 +298,8 @@ TEST_F(CreateGroupUtilTest, AForwardToAGroupKnownOnlyHereCreatesItFirstThenSends
   // No alert before the server has the group.
   EXPECT_TRUE(ui::visibleDialogs().empty());
   ASSERT_TRUE(waitFor([&] { return !ui::visibleDialogs().empty(); }));
-  ASSERT_EQ(creations().size(), 1u);
-  EXPECT_EQ(creations()[0].groupId, "g-local-2");
+  ASSERT_EQ(createGroupsSeen().size(), 1u);
+  EXPECT_EQ(createGroupsSeen()[0].groupId, "g-local-2");
   EXPECT_TRUE(im().received(testpeer::cmd::kSendMsg).empty());
   ui::visibleDialogs().back()->pressButton(1);
   ASSERT_TRUE(waitFor([&] { return im().received(testpeer::cmd::kSendMsg).size() == 1; }));

@@ -144,17 +144,8 @@ class SpecialPickerConfirmTest : public contacts::testing::ContactsPeerTest {
   static std::shared_ptr<chat::talkSessionViewController> talk() {
     return chat::talkSessionViewController::getTalkSession();
   }
-  static void storeGroup(const std::string& id, std::int32_t lastMsgId, const std::vector<int>& members) {
-    db().addConversation(platform::Array{platform::Dictionary{{"conv_id", id},
-                                                              {"conv_type", "1"},
-                                                              {"conv_title", id},
-                                                              {"recv_flag", "0"},
-                                                              {"create_emp_id", "1001"},
-                                                              {"create_time", "1700000000"},
-                                                              {"last_msg_id", std::to_string(lastMsgId)}}});
-    platform::Array rows;
-    for (int m : members) rows.push_back(platform::Dictionary{{"conv_id", id}, {"emp_id", std::to_string(m)}});
-    db().addConvEmp(rows);
+  static void storeGroup(const std::string& id, std::int32_t lastMsgId, const std::vector<std::int32_t>& members) {
+    storeGroupConversation(id, id, lastMsgId, members);
     if (lastMsgId != chat::kGroupNotCreated) db().setGroupCreateFlag(id);
   }
   // The member screen of a conversation, with the chat screen behind it.
@@ -176,14 +167,6 @@ class SpecialPickerConfirmTest : public contacts::testing::ContactsPeerTest {
     r->msg_body = body;
     r->conv_id = "elsewhere";
     return r;
-  }
-  std::vector<testpeer::CreateGroupSeen> creations() {
-    std::vector<testpeer::CreateGroupSeen> out;
-    for (const auto& p : im().received(testpeer::cmd::kCreateGroup)) {
-      std::string error;
-      if (auto seen = testpeer::readCreateGroup(p.body, error)) out.push_back(*seen);
-    }
-    return out;
   }
 };
 
@@ -430,7 +413,7 @@ TEST_F(SpecialPickerConfirmTest, ModeSevenForwardsToAServerGroupAtOnceAndCreates
   confirm(*p);
   EXPECT_EQ(alerts(), std::vector<std::string>{title + "|" + three});
   EXPECT_EQ(p->newConvId, "g-team-0001");
-  EXPECT_TRUE(creations().empty());
+  EXPECT_TRUE(createGroupsSeen().empty());
   dismissDialogs();
   nav_->popToRootViewController(false);
   driver_.settle();
@@ -440,8 +423,8 @@ TEST_F(SpecialPickerConfirmTest, ModeSevenForwardsToAServerGroupAtOnceAndCreates
   p = open(Picker::kModeForward, [&](Picker& picker) { picker.forwardRecord = textRecord("新群"); });
   choose(*p, {1002, 1004});
   confirm(*p);
-  ASSERT_TRUE(waitFor([&] { return creations().size() == 1 && !ui::visibleDialogs().empty(); }));
-  EXPECT_EQ(creations()[0].members, (std::vector<std::uint32_t>{1002, 1004, 1001}));
+  ASSERT_TRUE(waitFor([&] { return createGroupsSeen().size() == 1 && !ui::visibleDialogs().empty(); }));
+  EXPECT_EQ(createGroupsSeen()[0].members, (std::vector<std::uint32_t>{1002, 1004, 1001}));
   EXPECT_EQ(alerts(), std::vector<std::string>{title + "|" + three});
   const std::string created = p->newConvId;
   EXPECT_TRUE(db().isGroupCreate(created));
@@ -449,7 +432,7 @@ TEST_F(SpecialPickerConfirmTest, ModeSevenForwardsToAServerGroupAtOnceAndCreates
   ui::visibleDialogs().back()->pressButton(0);
   driver_.waitForAnimations();
   confirm(*p);  // now a stored server group: no second 47
-  EXPECT_EQ(creations().size(), 1u);
+  EXPECT_EQ(createGroupsSeen().size(), 1u);
   EXPECT_EQ(alerts(), std::vector<std::string>{title + "|" + three});
   ui::visibleDialogs().back()->pressButton(1);
   driver_.settle();
