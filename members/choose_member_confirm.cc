@@ -24,6 +24,7 @@
 #include "foundation/ui/user_tips_util.h"
 #include "members/create_group_util.h"
 #include "members/new_choose_member_view_controller.h"
+#include "members/special_choose_member_confirm.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/ui/navigation_controller.h"
@@ -153,14 +154,7 @@ void NewChooseMemberViewController::confirmWebChoice() {
   if (refusedByLimit()) return;
   EmpList people = nowSelectedEmpArray_;
   people.insert(people.end(), oldEmpIdArray_.begin(), oldEmpIdArray_.end());
-  platform::Array rows;
-  for (const auto& emp : people) {
-    const std::string mail = emp->emp_mail.get();
-    rows.push_back(platform::Dictionary{{"usercode", emp->empCode.get()},
-                                        {"userid", static_cast<int>(emp->emp_id)},
-                                        {"email", mail.empty() ? std::string() : mail},
-                                        {"username", emp->emp_name().value_or("")}});
-  }
+  platform::Array rows = SpecialConfirm::webChoiceRows(people);
   // Only the page that opened the picker takes the people: several web
   // screens may be observing.
   platform::Dictionary info;

@@ -95,7 +95,7 @@ struct SpecialConfirm {
   static void addMemberSuccess(Picker& p, const std::shared_ptr<chat::chatMessageViewController>& details);
   // Mode 3.
   static void confirmWebChoice(Picker& p);
-  // The person dictionaries a web page gets, in order.
+  // The person dictionaries a web page gets, in order (both pickers).
   static platform::Array webChoiceRows(const EmpList& people);
   // Mode 5 and its answer.
   static void confirmCommonEmps(Picker& p);
