@@ -104,6 +104,26 @@ TEST_F(AppBadgesTest, GridIconShowsTheWordOrADot) {
   EXPECT_TRUE(badge(*v)->isHidden());
 }
 
+// A dot draws the plain picture; the word or a count shown after it must get
+// the stretched picture back, else the word sits on a squeezed dot.
+TEST_F(AppBadgesTest, WordAndCountAfterADotGetTheStretchedPictureBack) {
+  for (const char* next : {"new", "7", "42"}) {
+    auto tab = host();
+    NewAPPTagUtil::displayaddTagViewOnTabar(*tab, "Push");
+    ASSERT_FALSE(dynamic_cast<ui::ImageView*>(badge(*tab))->image().isResizable());
+    NewAPPTagUtil::displayaddTagViewOnTabar(*tab, next);
+    EXPECT_TRUE(dynamic_cast<ui::ImageView*>(badge(*tab))->image().isResizable()) << next;
+    EXPECT_FALSE(label(*tab)->isHidden()) << next;
+    EXPECT_EQ(label(*tab)->text(), next);
+  }
+  auto icon = host();
+  NewAPPTagUtil::displayaddAppTagView(*icon, "Push");
+  ASSERT_FALSE(dynamic_cast<ui::ImageView*>(badge(*icon))->image().isResizable());
+  NewAPPTagUtil::displayaddAppTagView(*icon, "new");
+  EXPECT_TRUE(dynamic_cast<ui::ImageView*>(badge(*icon))->image().isResizable());
+  EXPECT_EQ(label(*icon)->text(), "new");
+}
+
 TEST_F(AppBadgesTest, NewTagSitsOnTheMiddleOfItsRow) {
   NewAppTagView tag(ui::Rect(0, 0, 60, 55));
   const double w = overNine(NewAppTagView::kText, 12) + 20;
