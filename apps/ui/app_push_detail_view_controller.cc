@@ -1,5 +1,7 @@
 #include "apps/ui/app_push_detail_view_controller.h"
 
+#include <algorithm>
+
 #include "apps/app_item_cell.h"
 #include "apps/app_list_screens.h"
 #include "chat/render/date_cell.h"
@@ -235,6 +237,7 @@ void APPPushDetailViewController::prepareToShowCopyMenu(const ui::Point& point) 
   ui::TableViewCell* cell = tableView_->cellForRow(*indexPath);
   if (!cell) return;
   editIndexPath_ = *indexPath;
+  editMsgId_ = appPushArr_[indexPath->section - 1].msgId;
   cell->becomeFirstResponder();
   std::weak_ptr<ui::View> weakCell = cell->weak_from_this();
   const double y = point.y;
@@ -261,11 +264,12 @@ bool APPPushDetailViewController::performAction(std::string_view action) {
 
 void APPPushDetailViewController::deletePush() {
   if (!editIndexPath_) return;
-  const std::size_t section = editIndexPath_->section;
   editIndexPath_.reset();
-  if (section < 1 || section > appPushArr_.size()) return;
-  APPPlatformDOA::getDatabase().deleteAPPPushNotification(appPushArr_[section - 1]);
-  appPushArr_.erase(appPushArr_.begin() + static_cast<std::ptrdiff_t>(section - 1));
+  auto pressed = std::find_if(appPushArr_.begin(), appPushArr_.end(),
+                              [this](const APPPushNotification& p) { return p.msgId == editMsgId_; });
+  if (pressed == appPushArr_.end()) return;
+  APPPlatformDOA::getDatabase().deleteAPPPushNotification(*pressed);
+  appPushArr_.erase(pressed);
   if (tableView_) tableView_->reloadData();
 }
 

@@ -101,6 +101,8 @@ class APPPushDetailViewController : public platform::ui::ViewController,
   std::int32_t offset_ = 0;
   bool isLoading_ = false;
   std::optional<platform::ui::IndexPath> editIndexPath_;
+  // The pressed push itself: a reload while the menu shows moves the rows.
+  std::int32_t editMsgId_ = 0;
   std::shared_ptr<platform::ui::ActivityIndicatorView> loadingIndic_;
   std::shared_ptr<platform::ui::TableView> tableView_;
   std::shared_ptr<platform::ui::Button> backButton_;

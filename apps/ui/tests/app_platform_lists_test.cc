@@ -2,6 +2,7 @@
 // store, on virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@
 #include "platform/application.h"
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"
+#include "platform/ui/attributed_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/label.h"
 #include "platform/ui/load_more_footer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 #include "settings/mail/vesk_web_view_controller_arc.h"
 #include "store/row_models.h"
@@ -150,6 +153,10 @@ TEST_F(AppPlatformListsTest, PushesShowTheNewestTenAndOnePullLoadsTheRestKeeping
       EXPECT_EQ(screen->appPushArr().front().notitime, times.front());
       EXPECT_DOUBLE_EQ(table.contentOffset().y, table.contentSize().height - before - 20);
     }
+    // Everything is on screen: a second pull loads nothing.
+    EXPECT_EQ(screen->offset(), 0) << c.count;
+    table.setContentOffset({0, -60});
+    EXPECT_FALSE(screen->isLoading()) << c.count;
     nav_->popToRootViewController(false);
   }
 }
@@ -164,6 +171,14 @@ TEST_F(AppPlatformListsTest, TimeHeaderOnlyAfterMoreThan180Seconds) {
   EXPECT_EQ(headers, (std::vector<bool>{true, false, true, false}));
   EXPECT_EQ(screen->heightForHeader(*screen->tableView(), 3), APPPushDetailViewController::kHeaderHeight);
   EXPECT_EQ(screen->heightForHeader(*screen->tableView(), 2), 0);
+  nav_->popToRootViewController(false);
+
+  // One second over the gap is enough.
+  storeApp(321);
+  addPushes("321", {2000, 2181});
+  auto next = pushScreen("321");
+  ASSERT_EQ(next->appPushArr().size(), 2u);
+  EXPECT_TRUE(next->appPushArr()[1].needDisplayTime);
 }
 
 TEST_F(AppPlatformListsTest, BackTitleCountsOnlyOtherUnreadMessages) {
@@ -213,6 +228,29 @@ TEST_F(AppPlatformListsTest, LongPressDeletesThePressedPushOnly) {
   EXPECT_EQ(db().getMsgCountByAppId("350"), 1);
 }
 
+TEST_F(AppPlatformListsTest, DeleteTakesThePressedPushEvenAfterTheListMoved) {
+  storeApp(351);
+  std::vector<std::int32_t> times;
+  for (int i = 0; i < 12; ++i) times.push_back(1000 + 1000 * i);
+  addPushes("351", times);
+  auto screen = pushScreen("351");
+  ui::TableView& table = *screen->tableView();
+  // The newest push, shown at the bottom.
+  const std::size_t section = screen->appPushArr().size();
+  const std::int32_t pressed = screen->appPushArr().back().notitime;
+  screen->prepareToShowCopyMenu({20, table.rectForRow({section, 0}).midY()});
+  platform::VirtualTime::advance(0.1);
+  // A new push while the menu shows: the newest ten move by one.
+  addPushes("351", {50000});
+  screen->getAppNotiList();
+  ASSERT_NE(screen->appPushArr()[section - 1].notitime, pressed);
+  EXPECT_TRUE(screen->performAction("delete"));
+  std::vector<std::int32_t> left;
+  for (const auto& p : db().getAPPPushNotificationWithAppid("351", 20, 0)) left.push_back(p.notitime);
+  EXPECT_EQ(left.size(), 12u);
+  EXPECT_EQ(std::count(left.begin(), left.end(), pressed), 0);
+}
+
 // ---- reminders ----
 
 TEST_F(AppPlatformListsTest, RemindersPageByTenUntilAShortOrEmptyPage) {
@@ -250,6 +288,15 @@ TEST_F(AppPlatformListsTest, NonJsonCardIsItsTitleAbove170AndJsonGivesItsTextAnd
   EXPECT_EQ(cards[1].veskAppMsgModel->extendMsg, R"({"meetingId":7})");
   const double plain = VESKNotiDetailViewController::cardHeight(cards[0]);
   EXPECT_GT(plain, VESKNotiDetailViewController::kCardBaseHeight);
+  // The plain text is not measured: the card is 170 and its title's height
+  // (system 21, kern 1, the screen width less 50).
+  ui::TextAttributes kerned;
+  kerned.kern = 1;
+  ui::TextLayoutOptions within;
+  within.maxWidth = ui::Screen::bounds().width() - 50;
+  const double title = ui::textMeasurer()->measure(ui::AttributedString("周会", kerned), ui::Font::systemFont(21), within).height;
+  EXPECT_GT(title, 0);
+  EXPECT_DOUBLE_EQ(plain, VESKNotiDetailViewController::kCardBaseHeight + title);
   AppMsgModel noTitle = cards[0];
   noTitle.appMsgTitle.clear();
   EXPECT_EQ(VESKNotiDetailViewController::cardHeight(noTitle), VESKNotiDetailViewController::kCardBaseHeight);
