@@ -6,6 +6,7 @@
 #include "foundation/log_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
@@ -60,6 +61,13 @@ bool scannerOpenLink(const std::string& address, ui::ViewController& above) {
 bool scannerIsWebAddress(const std::string& text) {
   auto url = platform::parseUrl(text);
   return url && (url->scheme == "http" || url->scheme == "https") && !url->host.empty();
+}
+
+// The top of its navigation stack in an application not in the background.
+bool scannerOnView(ui::ViewController& screen) {
+  auto* nav = screen.navigationController();
+  return nav && nav->topViewController() == &screen &&
+         platform::Application::shared().state() != platform::ApplicationState::Background;
 }
 
 void scannerPop(ui::ViewController& screen) {
@@ -120,7 +128,12 @@ void ScannerViewController::setupCapture() {
       std::static_pointer_cast<ScannerViewController>(shared_from_this());
   capture->setMetadataObjectsDelegate(
       [weak](const media::MetadataBatch& batch) {
-        if (auto self = weak.lock()) self->captureOutput(batch);
+        auto self = weak.lock();
+        if (!self) return;
+        self->captureOutput(batch);
+        // The screen may have been closed meanwhile: its last reference
+        // must not go on this queue, where its views would be destroyed.
+        platform::mainQueue().async([self = std::move(self)] {});
       },
       queue_);
   capture->observeRunning([weak](bool running) {
@@ -290,9 +303,11 @@ void ScannerViewController::processResult() {
     if (foundBarcodes.empty()) return;
     last = foundBarcodes.back();
   }
-  // Another kind of code is not a result: scanning goes on.
+  // Another kind of code is not a result: scanning goes on, but only while
+  // this screen is still the one on view (a screen pushed above or the
+  // background stopped it meanwhile, and their return starts it again).
   if (last->barcodeType != media::kBarcodeTypeQR) {
-    startScanning();
+    if (scannerOnView(*this)) startScanning();
     return;
   }
   const std::string text = last->barcodeData;
@@ -309,7 +324,7 @@ void ScannerViewController::processResult() {
   }
   if (!scannerIsWebAddress(text)) {
     foundation::LogUtil::debug("ScannerViewController: the code holds no web address; scanning goes on");
-    startScanning();
+    if (scannerOnView(*this)) startScanning();
     return;
   }
   releaseCapture();

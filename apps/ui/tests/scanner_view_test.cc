@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/clock.h"
 #include "platform/media/capture_devices.h"
@@ -163,6 +165,23 @@ TEST_F(ScannerViewTest, BackgroundStopsForegroundRestartsAndAScreenAboveOpensNot
   nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
   VirtualTime::runUntil([] { return false; }, 0.3);
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ScannerViewTest, ABarCodeReadAsAScreenIsPushedAboveLeavesTheCameraOffUntilItsReturn) {
+  auto scanner = push(1);
+  media::BarcodeCapture::injectBatch({scanCode(media::kBarcodeTypeEAN13, "6901234567892")});
+  // The capture's queue has taken the hit; the result step waits for main.
+  while (scanner->isScanning()) std::this_thread::yield();
+  auto above = std::make_shared<ui::ViewController>();
+  nav_->pushViewController(above, false);
+  VirtualTime::runUntil([] { return false; }, 0.3);
+  EXPECT_FALSE(scanner->isScanning()) << "no camera under another screen";
+  see({scanCode(media::kBarcodeTypeQR, "unseen")});
+  EXPECT_TRUE(delegate_->texts.empty());
+  EXPECT_EQ(nav_->topViewController(), above.get());
+  nav_->popViewController(false);
+  VirtualTime::advance(0.1);
+  EXPECT_TRUE(scanner->isScanning()) << "back on view, scanning goes on";
 }
 
 TEST_F(ScannerViewTest, WithoutACameraTheScreenStaysBlackWithItsCancelButton) {
