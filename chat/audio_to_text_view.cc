@@ -71,7 +71,8 @@ void AudioToTextView::wire() {
   }));
 }
 
-void AudioToTextView::showConverting() {
+void AudioToTextView::showConverting(std::int32_t msgId) {
+  convertingMsgId_ = msgId;
   text_->setHidden(true);
   indicator_->setHidden(false);
   indicator_->startAnimating();
@@ -80,6 +81,7 @@ void AudioToTextView::showConverting() {
 }
 
 void AudioToTextView::showText(const std::string& text) {
+  convertingMsgId_ = -1;
   indicator_->stopAnimating();
   indicator_->setHidden(true);
   loadingLabel_->setHidden(true);
@@ -103,12 +105,14 @@ bool AudioToTextView::removeFromKeyWindow() {
   return true;
 }
 
-void AudioToTextView::answerArrived(const std::string& text) {
-  if (auto* view = inKeyWindow()) view->showText(text);
+void AudioToTextView::answerArrived(std::int32_t msgId, const std::string& text) {
+  auto* view = inKeyWindow();
+  if (view && view->convertingMsgId_ == msgId) view->showText(text);
 }
 
-void AudioToTextView::conversionFailed() {
-  if (auto* view = inKeyWindow()) view->showFailure();
+void AudioToTextView::conversionFailed(std::int32_t msgId) {
+  auto* view = inKeyWindow();
+  if (view && view->convertingMsgId_ == msgId) view->showFailure();
 }
 
 }  // namespace chat

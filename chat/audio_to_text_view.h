@@ -6,6 +6,7 @@
 // so the view never waits for ever. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,8 +38,9 @@ class AudioToTextView : public platform::ui::View {
   platform::ui::Button& txtCancelBtn() { return *cancel_; }
   platform::ui::Label& txtLabel() { return *text_; }
 
-  // The converting state: indicator animating, waiting text and cancel.
-  void showConverting();
+  // The converting state for the voice message msgId: indicator animating,
+  // waiting text and cancel.
+  void showConverting(std::int32_t msgId);
   // The result state: the indicator stopped, only the text, tap to close.
   void showText(const std::string& text);
   // The conversion failed: the failure text, tap to close.
@@ -48,9 +50,11 @@ class AudioToTextView : public platform::ui::View {
   static AudioToTextView* inKeyWindow();
   // Removes the key window's view with tag 5520; false when none.
   static bool removeFromKeyWindow();
-  // The answer arrived: the view, when up, shows it (or the failure).
-  static void answerArrived(const std::string& text);
-  static void conversionFailed();
+  // The answer for the voice message msgId arrived: the view, when up and
+  // still converting that message, shows it (or the failure). An answer
+  // for a conversion cancelled earlier leaves a later one alone.
+  static void answerArrived(std::int32_t msgId, const std::string& text);
+  static void conversionFailed(std::int32_t msgId);
 
  private:
   void wire();
@@ -59,6 +63,8 @@ class AudioToTextView : public platform::ui::View {
   std::shared_ptr<platform::ui::Button> cancel_;
   std::shared_ptr<platform::ui::Label> text_;
   bool wired_ = false;
+  // The message being converted; none once a text shows.
+  std::int32_t convertingMsgId_ = -1;
 };
 
 }  // namespace chat

@@ -207,7 +207,7 @@ void ChatModes::audioToTxtAction() {
     view->showText(texts.getMessage(record->conv_id, record->msgId).value_or(AudioToTextView::kStoredTextMissing));
     return;
   }
-  view->showConverting();
+  view->showConverting(record->msgId);
   // A voice whose file cannot be sent never gets an answer.
   if (!ChatTransfers::shared().uploadFileForAudioToTxt(record)) view->showFailure();
 }

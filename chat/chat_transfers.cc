@@ -447,12 +447,12 @@ struct ChatTransfers::Impl {
   void voiceAnswered(const RecordPtr& r, const std::string& convId, int status, const std::string& answer) {
     // A failed answer ends the converting view too, or it would wait for ever.
     if (status != 200) {
-      AudioToTextView::conversionFailed();
+      AudioToTextView::conversionFailed(r->msgId);
       return;
     }
     auto parsed = platform::parseJson(answer);
     if (!parsed.ok() || !parsed->isDictionary()) {
-      AudioToTextView::conversionFailed();
+      AudioToTextView::conversionFailed(r->msgId);
       return;
     }
     const std::string text = xferStringOf(parsed->dictionary()["result"]);
@@ -480,7 +480,7 @@ struct ChatTransfers::Impl {
       return;
     }
     // The conversion view shows the stored text when it is up.
-    AudioToTextView::answerArrived(texts.getMessage(convId, r->msgId).value_or(text));
+    AudioToTextView::answerArrived(r->msgId, texts.getMessage(convId, r->msgId).value_or(text));
   }
 
   // ---- storing copies ----
