@@ -76,20 +76,6 @@ class ChatModesLaunchTest : public SessionPeerTest {
     driver_.settle();
     VirtualTime::advance(0.1);
   }
-  bool send(const std::string& text) {
-    talk()->messageTextField->setText(text);
-    const bool sent = talk()->sendMessage_Click();
-    driver_.settle();
-    return sent;
-  }
-  std::vector<testpeer::SentMessage> sends() {
-    std::vector<testpeer::SentMessage> out;
-    for (const auto& p : im().received(testpeer::cmd::kSendMsg)) {
-      std::string error;
-      if (auto m = testpeer::readSendMsg(p.body, error)) out.push_back(*m);
-    }
-    return out;
-  }
   bool waitSends(std::size_t n) {
     return VirtualTime::runUntil([&] { return sends().size() >= n; }, 10);
   }

@@ -77,25 +77,6 @@ class ChatSendLaunchTest : public SessionPeerTest {
       t->messageLabel->setHidden(true);
     }
   }
-  // Types `text` and taps send.
-  bool send(const std::string& text) {
-    talk()->messageTextField->setText(text);
-    const bool sent = talk()->sendMessage_Click();
-    driver_.settle();
-    return sent;
-  }
-
-  // The sends (61) the peer received so far, decoded.
-  std::vector<testpeer::SentMessage> sends() {
-    std::vector<testpeer::SentMessage> out;
-    for (const auto& p : im().received(testpeer::cmd::kSendMsg)) {
-      std::string error;
-      auto m = testpeer::readSendMsg(p.body, error);
-      EXPECT_TRUE(m) << error;
-      if (m) out.push_back(*m);
-    }
-    return out;
-  }
   bool indicatorBlocks() { return platform::Application::shared().isIgnoringInteractionEvents(); }
   std::vector<RecordPtr> records(const std::string& convId) { return dao().getConvRecordBy(convId, 1000, 0); }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "connection/tests/conn_peer_env.h"
 #include "foundation/tests/foundation_test_env.h"
@@ -26,12 +27,14 @@
 #include "platform/ui/drawing.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "session/application_manager.h"
 #include "session/main_screen.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_requests.h"
 
 namespace session::testing {
 
@@ -147,6 +150,26 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
   }
 
   std::size_t logins() { return im().received(21).size(); }
+
+  // TEXT typed into the shared chat screen and sent; whether it went.
+  bool send(const std::string& text) {
+    auto talk = chat::talkSessionViewController::getTalkSession();
+    talk->messageTextField->setText(text);
+    const bool sent = talk->sendMessage_Click();
+    driver_.settle();
+    return sent;
+  }
+  // The sends (61) the IM peer received so far, decoded.
+  std::vector<testpeer::SentMessage> sends() {
+    std::vector<testpeer::SentMessage> out;
+    for (const auto& p : im().received(testpeer::cmd::kSendMsg)) {
+      std::string error;
+      auto m = testpeer::readSendMsg(p.body, error);
+      EXPECT_TRUE(m) << error;
+      if (m) out.push_back(*m);
+    }
+    return out;
+  }
 
   // Launch preparation of the manager (no delegate) and an active app.
   void launchManager() {
