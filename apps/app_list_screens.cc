@@ -1,7 +1,6 @@
 #include "apps/app_list_screens.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "apps/app_intro_view_controller.h"
 #include "apps/app_util.h"
@@ -12,6 +11,7 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/application.h"
+#include "platform/url.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -70,9 +70,7 @@ void openLightAppPage(ui::ViewController& from, const APPListModel& app) {
 }
 
 bool openOutsideAppURL(const std::string& url) {
-  std::string head = url.substr(0, 8);
-  for (auto& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (!head.starts_with("http://") && !head.starts_with("https://")) {
+  if (!platform::hasWebScheme(url)) {
     foundation::LogUtil::debug("openOutsideAppURL 地址不是http或https，不打开");
     return false;
   }

@@ -272,4 +272,17 @@ Result<FormFields> formUrlDecode(std::string_view body) {
   return fields;
 }
 
+bool hasWebScheme(std::string_view text) {
+  auto startsWithFolded = [text](std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      char c = text[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != prefix[i]) return false;
+    }
+    return true;
+  };
+  return startsWithFolded("http://") || startsWithFolded("https://");
+}
+
 }  // namespace platform

@@ -44,6 +44,10 @@ Result<Url> parseUrl(std::string_view text);
 // such text does not form a URL without escaping.
 bool formsUrl(std::string_view text);
 
+// Whether the text starts with "http://" or "https://", in any case: the
+// one test before an address from outside is handed to the system or fetched.
+bool hasWebScheme(std::string_view text);
+
 // Which bytes percentEscape leaves alone. Every other byte, and every
 // non-ASCII byte of the UTF-8 text, becomes "%XX" (upper-case hex).
 enum class PercentSet {

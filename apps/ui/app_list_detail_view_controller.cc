@@ -54,11 +54,6 @@ platform::DownloadCache& lightAppCache() {
   return *cache;
 }
 
-bool isWebAddress(const std::string& url) {
-  const std::string lower = platform::toLowerAscii(url.substr(0, 8));
-  return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
 std::string lightAppCharset(const std::string& contentType) {
   const std::string lower = platform::toLowerAscii(contentType);
   const auto at = lower.find("charset=");
@@ -182,7 +177,7 @@ void APPListDetailViewController::viewDidLoad() {
   appOrigin_.clear();
   if (app.appid != 0 && !app.serverurl.empty()) {
     const std::string server = APPUtil::getStandartUrlStr(app.serverurl);
-    if (isWebAddress(server)) appOrigin_ = ui::webOrigin(server);
+    if (platform::hasWebScheme(server)) appOrigin_ = ui::webOrigin(server);
   }
   // The bridge and the start script must be on the view before its first
   // document.
@@ -219,7 +214,7 @@ void APPListDetailViewController::backButtonPressed() {
 
 void APPListDetailViewController::loadURL(const std::string& address) {
   address_ = address;
-  if (!isWebAddress(address)) {
+  if (!platform::hasWebScheme(address)) {
     // Only web pages are fetched; nothing else is handed anywhere.
     lightAppLog("loadURL refused: not a web address");
     return;

@@ -7,6 +7,7 @@
 #include "foundation/msg_util.h"
 #include "platform/application.h"
 #include "platform/ascii.h"
+#include "platform/url.h"
 #include "platform/notification_center.h"
 #include "platform/ui/text_utf16.h"
 #include "platform/ui/web_view.h"
@@ -15,15 +16,6 @@
 namespace ui = platform::ui;
 
 namespace chat {
-
-namespace {
-
-bool hasWebScheme(const std::string& address) {
-  const std::string lower = platform::toLowerAscii(address);
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-}  // namespace
 
 TextLinkView::TextLinkView() : TextLinkView(ui::Rect()) {}
 TextLinkView::TextLinkView(const ui::Rect& frame) : View(frame) {}
@@ -76,7 +68,7 @@ void TextLinkView::attributedLabelExDidClickLinkWithURL(OHAttributedLabelEx& lab
     const std::string address = foundation::StringUtil::replaceAll(url.substr(5), "&amp;", "&");
     // Only web pages leave the application; any other scheme an anchor
     // names (javascript:, file:, an app's own) is not opened.
-    if (hasWebScheme(address)) platform::Application::shared().openURL(address);
+    if (platform::hasWebScheme(address)) platform::Application::shared().openURL(address);
     return;
   }
   if (url.find('.') == std::string::npos) {

@@ -164,5 +164,17 @@ TEST(FormUrlEncoding, EncodesInOrderAndDecodesBack) {
   EXPECT_FALSE(formUrlDecode("q=%zz").ok());
 }
 
+TEST(UrlWebScheme, OnlyHttpAndHttpsInAnyCase) {
+  struct Case {
+    const char* text;
+    bool web;
+  };
+  for (const Case& c : {Case{"http://a.example", true}, Case{"HTTPS://a.example/x", true}, Case{"Http://", true},
+                        Case{"https:/a", false}, Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false},
+                        Case{" http://a.example", false}, Case{"ftp://a.example", false}, Case{"", false}}) {
+    EXPECT_EQ(hasWebScheme(c.text), c.web) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace platform
