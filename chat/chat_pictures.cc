@@ -250,6 +250,11 @@ void ChatPictures::selectExistingPicture() {
     showPicturesAlert(picturesText("photo_album_access_error"), picturesText("photo_album_not_support"));
     return;
   }
+  // A refused album opens no picker.
+  if (refused(media::MediaDevices::shared().photosAuthorization())) {
+    showPicturesAlert("", picturesText("please_open_the_setting-privacy-photos_and_allow_the_program_open_the_photos"));
+    return;
+  }
   if (!pickerPic_ || pickerPic_->sourceType() != media::PickerSourceType::PhotoLibrary) {
     pickerPic_ = makePicker(media::PickerSourceType::PhotoLibrary);
   }

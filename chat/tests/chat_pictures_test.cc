@@ -15,6 +15,7 @@
 #include "files/encrypt_file_manege.h"
 #include "files/tests/peer_files_test_support.h"
 #include "foundation/folder_layout.h"
+#include "foundation/localized_strings.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/uvarlo_config.h"
 #include "message/pictures/kvr_share_thumb_controller.h"
@@ -186,6 +187,23 @@ TEST_F(ChatPicturesTest, RefusedOrMissingCameraOpensNothing) {
     driver_.pressDialogButton(0);
     driver_.wait(0.5);
   }
+}
+
+TEST_F(ChatPicturesTest, ARefusedAlbumOpensNoPicker) {
+  for (const auto status : {media::AuthorizationStatus::Denied, media::AuthorizationStatus::Restricted}) {
+    media::MediaDevices::shared().setPhotosAuthorization(status);
+    pictures()->selectExistingPicture();
+    driver_.settle();
+    EXPECT_EQ(pictures()->pickerPic(), nullptr);
+    auto* alert = topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(),
+              foundation::StringUtil::getLocalizableString(
+                  "please_open_the_setting-privacy-photos_and_allow_the_program_open_the_photos"));
+    driver_.pressDialogButton(0);
+    driver_.wait(0.5);
+  }
+  media::MediaDevices::shared().setPhotosAuthorization(media::AuthorizationStatus::NotDetermined);
 }
 
 TEST_F(ChatPicturesTest, APrivateChatsCameraPhotoStaysOutOfTheAlbum) {
