@@ -1,8 +1,10 @@
 #include "session/ui_shell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <istream>
 #include <ostream>
@@ -63,6 +65,15 @@ std::optional<double> number(std::string_view s) {
   return v;
 }
 
+// A whole number within int's range ("#500:2", "#101/5"): larger or
+// fractional values are refused rather than cast.
+std::optional<int> wholeNumber(std::string_view s) {
+  const auto v = number(s);
+  if (!v || *v != std::trunc(*v) || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(*v);
+}
+
 UIShell::Result fail(std::string message) { return {false, std::move(message), false}; }
 
 bool isControl(const View& v) { return dynamic_cast<const platform::ui::Control*>(&v) != nullptr; }
@@ -120,15 +131,15 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
     // "#TAG:N": the N-th shown view tagged TAG, top to bottom on screen;
     // "#TAG:-N" counts from the bottom.
     if (const auto colon = spec.find(':'); colon != std::string_view::npos) {
-      const auto tag = number(spec.substr(1, colon - 1));
-      const auto nth = number(spec.substr(colon + 1));
+      const auto tag = wholeNumber(spec.substr(1, colon - 1));
+      const auto nth = wholeNumber(spec.substr(colon + 1));
       if (!tag || !nth || *nth == 0) {
         error = "an n-th tagged view is written #500:2";
         return std::nullopt;
       }
       std::vector<View*> found;
       std::function<void(View&)> collect = [&](View& v) {
-        if (v.tag() == static_cast<int>(*tag) && UIDriver::isShown(v)) found.push_back(&v);
+        if (v.tag() == *tag && UIDriver::isShown(v)) found.push_back(&v);
         for (const auto& sub : v.subviews()) collect(*sub);
       };
       for (Window* w : Window::visibleWindows()) collect(*w);
@@ -137,7 +148,7 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
         const platform::ui::Rect rb = b->frameOnScreen();
         return ra.y() != rb.y() ? ra.y() < rb.y() : ra.x() < rb.x();
       });
-      const auto index = static_cast<std::size_t>(*nth < 0 ? -*nth : *nth);
+      const auto index = static_cast<std::size_t>(*nth < 0 ? -static_cast<long long>(*nth) : *nth);
       if (index <= found.size()) return Target{*nth < 0 ? found[found.size() - index] : found[index - 1], std::nullopt};
       error = "fewer than " + std::string(spec.substr(colon + 1)) + " shown views tagged " +
               std::string(spec.substr(1, colon - 1));
@@ -148,12 +159,12 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
     while (!rest.empty()) {
       const auto slash = rest.find('/');
       const auto part = rest.substr(0, slash);
-      const auto n = number(part);
-      if (!n || *n != static_cast<int>(*n)) {
+      const auto n = wholeNumber(part);
+      if (!n) {
         error = "a tag path is written #101/5/3";
         return std::nullopt;
       }
-      tags.push_back(static_cast<int>(*n));
+      tags.push_back(*n);
       rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
     if (View* v = driver.findByTagPath(tags)) return Target{v, std::nullopt};
