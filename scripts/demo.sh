@@ -16,8 +16,10 @@
 #
 # Scripted runs: each scripts/runs/NAME.uvs runs in a fresh client (a home of
 # its own) against the same peer, with scripts/runs/NAME.config (a property
-# list; its keys join the user's configuration layer) when present. Their
-# files go to <run>/runs/NAME. A run that fails fails the demo.
+# list; its keys join the user's configuration layer) when present, and once
+# more for each scripts/runs/NAME-VARIANT.config without a script of its own
+# (as the run NAME-VARIANT). A run's files go to <run>/runs/<run name>. A run
+# that fails fails the demo.
 #
 # A script line "# peer: LINE" hands LINE to the peer's control input as the
 # client reaches it (the peer's line "help" lists them, from the table in
@@ -154,15 +156,32 @@ if [ -n "$SCRIPT" ]; then
   shell_lines "$RUN/client.log"
 fi
 
+# Each run as "SCRIPT NAME CONFIG": NAME.uvs with NAME.config, and once more
+# with each NAME-VARIANT.config that has no script of its own (as run
+# NAME-VARIANT), so one script serves several configurations.
+run_list() {
+  local script name config variant
+  for script in "$RUNS"/*.uvs; do
+    [ -e "$script" ] || continue
+    name=$(basename "$script" .uvs)
+    config="${script%.uvs}.config"
+    [ -f "$config" ] || config=""
+    printf '%s\t%s\t%s\n' "$script" "$name" "$config"
+    for config in "$RUNS/$name"-*.config; do
+      [ -e "$config" ] || continue
+      variant=$(basename "$config" .config)
+      [ -e "$RUNS/$variant.uvs" ] && continue
+      printf '%s\t%s\t%s\n' "$script" "$variant" "$config"
+    done
+  done
+}
+
 failed_runs=()
-for script in "$RUNS"/*.uvs; do
-  [ -e "$script" ] || continue
-  name=$(basename "$script" .uvs)
+while IFS=$'\t' read -r script name config; do
   dir="$RUN/runs/$name"
   mkdir -p "$dir/home"
   mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")
-  config="${script%.uvs}.config"
-  [ -f "$config" ] && args+=(--config "$config")
+  [ -n "$config" ] && args+=(--config "$config")
   echo "demo: run $name"
   if run_client "$dir/client.log" "${args[@]}" --script "$script"; then
     shell_lines "$dir/client.log"
@@ -172,7 +191,7 @@ for script in "$RUNS"/*.uvs; do
     failure_context "$dir/client.log" >&2
     failed_runs+=("$name")
   fi
-done
+done < <(run_list)
 if [ ${#failed_runs[@]} -gt 0 ]; then
   echo "demo: failed runs: ${failed_runs[*]}" >&2
   exit 1
