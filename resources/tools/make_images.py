@@ -1598,6 +1598,37 @@ def _(c):
     c.line([(15, 7), (23, 7)], 2, WHITE)
 
 
+# The chat's menu bar: the switch key to the menu (three lines) and back to
+# the text input (a keyboard), an entry's list mark, and the pointer under a
+# drop-up list (the list's own colour, edged in its border grey).
+@picture("Mode_texttolist", 24, 24)
+def _(c):
+    for y in (7, 12, 17):
+        c.circle(5, y, 1.3, GREY)
+        c.line([(8.5, y), (19.5, y)], 1.6, GREY)
+
+
+@picture("Mode_listtotext", 24, 24)
+def _(c):
+    c.rrect_outline(2.5, 6, 19, 12.5, 2, 1.4, GREY)
+    for row, y in enumerate((9.2, 12.2)):
+        for i in range(5 - row):
+            c.rrect(5 + row * 1.6 + i * 3.1, y - 0.8, 1.8, 1.6, 0.3, GREY)
+    c.line([(8, 15.6), (16, 15.6)], 1.4, GREY)
+
+
+@picture("Mode_textmenuicon", 10, 10)
+def _(c):
+    for y in (2.5, 5, 7.5):
+        c.line([(1.5, y), (8.5, y)], 1.1, GREY)
+
+
+@picture("EmoRelateword", 14, 7)
+def _(c):
+    c.polygon([(0, 0), (14, 0), (7, 7)], (200, 200, 200))
+    c.polygon([(1.4, 0), (12.6, 0), (7, 5.6)], (239, 243, 237))
+
+
 # ---- Writing -----------------------------------------------------------------
 
 
