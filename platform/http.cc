@@ -988,7 +988,8 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<CaBundle*>(t.ca.get()));
     }
     if (!r.username.empty() || !r.password.empty()) {
-      curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+      curl_easy_setopt(e, CURLOPT_HTTPAUTH,
+                       static_cast<long>(r.auth == HttpRequest::Auth::Ntlm ? CURLAUTH_NTLM : CURLAUTH_BASIC));
       curl_easy_setopt(e, CURLOPT_USERNAME, r.username.c_str());
       curl_easy_setopt(e, CURLOPT_PASSWORD, r.password.c_str());
     }
@@ -1027,6 +1028,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       if (curl_slist* n = curl_slist_append(list, line.c_str())) list = n;
     };
     for (const auto& [name, value] : r.headers.fields()) {
+      if (equalsIgnoringAsciiCase(name, "Content-Length")) continue;
       // "Name;" is curl's way of sending a header with an empty value.
       append(value.empty() ? name + ";" : name + ": " + value);
     }

@@ -151,7 +151,10 @@ enum class HttpCachePolicy {
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
-  HttpHeaders headers;  // a Content-Type here wins over the body's
+  // A Content-Type here wins over the body's; a Content-Length here is
+  // dropped (the client counts the body it sends, which differs on the legs
+  // of an NTLM handshake).
+  HttpHeaders headers;
   HttpBody body;
   // Seconds without any bytes sent or received before the attempt fails with
   // Timeout, measured on the platform clock.
@@ -160,9 +163,13 @@ struct HttpRequest {
   int retriesOnTimeout = 0;
   // Carried unchanged to the response, for the caller's bookkeeping.
   Value userInfo;
-  // Basic credentials; sent only to the request's own host. Never logged.
+  // Credentials; sent only to the request's own host. Never logged. Basic
+  // goes with the first request; NTLM answers the server's challenge on the
+  // same connection (libcurl's NTLM).
   std::string username;
   std::string password;
+  enum class Auth { Basic, Ntlm };
+  Auth auth = Auth::Basic;
   std::optional<HttpDownload> download;
   // The most body bytes taken (in memory or into a download's file); an
   // answer that announces or sends more fails with TooLarge at once. 0: no

@@ -22,6 +22,7 @@
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_client_firm_soap.h"
 #include "testpeer/peer_owa.h"
 
 namespace {
@@ -119,6 +120,18 @@ int main(int argc, char** argv) {
                  listening.message().c_str());
   }
   testpeer::setControlledMail(&mail);
+  // The client firm's SOAP services of the DasKel build's unread counters,
+  // on the HTTP side and on the port the demo's settings name; the mailbox
+  // counts the mail service's unread mails.
+  testpeer::PeerClientFirmSoap firmSoap;
+  firmSoap.setMailboxSource([&mail](const std::string& account) { return mail.unreadCount(account); });
+  firmSoap.install(peer.http().server(), peer.http().prefix());
+  if (auto listening = firmSoap.listen(); listening.isOk()) {
+    std::printf("firmsoap %d\n", firmSoap.ownPort());
+  } else {
+    std::fprintf(stderr, "uvarlo-testpeer: the client-firm SOAP port is taken (%s)\n", listening.message().c_str());
+  }
+  testpeer::setControlledClientFirmSoap(&firmSoap);
   testpeer::setControlledPeerHttp(&peer.http());
   testpeer::setControlledVoiceText(&peer.voiceText());
   // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on

@@ -12,6 +12,7 @@
 #include "platform/value.h"
 #include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_chat_kinds.h"
+#include "testpeer/peer_client_firm_soap.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_app_push.h"
@@ -441,6 +442,47 @@ Done ctlMailAnswer(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// ---- client-firm SOAP services ----
+Done ctlFirmSoap(ControlCall& c) {
+  std::string what;
+  c.args >> what;
+  PeerClientFirmSoap* soap = controlledClientFirmSoap();
+  if (what == "answer") {
+    static const std::map<std::string, PeerClientFirmSoap::Answer> kAnswers{
+        {"normal", PeerClientFirmSoap::Answer::Normal}, {"error", PeerClientFirmSoap::Answer::ErrorText},
+        {"badstatus", PeerClientFirmSoap::Answer::BadStatus}, {"stall", PeerClientFirmSoap::Answer::Stall}};
+    std::string word;
+    c.args >> word;
+    const auto it = kAnswers.find(word);
+    if (it == kAnswers.end()) return std::nullopt;
+    if (!soap) return PeerControl::Result{"firmsoap: there are no client-firm services", false};
+    soap->setAnswer(it->second);
+    return PeerControl::Result{};
+  }
+  std::string account;
+  std::int32_t a = 0;
+  if (!(c.args >> account)) return std::nullopt;
+  if (what == "notice") {
+    std::int32_t flag = 0;
+    if (!(c.args >> a >> flag)) return std::nullopt;
+    if (!soap) return PeerControl::Result{"firmsoap: there are no client-firm services", false};
+    soap->setNotice(account, a, flag);
+    return PeerControl::Result{};
+  }
+  if (what == "guest" || what == "count") {
+    std::string key;
+    if (!(c.args >> key >> a)) return std::nullopt;
+    if (!soap) return PeerControl::Result{"firmsoap: there are no client-firm services", false};
+    if (what == "guest") {
+      soap->setGuestCount(account, key, a);
+    } else {
+      soap->setApprovalCount(account, key, a);
+    }
+    return PeerControl::Result{};
+  }
+  return std::nullopt;
+}
+
 // ---- favourites ----
 Done ctlFavourites(ControlCall& c) {
   std::string word;
@@ -556,6 +598,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"mail", "ACCOUNT SUBJECT…", "one unread mail delivered to ACCOUNT's mailbox", ctlMail},
       {"mailanswer", "normal|error|nonjson|empty|stall", "how the mail service answers unread checks from now on",
        ctlMailAnswer},
+      {"firmsoap", "notice ACCOUNT N FLAG|guest ACCOUNT KEY N|count ACCOUNT KEY N|answer normal|error|badstatus|stall",
+       "what the client firm's SOAP services report for ACCOUNT (KEY as \"appid110\"), or how they answer",
+       ctlFirmSoap},
       {"favourites", "refuse CODE|accept|push USER FROM TEXT…",
        "later favourites changes refused with CODE, or accepted again; push: FROM's text added to USER's favourites elsewhere (210)",
        ctlFavourites},
