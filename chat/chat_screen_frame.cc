@@ -243,7 +243,13 @@ void talkSessionViewController::initConversation() {
   const std::string now = c.getSCurrentTime();
   titleStr = message::talkSessionUtil2::getDefaultTitle(talkType, convEmps);
   convId = message::talkSessionUtil2::getNewConvIdByNowTime(now);
-  message::talkSessionUtil2::createConversation(talkType, convId, titleStr, now, convEmps, massTotalEmpCount);
+  if (talkType == kTalkTypeMassChat && !massMembers.empty()) {
+    // Stored with the conversation, the sender reads them from there.
+    message::talkSessionUtil2::createConversation(talkType, convId, titleStr, now, massMembers, massTotalEmpCount);
+    massMembers.clear();
+  } else {
+    message::talkSessionUtil2::createConversation(talkType, convId, titleStr, now, convEmps, massTotalEmpCount);
+  }
   firstMsgStr = titleStr;
   firstMsgType = 0;
   last_msg_id = kGroupNotCreated;

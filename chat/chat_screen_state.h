@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "apps/public_service_dao.h"
@@ -32,6 +33,7 @@ namespace store {
 class Conversation;
 class ConvRecord;
 class Emp;
+struct Dept;
 }  // namespace store
 
 namespace chat {
@@ -85,6 +87,10 @@ struct ChatScreenState {
   std::vector<RecordPtr> forwardRecordsArray;
   bool sendFileAssistantForwardMsgFlag = false;
   std::int32_t massTotalEmpCount = 0;
+  // A new mass chat's recipients as chosen, departments and people (the
+  // picker's, with convEmps empty): stored with the conversation when the
+  // screen creates it, then cleared.
+  std::vector<std::variant<std::shared_ptr<store::Emp>, std::shared_ptr<store::Dept>>> massMembers;
   // A chat with a virtual group's members.
   bool isVirGroup = false;
   // Set by some openers, read by nothing of the screen.

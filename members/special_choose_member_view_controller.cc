@@ -13,6 +13,7 @@
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
+#include "foundation/msg_util.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/ui/resource_images_ui.h"
@@ -108,10 +109,40 @@ unsigned specialChooseMemberViewController::supportedInterfaceOrientations() con
   return ui::kOrientationMaskPortrait;
 }
 
+std::string specialChooseMemberViewController::screenText(ScreenText which) const {
+  switch (which) {
+    case ScreenText::Title:
+      return getLocalizableString("specialChoose_choose_contacts");
+    case ScreenText::SearchPlaceholder:
+      return getLocalizableString("chats_search");
+    case ScreenText::FilterTitle:
+      return getLocalizableString("specialChoose_filter");
+    case ScreenText::TreeButton:
+      return getLocalizableString("specialChoose_contacts");
+    case ScreenText::Level:
+      return getLocalizableString("specialChoose_level");
+    case ScreenText::Business:
+      return getLocalizableString("specialChoose_business");
+    case ScreenText::Region:
+      return getLocalizableString("specialChoose_region");
+    case ScreenText::FilterResults:
+      return getLocalizableString("specialChoose_filter_results");
+    case ScreenText::RecentHeader:
+      return getLocalizableString("specialChoose_recent_contact");
+    case ScreenText::OrgHeader:
+      return getLocalizableString("specialChoose_organizational_structure");
+    case ScreenText::NoCondition:
+      return getLocalizableString("specialChoose_no_choose_filter_condition");
+  }
+  return {};
+}
+
 void specialChooseMemberViewController::viewDidLoad() {
   typeArray_.clear();
-  for (auto& category : store::uVarloDAO::getDatabase().getTypeArray()) {
-    typeArray_.rows().push_back(contacts::InPlaceRow::ofCategory(std::make_shared<store::RecentMember>(category)));
+  if (hasRecentSection()) {
+    for (auto& category : store::uVarloDAO::getDatabase().getTypeArray()) {
+      typeArray_.rows().push_back(contacts::InPlaceRow::ofCategory(std::make_shared<store::RecentMember>(category)));
+    }
   }
   isSearch_ = false;
   isExpand_ = true;
@@ -119,7 +150,7 @@ void specialChooseMemberViewController::viewDidLoad() {
   isDetailAction_ = false;
   UIAdapterUtil::setBackGroundColorOfController(*this);
   UIAdapterUtil::processController(*this);
-  setTitle(getLocalizableString("specialChoose_choose_contacts"));
+  setTitle(screenText(ScreenText::Title));
   UIAdapterUtil::setRightButtonItemWithTitle(navigationItem(), getLocalizableString("cancel"),
                                              [this] { backButtonPressed(); });
   const ui::Size pixels = ui::Screen::pixelSize();
@@ -154,21 +185,21 @@ void specialChooseMemberViewController::buildFrame() {
   view()->addSubview(changeScrollview_);
 
   searchBar_ = std::make_shared<ui::SearchBar>(
-      ui::Rect(0, 0, isCanHundred_ ? width - kFilterButtonWidth : width, kSearchBarHeight));
+      ui::Rect(0, 0, hasFilterButton() ? width - kFilterButtonWidth : width, kSearchBarHeight));
   searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
-  searchBar_->setPlaceholder(getLocalizableString("chats_search"));
+  searchBar_->setPlaceholder(screenText(ScreenText::SearchPlaceholder));
   searchTextView_ = UIAdapterUtil::getSearchBarTextField(*searchBar_);
   searchBar_->setReturnKeyType(ui::ReturnKeyType::Done);
   changeScrollview_->addSubview(searchBar_);
 
-  if (isCanHundred_) {
+  if (hasFilterButton()) {
     filterButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     filterButton_->setFrame(ui::Rect(width - kFilterButtonWidth, 0, kFilterButtonWidth, kSearchBarHeight));
     filterButton_->setBackgroundColor(UIAdapterUtil::getSearchBarColor());
     filterButton_->setBorderWidth(1);
     filterButton_->setBorderColor(ui::Color::lightGrayColor());
     // The title is the button's own, so the button answers to its text.
-    filterButton_->setTitle(getLocalizableString("specialChoose_filter"));
+    filterButton_->setTitle(screenText(ScreenText::FilterTitle));
     filterButton_->setTitleColor(ui::Color::whiteColor());
     filterButton_->titleLabel().setFont(ui::Font::systemFont(14));
     auto line = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("line_left.png"));
@@ -198,7 +229,7 @@ void specialChooseMemberViewController::buildFrame() {
   organizationalTable_->addSubview(backgroudButton_);
 
   zoneArray.clear();
-  leftButton_ = UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), getLocalizableString("specialChoose_contacts"),
+  leftButton_ = UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), screenText(ScreenText::TreeButton),
                                                           [this] { toLeftPressed(); });
   if (leftButton_) leftButton_->setHidden(true);
 }
@@ -217,8 +248,8 @@ void specialChooseMemberViewController::buildFilterPage() {
     (*label)->setFont(ui::Font::systemFont(14));
     (*label)->setTextColor(ui::Color::blackColor());
   }
-  rankLabel->setText(getLocalizableString("specialChoose_level"));
-  bussinesslLabel->setText(getLocalizableString("specialChoose_business"));
+  rankLabel->setText(screenText(ScreenText::Level));
+  bussinesslLabel->setText(screenText(ScreenText::Business));
 
   titleview_ = std::make_shared<ui::View>(ui::Rect(0, 0, pageWidth_, 60));
   titleview_->setBackgroundColor(kSpecialResultsHeaderColor);
@@ -232,7 +263,7 @@ void specialChooseMemberViewController::buildFilterPage() {
   titleview_->addSubview(expandButton_);
   auto results = std::make_shared<ui::Label>();
   results->setFrame(ui::Rect(0, 40, 100, 20));
-  results->setText(getLocalizableString("specialChoose_filter_results"));
+  results->setText(screenText(ScreenText::FilterResults));
   results->setFont(ui::Font::systemFont(14));
   results->setBackgroundColor(ui::Color::clearColor());
   titleview_->addSubview(results);
@@ -276,7 +307,7 @@ void specialChooseMemberViewController::viewWillAppear(bool) {
   needUnselectEmp_ = false;
   // The frequent contacts' own limit holds on every appearance, also after
   // a card or a chooser, where the choice is not started afresh.
-  maxGroupNum_ = typeTag == kModeCommonEmps ? kCommonEmpLimit : connection::conn::getConn().maxGroupMember.load();
+  maxGroupNum_ = readLimit();
   auto user = store::uVarloUser::getDatabase();
   user->getPurviewValue();
   isCanHundred_ = user->isCanHundred();
@@ -340,6 +371,7 @@ void specialChooseMemberViewController::startAfresh() {
   isSearch_ = false;
   oldEmpIdArray_.clear();
   nowSelectedEmpArray_.clear();
+  chosenIds_.clear();
   fillOldAndChosen();
   rebuildOldDic();
   if (auto table = connection::conn::getConn().allEmpArray()) {
@@ -348,27 +380,35 @@ void specialChooseMemberViewController::startAfresh() {
     employeeArray_.clear();
   }
   typeArray_.clear();
-  for (auto& category : store::uVarloDAO::getDatabase().getTypeArray()) {
-    typeArray_.rows().push_back(contacts::InPlaceRow::ofCategory(std::make_shared<store::RecentMember>(category)));
+  if (hasRecentSection()) {
+    for (auto& category : store::uVarloDAO::getDatabase().getTypeArray()) {
+      typeArray_.rows().push_back(contacts::InPlaceRow::ofCategory(std::make_shared<store::RecentMember>(category)));
+    }
   }
   getRootItem();
   reloadTree();
 }
 
-void specialChooseMemberViewController::fillOldAndChosen() {
+int specialChooseMemberViewController::readLimit() const {
+  return typeTag == kModeCommonEmps ? kCommonEmpLimit : connection::conn::getConn().maxGroupMember.load();
+}
+
+std::shared_ptr<store::Emp> specialChooseMemberViewController::ownRecord() const {
   auto& c = connection::conn::getConn();
-  auto user = [&c]() -> std::shared_ptr<store::Emp> {
-    if (auto cur = c.curUser()) return std::make_shared<store::Emp>(*cur);
-    return store::uVarloDAO::getDatabase().getEmpInfo(c.userId.get());
-  };
-  std::vector<std::shared_ptr<store::Emp>> callerList;
-  if (hasCallerMembers_) {
-    callerList = callerMembers_;
-  } else if (auto caller = delegete.lock()) {
-    callerList = caller->dataArray();
-  } else if (auto details = std::dynamic_pointer_cast<chat::chatMessageViewController>(delegeteScreen)) {
-    callerList = details->dataArray;
-  }
+  if (auto cur = c.curUser()) return std::make_shared<store::Emp>(*cur);
+  return store::uVarloDAO::getDatabase().getEmpInfo(c.userId.get());
+}
+
+std::vector<std::shared_ptr<store::Emp>> specialChooseMemberViewController::callerList() const {
+  if (hasCallerMembers_) return callerMembers_;
+  if (auto caller = delegete.lock()) return caller->dataArray();
+  if (auto details = std::dynamic_pointer_cast<chat::chatMessageViewController>(delegeteScreen)) return details->dataArray;
+  return {};
+}
+
+void specialChooseMemberViewController::fillOldAndChosen() {
+  auto user = [this] { return ownRecord(); };
+  const std::vector<std::shared_ptr<store::Emp>> callerList = this->callerList();
   switch (typeTag) {
     case kModeNewChat:
     case kModeForward:
@@ -416,10 +456,7 @@ bool specialChooseMemberViewController::mayChoose(const store::Emp& emp) const {
   return true;
 }
 
-bool specialChooseMemberViewController::isChosen(std::int32_t empId) const {
-  return std::any_of(nowSelectedEmpArray_.begin(), nowSelectedEmpArray_.end(),
-                     [empId](const auto& e) { return e && e->emp_id == empId; });
-}
+bool specialChooseMemberViewController::isChosen(std::int32_t empId) const { return chosenIds_.contains(empId); }
 
 // ---- Tree -----------------------------------------------------------------------------------
 
@@ -521,7 +558,6 @@ void specialChooseMemberViewController::tapOrgRow(std::size_t row) {
     reloadTree();
     return;
   }
-  auto& c = connection::conn::getConn();
   const std::int32_t level = r.level + 1;
   contacts::InPlaceRows children;
   for (auto& emp : queries_.empsOfDept ? queries_.empsOfDept(r.dept->dept_id, level)
@@ -530,16 +566,28 @@ void specialChooseMemberViewController::tapOrgRow(std::size_t row) {
   }
   for (auto& sub : store::uVarloDAO::getDatabase().getLocalNextDeptInfoWithSelected(specialIdText(r.dept->dept_id),
                                                                                    level, r.dept->isChecked)) {
-    if (auto shared = c.getDeptInMemoryByDeptId(sub->dept_id)) sub->isChecked = shared->isChecked;
+    sub->isChecked = openedDeptTicked(*sub);
     children.push_back(contacts::InPlaceRow::department(std::move(sub), level));
   }
-  openRow(itemArray_, isSearch_ ? 0 : 1, row, std::move(children), true);
+  openRow(itemArray_, orgSection(), row, std::move(children), true);
+}
+
+bool specialChooseMemberViewController::openedDeptTicked(const store::Dept& dept) const {
+  if (auto shared = connection::conn::getConn().getDeptInMemoryByDeptId(dept.dept_id)) return shared->isChecked;
+  return dept.isChecked;
 }
 
 // ---- Choosing ----------------------------------------------------------------------------------
 
 bool specialChooseMemberViewController::wouldPassLimit(std::size_t adding) const {
   return oldEmpIdArray_.size() + nowSelectedEmpArray_.size() + adding > static_cast<std::size_t>(std::max(maxGroupNum_, 0));
+}
+
+bool specialChooseMemberViewController::refusesAddition(std::size_t adding) {
+  if (needShowAlert()) return true;
+  if (!wouldPassLimit(adding)) return false;
+  showGroupNumExceedAlert();
+  return true;
 }
 
 bool specialChooseMemberViewController::needShowAlert() {
@@ -561,14 +609,9 @@ void specialChooseMemberViewController::togglePerson(const std::shared_ptr<store
     return;
   }
   const bool chosen = isChosen(emp->emp_id);
-  if (!chosen) {
-    if (needShowAlert()) return;
-    if (wouldPassLimit(1)) {
-      showGroupNumExceedAlert();
-      return;
-    }
-  }
+  if (!chosen && refusesAddition(1)) return;
   chooseRecord(emp, !chosen);
+  personMarkChanged(emp);
   if (isAdvancedSearch_) {
     reloadFilter();
   } else {
@@ -600,11 +643,13 @@ void specialChooseMemberViewController::setEmp(std::int32_t empId, bool selected
 void specialChooseMemberViewController::updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp) {
   if (!emp) return;
   if (!emp->isSelected) {
+    if (chosenIds_.erase(emp->emp_id) == 0) return;
     std::erase_if(nowSelectedEmpArray_, [&](const auto& e) { return e && e->emp_id == emp->emp_id; });
     return;
   }
   if (isChosen(emp->emp_id) || isEmpOld(*emp)) return;
   nowSelectedEmpArray_.push_back(emp);
+  chosenIds_.insert(emp->emp_id);
 }
 
 std::vector<std::int32_t> specialChooseMemberViewController::deptsUnder(std::int32_t deptId) const {
@@ -650,14 +695,9 @@ void specialChooseMemberViewController::selectAction(std::size_t row) {
   if (searchBar_) searchBar_->resignFirstResponder();
   if (row >= itemArray_.size() || !itemArray_[row].dept) return;
   const auto dept = itemArray_[row].dept;
-  if (!dept->isChecked) {
-    if (needShowAlert()) return;
-    if (wouldPassLimit(static_cast<std::size_t>(std::max(dept->totalNum, 0)))) {
-      showGroupNumExceedAlert();
-      return;
-    }
-  }
-  dept->isChecked = !dept->isChecked;
+  const bool ticked = deptRowTicked(*dept);
+  if (!ticked && refusesAddition(static_cast<std::size_t>(std::max(dept->totalNum, 0)))) return;
+  dept->isChecked = !ticked;
   selectByDept(dept->dept_id, dept->isChecked);
   const std::size_t end = itemArray_.subtreeEnd(row);
   for (std::size_t i = row + 1; i < end; ++i) {
@@ -690,25 +730,18 @@ void specialChooseMemberViewController::selectTypeAction(std::size_t row) {
   auto& dao = store::uVarloDAO::getDatabase();
   bool state = false;
   if (r.category && r.category->type_id == kSpecialRecentContactsType) {
-    if (!r.category->isChecked) {
-      if (needShowAlert()) return;
-      const auto people = dao.getRecentEmpInfoWithSelected(specialIdText(r.category->type_id), 1, false);
-      if (wouldPassLimit(people.size())) {
-        showGroupNumExceedAlert();
-        return;
-      }
+    if (!r.category->isChecked &&
+        refusesAddition(dao.getRecentEmpInfoWithSelected(specialIdText(r.category->type_id), 1, false).size())) {
+      return;
     }
     state = r.category->isChecked = !r.category->isChecked;
     selectByType(r.category->type_id, state);
   } else if (r.group) {
-    if (!r.group->isChecked) {
-      if (needShowAlert()) return;
-      const auto members = dao.getRecentGroupMemberWithSelected(specialIdText(r.group->type_id), 2, false,
-                                                                r.group->conv_id.value_or(""));
-      if (wouldPassLimit(members.size())) {
-        showGroupNumExceedAlert();
-        return;
-      }
+    if (!r.group->isChecked &&
+        refusesAddition(dao.getRecentGroupMemberWithSelected(specialIdText(r.group->type_id), 2, false,
+                                                             r.group->conv_id.value_or(""))
+                            .size())) {
+      return;
     }
     state = r.group->isChecked = !r.group->isChecked;
     selectByGroupType(r.group->type_id, state, r.group->conv_id.value_or(""));
@@ -725,6 +758,7 @@ void specialChooseMemberViewController::selectTypeAction(std::size_t row) {
 
 void specialChooseMemberViewController::selectChooseAction(std::size_t row) {
   if (row >= filter_.size() || !filter_[row].dept) return;
+  if (!filter_[row].dept->isChecked && refusesFilterDeptTick(*filter_[row].dept)) return;
   const auto people = filter_.tickDept(row, [this](const store::Emp& e) { return mayChoose(e); });
   for (const auto& emp : people) chooseRecord(emp, emp->isSelected);
   bottomScrollviewShow();
@@ -737,6 +771,8 @@ void specialChooseMemberViewController::iconbuttonAction(std::size_t index) {
   emp->isSelected = false;
   selectByEmployee(emp->emp_id, false);
   std::erase_if(nowSelectedEmpArray_, [&](const auto& e) { return e && e->emp_id == emp->emp_id; });
+  chosenIds_.erase(emp->emp_id);
+  personMarkChanged(emp);
   for (const contacts::InPlaceTree* list : {&itemArray_, &typeArray_, &filter_.tree()}) {
     for (const auto& r : list->rows()) {
       if (r.emp && r.emp->emp_id == emp->emp_id) r.emp->isSelected = false;
@@ -799,7 +835,7 @@ void specialChooseMemberViewController::bottomScrollviewShow() {
 // ---- Filter page ---------------------------------------------------------------------------------
 
 void specialChooseMemberViewController::chooseButtonPressed() {
-  setTitle(getLocalizableString("specialChoose_filter"));
+  setTitle(screenText(ScreenText::FilterTitle));
   isAdvancedSearch_ = true;
   if (searchBar_) searchBar_->resignFirstResponder();
   if (backgroudButton_) backgroudButton_->setHidden(true);
@@ -814,13 +850,13 @@ void specialChooseMemberViewController::keepAdvancedSearchView() {
 
 void specialChooseMemberViewController::toLeftPressed() {
   if (leftButton_) leftButton_->setHidden(true);
-  setTitle(getLocalizableString("specialChoose_choose_contacts"));
+  setTitle(screenText(ScreenText::Title));
   isAdvancedSearch_ = false;
   if (changeScrollview_) changeScrollview_->setContentOffset(ui::Point{0, 0}, false);
   zoneArray.clear();
   filter_.clear();
-  rankLabel->setText(getLocalizableString("specialChoose_level"));
-  bussinesslLabel->setText(getLocalizableString("specialChoose_business"));
+  rankLabel->setText(screenText(ScreenText::Level));
+  bussinesslLabel->setText(screenText(ScreenText::Business));
   rank_list_str.reset();
   business_list_str.reset();
   reloadFilter();
@@ -831,7 +867,7 @@ void specialChooseMemberViewController::resultPressed() {
   if (!isNeedSearchAgain_) return;
   contacts::FilterConditions conditions{rank_list_str, business_list_str, city_list_str_};
   if (!conditions.any()) {
-    foundation::UserTipsUtil::showAlertWithTitle(getLocalizableString("specialChoose_no_choose_filter_condition"), "");
+    foundation::UserTipsUtil::showAlertWithTitle(screenText(ScreenText::NoCondition), "");
     return;
   }
   isNeedSearchAgain_ = false;
@@ -1003,7 +1039,7 @@ void specialChooseMemberViewController::searchOrg() {
 
 std::size_t specialChooseMemberViewController::numberOfSections(ui::TableView& table) {
   if (&table == chooseTable_.get()) return 2;
-  return isSearch_ ? 1 : 2;
+  return recentShown() ? 2 : 1;
 }
 
 std::size_t specialChooseMemberViewController::numberOfRows(ui::TableView& table, std::size_t section) {
@@ -1011,7 +1047,7 @@ std::size_t specialChooseMemberViewController::numberOfRows(ui::TableView& table
     if (section == 0) return isExpand_ ? 3 + zoneArray.size() : 0;
     return filter_.size();
   }
-  if (isSearch_) return itemArray_.size();
+  if (!recentShown()) return itemArray_.size();
   return section == 0 ? typeArray_.size() : itemArray_.size();
 }
 
@@ -1020,7 +1056,7 @@ double specialChooseMemberViewController::heightForRow(ui::TableView& table, ui:
     if (ip.section == 0) return kConditionRowHeight;
     return ip.row < filter_.size() ? filter_.heightOfRow(ip.row) : kFilterPersonRowHeight;
   }
-  const contacts::InPlaceTree& list = !isSearch_ && ip.section == 0 ? typeArray_ : itemArray_;
+  const contacts::InPlaceTree& list = recentShown() && ip.section == 0 ? typeArray_ : itemArray_;
   if (ip.row >= list.size()) return kPersonRowHeight;
   switch (list[ip.row].kind()) {
     case contacts::InPlaceRow::Kind::Person:
@@ -1039,12 +1075,12 @@ std::optional<double> specialChooseMemberViewController::heightForHeader(ui::Tab
   return isSearch_ ? 0.0 : kSectionHeaderHeight;
 }
 
-std::shared_ptr<ui::View> specialChooseMemberViewController::sectionHeader(const std::string& key) const {
+std::shared_ptr<ui::View> specialChooseMemberViewController::sectionHeader(const std::string& text) const {
   auto label = std::make_shared<ui::Label>();
   label->setFrame(ui::Rect(0, 0, pageWidth_, 30));
   label->setFont(ui::Font::systemFont(14));
   label->setBackgroundColor(kSpecialHeaderColor);
-  label->setText(getLocalizableString(key));
+  label->setText(text);
   return label;
 }
 
@@ -1055,12 +1091,12 @@ std::shared_ptr<ui::View> specialChooseMemberViewController::viewForHeader(ui::T
     return titleview_;
   }
   if (isSearch_) return nullptr;
-  return sectionHeader(section == 0 ? "specialChoose_recent_contact" : "specialChoose_organizational_structure");
+  return sectionHeader(screenText(recentShown() && section == 0 ? ScreenText::RecentHeader : ScreenText::OrgHeader));
 }
 
 int specialChooseMemberViewController::indentationLevelForRow(ui::TableView& table, ui::IndexPath ip) {
   if (&table == chooseTable_.get()) return ip.section == 1 && ip.row < filter_.size() ? filter_[ip.row].level : 0;
-  const contacts::InPlaceTree& list = !isSearch_ && ip.section == 0 ? typeArray_ : itemArray_;
+  const contacts::InPlaceTree& list = recentShown() && ip.section == 0 ? typeArray_ : itemArray_;
   if (ip.row >= list.size() || list[ip.row].category) return 0;
   return list[ip.row].level;
 }
@@ -1094,7 +1130,7 @@ std::shared_ptr<ui::TableViewCell> specialChooseMemberViewController::personCell
 std::shared_ptr<ui::TableViewCell> specialChooseMemberViewController::cellForRow(ui::TableView& table,
                                                                                  ui::IndexPath ip) {
   if (&table == chooseTable_.get()) return filterCell(table, ip);
-  const bool recent = !isSearch_ && ip.section == 0;
+  const bool recent = recentShown() && ip.section == 0;
   const contacts::InPlaceTree& list = recent ? typeArray_ : itemArray_;
   if (ip.row >= list.size()) return std::make_shared<ui::TableViewCell>();
   const contacts::InPlaceRow& r = list[ip.row];
@@ -1151,8 +1187,8 @@ std::shared_ptr<ui::TableViewCell> specialChooseMemberViewController::cellForRow
   box.setTag(kDeptBoxTag);
   box.setTitle(std::to_string(ip.row));
   box.titleLabel().setHidden(true);
-  box.setHidden(r.dept->dept_parent == 0);
-  specialLockBox(box, r.dept->isChecked);
+  box.setHidden(deptBoxHidden(*r.dept));
+  specialLockBox(box, deptRowTicked(*r.dept));
   const std::size_t row = ip.row;
   box.addTarget(this, ui::kControlEventTouchUpInside, [this, row](ui::Control&, ui::ControlEvent) { selectAction(row); });
   cell->setBackgroundColor(ui::Color::whiteColor());
@@ -1168,7 +1204,7 @@ std::shared_ptr<ui::TableViewCell> specialChooseMemberViewController::filterCell
       cell->contentView().addSubview(bussinesslLabel);
     } else if (ip.row == 2) {
       cell->textLabel().setFont(ui::Font::systemFont(14));
-      cell->textLabel().setText(getLocalizableString("specialChoose_region"));
+      cell->textLabel().setText(screenText(ScreenText::Region));
     } else if (ip.row - 3 < zoneArray.size()) {
       cell->textLabel().setFont(ui::Font::systemFont(14));
       cell->textLabel().setText(zoneArray[ip.row - 3].some_cities);
@@ -1245,7 +1281,7 @@ void specialChooseMemberViewController::didSelectRow(ui::TableView& table, ui::I
     return;
   }
   if (searchBar_) searchBar_->resignFirstResponder();
-  if (!isSearch_ && ip.section == 0) {
+  if (recentShown() && ip.section == 0) {
     tapRecentRow(ip.row);
   } else {
     tapOrgRow(ip.row);

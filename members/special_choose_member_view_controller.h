@@ -18,6 +18,10 @@
 // (addButtonPressed, handleCmd, setConfirmArguments and the SpecialConfirm
 // helpers, which may keep their own state in confirmState_).
 //
+// Two sister screens are this picker with their own texts, limit,
+// department ticks and confirm (members/mass_choose_member_view_controller.h,
+// members/add_contact_person_to_be_offen.h): they override the hooks below.
+//
 // Main thread, except the search's store queries.
 #pragma once
 
@@ -28,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "contacts/adv_search_filters.h"
@@ -196,17 +201,17 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   void selectChooseAction(std::size_t row);
   void selectByEmployee(std::int32_t empId, bool status);
   void setEmp(std::int32_t empId, bool selected);
-  void selectByDept(std::int32_t deptId, bool status);
+  virtual void selectByDept(std::int32_t deptId, bool status);
   void selectByType(std::int32_t typeId, bool status);
   void selectByGroupType(std::int32_t typeId, bool status, const std::string& convId);
   void updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp);
   // May this person be ticked by any box or tap: not already in, not
   // hidden, may be messaged.
-  bool mayChoose(const store::Emp& emp) const;
+  virtual bool mayChoose(const store::Emp& emp) const;
   // The limit alert when the people already in pass the limit; true means
   // refuse.
   bool needShowAlert();
-  std::shared_ptr<platform::ui::AlertView> showGroupNumExceedAlert();
+  virtual std::shared_ptr<platform::ui::AlertView> showGroupNumExceedAlert();
   // Redraws the strip of chosen people and the confirm button.
   void bottomScrollviewShow();
   // A tap on the i-th picture of the strip.
@@ -233,9 +238,9 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   void backButtonPressed();
   void dismissSelf();
   // Confirm (the confirm file).
-  void addButtonPressed();
+  virtual void addButtonPressed();
   // Answers observed while visible (the confirm file).
-  void handleCmd(const platform::Notification& notification);
+  virtual void handleCmd(const platform::Notification& notification);
   // The logo tap of a person row: the colleague's card, keeping the choice.
   void openPersonInfo(const platform::ui::View& logo);
   void dismissKeybordByClickBackground();
@@ -272,11 +277,41 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   // Tests replace the store reads (before the view loads).
   void setQueries(contacts::OrgTreeQueries queries) { queries_ = std::move(queries); }
 
- private:
+ protected:
   friend struct SpecialConfirm;
 
-  void startAfresh();
-  void fillOldAndChosen();
+  // ---- What the sister screens change ----
+  enum class ScreenText { Title, SearchPlaceholder, FilterTitle, TreeButton, Level, Business, Region, FilterResults,
+                          RecentHeader, OrgHeader, NoCondition };
+  virtual std::string screenText(ScreenText which) const;
+  // The recent section above the organisation (section 0 while not searching).
+  virtual bool hasRecentSection() const { return true; }
+  // The filter page's button beside the search bar (made when the view loads).
+  virtual bool hasFilterButton() const { return isCanHundred_; }
+  // The limit, read on every appearance.
+  virtual int readLimit() const;
+  // The limit test of adding `adding` people; shows the alert and answers
+  // true when refused.
+  virtual bool refusesAddition(std::size_t adding);
+  // The filter page's department tick: refused (with its alert) or not.
+  virtual bool refusesFilterDeptTick(const store::Dept& /*dept*/) { return false; }
+  // Whether a department row shows ticked, and whether its box shows at all.
+  virtual bool deptRowTicked(const store::Dept& dept) const { return dept.isChecked; }
+  virtual bool deptBoxHidden(const store::Dept& dept) const { return dept.dept_parent == 0; }
+  // The tick a sub-department takes when its parent opens.
+  virtual bool openedDeptTicked(const store::Dept& dept) const;
+  // After a person's mark changed by a tap or the strip.
+  virtual void personMarkChanged(const std::shared_ptr<store::Emp>& /*emp*/) {}
+  // The people already in, by typeTag.
+  virtual void fillOldAndChosen();
+  // A fresh start of the tree page.
+  virtual void startAfresh();
+  // The user's own record; the caller's list of people.
+  std::shared_ptr<store::Emp> ownRecord() const;
+  std::vector<std::shared_ptr<store::Emp>> callerList() const;
+  bool recentShown() const { return hasRecentSection() && !isSearch_; }
+  std::size_t orgSection() const { return recentShown() ? 1 : 0; }
+
   void rebuildOldDic();
   bool wouldPassLimit(std::size_t adding) const;
   bool isChosen(std::int32_t empId) const;
@@ -297,7 +332,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
                                                           platform::ui::IndexPath ip);
   std::shared_ptr<platform::ui::TableViewCell> personCell(platform::ui::TableView& table, const store::Emp& emp,
                                                           const char* reuseId, bool withDeptPath);
-  std::shared_ptr<platform::ui::View> sectionHeader(const std::string& key) const;
+  std::shared_ptr<platform::ui::View> sectionHeader(const std::string& text) const;
   void observeWhileVisible(bool on);
 
   contacts::OrgTreeQueries queries_;
@@ -307,6 +342,8 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   std::vector<std::shared_ptr<store::Emp>> oldEmpIdArray_;
   std::unordered_map<std::string, std::shared_ptr<store::Emp>> mOldEmpDic_;
   std::vector<std::shared_ptr<store::Emp>> nowSelectedEmpArray_;
+  // The ids of nowSelectedEmpArray_, kept with it.
+  std::unordered_set<std::int32_t> chosenIds_;
   std::vector<std::string> commonEmpIdArray_;
   std::vector<std::shared_ptr<store::Emp>> employeeArray_;
   int maxGroupNum_ = 80;
