@@ -20,6 +20,7 @@
 #include "platform/notification_center.h"
 #include "platform/runloop.h"
 #include "platform/system_notifications.h"
+#include "platform/time_change.h"
 #include "platform/timer.h"
 
 extern char** environ;
@@ -135,6 +136,9 @@ void Application::post(const char* name, Dictionary userInfo) {
 bool Application::launch(const Dictionary& options) {
   if (launched_.load() || terminated_.load()) return false;
   launched_.store(true);
+  // The system tells a running application of every local midnight and of
+  // zone and clock changes.
+  SignificantTimeChangeMonitor::shared().start();
   setState(ApplicationState::Inactive);
   bool answer = true;
   if (auto d = delegate()) answer = d->didFinishLaunching(*this, options);
@@ -549,6 +553,7 @@ std::vector<std::pair<std::string, std::string>> Application::recordedServiceCal
 
 void Application::resetForTesting() {
   stopBackgroundTime();
+  SignificantTimeChangeMonitor::shared().stop();
   std::lock_guard<std::mutex> lock(mu_);
   state_.store(ApplicationState::Inactive);
   launched_.store(false);

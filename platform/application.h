@@ -108,6 +108,8 @@ class Application {
   // willTerminate; afterwards every transition is ignored.
   void terminate();
   void simulateMemoryWarning();
+  // Posts the notice at once (the monitor of time_change.h posts it at each
+  // local midnight and on zone and clock changes once launched).
   void simulateSignificantTimeChange();
 
   // ---- Background time (main thread) ------------------------------------

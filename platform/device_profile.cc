@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/time_change.h"
+
 namespace platform {
 namespace {
 
@@ -51,8 +53,11 @@ DeviceProfile deviceProfile() {
 }
 
 void setDeviceProfile(DeviceProfile p) {
-  std::lock_guard<std::mutex> lock(profileMutex());
-  currentProfile() = std::move(p);
+  {
+    std::lock_guard<std::mutex> lock(profileMutex());
+    currentProfile() = std::move(p);
+  }
+  SignificantTimeChangeMonitor::shared().noteZoneMaybeChanged();
 }
 
 ScopedDeviceProfile::ScopedDeviceProfile(DeviceProfile p) : previous_(deviceProfile()) {

@@ -9,6 +9,7 @@
 #include "platform/internal_runloop.h"
 #include "platform/internal_scheduler.h"
 #include "platform/runloop.h"
+#include "platform/time_change.h"
 
 namespace platform {
 
@@ -26,7 +27,10 @@ double ManualClock::wallNow() const {
   return std::floor(w * 1000.0 + 0.5) / 1000.0;
 }
 
-void ManualClock::setWallBase(double wallBase) { impl_->wallBase.store(wallBase); }
+void ManualClock::setWallBase(double wallBase) {
+  impl_->wallBase.store(wallBase);
+  SignificantTimeChangeMonitor::shared().noteWallClockSet();
+}
 
 namespace internal {
 void setManualNow(Clock& c, double t) {

@@ -236,6 +236,19 @@ std::int32_t HelperScheduleDAO::getHadreadHelperNumByDate(const std::string& dat
   return countOf("SELECT count(*) FROM datehelper_new WHERE start_date=? AND is_read=0", {date});
 }
 
+std::map<std::string, HelperScheduleDAO::DayCounts> HelperScheduleDAO::getHelperNumByDays(const std::string& fromDay,
+                                                                                           const std::string& toDay) {
+  std::map<std::string, DayCounts> out;
+  for (const Dictionary& row : querySql("SELECT start_date, sum(is_read>0) AS unread, sum(is_read=0) AS had_read "
+                                        "FROM datehelper_new WHERE start_date BETWEEN ? AND ? GROUP BY start_date",
+                                        {fromDay, toDay})) {
+    DayCounts& c = out[row["start_date"].stringValue()];
+    c.unread = row["unread"].intValue();
+    c.read = row["had_read"].intValue();
+  }
+  return out;
+}
+
 // instr, not LIKE: the text is matched as it is, never as a pattern.
 std::int32_t HelperScheduleDAO::getUnreadHelperNumByYearMonth(const std::string& yearMonth) {
   return countOf("SELECT count(*) FROM datehelper_new WHERE instr(start_date,?)>0 AND is_read>0", {yearMonth});

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,14 @@ class HelperScheduleDAO : public virtual uVarlo {
   std::int32_t getUnreadHelperNum();
   std::int32_t getUnreadHelperNumByDate(const std::string& date);
   std::int32_t getHadreadHelperNumByDate(const std::string& date);
+  // The unread (is_read above 0) and read (is_read 0) schedules of every day
+  // from `fromDay` to `toDay` ("yyyyMMdd", both included) that has any, in
+  // one statement (a calendar grid asks once for all its days).
+  struct DayCounts {
+    std::int32_t unread = 0;
+    std::int32_t read = 0;
+  };
+  std::map<std::string, DayCounts> getHelperNumByDays(const std::string& fromDay, const std::string& toDay);
   // Over the schedules whose start_date contains `yearMonth` ("yyyyMM").
   std::int32_t getUnreadHelperNumByYearMonth(const std::string& yearMonth);
   std::int32_t getHadreadHelperNumByYearMonth(const std::string& yearMonth);

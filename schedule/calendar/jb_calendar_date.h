@@ -10,6 +10,10 @@
 
 namespace schedule {
 
+// Days from 1970-01-01 to y-m-d on the proleptic Gregorian calendar; months
+// and days out of range roll over.
+std::int64_t civilDayNumber(std::int64_t year, std::int64_t month, std::int64_t day);
+
 struct JBCalendarDate {
   std::int64_t year = 0;
   std::int64_t month = 0;
@@ -27,6 +31,10 @@ struct JBCalendarDate {
   // 00:00 of the day in the current zone; out-of-range values roll over
   // (day 32 is a day of the following month).
   double nsDate() const;
+  // 1 Sunday ... 7 Saturday in the Gregorian calendar (out-of-range days
+  // roll over as in nsDate); pure arithmetic, for tiles that colour many
+  // days at a time.
+  std::int64_t weekday() const;
   // -1 ascending, 0 same day, 1 descending; no other record is descending.
   int compare(const JBCalendarDate* other) const;
   int compare(const JBCalendarDate& other) const { return compare(&other); }

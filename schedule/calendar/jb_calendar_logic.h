@@ -33,7 +33,6 @@ struct JBUnitDays {
   JBDayList previous;
   JBDayList selected;
   JBDayList following;
-  friend bool operator==(const JBUnitDays&, const JBUnitDays&) = default;
 };
 
 using JBUnitDaysCompletion = std::function<void(const JBUnitDays&)>;
@@ -156,6 +155,7 @@ class JBCalendarLogic : public std::enable_shared_from_this<JBCalendarLogic> {
   void observeTimeChanges();
   // The move protocol shared by month and week moves.
   void move(bool month, double date, JBUnitDaysCompletion completion);
+  void recalculate(bool month, JBUnitDaysCompletion completion);
 
   std::shared_ptr<platform::DispatchQueue> queue_;
   mutable std::mutex mu_;

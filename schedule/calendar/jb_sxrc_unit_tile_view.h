@@ -12,6 +12,10 @@
 
 #include "schedule/calendar/jb_unit_tile_view.h"
 
+namespace platform::ui {
+class Button;
+}
+
 namespace schedule {
 
 // The per-day schedule counts of the days a grid shows, keyed "yyyyMMdd".
@@ -41,6 +45,9 @@ class JBSXRCUnitTileView : public JBUnitTileView {
   static constexpr int kBadgeTag = 1;
   // The tile's day as "yyyyMMdd".
   static std::string dayKey(const JBCalendarDate& date);
+
+ private:
+  std::shared_ptr<platform::ui::Button> badge_;
 };
 
 }  // namespace schedule

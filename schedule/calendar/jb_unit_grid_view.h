@@ -103,14 +103,12 @@ class JBUnitGridView : public platform::ui::View, public JBUnitTileViewDelegate 
   int monthTilesCount() const { return monthTilesCount_; }
   int weekTilesCount() const { return weekTilesCount_; }
   JBCalendarLogic& calendarLogic() const { return *calendarLogic_; }
-  // Fills that have not landed yet (tests wait for zero).
-  int pendingFills() const { return pendingFills_; }
 
  private:
   void fill(const JBUnitDays& days);
-  void assign(JBUnitTileView& tile, const JBCalendarDate& day, bool previous, bool next, bool selected);
   void refreshBatch();
   void askEvents(const std::shared_ptr<JBUnitTileView>& tile);
+  const std::vector<std::shared_ptr<JBUnitTileView>>& unitTiles() const;
   std::shared_ptr<JBUnitTileView> newTile();
 
   int unitType_;
@@ -128,7 +126,6 @@ class JBUnitGridView : public platform::ui::View, public JBUnitTileViewDelegate 
   int monthTilesCount_ = 0;
   int weekTilesCount_ = 0;
   bool tilesBuilt_ = false;
-  int pendingFills_ = 0;
   // The days of the last fill (first and last shown) for the tiles' batch.
   std::optional<JBCalendarDate> firstShown_;
   std::optional<JBCalendarDate> lastShown_;

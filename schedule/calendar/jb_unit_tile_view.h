@@ -76,6 +76,10 @@ class JBUnitTileView : public platform::ui::View {
   void setBatch(std::shared_ptr<const JBTileBatch> batch) { batch_ = std::move(batch); }
   const std::shared_ptr<const JBTileBatch>& batch() const { return batch_; }
 
+  // Places the subviews for the tile's current size (a tile may be made
+  // with an empty frame and sized by its grid).
+  void layoutSubviews() override;
+
   // Recogniser handlers.
   void selectorForTapGR();
   void selectorForLongPressGR();

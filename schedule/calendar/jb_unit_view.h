@@ -120,7 +120,7 @@ class JBUnitView : public platform::ui::View,
   // The date one unit before (-1) or after (+1).
   double stepUnit(double date, int direction) const;
   void dayTapped(const JBCalendarDate& date);
-  void resizeTo(double height, bool notify);
+  void slide(int direction);
   platform::ui::Rect frameForHeight(double height) const;
 
   int unitType_ = kJBUnitTypeMonth;

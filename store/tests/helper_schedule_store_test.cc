@@ -119,6 +119,21 @@ TEST_F(HelperScheduleTest, ReadStatesMoveFromNewToSeenToOpened) {
   EXPECT_FALSE(helpers.isTheDateHasSchedule("20260103"));
 }
 
+TEST_F(HelperScheduleTest, PerDayCountsOfARangeAgreeWithTheOneDayCounts) {
+  helpers.addHelperSchedule({schedule("a", kToday, 2), schedule("b", kToday + 60, 1), schedule("c", kToday + 120, 0),
+                             schedule("d", kToday + kDay, 0), schedule("e", kToday - kDay, 1),
+                             schedule("f", kToday + 2 * kDay, 1)});
+  const auto days = helpers.getHelperNumByDays("20260101", "20260102");  // both ends included
+  ASSERT_EQ(days.size(), 2u);
+  for (const std::string day : {"20260101", "20260102"}) {
+    EXPECT_EQ(days.at(day).unread, helpers.getUnreadHelperNumByDate(day)) << day;
+    EXPECT_EQ(days.at(day).read, helpers.getHadreadHelperNumByDate(day)) << day;
+  }
+  EXPECT_EQ(days.at("20260101").unread, 2);
+  EXPECT_EQ(days.at("20260101").read, 1);
+  EXPECT_TRUE(helpers.getHelperNumByDays("20260105", "20260131").empty());
+}
+
 TEST_F(HelperScheduleTest, ParticipantsAreReplacedWholeAndKeptWhenTheTransactionCannotBegin) {
   helpers.addHelperSchedule({schedule("s", kToday, 0)});
   ASSERT_TRUE(helpers.addHelperEmp({Dictionary{{"helper_id", "s"}, {"emp_id", 1001}},
