@@ -59,31 +59,56 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 rm -rf "$RUN"
 mkdir -p "$RUN"
-PEER_IN="$RUN/peer.in"
-PEER_OUT="$RUN/peer.out"
-mkfifo "$PEER_IN"
-"$BUILD/testpeer/uvarlo-testpeer" "$ROOT/testpeer/fixtures/demo.json" <"$PEER_IN" >"$PEER_OUT" 2>"$RUN/peer.err" &
-PEER_PID=$!
-exec 3>"$PEER_IN"  # keeps the peer's input open until we say quit
-stop_peer() {
-  echo quit >&3 2>/dev/null || true
-  exec 3>&- || true
-  wait "$PEER_PID" 2>/dev/null || true
+# The scripted runs go in lanes that run side by side, each lane one run
+# after another against a peer of its own: the scripts mostly wait on the
+# clock, so lanes shorten the demo without loading the machine much. Lane 0
+# holds the main script first; its peer's files are $RUN/peer.*.
+LANES=${UVARLO_DEMO_LANES:-3}
+case "$LANES" in ''|*[!0-9]*|0) echo "demo: UVARLO_DEMO_LANES must be a whole number from 1" >&2; exit 2 ;; esac
+PEER_PIDS=()
+PEER_FDS=()
+stop_peers() {
+  local fd pid
+  for fd in "${PEER_FDS[@]}"; do
+    echo quit >&"$fd" 2>/dev/null || true
+    exec {fd}>&- || true
+  done
+  for pid in "${PEER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
-trap stop_peer EXIT
+trap stop_peers EXIT
 
-for _ in $(seq 100); do
-  grep -q '^primary ' "$PEER_OUT" 2>/dev/null && grep -q '^http ' "$PEER_OUT" && break
-  sleep 0.1
-done
-PRIMARY=$(awk '/^primary /{print $2}' "$PEER_OUT")
-SECOND=$(awk '/^second /{print $2}' "$PEER_OUT")
-FILES=$(awk '/^http /{print $2}' "$PEER_OUT")
-if [ -z "$PRIMARY" ]; then
-  echo "demo: the test peer did not start:" >&2
-  cat "$RUN/peer.err" >&2
-  exit 1
-fi
+# start_peer LANE: starts lane LANE's peer; its ports go to PORTS_<LANE>.
+start_peer() {
+  local lane=$1 prefix fd
+  if [ "$lane" = 0 ]; then prefix="$RUN/peer"; else prefix="$RUN/lane-$lane/peer"; mkdir -p "$RUN/lane-$lane"; fi
+  mkfifo "$prefix.in"
+  "$BUILD/testpeer/uvarlo-testpeer" "$ROOT/testpeer/fixtures/demo.json" <"$prefix.in" >"$prefix.out" 2>"$prefix.err" &
+  PEER_PIDS+=($!)
+  exec {fd}>"$prefix.in"  # keeps the peer's input open until we say quit
+  PEER_FDS+=("$fd")
+}
+
+# peer_ports LANE: "FD PRIMARY SECOND FILES" of lane LANE's started peer.
+peer_ports() {
+  local lane=$1 out primary
+  if [ "$lane" = 0 ]; then out="$RUN/peer.out"; else out="$RUN/lane-$lane/peer.out"; fi
+  for _ in $(seq 100); do
+    grep -q '^primary ' "$out" 2>/dev/null && grep -q '^http ' "$out" && break
+    sleep 0.1
+  done
+  primary=$(awk '/^primary /{print $2}' "$out")
+  if [ -z "$primary" ]; then
+    echo "demo: the test peer did not start:" >&2
+    cat "${out%.out}.err" >&2
+    return 1
+  fi
+  echo "${PEER_FDS[$lane]} $primary $(awk '/^second /{print $2}' "$out") $(awk '/^http /{print $2}' "$out")"
+}
+
+for ((lane = 0; lane < LANES; lane++)); do start_peer "$lane"; done
+# Lane 0's peer: the main script's and the client driven by hand.
+read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports 0) || exit 1
+[ -n "${PRIMARY:-}" ] || exit 1
 echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
@@ -98,7 +123,7 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
   echo "post 2004 2001 路线图放在 www.example.com 上了，路上有事打我电话 13912345678[/wx]"
   # The chat robot's answer offering three choices ("[link]" markup).
   echo "post 2101 2001 <soap:Body><ns1:askResponse><robotResponse><commands><name>text</name></commands><content>请选择您要咨询的问题：[link]发薪日是哪天？[/link][link]个税怎么算？[/link][link]年假有几天？[/link]</content><type>0</type><similarity>0.92</similarity><moduleId>m1</moduleId></robotResponse></ns1:askResponse></soap:Body>"
-} >&3
+} >&"$PEER_FD"
 
 # Copies the client's output to standard output, handing each "# peer: LINE"
 # of its script to the peer on the way.
@@ -107,7 +132,7 @@ relay_peer_lines() {
   while IFS= read -r line; do
     printf '%s\n' "$line"
     case "$line" in
-      "> # peer: "*) printf '%s\n' "${line#> # peer: }" >&3 ;;
+      "> # peer: "*) printf '%s\n' "${line#> # peer: }" >&"$PEER_FD" ;;
     esac
   done
 }
@@ -145,17 +170,6 @@ failure_context() {
             for (i = n - 149; i <= n; i++) if (i > 0 && keep[i % 150] != "") print "| " keep[i % 150]}' "$1"
 }
 
-if [ -n "$SCRIPT" ]; then
-  # The shell's own lines on the terminal; the client's log in client.log.
-  if ! run_client "$RUN/client.log" "${CLIENT[@]}" --script "$SCRIPT"; then
-    echo "demo: the script failed; see $RUN/client.log" >&2
-    grep -E '^(> |error: )' "$RUN/client.log" >&2 || true
-    failure_context "$RUN/client.log" >&2
-    exit 1
-  fi
-  shell_lines "$RUN/client.log"
-fi
-
 # Each run as "SCRIPT NAME CONFIG": NAME.uvs with NAME.config, and once more
 # with each NAME-VARIANT.config that has no script of its own (as run
 # NAME-VARIANT), so one script serves several configurations.
@@ -176,22 +190,61 @@ run_list() {
   done
 }
 
-failed_runs=()
-while IFS=$'\t' read -r script name config; do
-  dir="$RUN/runs/$name"
-  mkdir -p "$dir/home"
-  mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")
-  [ -n "$config" ] && args+=(--config "$config")
-  echo "demo: run $name"
-  if run_client "$dir/client.log" "${args[@]}" --script "$script"; then
-    shell_lines "$dir/client.log"
+# run_lane LANE: lane LANE's share of the runs, one after another against its
+# own peer; what it prints goes to $RUN/lane-LANE.out, the names of its
+# failed runs to $RUN/lane-LANE.failed.
+run_lane() {
+  local lane=$1 index=0 script name config dir args
+  read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports "$lane") || { echo "lane $lane" >"$RUN/lane-$lane.failed"; return; }
+  : >"$RUN/lane-$lane.failed"
+  while IFS=$'\t' read -r script name config; do
+    # Lane 0 runs the main script first, so the first of every round goes to
+    # the other lanes.
+    if [ $(((index++ + 1) % LANES)) != "$lane" ]; then continue; fi
+    dir="$RUN/runs/$name"
+    mkdir -p "$dir/home"
+    mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")
+    [ -n "$config" ] && args+=(--config "$config")
+    echo "demo: run $name"
+    if run_client "$dir/client.log" "${args[@]}" --script "$script"; then
+      shell_lines "$dir/client.log"
+    else
+      echo "demo: run $name failed; see $dir/client.log"
+      grep -E '^(> |error: )' "$dir/client.log" || true
+      failure_context "$dir/client.log"
+      echo "$name" >>"$RUN/lane-$lane.failed"
+    fi
+  done <"$RUN/runs.txt"
+}
+
+# One list for every lane, taken before any lane starts.
+run_list >"$RUN/runs.txt"
+LANE_PIDS=()
+for ((lane = 1; lane < LANES; lane++)); do
+  run_lane "$lane" >"$RUN/lane-$lane.out" 2>&1 &
+  LANE_PIDS+=($!)
+done
+rm -f "$RUN/main.failed"
+if [ -n "$SCRIPT" ]; then
+  # The shell's own lines on the terminal; the client's log in client.log.
+  if ! run_client "$RUN/client.log" "${CLIENT[@]}" --script "$SCRIPT"; then
+    echo "demo: the script failed; see $RUN/client.log" >&2
+    grep -E '^(> |error: )' "$RUN/client.log" >&2 || true
+    failure_context "$RUN/client.log" >&2
+    echo "demo" >"$RUN/main.failed"
   else
-    echo "demo: run $name failed; see $dir/client.log" >&2
-    grep -E '^(> |error: )' "$dir/client.log" >&2 || true
-    failure_context "$dir/client.log" >&2
-    failed_runs+=("$name")
+    shell_lines "$RUN/client.log"
   fi
-done < <(run_list)
+fi
+
+if [ ! -e "$RUN/main.failed" ]; then run_lane 0 >"$RUN/lane-0.out" 2>&1; fi
+for pid in "${LANE_PIDS[@]}"; do wait "$pid" || true; done
+failed_runs=()
+for ((lane = 0; lane < LANES; lane++)); do
+  [ -e "$RUN/lane-$lane.out" ] && cat "$RUN/lane-$lane.out"
+  if [ -s "$RUN/lane-$lane.failed" ]; then mapfile -t -O "${#failed_runs[@]}" failed_runs <"$RUN/lane-$lane.failed"; fi
+done
+if [ -e "$RUN/main.failed" ]; then exit 1; fi
 if [ ${#failed_runs[@]} -gt 0 ]; then
   echo "demo: failed runs: ${failed_runs[*]}" >&2
   exit 1
