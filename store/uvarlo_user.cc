@@ -437,10 +437,14 @@ namespace store {
 
 namespace {
 constexpr std::uint32_t kHundredRightBit = 1u << 6;  // bit 7, counting from 1
+constexpr std::uint32_t kMassRightBit = 1u << 7;     // bit 8
+constexpr std::uint32_t kSorbeRightBit = 1u << 8;    // bit 9
 constexpr std::uint32_t kMassRecipientsLimitKey = 8;
 }  // namespace
 
 bool uVarloUser::isCanHundred() const { return (connServices()->loginRights() & kHundredRightBit) != 0; }
+bool uVarloUser::isCanMass() const { return (connServices()->loginRights() & kMassRightBit) != 0; }
+bool uVarloUser::isCanSorbe() const { return (connServices()->loginRights() & kSorbeRightBit) != 0; }
 
 std::int32_t uVarloUser::isCanMass_maxGroupNum() const {
   return static_cast<std::int32_t>(connServices()->loginLimit(kMassRecipientsLimitKey).value_or(0));

@@ -75,6 +75,9 @@ class uVarloUser : public KVRSqlite {
   // send messages answered by many (bit 7), and the most recipients of a
   // mass message (limit "8"; 0 when the answer had none).
   bool isCanHundred() const;
+  // Mass messages (bit 8) and the child-travel photo service (bit 9).
+  bool isCanMass() const;
+  bool isCanSorbe() const;
   std::int32_t isCanMass_maxGroupNum() const;
   // True when the current user's voice flag is 1.
   bool needVoiceAlert();

@@ -46,12 +46,14 @@ class FakeConn final : public ConnServices {
   agent::AgentCode withAgent(const std::function<agent::AgentCode(agent::_ConnCB*)>&) override {
     return agent::kAgentNoHandle;
   }
+  std::uint32_t loginRights() const override { return rights; }
 
   std::mutex mu;
   std::int64_t nextId = 9000;
   std::string user = "1001";
   std::string name = "Ada";
   std::int32_t now = 0;
+  std::uint32_t rights = 0;  // the last login's rights bits
   std::vector<std::pair<std::int64_t, std::int32_t>> acks;
   int localNotifications = 0;
   platform::Array offLineMsgs;
