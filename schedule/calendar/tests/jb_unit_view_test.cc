@@ -211,6 +211,24 @@ TEST_F(UnitViewTest, DaysShowTheirScheduleCountBadges) {
   EXPECT_EQ(grid.unitTileViewByCalendarDate(JBCalendarDate{2026, 8, 10})->dayLabel().subviews().size(), 1u);
 }
 
+TEST_F(UnitViewTest, AWeekShowsSevenTilesAndSlidesByAWeek) {
+  auto view = JBUnitView::create(ui::Rect(0, 0, kWidth, 100), kJBUnitTypeWeek, at(2026, 4, 2), 0, owner_, owner_);
+  window_->addSubview(view);
+  platform::VirtualTime::settle();
+  const JBUnitGridView& grid = *view->selectedUnitGridView();
+  EXPECT_EQ(grid.weekTilesCount(), 7);
+  EXPECT_EQ(texts({grid.weekTileViews()[0]->date(), grid.weekTileViews()[6]->date()}),
+            (std::vector<std::string>{"2026-3-29", "2026-4-4"}));
+  EXPECT_TRUE(grid.weekTileViews()[2]->previousUnit());
+  EXPECT_DOUBLE_EQ(grid.frame().size.height, kBar + kTile);
+  platform::NotificationRecorder recorder;
+  ASSERT_TRUE(driver_.swipe(*view->calendarView(), ui::kSwipeLeft));
+  ASSERT_EQ(recorder.count(kWeekYearMonthNotice), 1u);
+  EXPECT_EQ(recorder.named(kWeekYearMonthNotice)[0].object.date()->seconds, at(2026, 4, 9));
+  platform::VirtualTime::advance(kJBUnitAnimationDuration);
+  EXPECT_EQ(view->selectedUnitGridView()->selectedUnitTileView()->date().description(), "year:2026, month:4, day:9");
+}
+
 TEST_F(UnitViewTest, ALongPressMarksADayWhileTheSelectedOneStaysMarked) {
   auto view = show(at(2026, 8, 10));
   auto& grid = *view->selectedUnitGridView();
