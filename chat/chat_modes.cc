@@ -25,6 +25,7 @@
 #include "platform/runloop.h"
 #include "platform/timer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/table_view.h"
@@ -47,31 +48,11 @@ constexpr int kRecallTimedOut = 202;
 // The collect and forward tips stay this long.
 constexpr double kTransferTipSeconds = 1.0;
 constexpr double kCollectTipSeconds = 1.5;
-// The menu shows a moment after the press, once the screen owns it.
-constexpr double kMenuShowDelay = 0.05;
-// Bubble tags of a message cell: the bubble, and the one shown when it hides.
-constexpr int kModesBubbleTag = 204;
-constexpr int kModesBubbleAltTag = 205;
 
 }  // namespace
 
-// An invisible view on the chat screen that owns the message menu: the edit
-// menu asks it which entries it can run and hands it the chosen one.
-class ChatModes::MenuResponder : public ui::View {
- public:
-  explicit MenuResponder(ChatModes& modes) : ui::View(ui::Rect(0, 0, 1, 1)), modes_(modes) {
-    setUserInteractionEnabled(false);
-  }
-  bool canBecomeFirstResponder() const override { return true; }
-  bool canPerformAction(std::string_view action) const override { return modes_.canPerformAction(action); }
-  bool performAction(std::string_view action) override { return modes_.performAction(action); }
-
- private:
-  ChatModes& modes_;
-};
-
 ChatModes::ChatModes(talkSessionViewController& screen)
-    : screen_(screen), menuResponder_(std::make_shared<MenuResponder>(*this)) {}
+    : screen_(screen) {}
 
 ChatModes::~ChatModes() {
   platform::NotificationCenter::defaultCenter().removeObserver(&observerKey_);
@@ -243,52 +224,7 @@ void ChatModes::showCollectTips(const std::string& text) {
   });
 }
 
-// ---------------- the long-press menu ----------------
-
-void ChatModes::attachMessagePress(ui::TableView& table) {
-  auto press = std::make_shared<ui::LongPressGestureRecognizer>(
-      [this](ui::GestureRecognizer& g) { myHandleTableviewCellLongPressed(g); });
-  press->setMinimumPressDuration(kMessagePressSeconds);
-  table.addGestureRecognizer(press);
-}
-
-void ChatModes::myHandleTableviewCellLongPressed(ui::GestureRecognizer& gesture) {
-  if (screen_.isEditingConvRecord || gesture.state() != ui::GestureState::Began) return;
-  auto table = screen_.chatTableView;
-  if (!table) return;
-  const ui::Point point = gesture.locationInView(table.get());
-  const auto path = table->indexPathForRowAtPoint(point);
-  if (!path) return;
-  // The mass and service-account menus are their own displays'.
-  if (screen_.talkType == kTalkTypeMassChat || screen_.talkType == kTalkTypeServiceAccount) return;
-  const std::int32_t index = screen_.getIndexByIndexPath(*path);
-  if (index < 0 || static_cast<std::size_t>(index) >= screen_.convRecordArray.size()) return;
-  const RecordPtr record = screen_.convRecordArray[static_cast<std::size_t>(index)];
-  if (!record) return;
-  screen_.editMsgId = record->msgId;
-  screen_.editRecord = record;
-  screen_.editRow = static_cast<std::int32_t>(path->row);
-  if (auto root = screen_.view(); root && !menuResponder_->superview()) root->addSubview(menuResponder_);
-  menuResponder_->becomeFirstResponder();
-  const ui::IndexPath at = *path;
-  std::weak_ptr<ui::TableView> weakTable = table;
-  platform::mainQueue().after(kMenuShowDelay, [this, weakTable, at, point, record] {
-    auto shownTable = weakTable.lock();
-    ui::TableViewCell* cell = shownTable ? shownTable->cellForRow(at) : nullptr;
-    if (!cell || screen_.editRecord != record) return;
-    foundation::UIAdapterUtil::dismissMenu();
-    ui::View* bubble = cell->viewWithTag(kModesBubbleTag);
-    if (!bubble || bubble->isHidden()) bubble = cell->viewWithTag(kModesBubbleAltTag);
-    const ui::Rect box = bubble ? bubble->frame() : cell->bounds();
-    const double x = box.x() + box.width() / 2 + (record->msg_flag == 1 ? 5 : -5);
-    const double y = static_cast<int>(point.y - cell->frame().y());
-    auto& menu = ui::EditMenu::sharedMenuController();
-    menu.setMenuItems({{getLocalizableString("msg_recall"), kMenuActionRecall},
-                       {getLocalizableString("audioToTxt"), kMenuActionAudioToTxt}});
-    menu.setTargetRect(ui::Rect(x, y, 1, 1), cell);
-    menu.setMenuVisible(true, true);
-  });
-}
+// ---------------- the message menu's two entries ----------------
 
 bool ChatModes::canPerformAction(std::string_view action) const {
   const RecordPtr& record = screen_.editRecord;
@@ -324,8 +260,6 @@ void ChatModes::resetForTesting() {
   flashTimer_.reset();
   if (tipTimer_) tipTimer_->invalidate();
   tipTimer_.reset();
-  menuResponder_->resignFirstResponder();
-  menuResponder_->removeFromSuperview();
 }
 
 }  // namespace chat

@@ -15,9 +15,8 @@
 // once, otherwise the upload to the recogniser and its answer (or a failure
 // text a tap closes).
 //
-// The long press on a message bubble opens the edit menu with the entries
-// this class carries out (recall, voice to text), under the offer rules of
-// each.
+// The message menu (ChatMessageMenu) offers recall and voice to text under
+// the rules here and hands them here to run.
 //
 // Main thread, except the tips, which may be asked for from any thread.
 #pragma once
@@ -31,12 +30,6 @@ namespace platform {
 struct Notification;
 class Timer;
 }  // namespace platform
-
-namespace platform::ui {
-class GestureRecognizer;
-class TableView;
-class View;
-}  // namespace platform::ui
 
 namespace store {
 class ConvRecord;
@@ -112,11 +105,8 @@ class ChatModes {
   void showMyCollectTips(const std::string& text);
   void dismissLoadingView();
 
-  // ---- the long-press menu ----
-  // The 0.5 s long press on the message table (added once per table).
-  void attachMessagePress(platform::ui::TableView& table);
-  void myHandleTableviewCellLongPressed(platform::ui::GestureRecognizer& gesture);
-  // Whether the shown menu can run `action` on editRecord, and running it.
+  // ---- the message menu's two entries ----
+  // Whether recall or voice to text can run on editRecord, and running it.
   bool canPerformAction(std::string_view action) const;
   bool performAction(std::string_view action);
 
@@ -129,11 +119,9 @@ class ChatModes {
   void resetForTesting();
 
  private:
-  class MenuResponder;
   // The bar in its highlight colour, back to normal 0.8 s later.
   void flashReceiptBar();
   talkSessionViewController& screen_;
-  std::shared_ptr<MenuResponder> menuResponder_;
   std::shared_ptr<platform::Timer> flashTimer_;
   std::shared_ptr<platform::Timer> tipTimer_;
   int observerKey_ = 0;

@@ -12,6 +12,7 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
+#include "connection/msg_sender.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_conn.h"
 #include "files/file_assistant_doa.h"

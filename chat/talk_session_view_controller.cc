@@ -8,7 +8,10 @@
 
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
+#include "chat/chat_location.h"
+#include "chat/chat_message_menu.h"
 #include "chat/chat_modes.h"
+#include "chat/chat_selection.h"
 #include "chat/chat_sender.h"
 #include "chat/chat_transfers.h"
 #include "chat/render/talk_session_util.h"
@@ -51,7 +54,9 @@ talkSessionViewController::talkSessionViewController(Tag)
       events_(std::make_unique<ChatEvents>(*this)),
       inputBar_(std::make_unique<ChatInputBar>(*this)),
       sender_(std::make_unique<ChatSender>(*this)),
-      modes_(std::make_unique<ChatModes>(*this)) {
+      modes_(std::make_unique<ChatModes>(*this)),
+      messageMenu_(std::make_unique<ChatMessageMenu>(*this)),
+      selection_(std::make_unique<ChatSelection>(*this)) {
   auto& host = table_->host();
   host.screen = [this]() -> ui::ViewController* { return this; };
   host.sendMessageClick = [this] { clickSent_ = sender_->sendMessage_Click(); };
@@ -81,10 +86,11 @@ void talkSessionViewController::viewDidLoad() {
   auto table = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
   table->setBackgroundColor(ui::Color::clearColor());
   table_->attach(table);
-  modes_->attachMessagePress(*table);
+  messageMenu_->attachMessagePress(*table);
   view()->addSubview(table);
   // ---- input bar ----
   inputBar_->initControls();
+  selection_->addBottomBar();
   // ---- screen frame ----
   buildFrameViews();
 }
@@ -116,6 +122,8 @@ void talkSessionViewController::viewWillAppear(bool) {
   inputBar_->screenWillAppear();
   // ---- screen frame ----
   setChatBackground();
+  // ---- location: the hidden map hears of every appearance ----
+  ChatLocation::initMapView(*view());
 }
 
 void talkSessionViewController::viewWillDisappear(bool) {
@@ -359,6 +367,8 @@ void talkSessionViewController::resetForTesting() {
   forwardFileSender_ = nullptr;
   fileUploader_ = nullptr;
   sender_->resetForTesting();
+  messageMenu_->resetForTesting();
+  if (auto* bar = selection_->bottomToolBar()) bar->setHidden(true);
   events_->stopObservingWhileShown();
   events_->stopObservingConversation();
 }

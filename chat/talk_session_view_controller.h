@@ -31,7 +31,9 @@ namespace chat {
 
 class ChatEvents;
 class ChatInputBar;
+class ChatMessageMenu;
 class ChatModes;
+class ChatSelection;
 class ChatSender;
 
 class talkSessionViewController : public platform::ui::ViewController,
@@ -63,6 +65,9 @@ class talkSessionViewController : public platform::ui::ViewController,
   ChatSender& sender() { return *sender_; }
   // Message modes, recall, voice to text and the message menu.
   ChatModes& modes() { return *modes_; }
+  // The message long-press menu and its actions; multi-select.
+  ChatMessageMenu& messageMenu() { return *messageMenu_; }
+  ChatSelection& selection() { return *selection_; }
 
   // ---- screen frame: opening, bars, receipt mode, background, leaving ----
   // Tags of the frame's buttons (the shell taps them by "#tag").
@@ -249,6 +254,8 @@ class talkSessionViewController : public platform::ui::ViewController,
   std::unique_ptr<ChatInputBar> inputBar_;
   std::unique_ptr<ChatSender> sender_;
   std::unique_ptr<ChatModes> modes_;
+  std::unique_ptr<ChatMessageMenu> messageMenu_;
+  std::unique_ptr<ChatSelection> selection_;
   // Whether the last robot click's text was sent.
   bool clickSent_ = false;
   RecordHandler forwardFileSender_;

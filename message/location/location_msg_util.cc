@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "chat/chat_location.h"
 #include "chat/chat_seams.h"
 #include "chat/chat_screen_state.h"
 #include "chat/render/chat_cell_hooks.h"
@@ -35,84 +36,7 @@ namespace ui = platform::ui;
 namespace media = platform::media;
 
 constexpr double kRedPinSide = 20;
-constexpr int kLocationHiddenMapTag = 10000;
-constexpr double kLocationHiddenMapZoom = 17.5;
-constexpr double kLocationSnapshotDelay = 2.0;
 constexpr const char* kLocationViewerScreen = "receiveMapViewController";
-
-// The chat screen's hidden map: screen width × 0.8 width, no interaction,
-// one point marker drawn as the red pin; made once per screen view.
-class LocationSnapshotMap final : public media::MapViewDelegate {
- public:
-  static LocationSnapshotMap& shared() {
-    static auto* map = new LocationSnapshotMap();
-    return *map;
-  }
-
-  media::MapView& mapIn(ui::View& host) {
-    if (auto* existing = dynamic_cast<media::MapView*>(host.viewWithTag(kLocationHiddenMapTag)); existing && map_.get() == existing)
-      return *map_;
-    const double width = ui::Screen::bounds().size.width;
-    map_ = std::make_shared<media::MapView>(ui::Rect(0, 0, width, 0.8 * width));
-    map_->setTag(kLocationHiddenMapTag);
-    map_->setHidden(true);
-    map_->setUserInteractionEnabled(false);
-    map_->setZoomLevel(kLocationHiddenMapZoom);
-    map_->setLogoPosition(1);
-    marker_ = std::make_shared<media::PointAnnotation>();
-    map_->addAnnotation(marker_);
-    host.addSubview(map_);
-    return *map_;
-  }
-  const std::shared_ptr<media::PointAnnotation>& marker() const { return marker_; }
-
- private:
-  std::shared_ptr<media::MapView> map_;
-  std::shared_ptr<media::PointAnnotation> marker_;
-};
-
-bool locationRecordIsAt(const store::ConvRecord* record, double latitude, double longitude) {
-  if (!record) return false;
-  const auto model = LocationMsgUtil::locationModelOf(*record);
-  return model && model->lantitude == latitude && model->longtitude == longitude;
-}
-
-// Centres the hidden map on the record's place and, 2 s later, stores its
-// picture as the record's snapshot, if the chat is still on that place and
-// the application is active (the row's spinner keeps running otherwise).
-void takeLocationSnapshotOf(ui::TableViewCell& cell, const chat::RecordPtr& record) {
-  const auto model = record ? LocationMsgUtil::locationModelOf(*record) : nullptr;
-  if (!model) return;
-  auto talk = chat::talkSessionViewController::getTalkSession();
-  auto& map = LocationSnapshotMap::shared().mapIn(*talk->view());
-  const media::Coordinate place{model->lantitude, model->longtitude};
-  map.setCenterCoordinate(place);
-  LocationSnapshotMap::shared().marker()->coordinate = map.centerCoordinate();
-
-  std::weak_ptr<ui::View> weakCell = cell.shared_from_this();
-  std::weak_ptr<chat::talkSessionViewController> weakTalk = talk;
-  platform::dispatchAfterMain(kLocationSnapshotDelay, [weakCell, weakTalk, record, place] {
-    auto screen = weakTalk.lock();
-    if (!screen) return;
-    if (platform::Application::shared().state() != platform::ApplicationState::Active) return;
-    if (!locationRecordIsAt(screen->curLocationRecord.get(), place.latitude, place.longitude)) return;
-    auto* map = dynamic_cast<media::MapView*>(screen->view()->viewWithTag(kLocationHiddenMapTag));
-    if (!map) return;
-    const ui::Image snapshot = map->takeSnapshot();
-    const std::string path = LocationMsgUtil::getLocationImagePath(place.latitude, place.longitude);
-    if (path.empty() || !snapshot.writePng(path).isOk()) {
-      foundation::LogUtil::debug("snapShot: the map snapshot was not written for " + path);
-      return;
-    }
-    chat::talkSessionUtil::setImageDisplay(*record, snapshot);
-    auto cellView = weakCell.lock();
-    if (!cellView) return;
-    if (auto* image = dynamic_cast<ui::ImageView*>(cellView->viewWithTag(chat::msgtag::kLocation)))
-      image->setImage(snapshot);
-    if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cellView->viewWithTag(chat::msgtag::kLocationSpinner)))
-      spinner->stopAnimating();
-  });
-}
 
 // The chat row holding `view`, as the chat screen lists it.
 chat::RecordPtr tappedLocationRecord(ui::GestureRecognizer& tap, std::optional<ui::IndexPath>& row) {
@@ -165,10 +89,7 @@ std::string LocationMsgUtil::getLocationImagePath(const chat::LocationModel& mod
 }
 
 ui::Image LocationMsgUtil::getLocationImage(const chat::LocationModel& model) {
-  const std::string path = getLocationImagePath(model);
-  if (path.empty() || !platform::pathExists(path)) return ui::Image();
-  auto image = ui::Image::load(path);
-  return image.ok() ? image.value() : ui::Image();
+  return chat::ChatLocation::storedSnapshot(model.lantitude, model.longtitude);
 }
 
 std::shared_ptr<ui::ImageView> LocationMsgUtil::getRedPinImageView() {
@@ -210,7 +131,7 @@ void installLocationServices() {
     };
   });
   chat::updateChatScreenCellHooks([](chat::ChatCellHooks& hooks) { hooks.addMapViewGesture = attachLocationTap; });
-  chat::updateChatRowWork([](chat::ChatRowWork& work) { work.takeLocationSnapshot = takeLocationSnapshotOf; });
+  chat::ChatLocation::install();
   platform::ClassRegistry::shared().registerClass<ui::ViewController>(
       sendMapViewController::kClassName, [] { return std::make_shared<sendMapViewController>(); });
 }

@@ -6,8 +6,8 @@
 // under "lastUserLocation".
 //
 // installLocationServices fills the chat's location slots at launch (the
-// cell, its snapshot look-up, the tap on the map, the hidden map's 2 s
-// snapshot) and registers the picking screen by name.
+// cell, its snapshot look-up, the tap on the map, the chat's hidden-map
+// snapshot of ChatLocation) and registers the picking screen by name.
 #pragma once
 
 #include <memory>
@@ -37,7 +37,8 @@ class LocationMsgUtil {
   // The snapshot path of a coordinate; empty when there is no user folder.
   static std::string getLocationImagePath(double latitude, double longitude);
   static std::string getLocationImagePath(const chat::LocationModel& model);
-  // The picture stored there; the null image when there is no such file.
+  // The picture stored there (read through the encrypted file store); the
+  // null image when there is no such file.
   static platform::ui::Image getLocationImage(const chat::LocationModel& model);
   // A new 20 × 20 view of "images/pin_red@2x.png" in the main bundle's
   // "mapapi.bundle" (an empty image view when the bundle lacks it).

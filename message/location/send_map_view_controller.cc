@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "chat/chat_location.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
@@ -500,10 +501,10 @@ void sendMapViewController::sendLocation() {
   auto marker = std::make_shared<media::PointAnnotation>();
   marker->coordinate = centre;
   mapView_->addAnnotation(marker);
-  const std::string path = LocationMsgUtil::getLocationImagePath(centre.latitude, centre.longitude);
-  auto png = mapView_->takeSnapshot().encodePng();
-  if (path.empty() || !png.ok() || !platform::atomicWrite(path, png.value()).isOk())
-    foundation::LogUtil::debug("sendLocation: the map snapshot was not written for " + path);
+  // Message files are kept through the encrypted file store.
+  if (!chat::ChatLocation::storeSnapshot(mapView_->takeSnapshot(), centre.latitude, centre.longitude))
+    foundation::LogUtil::debug("sendLocation: the map snapshot was not written for " +
+                               LocationMsgUtil::getLocationImagePath(centre.latitude, centre.longitude));
 
   const std::string body =
       locationBody(latitude, longitude, poiByLocationDic_.name[row], poiByLocationDic_.address[row]);

@@ -47,6 +47,8 @@ class EditMenu {
   // Where the menu points: a rectangle in `inView`'s coordinates. The view
   // is held weakly.
   void setTargetRect(const Rect& rect, View* inView);
+  // The rectangle last set, in its view's coordinates.
+  const Rect& targetRect() const { return targetRect_; }
 
   // Showing needs a first responder and at least one item it can perform;
   // otherwise the menu stays hidden (logged). Hiding a hidden menu does
