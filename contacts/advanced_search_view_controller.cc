@@ -345,6 +345,21 @@ ui::Image AdvancedSearchViewController::getEmpLogo(const store::Emp& emp) {
   return foundation::StringUtil::getImageByResName(emp.emp_sex != 0 ? "male.png" : "female.png");
 }
 
+std::shared_ptr<ui::Button> AdvancedSearchViewController::stripAvatar(const store::Emp& emp, std::size_t index) {
+  auto avatar =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{5 + 35.0 * static_cast<double>(index), 3, 30, 30});
+  avatar->setBackgroundColor(ui::Color::clearColor());
+  avatar->setBackgroundImage(getEmpLogo(emp));
+  auto name = std::make_shared<ui::Label>();
+  name->setFrame({0, 30, 30, 9});
+  name->setTextAlignment(ui::TextAlignment::Center);
+  name->setFont(ui::Font::boldSystemFont(9));
+  name->setBackgroundColor(ui::Color::clearColor());
+  name->setText(emp.emp_name().value_or(""));
+  avatar->addSubview(name);
+  return avatar;
+}
+
 void AdvancedSearchViewController::bottomScrollviewShow() {
   if (!bottomScrollview_) return;
   for (auto subviews = bottomScrollview_->subviews(); auto& v : subviews) v->removeFromSuperview();
@@ -360,20 +375,7 @@ void AdvancedSearchViewController::bottomScrollviewShow() {
   }
   const double width = count > 0 ? 35.0 * static_cast<double>(count - 1) + 45 : 50;
   auto content = std::make_shared<ui::View>(ui::Rect{0, 0, width, kAdvStripHeight});
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& emp = *nowSelectedEmpArray_[i];
-    auto avatar = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{5 + 35.0 * static_cast<double>(i), 3, 30, 30});
-    avatar->setBackgroundColor(ui::Color::clearColor());
-    avatar->setBackgroundImage(getEmpLogo(emp));
-    auto name = std::make_shared<ui::Label>();
-    name->setFrame({0, 30, 30, 9});
-    name->setTextAlignment(ui::TextAlignment::Center);
-    name->setFont(ui::Font::boldSystemFont(9));
-    name->setBackgroundColor(ui::Color::clearColor());
-    name->setText(emp.emp_name().value_or(""));
-    avatar->addSubview(name);
-    content->addSubview(avatar);
-  }
+  for (std::size_t i = 0; i < count; ++i) content->addSubview(stripAvatar(*nowSelectedEmpArray_[i], i));
   bottomScrollview_->addSubview(content);
   bottomScrollview_->setContentSize({width, kAdvStripHeight});
   // The newest avatar at the strip's right edge.

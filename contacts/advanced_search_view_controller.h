@@ -88,6 +88,9 @@ class AdvancedSearchViewController : public platform::ui::ViewController,
   void bottomScrollviewShow();
   // The avatar: the person's logo file rounded, else "male.png"/"female.png".
   static platform::ui::Image getEmpLogo(const store::Emp& emp);
+  // The i-th avatar of a strip of chosen people: 30 × 30 at x 5 + 35 i, y 3,
+  // the logo as background, the name under it (bold 9); no action.
+  static std::shared_ptr<platform::ui::Button> stripAvatar(const store::Emp& emp, std::size_t index);
   void showGroupNumExceedAlert();
   // Adds (selected) or removes (not) the person in this screen's selection.
   void updateNowSelectedEmp(const store::Emp& emp, bool selected);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "contacts/frequent_lists.h"
-#include "contacts/group_cell.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/ui/image_view.h"
@@ -17,13 +16,6 @@ namespace contacts {
 namespace ui = platform::ui;
 namespace UIAdapterUtil = foundation::UIAdapterUtil;
 using foundation::StringUtil::getLocalizableString;
-
-namespace {
-
-constexpr double kGroupRowLogoY = 6;
-constexpr double kGroupRowTitleCentreY = 30;
-
-}  // namespace
 
 void CommonGroupViewController::viewDidLoad() {
   needRefresh_ = true;
@@ -57,21 +49,7 @@ double CommonGroupViewController::heightForRow(ui::TableView&, ui::IndexPath) { 
 
 std::shared_ptr<ui::TableViewCell> CommonGroupViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
   if (indexPath.row >= commonGroupArray_.size()) return std::make_shared<ui::TableViewCell>();
-  auto cell = std::dynamic_pointer_cast<GroupCell>(table.dequeueReusableCell(kCellId));
-  if (!cell) cell = std::make_shared<GroupCell>(kCellId);
-  cell->setFrame(ui::Rect(0, 0, table.frame().width(), kRowHeight));
-  cell->configCell(*commonGroupArray_[indexPath.row]);
-  if (auto* logo = cell->contentView().viewWithTag(GroupCell::kLogoTag)) {
-    ui::Rect f = logo->frame();
-    f.origin.y = kGroupRowLogoY;
-    logo->setFrame(f);
-  }
-  if (auto* title = cell->contentView().viewWithTag(GroupCell::kTitleTag)) {
-    ui::Rect f = title->frame();
-    f.origin.y = kGroupRowTitleCentreY - f.size.height / 2;
-    title->setFrame(f);
-  }
-  return cell;
+  return groupListRow(table, kCellId, *commonGroupArray_[indexPath.row]);
 }
 
 bool CommonGroupViewController::canEditRow(ui::TableView&, ui::IndexPath indexPath) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "contacts/add_common_dept_view_controller.h"
 #include "contacts/common_dept_view_controller.h"
 #include "contacts/common_emp_view_controller.h"
 #include "contacts/common_group_view_controller.h"
 #include "contacts/contact_list_view_controller.h"
+#include "contacts/group_cell.h"
+#include "contacts/system_group_view_controller.h"
 #include "chat/talk_session_view_controller.h"
 #include "contacts/permission_util.h"
 #include "foundation/ui/ui_adapter_util.h"
@@ -97,6 +100,27 @@ void openGroupConversation(const store::Conversation& conv, ui::ViewController& 
       platform::Value::object(std::static_pointer_cast<ui::ViewController>(talk)));
 }
 
+std::shared_ptr<ui::TableViewCell> groupListRow(ui::TableView& table, const char* reuseId,
+                                               const store::Conversation& conv) {
+  constexpr double kGroupRowLogoY = 6;
+  constexpr double kGroupRowTitleCentreY = 30;
+  auto cell = std::dynamic_pointer_cast<GroupCell>(table.dequeueReusableCell(reuseId));
+  if (!cell) cell = std::make_shared<GroupCell>(reuseId);
+  cell->setFrame(ui::Rect(0, 0, table.frame().width(), GroupCell::kRowHeight));
+  cell->configCell(conv);
+  if (auto* logo = cell->contentView().viewWithTag(GroupCell::kLogoTag)) {
+    ui::Rect f = logo->frame();
+    f.origin.y = kGroupRowLogoY;
+    logo->setFrame(f);
+  }
+  if (auto* title = cell->contentView().viewWithTag(GroupCell::kTitleTag)) {
+    ui::Rect f = title->frame();
+    f.origin.y = kGroupRowTitleCentreY - f.size.height / 2;
+    title->setFrame(f);
+  }
+  return cell;
+}
+
 void registerFrequentListScreens() {
   auto& registry = platform::ClassRegistry::shared();
   registry.registerClass<ui::ViewController>(contactListViewController::kClassName,
@@ -107,6 +131,10 @@ void registerFrequentListScreens() {
                                              [] { return std::make_shared<CommonDeptViewController>(); });
   registry.registerClass<ui::ViewController>(CommonEmpViewController::kClassName,
                                              [] { return std::make_shared<CommonEmpViewController>(); });
+  registry.registerClass<ui::ViewController>(AddCommonDeptViewController::kClassName,
+                                             [] { return std::make_shared<AddCommonDeptViewController>(); });
+  registry.registerClass<ui::ViewController>(SystemGroupViewController::kClassName,
+                                             [] { return std::make_shared<SystemGroupViewController>(); });
 }
 
 }  // namespace contacts

@@ -1,7 +1,8 @@
 // What the frequent-list screens share: the empty-list hint, the table's
 // bottom inset, and their registration by class name for the shell's "open"
 // and by-name pushes ("contactListViewController", "CommonGroupViewController",
-// "CommonDeptViewController", "CommonEmpViewController"). Main thread.
+// "CommonDeptViewController", "CommonEmpViewController",
+// "AddCommonDeptViewController", "SystemGroupViewController"). Main thread.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 namespace platform::ui {
 class Label;
 class TableView;
+class TableViewCell;
 class ViewController;
 }  // namespace platform::ui
 
@@ -63,7 +65,14 @@ bool openFrequentListColleague(const std::shared_ptr<store::Emp>& emp, platform:
 // shows it.
 void openGroupConversation(const store::Conversation& conv, platform::ui::ViewController& from);
 
-// Registers the four screens in the class registry. Idempotent.
+// A group row of the group lists (frequent and fixed groups): a GroupCell
+// reused under `reuseId`, as wide as the table, configured with `conv`, its
+// icon at y 6 and its title centred at y 30.
+std::shared_ptr<platform::ui::TableViewCell> groupListRow(platform::ui::TableView& table, const char* reuseId,
+                                                          const store::Conversation& conv);
+
+// Registers the four screens, the frequent-department picker their add
+// button pushes and the fixed-group list in the class registry. Idempotent.
 void registerFrequentListScreens();
 
 }  // namespace contacts

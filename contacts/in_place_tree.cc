@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "store/uvarlo_dao.h"
+
 namespace contacts {
 
 InPlaceRow InPlaceRow::person(std::shared_ptr<store::Emp> e, std::int32_t level) {
@@ -155,6 +157,14 @@ InPlaceOpened InPlaceTree::open(std::size_t row, InPlaceRows children, double ro
 
 void InPlaceTree::dropRows(std::size_t begin, std::size_t end, std::size_t room) {
   dropInPlaceRows(rows_, begin, end, room);
+}
+
+InPlaceRows orgTopLevelRows() {
+  InPlaceRows rows;
+  for (auto& dept : store::uVarloDAO::getDatabase().getLocalNextDeptInfoWithSelected("0", 0, false)) {
+    rows.push_back(InPlaceRow::department(std::move(dept), 0));
+  }
+  return rows;
 }
 
 }  // namespace contacts

@@ -77,6 +77,10 @@ struct InPlaceRow {
 
 using InPlaceRows = std::vector<InPlaceRow>;
 
+// The organisation's top-level departments (as the store lists them, not
+// ticked) as rows at depth 0: the root of every picker tree.
+InPlaceRows orgTopLevelRows();
+
 // What a closing removed.
 struct InPlaceRemoved {
   std::size_t people = 0;

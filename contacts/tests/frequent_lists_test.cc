@@ -20,6 +20,7 @@
 #include "contacts/dept_tree_rows.h"
 #include "contacts/emp_cell.h"
 #include "contacts/group_cell.h"
+#include "contacts/system_group_view_controller.h"
 #include "contacts/tests/contacts_peer_test_support.h"
 #include "foundation/localized_strings.h"
 #include "foundation/folder_layout.h"
@@ -44,6 +45,7 @@
 #include "store/user_data_sync_dao.h"
 #include "store/uvarlo_dao.h"
 #include "testpeer/peer_answers.h"
+#include "testpeer/peer_fixture.h"
 #include "testpeer/peer_protocol.h"
 
 namespace contacts {
@@ -627,6 +629,51 @@ TEST_F(FreqContactListTest, AFrequentContactIsRemovedOnlyOnTheServersSuccess) {
             std::vector<std::string>{std::to_string(kFreqBen)});
   EXPECT_EQ(commonEmpIds(), std::vector<std::string>{std::to_string(kFreqBen)});
   for (const auto& i : screen->itemArray()) EXPECT_FALSE(i.emp && i.emp->emp_id == kFreqAda);
+}
+
+// ---- The fixed-group list ----------------------------------------------------------
+
+TEST_F(FrequentListsPeerTest, FixedGroupsFromThePeerShowAtOnceInTitleOrderAndTheLastRemovedShowsTheHint) {
+  db().querySql("DELETE FROM conversation WHERE group_type=1");
+  auto screen = show(std::make_shared<SystemGroupViewController>());
+  EXPECT_TRUE(screen->tableView()->isHidden());
+  EXPECT_FALSE(screen->tipLabel()->isHidden());
+  EXPECT_EQ(screen->tipLabel()->text(), getLocalizableString("me_system_groups_tip"));
+  EXPECT_TRUE(screen->isObserving());
+
+  // Created by the organisation while the list shows.
+  testpeer::PeerFixedGroup b{"fg-b", "B 组", 1001, 1700000000, {{1001, 1}, {kFreqAda, 0}}};
+  testpeer::PeerFixedGroup a{"fg-a", "A 组", 1001, 1700000000, {{1001, 1}, {kFreqBen, 0}}};
+  im().sendFixedGroup(connection::testing::kAlice, b);
+  im().sendFixedGroup(connection::testing::kAlice, a);
+  ASSERT_TRUE(waitFor([&] { return screen->systemGroup().size() == 2; }));
+  settle();
+  EXPECT_EQ(screen->systemGroup()[0]->conv_id, "fg-a") << "title order";
+  EXPECT_FALSE(screen->tableView()->isHidden());
+  EXPECT_TRUE(screen->tipLabel()->isHidden());
+  auto* cell = screen->tableView()->cellForRow(ui::IndexPath{0, 1});
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(ui::UIDriver::textOf(*cell->contentView().viewWithTag(GroupCell::kTitleTag)), "B 组");
+  EXPECT_EQ(cell->contentView().viewWithTag(GroupCell::kLogoTag)->frame().y(), 6);
+
+  // A tap opens the group on the chats tab.
+  platform::NotificationRecorder rec;
+  screen->tapRow(1);
+  settle();
+  ASSERT_EQ(rec.count(message::BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE), 1u);
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  EXPECT_EQ(talk->convId, "fg-b");
+  EXPECT_EQ(talk->talkType, chat::kTalkTypeGroup);
+  EXPECT_FALSE(screen->isObserving()) << "gone from view";
+
+  nav_->pushViewController(screen, false);
+  settle();
+  im().sendFixedGroupDelete(connection::testing::kAlice, "fg-a", 1700000100);
+  im().sendFixedGroupDelete(connection::testing::kAlice, "fg-b", 1700000101);
+  ASSERT_TRUE(waitFor([&] { return screen->systemGroup().empty(); }));
+  settle();
+  EXPECT_TRUE(screen->tableView()->isHidden());
+  EXPECT_FALSE(screen->tipLabel()->isHidden());
 }
 
 }  // namespace
