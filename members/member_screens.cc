@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "members/add_contact_person_to_be_offen.h"
 #include "members/chosen_members_view_controller.h"
 #include "members/forwarding_recent_view_controller.h"
+#include "members/mass_choose_member_view_controller.h"
 #include "members/modify_group_name_view_controller.h"
 #include "members/new_choose_member_view_controller.h"
 #include "members/special_choose_member_view_controller.h"
@@ -31,6 +33,14 @@ void installMemberScreens() {
   registerMemberScreen<modifyGroupNameViewController>();
   registerMemberScreen<memberDetailViewController>();
   registerMemberScreen<specialChooseMemberViewController>();
+  registerMemberScreen<addContactPersonToBeOffen>();
+  // The mass-message list keeps one mass picker for good; opened by name it
+  // is that one.
+  auto& registry = platform::ClassRegistry::shared();
+  if (!registry.contains(chooseForSepcialViewController::kClassName)) {
+    registry.registerClass<platform::ui::ViewController>(chooseForSepcialViewController::kClassName,
+                                                         [] { return chooseForSepcialViewController::kept(); });
+  }
 }
 
 }  // namespace members
