@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apps/ps/ps_msg_dsp_util.h"
+#include "apps/ps/ps_msg_dtl_view_controller.h"
 #include "apps/ps_back_button_util.h"
 #include "apps/ps_conn.h"
 #include "chat/render/message_view.h"
@@ -63,6 +64,13 @@ std::shared_ptr<ui::Label> psRowLabel(int tag, const ui::Rect& frame, const ui::
   label->setBackgroundColor(ui::Color::clearColor());
   return label;
 }
+
+// The list row's detail button, carrying the account its row shows.
+class PsListDetailButton : public ui::Button {
+ public:
+  using ui::Button::Button;
+  std::int32_t serviceId = -1;
+};
 
 }  // namespace
 
@@ -393,6 +401,107 @@ void AgentDetailViewController::backButtonPressed() {
   if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
+// ---- PSListViewController ----
+
+void PSListViewController::viewDidLoad() {
+  const ui::Rect bounds = view()->bounds();
+  tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.width(), bounds.height() - 44),
+                                               ui::TableViewStyle::Plain);
+  tableView_->setDataSource(sharedAs<ui::TableViewDataSource>());
+  tableView_->setDelegate(sharedAs<ui::TableViewDelegate>());
+  foundation::UIAdapterUtil::setExtraCellLineHidden(*tableView_);
+  view()->addSubview(tableView_);
+  setTitle(psText("public_service"));
+  psAddBackButton(*this);
+}
+
+void PSListViewController::viewWillAppear(bool) {
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  psList_ = PublicServiceDAO::getDatabase()->getAllService(0);
+  if (tableView_) tableView_->reloadData();
+}
+
+std::size_t PSListViewController::numberOfRows(ui::TableView&, std::size_t) { return psList_.size(); }
+
+double PSListViewController::heightForRow(ui::TableView&, ui::IndexPath) { return kRowHeight; }
+
+std::shared_ptr<ui::TableViewCell> PSListViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  auto cell = table.dequeueReusableCell(kPsListCellId);
+  if (!cell) {
+    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kPsListCellId);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    auto logo = std::make_shared<ui::ImageView>(ui::Rect(10, 7, 40, 40));
+    logo->setTag(kTagLogo);
+    cell->contentView().addSubview(logo);
+    cell->contentView().addSubview(
+        psRowLabel(kTagTitle, ui::Rect(60, 0, 200, kRowHeight), ui::Font::systemFont(17), ui::Color::blackColor()));
+    const ui::Image detail = foundation::StringUtil::getImageByResName("detail.png");
+    const double w = detail.size().height > 0 ? detail.size().width * kRowHeight / detail.size().height : kRowHeight;
+    auto button = std::make_shared<PsListDetailButton>(ui::ButtonType::Custom,
+                                                       ui::Rect(table.bounds().width() - w, 0, w, kRowHeight));
+    button->setTag(kTagDetail);
+    button->setImage(detail);
+    button->setImage(foundation::StringUtil::getImageByResName("detail_click.png"), ui::kControlStateHighlighted);
+    std::weak_ptr<PSListViewController> weak = std::static_pointer_cast<PSListViewController>(shared_from_this());
+    // The account the row shows now (rows are reused).
+    button->addAction(ui::kControlEventTouchUpInside, [weak](ui::Control& control, ui::ControlEvent) {
+      auto* pressed = dynamic_cast<PsListDetailButton*>(&control);
+      if (auto self = weak.lock(); self && pressed) self->showDetail(pressed->serviceId);
+    });
+    cell->contentView().addSubview(button);
+  }
+  if (indexPath.row >= psList_.size()) return cell;
+  const ServiceModel& service = psList_[indexPath.row];
+  if (auto* logo = dynamic_cast<ui::ImageView*>(cell->viewWithTag(kTagLogo))) logo->setImage(PSUtil::getServiceLogo(service));
+  if (auto* title = dynamic_cast<ui::Label*>(cell->viewWithTag(kTagTitle))) title->setText(service.serviceName);
+  if (auto* button = dynamic_cast<PsListDetailButton*>(cell->viewWithTag(kTagDetail))) button->serviceId = service.serviceId;
+  return cell;
+}
+
+void PSListViewController::showDetail(std::int32_t serviceId) {
+  auto* nav = navigationController();
+  if (!nav) return;
+  auto detail = std::make_shared<PSDetailViewController>();
+  detail->serviceId = serviceId;
+  nav->pushViewController(detail, true);
+}
+
+void PSListViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+  table.deselectRow(indexPath, true);
+  if (indexPath.row >= psList_.size()) return;
+  auto service = PublicServiceDAO::getDatabase()->getServiceByServiceId(psList_[indexPath.row].serviceId);
+  if (service) psOpenServiceChat(*this, *service);
+}
+
+// ---- PSOrgViewUtil ----
+
+namespace PSOrgViewUtil {
+
+std::shared_ptr<ui::TableViewCell> pSTableViewCellWithReuseIdentifier(const std::string& reuseIdentifier) {
+  auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
+  cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+  auto logo = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("ps_logo.png"));
+  logo->setFrame(ui::Rect(10, 10, 30, 30));
+  cell->contentView().addSubview(logo);
+  auto label = psRowLabel(0, ui::Rect(50, 0, 200, 50), ui::Font::systemFont(17), ui::Color::blackColor());
+  label->setText(psText("public_service"));
+  cell->contentView().addSubview(label);
+  return cell;
+}
+
+std::shared_ptr<ui::View> orgViewForHeaderInSection(std::size_t section) {
+  if (section != 1) return nullptr;
+  auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 30));
+  header->setBackgroundColor(ui::Color::lightGrayColor());
+  auto label = psRowLabel(0, ui::Rect(10, 0, 280, 30), ui::Font::systemFont(16), ui::Color::blackColor());
+  label->setText(psText("org"));
+  header->addSubview(label);
+  return header;
+}
+
+}  // namespace PSOrgViewUtil
+
 // ---- registration ----
 
 void installServiceAccountScreens() {
@@ -403,6 +512,9 @@ void installServiceAccountScreens() {
                                              [] { return std::make_shared<PSDetailViewController>(); });
   registry.registerClass<ui::ViewController>(AgentDetailViewController::kClassName,
                                              [] { return std::make_shared<AgentDetailViewController>(); });
+  registry.registerClass<ui::ViewController>(PSListViewController::kClassName,
+                                             [] { return std::make_shared<PSListViewController>(); });
+  installPSMsgDtlScreen();
   PSMsgDspUtil::install();
 }
 

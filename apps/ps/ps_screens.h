@@ -5,7 +5,11 @@
 // - PSDetailViewController: an account's logo, name, description, receive
 //   flag (shown only: nothing stores a change) and the way to its messages;
 // - FltGroupListViewUtil: the list's rows;
-// - AgentDetailViewController: a plain web page with a loading tip.
+// - AgentDetailViewController: a plain web page with a loading tip;
+// - PSListViewController: the active accounts of service type 0 (those
+//   without a conversation of their own); a row opens the account's chat,
+//   its detail button the account's detail;
+// - PSOrgViewUtil: the organisation screen's service-account row and heading.
 // Main thread.
 #pragma once
 
@@ -148,6 +152,47 @@ class AgentDetailViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::WebView> webView_;
   std::shared_ptr<platform::ui::Label> tipLabel_;
 };
+
+class PSListViewController : public platform::ui::ViewController,
+                             public platform::ui::TableViewDataSource,
+                             public platform::ui::TableViewDelegate {
+ public:
+  static constexpr char kClassName[] = "PSListViewController";
+  static constexpr double kRowHeight = 55;
+  // Tags of the row's views.
+  static constexpr int kTagLogo = 1;
+  static constexpr int kTagTitle = 2;
+  static constexpr int kTagDetail = 3;
+  const char* className() const override { return kClassName; }
+
+  void viewDidLoad() override;
+  // The accounts again (getAllService 0), in the store's order.
+  void viewWillAppear(bool animated) override;
+
+  const std::vector<ServiceModel>& psList() const { return psList_; }
+  platform::ui::TableView* tableView() const { return tableView_.get(); }
+  // The detail screen of the account the row's button carries.
+  void showDetail(std::int32_t serviceId);
+
+  std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
+                                                          platform::ui::IndexPath indexPath) override;
+  double heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+
+ private:
+  std::vector<ServiceModel> psList_;
+  std::shared_ptr<platform::ui::TableView> tableView_;
+};
+
+namespace PSOrgViewUtil {
+// A row with "ps_logo.png" (30 × 30 at 10, 10) and the "public_service"
+// text in the 17-point system font, disclosure indicator, grey selection.
+std::shared_ptr<platform::ui::TableViewCell> pSTableViewCellWithReuseIdentifier(const std::string& reuseIdentifier);
+inline void configurePsCell(platform::ui::TableViewCell& /*cell*/, platform::ui::IndexPath /*indexPath*/) {}
+// Section 1: a 300 × 30 light grey heading with the "org" text; none else.
+std::shared_ptr<platform::ui::View> orgViewForHeaderInSection(std::size_t section);
+}  // namespace PSOrgViewUtil
 
 // Registers the screens and installs PSMsgDspUtil as the chat screen's
 // service-account display. Idempotent; called at launch.

@@ -50,7 +50,8 @@ struct ClientFirmSoapSettings {
 
   static ClientFirmSoapSettings current();
   // The production base when the primary server's host contains the
-  // production host name, else the test base.
+  // production host name, else the test base; "" when that base is neither
+  // https nor plain http to this machine.
   std::string firmBase() const;
 };
 
@@ -77,6 +78,10 @@ void unReadForEmailOption(Reload reload);
 // All four, as the screen runs them when it comes into view, when the app
 // list changes and when an app reminder arrives.
 void unReadForAll(const std::vector<apps::APPListModel>& listedApps, Reload reload);
+
+// The web-app screen's changed-notice report runs the work-circle counter.
+// Idempotent; at launch.
+void installAppUnreadCounters();
 
 // ---- the synchronous bodies, on the calling thread (the queues run these) ----
 // The work circle's count n and flag f, stored; none when nothing was stored.
