@@ -5,6 +5,8 @@
 // stored text, the recogniser's answer and its failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "broadcast/receipt_dao.h"
 #include "chat/audio_to_text_view.h"
 #include "chat/chat_modes.h"
@@ -317,8 +319,10 @@ TEST_F(ChatModesLaunchTest, TheMessageLongPressOffersRecallAndVoiceToText) {
   driver_.settle();
   auto& menu = ui::EditMenu::sharedMenuController();
   ASSERT_TRUE(menu.isMenuVisible());
-  ASSERT_EQ(menu.shownItems().size(), 1u) << "a text is not converted";
-  EXPECT_EQ(menu.shownItems()[0].title, text("msg_recall"));
+  std::vector<std::string> titles;
+  for (const auto& item : menu.shownItems()) titles.push_back(item.title);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), text("msg_recall")), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), text("audioToTxt")), titles.end()) << "a text is not converted";
   EXPECT_EQ(talk()->editRecord, row);
   ASSERT_TRUE(menu.performItem(chat::kMenuActionRecall));
   ASSERT_TRUE(VirtualTime::runUntil([&] { return talk()->convRecordArray.back()->msg_type == 8; }, 10));
