@@ -1,11 +1,13 @@
 // A service account's chat page: 10 messages from an account holding 10,000
 // (every tenth a news message of three articles), read through the store
 // (rows mapped to records and messages with their articles) beside the same
-// page query stepped on a raw SQLite connection. Goal: the store's page
-// within 2x the raw query.
+// page query stepped on a raw SQLite connection, and the account chat's first
+// page (count, page, records prepared for display, the time rule). Goal: the
+// store's page and the chat's first page each within 2x the raw query.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "apps/ps/ps_msg_dtl_view_controller.h"
 #include "apps/public_service_dao.h"
 #include "bench/store_bench_support.h"
 
@@ -57,6 +59,21 @@ void BM_AccountPageThroughStore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AccountPageThroughStore)->Unit(benchmark::kMicrosecond);
+
+void BM_AccountChatFirstPage(benchmark::State& state) {
+  auto& a = account();
+  if (!a.ok) state.SkipWithError("no database");
+  auto screen = apps::PSMsgDtlViewController::getPSMsgDtlViewController();
+  auto service = apps::PublicServiceDAO::getDatabase()->getServiceByServiceId(kAccount);
+  if (!service) state.SkipWithError("no account");
+  screen->serviceModel = *service;
+  for (auto _ : state) {
+    screen->getPsMsgDtl();
+    if (screen->msgList().size() != kPage) state.SkipWithError("short page");
+    benchmark::DoNotOptimize(screen->msgList().data());
+  }
+}
+BENCHMARK(BM_AccountChatFirstPage)->Unit(benchmark::kMicrosecond);
 
 void BM_AccountPageRawQuery(benchmark::State& state) {
   auto& a = account();
