@@ -909,6 +909,27 @@ LOG="$SETTINGS_LOG" expect_list "# log-out: the login screen" "the login screen 
 LOG="$SETTINGS_GENERIC_LOG" expect_list "# generic: the settings screen as the tab" "the generic settings tab" \
   'UILabel "新消息通知"' 'UILabel "关于"' 'UIButton #3123 "退出登录"' 'GXCustomButton #11 "消息"'
 
+# The service accounts (scripts/runs/ps-chat.uvs).
+PS_CHAT_LOG="$RUN/runs/ps-chat/client.log"
+# ---- service accounts checks ----
+# The account list: the active accounts without a conversation of their own
+# (not 人事服务, which has one), each with its detail button; the hot-news
+# chat opened by name with the pushed texts, the menu toggle and the send
+# button; in menu mode the account's three buttons sharing 270 points from
+# x 49, and the account's answer to the click on 今日热点.
+LOG="$PS_CHAT_LOG" expect_list "shot public-service-list" "the account list" 'UILabel "服务号"' \
+  'UILabel #2 "热点新闻" {60, ' 'UILabel #2 "IT 服务台" {60, ' 'UIButton #3 {320, '
+if grep -qF 'UILabel #2 "人事服务"' <<<"$(LOG="$PS_CHAT_LOG" list_after "shot public-service-list")"; then
+  echo "demo-ci: the account list shows an account that has its own conversation" >&2
+  exit 1
+fi
+LOG="$PS_CHAT_LOG" expect_list "shot public-service-chat" "the hot-news chat" 'UILabel "热点新闻" {' \
+  'UILabel #600 "晚间回顾：本周销售冠军门店揭晓"' 'UILabel #600 "早安：今日华东区门店客流同比上升 8%"' \
+  'UIButton #4101 {2, ' 'UIButton "发送" {250, '
+LOG="$PS_CHAT_LOG" expect_list "shot public-service-chat-menu" "the hot-news menu and its answer" \
+  'UIButton #3 "今日热点" {49, ' 'UIButton #4 "往期回顾" {139, ' 'UIButton #5 "更多" {229, ' \
+  'UILabel #600 "今日热点：华北区门店销售同比增长 12%"'
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
