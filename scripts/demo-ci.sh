@@ -570,6 +570,31 @@ LOG="$PICKERS_LOG" expect_list "# special picker mode 7: the file sent in her ch
 LOG="$PICKERS_LOG" expect_list "# special picker mode 1: 陈静 in the member grid" "special picker mode 1" \
   'UILabel "聊天信息(3)"' 'UILabel "陈静"' 'UILabel "王芳"' 'UILabel "李明"'
 
+# ---- mass picker checks ----
+# The mass picker with 财务部 ticked by its box (陈静 and 赵磊 chosen with
+# it), 王芳 and 孙丽 tapped: four on the confirm button; the filter page on
+# the rank 经理 Manager keeps the four; the mass chat opens for the
+# department and the two people (three recipients, four people).
+LOG="$PICKERS_LOG" expect_list "shot mass-picker" "the mass picker" 'UILabel "选择联系人"' 'UILabel " 组织架构"' \
+  'UILabel #102 "财务部"' 'UIButton "确定(4)"' 'UILabel "赵磊"' 'UILabel "陈静"' 'UILabel "王芳"' 'UILabel "孙丽"'
+LOG="$PICKERS_LOG" expect_list "shot mass-picker-filter" "the mass picker's filter page" 'UILabel "筛选"' \
+  'UILabel "通讯录"' 'UILabel " 筛选结果"' 'UILabel "总部"' 'UIButton "确定(4)"'
+LOG="$PICKERS_LOG" expect_list "# mass picker: the mass chat for 财务部 and the two people" "the mass chat" \
+  'UILabel "一呼万应"' 'UILabel #901 "你将向4人发送一呼万应消息"'
+if ! grep -qF 'gotoMassTalkSession members 3 total 4' "$PICKERS_LOG"; then
+  echo "demo-ci: the mass picker did not send 财务部 and the two people, four in all" >&2
+  exit 1
+fi
+# ---- frequent-contact picker checks ----
+# The frequent-contact picker with 赵磊 ticked; saved, the store adds him
+# once the peer takes the change.
+LOG="$PICKERS_LOG" expect_list "shot add-common-contacts" "the frequent-contact picker" 'UILabel "添加常用联系人"' \
+  'UILabel " 组织架构"' 'UIButton "确定(1)"' 'UILabel "赵磊"'
+if ! grep -qF '增加常用联系人 1' "$PICKERS_LOG"; then
+  echo "demo-ci: the frequent-contact picker's save was not stored" >&2
+  exit 1
+fi
+
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
 # ---- receipts checks ----
