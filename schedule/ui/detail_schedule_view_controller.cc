@@ -1,5 +1,6 @@
 #include "schedule/ui/detail_schedule_view_controller.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "connection/conn.h"
@@ -189,6 +190,10 @@ void DetailScheduleViewController::refreshViews() {
                                                               detailTimeText(secondsOf(h.end_time))})
                                : std::string());
   creatorLabel_->setText(platform::format("%@ %@", {h.create_emp_name, getLocalizableString("schedule_launch")}));
+  // The creator line follows the times, however long they read.
+  const double timeWidth = timeLabel_->sizeThatFits(ui::Size(250, 20)).width;
+  timeLabel_->setFrame(ui::Rect(10, 34, timeWidth, 20));
+  creatorLabel_->setFrame(ui::Rect(16 + timeWidth, 34, std::max(0.0, 262 - 16 - timeWidth), 20));
   groupButton_->setHidden(dataArray_.size() == 1);
   detailField_->setText(h.helper_detail);
   ringLable_->setText(h.ring_str);

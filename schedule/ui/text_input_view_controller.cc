@@ -220,7 +220,7 @@ std::string MWDatePicker::titleForRow(ui::PickerView& /*picker*/, std::size_t ro
   auto day = platform::Calendar::current().dateByAdding(platform::DateComponents{.day = static_cast<int>(row)}, firstDay_);
   if (!day.ok()) return "";
   const bool en = scheduleInEnglish();
-  return platform::DateFormatter(en ? "EEE MMM dd" : "MM月dd日 EEE", en ? "en_US" : "zh_CN").format(*day);
+  return platform::DateFormatter(en ? "MMM d" : "M月d日", en ? "en_US" : "zh_CN").format(*day);
 }
 
 void MWDatePicker::didSelectRow(ui::PickerView& /*picker*/, std::size_t row, std::size_t component) {

@@ -98,6 +98,12 @@ TEST_F(ScheduleDetailTest, TextRowsFromTheirContentHeight) {
 
 TEST_F(ScheduleDetailTest, OneParticipantHidesTheGroupButton) {
   storeSchedule("alone", "周会", kNoon + kDay, 0, {1001}, 1002);
+  // Opened by name: a stored schedule only, no other argument.
+  DetailScheduleViewController byName;
+  EXPECT_TRUE(byName.setOpenArguments({{"helper_id", "alone"}}).isOk());
+  EXPECT_EQ(byName.helper_id(), "alone");
+  EXPECT_FALSE(byName.setOpenArguments({{"helper_id", "gone"}}).isOk());
+  EXPECT_FALSE(byName.setOpenArguments({{"helper_id", "alone"}, {"title", "x"}}).isOk());
   storeSchedule("three", "例会", kNoon + kDay, 0, {1001, 1002, 1003}, 1002);
   EXPECT_TRUE(open("alone")->groupButton()->isHidden());
   auto three = open("three");

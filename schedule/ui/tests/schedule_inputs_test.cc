@@ -106,7 +106,7 @@ TEST_F(ScheduleInputsTest, WheelsPostThreeNoticesAtLoadAndTheWholeDateOnATurn) {
   EXPECT_EQ(notices().back().object.date()->seconds, chosen + 5 * 3600 + 2 * testing::kDay);
   wheels.pickRow(0, MWDatePicker::kMinuteWheel);
   EXPECT_EQ(notices().back().object.date()->seconds, chosen + 5 * 3600 + 2 * testing::kDay - 25 * 60);
-  EXPECT_EQ(wheels.titleForRow(day, MWDatePicker::kDayWheel), "02月03日 周二");
+  EXPECT_EQ(wheels.titleForRow(day, MWDatePicker::kDayWheel), "2月3日");
   // A tap a row below the hour wheel's band turns it one hour on.
   const double turned = notices().back().object.date()->seconds;
   panel->datePicker()->tapAt(ui::Point(160, 60 + ui::PickerView::kRowHeight));
