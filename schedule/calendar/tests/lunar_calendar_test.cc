@@ -1,6 +1,9 @@
 #include "schedule/calendar/lunar_calendar.h"
 
 #include <gtest/gtest.h>
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 
 #include <string>
 #include <vector>
@@ -54,6 +57,52 @@ TEST_F(LunarFixture, EveryNewYearOfTheTableFallsOnItsPublishedDate) {
       EXPECT_TRUE(eve->lunarDay() == 29 || eve->lunarDay() == 30) << y;
     }
   }
+}
+
+// The first day of every month of the table beside ICU's astronomical
+// Chinese calendar. The two part only where ICU's computed new moon falls on
+// the other side of midnight from the published almanac's (the new years of
+// 1954, 2027 and 2030 above are the almanac's, as are the leap months of 1917,
+// 1922 and 1987); those months are listed, so any other difference is a fault
+// of the table.
+TEST_F(LunarFixture, EveryMonthOfTheTableBeginsAsAnAstronomicalCalendarSays) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> chinese(icu::Calendar::createInstance(
+      icu::TimeZone::createTimeZone("Asia/Shanghai"), icu::Locale("zh_CN@calendar=chinese"), status));
+  ASSERT_TRUE(U_SUCCESS(status));
+  std::vector<std::string> differing;
+  int months = 0;
+  double t = at(1900, 1, 31, 12);
+  auto check = [&](int month, bool leap) {
+    auto l = chineseCalendarDate(t);
+    EXPECT_TRUE(l->lunarMonth() == month && l->lunarDay() == 1 && l->IsLeap() == leap)
+        << l->GregorianYear() << "-" << l->GregorianMonth() << "-" << l->GregorianDay();
+    chinese->setTime(t * 1000.0, status);
+    if (chinese->get(UCAL_MONTH, status) + 1 != month || chinese->get(UCAL_DATE, status) != 1 ||
+        (chinese->get(UCAL_IS_LEAP_MONTH, status) != 0) != leap) {
+      differing.push_back(std::to_string(l->GregorianYear()) + "-" + std::to_string(l->GregorianMonth()) + "-" +
+                          std::to_string(l->GregorianDay()));
+    }
+    ++months;
+  };
+  for (int y = LunarCalendar::kFirstYear; y <= LunarCalendar::kLastYear; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      check(m, false);
+      t += LunarCalendar::MonthDays(y, m) * 86400.0;
+      if (LunarCalendar::DoubleMonth(y) == m) {
+        check(m, true);
+        t += LunarCalendar::DoubleMonthDays(y) * 86400.0;
+      }
+    }
+  }
+  ASSERT_TRUE(U_SUCCESS(status));
+  EXPECT_EQ(months, 1868);
+  EXPECT_FALSE(chineseCalendarDate(t)->isInRange());  // the day after the table's last
+  // Leap months placed differently (1917, 1922, 1987, two starts each) and
+  // single month starts a day apart.
+  EXPECT_EQ(differing, (std::vector<std::string>{"1917-3-23", "1917-4-21", "1922-6-25", "1922-7-24", "1954-2-3",
+                                                 "1955-2-22", "1987-7-26", "1987-8-24", "1999-1-17", "2012-8-17",
+                                                 "2018-11-8", "2027-2-6", "2030-2-3"}));
 }
 
 TEST_F(LunarFixture, PublishedFestivalDays) {
