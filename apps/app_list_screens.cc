@@ -12,6 +12,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/application.h"
 #include "platform/url.h"
+#include "platform/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -68,6 +69,8 @@ void openLightAppPage(ui::ViewController& from, const std::string& appid, const 
 void openLightAppPage(ui::ViewController& from, const APPListModel& app) {
   openLightAppPage(from, std::to_string(app.appid), app.appname, app.serverurl);
 }
+
+void clearAppNewDefault() { platform::UserDefaults::standard()->removeObjectForKey(kAppNewDefault); }
 
 bool openOutsideAppURL(const std::string& url) {
   if (!platform::hasWebScheme(url)) {
@@ -185,6 +188,7 @@ void APPListViewController::viewDidLoad() {
 
 void APPListViewController::viewWillAppear(bool) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  clearAppNewDefault();
   getPsList();
 }
 

@@ -38,6 +38,10 @@ void openLightAppPage(platform::ui::ViewController& from, const std::string& app
                       const std::string& url);
 void openLightAppPage(platform::ui::ViewController& from, const APPListModel& app);
 
+// Clears "APP_NEW_DEFAULT": the user has seen the apps (the app grid or the
+// app list appeared), so the me tab's dot no longer counts it.
+void clearAppNewDefault();
+
 // Hands an outside app's address to the platform's URL opener when it is an
 // http or https address (scheme in any case); anything else is refused.
 bool openOutsideAppURL(const std::string& url);

@@ -50,15 +50,27 @@ void NewMyViewControllerOfCustomTableview::setTokenHosts(std::vector<std::string
   policy.exceptParts = std::move(exceptParts);
 }
 
-std::string NewMyViewControllerOfCustomTableview::tokenAddressFor(const std::string& address) {
+bool NewMyViewControllerOfCustomTableview::isTokenHost(const std::string& address) {
   auto url = platform::parseUrl(address);
-  if (!url || (url->scheme != "http" && url->scheme != "https") || url->host.empty()) return "";
+  if (!url || (url->scheme != "http" && url->scheme != "https") || url->host.empty()) return false;
   // Userinfo could make a listed name look like the host to a reader.
-  if (!url->user.empty() || url->password) return "";
+  if (!url->user.empty() || url->password) return false;
+  const std::string host = lowerText(url->host);
+  auto& policy = webTokenPolicy();
+  std::lock_guard lock(policy.mu);
+  // The host itself or a subdomain of it, bounded by a dot: "apps.x.test"
+  // trusts "m.apps.x.test", never "apps.x.test.evil.test" or "evilapps.x.test".
+  return std::any_of(policy.hosts.begin(), policy.hosts.end(), [&host](const std::string& trusted) {
+    return host == trusted ||
+           (host.size() > trusted.size() + 1 && host.ends_with(trusted) && host[host.size() - trusted.size() - 1] == '.');
+  });
+}
+
+std::string NewMyViewControllerOfCustomTableview::tokenAddressFor(const std::string& address) {
+  if (!isTokenHost(address)) return "";
   {
     auto& policy = webTokenPolicy();
     std::lock_guard lock(policy.mu);
-    if (std::find(policy.hosts.begin(), policy.hosts.end(), url->host) == policy.hosts.end()) return "";
     for (const auto& part : policy.exceptParts) {
       if (address.find(part) != std::string::npos) return "";
     }
@@ -66,9 +78,11 @@ std::string NewMyViewControllerOfCustomTableview::tokenAddressFor(const std::str
   for (const char* path : kPlainPaths) {
     if (address.find(path) != std::string::npos) return "";
   }
-  const std::string token =
-      platform::percentEscape(foundation::UserDefaults::getLoginToken(), platform::PercentSet::Component);
-  return address + (address.find('?') != std::string::npos ? "&" : "?") + "token=" + token;
+  return address + (address.find('?') != std::string::npos ? "&" : "?") + "token=" + escapedLoginToken();
+}
+
+std::string NewMyViewControllerOfCustomTableview::escapedLoginToken() {
+  return platform::percentEscape(foundation::UserDefaults::getLoginToken(), platform::PercentSet::Component);
 }
 
 bool NewMyViewControllerOfCustomTableview::openDasKelHtml5(const std::string& address, ui::ViewController& controller) {

@@ -5,6 +5,7 @@
 
 #include "apps/app_conn.h"
 #include "apps/app_item_cell.h"
+#include "apps/app_list_screens.h"
 #include "apps/app_util.h"
 #include "apps/ui/app_msg_screens.h"
 #include "connection/conn.h"
@@ -362,6 +363,7 @@ void VESKAppViewController::viewWillAppear(bool) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
   foundation::UIAdapterUtil::showTabar(*this);
   if (auto main = conversations::mainViewController::current()) main->showWaterMark();
+  clearAppNewDefault();
   getAppUnread();
 }
 

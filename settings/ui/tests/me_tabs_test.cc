@@ -1,0 +1,357 @@
+// The me tab layouts 0 to 3 over a real per-user store, on virtual time:
+// the grid layouts' rows and heights, entries and badges, the dot's rules
+// with the new-apps flag, the custom grid's delete mode and openings; the
+// client table's unread values, web-app addresses (token only for trusted
+// hosts), the signed web mail, and the auto-open of a tapped reminder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/app_platform_dao.h"
+#include "connection/conn.h"
+#include "conversations/main_view_controller.h"
+#include "conversations/tabbar_util.h"
+#include "foundation/conn_events.h"
+#include "foundation/ui/new_msg_number_util.h"
+#include "foundation/user_defaults.h"
+#include "foundation/uvarlo_config.h"
+#include "platform/notification_center.h"
+#include "platform/plist.h"
+#include "platform/test_clock.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/window.h"
+#include "platform/user_defaults.h"
+#include "settings/ui/me_tab_support.h"
+#include "settings/ui/my_grid_view_controllers.h"
+#include "settings/ui/my_table_view_controllers.h"
+#include "store/tests/conv_test_support.h"
+
+namespace settings {
+namespace {
+
+namespace ui = platform::ui;
+namespace UD = foundation::UserDefaults;
+
+constexpr std::uint32_t kMassRight = 1u << 7;
+
+class MeTabsTest : public store::testing::ConvStoreTest {
+ protected:
+  void SetUp() override {
+    // The connection singleton installs its own services when first made.
+    connection::conn::getConn();
+    ConvStoreTest::SetUp();
+    ui::installNotBuiltStandIn();
+    UD::setPassword("demo1234", "demo");
+    UD::saveLoginToken("t0k");
+    // The client-firm counters the table runs find nothing listening.
+    const platform::Dictionary layer{{"DasKelSoapTestBase", "http://127.0.0.1:9/"},
+                                     {"DasKelMailProviderBase", "http://127.0.0.1:9/"}};
+    ASSERT_TRUE(platform::writePlistFile(foundation::uVarloConfig::userConfigPath(), platform::Value(layer),
+                                         platform::PlistFormat::Xml)
+                    .isOk());
+    ASSERT_EQ(raw->exec("UPDATE employee SET emp_code='E1001' WHERE emp_id=1001"), "");
+    auto& c = connection::conn::getConn();
+    c.userStatus = 0;
+    c.userId.set("1001");
+    c.user_code.set("E1001");
+    auto& config = foundation::uVarloConfig::getConfig();
+    config.setConversationIndex(0);
+    config.setOrgIndex(1);
+    config.setSettingIndex(2);
+    config.setMyIndex(3);
+    tabs_ = std::make_shared<conversations::GXViewController>();
+    tabs_->view();
+    conversations::TabbarUtil::setTabbarController(tabs_);
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    while (!ui::visibleDialogs().empty()) ui::visibleDialogs().back()->pressButton(0);
+    window_->setRootViewController(nullptr);
+    conversations::TabbarUtil::setTabbarController({});
+    NewMyViewControllerOfCustomTableview::setTokenHosts({});
+    platform::UserDefaults::standard()->removeObjectForKey(apps::kAppNewDefault);
+    connection::conn::getConn().userStatus = 2;
+    ConvStoreTest::TearDown();
+  }
+
+  template <typename T>
+  std::shared_ptr<T> show(std::shared_ptr<T> screen) {
+    nav_ = std::make_shared<ui::NavigationController>(screen);
+    window_->setRootViewController(nav_);
+    window_->layoutIfNeeded();
+    return screen;
+  }
+  void storeApp(std::int32_t id, const std::string& homepage = "", std::int32_t isnew = 0) {
+    apps::APPListModel a;
+    a.appid = id;
+    a.appname = "app" + std::to_string(id);
+    a.updatetype = apps::kAppAdded;
+    a.apphomepage = homepage;
+    a.isnew = isnew;
+    a.sort = id;
+    ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(a));
+    apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
+  }
+  std::string meTabBadge() {
+    ui::View* badge = tabs_->buttonAt(3)->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
+    if (!badge || badge->isHidden()) return "(hidden)";
+    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
+    return !label || label->isHidden() ? "(dot)" : label->text();
+  }
+  // The top screen's name (the stand-in's for screens not built here) and
+  // the address it was given.
+  std::string topName() const {
+    auto* top = nav_->topViewController();
+    if (auto* standIn = dynamic_cast<ui::NotBuiltViewController*>(top)) return standIn->screenName();
+    return top ? top->className() : "";
+  }
+  std::string topAddress() const {
+    auto* standIn = dynamic_cast<ui::NotBuiltViewController*>(nav_->topViewController());
+    return standIn ? standIn->openArguments().stringForKey("urlstr") : "";
+  }
+  // Lets pushes and dismissals finish.
+  static void settle() { platform::VirtualTime::advance(0.5); }
+  static double contentHeight(MeGridScreen& s) { return s.memberScroll()->contentSize().height; }
+
+  std::shared_ptr<conversations::GXViewController> tabs_;
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  std::shared_ptr<ui::NavigationController> nav_;
+};
+
+TEST_F(MeTabsTest, GridEntriesRowsAndBadgesFollowTheRights) {
+  auto screen = show(std::make_shared<NewMyViewControllerOfGrid>());
+  ASSERT_EQ(screen->appListArr().size(), 3u);
+  EXPECT_EQ(contentHeight(*screen), 257);
+  EXPECT_EQ(screen->massButton(), nullptr);
+
+  conn->rights = kMassRight;
+  screen->viewWillAppear(false);
+  ASSERT_EQ(screen->appListArr().size(), 4u);
+  EXPECT_EQ(screen->appListArr()[3].apptype, NewMyViewControllerOfGrid::kMass);
+  EXPECT_EQ(contentHeight(*screen), 2 * 103 + 154);
+  ASSERT_NE(screen->tileAt(3), nullptr);
+  EXPECT_EQ(screen->tileAt(4), nullptr);  // the two empty cells of the second row
+  // Only the mass entry carries the mass-reply badge, never the file assistant.
+  EXPECT_EQ(screen->massButton(), &screen->tileAt(3)->iconbutton());
+  EXPECT_EQ(screen->tileAt(0)->iconbutton().viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag), nullptr);
+
+  // No hot-news account: its tap only says there is nothing.
+  screen->iconbuttonAction(*screen->tileAt(2));
+  ASSERT_FALSE(ui::visibleDialogs().empty());
+  EXPECT_EQ(ui::visibleDialogs().back()->dialogTitle(), "暂无内容");
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  ui::visibleDialogs().back()->pressButton(0);
+  platform::VirtualTime::advance(0.5);
+
+  // The header opens the own profile; the file assistant its screen.
+  screen->userInfo();
+  settle();
+  EXPECT_EQ(topName(), "userInfoViewController");
+  nav_->popToRootViewController(false);
+  screen->iconbuttonAction(*screen->tileAt(0));
+  settle();
+  EXPECT_EQ(topName(), "FileAssistantViewController");
+}
+
+TEST_F(MeTabsTest, DotCountsTheNewAppsFlagOnlyWhileNewAppsRemain) {
+  auto defaults = platform::UserDefaults::standard();
+  auto grid = show(std::make_shared<NewMyViewControllerOfGrid>());
+  // The flag with a new app: an event shows the dot, the next appearance
+  // (counts only) clears it.
+  storeApp(300, "", 1);
+  defaults->set(apps::kAppNewDefault, platform::Value(true));
+  grid->handleNewApp();
+  EXPECT_EQ(meTabBadge(), "(dot)");
+  grid->viewWillAppear(false);
+  EXPECT_EQ(meTabBadge(), "(hidden)");
+  // The new app was seen: the flag alone no longer marks the tab, and it goes.
+  apps::APPPlatformDOA::getDatabase().setAPPModelRead(300);
+  grid->helperCmd();
+  EXPECT_EQ(meTabBadge(), "(hidden)");
+  EXPECT_FALSE(defaults->boolForKey(apps::kAppNewDefault));
+
+  // The custom grid applies the event rule at appearance too.
+  storeApp(301, "", 1);
+  defaults->set(apps::kAppNewDefault, platform::Value(true));
+  auto custom = show(std::make_shared<NewMyViewControllerOfCustomGrid>());
+  custom->viewWillAppear(false);
+  EXPECT_EQ(meTabBadge(), "(dot)");
+}
+
+TEST_F(MeTabsTest, CustomGridRowsDeleteModeAndOpenings) {
+  for (std::int32_t id : {101, 102, 103, 104, 105, 106, 107}) storeApp(id, "https://apps.example.test/home?");
+  auto screen = show(std::make_shared<NewMyViewControllerOfCustomGrid>());
+  ASSERT_EQ(screen->appListArr().size(), 7u);
+  EXPECT_EQ(contentHeight(*screen), 463);
+  ASSERT_NE(screen->tileAt(6), nullptr);
+  EXPECT_EQ(screen->tileAt(7), nullptr);
+
+  // Delete mode: buttons shown; a tap takes the app off (stored hidden), opens nothing.
+  screen->showAppsDeleteBtn();
+  EXPECT_FALSE(screen->tileAt(3)->deletebutton().isHidden());
+  screen->iconbuttonAction(*screen->tileAt(3));
+  platform::VirtualTime::advance(0.1);
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  EXPECT_EQ(apps::APPPlatformDOA::getDatabase().getAPPModelByAppid(104).appShowFlag, apps::kAppHidden);
+  ASSERT_EQ(screen->appListArr().size(), 6u);
+  EXPECT_TRUE(screen->start_Delete());
+  screen->hideAppsDeleteBtn();
+  EXPECT_TRUE(screen->tileAt(0)->deletebutton().isHidden());
+
+  struct Case {
+    std::size_t tile;
+    const char* screen;
+  } cases[] = {{0, "AgentListViewController"}, {1, "EmailViewController"}, {2, "FileAssistantViewController"}, {3, ""}};
+  for (const Case& c : cases) {
+    screen->iconbuttonAction(*screen->tileAt(c.tile));
+    settle();
+    EXPECT_EQ(nav_->viewControllers().size(), *c.screen ? 2u : 1u) << c.tile;
+    if (!*c.screen) continue;
+    EXPECT_EQ(topName(), c.screen);
+    if (c.tile == 0) {
+      EXPECT_EQ(topAddress(), "https://apps.example.test/home?");  // no token for 101
+    }
+    if (c.tile == 1) {
+      // This layout signs the employee code.
+      EXPECT_EQ(topAddress(), MeTab::signedWebMailAddress("https://apps.example.test/home?",
+                                                          MeTab::WebMailSigning::current(), "E1001"));
+    }
+    nav_->popToRootViewController(false);
+  }
+}
+
+TEST_F(MeTabsTest, SignedWebMailAddress) {
+  const MeTab::WebMailSigning signing{"0123456789abcdef0123456789abcdef", "mail.example.test", "k3y"};
+  EXPECT_EQ(MeTab::signedWebMailAddress("https://mail.example.test/sso?", signing, "E1001"),
+            "https://mail.example.test/sso?cid=0123456789abcdef0123456789abcdef&domain=mail.example.test&uid=E1001"
+            "&sign=1ac1dffd5f4569def2c4c52b7cebbdc7");
+}
+
+TEST_F(MeTabsTest, ClientTableUnreadValuesAndDot) {
+  storeApp(102);
+  storeApp(110);
+  storeApp(111);
+  storeApp(120, "https://apps.example.test/todo?SHOW_COUNT_NUM=1");
+  storeApp(121);
+  struct Case {
+    std::int32_t app;
+    std::int32_t stored;
+    bool dot;
+    std::int32_t unread;
+    bool news;
+  } cases[] = {
+      {120, 4, false, 4, true},   {120, 0, true, 0, false},  {102, 2, false, 2, true}, {110, 3, false, 3, false},
+      {110, 0, true, 0, true},    {111, 2, false, 2, false},  {111, 0, true, -1, true}, {111, 2, true, 2, true},
+      {121, 5, false, 0, false},  {121, 0, true, -1, true},
+  };
+  for (const Case& c : cases) {
+    UD::saveAppUnreadWithAppId(c.app, c.stored);
+    UD::saveRedDotOfAppId(c.app, c.dot);
+    const apps::APPListModel app = apps::APPPlatformDOA::getDatabase().getAPPModelByAppid(c.app);
+    EXPECT_EQ(CustomTableMeTab::unreadOf(app), c.unread) << c.app << "/" << c.stored << "/" << c.dot;
+    EXPECT_EQ(CustomTableMeTab::hasNews(app), c.news) << c.app << "/" << c.stored << "/" << c.dot;
+    UD::saveAppUnreadWithAppId(c.app, 0);
+    UD::saveRedDotOfAppId(c.app, false);
+  }
+  auto screen = show(CustomTableMeTab::create());
+  screen->viewWillAppear(false);
+  EXPECT_EQ(screen->numberOfSections(*screen->myTableView()), screen->userDataTextArray().size() + 1);
+  EXPECT_EQ(meTabBadge(), "(hidden)");
+  UD::saveRedDotOfAppId(121, true);
+  screen->reloadDataAndDisplayNewMsgNumber();
+  EXPECT_EQ(meTabBadge(), "(dot)");
+}
+
+TEST_F(MeTabsTest, WebAppAddressesCarryTheTokenOnlyToTrustedHosts) {
+  NewMyViewControllerOfCustomTableview::setTokenHosts({"approval.example.test"});
+  struct Case {
+    const char* address;
+    const char* expected;
+  } cases[] = {
+      {"https://approval.example.test/a", "https://approval.example.test/a?token=t0k&usercode=demo"},
+      {"https://approval.example.test/a?x=1", "https://approval.example.test/a?x=1&token=t0k&usercode=demo"},
+      {"https://m.approval.example.test/a", "https://m.approval.example.test/a?token=t0k&usercode=demo"},
+      {"https://evil.test/?x=approval.example.test", "https://evil.test/?x=approval.example.test"},
+      {"https://approval.example.test.evil.test/", "https://approval.example.test.evil.test/"},
+      {"https://evilapproval.example.test/", "https://evilapproval.example.test/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CustomTableMeTab::agentAddress(c.address), c.expected) << c.address;
+  // The link opener follows the same host rule; "/juxian/" stays plain.
+  EXPECT_EQ(NewMyViewControllerOfCustomTableview::tokenAddressFor("https://m.approval.example.test/p"),
+            "https://m.approval.example.test/p?token=t0k");
+  EXPECT_EQ(NewMyViewControllerOfCustomTableview::tokenAddressFor("https://approval.example.test/juxian/p"), "");
+}
+
+TEST_F(MeTabsTest, AutoOpenWaitsForTheLoginThenOpensOnce) {
+  NewMyViewControllerOfCustomTableview::setTokenHosts({"apps.example.test"});
+  storeApp(205, "https://apps.example.test/app");
+  auto screen = show(CustomTableMeTab::create());
+  auto loginNotice = [](int cmd) {
+    platform::NotificationCenter::defaultCenter().post(foundation::LOGIN, foundation::uVarloNotification::make(cmd));
+  };
+
+  // Online: at once.
+  screen->setAppInfo({{"appid", "205"}});
+  screen->autoOpenAgentList();
+  settle();
+  EXPECT_EQ(topName(), "AgentListViewController");
+  EXPECT_EQ(topAddress(), "https://apps.example.test/app?token=t0k&usercode=demo");
+  EXPECT_FALSE(screen->appInfo().has_value());
+  nav_->popToRootViewController(false);
+
+  // Offline: it waits; the login opens it, a second login answer nothing more.
+  connection::conn::getConn().userStatus = 2;
+  screen->setAppInfo({{"appid", "205"}});
+  screen->autoOpenAgentList();
+  EXPECT_TRUE(screen->isWaitingForLoginToken());
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  connection::conn::getConn().userStatus = 0;
+  loginNotice(1);
+  settle();
+  EXPECT_FALSE(screen->isWaitingForLoginToken());
+  EXPECT_EQ(topName(), "AgentListViewController");
+  nav_->popToRootViewController(false);
+  loginNotice(1);
+  settle();
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+
+  // A failed or timed-out login and a lost connection end the wait with an alert.
+  struct Case {
+    int cmd;  // -1: the connection state 0
+    const char* alert;
+  } cases[] = {{2, "登录失败"}, {3, "登录超时"}, {-1, "连接失败"}};
+  for (const Case& c : cases) {
+    connection::conn::getConn().userStatus = 2;
+    screen->setAppInfo({{"appid", "205"}});
+    screen->autoOpenAgentList();
+    ASSERT_TRUE(screen->isWaitingForLoginToken());
+    if (c.cmd < 0) {
+      screen->connStatusChanged(foundation::kConnStatusNotConnected);
+    } else {
+      loginNotice(c.cmd);
+    }
+    EXPECT_FALSE(screen->isWaitingForLoginToken());
+    ASSERT_FALSE(ui::visibleDialogs().empty()) << c.alert;
+    EXPECT_EQ(ui::visibleDialogs().back()->dialogMessage(), c.alert);
+    ui::visibleDialogs().back()->pressButton(0);
+    platform::VirtualTime::advance(0.5);
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  }
+  // A light URL opens as given (trusted: with the token) and clears the dot.
+  connection::conn::getConn().userStatus = 0;
+  UD::saveRedDotOfAppId(205, true);
+  screen->setAppInfo({{"appid", "205"}, {"lighturl", "https://apps.example.test/light"}});
+  screen->autoOpenAgentList();
+  settle();
+  EXPECT_EQ(topAddress(), "https://apps.example.test/light?token=t0k&usercode=demo");
+  EXPECT_FALSE(UD::getRedDotOfAppId(205));
+}
+
+}  // namespace
+}  // namespace settings
