@@ -35,6 +35,7 @@
 #include "schedule/schedule_conn.h"
 #include "settings/profile_screens.h"
 #include "settings/ui/setting_view_controller.h"
+#include "settings/ui/app_unread_counters.h"
 #include "settings/ui/settings_screens.h"
 #include "apps/ui/app_platform_screens.h"
 #include "settings/mail/vesk_email_util_arc.h"
@@ -249,6 +250,8 @@ void ApplicationManager::callWhenAppLaunch() {
   settings::installWebMailScreens(conversations::TabbarUtil::getConvTabTopVC);
   settings::installProfileScreens();
   settings::installSettingScreens();
+  // The web-app screen's changed-notice report runs the work-circle counter.
+  settings::AppUnreadCounters::installAppUnreadCounters();
   apps::installAppPlatformScreens();
   settings::setGuideDownloadingCheck([] {
     return DownloadGuideImage::shareDownloadGuideImageSingle().downloadStatus() == DownloadGuideImage::kDownloading;
