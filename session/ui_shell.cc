@@ -453,6 +453,28 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
   return fail("\"" + std::string(text) + "\" is not shown after " + platform::shortestDoubleText(limit) + " s");
 }
 
+// ifshown TEXT LINE: runs LINE only while something shows TEXT (one word,
+// or quoted), so one script serves screens that differ by configuration.
+UIShell::Result cmdIfShown(ShellContext& c) {
+  std::string_view rest = trim(c.arg);
+  std::string_view text;
+  if (!rest.empty() && rest.front() == '"') {
+    const auto close = rest.find('"', 1);
+    if (close == std::string_view::npos) return fail("ifshown TEXT LINE");
+    text = rest.substr(1, close - 1);
+    rest = trim(rest.substr(close + 1));
+  } else {
+    const auto space = rest.find(' ');
+    if (space == std::string_view::npos) return fail("ifshown TEXT LINE");
+    text = rest.substr(0, space);
+    rest = trim(rest.substr(space + 1));
+  }
+  if (text.empty() || rest.empty()) return fail("ifshown TEXT LINE");
+  c.driver.settle();
+  if (!c.driver.findByText(text)) return {true, "\"" + std::string(text) + "\" is not shown: skipped", false};
+  return c.shell.execute(rest);
+}
+
 UIShell::Result cmdShot(ShellContext& c) {
   const std::string name(unquote(c.arg));
   const std::string& dir = c.shell.screenshotDir();
@@ -569,6 +591,7 @@ const std::vector<ShellCommand>& commands() {
       {"waitfor", "TEXT [SECONDS]", "lets time pass until something shows TEXT (at most SECONDS, default 10)",
        cmdWaitFor},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
+      {"ifshown", "TEXT LINE", "runs LINE only while something shows TEXT (a word, or quoted)", cmdIfShown},
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
        cmdOpen},
       {"chat", "CONVID", "opens that stored conversation's chat, as the conversation list does", cmdChat},
