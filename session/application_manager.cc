@@ -16,6 +16,7 @@
 #include "chat/chat_message_view_controller.h"
 #include "chat/chat_pictures.h"
 #include "chat/chat_voice.h"
+#include "chat/chat_message_menu.h"
 #include "chat/chat_panels.h"
 #include "chat/chat_transfers.h"
 #include "chat/render/talk_session_util.h"
@@ -33,11 +34,14 @@
 #include "files/ui/chat_file_picker.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
+#include "schedule/ui/schedule_screens.h"
 #include "settings/profile_screens.h"
 #include "settings/ui/setting_view_controller.h"
+#include "settings/ui/my_table_view_controllers.h"
 #include "settings/ui/app_unread_counters.h"
 #include "settings/ui/settings_screens.h"
 #include "apps/ui/app_platform_screens.h"
+#include "apps/ui/vesk_app_view_controller.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
@@ -232,10 +236,12 @@ void ApplicationManager::callWhenAppLaunch() {
   // The face and function panels and the mention picker; the file key
   // opens the file picker, which sits above the chat.
   chat::ChatPanels::install();
+  chat::ChatMessageMenu::install();
   files::installChatFilePicker();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   favourites::installFavouriteScreens();
   schedule::installScheduleServices(C());
+  schedule::installScheduleScreens();
   apps::installServiceAccountServices();
   apps::installAppPlatformServices();
   apps::installAppPushServices();
@@ -253,6 +259,8 @@ void ApplicationManager::callWhenAppLaunch() {
   // The web-app screen's changed-notice report runs the work-circle counter.
   settings::AppUnreadCounters::installAppUnreadCounters();
   apps::installAppPlatformScreens();
+  apps::installAppGridScreens();
+  settings::installMeTabScreens();
   settings::setGuideDownloadingCheck([] {
     return DownloadGuideImage::shareDownloadGuideImageSingle().downloadStatus() == DownloadGuideImage::kDownloading;
   });
