@@ -934,6 +934,33 @@ LOG="$SETTINGS_LOG" expect_list "# log-out: the login screen" "the login screen 
 LOG="$SETTINGS_GENERIC_LOG" expect_list "# generic: the settings screen as the tab" "the generic settings tab" \
   'UILabel "新消息通知"' 'UILabel "关于"' 'UIButton #3123 "退出登录"' 'GXCustomButton #11 "消息"'
 
+# ---- chat-menu checks ----
+# The message menu, multi-select and location snapshots
+# (scripts/runs/chat-menu.uvs): the location row shows its map picture and
+# opens the place, its address split at the first "-"; a text's menu offers
+# copy, delete, forward, collect and more; collecting says so; "更多" shows the bar with its two
+# keys and "取消" for the back key; the delete question's "取消" leaves it.
+MENU_LOG="$RUN/runs/chat-menu/client.log"
+for shot in chat-location chat-menu chat-multiselect; do
+  if [ ! -s "$RUN/runs/chat-menu/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-menu run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$MENU_LOG" expect_list "shot chat-location" "the location row's snapshot" 'IrregularView #1100' '天安门-北京市东城区东长安街1号'
+LOG="$MENU_LOG" expect_list "# location: the place opened" "the opened place" 'UILabel "天安门"' \
+  'UILabel "北京市东城区东长安街1号"'
+LOG="$MENU_LOG" expect_list "shot chat-menu" "the text's menu" 'UIButton "复制"' 'UIButton "删除"' \
+  'UIButton "转发"' 'UIButton "收藏"' 'UIButton "更多"'
+LOG="$MENU_LOG" expect_list "# menu: collected" "the collect tip" '已收藏'
+LOG="$MENU_LOG" expect_list "shot chat-multiselect" "the selection" 'UIButton #3952 "删除"' 'UIButton #3953 "转发"' \
+  'UIButton #3954 "取消"'
+LOG="$MENU_LOG" expect_list "# multi-select: the delete question" "the delete question" '"删除"' '"取消"'
+if grep -qF '#3954' <<<"$(LOG="$MENU_LOG" list_after "# multi-select: left")"; then
+  echo "demo-ci: cancelling the delete question left the selection on" >&2
+  exit 1
+fi
+
 # The service accounts (scripts/runs/ps-chat.uvs).
 PS_CHAT_LOG="$RUN/runs/ps-chat/client.log"
 # ---- service accounts checks ----
@@ -954,6 +981,73 @@ LOG="$PS_CHAT_LOG" expect_list "shot public-service-chat" "the hot-news chat" 'U
 LOG="$PS_CHAT_LOG" expect_list "shot public-service-chat-menu" "the hot-news menu and its answer" \
   'UIButton #3 "今日热点" {49, ' 'UIButton #4 "往期回顾" {139, ' 'UIButton #5 "更多" {229, ' \
   'UILabel #600 "今日热点：华北区门店销售同比增长 12%"'
+
+# ---- schedule checks ----
+# The schedule assistant (scripts/runs/schedule.uvs): the demo's schedule
+# from 王芳 under the new schedules with its red dot, day header, reminder
+# and creator; the month calendar behind the switch with its weekday bar and
+# the day's badge; the detail with the three participants and the group
+# button; the form's start wheels open, the reminder panel and the
+# participants; the text input's counter; the saved schedule sent and listed;
+# the group chat set up with its notice, member count and the title as draft.
+SCHEDULE_LOG="$RUN/runs/schedule/client.log"
+for shot in schedule-month-list schedule-month-calendar schedule-detail schedule-create schedule-create-picker \
+  schedule-text-input schedule-group-chat; do
+  if [ ! -s "$RUN/runs/schedule/screenshots/$shot.png" ]; then
+    echo "demo-ci: the schedule run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-month-list" "the new schedules" 'UILabel "新日程"' \
+  'UILabel #3 "门店例会"' 'UILabel #4 "带上本周销售数据，三楼会议室"' 'image:schedule_redpoint' 'UILabel #52 "正点"' \
+  'UILabel #51 "发起人 王芳"' 'UILabel #7 "2027年01月01日 星期五"' 'UIButton "新建日程"'
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-month-calendar" "the month calendar" 'UILabel "周日" {0, ' \
+  'UILabel "周六" {' 'UIButton #1 "1" {'
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-detail" "the schedule's detail" 'UILabel "日程详情"' \
+  'UILabel "门店例会"' 'UILabel "王芳 发起"' 'UILabel "李明"' 'UILabel "张伟"' 'UIButton #4201' 'UILabel "正点"'
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-create-picker" "the form with the start wheels" 'UILabel #1 " 开始"' \
+  'UILabel #1 " 结束"' 'UILabel #111 "1天前"' 'UILabel #1 " 参与人"' 'UILabel "李明"' 'UIButton "√"'
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-text-input" "the text input" 'UILabel "编辑内容"' \
+  'UITextView "带上本周销售数据，三楼会议室"' 'UILabel "86字"'
+LOG="$SCHEDULE_LOG" expect_list "waitfor 巡店复盘 5" "the saved schedule listed" 'UILabel #3 "巡店复盘"'
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-group-chat" "the schedule's group chat" \
+  'UILabel #901 "你邀请王芳,张伟加入了群聊"' 'UILabel "门店例会(3)"' 'InputTextView #3902 "门店例会"'
+if ! grep -qF -- '----创建日程－－－' "$SCHEDULE_LOG" || ! grep -qF '创建日程提醒应答  0' "$SCHEDULE_LOG"; then
+  echo "demo-ci: the schedule run's new schedule was not sent and answered" >&2
+  exit 1
+fi
+
+# The me tab in its five layouts (scripts/runs/me.uvs with me.config, the
+# build's app grid, and me-layout-0.config … me-layout-3.config).
+# ---- me tab checks ----
+# The app grid: the banner's page dots, 扫一扫 (shown from the app list) and
+# the add tile; editing: its delete badge and the cancel button; the add-app
+# list of the apps this build can open (我的收藏 still hidden); 扫一扫 hidden
+# in edit mode and ticked again is back on the grid.
+ME_LOG="$RUN/runs/me/client.log"
+LOG="$ME_LOG" expect_list "# me tab: shown" "the app grid" 'UIPageControl' 'UILabel #302 "扫一扫"' \
+  'UILabel #302 "添加"' 'UILabel "编辑"'
+LOG="$ME_LOG" expect_list "# app grid: editing" "the app grid's edit mode" 'UIImageView #303 image:app_delete' \
+  'UILabel "取消"'
+LOG="$ME_LOG" expect_list "# app grid: the add-app list" "the add-app list" 'UILabel "添加应用"' '"扫一扫"' '"我的收藏"'
+LOG="$ME_LOG" expect_list "# app grid: 扫一扫 shown again, last" "the grid after adding again" 'UILabel #302 "扫一扫"'
+# Layout 0: the fixed entries with the hot-news account; 1: the header row
+# and the file assistant; 2: the user's shown apps as tiles; 3: the apps as
+# rows under the user.
+LOG="$RUN/runs/me-layout-0/client.log" expect_list "# me tab: shown" "the grid me tab" 'UILabel "文件助手"' \
+  'UILabel "服务号"' 'UILabel "热点新闻"' 'UILabel "李明"'
+LOG="$RUN/runs/me-layout-1/client.log" expect_list "# me tab: shown" "the table me tab" 'UILabel "文件助手" {58' \
+  'UILabel #103 "李明"'
+LOG="$RUN/runs/me-layout-2/client.log" expect_list "# me tab: shown" "the client grid me tab" 'UILabel "门店巡检"' \
+  'UILabel "扫一扫"' 'UILabel "李明"'
+LOG="$RUN/runs/me-layout-3/client.log" expect_list "# me tab: shown" "the client table me tab" 'UILabel #102 "门店巡检"' \
+  'UILabel #102 "扫一扫"' 'UILabel #103 "李明"'
+for layout in me me-layout-0 me-layout-1 me-layout-2 me-layout-3; do
+  if [ ! -s "$RUN/runs/$layout/screenshots/me-tab.png" ]; then
+    echo "demo-ci: the run $layout took no screenshot of the me tab" >&2
+    exit 1
+  fi
+done
 
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
