@@ -1,4 +1,5 @@
 #include "chat/chat_input_bar.h"
+#include "chat/chat_menu_bar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -475,9 +476,13 @@ void ChatInputBar::showAndHideRecordBtn() {
     if (hasMenu) {
       s.messageTextField_x = 80;
       s.record_x = 45;
-      if (!s.backFlag) foundation::LogUtil::debug("showAndHideRecordBtn: the menu bar is not built; the input line keeps its room");
+      if (!s.backFlag) ChatMenuBar::shared()->loadMenuView();
     } else {
-      if (s.muneButton) s.muneButton->removeFromSuperview();
+      if (s.muneButton) {
+        // The next chat with a menu starts on the text input again.
+        s.muneButton->setSelected(false);
+        s.muneButton->removeFromSuperview();
+      }
       if (s.menuView) s.menuView->removeFromSuperview();
       if (ui::View* slot = s.subfooterView->viewWithTag(kTagMenuBarSlot); slot && slot != s.subfooterView.get())
         slot->removeFromSuperview();

@@ -1,4 +1,5 @@
 #include "chat/chat_message_view_controller.h"
+#include "chat/display_pic_view_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -918,6 +919,8 @@ void chatMessageViewController::backButtonPressed(bool fromBackButton) {
 void installChatDetailsScreen() {
   platform::ClassRegistry::shared().registerClass<ui::ViewController>(
       chatMessageViewController::kClassName, [] { return std::make_shared<chatMessageViewController>(); });
+  // The entrance row's picture wall (the gallery's switch opens it too).
+  installPictureWall();
 }
 
 }  // namespace chat

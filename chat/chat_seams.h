@@ -32,6 +32,7 @@ class ConvRecord;
 namespace chat {
 
 struct ChatScreenState;
+class MenuBarItems;
 
 struct ChatRowWork {
   using Record = std::shared_ptr<store::ConvRecord>;
@@ -141,6 +142,9 @@ struct ChatRobotHooks {
   std::function<void(ChatScreenState& state)> conversationOpened;
   // The right button was tapped in the robot's conversation.
   std::function<void()> openKnowledgeBase;
+  // The input line's menu bar in the robot's chat: its items, and the robot
+  // display as its delegate.
+  std::function<void(MenuBarItems& bar)> fillMenuBar;
 };
 ChatRobotHooks chatRobotHooks();
 void updateChatRobotHooks(const std::function<void(ChatRobotHooks&)>& change);

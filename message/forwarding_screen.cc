@@ -16,14 +16,16 @@ namespace message {
 
 namespace ui = platform::ui;
 
-bool presentForwardingScreen(const std::shared_ptr<const store::ConvRecord>& record, int fromType,
-                             std::string_view fromWhere, std::weak_ptr<ForwardingDelegate> delegate) {
-  if (!record || !platform::ClassRegistry::shared().contains(files::kForwardPickerClassName)) return false;
+namespace {
+
+// The picker opened with `arguments` plus the origin, the opener's name and
+// the delegate, presented over the window's root.
+bool presentForwardingPicker(platform::Dictionary arguments, int fromType, std::string_view fromWhere,
+                             std::weak_ptr<ForwardingDelegate> delegate) {
+  if (!platform::ClassRegistry::shared().contains(files::kForwardPickerClassName)) return false;
   std::shared_ptr<ui::ViewController> picker = ui::makeScreen(files::kForwardPickerClassName);
   auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(picker.get());
   if (!receiver) return false;
-  platform::Dictionary arguments;
-  arguments.set(kForwardArgConvRecord, platform::Value::object(record));
   arguments.set(kForwardArgFromType, platform::Value(fromType));
   if (!fromWhere.empty()) arguments.set(kForwardArgFromWhere, platform::Value(std::string(fromWhere)));
   auto ref = std::make_shared<ForwardingDelegateRef>();
@@ -34,6 +36,28 @@ bool presentForwardingScreen(const std::shared_ptr<const store::ConvRecord>& rec
   nav->navigationBar().setBarTintColor(ui::Color::blackColor());
   foundation::UIAdapterUtil::presentVC(nav);
   return true;
+}
+
+}  // namespace
+
+bool presentForwardingScreen(const std::shared_ptr<const store::ConvRecord>& record, int fromType,
+                             std::string_view fromWhere, std::weak_ptr<ForwardingDelegate> delegate) {
+  if (!record) return false;
+  platform::Dictionary arguments;
+  arguments.set(kForwardArgConvRecord, platform::Value::object(record));
+  return presentForwardingPicker(std::move(arguments), fromType, fromWhere, std::move(delegate));
+}
+
+bool presentForwardingScreen(const std::vector<std::shared_ptr<store::ConvRecord>>& records, int fromType,
+                             std::string_view fromWhere, std::weak_ptr<ForwardingDelegate> delegate) {
+  platform::Array list;
+  for (const auto& record : records) {
+    if (record) list.push_back(platform::Value::object(record));
+  }
+  if (list.empty()) return false;
+  platform::Dictionary arguments;
+  arguments.set("forwardRecordsArray", platform::Value(std::move(list)));
+  return presentForwardingPicker(std::move(arguments), fromType, fromWhere, std::move(delegate));
 }
 
 void showForwardSentTips() {

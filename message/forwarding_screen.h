@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace store {
 class ConvRecord;
@@ -42,6 +43,10 @@ inline constexpr int kForwardFromLocationOrGallery = 101;
 // False, with nothing shown, without a record, when no forwarding screen is
 // registered or it refuses the arguments.
 bool presentForwardingScreen(const std::shared_ptr<const store::ConvRecord>& record, int fromType,
+                             std::string_view fromWhere, std::weak_ptr<ForwardingDelegate> delegate);
+// The same for several records (a picture wall's selection), handed over as
+// "forwardRecordsArray"; false, with nothing shown, for none.
+bool presentForwardingScreen(const std::vector<std::shared_ptr<store::ConvRecord>>& records, int fromType,
                              std::string_view fromWhere, std::weak_ptr<ForwardingDelegate> delegate);
 
 // The forwarding screens' "sent" tip, shown on the main thread and hidden

@@ -198,7 +198,8 @@ void PSMsgDspUtil::loadRecords() {
   reloadTable();
   scrollToEnd();
   c.initDraft();
-  loadMenuView();
+  // The chat's menu bar follows the account shown.
+  c.showAndHideRecordBtn();
 }
 
 void PSMsgDspUtil::loadOlderRecords() {
@@ -656,105 +657,6 @@ bool PSMsgDspUtil::sendPSMessage() {
   reloadTable();
   c.messageTextField->setText(" ");
   return true;
-}
-
-// ---- the account's menu bar ----
-
-namespace {
-
-// The pop-up of a first-level button's second-level buttons.
-class PsMenuSheetDelegate : public ui::ActionSheetDelegate {
- public:
-  PsMenuSheetDelegate(std::weak_ptr<PSMsgDspUtil> util, platform::Array buttons)
-      : util_(std::move(util)), buttons_(std::move(buttons)) {}
-  void clickedButtonAtIndex(ui::ActionSheet&, int index) override {
-    auto util = util_.lock();
-    if (util && index >= 0 && static_cast<std::size_t>(index) < buttons_.size()) {
-      util->performMenuButton(buttons_[static_cast<std::size_t>(index)]);
-    }
-  }
-
- private:
-  std::weak_ptr<PSMsgDspUtil> util_;
-  platform::Array buttons_;
-};
-
-}  // namespace
-
-void PSMsgDspUtil::loadMenuView() {
-  auto& c = chat();
-  if (c.muneButton) c.muneButton->removeFromSuperview();
-  if (c.menuView) c.menuView->removeFromSuperview();
-  c.muneButton.reset();
-  c.menuView.reset();
-  if (!c.serviceModel || !c.subfooterView) return;
-  const ServiceMenuModel menu = PublicServiceDAO::getDatabase()->getPSMenuListByPlatformid(c.serviceModel->serviceId);
-  if (menu.platformid == 0 || menu.button.empty()) return;
-  const double width = c.subfooterView->bounds().width();
-  constexpr double kBarHeight = 45;
-  auto toggle = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(5, (kBarHeight - 30) / 2, 30, 30));
-  toggle->setTag(kTagMenuButton);
-  toggle->setImage(foundation::StringUtil::getImageByResName("cellMenuUp.png"));
-  toggle->setImage(foundation::StringUtil::getImageByResName("Keyboard_ios.png"), ui::kControlStateSelected);
-  toggle->addAction(ui::kControlEventTouchUpInside, [](ui::Control&, ui::ControlEvent) {
-    talkSessionViewController::getTalkSession()->inputBar().menuAction();
-  });
-  auto bar = std::make_shared<ui::View>(ui::Rect(40, 0, width - 40, kBarHeight));
-  bar->setHidden(true);
-  const double each = (width - 40) / static_cast<double>(menu.button.size());
-  for (std::size_t i = 0; i < menu.button.size(); ++i) {
-    auto item = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(each * static_cast<double>(i), 0, each, kBarHeight));
-    item->setTitle(menu.button[i]["name"].stringValue());
-    item->setTitleColor(ui::Color::blackColor());
-    item->titleLabel().setFont(ui::Font::systemFont(15));
-    item->setBorderWidth(0.5);
-    item->setBorderColor(ui::Color::rgb255(212, 212, 212));
-    std::weak_ptr<PSMsgDspUtil> weak = weak_from_this();
-    item->addAction(ui::kControlEventTouchUpInside, [weak, i](ui::Control&, ui::ControlEvent) {
-      if (auto self = weak.lock()) self->menuActionBySelected(i);
-    });
-    bar->addSubview(item);
-  }
-  c.subfooterView->addSubview(toggle);
-  c.subfooterView->addSubview(bar);
-  c.muneButton = toggle;
-  c.menuView = bar;
-}
-
-void PSMsgDspUtil::menuActionBySelected(std::size_t index) {
-  auto& c = chat();
-  if (!c.serviceModel) return;
-  const ServiceMenuModel menu = PublicServiceDAO::getDatabase()->getPSMenuListByPlatformid(c.serviceModel->serviceId);
-  if (index >= menu.button.size()) return;
-  const platform::Value& button = menu.button[index];
-  if (button["sub_button"].isArray() && !button["sub_button"].array().empty()) {
-    const platform::Array subs = button["sub_button"].array();
-    std::vector<std::string> names;
-    for (const platform::Value& sub : subs) names.push_back(sub["name"].stringValue());
-    auto delegate = std::make_shared<PsMenuSheetDelegate>(weak_from_this(), subs);
-    menuSheetDelegate_ = delegate;
-    auto sheet = std::make_shared<ui::ActionSheet>(button["name"].stringValue(), delegate,
-                                                   foundation::StringUtil::getLocalizableString("cancel"), std::nullopt,
-                                                   names);
-    sheet->showInView(c.view().get());
-    return;
-  }
-  performMenuButton(button);
-}
-
-void PSMsgDspUtil::performMenuButton(const platform::Value& button) {
-  auto& c = chat();
-  if (!c.serviceModel) return;
-  const std::string type = button["type"].stringValue();
-  if (type == "view") {
-    const std::string url = foundation::StringUtil::trimString(button["url"].stringValue());
-    if (!url.empty()) openWebUrl(url);
-  } else if (type == "click") {
-    ServiceMessage message;
-    message.serviceId = c.serviceModel->serviceId;
-    message.msgBody = button["key"].stringValue();
-    if (!sendPSMenuMsg(message)) psLog("performMenuButton: the menu click was not sent");
-  }
 }
 
 bool PSMsgDspUtil::saveMediaPsMsg(std::int32_t, const std::string&, std::int32_t, const std::string&) { return false; }

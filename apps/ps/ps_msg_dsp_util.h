@@ -83,17 +83,6 @@ class PSMsgDspUtil : public chat::ServiceAccountDisplay, public std::enable_shar
   // conversation takes its new last message.
   void deleteSelected();
 
-  // ---- the account's menu bar ----
-  // The input bar's menu button (tag kTagMenuButton) and the bar of the
-  // account's first-level buttons, when it has a stored menu; none else.
-  static constexpr int kTagMenuButton = 4001;
-  void loadMenuView();
-  // A first-level button: its pop-up of second-level buttons, or its action.
-  void menuActionBySelected(std::size_t index);
-  // "view": the trimmed "url" in the web page screen; "click": the "key"
-  // sent as the account's menu message.
-  void performMenuButton(const platform::Value& button);
-
   // ---- media and gallery ----
   // Voice and pictures cannot be sent to an account: nothing, false.
   bool saveMediaPsMsg(std::int32_t type, const std::string& message, std::int32_t fileSize,
@@ -128,7 +117,6 @@ class PSMsgDspUtil : public chat::ServiceAccountDisplay, public std::enable_shar
   void unhighlightRow(platform::ui::IndexPath path);
   void reloadTable();
   void prepareRecordAt(std::size_t index);
-  std::shared_ptr<void> menuSheetDelegate_;
 };
 
 }  // namespace apps

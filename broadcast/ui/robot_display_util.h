@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "broadcast/robot_menu.h"
+#include "chat/im_menu_view.h"
 #include "message/pictures/f_gallery_view_controller.h"
 #include "platform/media/ui/document_preview.h"
 #include "platform/notification_center.h"
@@ -46,23 +47,9 @@ inline constexpr const char* kKnowledgeUpImage = "knowledge_up52-32.png";
 inline constexpr int kKnowledgeArrowTag = 501;
 inline constexpr int kImgTxtArticleTag = 1200;
 
-class IMMenuViewDelegate {
- public:
-  virtual ~IMMenuViewDelegate() = default;
-  virtual void clickOrKeyAction(int index) = 0;
-  // The sub-items over a bottom item; none.
-  virtual std::optional<std::vector<std::string>> upMenuItemsAtBottomIndex(int index) = 0;
-  virtual void selectedUpMenuItemAtIndex(int index, int bottomIndex) = 0;
-};
-
-// What the robot needs of the input area's menu bar: its bottom items and
-// its delegate. The bar itself is built with the message menus.
-class IMMenuView {
- public:
-  virtual ~IMMenuView() = default;
-  virtual void setBottomItems(std::vector<std::string> titles) = 0;
-  virtual void setMenuDelegate(std::weak_ptr<IMMenuViewDelegate> delegate) = 0;
-};
+// The input line's menu bar (chat/im_menu_view.h) as the robot uses it.
+using IMMenuViewDelegate = chat::MenuViewDelegate;
+using IMMenuView = chat::MenuBarItems;
 
 class RobotDisplayUtil : public IMMenuViewDelegate,
                          public message::FGalleryViewControllerDelegate,

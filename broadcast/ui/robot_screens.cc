@@ -111,6 +111,7 @@ void installRobotScreens() {
       RobotDisplayUtil::getUtil()->robotConversationOpened(state);
     };
     hooks.openKnowledgeBase = [] { RobotDisplayUtil::getUtil()->openKnowledgeBase(); };
+    hooks.fillMenuBar = [](chat::MenuBarItems& bar) { RobotDisplayUtil::getUtil()->setTopMenuForRobot(bar); };
   });
   chat::updateChatScreenCellHooks([](chat::ChatCellHooks& hooks) {
     hooks.addImgTxtViewGesture = [](ui::TableViewCell& cell) { RobotDisplayUtil::getUtil()->addImgTxtViewGesture(cell); };

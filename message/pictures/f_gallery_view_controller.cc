@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/display_pic_view_controller.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
@@ -922,6 +923,11 @@ void FGalleryViewController::viewWillAppear(bool animated) {
     });
   }
   ui::Screen::setStatusBarStyle(ui::StatusBarStyle::LightContent);
+  // Back from the picture wall: the picture tapped there, once.
+  if (auto wall = std::dynamic_pointer_cast<chat::DisplayPicViewController>(p_->displayPic)) {
+    if (wall->selectedIndex != 0) setCurrentIndex(wall->selectedIndex);
+    p_->displayPic.reset();
+  }
   gotoImageByIndex(currentIndex_, false);
   if (foundation::UIAdapterUtil::isBelSarApp()) foundation::UIAdapterUtil::hideTabBar(*this);
 }

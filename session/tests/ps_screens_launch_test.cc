@@ -12,6 +12,7 @@
 #include "apps/ps_back_button_util.h"
 #include "apps/web/open_web_view_controller.h"
 #include "apps/public_service_dao.h"
+#include "chat/chat_menu_bar.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
 #include "foundation/conn_events.h"
@@ -245,23 +246,58 @@ TEST_F(PSScreensLaunchTest, TheMenuBarShowsTheAccountsButtonsAndSendsAClick) {
   menu.createtime = "1";
   menu.button = platform::Array{
       platform::Value(platform::Dictionary{{"type", "click"}, {"name", "我的假期"}, {"key", "LEAVE_BALANCE"}}),
-      platform::Value(platform::Dictionary{{"type", "view"}, {"name", "指南"}, {"url", " http://127.0.0.1/x "}})};
+      platform::Value(platform::Dictionary{
+          {"name", "指南"},
+          {"sub_button", platform::Array{platform::Value(platform::Dictionary{
+                             {"type", "view"}, {"name", "入职"}, {"url", " http://127.0.0.1/x "}})}}})};
   ps().savePSMenuListInfo({menu});
   openChat(kPsOther);
-  ASSERT_TRUE(talk()->muneButton && talk()->menuView);
-  EXPECT_EQ(talk()->menuView->subviews().size(), 2u);
-  util().menuActionBySelected(0);
+  auto* bar = chat::ChatMenuBar::shared()->menuView();
+  ASSERT_TRUE(talk()->muneButton && bar);
+  EXPECT_EQ(talk()->muneButton->tag(), chat::kTagMenuSwitchKey);
+  EXPECT_TRUE(bar->isHidden()) << "the text input shows first";
+  talk()->muneButton->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_TRUE(talk()->textView->isHidden());
+  EXPECT_EQ(bar->bottomItems(), (std::vector<std::string>{"我的假期", "指南"}));
+  EXPECT_TRUE(bar->itemButton(0)->imageForState(ui::kControlStateNormal).isNull()) << "no list, no list icon";
+  EXPECT_FALSE(bar->itemButton(1)->imageForState(ui::kControlStateNormal).isNull());
+
+  // A click goes to the account as its menu message; nothing is stored.
+  const std::int32_t storedBefore = ps().getServiceMsgCountByServiceId(kPsOther);
+  bar->itemButton(0)->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return accounts.requests("menuMessage").size() == 1; }, 10));
   EXPECT_EQ(accounts.requests("menuMessage")[0].text.stringValue(), "LEAVE_BALANCE");
-  util().menuActionBySelected(1);
+  EXPECT_EQ(accounts.requests("menuMessage")[0].toUser, kPsOther);
+  // Only the account's answer is stored, never the command.
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return ps().getServiceMsgCountByServiceId(kPsOther) == storedBefore + 1; }, 10));
+  for (const auto& item : ps().getServiceMessageByServiceId(kPsOther, 10, 0)) {
+    const auto* message = std::get_if<apps::ServiceMessage>(&item);
+    const auto* record = std::get_if<std::shared_ptr<store::ConvRecord>>(&item);
+    EXPECT_NE(message ? message->msgBody : (*record)->msg_body, "LEAVE_BALANCE");
+  }
+
+  // The list's "view" row opens its trimmed address for the account.
+  bar->itemButton(1)->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  platform::VirtualTime::advance(chat::kMenuBarOpenSeconds);
+  driver_.settle();
+  ASSERT_FALSE(bar->itemTableViewHidden());
+  EXPECT_FALSE(talk()->tableBackGroudButtonForHiddenSubMenu->isHidden());
+  bar->selectRow(0);
   driver_.settle();
   auto* web = dynamic_cast<apps::openWebViewController*>(nav_->topViewController());
   ASSERT_TRUE(web);
   EXPECT_EQ(web->urlstr(), "http://127.0.0.1/x");
-  // An account without a menu has no bar.
+  EXPECT_EQ(web->customTitle, "人事服务");
+  EXPECT_TRUE(web->needUserInfo);
+  EXPECT_EQ(web->fromtype, 1);
+  // An account without a menu has no key and no bar.
   talk()->serviceModel = ps().getServiceByServiceId(kPsDesk);
   util().loadRecords();
-  EXPECT_FALSE(talk()->muneButton);
+  EXPECT_FALSE(talk()->muneButton->superview());
+  EXPECT_FALSE(talk()->menuView->superview());
+  EXPECT_FALSE(talk()->textView->isHidden());
   im().setHandler(testpeer::cmd::kPublicServiceRequest, {});
 }
 

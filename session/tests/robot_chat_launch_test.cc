@@ -9,12 +9,14 @@
 #include "broadcast/ui/audio_view_controller.h"
 #include "broadcast/ui/robot_display_util.h"
 #include "broadcast/ui/robot_file_util.h"
+#include "chat/chat_menu_bar.h"
 #include "chat/render/parent_msg_cell.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/notification_util.h"
 #include "message/pictures/display_video_view_controller.h"
 #include "message/pictures/f_gallery_view_controller.h"
 #include "platform/files.h"
+#include "platform/ui/button.h"
 #include "platform/ui/drop_down_menu.h"
 #include "platform/ui/table_view.h"
 #include "session/tests/session_test_env.h"
@@ -162,6 +164,28 @@ TEST_F(RobotChatLaunchTest, TopicsPrefixTheMenuItemsAndChoosingOneAsksForItsKnow
   platform::VirtualTime::advance(2);
   EXPECT_EQ(im().robotQuestions().size(), before + 3) << "choosing 全部 and a third item send nothing";
   EXPECT_EQ(display.selectRobotMenu()->menuName, "全部");
+}
+
+TEST_F(RobotChatLaunchTest, TheInputLinesMenuBarIsTheRobotsAndItsItemsAskTheirQuestions) {
+  ASSERT_NO_FATAL_FAILURE(launchWithTopics({{"全部", "0"}, {"薪资", "3"}}));
+  auto talk = openRobotChat();
+  ASSERT_TRUE(talk->muneButton);
+  EXPECT_EQ(talk->muneButton->superview(), talk->subfooterView.get()) << "the switch key shows";
+  chat::IM_MenuView* bar = chat::ChatMenuBar::shared()->menuView();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->bottomItems(), (std::vector<std::string>{"相关知识", "人工服务"}));
+  EXPECT_EQ(bar->delegate(), broadcast::RobotDisplayUtil::getUtil()) << "the robot display runs the bar";
+  talk->muneButton->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  ASSERT_FALSE(bar->isHidden());
+  const std::size_t before = im().robotQuestions().size();
+  bar->itemButton(0)->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  EXPECT_EQ(question(before + 1).question, "相关知识");
+  bar->itemButton(1)->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  EXPECT_EQ(question(before + 2).question, "人工服务");
+  // Back to typing.
+  talk->muneButton->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_FALSE(talk->textView->isHidden());
 }
 
 TEST_F(RobotChatLaunchTest, WithoutTopicsNothingOpensAndQuestionsGoOutPlain) {
