@@ -45,9 +45,8 @@ class MonthHelperViewController : public ui::ViewController,
   static constexpr char kClassName[] = "MonthHelperViewController";
   const char* className() const override { return kClassName; }
   static constexpr char kNewSchedulesTitle[] = "新日程";
-  // Tags the shell taps by.
-  static constexpr int kTodayButtonTag = 4301;
-  static constexpr int kMonthButtonTag = 4302;
+  // The calendar's container, for the shell (the title line's two buttons
+  // carry the screen's state in their tags).
   static constexpr int kShowViewTag = 4303;
   // Parts of a row, by tag.
   enum RowTag {
