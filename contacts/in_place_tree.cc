@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "foundation/msg_util.h"
+#include "foundation/text_util.h"
+#include "platform/value.h"
 #include "store/uvarlo_dao.h"
 
 namespace contacts {
@@ -165,6 +168,29 @@ InPlaceRows orgTopLevelRows() {
     rows.push_back(InPlaceRow::department(std::move(dept), 0));
   }
   return rows;
+}
+
+std::vector<std::int32_t> deptSubtreeIds(std::int32_t deptId) {
+  auto& dao = store::uVarloDAO::getDatabase();
+  const std::string id = std::to_string(deptId);
+  std::vector<std::string> ids = dao.getChildDepts(id);
+  if (ids.empty()) {
+    if (auto row = dao.searchDept(id)) {
+      const std::string stored = row->get("sub_dept").stringValue();
+      for (std::string_view piece : foundation::StringUtil::splitBy(stored, ",")) {
+        const std::string trimmed = foundation::StringUtil::trimString(piece);
+        if (!trimmed.empty()) ids.push_back(trimmed);
+      }
+    }
+  }
+  if (ids.empty()) {
+    ids.push_back(id);
+    dao.getAllDeptsUnderDeptID(id, ids);
+  }
+  std::vector<std::int32_t> out;
+  out.reserve(ids.size());
+  for (const auto& text : ids) out.push_back(platform::intValueOf(text));
+  return out;
 }
 
 }  // namespace contacts

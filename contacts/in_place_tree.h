@@ -81,6 +81,11 @@ using InPlaceRows = std::vector<InPlaceRow>;
 // ticked) as rows at depth 0: the root of every picker tree.
 InPlaceRows orgTopLevelRows();
 
+// The department and every department below it, as a department tick walks
+// them: the in-memory sub_dept; where memory lacks it the stored one; else
+// the walk of the stored tree.
+std::vector<std::int32_t> deptSubtreeIds(std::int32_t deptId);
+
 // What a closing removed.
 struct InPlaceRemoved {
   std::size_t people = 0;

@@ -380,6 +380,41 @@ void CreateGroupUtil::addConvEmp(const std::vector<EmpPtr>& people) {
   }
 }
 
+std::shared_ptr<chat::talkSessionViewController> CreateGroupUtil::addMembersOnDevice(
+    chat::chatMessageViewController& details, const std::vector<EmpPtr>& chosen, const std::vector<EmpPtr>& old) {
+  std::vector<EmpPtr> members = chosen;
+  members.insert(members.end(), old.begin(), old.end());
+  const std::string convId = details.convId;
+  auto talk = chat::talkSessionViewController::getTalkSession();
+  // The chat behind the member screen is the one chat screen; one opened
+  // elsewhere on another conversation is left alone.
+  const bool chatBehind = details.predelegete != nullptr || (!convId.empty() && talk->convId == convId);
+  if (details.talkType == chat::kTalkTypeSingle) {
+    // A single chat grows into a group, created with its first message.
+    if (chatBehind) {
+      talk->setConvId("");
+      talk->titleStr = getLocalizableString("specialChoose_multi_session");
+      talk->talkType = chat::kTalkTypeGroup;
+    }
+    details.convId.clear();
+    details.talkType = chat::kTalkTypeGroup;
+  } else if (!convId.empty()) {
+    platform::Array rows;
+    for (const auto& emp : chosen) {
+      rows.push_back(platform::Dictionary{{"conv_id", convId}, {"emp_id", std::to_string(emp->emp_id)}});
+    }
+    store::uVarloDAO::getDatabase().addConvEmp(rows);
+  }
+  if (chatBehind) {
+    talk->convEmps = members;
+    talk->needUpdateTag = true;
+    if (talk->isViewLoaded()) talk->refreshViews();
+  }
+  details.dataArray = members;
+  if (details.isViewLoaded()) details.showMemberScrollow();
+  return chatBehind ? talk : nullptr;
+}
+
 void CreateGroupUtil::handleMembersAdded(const connection::PendingAnswer& answer) {
   tips::hideLoadingView();
   if (answer.outcome == connection::PendingOutcome::TimedOut) {

@@ -119,6 +119,17 @@ class CreateGroupUtil : public platform::ui::AlertViewDelegate,
   void createConv(const std::vector<EmpPtr>& members, const std::string& targetConvId = {},
                   const std::string& targetTitle = {});
 
+  // People added to the conversation of the chat details screen `details`
+  // without a request: a single chat grows into a group that the chat
+  // screen creates with its first message; a group known only on this
+  // device stores the new member rows (its creation on the server then
+  // includes them). The details and, when it shows that conversation, the
+  // shared chat screen take the chosen people followed by the old ones.
+  // Answers the chat screen it updated, or null.
+  static std::shared_ptr<chat::talkSessionViewController> addMembersOnDevice(chat::chatMessageViewController& details,
+                                                                             const std::vector<EmpPtr>& chosen,
+                                                                             const std::vector<EmpPtr>& old);
+
   static std::vector<EmpPtr> convertUserArray(const platform::Array& people);
   static bool isIncludeCurUser(const std::vector<EmpPtr>& emps);
   // Posts BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE with the chat screen.

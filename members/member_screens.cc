@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "members/add_contact_person_to_be_offen.h"
+#include "members/choose_member_view_controller.h"
 #include "members/chosen_members_view_controller.h"
 #include "members/forwarding_recent_view_controller.h"
 #include "members/mass_choose_member_view_controller.h"
@@ -41,6 +42,7 @@ void installMemberScreens() {
     registry.registerClass<platform::ui::ViewController>(chooseForSepcialViewController::kClassName,
                                                          [] { return chooseForSepcialViewController::kept(); });
   }
+  registerMemberScreen<chooseMemberViewController>();
 }
 
 }  // namespace members

@@ -240,38 +240,9 @@ void SpecialConfirm::confirmAddMembers(Picker& p) {
 }
 
 void SpecialConfirm::addMemberSuccess(Picker& p, const std::shared_ptr<chat::chatMessageViewController>& details) {
-  const EmpList members = chosenThenOld(p);
-  const std::string convId = details->convId;
-  auto talk = chat::talkSessionViewController::getTalkSession();
-  // The chat behind the member screen is the one chat screen; one opened
-  // elsewhere on another conversation is left alone.
-  const bool chatBehind = details->predelegete != nullptr || (!convId.empty() && talk->convId == convId);
-  if (details->talkType == chat::kTalkTypeSingle) {
-    // A single chat grows into a group, created with its first message.
-    if (chatBehind) {
-      talk->setConvId("");
-      talk->titleStr = getLocalizableString("specialChoose_multi_session");
-      talk->talkType = chat::kTalkTypeGroup;
-    }
-    details->convId.clear();
-    details->talkType = chat::kTalkTypeGroup;
-  } else if (!convId.empty()) {
-    // A group known only on this device: its member rows too, so that its
-    // creation on the server includes the people.
-    platform::Array rows;
-    for (const auto& emp : p.nowSelectedEmpArray_) {
-      rows.push_back(platform::Dictionary{{"conv_id", convId}, {"emp_id", std::to_string(emp->emp_id)}});
-    }
-    store::uVarloDAO::getDatabase().addConvEmp(rows);
+  if (auto talk = CreateGroupUtil::addMembersOnDevice(*details, p.nowSelectedEmpArray_, p.oldEmpIdArray_)) {
+    p.talkSession = std::move(talk);
   }
-  if (chatBehind) {
-    p.talkSession = talk;
-    talk->convEmps = members;
-    talk->needUpdateTag = true;
-    if (talk->isViewLoaded()) talk->refreshViews();
-  }
-  details->dataArray = members;
-  if (details->isViewLoaded()) details->showMemberScrollow();
   close(p, true);
 }
 

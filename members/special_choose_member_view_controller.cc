@@ -653,28 +653,7 @@ void specialChooseMemberViewController::updateNowSelectedEmp(const std::shared_p
 }
 
 std::vector<std::int32_t> specialChooseMemberViewController::deptsUnder(std::int32_t deptId) const {
-  auto& dao = store::uVarloDAO::getDatabase();
-  const std::string id = specialIdText(deptId);
-  std::vector<std::string> ids = dao.getChildDepts(id);
-  if (ids.empty()) {
-    // The in-memory table is loaded without sub_dept in this build: the
-    // stored one, else the walk of the stored tree.
-    if (auto row = dao.searchDept(id)) {
-      const std::string stored = row->get("sub_dept").stringValue();
-      for (std::string_view piece : foundation::StringUtil::splitBy(stored, ",")) {
-        const std::string trimmed = foundation::StringUtil::trimString(piece);
-        if (!trimmed.empty()) ids.push_back(trimmed);
-      }
-    }
-  }
-  if (ids.empty()) {
-    ids.push_back(id);
-    dao.getAllDeptsUnderDeptID(id, ids);
-  }
-  std::vector<std::int32_t> out;
-  out.reserve(ids.size());
-  for (const auto& text : ids) out.push_back(platform::intValueOf(text));
-  return out;
+  return contacts::deptSubtreeIds(deptId);
 }
 
 void specialChooseMemberViewController::selectByDept(std::int32_t deptId, bool status) {
