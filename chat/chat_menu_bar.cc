@@ -81,9 +81,16 @@ void ChatMenuBar::loadMenuView() {
   IM_MenuView& bar = *menuView();
   if (bar.superview() != &footer) footer.addSubview(s.menuView);
   if (bar.itemTableShown()) bar.hiddenItemTable();
-  // The menu may have been shown when the chat was left: the key's state
-  // decides what the input line shows.
-  bar.setHidden(!s.muneButton->isSelected());
+  // The menu may have been shown when the last chat was left: the key's
+  // state decides what the input line shows.
+  const bool menuShown = s.muneButton->isSelected();
+  bar.setHidden(!menuShown);
+  if (menuShown) {
+    for (const auto& view : {s.talkButton, s.iconButton, s.picButton, s.pressButton}) {
+      if (view) view->setHidden(true);
+    }
+    if (s.textView) s.textView->setHidden(true);
+  }
 
   if (s.isTalkWithiRobot() && !s.robotMenuArray.empty()) {
     if (auto fill = chatRobotHooks().fillMenuBar) {
