@@ -961,6 +961,29 @@ if grep -qF '#3954' <<<"$(LOG="$MENU_LOG" list_after "# multi-select: left")"; t
   exit 1
 fi
 
+# ---- menu bars checks ----
+# The HR account's bar with 办事指南's list risen over it and the answer to
+# 我的假期; the robot's bar with its two questions, the first one asked.
+for shot in chat-menubar-open chat-menubar-robot chat-picture-wall; do
+  if [ ! -s "$RUN/runs/chat-menu/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-menu run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$MENU_LOG" expect_list "shot chat-menubar-open" "the account's menu bar and list" 'UIButton #5678 "我的假期"' \
+  'UIButton #5679 "办事指南"' 'UILabel "入职手续"' 'UILabel "工资条"'
+LOG="$MENU_LOG" expect_list "# menu bars: the account answered the click" "the click's answer" '您本年度剩余年假 5 天'
+LOG="$MENU_LOG" expect_list "shot chat-menubar-robot" "the robot's menu bar" 'UIButton #5678 "相关知识"' \
+  'UIButton #5679 "人工服务"'
+LOG="$MENU_LOG" expect_list "# menu bars: the robot asked" "the robot's question" 'UILabel #600 "相关知识"'
+# ---- picture wall checks ----
+# The wall from the details: its title, this week's group last, the edit
+# key; editing shows the forward and delete bar.
+LOG="$MENU_LOG" expect_list "shot chat-picture-wall" "the picture wall" 'UILabel "聊天图片"' 'UILabel "   本周"' \
+  'UIButton "编辑"'
+LOG="$MENU_LOG" expect_list "# picture wall: editing" "the wall's edit bar" 'UIButton #100 "转发"' \
+  'UIButton #101 "删除"' 'UIButton "取消"'
+
 # The service accounts (scripts/runs/ps-chat.uvs).
 PS_CHAT_LOG="$RUN/runs/ps-chat/client.log"
 # ---- service accounts checks ----
@@ -1000,7 +1023,13 @@ for shot in schedule-month-list schedule-month-calendar schedule-detail schedule
 done
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-month-list" "the new schedules" 'UILabel "新日程"' \
   'UILabel #3 "门店例会"' 'UILabel #4 "带上本周销售数据，三楼会议室"' 'image:schedule_redpoint' 'UILabel #52 "正点"' \
-  'UILabel #51 "发起人 王芳"' 'UILabel #7 "2027年01月01日 星期五"' 'UIButton "新建日程"'
+  'UILabel #51 "发起人 王芳"' 'UIButton "新建日程"'
+# The demo's schedule lies a whole hour or two after the peer's start, so its
+# day header names whichever day the run meets.
+if ! grep -qE 'UILabel #7 "[0-9]{4}年[0-9]{2}月[0-9]{2}日 星期[一二三四五六日]"' <<<"$(LOG="$SCHEDULE_LOG" list_after "shot schedule-month-list")"; then
+  echo "demo-ci: the new schedules show no day header" >&2
+  exit 1
+fi
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-month-calendar" "the month calendar" 'UILabel "周日" {0, ' \
   'UILabel "周六" {' 'UIButton #1 "1" {'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-detail" "the schedule's detail" 'UILabel "日程详情"' \

@@ -1,5 +1,6 @@
 #include "testpeer/peer_schedule.h"
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/queue.h"
@@ -85,7 +86,13 @@ std::vector<std::uint32_t> ScheduleService::holding() const {
   return users;
 }
 
-platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service) {
+std::vector<Bytes> ScheduleService::heldFor(std::uint32_t user) const {
+  std::lock_guard<std::mutex> l(mu_);
+  auto it = held_.find(user);
+  return it == held_.end() ? std::vector<Bytes>{} : it->second;
+}
+
+platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service, std::optional<std::int64_t> now) {
   auto text = platform::readWholeText(path);
   if (!text.ok()) return text.status();
   auto doc = platform::parseJson(*text);
@@ -99,8 +106,15 @@ platform::Status loadScheduleFixture(const std::string& path, ScheduleService& s
     s.creator = static_cast<std::uint32_t>(f["creator"].longLongValue());
     s.title = f["title"].stringValue();
     s.detail = f["detail"].stringValue();
-    s.start = static_cast<std::uint32_t>(f["start"].longLongValue());
-    s.end = static_cast<std::uint32_t>(f["end"].longLongValue());
+    if (f["startIn"].isNumber()) {
+      const std::int64_t at = now.value_or(static_cast<std::int64_t>(platform::wallNow()));
+      const std::int64_t start = at - at % 3600 + f["startIn"].longLongValue();
+      s.start = static_cast<std::uint32_t>(start);
+      s.end = static_cast<std::uint32_t>(start + f["length"].longLongValue());
+    } else {
+      s.start = static_cast<std::uint32_t>(f["start"].longLongValue());
+      s.end = static_cast<std::uint32_t>(f["end"].longLongValue());
+    }
     s.ringType = static_cast<std::uint8_t>(f["ring"].intValue());
     s.operation = 1;
     if (f["members"].isArray()) {

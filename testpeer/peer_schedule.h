@@ -89,6 +89,8 @@ class ScheduleService {
   void hold(const ScheduleSeen& s);
   // Participants still waiting for held schedules.
   std::vector<std::uint32_t> holding() const;
+  // The 104 bodies held for `user`.
+  std::vector<Bytes> heldFor(std::uint32_t user) const;
 
  private:
   std::vector<Reply> save(std::span<const std::uint8_t> body);
@@ -108,7 +110,11 @@ class ScheduleService {
 
 // The schedules a fixture file lists under "schedules", each {"id",
 // "creator", "title", "detail", "start", "end", "ring", "members"}, held in
-// `service` for their participants.
-platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service);
+// `service` for their participants. A schedule that must stay ahead of the
+// client's clock gives "startIn" (seconds after `now` taken down to its whole
+// hour) and "length" instead of "start" and "end"; `now` is the wall clock
+// unless given.
+platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service,
+                                     std::optional<std::int64_t> now = std::nullopt);
 
 }  // namespace testpeer
