@@ -89,6 +89,26 @@ TEST_F(UIShellTest, TapsByTextTagPathAndPoint) {
   EXPECT_EQ(taps_, 4);
 }
 
+TEST_F(UIShellTest, IfShownRunsTheLineOnlyWhileTheTextShows) {
+  struct Case {
+    const char* line;
+    bool ok;
+    int taps;
+  } cases[] = {
+      {"ifshown Welcome tap #100/7", true, 1},
+      {"ifshown \"Log in\" tap Log in", true, 2},
+      {"ifshown Goodbye tap #100/7", true, 2},      // skipped
+      {"ifshown Welcome tap Sign up", false, 2},    // the line's own failure
+      {"ifshown Welcome", false, 2},
+      {"ifshown \"Log in tap Log in", false, 2},
+  };
+  for (const auto& c : cases) {
+    const auto r = shell_.execute(c.line);
+    EXPECT_EQ(r.ok, c.ok) << c.line << ": " << r.output;
+    EXPECT_EQ(taps_, c.taps) << c.line;
+  }
+}
+
 TEST_F(UIShellTest, BadLinesSayWhyAndTouchNothing) {
   struct Case {
     const char* line;
