@@ -7,6 +7,10 @@
 // growth); the account list of active type-0 accounts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 #include "apps/ps/ps_msg_dtl_view_controller.h"
 #include "apps/ps/ps_msg_util.h"
 #include "apps/ps/ps_screens.h"
@@ -113,6 +117,14 @@ class PSMsgDtlLaunchTest : public SessionPeerTest {
     platform::VirtualTime::advance(0.6);
     driver_.settle();
   }
+  static std::string backTitle() {
+    return screen()->backButton()->titleForState(ui::kControlStateNormal).value_or("");
+  }
+  // The count in "back(N)"; 0 for the bare text.
+  static int unreadOnBack(const std::string& title) {
+    const auto open = title.rfind('(');
+    return open == std::string::npos ? 0 : std::atoi(title.c_str() + open + 1);
+  }
   std::shared_ptr<ui::NavigationController> nav_;
 };
 
@@ -171,11 +183,22 @@ TEST_F(PSMsgDtlLaunchTest, ArrivalsOfTheShownAccountOnlyAndOneRowHoweverOftenOpe
   open();
   back();
   open();  // a second opening: still one observer
+  // Another account's message changes only the back button's count.
+  const std::string backBefore = backTitle();
+  const double offsetBefore = screen()->msgTable()->contentOffset().y;
   testpeer::sendServiceAccountMessage(im(), 1001, 0x7300000000000021,
                                       R"({"MsgType":"text","FromUserName":9102,"CreateTime":5000,"content":"desk"})");
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return ps().getUnreadMsgCountOfPS(kDtlOther) == 1; }, 10));
-  driver_.settle();
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] {
+        driver_.settle();
+        return backTitle() != backBefore;
+      },
+      10))
+      << backBefore;
+  EXPECT_EQ(unreadOnBack(backTitle()), unreadOnBack(backBefore) + 1) << backBefore << " -> " << backTitle();
   EXPECT_EQ(screen()->msgList().size(), 10u) << "another account's message is not shown";
+  EXPECT_EQ(screen()->msgTable()->contentOffset().y, offsetBefore);
 
   // Scrolled more than 900 points above the end: appended, not followed.
   auto& table = *screen()->msgTable();
@@ -247,12 +270,22 @@ TEST_F(PSMsgDtlLaunchTest, SendingReachesThePeerAndTheDraftComesBack) {
   EXPECT_EQ(ps().getLastPSMsg(kDtlHot).sendFlag, 1);
   EXPECT_EQ(screen()->messageTextField()->text(), "");
 
-  // Too long for one request: refused before it is stored, the input keeps it.
-  const std::string longText(1100, 'x');
+  // A request holds at most 1023 bytes: a text filling it exactly goes out;
+  // one byte more is refused before it is stored and the input keeps it.
+  const std::size_t frame =
+      accounts.requests("upMessage")[0].json.size() - std::string_view("today's headlines?").size();
+  ASSERT_LT(frame, 1023u);
+  const std::string fits(1023 - frame, 'x');
+  screen()->messageTextField()->setText(fits);
+  ASSERT_TRUE(screen()->sendPSMessage());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return accounts.requests("upMessage").size() == 2; }, 10));
+  EXPECT_EQ(accounts.requests("upMessage")[1].json.size(), 1023u);
+  EXPECT_EQ(ps().getLastPSMsg(kDtlHot).sendFlag, 1);
+  const std::string longText = fits + "x";
   screen()->messageTextField()->setText(longText);
   EXPECT_FALSE(screen()->sendPSMessage());
   EXPECT_EQ(screen()->messageTextField()->text(), longText);
-  EXPECT_EQ(ps().getServiceMsgCountByServiceId(kDtlHot), 1);
+  EXPECT_EQ(ps().getServiceMsgCountByServiceId(kDtlHot), 2);
   dismissDialogs();
 
   // The draft survives leaving and opening again.
