@@ -656,7 +656,7 @@ LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-single-card" "the single-article
 LOG="$FAVOURITES_LOG" expect_list "shot ps-detail" "the account detail" 'UILabel "详细资料"' 'UILabel "功能介绍"' \
   'UILabel "接收消息"' 'UISwitch' 'UILabel "查看消息"' 'UILabel "IT 服务台"'
 LOG="$FAVOURITES_LOG" expect_list "shot ps-chat-menu" "the HR account's chat and menu bar" 'UILabel #202 "人事服务"' \
-  '"年假申请已开放，请在月底前提交"' 'UIButton "我的假期"' 'UIButton "办事指南"'
+  '"年假申请已开放，请在月底前提交"' 'UIButton #5678 "我的假期"' 'UIButton #5679 "办事指南"'
 LOG="$FAVOURITES_LOG" expect_list "tap 我的假期" "the account's answer to a menu click" '"您本年度剩余年假 5 天"'
 
 # The own profile (scripts/runs/profile.uvs).
