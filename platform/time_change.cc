@@ -73,7 +73,11 @@ void SignificantTimeChangeMonitor::postAndRearm() {
 void SignificantTimeChangeMonitor::noteZoneMaybeChanged() {
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!running_ || zone_ == currentTimeZoneIdentifier()) return;
+    const std::string zone = currentTimeZoneIdentifier();
+    if (!running_ || zone_ == zone) return;
+    // Taken at once: a second report of the same change, arriving before
+    // main has run the first, must not post again.
+    zone_ = zone;
   }
   postAndRearm();
 }

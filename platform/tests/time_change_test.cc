@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/application.h"
 #include "platform/dates.h"
 #include "platform/device_profile.h"
@@ -58,6 +60,23 @@ TEST_F(TimeChangeTest, AZoneChangePostsAndMovesTheNextMidnight) {
   EXPECT_EQ(posts(), 1u);
   VirtualTime::advance(2);
   EXPECT_EQ(posts(), 2u);  // New York's midnight, not Shanghai's
+}
+
+TEST_F(TimeChangeTest, AZoneChangeReportedTwiceOffMainPostsOnce) {
+  SignificantTimeChangeMonitor::shared().start();
+  DeviceProfile west = deviceProfile();
+  west.timeZoneIdentifier = "America/New_York";
+  // Both reports arrive before main runs either.
+  std::thread([&west] {
+    setDeviceProfile(west);
+    setDeviceProfile(west);
+  }).join();
+  VirtualTime::settle();
+  EXPECT_EQ(posts(), 1u);
+  VirtualTime::advance(5 * 3600 + 1);
+  EXPECT_EQ(posts(), 2u);  // New York's midnight, armed once
+  VirtualTime::advance(24 * 3600);
+  EXPECT_EQ(posts(), 3u);
 }
 
 TEST_F(TimeChangeTest, SettingTheWallClockPostsOnlyWhileRunning) {
