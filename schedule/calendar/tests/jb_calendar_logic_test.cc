@@ -167,6 +167,10 @@ TEST_F(CalendarLogicTest, ARepeatedMoveToTheSelectedDayIsDroppedUntilALogicIsCre
 
 TEST_F(CalendarLogicTest, TodayMovesOnceAcrossMidnight) {
   platform::SignificantTimeChangeMonitor::shared().start();
+  // Stopped however the test ends, so no midnight timer outlives this clock.
+  struct StopMonitor {
+    ~StopMonitor() { platform::SignificantTimeChangeMonitor::shared().stop(); }
+  } stopMonitor;
   auto logic = JBCalendarLogic::create();
   platform::NotificationRecorder recorder;
   // The manual clock starts at 08:00 in Shanghai: midnight is 16 h away.
@@ -178,7 +182,6 @@ TEST_F(CalendarLogicTest, TodayMovesOnceAcrossMidnight) {
   platform::VirtualTime::advance(3600);
   EXPECT_EQ(recorder.count(kUpdateTodayNotification), 1u);
   EXPECT_TRUE(NSDateCalendar::sameDayWithDate(logic->today(), at(2026, 1, 2)));
-  platform::SignificantTimeChangeMonitor::shared().stop();
 }
 
 TEST_F(CalendarLogicTest, SettersIgnoreTheSameDayAndPostOnTheCallingThread) {

@@ -211,6 +211,40 @@ TEST_F(UnitViewTest, DaysShowTheirScheduleCountBadges) {
   EXPECT_EQ(grid.unitTileViewByCalendarDate(JBCalendarDate{2026, 8, 10})->dayLabel().subviews().size(), 1u);
 }
 
+// Tiles that count the day-count reads made through them.
+class CountingTile : public JBSXRCUnitTileView {
+ public:
+  CountingTile(const ui::Rect& frame, std::shared_ptr<int> loads) : JBSXRCUnitTileView(frame), loads_(std::move(loads)) {}
+  std::shared_ptr<const JBTileBatch> loadBatch(const JBCalendarDate& first, const JBCalendarDate& last) const override {
+    ++*loads_;
+    return JBSXRCUnitTileView::loadBatch(first, last);
+  }
+
+ private:
+  std::shared_ptr<int> loads_;
+};
+
+class CountingOwner : public MonthOwner {
+ public:
+  std::shared_ptr<JBUnitTileView> unitTileViewInUnitView(JBUnitView&) override {
+    return std::make_shared<CountingTile>(ui::Rect(0, 0, kTile, kTile), loads);
+  }
+  std::shared_ptr<int> loads = std::make_shared<int>(0);
+};
+
+TEST_F(UnitViewTest, AFillReadsTheDayCountsOnceForTheWholeGrid) {
+  addSchedule("a", "20260810", 1);
+  auto owner = std::make_shared<CountingOwner>();
+  auto view = JBUnitView::create(ui::Rect(0, 0, kWidth, 400), kJBUnitTypeMonth, at(2026, 8, 10), 0, owner, owner);
+  window_->addSubview(view);
+  platform::VirtualTime::settle();
+  ASSERT_EQ(view->selectedUnitGridView()->monthTilesCount(), 42);
+  EXPECT_TRUE(badgeOf(*view->selectedUnitGridView()->unitTileViewByCalendarDate(JBCalendarDate{2026, 8, 10})));
+  EXPECT_EQ(*owner->loads, 3);  // the shown month and its two neighbours, one read each
+  view->reloadEvents();
+  EXPECT_EQ(*owner->loads, 4);
+}
+
 TEST_F(UnitViewTest, AWeekShowsSevenTilesAndSlidesByAWeek) {
   auto view = JBUnitView::create(ui::Rect(0, 0, kWidth, 100), kJBUnitTypeWeek, at(2026, 4, 2), 0, owner_, owner_);
   window_->addSubview(view);

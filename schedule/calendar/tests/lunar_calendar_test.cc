@@ -179,7 +179,10 @@ TEST_F(LunarFixture, TableOperations) {
   EXPECT_EQ(LunarCalendar::LunarYearDays(2023), 384);
   EXPECT_EQ(LunarCalendar::LunarYearDays(2026), 354);
   EXPECT_EQ(LunarCalendar::MonthDays(2023, 2), 30);
-  EXPECT_EQ(LunarCalendar::yearEntry(2020), 0x07954u);
+  // The rows the format is documented by, pinned as written.
+  const std::vector<std::pair<int, std::uint32_t>> rows = {{1900, 0x04BD8}, {1901, 0x04AE0}, {2000, 0x0C960},
+                                                           {2020, 0x07954}, {2023, 0x05B52}, {2050, 0x14B63}};
+  for (const auto& [year, entry] : rows) EXPECT_EQ(LunarCalendar::yearEntry(year), entry) << year;
   EXPECT_EQ(LunarCalendar::yearEntry(1899), 0u);
   EXPECT_EQ(LunarCalendar::yearEntry(2051), 0u);
   EXPECT_EQ(LunarCalendar::MonthDays(2051, 1), 0);
