@@ -79,6 +79,12 @@ void textInputViewController::viewDidLoad() {
   view()->addSubview(tiplabel_);
 }
 
+// The keyboard observer holds this screen by address; one still showing when
+// its caller lets it go must not be called afterwards.
+textInputViewController::~textInputViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 void textInputViewController::viewWillAppear(bool /*animated*/) {
   platform::NotificationCenter::defaultCenter().addObserver(
       this, platform::UIKeyboardWillShowNotification, platform::Value(), [this](const platform::Notification& n) {

@@ -48,6 +48,7 @@ class textInputViewController : public ui::ViewController, public ui::TextViewDe
   static constexpr char kClassName[] = "textInputViewController";
   static constexpr std::size_t kLimit = 100;
   const char* className() const override { return kClassName; }
+  ~textInputViewController() override;
 
   // The calling screen, not owned.
   std::weak_ptr<DetailFieldOwner> predelegete;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/notification_center.h"
+#include "platform/system_notifications.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "schedule/ui/tests/schedule_ui_test_support.h"
 
@@ -113,6 +114,22 @@ TEST_F(ScheduleInputsTest, WheelsPostThreeNoticesAtLoadAndTheWholeDateOnATurn) {
   EXPECT_EQ(notices().back().object.date()->seconds, turned + 3600);
   panel->datePicker()->tapAt(ui::Point(160, 60));
   EXPECT_EQ(notices().back().object.date()->seconds, turned + 3600) << "a tap on the band turns nothing";
+}
+
+// A screen let go while still showing (its caller gone first) is not called
+// by a later keyboard notice.
+TEST_F(ScheduleInputsTest, AScreenLetGoWhileShowingHearsNoKeyboard) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  const std::size_t before = center.observerCount();
+  auto input = std::make_shared<textInputViewController>();
+  input->view();
+  input->viewWillAppear(false);
+  EXPECT_GT(center.observerCount(), before);
+  input.reset();
+  EXPECT_EQ(center.observerCount(), before);
+  center.post(
+      platform::UIKeyboardWillShowNotification, platform::Value(),
+      platform::Dictionary{{platform::UIKeyboardFrameEndUserInfoKey, platform::Dictionary{{"height", 216.0}}}});
 }
 
 }  // namespace
