@@ -46,8 +46,9 @@ class PSMsgDspUtil : public chat::ServiceAccountDisplay, public std::enable_shar
   static constexpr char kMultiMsgCellID[] = "MsgCell";
   static constexpr char kHeaderViewID[] = "headerView";
   static constexpr char kPicUrlPrefix[] = "PublicServiceMessage";
-  // The JSON of one text request may hold at most this many bytes.
-  static constexpr std::size_t kMaxRequestBytes = 1024;
+  // The JSON of one text request may hold at most this many bytes (the
+  // command's buffer of 1024 holds it and its terminating zero).
+  static constexpr std::size_t kMaxRequestBytes = 1023;
 
   // ---- chat::ServiceAccountDisplay ----
   void makeReadIfExistUnread() override;
