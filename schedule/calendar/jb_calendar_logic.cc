@@ -66,11 +66,15 @@ void readUnit(const std::string& path, const JBUnitDaysCompletion& success, cons
     return;
   }
   std::optional<platform::Dictionary> root = JBPlistFileManager::readDicDataFromPlistFileAtPath(path);
-  if (!root) {
+  // Every unit has days of its own: a dictionary without them is as damaged
+  // as no dictionary, and would otherwise leave the grid empty for good.
+  std::optional<JBUnitDays> days;
+  if (root) days = JBCalendarLogic::unitDaysOf(*root);
+  if (!days || days->selected.empty()) {
     if (failure) failure(kCalendarLocalDataErrorCode, kCalendarLocalDataErrorMessage);
     return;
   }
-  if (success) success(JBCalendarLogic::unitDaysOf(*root));
+  if (success) success(*days);
 }
 
 void writeUnit(std::optional<platform::Dictionary> root, std::string path, std::function<void()> success,

@@ -138,7 +138,10 @@ TEST_F(CalendarLogicTest, ACorruptFileIsWorkedOutAgainAndRewritten) {
   const std::string path = JBCalendarLogic::monthFilePath(at(2026, 8, 1));
   const std::string golden = fileText(sourceRoot() + "/schedule/calendar/tests/fixtures/JBMonthData_2026_8");
   for (const std::string& corrupt : {std::string("<?xml version=\"1.0\"?><plist><dict><key>previous"),
-                                     std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")}) {
+                                     std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"),
+                                     std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>"),
+                                     std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>selected</key>"
+                                                 "<string>x</string></dict></plist>")}) {
     ASSERT_TRUE(JBBasicFileManager::createDir(platform::AppHome::documents() + "/JBCalendarData"));
     ASSERT_TRUE(platform::atomicWrite(path, corrupt).isOk());
     auto logic = JBCalendarLogic::create();
