@@ -120,6 +120,7 @@ void AddCommonDeptViewController::viewDidLoad() {
 }
 
 void AddCommonDeptViewController::viewWillAppear(bool) {
+  UIAdapterUtil::hideTabBar(*this);
   unselectOnLeave_ = false;
   connection::conn::getConn().setAllDeptsNotSelect();
   // The ticks this screen holds stay; their in-memory marks follow them.

@@ -104,6 +104,7 @@ platform::Status chooseMemberViewController::setOpenArguments(const platform::Di
 void chooseMemberViewController::viewDidLoad() {
   setTitle("选择联系人");
   UIAdapterUtil::setBackGroundColorOfController(*this);
+  UIAdapterUtil::processController(*this);
   leftButton_ = UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), "取消", [this] { backButtonPressed(); });
   if (leftButton_) {
     leftButton_->setFrame(ui::Rect(5, 7.5, 50, 30));
@@ -130,7 +131,8 @@ void chooseMemberViewController::viewDidLoad() {
   table_->setBackgroundColor(ui::Color::clearColor());
   view()->addSubview(table_);
 
-  double y = std::floor(view()->bounds().height() - 44 - 44);
+  // From system version 7 on the content reaches under the status bar: 20 more.
+  double y = std::floor(view()->bounds().height() - 44 - 44) - 20;
   // A content area that starts under the navigation bar ends the bar at its
   // bottom, as on the phone.
   y = std::min(y, view()->bounds().height() - kBottomBarHeight);
@@ -167,6 +169,7 @@ void chooseMemberViewController::viewDidLoad() {
 }
 
 void chooseMemberViewController::viewWillAppear(bool) {
+  UIAdapterUtil::hideTabBar(*this);
   // Every appearance starts the choice afresh.
   oldEmpIdArray_.clear();
   nowSelectedEmpArray_.clear();

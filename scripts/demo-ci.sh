@@ -594,6 +594,23 @@ if ! grep -qF '增加常用联系人 1' "$PICKERS_LOG"; then
   echo "demo-ci: the frequent-contact picker's save was not stored" >&2
   exit 1
 fi
+# ---- frequent-department picker checks ----
+# The picker under 总部: the frequent 门店运营部 and 信息技术部 without a box,
+# 财务部 ticked; confirmed, the list holds 财务部 beside the two.
+LOG="$PICKERS_LOG" expect_list "shot add-common-dept" "the frequent-department picker" 'UILabel "选择常用部门"' \
+  'UILabel "组织架构"' 'UILabel #102 "门店运营部"' 'UILabel #102 "财务部"' 'UILabel #102 "信息技术部"' 'UIButton "确定"'
+LOG="$PICKERS_LOG" expect_list "# frequent departments: four after the confirm" "the frequent departments after the confirm" \
+  'UILabel "常用部门"' 'UILabel #102 "财务部"' 'UILabel #102 "门店运营部"'
+# ---- older picker checks ----
+# The older picker with 王芳 and 孙丽 chosen under 门店运营部; confirmed, the
+# chat of the three shows.
+LOG="$PICKERS_LOG" expect_list "shot older-picker" "the older picker" 'UILabel "选择联系人"' 'UILabel "门店运营部"' \
+  'UILabel "王芳"' 'UILabel "孙丽"' 'UIButton "确定(2)"'
+LOG="$PICKERS_LOG" expect_list "# older picker: the chat of the three" "the older picker's chat" 'UIScrollView #3915'
+# ---- fixed groups checks ----
+# The fixed-group list holds the organisation's 全体员工, whose chat opens.
+LOG="$PICKERS_LOG" expect_list "shot fixed-groups" "the fixed-group list" 'UILabel #102 "全体员工"'
+LOG="$PICKERS_LOG" expect_list "# fixed groups: the group's chat on the chats tab" "the fixed group's chat" 'UILabel "全体员工(6)"' 'UILabel "消息('
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
 RECEIPTS_LOG="$RUN/runs/receipts-robot/client.log"
@@ -1060,11 +1077,11 @@ LOG="$ME_LOG" expect_list "# app grid: editing" "the app grid's edit mode" 'UIIm
   'UILabel "取消"'
 LOG="$ME_LOG" expect_list "# app grid: the add-app list" "the add-app list" 'UILabel "添加应用"' '"扫一扫"' '"我的收藏"'
 LOG="$ME_LOG" expect_list "# app grid: 扫一扫 shown again, last" "the grid after adding again" 'UILabel #302 "扫一扫"'
-# Layout 0: the fixed entries with the hot-news account; 1: the header row
-# and the file assistant; 2: the user's shown apps as tiles; 3: the apps as
-# rows under the user.
+# Layout 0: the fixed entries with the hot-news account and, by the demo
+# user's rights, mass messages; 1: the header row and the file assistant; 2:
+# the user's shown apps as tiles; 3: the apps as rows under the user.
 LOG="$RUN/runs/me-layout-0/client.log" expect_list "# me tab: shown" "the grid me tab" 'UILabel "文件助手"' \
-  'UILabel "服务号"' 'UILabel "热点新闻"' 'UILabel "李明"'
+  'UILabel "服务号"' 'UILabel "热点新闻"' 'UILabel "一呼万应"' 'UILabel "李明"'
 LOG="$RUN/runs/me-layout-1/client.log" expect_list "# me tab: shown" "the table me tab" 'UILabel "文件助手" {58' \
   'UILabel #103 "李明"'
 LOG="$RUN/runs/me-layout-2/client.log" expect_list "# me tab: shown" "the client grid me tab" 'UILabel "门店巡检"' \
