@@ -174,7 +174,12 @@ void talkSessionUtil::configureCell(ui::TableViewCell& cell, ConvRecord& record)
 }
 
 void talkSessionUtil::hideView(ui::View& view) {
+  // A button's picture and title views are its own: hidden here they would
+  // stay hidden once the button is shown again (the selection tick, the
+  // fail key), as the button only refreshes them on a change of its state.
+  auto* button = dynamic_cast<ui::Button*>(&view);
   for (const std::shared_ptr<ui::View>& sub : view.subviews()) {
+    if (button && (sub.get() == &button->imageView() || sub.get() == &button->titleLabel())) continue;
     if (dynamic_cast<ui::ActivityIndicatorView*>(sub.get()) || sub->tag() == msgtag::kVoiceWave) continue;
     if (sub->tag() == msgtag::kPicProgress || sub->tag() == msgtag::kFileProgress) {
       hideProgressView(*sub);

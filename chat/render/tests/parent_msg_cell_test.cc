@@ -150,6 +150,13 @@ TEST_F(ParentMsgCellTest, HeadEditModeStatusAndCountdown) {
   EXPECT_EQ(frame(msgtag::kHead).x(), 40);
   EXPECT_FALSE(view(msgtag::kCheckMark).isHidden());
   EXPECT_EQ(frame(msgtag::kCheckMark).x() + frame(msgtag::kHead).x(), 0) << "the mark sits at the row's left edge";
+  // Configured again (as a reused row is), the mark still draws its picture.
+  r->isSelect = true;
+  configure(*r);
+  auto& mark = dynamic_cast<ui::Button&>(view(msgtag::kCheckMark));
+  EXPECT_FALSE(mark.isHidden());
+  EXPECT_FALSE(mark.imageView().isHidden()) << "hiding the row's views left the mark's picture hidden";
+  EXPECT_FALSE(mark.imageView().image().isNull());
 
   auto sent = record(0, 0, 100, 30);
   sent->isEdit = true;
