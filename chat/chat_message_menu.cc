@@ -98,6 +98,11 @@ bool msgMenuCopypic(talkSessionViewController& screen) {
   return input && input->copypic();
 }
 
+CloudDiskMenuSlot& msgMenuCloudDisk() {
+  static CloudDiskMenuSlot slot;
+  return slot;
+}
+
 }  // namespace
 
 // An invisible view on the chat screen that owns the message menu: the edit
@@ -133,6 +138,8 @@ void ChatMessageMenu::install() {
     };
   });
 }
+
+void ChatMessageMenu::setCloudDiskSlot(CloudDiskMenuSlot slot) { msgMenuCloudDisk() = std::move(slot); }
 
 // ---------------- entries and offer rules ----------------
 
@@ -200,8 +207,8 @@ MessageMenuFacts ChatMessageMenu::facts() const {
   f.privateChat = message::RaZevuUtilArc::isRaZevuConv(screen_.convId);
   f.supportCollection = foundation::uVarloConfig::getConfig().supportCollection();
   f.belSar = foundation::UIAdapterUtil::isBelSarApp();
-  // No cloud disk store in this client: nothing counts as saved there yet.
-  f.savedToCloud = false;
+  const CloudDiskMenuSlot& cloud = msgMenuCloudDisk();
+  f.savedToCloud = f.belSar && screen_.editRecord && cloud.isSaved && cloud.isSaved(*screen_.editRecord);
   return f;
 }
 
@@ -224,7 +231,12 @@ bool ChatMessageMenu::performAction(std::string_view action) {
   if (action == kMenuActionForward) Forwarding();
   if (action == kMenuActionDownload) downloadAction();
   if (action == kMenuActionCollect) collectAction();
-  if (action == kMenuActionSaveToCloud) foundation::LogUtil::debug("savedTocloud: no cloud disk in this client");
+  if (action == kMenuActionSaveToCloud) {
+    if (const auto& save = msgMenuCloudDisk().save)
+      save(screen_, screen_.editRecord);
+    else
+      foundation::LogUtil::debug("savedTocloud: no cloud disk in this build");
+  }
   if (action == kMenuActionMore) screen_.selection().editConvRecord();
   return true;
 }
@@ -268,7 +280,9 @@ bool ChatMessageMenu::prepareToShowCopyMenu(ui::Point point) {
   const ui::IndexPath at = *path;
   const double pointY = point.y;
   std::weak_ptr<ui::TableView> weakTable = table;
-  platform::mainQueue().after(kMsgMenuShowDelay, [this, weakTable, at, pointY, record] {
+  std::weak_ptr<ui::ViewController> alive = screen_.weak_from_this();
+  platform::mainQueue().after(kMsgMenuShowDelay, [this, alive, weakTable, at, pointY, record] {
+    if (!alive.lock()) return;
     auto shownTable = weakTable.lock();
     ui::TableViewCell* cell = shownTable ? shownTable->cellForRow(at) : nullptr;
     if (!cell || screen_.editRecord != record) return;
@@ -317,8 +331,9 @@ void ChatMessageMenu::menuHide() {
   // The edit menu hides before it runs the chosen entry: the pressed message
   // is forgotten a turn later, once the entry has run.
   const RecordPtr pressed = screen_.editRecord;
-  platform::mainQueue().after(0, [this, pressed] {
-    if (shownByUs_ || screen_.editRecord != pressed) return;
+  std::weak_ptr<ui::ViewController> alive = screen_.weak_from_this();
+  platform::mainQueue().after(0, [this, alive, pressed] {
+    if (!alive.lock() || shownByUs_ || screen_.editRecord != pressed) return;
     if (!screen_.isDeleteAction) {
       if (auto* bubble = pressedBubble()) bubble->setHighlighted(false);
     }

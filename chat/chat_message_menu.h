@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,14 @@ struct MessageMenuFacts {
   bool savedToCloud = false;
 };
 
+// The cloud disk's part of the menu, filled by the cloud disk module of the
+// build that has one: whether the record's file is already there, and
+// saving it. Unfilled, nothing counts as saved and the entry only logs.
+struct CloudDiskMenuSlot {
+  std::function<bool(const store::ConvRecord& record)> isSaved;
+  std::function<void(talkSessionViewController& screen, const std::shared_ptr<store::ConvRecord>& record)> save;
+};
+
 class ChatMessageMenu {
  public:
   explicit ChatMessageMenu(talkSessionViewController& screen);
@@ -74,6 +83,8 @@ class ChatMessageMenu {
 
   // Once at launch: the input's pasted-picture dialog.
   static void install();
+  // Fills (or, with an empty slot, clears) the cloud disk's part.
+  static void setCloudDiskSlot(CloudDiskMenuSlot slot);
 
   // The entries of single, group and type-8 chats (title key, action), and
   // of mass chats.

@@ -138,6 +138,7 @@ class ChatMessageMenuTest : public store::testing::ConvStoreTest {
       driver_.wait(0.5);
     }
     ui::EditMenu::sharedMenuController().resetForTesting();
+    ChatMessageMenu::setCloudDiskSlot({});
     if (talk()->isEditingConvRecord) talk()->selection().cancelEditConvRecord();
     window_->setRootViewController(nullptr);
     pictures()->resetForTesting();
@@ -412,6 +413,30 @@ TEST_F(ChatMessageMenuTest, DeletingASelectionAsksFirstAndCancellingLeavesTheMod
   EXPECT_TRUE(row("notice"));
   EXPECT_TRUE(cancelled) << "its upload was cancelled";
   EXPECT_FALSE(talk()->isEditingConvRecord);
+}
+
+TEST_F(ChatMessageMenuTest, TheCloudDiskEntryRunsWhatTheCloudDiskFilledIn) {
+  useOwnMainBundle("DasKelBundle");  // the build with the cloud disk
+  addMsg("861", "report", store::kMsgTypeFile, false, "report.pdf", "10");
+  open();
+  RecordPtr file = row("report");
+  ASSERT_TRUE(file);
+  talk()->editRecord = file;
+  ChatMessageMenu& menu = talk()->messageMenu();
+  EXPECT_TRUE(menu.performAction(kMenuActionSaveToCloud)) << "unfilled, the entry is offered and only logs";
+
+  std::vector<decltype(file->msgId)> saved;
+  bool onTheDisk = false;
+  ChatMessageMenu::setCloudDiskSlot(
+      {[&onTheDisk](const store::ConvRecord&) { return onTheDisk; },
+       [&saved](talkSessionViewController&, const RecordPtr& r) { saved.push_back(r->msgId); }});
+  EXPECT_TRUE(menu.performAction(kMenuActionSaveToCloud));
+  EXPECT_EQ(saved, std::vector<decltype(file->msgId)>{file->msgId});
+  onTheDisk = true;
+  EXPECT_FALSE(menu.canPerformAction(kMenuActionSaveToCloud)) << "a file already on the disk is not offered";
+  EXPECT_FALSE(menu.performAction(kMenuActionSaveToCloud));
+  EXPECT_EQ(saved.size(), 1u);
+  talk()->editRecord = nullptr;
 }
 
 TEST_F(ChatMessageMenuTest, VoiceOrAMissingBigPictureBlocksForwardingTextAndAPictureForward) {
