@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   testpeer::installCollectionService(peer.im(), favourites);
   testpeer::setControlledCollections(&favourites);
   schedules.install(peer.im());
+  testpeer::setControlledSchedules(&schedules, argv[1]);
   apps.install(peer.http());
   testpeer::setControlledApps(&apps);
   publicService.install(peer.im());

@@ -21,6 +21,7 @@
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
+#include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
 
 namespace testpeer {
@@ -483,6 +484,16 @@ Done ctlFirmSoap(ControlCall& c) {
   return std::nullopt;
 }
 
+// ---- schedules ----
+Done ctlSchedules(ControlCall& c) {
+  std::string word;
+  if (!(c.args >> word) || word != "hold") return std::nullopt;
+  if (auto held = holdControlledSchedulesAgain(); !held.isOk()) {
+    return PeerControl::Result{"schedules: " + held.message(), false};
+  }
+  return PeerControl::Result{};
+}
+
 // ---- favourites ----
 Done ctlFavourites(ControlCall& c) {
   std::string word;
@@ -601,6 +612,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"firmsoap", "notice ACCOUNT N FLAG|guest ACCOUNT KEY N|count ACCOUNT KEY N|answer normal|error|badstatus|stall",
        "what the client firm's SOAP services report for ACCOUNT (KEY as \"appid110\"), or how they answer",
        ctlFirmSoap},
+      {"schedules", "hold", "the fixture's schedules held again for their participants' next login, times from now",
+       ctlSchedules},
       {"favourites", "refuse CODE|accept|push USER FROM TEXT…",
        "later favourites changes refused with CODE, or accepted again; push: FROM's text added to USER's favourites elsewhere (210)",
        ctlFavourites},

@@ -75,7 +75,15 @@ void ScheduleService::hold(const ScheduleSeen& s) {
   std::lock_guard<std::mutex> l(mu_);
   members_[s.id] = s.members;
   for (std::uint32_t m : s.members) {
-    if (m != s.creator) held_[m].push_back(buildScheduleNotice(s));
+    if (m == s.creator) continue;
+    // Held again before a login: the newer record replaces the waiting one.
+    std::vector<Bytes>& bodies = held_[m];
+    std::erase_if(bodies, [&](const Bytes& b) {
+      std::string error;
+      auto waiting = readScheduleSave(b, error);
+      return waiting && waiting->id == s.id;
+    });
+    bodies.push_back(buildScheduleNotice(s));
   }
 }
 
@@ -123,6 +131,21 @@ platform::Status loadScheduleFixture(const std::string& path, ScheduleService& s
     service.hold(s);
   }
   return platform::Status();
+}
+
+namespace {
+ScheduleService* gControlledSchedules = nullptr;
+std::string gControlledScheduleFixture;
+}  // namespace
+
+void setControlledSchedules(ScheduleService* service, std::string fixturePath) {
+  gControlledSchedules = service;
+  gControlledScheduleFixture = std::move(fixturePath);
+}
+
+platform::Status holdControlledSchedulesAgain() {
+  if (!gControlledSchedules) return platform::Status::invalidArgument("there are no schedules");
+  return loadScheduleFixture(gControlledScheduleFixture, *gControlledSchedules);
 }
 
 void ScheduleService::deliver(std::vector<std::uint32_t> users, std::uint32_t except, std::uint16_t command, Bytes body) {

@@ -117,4 +117,10 @@ class ScheduleService {
 platform::Status loadScheduleFixture(const std::string& path, ScheduleService& service,
                                      std::optional<std::int64_t> now = std::nullopt);
 
+// The service and fixture the peer's control line holds again ("schedules
+// hold": each run's fresh client is handed the fixture's schedules, their
+// relative times counted from then).
+void setControlledSchedules(ScheduleService* service, std::string fixturePath);
+platform::Status holdControlledSchedulesAgain();
+
 }  // namespace testpeer

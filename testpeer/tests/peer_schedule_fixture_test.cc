@@ -52,5 +52,19 @@ TEST(PeerScheduleFixture, TheDemoScheduleStaysAhead) {
   }
 }
 
+// Held again before the participant logs in, a schedule waits once, in its
+// newer form; the control line holds the controlled fixture again.
+TEST(PeerScheduleFixture, HeldAgainTheNewerRecordWaitsOnce) {
+  ScheduleService service;
+  const std::string demo = std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json";
+  ASSERT_TRUE(loadScheduleFixture(demo, service, 1766000000).isOk());
+  setControlledSchedules(&service, demo);
+  ASSERT_TRUE(holdControlledSchedulesAgain().isOk());
+  setControlledSchedules(nullptr, "");
+  ASSERT_EQ(service.heldFor(2001).size(), 1u);
+  EXPECT_GT(heldSchedule(service, 2001, 0).start, 1766000000u + 86400);
+  EXPECT_FALSE(holdControlledSchedulesAgain().isOk());
+}
+
 }  // namespace
 }  // namespace testpeer
