@@ -447,6 +447,20 @@ std::optional<std::string> PSMsgDspUtil::fetchableAddress(const std::string& tex
   return address;
 }
 
+std::optional<platform::Data> PSMsgDspUtil::fetchArticlePicture(const std::string& msgUrl, double width,
+                                                                double height) {
+  const auto address = fetchableAddress(msgUrl);
+  if (!address) return std::nullopt;
+  const auto data = psFetch(*address);
+  if (!data) return std::nullopt;
+  auto image = ui::Image::decode(std::span<const std::uint8_t>(*data));
+  if (!image.ok()) return std::nullopt;
+  const ui::Image scaled = foundation::imageByScalingAndCroppingForSize(image.value(), ui::Size(width, height));
+  if (auto png = scaled.encodePng()) return std::move(png).value();
+  if (auto jpeg = scaled.encodeJpeg(1.0)) return std::move(jpeg).value();
+  return std::nullopt;
+}
+
 void PSMsgDspUtil::autoDownloadPSPicMsgImage(ui::TableViewCell& cell, const RecordPtr& record) {
   ui::View* indicator = cell.viewWithTag(kPsTagPicIndicator);
   psAnimate(indicator, true);
@@ -496,15 +510,7 @@ void PSMsgDspUtil::autoDownloadPic(ui::TableViewCell& cell, ServiceMessageDetail
   const ui::Size target = article.row == 0 ? ui::Size(PSMsgUtil::getMaxContentWidth(), PSMsgUtil::getPSBigPicHeight())
                                            : ui::Size(kPsArticleSide, kPsArticleSide);
   platform::makeSerialQueue("download ps detail msg pic")->async([weak, weakIndicator, article, target] {
-    std::optional<platform::Data> encoded;
-    if (auto address = fetchableAddress(article.msgUrl)) {
-      if (auto data = psFetch(*address)) {
-        if (auto image = ui::Image::decode(std::span<const std::uint8_t>(*data))) {
-          const ui::Image scaled = foundation::imageByScalingAndCroppingForSize(image.value(), target);
-          if (auto png = scaled.encodePng()) encoded = std::move(png).value();
-        }
-      }
-    }
+    std::optional<platform::Data> encoded = fetchArticlePicture(article.msgUrl, target.width, target.height);
     platform::mainQueue().async([weak, weakIndicator, article, encoded = std::move(encoded)] {
       if (auto indicator = weakIndicator.lock()) psAnimate(indicator.get(), false);
       auto self = weak.lock();

@@ -100,6 +100,10 @@ class PSMsgDspUtil : public chat::ServiceAccountDisplay, public std::enable_shar
   static bool fitsOneRequest(const std::string& text, std::int32_t serviceId);
   // The http/https address a picture may be fetched from; none else.
   static std::optional<std::string> fetchableAddress(const std::string& text);
+  // An article's picture fetched with one blocking GET, scaled and cropped
+  // to fill `width` by `height` points, as PNG (JPEG when PNG fails); none
+  // when the address, the fetch or the image fails. Background queues only.
+  static std::optional<platform::Data> fetchArticlePicture(const std::string& msgUrl, double width, double height);
   void openWebUrl(const std::string& url);
   // A head tapped on item `index`: the account's detail, or the user's own
   // profile for the user's item.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <span>
 #include <variant>
 
 #include "apps/ps/ps_msg_dsp_util.h"
@@ -29,7 +28,6 @@
 #include "foundation/ui/user_tips_util.h"
 #include "platform/application.h"
 #include "platform/files.h"
-#include "platform/http.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/system_notifications.h"
@@ -70,7 +68,6 @@ constexpr std::int32_t kDtlSending = 0;
 constexpr std::int32_t kDtlUploading = 2;
 constexpr std::int32_t kDtlSent = 1;
 constexpr std::int32_t kDtlSendFailed = 3;
-constexpr std::int64_t kDtlPictureMaxBytes = 20 << 20;
 constexpr double kDtlPressedGrey = 0.9137;
 constexpr double kDtlReleasedGrey = 0.9686;
 constexpr char kDtlCopyAction[] = "copyAction";
@@ -583,23 +580,8 @@ void PSMsgDtlViewController::autoDownloadPic(ui::TableViewCell& cell, ServiceMes
   const ServiceMessageDetail article = detail;
   const ui::Size target = article.row == 0 ? ui::Size(280, 160) : ui::Size(100, 100);
   platform::makeSerialQueue("download ps detail msg pic")->async([weak, weakIndicator, article, target] {
-    std::optional<platform::Data> encoded;
-    if (auto address = PSMsgDspUtil::fetchableAddress(article.msgUrl)) {
-      platform::HttpRequest request;
-      request.url = *address;
-      request.maxBodyBytes = kDtlPictureMaxBytes;
-      const platform::HttpResponse reply = platform::HttpClient::shared().send(request);
-      if (reply.ok() && reply.status == 200) {
-        if (auto image = ui::Image::decode(std::span<const std::uint8_t>(reply.body))) {
-          const ui::Image scaled = foundation::imageByScalingAndCroppingForSize(image.value(), target);
-          if (auto png = scaled.encodePng()) {
-            encoded = std::move(png).value();
-          } else if (auto jpeg = scaled.encodeJpeg(1.0)) {
-            encoded = std::move(jpeg).value();
-          }
-        }
-      }
-    }
+    std::optional<platform::Data> encoded =
+        PSMsgDspUtil::fetchArticlePicture(article.msgUrl, target.width, target.height);
     platform::mainQueue().async([weak, weakIndicator, article, encoded = std::move(encoded)] {
       if (auto shown = weakIndicator.lock()) dtlSpin(shown.get(), false);
       auto self = weak.lock();

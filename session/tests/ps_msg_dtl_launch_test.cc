@@ -7,7 +7,9 @@
 // growth); the account list of active type-0 accounts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,11 @@
 #include "apps/web/open_web_view_controller.h"
 #include "chat/input_text_view.h"
 #include "connection/conn.h"
+#include "files/encrypt_file_manege.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/testsupport/http_test_server.h"
+#include "platform/ui/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/drop_down_menu.h"
 #include "platform/ui/edit_menu.h"
@@ -29,6 +34,7 @@
 #include "session/tests/session_test_env.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_service_accounts.h"
+#include "testpeer/peer_web_pictures.h"
 
 namespace session::testing {
 namespace {
@@ -222,6 +228,39 @@ TEST_F(PSMsgDtlLaunchTest, ArrivalsOfTheShownAccountOnlyAndOneRowHoweverOftenOpe
                                       R"({"MsgType":"text","FromUserName":9104,"CreateTime":5003,"content":"late"})");
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return ps().getUnreadMsgCountOfPS(kDtlHot) == 1; }, 10));
   EXPECT_EQ(screen()->msgList().size(), 12u);
+}
+
+TEST_F(PSMsgDtlLaunchTest, ArticlePicturesAreFetchedOverHttpScaledToTheirRowAndStored) {
+  platform::HttpTestServer server;
+  std::atomic<int> fetched{0};
+  const std::string png = testpeer::PeerWebPictures::makePicture(400, 400, 3);
+  server.route("GET", "/cover.png", [&](const platform::TestHttpRequest&) {
+    ++fetched;
+    return platform::TestHttpResponse::text(200, png, "image/png");
+  });
+  ASSERT_TRUE(server.start().isOk());
+  apps::ServiceMessage news = text(1000, "");
+  news.msgType = apps::kPSMsgNews;
+  news.detail.push_back(apps::ServiceMessageDetail{.msgBody = "cover", .msgUrl = server.url("/cover.png"), .msgLink = ""});
+  news.detail.push_back(apps::ServiceMessageDetail{.msgBody = "local", .msgUrl = "file:///etc/hosts", .msgLink = ""});
+  const std::int32_t id = save(news);
+  open();
+  const apps::ServiceMessage stored = ps().getMessageByServiceMsgId(id);
+  ASSERT_EQ(stored.detail.size(), 2u);
+  const std::string cover = apps::PSMsgUtil::getDtlImgPath(stored.detail[0]).value();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return platform::pathExists(cover); }, 10))
+      << cover << " fetched " << fetched.load();
+  const auto data = files::EncryptFileManege::getDataWithPath(cover);
+  ASSERT_TRUE(data);
+  auto image = ui::Image::decode(std::span<const std::uint8_t>(*data));
+  ASSERT_TRUE(image.ok());
+  // The cover row's picture fills 280 by 160 points.
+  EXPECT_NEAR(image.value().size().width / image.value().size().height, 280.0 / 160.0, 0.02);
+  platform::VirtualTime::advance(1);
+  driver_.settle();
+  EXPECT_FALSE(platform::pathExists(apps::PSMsgUtil::getDtlImgPath(stored.detail[1]).value()))
+      << "only http and https addresses are fetched";
+  EXPECT_EQ(fetched.load(), 1);
 }
 
 TEST_F(PSMsgDtlLaunchTest, CopyTextsOnlyAndDeletingAPictureRemovesItsFile) {
