@@ -844,6 +844,8 @@ void FGalleryViewController::loadView() {
   if (needDisplaySwitchButton) {
     p_->switchButton = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     p_->switchButton->setImage(foundation::StringUtil::getImageByResName("switch_to_thumb_list.png"));
+    // The shell and the scripted runs find the switch by this tag.
+    p_->switchButton->setTag(3961);
     std::weak_ptr<Private> weak = p_;
     p_->switchButton->addAction(ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
       if (auto p = weak.lock(); p && p->owner) p->owner->switchToPictureWall();
