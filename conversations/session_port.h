@@ -7,10 +7,7 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-
-#include "platform/value.h"
 
 namespace platform::ui {
 class Window;
@@ -63,9 +60,6 @@ class SessionPort {
   virtual bool needSelectContactTab() const { return false; }
   virtual void setNeedSelectContactTab(bool /*on*/) {}
   virtual bool needSelectMyTab() const { return false; }
-  // The tapped reminder kept while no tabs existed, handed over once (the
-  // keeper forgets it); nothing when none waits.
-  virtual std::optional<platform::Dictionary> takeStartAppInfo() { return std::nullopt; }
   // Opens an address another application handed over, if one is pending.
   virtual void openUrlFromOtherApp() {}
 };

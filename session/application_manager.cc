@@ -70,7 +70,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <utility>
 
 #include "platform/application.h"
 #include "platform/notification_center.h"
@@ -483,21 +482,10 @@ void ApplicationManager::enterAppByClickNotification(const std::optional<platfor
     conversations::TabbarUtil::saveStartAppInfo(*payload);
     conversations::TabbarUtil::showMyPage();
     conversations::TabbarUtil::autoOpenAgentList();
-    // Running tabs took it; only a me tab made later takes it over.
-    if (conversations::TabbarUtil::getTabbarController()) {
-      needOpenAgent_ = false;
-      appInfo_ = {};
-    }
     return;
   }
   needSelectContactTab_ = true;
   conversations::TabbarUtil::showChatPage();
-}
-
-std::optional<platform::Dictionary> ApplicationManager::takeStartAppInfo() {
-  if (!needOpenAgent_) return std::nullopt;
-  needOpenAgent_ = false;
-  return std::exchange(appInfo_, {});
 }
 
 void ApplicationManager::processConv(const platform::Notification& n) {
