@@ -341,11 +341,11 @@ if ! cmp -s -n $((amr_size < speech_size ? amr_size : speech_size)) "${clips[0]}
 fi
 # The location picker listing the demo map's places around the phone's
 # position; the chosen place sent into 王芳's chat, its row showing the map
-# snapshot named from the coordinates and the address after two blanks.
+# snapshot (read sealed through the encrypted file store) and the address after two blanks.
 LOG="$MEDIA_LOG" expect_list "shot 14-location-picker" "the location picker" 'UILabel "位置"' 'UIButton "发送"' \
   'UITableView #102' 'UILabel "天安门"' 'UILabel "人民大会堂"' 'UILabel "北京市西城区西长安街"'
 LOG="$MEDIA_LOG" expect_list "shot location-cell" "the sent location's row" \
-  'IrregularView #1100 image:39.91392-116.40544' 'UILabel #1101 "  人民大会堂-北京市西城区西长安街"'
+  'IrregularView #1100 {' 'UILabel #1101 "  人民大会堂-北京市西城区西长安街"'
 # The sent location opened from its row: the building name and the address
 # split at the first "-", the route drawn from the phone's position; the web
 # bridge's map.
@@ -979,20 +979,13 @@ if grep -qF '#3954' <<<"$(LOG="$MENU_LOG" list_after "# multi-select: left")"; t
 fi
 
 # ---- menu bars checks ----
-# The HR account's bar with 办事指南's list risen over it and the answer to
-# 我的假期; the robot's bar with its two questions, the first one asked.
-for shot in chat-menubar-open chat-menubar-robot chat-picture-wall; do
+# (the bars' runs are the favourites run's HR account and the launch tests)
+for shot in chat-picture-wall; do
   if [ ! -s "$RUN/runs/chat-menu/screenshots/$shot.png" ]; then
     echo "demo-ci: the chat-menu run took no $shot.png" >&2
     exit 1
   fi
 done
-LOG="$MENU_LOG" expect_list "shot chat-menubar-open" "the account's menu bar and list" 'UIButton #5678 "我的假期"' \
-  'UIButton #5679 "办事指南"' 'UILabel "入职手续"' 'UILabel "工资条"'
-LOG="$MENU_LOG" expect_list "# menu bars: the account answered the click" "the click's answer" '您本年度剩余年假 5 天'
-LOG="$MENU_LOG" expect_list "shot chat-menubar-robot" "the robot's menu bar" 'UIButton #5678 "相关知识"' \
-  'UIButton #5679 "人工服务"'
-LOG="$MENU_LOG" expect_list "# menu bars: the robot asked" "the robot's question" 'UILabel #600 "相关知识"'
 # ---- picture wall checks ----
 # The wall from the details: its title, this week's group last, the edit
 # key; editing shows the forward and delete bar.

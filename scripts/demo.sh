@@ -198,9 +198,15 @@ run_lane() {
   read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports "$lane") || { echo "lane $lane" >"$RUN/lane-$lane.failed"; return; }
   : >"$RUN/lane-$lane.failed"
   while IFS=$'\t' read -r script name config; do
-    # Lane 0 runs the main script first, so the first of every round goes to
-    # the other lanes.
-    if [ $(((index++ + 1) % LANES)) != "$lane" ]; then continue; fi
+    # A run marked "# demo: first peer" talks to the peer's services on fixed
+    # ports (mail, web mail), which only the first peer started holds: it
+    # runs in lane 0. Lane 0 runs the main script first, so the first of every
+    # round of the others goes to the other lanes.
+    if grep -q '^# demo: first peer' "$script"; then
+      [ "$lane" = 0 ] || continue
+    elif [ $(((index++ + 1) % LANES)) != "$lane" ]; then
+      continue
+    fi
     dir="$RUN/runs/$name"
     mkdir -p "$dir/home"
     mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")
