@@ -396,27 +396,36 @@ def _lighter(colour, k):
 
 
 # ---- The pictures -------------------------------------------------------------
-# name → (width pt, height pt, draw(canvas)).
-
-PICTURES = {}
 
 
-def picture(name, w, h):
-    def register(draw):
-        PICTURES[name] = (w, h, draw)
-        return draw
-    return register
+class Pictures:
+    """Drawings by name, each written into the build bundle at every scale in
+    one format; the other picture scripts keep their own set."""
+
+    def __init__(self, extension=".png", encode=encode_png):
+        self.extension, self.encode = extension, encode
+        self.drawings = {}  # name → (width pt, height pt, draw(canvas))
+
+    def add(self, name, w, h):
+        """Registers the decorated draw(canvas) under `name`."""
+        def register(draw):
+            self.drawings[name] = (w, h, draw)
+            return draw
+        return register
+
+    def write(self):
+        for name, (w, h, draw) in self.drawings.items():
+            for suffix, scale in SCALES:
+                c = Canvas(w, h, scale)
+                draw(c)
+                write(os.path.join(BUNDLE, name + suffix + self.extension), self.encode(c))
 
 
+PICTURES = Pictures()
+picture = PICTURES.add
 # Pictures the client names with ".gif".
-GIF_PICTURES = {}
-
-
-def gif_picture(name, w, h):
-    def register(draw):
-        GIF_PICTURES[name] = (w, h, draw)
-        return draw
-    return register
+GIF_PICTURES = Pictures(".gif", encode_gif)
+gif_picture = GIF_PICTURES.add
 
 
 def logo(name, colour, long_hair=False, lock=False, grey=False):
@@ -1637,25 +1646,13 @@ def write(path, data):
         f.write(data)
 
 
-def write_gif_pictures():
-    for name, (w, h, draw) in GIF_PICTURES.items():
-        for suffix, scale in SCALES:
-            c = Canvas(w, h, scale)
-            draw(c)
-            write(os.path.join(BUNDLE, name + suffix + ".gif"), encode_gif(c))
-
-
 def main():
     if sys.argv[1:] == ["faces"]:
         write_faces()
         return
     write_faces()
-    for name, (w, h, draw) in PICTURES.items():
-        for suffix, scale in SCALES:
-            c = Canvas(w, h, scale)
-            draw(c)
-            write(os.path.join(BUNDLE, name + suffix + ".png"), encode_png(c))
-    write_gif_pictures()
+    PICTURES.write()
+    GIF_PICTURES.write()
     # The pull-to-refresh arrow is the main bundle's own picture, double size only.
     c = Canvas(15, 27, 2)
     arrow(c)

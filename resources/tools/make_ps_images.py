@@ -5,25 +5,13 @@ bundle, with the drawing helpers of make_images.py.
 
 Run from anywhere: python3 resources/tools/make_ps_images.py
 The generated files are committed; run it again after changing a drawing."""
-import os
-import sys
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import make_images as mi  # noqa: E402
-from make_images import LIGHT_GREY, WHITE  # noqa: E402
+import make_images as mi
+from make_images import LIGHT_GREY, WHITE
 
 BAR = (34, 37, 47)
 LINE = (46, 51, 67)
-PICTURES = {}
-
-
-def picture(name, w, h):
-    def register(draw):
-        PICTURES[name] = (w, h, draw)
-        return draw
-    return register
+PICTURES = mi.Pictures()
+picture = PICTURES.add
 
 
 # Input mode's toggle: three menu lines (switch to the menu).
@@ -58,13 +46,5 @@ def _(c):
         c.line([(11, y), (16, y)], 1, WHITE)
 
 
-def main():
-    for name, (w, h, draw) in PICTURES.items():
-        for suffix, scale in mi.SCALES:
-            c = mi.Canvas(w, h, scale)
-            draw(c)
-            mi.write(os.path.join(mi.BUNDLE, name + suffix + ".png"), mi.encode_png(c))
-
-
 if __name__ == "__main__":
-    main()
+    PICTURES.write()

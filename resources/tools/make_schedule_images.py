@@ -4,24 +4,12 @@ tiles into the build bundle, with the drawing helpers of make_images.py.
 
 Run from anywhere: python3 resources/tools/make_schedule_images.py
 The generated files are committed; run it again after changing a drawing."""
-import os
-import sys
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import make_images as mi  # noqa: E402
-from make_images import (BRAND, BRAND_LIGHT, GREY, LIGHT_GREY, RED, WHITE, DARK,  # noqa: E402
+import make_images as mi
+from make_images import (BRAND, BRAND_LIGHT, GREY, LIGHT_GREY, RED, WHITE, DARK,
                          GREEN)
 
-PICTURES = {}
-
-
-def picture(name, w, h):
-    def register(draw):
-        PICTURES[name] = (w, h, draw)
-        return draw
-    return register
+PICTURES = mi.Pictures()
+picture = PICTURES.add
 
 
 # The title strip of the month, detail and reminder rows: a pale band with a
@@ -159,13 +147,5 @@ def _(c):
     c.circle(8, 8, 8, (170, 174, 180))
 
 
-def main():
-    for name, (w, h, draw) in PICTURES.items():
-        for suffix, scale in mi.SCALES:
-            c = mi.Canvas(w, h, scale)
-            draw(c)
-            mi.write(os.path.join(mi.BUNDLE, name + suffix + ".png"), mi.encode_png(c))
-
-
 if __name__ == "__main__":
-    main()
+    PICTURES.write()
