@@ -1,5 +1,7 @@
 #include "platform/time_change.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/notification_center.h"
@@ -42,22 +44,23 @@ bool SignificantTimeChangeMonitor::isRunning() const {
   return running_;
 }
 
-void SignificantTimeChangeMonitor::armLocked() {
+void SignificantTimeChangeMonitor::armLocked(double passed) {
   if (timer_) timer_->invalidate();
   zone_ = currentTimeZoneIdentifier();
-  // Measured from a second past now: a timer that fires a hair before
-  // midnight must not arm a second one for the same midnight.
+  // A midnight however near is still ahead; only the one a timer fired for
+  // (maybe a hair early by the wall clock) is not armed again.
   const double wall = wallNow();
-  double delay = secondsToNextMidnight(wall);
-  if (delay < 1) delay += secondsToNextMidnight(wall + delay + 1);
-  timer_ = Timer::scheduleOn(RunLoop::main(), delay, false, [this](Timer&) { midnightPassed(); });
+  const double from = std::max(wall, passed);
+  const double midnight = from + secondsToNextMidnight(from);
+  timer_ = Timer::scheduleOn(RunLoop::main(), midnight - wall, false,
+                             [this, midnight](Timer&) { midnightPassed(midnight); });
 }
 
-void SignificantTimeChangeMonitor::midnightPassed() {
+void SignificantTimeChangeMonitor::midnightPassed(double passed) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (!running_) return;
-    armLocked();
+    armLocked(passed);
   }
   NotificationCenter::defaultCenter().post(UIApplicationSignificantTimeChangeNotification);
 }

@@ -35,10 +35,11 @@ class SignificantTimeChangeMonitor {
 
  private:
   SignificantTimeChangeMonitor() = default;
-  // Under mu_.
-  void armLocked();
+  // Under mu_. Arms for the first local midnight after now, or after
+  // `passed` (the midnight a timer has just waited for) when that is later.
+  void armLocked(double passed = 0);
   // Main thread: re-arms (the next midnight may have moved), then posts.
-  void midnightPassed();
+  void midnightPassed(double passed = 0);
   // midnightPassed() on main.
   void postAndRearm();
 

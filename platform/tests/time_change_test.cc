@@ -91,6 +91,31 @@ TEST_F(TimeChangeTest, SettingTheWallClockPostsOnlyWhileRunning) {
   EXPECT_EQ(posts(), 2u);
 }
 
+TEST_F(TimeChangeTest, AMidnightUnderASecondAwayIsNotSkipped) {
+  const double midnight = 1767283200.0;  // 2026-01-02 00:00 in Shanghai
+  // Armed by the start, and re-armed by a clock set that posts at once.
+  for (bool bySettingTheClock : {false, true}) {
+    SCOPED_TRACE(bySettingTheClock ? "clock set" : "start");
+    SignificantTimeChangeMonitor::shared().stop();
+    if (bySettingTheClock) SignificantTimeChangeMonitor::shared().start();
+    const std::size_t before = posts();
+    clock_.clock().setWallBase(midnight - 0.5 - clock_.clock().monotonicNow());
+    if (!bySettingTheClock) SignificantTimeChangeMonitor::shared().start();
+    VirtualTime::settle();
+    const std::size_t armed = posts();
+    EXPECT_EQ(armed, before + (bySettingTheClock ? 1 : 0));
+    VirtualTime::advance(0.4);
+    EXPECT_EQ(posts(), armed);
+    VirtualTime::advance(0.2);
+    EXPECT_EQ(posts(), armed + 1);
+    // That midnight once; the next one a day on.
+    VirtualTime::advance(24 * 3600 - 1);
+    EXPECT_EQ(posts(), armed + 1);
+    VirtualTime::advance(2);
+    EXPECT_EQ(posts(), armed + 2);
+  }
+}
+
 TEST_F(TimeChangeTest, NextMidnightIsAlwaysAhead) {
   EXPECT_DOUBLE_EQ(SignificantTimeChangeMonitor::secondsToNextMidnight(1767225600.0), 16 * 3600);
   EXPECT_DOUBLE_EQ(SignificantTimeChangeMonitor::secondsToNextMidnight(1767283200.0), 24 * 3600);
