@@ -533,17 +533,16 @@ std::string addScheduleViewController::nextScheduleId(const std::string& serverS
   const std::string user8 = padded.substr(padded.size() - 8);
   long long seconds = std::strtoll(serverSeconds.c_str(), nullptr, 10);
   auto& dao = store::uVarloDAO::getDatabase();
-  std::string id;
   // A stored id moves the digit on, then the second, so no schedule made in
   // the same second is replaced.
   for (int second = 0; second < 100; ++second, ++seconds) {
     for (int digit = 0; digit < 10; ++digit) {
-      id = std::to_string(seconds) + user8 + std::to_string(gScheduleIdCounter);
+      std::string id = std::to_string(seconds) + user8 + std::to_string(gScheduleIdCounter);
       gScheduleIdCounter = (gScheduleIdCounter + 1) % 10;
       if (!dao.getTheDateScheduleByID(id)) return id;
     }
   }
-  return id;
+  return {};
 }
 
 void addScheduleViewController::resetIdCounterForTesting() { gScheduleIdCounter = 0; }
@@ -558,6 +557,11 @@ void addScheduleViewController::save(const std::string& title) {
   }
   store::helperObject h = formRecord(title);
   h.helper_id = nextScheduleId(now, c.userId.get());
+  // Every id near now is taken: refused rather than replacing a schedule.
+  if (h.helper_id.empty()) {
+    showAlert("schedule_create_fail");
+    return;
+  }
   h.create_time = now;
   h.create_emp_id = static_cast<std::int32_t>(std::strtol(c.userId.get().c_str(), nullptr, 10));
   if (ScheduleConn::getScheduleConn().createHelperSchedule(h) != 0) {

@@ -173,7 +173,8 @@ class addScheduleViewController : public ScheduleFormViewController, public ui::
   // The shell's "open": start and end as seconds since 1970 (optional).
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
-  // The id a schedule made now gets (the counter moves on).
+  // The id a schedule made now gets (the counter moves on); empty when all
+  // thousand ids of this second and the next 99 are stored.
   static std::string nextScheduleId(const std::string& serverSeconds, const std::string& userId);
   static void resetIdCounterForTesting();
 

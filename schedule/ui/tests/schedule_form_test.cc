@@ -157,6 +157,16 @@ TEST_F(ScheduleFormTest, NewIdsSkipStoredOnesMovingTheDigitThenTheSecond) {
   addScheduleViewController::resetIdCounterForTesting();
   EXPECT_EQ(addScheduleViewController::nextScheduleId("1767240000", "1001"), "1767240001" + user + "0");
   EXPECT_EQ(addScheduleViewController::nextScheduleId("1767240000", "123456789"), "1767240000" + std::string("23456789") + "1");
+  // All thousand ids of that second and the next 99 stored: none rather
+  // than a stored one.
+  dao().querySql(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+      "INSERT OR REPLACE INTO datehelper_new (helper_id, group_id, helper_title) "
+      "SELECT (? + i / 10) || ? || (i % 10), 'g', 's' FROM n",
+      {1767240000, user});
+  EXPECT_EQ(addScheduleViewController::nextScheduleId("1767240000", "1001"), "");
+  addScheduleViewController::resetIdCounterForTesting();
+  EXPECT_EQ(addScheduleViewController::nextScheduleId("1767240100", "1001"), "1767240100" + user + "0");
 }
 
 TEST_F(ScheduleFormTest, ModifyShowsTheStoredScheduleAndKeepsAnUntouchedReminder) {
