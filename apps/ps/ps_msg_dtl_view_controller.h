@@ -9,7 +9,10 @@
 // The opener sets serviceModel and needRefresh and pushes it; the shell's
 // `open PSMsgDtlViewController account=ID` does the same. New messages are
 // observed from the opening (once, however often it is opened) until the
-// back button. Main thread, but for the article picture fetches.
+// back button. The list, its cards, the long-press menu and sending are
+// PSMsgTable's, shared with the chat screen's account mode; here are the
+// paging by pulling, the chat cells, the footer and the bar buttons. Main
+// thread, but for the article picture fetches.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/ps/ps_msg_table.h"
 #include "apps/public_service_dao.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/screen_by_name.h"
@@ -45,10 +49,10 @@ class PSMsgDtlViewController : public platform::ui::ViewController,
                                public platform::ui::TableViewDataSource,
                                public platform::ui::TableViewDelegate,
                                public platform::ui::TextViewDelegate,
-                               public platform::ui::OpenArgumentsReceiver {
+                               public platform::ui::OpenArgumentsReceiver,
+                               public PSMsgTable {
  public:
   static constexpr char kClassName[] = "PSMsgDtlViewController";
-  static constexpr std::int32_t kPageSize = 10;
   static constexpr double kFooterHeight = 50;
   static constexpr double kFieldHeight = 34;
   // A new message scrolls the list to its end only when the list is shown
@@ -87,20 +91,17 @@ class PSMsgDtlViewController : public platform::ui::ViewController,
   // The table pulled above its top: the next older page 0.5 s later, when
   // there is one and none is loading.
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
-  void scrollToEnd();
   // CONVERSATION_NOTIFICATION: a new message of the shown account appended.
   void handleCmd(const platform::Notification& n);
   // The back button: stops observing new messages, pops.
   void backButtonPressed();
-  void openWebUrl(const std::string& url);
 
   // ---- long-press menu (sections from 1) ----
+  // "copy" (for every bubble; a picture's copies nothing) and "delete",
+  // 0.05 s later, over the row's bubble or at x 160 of a news row.
   void showMenu(platform::ui::IndexPath indexPath);
   std::optional<platform::ui::IndexPath> editIndexPath() const { return editIndexPath_; }
-  bool canPerformAction(const std::string& action) const;
-  void copyMsg();
-  void deleteMsg();
-  void menuHide();
+  using PSMsgTable::canPerformAction;
 
   // ---- sending ----
   // The trimmed input stored, shown and sent (send state 1 or 3). A text
@@ -151,15 +152,20 @@ class PSMsgDtlViewController : public platform::ui::ViewController,
   // Clears the instance between tests.
   void resetForTesting();
 
+ protected:
+  std::vector<PSMsgItem>& psItems() override { return msgList_; }
+  platform::ui::TableView* psTable() const override { return msgTable_.get(); }
+  const ServiceModel* psAccount() const override { return &serviceModel; }
+  std::optional<platform::ui::IndexPath>& psEditIndexPath() override { return editIndexPath_; }
+  platform::ui::ViewController* psController() override { return this; }
+  std::weak_ptr<PSMsgTable> psWeak() override;
+  bool offersCopy(const store::ConvRecord&) const override { return true; }
+
  private:
   PSMsgDtlViewController() = default;
-  void prepareRecord(std::size_t index);
   void refreshBackButton();
-  void appendMessage(const ServiceMessage& message);
-  void autoDownloadPic(platform::ui::TableViewCell& cell, ServiceMessageDetail& detail);
   void showListMenu(bool menuMode);
   void layoutBar(double extra);
-  void paintNewsRows(std::size_t section, double grey);
 
   std::vector<PSMsgItem> msgList_;
   std::int32_t totalCount_ = 0;
@@ -173,7 +179,6 @@ class PSMsgDtlViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::ActivityIndicatorView> loadingIndic_;
   std::shared_ptr<platform::ui::Button> tableBackGroudButton_;
   std::shared_ptr<platform::ui::Button> backButton_;
-  std::shared_ptr<platform::ui::View> menuAnchor_;
 
   platform::Array menuBtns_;
   std::shared_ptr<platform::ui::View> footerView_;

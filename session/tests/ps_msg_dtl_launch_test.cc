@@ -31,7 +31,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen_by_name.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/ps_launch_fixture.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_web_pictures.h"
@@ -44,30 +44,15 @@ using apps::PSMsgDtlViewController;
 constexpr std::int32_t kDtlHot = 9104;
 constexpr std::int32_t kDtlOther = 9102;
 
-class PSMsgDtlLaunchTest : public SessionPeerTest {
+class PSMsgDtlLaunchTest : public PSLaunchTest {
  protected:
   void SetUp() override {
-    const std::string root = bundle_.substr(0, bundle_.rfind('/'));
-    ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/Secrets.plist", root + "/Secrets.plist",
-                                   platform::ExistingTarget::Replace)
-                    .isOk());
-    SessionPeerTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-    ASSERT_TRUE(waitIdle());
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    driver_.settle();
-    for (auto [id, type, status, name] : {std::tuple{kDtlHot, apps::kServiceTypeNormal, 0, "热点新闻"},
-                                          std::tuple{kDtlOther, apps::kServiceTypeNormal, 0, "IT 服务台"},
-                                          std::tuple{9101, apps::kServiceTypeOwnEntry, 0, "人事服务"},
-                                          std::tuple{9105, apps::kServiceTypeNormal, 1, "停用"}}) {
-      apps::ServiceModel s;
-      s.serviceId = id;
-      s.serviceName = name;
-      s.serviceType = type;
-      s.serviceStatus = status;
-      ASSERT_TRUE(ps().addOneService(s));
-    }
+    apps::ServiceModel stopped = account(9105, apps::kServiceTypeNormal, "停用");
+    stopped.serviceStatus = 1;
+    ASSERT_NO_FATAL_FAILURE(setUpWithAccounts(kDtlHot, {account(kDtlHot, apps::kServiceTypeNormal, "热点新闻"),
+                                                        account(kDtlOther, apps::kServiceTypeNormal, "IT 服务台"),
+                                                        account(9101, apps::kServiceTypeOwnEntry, "人事服务"),
+                                                        stopped}));
   }
   void TearDown() override {
     nav_->popToRootViewController(false);
@@ -76,39 +61,19 @@ class PSMsgDtlLaunchTest : public SessionPeerTest {
     SessionPeerTest::TearDown();
   }
   static std::shared_ptr<PSMsgDtlViewController> screen() { return PSMsgDtlViewController::getPSMsgDtlViewController(); }
-  static apps::PublicServiceDAO& ps() { return *apps::PublicServiceDAO::getDatabase(); }
 
-  static apps::ServiceMessage text(std::int32_t time, const std::string& body, std::int32_t service = kDtlHot) {
-    apps::ServiceMessage m;
-    m.serviceId = service;
-    m.msgTime = time;
-    m.msgType = apps::kPSMsgText;
-    m.msgFlag = 1;
-    m.readFlag = 1;
-    m.msgBody = body;
-    return m;
-  }
-  static std::int32_t save(apps::ServiceMessage m) {
-    EXPECT_TRUE(ps().saveServiceMessage(m));
-    return m.msgId;
-  }
   // Opened as the shell's `open PSMsgDtlViewController account=ID` does.
-  void open(std::int32_t account = kDtlHot) {
+  void open(std::int32_t id = kDtlHot) {
     auto made = platform::ClassRegistry::shared().make<ui::ViewController>(PSMsgDtlViewController::kClassName);
     ASSERT_EQ(made, screen()) << "one instance";
     auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(made.get());
-    ASSERT_TRUE(receiver->setOpenArguments(platform::Dictionary{{"account", std::to_string(account)}}).isOk());
+    ASSERT_TRUE(receiver->setOpenArguments(platform::Dictionary{{"account", std::to_string(id)}}).isOk());
     nav_->pushViewController(made, false);
     settleFor(0.1);
   }
   void back() {
     screen()->backButtonPressed();
     settleFor(0.5);
-  }
-  void settleFor(double seconds) {
-    driver_.settle();
-    platform::VirtualTime::advance(seconds);
-    driver_.settle();
   }
   std::vector<std::string> bodies() const {
     std::vector<std::string> out;
@@ -131,7 +96,6 @@ class PSMsgDtlLaunchTest : public SessionPeerTest {
     const auto open = title.rfind('(');
     return open == std::string::npos ? 0 : std::atoi(title.c_str() + open + 1);
   }
-  std::shared_ptr<ui::NavigationController> nav_;
 };
 
 TEST_F(PSMsgDtlLaunchTest, PagesByTenFromTheNewest) {
@@ -157,11 +121,7 @@ TEST_F(PSMsgDtlLaunchTest, TimesShowAfter180SecondsAndAfterNews) {
   save(text(1000, "first"));
   save(text(1180, "at 180 s"));
   save(text(1361, "at 181 s"));
-  apps::ServiceMessage news = text(1362, "");
-  news.msgType = apps::kPSMsgNews;
-  news.detail.push_back(apps::ServiceMessageDetail{.msgBody = "A", .msgUrl = "", .msgLink = ""});
-  news.detail.push_back(apps::ServiceMessageDetail{.msgBody = "B", .msgUrl = "", .msgLink = ""});
-  save(news);
+  save(news(1362, {"A", "B"}));
   save(text(1363, "after news"));
   open();
   std::vector<bool> shown;
@@ -178,14 +138,7 @@ TEST_F(PSMsgDtlLaunchTest, TimesShowAfter180SecondsAndAfterNews) {
 
 TEST_F(PSMsgDtlLaunchTest, ArrivalsOfTheShownAccountOnlyAndOneRowHoweverOftenOpened) {
   // News of three articles: ten of them pass 900 points and a screen.
-  for (int i = 1; i <= 12; ++i) {
-    apps::ServiceMessage news = text(1000 + i, "");
-    news.msgType = apps::kPSMsgNews;
-    for (const char* title : {"A", "B", "C"}) {
-      news.detail.push_back(apps::ServiceMessageDetail{.msgBody = title, .msgUrl = "", .msgLink = ""});
-    }
-    save(news);
-  }
+  for (int i = 1; i <= 12; ++i) save(news(1000 + i, {"A", "B", "C"}));
   open();
   back();
   open();  // a second opening: still one observer
@@ -239,11 +192,10 @@ TEST_F(PSMsgDtlLaunchTest, ArticlePicturesAreFetchedOverHttpScaledToTheirRowAndS
     return platform::TestHttpResponse::text(200, png, "image/png");
   });
   ASSERT_TRUE(server.start().isOk());
-  apps::ServiceMessage news = text(1000, "");
-  news.msgType = apps::kPSMsgNews;
-  news.detail.push_back(apps::ServiceMessageDetail{.msgBody = "cover", .msgUrl = server.url("/cover.png"), .msgLink = ""});
-  news.detail.push_back(apps::ServiceMessageDetail{.msgBody = "local", .msgUrl = "file:///etc/hosts", .msgLink = ""});
-  const std::int32_t id = save(news);
+  apps::ServiceMessage article = news(1000, {"cover", "local"});
+  article.detail[0].msgUrl = server.url("/cover.png");
+  article.detail[1].msgUrl = "file:///etc/hosts";
+  const std::int32_t id = save(article);
   open();
   const apps::ServiceMessage stored = ps().getMessageByServiceMsgId(id);
   ASSERT_EQ(stored.detail.size(), 2u);
@@ -284,7 +236,7 @@ TEST_F(PSMsgDtlLaunchTest, CopyTextsOnlyAndDeletingAPictureRemovesItsFile) {
   ASSERT_TRUE(menu.isMenuVisible());
   // Copy is offered for every bubble, but a picture's leaves the pasteboard.
   EXPECT_TRUE(screen()->canPerformAction("copyAction"));
-  screen()->copyMsg();
+  screen()->copy();
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "before");
   ASSERT_TRUE(menu.performItem("deleteAction"));
   EXPECT_FALSE(platform::pathExists(*file));

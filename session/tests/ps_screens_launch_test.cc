@@ -30,7 +30,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_measurer.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/ps_launch_fixture.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_web_pictures.h"
@@ -44,31 +44,16 @@ using chat::talkSessionViewController;
 constexpr std::int32_t kPsDesk = 9102;
 constexpr std::int32_t kPsOther = 9101;
 
-class PSScreensLaunchTest : public SessionPeerTest {
+class PSScreensLaunchTest : public PSLaunchTest {
  protected:
   void SetUp() override {
-    // The deployment's secrets, as the shipped main bundle holds them (the
-    // encrypted file store needs them).
-    const std::string root = bundle_.substr(0, bundle_.rfind('/'));
-    ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/Secrets.plist", root + "/Secrets.plist",
-                                   platform::ExistingTarget::Replace)
-                    .isOk());
-    SessionPeerTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-    ASSERT_TRUE(waitIdle());
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    driver_.settle();
-    for (auto [id, type, name] : {std::tuple{kPsDesk, apps::kServiceTypeNormal, "IT 服务台"},
-                                  std::tuple{kPsOther, apps::kServiceTypeOwnEntry, "人事服务"}}) {
-      apps::ServiceModel s;
-      s.serviceId = id;
-      s.serviceName = name;
-      s.serviceType = type;
-      s.serviceDesc = "desc";
-      s.rcvMsgFlag = 1;
-      ASSERT_TRUE(ps().addOneService(s));
+    apps::ServiceModel desk = account(kPsDesk, apps::kServiceTypeNormal, "IT 服务台");
+    apps::ServiceModel other = account(kPsOther, apps::kServiceTypeOwnEntry, "人事服务");
+    for (apps::ServiceModel* s : {&desk, &other}) {
+      s->serviceDesc = "desc";
+      s->rcvMsgFlag = 1;
     }
+    ASSERT_NO_FATAL_FAILURE(setUpWithAccounts(kPsDesk, {desk, other}));
   }
   void TearDown() override {
     talk()->resetForTesting();
@@ -76,29 +61,8 @@ class PSScreensLaunchTest : public SessionPeerTest {
     SessionPeerTest::TearDown();
   }
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }
-  static apps::PublicServiceDAO& ps() { return *apps::PublicServiceDAO::getDatabase(); }
   static PSMsgDspUtil& util() { return *PSMsgDspUtil::getUtil(); }
 
-  static apps::ServiceMessage psText(std::int32_t time, const std::string& body, std::int32_t service = kPsDesk) {
-    apps::ServiceMessage m;
-    m.serviceId = service;
-    m.msgTime = time;
-    m.msgType = apps::kPSMsgText;
-    m.msgFlag = 1;
-    m.readFlag = 1;
-    m.msgBody = body;
-    return m;
-  }
-  static apps::ServiceMessage psNews(std::int32_t time, std::vector<std::string> titles) {
-    apps::ServiceMessage m = psText(time, titles.size() == 1 ? "summary" : "");
-    m.msgType = apps::kPSMsgNews;
-    for (auto& t : titles) m.detail.push_back(apps::ServiceMessageDetail{.msgBody = t, .msgUrl = "", .msgLink = ""});
-    return m;
-  }
-  static std::int32_t save(apps::ServiceMessage m) {
-    EXPECT_TRUE(ps().saveServiceMessage(m));
-    return m.msgId;
-  }
   // The account's chat opened as the list opens it.
   void openChat(std::int32_t serviceId) {
     nav_->popToRootViewController(false);
@@ -109,26 +73,22 @@ class PSScreensLaunchTest : public SessionPeerTest {
     t->talkType = chat::kTalkTypeServiceAccount;
     t->needUpdateTag = true;
     nav_->pushViewController(t, false);
-    driver_.settle();
-    platform::VirtualTime::advance(0.1);
-    driver_.settle();
+    settleFor(0.1);
     if (!t->messageTextField) t->messageTextField = std::make_shared<ui::TextView>();
   }
   std::shared_ptr<store::ConvRecord> shownRecord(std::size_t i) {
     auto* r = std::get_if<std::shared_ptr<store::ConvRecord>>(&talk()->psMsgArray.at(i));
     return r ? *r : nullptr;
   }
-
-  std::shared_ptr<ui::NavigationController> nav_;
 };
 
 TEST_F(PSScreensLaunchTest, AccountChatRowsTimesMenuAndDelete) {
   platform::ScopedDeviceProfile device(platform::DeviceProfile::iPhone5());
-  save(psText(1000, "first"));
-  save(psText(1180, "at 180 s"));
-  save(psText(1361, "at 181 s"));
-  const std::int32_t news = save(psNews(1362, {"A", "B", "C"}));
-  save(psText(1363, "right after news"));
+  save(text(1000, "first"));
+  save(text(1180, "at 180 s"));
+  save(text(1361, "at 181 s"));
+  const std::int32_t newsId = save(news(1362, {"A", "B", "C"}));
+  save(text(1363, "right after news"));
   openChat(kPsDesk);
   ASSERT_EQ(talk()->psMsgArray.size(), 5u);
   auto& table = *talk()->chatTableView;
@@ -192,7 +152,7 @@ TEST_F(PSScreensLaunchTest, AccountChatRowsTimesMenuAndDelete) {
   EXPECT_EQ(ps().getServiceMsgCountByServiceId(kPsDesk), 4);
   const auto row = store::uVarloDAO::getDatabase().searchConversationBy(convId);
   ASSERT_TRUE(row);
-  EXPECT_EQ((*row)["last_msg_id"].intValue(), news);
+  EXPECT_EQ((*row)["last_msg_id"].intValue(), newsId);
 }
 
 TEST_F(PSScreensLaunchTest, SendingReachesThePeerAndTooLongTextsStayInTheInput) {
@@ -325,10 +285,10 @@ TEST_F(PSScreensLaunchTest, PicturesComeOverHttpIntoTheEncryptedStoreAndFileAddr
     return platform::TestHttpResponse::text(200, png, "image/png");
   });
   ASSERT_TRUE(server.start().isOk());
-  apps::ServiceMessage web = psText(1000, server.url("/p.png"));
+  apps::ServiceMessage web = text(1000, server.url("/p.png"));
   web.msgType = apps::kPSMsgPicture;
   const std::int32_t webId = save(web);
-  apps::ServiceMessage local = psText(1001, "file:///etc/hosts");
+  apps::ServiceMessage local = text(1001, "file:///etc/hosts");
   local.msgType = apps::kPSMsgPicture;
   const std::int32_t localId = save(local);
   openChat(kPsDesk);
@@ -353,7 +313,7 @@ TEST_F(PSScreensLaunchTest, PicturesComeOverHttpIntoTheEncryptedStoreAndFileAddr
 
 TEST_F(PSScreensLaunchTest, CardsMeasureAndShowThePlaceholderUntilThePictureIsWritten) {
   platform::ScopedDeviceProfile device(platform::DeviceProfile::iPhone5());
-  apps::ServiceMessage single = psNews(1000, {"A long title that does not fit on one line of the card at all"});
+  apps::ServiceMessage single = news(1000, {"A long title that does not fit on one line of the card at all"});
   single.singlePsMsgDate = "12月17日";
   single.msgBody = "summary of the article\nover two lines";
   namespace ui = platform::ui;
@@ -367,7 +327,7 @@ TEST_F(PSScreensLaunchTest, CardsMeasureAndShowThePlaceholderUntilThePictureIsWr
                           10 + 30 + 10;
   EXPECT_DOUBLE_EQ(apps::PSMsgUtil::getSinglePsMsgHeight(single), expected);
 
-  const std::int32_t id = save(psNews(1000, {"one", "two"}));
+  const std::int32_t id = save(news(1000, {"one", "two"}));
   apps::ServiceMessage stored = ps().getMessageByServiceMsgId(id);
   auto cell = apps::PSMsgUtil::multiPsMsgTableViewCellWithReuseIdentifier("MsgCell");
   apps::ServiceMessageDetail& second = stored.detail[1];
@@ -396,7 +356,7 @@ TEST_F(PSScreensLaunchTest, ListRefreshesOnNewMessagesOnlyAndDetailReturnsToTheC
   const std::string back = foundation::StringUtil::getLocalizableString("back");
   EXPECT_EQ(button->currentTitle(), back);
   EXPECT_DOUBLE_EQ(button->frame().width(), 70);
-  for (int i = 0; i < 3; ++i) save(psText(1000 + i, "m" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) save(text(1000 + i, "m" + std::to_string(i)));
   apps::PSBackButtonUtil::showNoReadNum(0, *button);
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return button->currentTitle() == back + "(3)"; }, 5));
   EXPECT_DOUBLE_EQ(button->frame().width(), apps::PSBackButtonUtil::getLeftButtonWidth(back + "(3)"));
@@ -410,7 +370,7 @@ TEST_F(PSScreensLaunchTest, ListRefreshesOnNewMessagesOnlyAndDetailReturnsToTheC
   other.serviceId = 9200;
   other.serviceName = "Canteen";
   ASSERT_TRUE(ps().addOneService(other));
-  save(psText(2000, "lunch", 9200));
+  save(text(2000, "lunch", 9200));
   auto& centre = platform::NotificationCenter::defaultCenter();
   centre.post(foundation::CONVERSATION_NOTIFICATION, foundation::uVarloNotification::make(38));
   EXPECT_EQ(list->itemArray().size(), 1u) << "only a new message refreshes";
