@@ -98,6 +98,20 @@ ImgtxtMsgSubCell::ImgtxtMsgSubCell(std::string reuseIdentifier)
   contentView().addSubview(separatorLine_);
 }
 
+void ImgtxtMsgSubCell::fitWidth(double listWidth) {
+  if (listWidth <= 0) return;
+  const auto setWidth = [](ui::View& view, double width) {
+    ui::Rect f = view.frame();
+    f.size.width = std::max(0.0, width);
+    view.setFrame(f);
+  };
+  // In a full-width list (screen − 110) these are the row's own widths,
+  // S − 115, S − 175 and S − 110.
+  setWidth(*titleLabel_, listWidth - 5);
+  setWidth(*descriptionLabel_, listWidth - 65);
+  setWidth(*separatorLine_, listWidth);
+}
+
 ImgtxtMsgSubCell::~ImgtxtMsgSubCell() {
   if (picTask_) picTask_->cancel();
 }
@@ -147,6 +161,7 @@ std::shared_ptr<ui::TableViewCell> DisplayImgtxtTableView::cellForRow(ui::TableV
   }
   if (indexPath.section >= dataArray_.size()) return cell;
   const broadcast::RobotArticle& article = dataArray_[indexPath.section];
+  cell->fitWidth(table.frame().width());
   cell->titleLabel().setText(article.title.value_or(""));
   cell->loadPicture(article.picUrl.value_or(""));
   ui::Label& description = cell->descriptionLabel();
@@ -197,6 +212,8 @@ NewImgTxtMsgCell::NewImgTxtMsgCell(std::string reuseIdentifier)
   auto card = newTagged<ui::View>(imgtxttag::kCard, ui::Rect(0, 0, w, 90));
   auto title = newTagged<foundation::VerticallyAlignedLabel>(imgtxttag::kCardTitle, ui::Rect(0, 0, w, 30));
   title->setFont(ui::Font::systemFont(17));
+  // Title and description follow the card's width (narrower in multi-select).
+  title->setAutoresizingMask(ui::kFlexibleWidth);
   card->addSubview(title);
   auto picture = newTagged<ui::ImageView>(imgtxttag::kCardPicture, ui::Rect(0, 30, 60, 60));
   card->addSubview(picture);
@@ -204,6 +221,7 @@ NewImgTxtMsgCell::NewImgTxtMsgCell(std::string reuseIdentifier)
   text->setNumberOfLines(3);
   text->setFont(ui::Font::systemFont(15));
   text->setTextColor(ui::Color::grayColor());
+  text->setAutoresizingMask(ui::kFlexibleWidth);
   card->addSubview(text);
   if (ui::View* body = contentView().viewWithTag(msgtag::kBody)) body->addSubview(card);
 }

@@ -71,6 +71,9 @@ class ImgtxtMsgSubCell : public platform::ui::TableViewCell {
   // download cache; a row reused for another article before the answer
   // drops it.
   void loadPicture(const std::string& url);
+  // Lays the row out for a list `listWidth` wide (narrower in multi-select):
+  // title, description and separator keep their margins from its right edge.
+  void fitWidth(double listWidth);
 
  private:
   std::string picUrl_;

@@ -112,6 +112,16 @@ std::shared_ptr<const broadcast::RobotResponseModel> robotOf(const ConvRecord& r
 
 std::size_t robotEntries(const ConvRecord& r) { return r.robotModel ? r.robotModel->imgtxtCount() : 0; }
 
+// In multi-select a received row's head moves right by this much, making
+// room for the tick box at the row's left edge.
+constexpr double kEditShift = 40;
+double editShift(const ConvRecord& r) { return r.isEdit && received(r) ? kEditShift : 0; }
+
+// The article list's width. A received article row (list or card) in
+// multi-select gives up the tick box's room, so its bubble keeps its right
+// edge instead of running off the screen.
+double imgtxtWidth(const ConvRecord& r) { return screenWidth() - 40 - 70 - editShift(r); }
+
 // Pictures, videos and maps are drawn without a bubble image, cut to the
 // bubble's outline with its tail at y 15…21 (tip at 18) on the sender's
 // side.
@@ -223,9 +233,9 @@ void talkSessionUtil::configureHead(ui::TableViewCell& cell, const ConvRecord& r
       using foundation::StringUtil::getImageByResName;
       check->setImage(getImageByResName(record.isSelect ? "Selection_01_ok.png" : "Selection_01.png"));
       ui::Rect f = check->frame();
-      f.origin.x = rcv ? -40 : -right;
+      f.origin.x = rcv ? -cfg::kEditShift : -right;
       check->setFrame(f);
-      if (rcv) x = 40;
+      x += cfg::editShift(record);
     }
   }
   const double y = cfg::hiddenOrMissing(cfg::inContent(cell, msgtag::kDateBadge))
@@ -285,6 +295,7 @@ void talkSessionUtil::configureMsgBody(ui::TableViewCell& cell, ConvRecord& reco
   } else if (reply || robotImgtxt) {
     if (own) own->configureOwnBody(record);
     body = cfg::sizeOf(record);
+    if (robotImgtxt) body.width -= cfg::editShift(record);
   } else if (robotFile) {
     configureFileMsg(cell, record);
     body = frameSize(msgtag::kFile);
@@ -322,7 +333,7 @@ void talkSessionUtil::configureMsgBody(ui::TableViewCell& cell, ConvRecord& reco
     } else {
       configureWikiMsg(cell, record);
     }
-    if (record.robotModel) body = {cfg::screenWidth() - 40 - 70, 90.0 * static_cast<double>(cfg::robotEntries(record))};
+    if (record.robotModel) body = {cfg::imgtxtWidth(record), 90.0 * static_cast<double>(cfg::robotEntries(record))};
   }
   const double w = body.width, h = body.height;
 
@@ -797,7 +808,7 @@ void addImgtxtList(ui::TableViewCell& cell, const ConvRecord& record, bool clear
   const auto robot = cfg::robotOf(record);
   const std::size_t entries = robot ? robot->imgtxtArray.size() : 0;
   std::shared_ptr<DisplayImgtxtTableView> list = DisplayImgtxtTableView::create();
-  list->setFrame(ui::Rect(12, 5, cfg::screenWidth() - 40 - 70, DisplayImgtxtTableView::kRowHeight * static_cast<double>(entries)));
+  list->setFrame(ui::Rect(12, 5, cfg::imgtxtWidth(record), DisplayImgtxtTableView::kRowHeight * static_cast<double>(entries)));
   list->setTag(msgtag::kImgtxtList);
   if (robot) list->setDataArray(robot->imgtxtArray);
   if (clear) list->setBackgroundColor(ui::Color::clearColor());

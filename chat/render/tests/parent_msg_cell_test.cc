@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "broadcast/robot_answer.h"
+#include "chat/render/image_text_cells.h"
 #include "chat/render/irregular_view.h"
 #include "chat/render/talk_session_util.h"
 #include "foundation/localized_strings.h"
@@ -193,6 +195,89 @@ TEST_F(ParentMsgCellTest, HeadEditModeStatusAndCountdown) {
   secret->raZevuMsgLeftTime = 0;
   configure(*secret);
   EXPECT_TRUE(countdown.isHidden());
+}
+
+TEST_F(ParentMsgCellTest, ArticleListKeepsItsRightEdgeInMultiSelect) {
+  auto articles = std::make_shared<broadcast::RobotResponseModel>();
+  articles->msgType_ = broadcast::kRobotImgTxt;
+  articles->imgtxtArray = {{"One", "first", "", ""}, {"Two", "second", "", ""}};
+  struct Case {
+    const char* what;
+    int flag, type;
+    bool linkText;
+  };
+  const Case cases[] = {
+      {"received image-text", 1, store::kMsgTypeImgtxt, false},
+      {"received wiki", 1, store::kMsgTypeWiki, false},
+      {"received wiki with a link", 1, store::kMsgTypeWiki, true},
+      {"sent image-text", 0, store::kMsgTypeImgtxt, false},
+      {"sent image-text with a link", 0, store::kMsgTypeImgtxt, true},
+  };
+  for (const Case& c : cases) {
+    auto r = record(c.flag, c.type, 0, 0);
+    r->robotModel = articles;
+    r->isLinkText = c.linkText;
+    const int bubbleTag = c.flag ? msgtag::kRcvBubble : msgtag::kSndBubble;
+    // The list's right edge in the row, and its first article's row.
+    const auto listRight = [&] {
+      ui::View* list = view(msgtag::kBody).viewWithTag(msgtag::kImgtxtList);
+      return list ? frame(msgtag::kBody).x() + list->frame().maxX() : -1.0;
+    };
+    const auto firstRow = [&] {
+      auto* list = dynamic_cast<DisplayImgtxtTableView*>(view(msgtag::kBody).viewWithTag(msgtag::kImgtxtList));
+      return list ? std::dynamic_pointer_cast<ImgtxtMsgSubCell>(list->cellForRow(*list, ui::IndexPath{0, 0})) : nullptr;
+    };
+    configure(*r);
+    const ui::Rect plain = frame(bubbleTag);
+    const double plainList = listRight();
+    auto plainRow = firstRow();
+    ASSERT_TRUE(plainRow) << c.what;
+    EXPECT_EQ(plainRow->descriptionLabel().frame().width(), screen_ - 175) << c.what;
+
+    r->isEdit = true;
+    configure(*r);
+    const ui::Rect editing = frame(bubbleTag);
+    EXPECT_EQ(editing.maxX(), plain.maxX()) << c.what << ": the bubble ends where it did";
+    EXPECT_LE(editing.maxX(), screen_) << c.what;
+    EXPECT_EQ(listRight(), plainList) << c.what << ": the list ends where it did";
+    EXPECT_LE(listRight(), screen_) << c.what;
+    EXPECT_EQ(editing.width(), plain.width() - (c.flag ? 40 : 0)) << c.what << ": the tick box's room";
+    auto row = firstRow();
+    ASSERT_TRUE(row) << c.what;
+    const double listWidth = view(msgtag::kBody).viewWithTag(msgtag::kImgtxtList)->frame().width();
+    EXPECT_LE(row->descriptionLabel().frame().maxX(), listWidth) << c.what << ": the row fits its list";
+    EXPECT_LE(row->separatorLine().frame().maxX(), listWidth) << c.what;
+  }
+}
+
+TEST_F(ParentMsgCellTest, RobotArticleCardKeepsItsRightEdgeInMultiSelect) {
+  auto answer = std::make_shared<broadcast::RobotResponseModel>();
+  answer->msgType_ = broadcast::kRobotImgTxt;
+  answer->imgtxtArray = {{"Leave", "How to ask", "", ""}};
+  auto r = record(1, store::kMsgTypeText, screen_ - 111, 90);
+  r->robotModel = answer;
+  ASSERT_TRUE(r->isRobotImgTxtMsg());
+  auto cell = std::make_shared<NewImgTxtMsgCell>();
+  ui::View& content = cell->contentView();
+  const auto frameIn = [&](int tag) { return content.viewWithTag(tag)->frame(); };
+
+  talkSessionUtil::configureCell(*cell, *r);
+  const ui::Rect plain = frameIn(msgtag::kRcvBubble);
+  r->isEdit = true;
+  talkSessionUtil::configureCell(*cell, *r);
+  const ui::Rect editing = frameIn(msgtag::kRcvBubble);
+  EXPECT_EQ(frameIn(msgtag::kHead).x(), 40);
+  EXPECT_EQ(editing.maxX(), plain.maxX()) << "the bubble ends where it did";
+  const ui::Rect card = frameIn(imgtxttag::kCard);
+  EXPECT_EQ(card.width(), screen_ - 111 - 40);
+  EXPECT_LE(editing.x() + card.maxX(), editing.maxX()) << "the card stays in its bubble";
+  EXPECT_EQ(frameIn(imgtxttag::kCardTitle).width(), card.width());
+  EXPECT_EQ(frameIn(imgtxttag::kCardText).maxX(), card.width()) << "the description follows the card";
+
+  r->isEdit = false;
+  talkSessionUtil::configureCell(*cell, *r);
+  EXPECT_EQ(frameIn(msgtag::kRcvBubble), plain);
+  EXPECT_EQ(frameIn(imgtxttag::kCardText).width(), screen_ - 111 - 65) << "back to the full width";
 }
 
 TEST_F(ParentMsgCellTest, FileTransferStateTexts) {
