@@ -24,7 +24,6 @@
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/system_notifications.h"
-#include "platform/ui/button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/gesture.h"

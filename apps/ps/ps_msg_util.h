@@ -4,7 +4,7 @@
 // picture, summary, read-full-text bar); a message of several shows a first
 // row with the title over a large picture and rows of a title beside a small
 // picture. The cells show only what is on disk; fetching a missing picture
-// is the caller's (PSMsgDspUtil). Main thread.
+// is the caller's (PSMsgTable). Main thread.
 #pragma once
 
 #include <memory>
