@@ -7,7 +7,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/value.h"
 
 namespace platform::ui {
 class Window;
@@ -60,6 +63,9 @@ class SessionPort {
   virtual bool needSelectContactTab() const { return false; }
   virtual void setNeedSelectContactTab(bool /*on*/) {}
   virtual bool needSelectMyTab() const { return false; }
+  // The reminder tapped while no tabs existed, handed over once: the keeper
+  // forgets it. Nothing when none waits.
+  virtual std::optional<platform::Dictionary> takeStartAppInfo() { return std::nullopt; }
   // Opens an address another application handed over, if one is pending.
   virtual void openUrlFromOtherApp() {}
 };

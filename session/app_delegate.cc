@@ -60,7 +60,7 @@ AppDelegate::~AppDelegate() {
   uninstallMainScreen(port_);
 }
 
-bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dictionary& options) {
+bool AppDelegate::didFinishLaunching(platform::Application& app, const platform::Dictionary& options) {
   foundation::CrashLogger::initCrashLogs();
   // Pictures for the layers below that cannot link the UI layer.
   foundation::installLogoPictures();
@@ -103,7 +103,20 @@ bool AppDelegate::didFinishLaunching(platform::Application&, const platform::Dic
     overlay->setFrame(ui::Screen::bounds());
     window_->addSubview(overlay);
   }
+  openLaunchNotification(app, options);
   return true;
+}
+
+void AppDelegate::openLaunchNotification(platform::Application& app, const platform::Dictionary& options) {
+  // Launched by a tapped notification: the notification centre hands the
+  // launched application the tapped one as it does a running one.
+  const platform::Value& local = options[platform::UIApplicationLaunchOptionsLocalNotificationKey];
+  if (auto tapped = local.object<platform::LocalNotification>()) {
+    didReceiveLocalNotification(app, *tapped);
+    return;
+  }
+  const platform::Value& remote = options[platform::UIApplicationLaunchOptionsRemoteNotificationKey];
+  if (remote.isDictionary()) didReceiveRemoteNotification(app, remote.dictionary());
 }
 
 void AppDelegate::addNoConnectView() {

@@ -85,6 +85,9 @@ class AppDelegate : public platform::ApplicationDelegate {
   // The build's login screen as the window's root, in a navigation controller.
   void showLoginScreen();
   bool showGuidePages();
+  // The notification whose tap launched the application, if any, handled as
+  // one tapped while running.
+  void openLaunchNotification(platform::Application& app, const platform::Dictionary& options);
 
   std::shared_ptr<platform::ui::Window> window_;
   std::shared_ptr<platform::ui::Window> noConnectWindow_;

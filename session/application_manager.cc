@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/notification_center.h"
@@ -475,17 +476,28 @@ void ApplicationManager::enterAppByClickNotification(const std::optional<platfor
   }
   if (foundation::UIAdapterUtil::isBelSarApp() && payload->intForKey("msgtype") == 3) {
     notificationUserInfo_ = *payload;
+    if (conversations::TabbarUtil::getTabbarController()) {
+      // The running tabs take it now; nothing is kept for a later me tab.
+      conversations::TabbarUtil::saveStartAppInfo(*payload);
+      conversations::TabbarUtil::showMyPage();
+      conversations::TabbarUtil::autoOpenAgentList();
+      return;
+    }
+    // Kept until the main screen shows: it selects the me tab, whose screen
+    // takes the reminder over (takeStartAppInfo) as it loads.
     appInfo_ = *payload;
     needSelectMyTab_ = true;
     needOpenAgent_ = true;
-    // Main tabs already shown switch now; a main screen shown later reads the flags.
-    conversations::TabbarUtil::saveStartAppInfo(*payload);
-    conversations::TabbarUtil::showMyPage();
-    conversations::TabbarUtil::autoOpenAgentList();
     return;
   }
   needSelectContactTab_ = true;
   conversations::TabbarUtil::showChatPage();
+}
+
+std::optional<platform::Dictionary> ApplicationManager::takeStartAppInfo() {
+  if (!needOpenAgent_) return std::nullopt;
+  needOpenAgent_ = false;
+  return std::exchange(appInfo_, {});
 }
 
 void ApplicationManager::processConv(const platform::Notification& n) {

@@ -162,6 +162,9 @@ class ApplicationManager {
   void setNeedSelectContactTab(bool on) { needSelectContactTab_ = on; }
   bool needSelectMyTab() const { return needSelectMyTab_; }
   bool needOpenAgent() const { return needOpenAgent_; }
+  // The reminder tapped before the tabs existed, once: the flag and the
+  // information are cleared as the me tab takes them. Main thread.
+  std::optional<platform::Dictionary> takeStartAppInfo();
   bool isEditing() const { return isEditing_; }
   void setIsEditing(bool on) { isEditing_ = on; }
   std::int32_t noReadCount() const { return noReadCount_.load(); }

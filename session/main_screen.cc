@@ -65,6 +65,7 @@ class SessionPortOfManager : public conversations::SessionPort {
   bool needSelectContactTab() const override { return manager().needSelectContactTab(); }
   void setNeedSelectContactTab(bool on) override { manager().setNeedSelectContactTab(on); }
   bool needSelectMyTab() const override { return manager().needSelectMyTab(); }
+  std::optional<platform::Dictionary> takeStartAppInfo() override { return manager().takeStartAppInfo(); }
   void openUrlFromOtherApp() override {
     if (openUrl_) openUrl_();
   }

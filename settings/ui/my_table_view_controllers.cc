@@ -5,6 +5,7 @@
 #include "apps/app_item_cell.h"
 #include "apps/web/agent_list_view_controller.h"
 #include "connection/conn.h"
+#include "conversations/session_port.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
@@ -183,6 +184,11 @@ void CustomTableMeTab::viewDidLoad() {
   myTableView_->setDataSource(sharedAs<ui::TableViewDataSource>());
   myTableView_->setDelegate(sharedAs<ui::TableViewDelegate>());
   view()->addSubview(myTableView_);
+  // A reminder tapped before the tabs existed: opened once the screen shows.
+  if (auto info = conversations::sessionPort()->takeStartAppInfo()) {
+    appInfo_ = std::move(*info);
+    needAutoOpenAgent_ = true;
+  }
   getAppListInfo();
 }
 
