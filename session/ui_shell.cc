@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "conversations/contact_view_controller.h"
+#include "foundation/server_config.h"
+#include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/media/barcode_capture.h"
 #include "platform/media/ui/barcode_image.h"
+#include "platform/plist.h"
 #include "platform/reachability.h"
 #include "platform/runloop.h"
 #include "platform/value.h"
@@ -569,6 +572,35 @@ UIShell::Result cmdScan(ShellContext& c) {
   return {true, "scanned " + std::to_string(batch.size()) + " code(s)", false};
 }
 
+// setting KEY VALUE: KEY of the user's configuration layer, which the build
+// settings read before Info.plist, from now on. "{files}" in VALUE stands for
+// the file server's address ("http://HOST:PORT/PATH/"), so a run reaches the
+// services of its own peer whatever its ports.
+UIShell::Result cmdSetting(ShellContext& c) {
+  const auto space = c.arg.find(' ');
+  const std::string key(c.arg.substr(0, space));
+  std::string value(space == std::string_view::npos ? std::string_view() : unquote(c.arg.substr(space + 1)));
+  if (key.empty() || value.empty()) return fail("setting KEY VALUE");
+  const auto& servers = foundation::ServerConfig::shareServerConfig();
+  const std::string files = "http://" + servers.fileServer().value_or("127.0.0.1") + ":" +
+                            std::to_string(servers.fileServerPort()) + servers.fileServerUrl().value_or("/");
+  constexpr std::string_view kFiles = "{files}";
+  for (auto at = value.find(kFiles); at != std::string::npos; at = value.find(kFiles, at + files.size())) {
+    value.replace(at, kFiles.size(), files);
+  }
+  const std::string path = foundation::uVarloConfig::userConfigPath();
+  platform::Dictionary layer;
+  if (platform::pathExists(path)) {
+    if (auto st = foundation::uVarloConfig::loadConfigWithPath(path, layer); !st.isOk()) return fail(st.message());
+  }
+  layer.set(key, value);
+  if (auto st = platform::writePlistFile(path, platform::Value(std::move(layer)), platform::PlistFormat::Xml);
+      !st.isOk()) {
+    return fail(st.message());
+  }
+  return {true, key + " = " + value, false};
+}
+
 // Every command of the shell, in the order help lists them. Later screens add
 // their rows here.
 const std::vector<ShellCommand>& commands() {
@@ -596,6 +628,8 @@ const std::vector<ShellCommand>& commands() {
        cmdOpen},
       {"chat", "CONVID", "opens that stored conversation's chat, as the conversation list does", cmdChat},
       {"scan", "qr|bar TEXT / image PATH", "the camera sees that code (or the codes in the picture)", cmdScan},
+      {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address)",
+       cmdSetting},
       {"help", "", "this list", cmdHelp},
       {"quit", "", "ends the program", cmdQuit},
       {"exit", "", "the same as quit", cmdQuit},

@@ -5,8 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/plist.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/timer.h"
@@ -187,6 +189,28 @@ TEST_F(UIShellTest, ScriptsStopAtQuitAndCountFailures) {
   EXPECT_EQ(taps_, 1);
   EXPECT_EQ(out.str(),
             "> # demo\n> tap Log in\ntap Log in\n> tap Nowhere\nerror: nothing on screen shows \"Nowhere\"\n> quit\n");
+}
+
+TEST_F(UIShellTest, SettingJoinsTheUserLayerWithTheFileServerForFiles) {
+  auto& config = foundation::uVarloConfig::getConfig();
+  config.setFileServerUrl("127.0.0.1");
+  config.setFileServerPort(platform::Value(9321));
+  config.setFileServerPath("/fs/");
+  const std::string path = foundation::uVarloConfig::userConfigPath();
+  ASSERT_TRUE(platform::writePlistFile(path, platform::Value(platform::Dictionary{{"PrimaryServerPort", 7001}}),
+                                       platform::PlistFormat::Xml)
+                  .isOk());
+
+  const auto r = shell_.execute("setting DasKelSoapTestBase {files}soap/");
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(r.output, "DasKelSoapTestBase = http://127.0.0.1:9321/fs/soap/");
+  EXPECT_FALSE(shell_.execute("setting DasKelSoapTestBase").ok);
+  config.parseConfig({});
+
+  platform::Dictionary layer;
+  ASSERT_TRUE(foundation::uVarloConfig::loadConfigWithPath(path, layer).isOk());
+  EXPECT_EQ(layer.stringForKey("DasKelSoapTestBase"), "http://127.0.0.1:9321/fs/soap/");
+  EXPECT_EQ(layer["PrimaryServerPort"].intValue(), 7001);
 }
 
 // ---- open NAME [key=value…] ----
