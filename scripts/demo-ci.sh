@@ -973,26 +973,53 @@ LOG="$MENU_LOG" expect_list "# menu: collected" "the collect tip" '已收藏'
 LOG="$MENU_LOG" expect_list "shot chat-multiselect" "the selection" 'UIButton #3952 "删除"' 'UIButton #3953 "转发"' \
   'UIButton #3954 "取消"'
 LOG="$MENU_LOG" expect_list "# multi-select: the delete question" "the delete question" '"删除"' '"取消"'
+# The received article card, its row shifted for the tick box, narrows by the
+# box's 40 points (264 to 224) and so ends inside the screen (375).
+card=$(LOG="$MENU_LOG" list_after "shot chat-multiselect" | grep -F 'UIView #1200 {' || true)
+if ! awk -F'[{},]' 'NF > 4 {found = 1; if ($2 + $4 > 375 || $4 != 224) bad = 1} END {exit !(found && !bad)}' <<<"$card"; then
+  echo "demo-ci: the article card runs past the screen's edge in multi-select: $card" >&2
+  exit 1
+fi
 if grep -qF '#3954' <<<"$(LOG="$MENU_LOG" list_after "# multi-select: left")"; then
   echo "demo-ci: cancelling the delete question left the selection on" >&2
   exit 1
 fi
 
 # ---- menu bars checks ----
-# (the bars' runs are the favourites run's HR account and the launch tests)
-for shot in chat-picture-wall; do
+# The HR account's bar with 办事指南's list risen over it (its rows 40 high
+# above the bar), a second tap sliding the list down to the screen's bottom
+# (667) and the answer to 我的假期; the robot's bar (receipts-robot run) with
+# its two entries, the first one asking its question under the chosen topic.
+for shot in chat-menubar-open chat-picture-wall chat-picture-wall-gallery; do
   if [ ! -s "$RUN/runs/chat-menu/screenshots/$shot.png" ]; then
     echo "demo-ci: the chat-menu run took no $shot.png" >&2
     exit 1
   fi
 done
+if [ ! -s "$RUN/runs/receipts-robot/screenshots/chat-menubar-robot.png" ]; then
+  echo "demo-ci: the receipts-robot run took no chat-menubar-robot.png" >&2
+  exit 1
+fi
+LOG="$MENU_LOG" expect_list "shot chat-menubar-open" "the account's menu bar and list" 'UIButton #5678 "我的假期"' \
+  'UIButton #5679 "办事指南"' 'UILabel "入职手续" {208, 531, 166, 40}' 'UILabel "工资条" {208, 571, 166, 40}'
+LOG="$MENU_LOG" expect_list "# menu bars: the list closed" "the closed list" 'UILabel "入职手续" {208, 667, 166, 40}'
+LOG="$MENU_LOG" expect_list "# menu bars: the account answered the click" "the click's answer" '"您本年度剩余年假 5 天"'
+LOG="$RECEIPTS_LOG" expect_list "shot chat-menubar-robot" "the robot's menu bar" 'UIButton #5678 "相关知识"' \
+  'UIButton #5679 "人工服务"'
+LOG="$RECEIPTS_LOG" expect_list "# robot menu bar: the question asked" "the robot's question" 'UILabel #600 "薪资相关知识"'
 # ---- picture wall checks ----
 # The wall from the details: its title, this week's group last, the edit
-# key; editing shows the forward and delete bar.
+# key; editing shows the forward and delete bar. From the chat's gallery
+# (its switch key) the wall rises with the same groups, and its back key
+# returns to the gallery.
 LOG="$MENU_LOG" expect_list "shot chat-picture-wall" "the picture wall" 'UILabel "聊天图片"' 'UILabel "   本周"' \
   'UIButton "编辑"'
 LOG="$MENU_LOG" expect_list "# picture wall: editing" "the wall's edit bar" 'UIButton #100 "转发"' \
   'UIButton #101 "删除"' 'UIButton "取消"'
+LOG="$MENU_LOG" expect_list "shot chat-picture-wall-gallery" "the wall from the gallery" 'UILabel "聊天图片"' \
+  'UILabel "   本周"' 'UICollectionView'
+LOG="$MENU_LOG" expect_list "# picture wall: back in the gallery" "the gallery under the wall" 'FGalleryPhotoView' \
+  'UIButton #3961'
 
 # The service accounts (scripts/runs/ps-chat.uvs).
 PS_CHAT_LOG="$RUN/runs/ps-chat/client.log"
