@@ -1108,6 +1108,10 @@ LOG="$RUN/runs/me-layout-2/client.log" expect_list "# me tab: shown" "the client
   'UILabel "扫一扫"' 'UILabel "李明"'
 LOG="$RUN/runs/me-layout-3/client.log" expect_list "# me tab: shown" "the client table me tab" 'UILabel #102 "门店巡检"' \
   'UILabel #102 "扫一扫"' 'UILabel #103 "李明"'
+# Layout 3's counters ask the run's own peer: 访客 shows the guest count 3,
+# the counted app 待办 the approval count 4.
+LOG="$RUN/runs/me-layout-3/client.log" expect_list "# me tab: shown" "the client table's counter badges" \
+  'UILabel #102 "访客"' 'UILabel #101 "3"' 'UILabel #102 "待办"' 'UILabel #101 "4"'
 for layout in me me-layout-0 me-layout-1 me-layout-2 me-layout-3; do
   if [ ! -s "$RUN/runs/$layout/screenshots/me-tab.png" ]; then
     echo "demo-ci: the run $layout took no screenshot of the me tab" >&2
