@@ -161,7 +161,6 @@ class DisplayPicViewController : public platform::ui::ViewController,
   bool editing_ = false;
   std::vector<RecordPtr> selectArray_;
   bool hasDelete_ = false;
-  bool scrolledToSelected_ = false;
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
   std::shared_ptr<platform::ui::View> bottomNavibar_;
   std::shared_ptr<platform::ui::Button> addButton_;

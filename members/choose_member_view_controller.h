@@ -166,7 +166,6 @@ class chooseMemberViewController : public platform::ui::ViewController,
   int maxGroupNum_ = kMaxGroupNum;
   bool isGroupCreate_ = false;
   bool isSearch_ = false;
-  bool observing_ = false;
   contacts::InPlaceTree itemArray_{contacts::InPlaceTreeMetrics{kPersonRowHeight, kDeptRowHeight, 0}};
   std::shared_ptr<chat::talkSessionViewController> talkSession_;
 

@@ -10,7 +10,16 @@
 //    scan, so what only that heap points to looks unreferenced.
 #pragma once
 
+// GCC announces AddressSanitizer with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define UVARLO_LSAN_SUPPRESSIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UVARLO_LSAN_SUPPRESSIONS 1
+#endif
+#endif
+
+#if defined(UVARLO_LSAN_SUPPRESSIONS)
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libjavascriptcoregtk-4.1.so\n";
 }

@@ -106,7 +106,7 @@ void loginViewController::ssoLoginAction() {
   foundation::UserTipsUtil::showLoadingView(kLoggingIn);
   sso_.start(email_, passwd_,
              {[this] { login(); },
-              [this] {
+              [] {
                 foundation::UserTipsUtil::hideLoadingView();
                 alert(kLogin, SsoLogin::kFailureMessage);
               },

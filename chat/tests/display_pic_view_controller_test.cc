@@ -50,8 +50,8 @@ std::vector<std::string> headersOf(const std::vector<DisplayPicGroup>& groups) {
 }
 
 TEST(DisplayPicGroupingTest, NeighboursShareAMonthAndTheCurrentWeekComesLast) {
-  const std::int64_t now = 2000000000;
-  auto isCurWeek = [now](std::int64_t t) { return t > now - 3 * 86400; };
+  constexpr std::int64_t now = 2000000000;
+  auto isCurWeek = [](std::int64_t t) { return t > now - 3 * 86400; };
   // The month text without a year, as some formats show it.
   auto monthOf = [](std::int64_t t) { return t < 1000 ? "01" : t < 2000 ? "03" : t < 3000 ? "01" : "05"; };
   struct Case {
