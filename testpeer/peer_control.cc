@@ -330,12 +330,21 @@ Done ctlPSMsg(ControlCall& c) {
   return PeerControl::Result{};
 }
 
-// The fixture's service-account messages pushed again to USER, for a
-// client that logs in after another took them.
+// The fixture's service-account messages pushed again to USER now, or held
+// for every user's next menu sync ("hold"), for a client that logs in after
+// another took them.
 Done ctlPSMsgs(ControlCall& c) {
-  std::uint32_t user = 0;
-  if (!readUser(c.args, user)) return std::nullopt;
   PublicServicePeer* ps = controlledPublicService();
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  if (word == "hold") {
+    if (!ps) return PeerControl::Result{"psmsgs: there are no service accounts", false};
+    ps->holdFixtureMessages();
+    return PeerControl::Result{};
+  }
+  std::istringstream userArgs(word);
+  std::uint32_t user = 0;
+  if (!readUser(userArgs, user)) return std::nullopt;
   if (!ps) return PeerControl::Result{"psmsgs: there are no service accounts", false};
   if (!ps->pushFixtureMessagesTo(user)) {
     return PeerControl::Result{"psmsgs: " + std::to_string(user) + " is not online or there are no messages", false};
@@ -595,7 +604,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"lightapp", "500|ok|version N", "how the light-app pages answer from now on, or their new version",
        ctlLightApp},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
-      {"psmsgs", "USER", "the fixture's service-account messages pushed to USER again", ctlPSMsgs},
+      {"psmsgs", "USER|hold",
+       "the fixture's service-account messages pushed to USER again, or held again for each user's next menu sync",
+       ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",

@@ -304,6 +304,11 @@ bool PublicServicePeer::pushFixtureMessagesTo(std::uint32_t userId) {
   return true;
 }
 
+void PublicServicePeer::holdFixtureMessages() {
+  std::lock_guard<std::mutex> l(mu_);
+  pushedTo_.clear();
+}
+
 void PublicServicePeer::pushMessagesLocked(std::uint32_t userId) {
   std::vector<std::pair<std::uint64_t, std::string>> texts;
   for (const platform::Value& m : messages_) texts.push_back({nextPushId_++, psWithHttpBase(psJson(m), httpBase_)});

@@ -113,6 +113,10 @@ class PublicServicePeer {
   // fresh install after another took them); false when the user is not
   // online or there are none.
   bool pushFixtureMessagesTo(std::uint32_t userId);
+  // The fixture's messages held again: each user's next menu sync gets them,
+  // as the first one did (a client on a fresh install after another took
+  // them, whether or not one did).
+  void holdFixtureMessages();
 
   // The sync pages answered to a stamp (public for the peer's own tests).
   std::vector<std::string> syncPages(std::int64_t stamp) const;
