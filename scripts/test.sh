@@ -4,6 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/stage.sh
+. scripts/compiler.sh
 BUILD=${UVARLO_BUILD_DIR:-build/test}
 JOBS=${UVARLO_JOBS:-$(nproc)}
 # Line tables only (-g1): sanitizer reports keep file and line, and the build

@@ -6,6 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/stage.sh
+. scripts/compiler.sh
 BUILD=${UVARLO_TSAN_BUILD_DIR:-build/tsan}
 JOBS=${UVARLO_JOBS:-$(nproc)}
 # The test programs (one per folder) whose tests run here.
