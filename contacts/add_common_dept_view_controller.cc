@@ -6,19 +6,14 @@
 #include "connection/conn.h"
 #include "contacts/person_info_view_controller.h"
 #include "contacts/select_cells.h"
-#include "foundation/char_class.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
-#include "foundation/text_util.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
-#include "platform/queue.h"
-#include "platform/runloop.h"
-#include "platform/timer.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
@@ -48,7 +43,6 @@ AddCommonDeptViewController::AddCommonDeptViewController() { setHidesBottomBarWh
 
 AddCommonDeptViewController::~AddCommonDeptViewController() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  if (searchTimer_) searchTimer_->invalidate();
 }
 
 unsigned AddCommonDeptViewController::supportedInterfaceOrientations() const { return ui::kOrientationMaskPortrait; }
@@ -71,24 +65,16 @@ void AddCommonDeptViewController::viewDidLoad() {
   const double width = std::max(320.0, view()->bounds().width());
   scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, width, h + 84));
   view()->addSubview(scrollView_);
-  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, view()->bounds().width(), kSearchBarHeight));
-  searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
-  searchBar_->setPlaceholder(getLocalizableString("me_common_departments_search"));
-  searchBar_->setReturnKeyType(ui::ReturnKeyType::Done);
-  scrollView_->addSubview(searchBar_);
   table_ = std::make_shared<ui::TableView>(ui::Rect(0, kSearchBarHeight, width, h), ui::TableViewStyle::Plain);
   table_->setDataSource(sharedAs<ui::TableViewDataSource>());
   table_->setDelegate(sharedAs<ui::TableViewDelegate>());
   table_->setBackgroundColor(ui::Color::clearColor());
   UIAdapterUtil::setExtraCellLineHidden(*table_);
+  search_.build(weak_from_this(), ui::Rect(0, 0, view()->bounds().width(), kSearchBarHeight),
+                getLocalizableString("me_common_departments_search"), sharedAs<ui::SearchBarDelegate>(), table_,
+                ui::Size{width, h});
+  scrollView_->addSubview(search_.bar());
   scrollView_->addSubview(table_);
-  backgroudButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-  backgroudButton_->setFrame(ui::Rect(0, 0, width, h));
-  backgroudButton_->setHidden(true);
-  backgroudButton_->addTarget(this, ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) {
-    endSearchEditing();
-  });
-  table_->addSubview(backgroudButton_);
 
   double y = std::floor(view()->bounds().height() - 88) - 20;
   // A content area that starts under the navigation bar ends the bar at its
@@ -151,10 +137,7 @@ void AddCommonDeptViewController::backButtonPressed() {
 
 void AddCommonDeptViewController::dismissSelf() { dismissViewController(false); }
 
-void AddCommonDeptViewController::endSearchEditing() {
-  if (searchBar_) searchBar_->resignFirstResponder();
-  if (backgroudButton_) backgroudButton_->setHidden(true);
-}
+void AddCommonDeptViewController::endSearchEditing() { search_.endEditing(); }
 
 void AddCommonDeptViewController::reload() {
   if (table_) table_->reloadData();
@@ -230,59 +213,33 @@ void AddCommonDeptViewController::didSelectRow(ui::TableView& table, ui::IndexPa
 
 // ---- Search --------------------------------------------------------------------------------
 
-bool AddCommonDeptViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
-  if (backgroudButton_) {
-    backgroudButton_->setHidden(false);
-    table_->bringSubviewToFront(backgroudButton_.get());
-  }
-  return true;
-}
+bool AddCommonDeptViewController::searchBarShouldBeginEditing(ui::SearchBar&) { return search_.beginEditing(); }
 
 void AddCommonDeptViewController::searchButtonClicked(ui::SearchBar&) { endSearchEditing(); }
 
 void AddCommonDeptViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
-  if (&scrollView == table_.get()) endSearchEditing();
+  search_.endDragging(scrollView);
 }
 
-bool AddCommonDeptViewController::hasPendingSearch() const { return searchTimer_ && searchTimer_->isValid(); }
-
 void AddCommonDeptViewController::textDidChange(ui::SearchBar&, const std::string& text) {
-  searchStr_ = foundation::StringUtil::trimString(text);
-  if (searchStr_.empty()) {
-    getRootItem();
-    searchMode_ = false;
-    reload();
-    return;
-  }
-  if (searchTimer_) searchTimer_->invalidate();
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  searchTimer_ = platform::Timer::schedule(kSearchDelay, false, [this, weak](platform::Timer&) {
-    if (!weak.lock()) return;
-    searchTimer_.reset();
-    searchOrg();
-  });
+  if (!search_.textChanged(text, [this] { searchOrg(); })) return;
+  getRootItem();
+  searchMode_ = false;
+  reload();
 }
 
 void AddCommonDeptViewController::searchOrg() {
-  // Copied on the main thread: the queue never reads the screen's text.
-  const std::string text = searchStr_;
-  const std::int32_t kind = foundation::StringUtil::getStringType(text);
-  if (kind == foundation::StringUtil::kSearchTooShort) return;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto queue = platform::makeSerialQueue(kSearchQueueName);
-  queue->async([weak, text, kind] {
+  search_.run([this](const std::string& text, std::int32_t kind, const PickerSearch::Overtaken&) -> PickerSearch::Apply {
     auto depts = store::uVarloDAO::getDatabase().getDeptByNameOrPinyin(text, kind);
-    platform::dispatchAsyncMain([weak, text, depts = std::move(depts)]() mutable {
-      auto screen = std::dynamic_pointer_cast<AddCommonDeptViewController>(weak.lock());
-      // A result for a text no longer in the field is dropped.
-      if (!screen || screen->searchStr_ != text) return;
+    // Run on the main thread while this screen lives.
+    return [this, depts = std::move(depts)]() mutable {
       InPlaceRows rows;
       for (auto& dept : depts) rows.push_back(InPlaceRow::department(std::move(dept), 0));
-      screen->markRows(rows);
-      screen->itemArray_.assign(std::move(rows));
-      screen->searchMode_ = true;
-      screen->reload();
-    });
+      markRows(rows);
+      itemArray_.assign(std::move(rows));
+      searchMode_ = true;
+      reload();
+    };
   });
 }
 

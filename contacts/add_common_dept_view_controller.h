@@ -27,6 +27,7 @@
 
 #include "connection/pending_request.h"
 #include "contacts/in_place_tree.h"
+#include "contacts/picker_search.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
@@ -34,7 +35,6 @@
 
 namespace platform {
 struct Notification;
-class Timer;
 }  // namespace platform
 namespace platform::ui {
 class Button;
@@ -51,14 +51,13 @@ class AddCommonDeptViewController : public platform::ui::ViewController,
  public:
   static constexpr char kClassName[] = "AddCommonDeptViewController";
   static constexpr char kCellId[] = "deptSelectCellID";
-  static constexpr char kSearchQueueName[] = "search org";
   static constexpr double kRowHeight = 45;
   static constexpr double kHeaderHeight = 20;
   static constexpr double kSearchBarHeight = 40;
   static constexpr double kTallTableHeight = 420;
   static constexpr double kTableHeight = 332;
   static constexpr double kBottomBarHeight = 45;
-  static constexpr double kSearchDelay = 0.3;
+  static constexpr double kSearchDelay = PickerSearch::kDelay;
   // The ids one user-data change carries.
   static constexpr std::size_t kMaxDepts = 400;
 
@@ -89,13 +88,13 @@ class AddCommonDeptViewController : public platform::ui::ViewController,
   bool isFrequent(std::int32_t deptId) const { return frequent_.contains(std::to_string(deptId)); }
   bool isTicked(std::int32_t deptId) const;
   bool isSearchMode() const { return searchMode_; }
-  const std::string& searchStr() const { return searchStr_; }
-  bool hasPendingSearch() const;
+  const std::string& searchStr() const { return search_.text(); }
+  bool hasPendingSearch() const { return search_.pending(); }
   const connection::PendingRequest& request() const { return request_; }
   platform::ui::TableView* tableView() const { return table_.get(); }
-  platform::ui::SearchBar* searchBar() const { return searchBar_.get(); }
+  platform::ui::SearchBar* searchBar() const { return search_.bar().get(); }
   platform::ui::Button* addButton() const { return addButton_.get(); }
-  platform::ui::Button* backgroudButton() const { return backgroudButton_.get(); }
+  platform::ui::Button* backgroudButton() const { return search_.dimLayer().get(); }
 
   // ---- Life cycle ----
   void viewDidLoad() override;
@@ -127,16 +126,13 @@ class AddCommonDeptViewController : public platform::ui::ViewController,
   InPlaceTree itemArray_{InPlaceTreeMetrics{kRowHeight, kRowHeight, kHeaderHeight}};
   std::vector<std::string> selectedDepts_;
   std::unordered_set<std::string> frequent_;
-  std::string searchStr_;
-  std::shared_ptr<platform::Timer> searchTimer_;
+  PickerSearch search_;
   bool searchMode_ = false;
   bool unselectOnLeave_ = false;
   connection::PendingRequest request_;
 
   std::shared_ptr<platform::ui::ScrollView> scrollView_;
-  std::shared_ptr<platform::ui::SearchBar> searchBar_;
   std::shared_ptr<platform::ui::TableView> table_;
-  std::shared_ptr<platform::ui::Button> backgroudButton_;
   std::shared_ptr<platform::ui::View> bottomBar_;
   std::shared_ptr<platform::ui::Button> addButton_;
 };

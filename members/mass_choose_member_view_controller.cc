@@ -59,7 +59,7 @@ int chooseForSepcialViewController::readLimit() const {
 
 bool chooseForSepcialViewController::refusesAddition(std::size_t adding) {
   // Only the chosen people count; the user, already in, does not.
-  if (nowSelectedEmpArray().size() + adding <= static_cast<std::size_t>(std::max(maxGroupNum(), 0))) return false;
+  if (chosenCount() + adding <= static_cast<std::size_t>(std::max(maxGroupNum(), 0))) return false;
   showGroupNumExceedAlert();
   return true;
 }
@@ -75,6 +75,9 @@ std::shared_ptr<ui::AlertView> chooseForSepcialViewController::showGroupNumExcee
 
 void chooseForSepcialViewController::startAfresh() {
   specialChooseMemberViewController::startAfresh();
+  blocks_.clear();
+  blockPeople_ = 0;
+  listedStale_ = true;
   tickedDepts_.clear();
   deptArray_ = store::uVarloDAO::getDatabase().getDeptList();
   deptIndex_.clear();
@@ -82,6 +85,170 @@ void chooseForSepcialViewController::startAfresh() {
     deptArray_[i]->isChecked = false;
     deptIndex_.emplace(deptArray_[i]->dept_id, i);
   }
+  sortDirectory();
+}
+
+// ---- The choice ------------------------------------------------------------------------------
+
+void chooseForSepcialViewController::sortDirectory() {
+  directory_ = connection::conn::getConn().allEmpArray();
+  othersByDept_.clear();
+  parentsByDept_.clear();
+  subtreeByDept_.clear();
+  if (!directory_) return;
+  // The rule of mayChoose for a person with one record, without a lookup
+  // per person.
+  std::unordered_set<std::int32_t> old;
+  for (const auto& emp : oldEmpIdArray_) {
+    if (emp) old.insert(emp->emp_id);
+  }
+  const auto own = platform::intValueOf(connection::conn::getConn().userId.get());
+  const bool someInTwo = directory_->byEmp.size() != directory_->list.size();
+  for (const auto& [deptId, records] : directory_->byDept) {
+    for (std::uint32_t i = 0; i < records.size(); ++i) {
+      const store::Emp& e = *records[i];
+      bool plain = e.emp_id != own && !old.contains(e.emp_id) && !e.permission->isHidden() && e.permission->canSendMsg();
+      if (plain && someInTwo) {
+        auto it = directory_->byEmp.find(e.emp_id);
+        plain = it != directory_->byEmp.end() && it->second.size() == 1;
+      }
+      if (!plain) othersByDept_[deptId].push_back(i);
+    }
+  }
+}
+
+chooseForSepcialViewController::DeptPeople chooseForSepcialViewController::peopleOf(std::int32_t deptId) const {
+  DeptPeople out;
+  if (!directory_) return out;
+  auto it = directory_->byDept.find(deptId);
+  if (it == directory_->byDept.end()) return out;
+  out.records = &it->second;
+  if (auto o = othersByDept_.find(deptId); o != othersByDept_.end()) out.others = &o->second;
+  out.plain = it->second.size() - (out.others ? out.others->size() : 0);
+  return out;
+}
+
+const std::vector<std::int32_t>& chooseForSepcialViewController::subtreeOf(std::int32_t deptId) const {
+  auto it = subtreeByDept_.find(deptId);
+  if (it == subtreeByDept_.end()) it = subtreeByDept_.emplace(deptId, deptsUnder(deptId)).first;
+  return it->second;
+}
+
+const std::vector<std::int32_t>& chooseForSepcialViewController::parentsOf(std::int32_t deptId) const {
+  auto it = parentsByDept_.find(deptId);
+  if (it == parentsByDept_.end()) {
+    it = parentsByDept_
+             .emplace(deptId, massIdsOf(store::uVarloDAO::getDatabase().getParentDepts(std::to_string(deptId))))
+             .first;
+  }
+  return it->second;
+}
+
+bool chooseForSepcialViewController::mixedDept(const DeptPeople& people) const {
+  if (!people.others) return false;
+  for (std::uint32_t i : *people.others) {
+    if (mayChoose(*(*people.records)[i])) return true;
+  }
+  return false;
+}
+
+const chooseForSepcialViewController::DeptBlock* chooseForSepcialViewController::blockOf(std::int32_t deptId) const {
+  for (const auto& block : blocks_) {
+    if (block.deptId == deptId) return &block;
+  }
+  return nullptr;
+}
+
+std::optional<std::int32_t> chooseForSepcialViewController::blockDeptOf(std::int32_t empId) const {
+  if (blocks_.empty() || !directory_) return std::nullopt;
+  auto it = directory_->byEmp.find(empId);
+  if (it == directory_->byEmp.end() || it->second.size() != 1) return std::nullopt;
+  const store::Emp* record = it->second.front().get();
+  if (!blockOf(record->emp_dept)) return std::nullopt;
+  const DeptPeople people = peopleOf(record->emp_dept);
+  if (people.others) {
+    for (std::uint32_t i : *people.others) {
+      if ((*people.records)[i].get() == record) return std::nullopt;
+    }
+  }
+  return record->emp_dept;
+}
+
+bool chooseForSepcialViewController::isChosen(std::int32_t empId) const {
+  return chosenIds_.contains(empId) || blockDeptOf(empId).has_value();
+}
+
+const std::vector<std::shared_ptr<store::Emp>>& chooseForSepcialViewController::nowSelectedEmpArray() const {
+  if (blocks_.empty()) return nowSelectedEmpArray_;
+  if (!listedStale_) return listed_;
+  listed_.clear();
+  listed_.reserve(chosenCount());
+  std::size_t b = 0;
+  for (std::size_t i = 0; i <= nowSelectedEmpArray_.size(); ++i) {
+    for (; b < blocks_.size() && blocks_[b].before == i; ++b) {
+      forBlockPeople(blocks_[b], [this](const std::shared_ptr<store::Emp>& record) { listed_.push_back(record); });
+    }
+    if (i < nowSelectedEmpArray_.size()) listed_.push_back(nowSelectedEmpArray_[i]);
+  }
+  listedStale_ = false;
+  return listed_;
+}
+
+void chooseForSepcialViewController::updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp) {
+  if (!emp) return;
+  listedStale_ = true;
+  if (emp->isSelected) {
+    if (isChosen(emp->emp_id) || isEmpOld(*emp)) return;
+    nowSelectedEmpArray_.push_back(emp);
+    chosenIds_.insert(emp->emp_id);
+    return;
+  }
+  // Someone of a blocked department leaves on his own: the block turns into
+  // single entries at its place first, so it no longer stands for him.
+  if (auto dept = blockDeptOf(emp->emp_id)) splitBlock(*dept);
+  if (chosenIds_.contains(emp->emp_id)) removeChosen({emp->emp_id});
+}
+
+void chooseForSepcialViewController::splitBlock(std::int32_t deptId) {
+  auto it = std::find_if(blocks_.begin(), blocks_.end(), [deptId](const DeptBlock& b) { return b.deptId == deptId; });
+  if (it == blocks_.end()) return;
+  std::vector<std::shared_ptr<store::Emp>> people;
+  people.reserve(it->people);
+  forBlockPeople(*it, [&people](const std::shared_ptr<store::Emp>& record) { people.push_back(record); });
+  const auto at = nowSelectedEmpArray_.begin() + static_cast<std::ptrdiff_t>(it->before);
+  nowSelectedEmpArray_.insert(at, people.begin(), people.end());
+  for (const auto& record : people) chosenIds_.insert(record->emp_id);
+  // Later blocks stand after these entries.
+  for (auto later = it + 1; later != blocks_.end(); ++later) later->before += people.size();
+  blockPeople_ -= it->people;
+  blocks_.erase(it);
+  listedStale_ = true;
+}
+
+void chooseForSepcialViewController::dropBlock(std::int32_t deptId) {
+  auto it = std::find_if(blocks_.begin(), blocks_.end(), [deptId](const DeptBlock& b) { return b.deptId == deptId; });
+  if (it == blocks_.end()) return;
+  blockPeople_ -= it->people;
+  blocks_.erase(it);
+  listedStale_ = true;
+}
+
+void chooseForSepcialViewController::removeChosen(const std::unordered_set<std::int32_t>& ids) {
+  // kept[i]: the entries kept before the old entry i, where a block that
+  // stood there now stands.
+  std::vector<std::size_t> kept(nowSelectedEmpArray_.size() + 1, 0);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < nowSelectedEmpArray_.size(); ++i) {
+    kept[i] = n;
+    const auto& e = nowSelectedEmpArray_[i];
+    if (e && ids.contains(e->emp_id)) continue;
+    nowSelectedEmpArray_[n++] = e;
+  }
+  kept[nowSelectedEmpArray_.size()] = n;
+  nowSelectedEmpArray_.resize(n);
+  for (auto& block : blocks_) block.before = kept[block.before];
+  for (std::int32_t id : ids) chosenIds_.erase(id);
+  listedStale_ = true;
 }
 
 // ---- Department ticks ------------------------------------------------------------------------
@@ -99,36 +266,55 @@ void chooseForSepcialViewController::setDeptTick(std::int32_t deptId, bool ticke
 }
 
 void chooseForSepcialViewController::selectByDept(std::int32_t deptId, bool status) {
-  const std::vector<std::int32_t> ids = deptsUnder(deptId);
-  auto table = connection::conn::getConn().allEmpArray();
-  // The rule of mayChoose for the directory's own records, without a lookup
-  // per person: a large department is thousands of them.
-  std::unordered_set<std::int32_t> old;
-  for (const auto& emp : oldEmpIdArray_) {
-    if (emp) old.insert(emp->emp_id);
+  if (connection::conn::getConn().allEmpArray() != directory_) {
+    // The directory was loaded again: the blocks become single entries of
+    // the records they were made of before its people are sorted anew.
+    while (!blocks_.empty()) splitBlock(blocks_.front().deptId);
+    sortDirectory();
   }
-  const auto own = platform::intValueOf(connection::conn::getConn().userId.get());
-  std::unordered_set<std::int32_t> removed;
+  listedStale_ = true;
+  const std::vector<std::int32_t>& ids = subtreeOf(deptId);
+  std::unordered_set<std::int32_t> leaving;
   for (std::int32_t id : ids) {
-    if (table) {
-      if (auto it = table->byDept.find(id); it != table->byDept.end()) {
-        if (status) {
-          nowSelectedEmpArray_.reserve(nowSelectedEmpArray_.size() + it->second.size());
-          chosenIds_.reserve(chosenIds_.size() + it->second.size());
-        }
-        for (const auto& record : it->second) {
-          const store::Emp& e = *record;
-          if (e.emp_id == own || old.contains(e.emp_id) || e.permission->isHidden() || !e.permission->canSendMsg()) {
-            continue;
-          }
-          record->isSelected = status;
-          if (!status) {
-            removed.insert(e.emp_id);
-          } else if (chosenIds_.insert(e.emp_id).second) {
-            nowSelectedEmpArray_.push_back(record);
-          }
-        }
+    const DeptPeople people = peopleOf(id);
+    if (people.records && status && mixedDept(people)) {
+      // Someone here is in two departments: everyone goes one by one, in
+      // the department's order.
+      for (const auto& record : *people.records) {
+        if (!mayChoose(*record)) continue;
+        record->isSelected = true;
+        updateNowSelectedEmp(record);
       }
+    } else if (people.records && status) {
+      const bool hadBlock = blockOf(id) != nullptr;
+      const std::size_t blockAt = nowSelectedEmpArray_.size();
+      const bool someAlone = !chosenIds_.empty();
+      std::size_t alone = 0;
+      people.each([&](const std::shared_ptr<store::Emp>& record, bool plain) {
+        if (!plain) return true;  // not to be chosen
+        record->isSelected = true;
+        if (someAlone && chosenIds_.contains(record->emp_id)) ++alone;
+        return true;
+      });
+      if (!hadBlock && people.plain > alone) {
+        blocks_.push_back(DeptBlock{id, blockAt, people.plain - alone});
+        blockPeople_ += people.plain - alone;
+      }
+    } else if (people.records) {
+      dropBlock(id);
+      const bool someAlone = !chosenIds_.empty();
+      people.each([&](const std::shared_ptr<store::Emp>& record, bool plain) {
+        if (plain) {
+          record->isSelected = false;
+          if (someAlone && chosenIds_.contains(record->emp_id)) leaving.insert(record->emp_id);
+        } else if (mayChoose(*record)) {
+          // The person leaves: none of his records stays ticked.
+          if (isChosen(record->emp_id)) leaving.insert(record->emp_id);
+          for (const auto& his : connection::conn::getConn().getEmpByEmpId(record->emp_id)) his->isSelected = false;
+          record->isSelected = false;
+        }
+        return true;
+      });
     }
     if (status) {
       tickedDepts_.insert(id);
@@ -137,12 +323,9 @@ void chooseForSepcialViewController::selectByDept(std::int32_t deptId, bool stat
     }
     if (auto it = deptIndex_.find(id); it != deptIndex_.end()) deptArray_[it->second]->isChecked = status;
   }
-  if (!removed.empty()) {
-    for (std::int32_t id : removed) chosenIds_.erase(id);
-    std::erase_if(nowSelectedEmpArray_, [&removed](const auto& e) { return e && removed.contains(e->emp_id); });
-  }
+  if (!leaving.empty()) removeChosen(leaving);
   // The ancestors follow; the department itself is what was asked.
-  std::vector<std::int32_t> parents = massIdsOf(store::uVarloDAO::getDatabase().getParentDepts(std::to_string(deptId)));
+  const std::vector<std::int32_t>& parents = parentsOf(deptId);
   for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
     if (*it == deptId) continue;
     setDeptTick(*it, status && deptFullyChosen(*it));
@@ -153,17 +336,21 @@ bool chooseForSepcialViewController::deptFullyChosen(std::int32_t deptId) const 
   // Its own people: every one that may be chosen is chosen, and there is
   // at least one person or sub-department to send to.
   bool any = false;
-  if (auto table = connection::conn::getConn().allEmpArray()) {
-    if (auto it = table->byDept.find(deptId); it != table->byDept.end()) {
-      for (const auto& record : it->second) {
-        if (!mayChoose(*record)) continue;
-        if (!isChosen(record->emp_id)) return false;
-        any = true;
-      }
+  const bool block = blockOf(deptId) != nullptr;
+  const bool allChosen = peopleOf(deptId).each([&](const std::shared_ptr<store::Emp>& record, bool plain) {
+    if (plain) {
+      if (!block && !chosenIds_.contains(record->emp_id)) return false;
+    } else if (!mayChoose(*record)) {
+      return true;
+    } else if (!isChosen(record->emp_id)) {
+      return false;
     }
-  }
+    any = true;
+    return true;
+  });
+  if (!allChosen) return false;
   // Its listed sub-departments: each that this screen knows is ticked.
-  for (std::int32_t sub : deptsUnder(deptId)) {
+  for (std::int32_t sub : subtreeOf(deptId)) {
     if (sub == deptId || !deptIndex_.contains(sub)) continue;
     if (!isDeptTicked(sub)) return false;
     any = true;
@@ -173,7 +360,7 @@ bool chooseForSepcialViewController::deptFullyChosen(std::int32_t deptId) const 
 
 void chooseForSepcialViewController::refreshDeptAndAncestors(std::int32_t deptId, bool mayTick) {
   setDeptTick(deptId, mayTick && deptFullyChosen(deptId));
-  std::vector<std::int32_t> parents = massIdsOf(store::uVarloDAO::getDatabase().getParentDepts(std::to_string(deptId)));
+  const std::vector<std::int32_t>& parents = parentsOf(deptId);
   for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
     if (*it == deptId) continue;
     setDeptTick(*it, mayTick && deptFullyChosen(*it));
@@ -194,7 +381,7 @@ void chooseForSepcialViewController::personMarkChanged(const std::shared_ptr<sto
 
 chooseForSepcialViewController::MassRecipients chooseForSepcialViewController::massRecipients() const {
   MassRecipients out;
-  out.total = static_cast<std::int32_t>(nowSelectedEmpArray_.size());
+  out.total = static_cast<std::int32_t>(chosenCount());
   // The ticked departments: the store's list order, then those it lacks.
   std::vector<std::shared_ptr<store::Dept>> depts;
   for (const auto& dept : deptArray_) {
@@ -215,7 +402,7 @@ chooseForSepcialViewController::MassRecipients chooseForSepcialViewController::m
   // A department inside another ticked one goes as part of it.
   std::unordered_set<std::int32_t> inside;
   for (const auto& dept : depts) {
-    for (std::int32_t sub : deptsUnder(dept->dept_id)) {
+    for (std::int32_t sub : subtreeOf(dept->dept_id)) {
       if (sub != dept->dept_id) inside.insert(sub);
     }
   }
@@ -224,7 +411,7 @@ chooseForSepcialViewController::MassRecipients chooseForSepcialViewController::m
   }
   out.depts = out.members.size();
   // People of a ticked department (sent or pruned) go with it.
-  for (const auto& emp : nowSelectedEmpArray_) {
+  for (const auto& emp : nowSelectedEmpArray()) {
     if (!emp || contacts::isOwnEmpId(emp->emp_id) || isDeptTicked(emp->emp_dept)) continue;
     out.members.emplace_back(emp);
   }
@@ -233,7 +420,7 @@ chooseForSepcialViewController::MassRecipients chooseForSepcialViewController::m
 
 void chooseForSepcialViewController::addButtonPressed() {
   if (searchBar()) searchBar()->resignFirstResponder();
-  if (nowSelectedEmpArray_.empty() && tickedDepts_.empty()) return;
+  if (chosenCount() == 0 && tickedDepts_.empty()) return;
   foundation::UserTipsUtil::showLoadingView(foundation::StringUtil::getLocalizableString("please_wait"));
   hudShown_ = true;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();

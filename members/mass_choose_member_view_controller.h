@@ -12,6 +12,15 @@
 // every person they hold that may be chosen is chosen and every listed
 // sub-department is ticked, unticked otherwise.
 //
+// A department of thousands is ticked at the cost of marking its records:
+// its plain people (in no other department, free to choose) join the choice
+// as one block that stands in the chosen list's order where the tick came,
+// so nobody is looked up or copied one by one. A block holds every plain
+// person of its department not chosen on his own; the list shows the block's
+// people when it is read, and a person leaving on his own first turns the
+// block into single entries. A department where someone who may be chosen
+// is in another department too goes one by one, as anywhere else.
+//
 // The limit is the rights table's mass limit (key "8" of the login answer);
 // it counts chosen people only. Confirming sends the ticked departments
 // less those inside another ticked one, then the chosen people outside them,
@@ -24,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +41,7 @@
 
 #include "broadcast/mass_dao.h"
 #include "members/recipient_picker_base.h"
+#include "store/org_memory.h"
 
 namespace members {
 
@@ -62,6 +73,10 @@ class chooseForSepcialViewController : public RecipientPickerBase {
   std::size_t tickedDeptCount() const { return tickedDepts_.size(); }
 
   void selectByDept(std::int32_t deptId, bool status) override;
+  const std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() const override;
+  void updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp) override;
+  // The number of chosen people, without reading the list.
+  std::size_t chosenCount() const { return nowSelectedEmpArray_.size() + blockPeople_; }
   std::shared_ptr<platform::ui::AlertView> showGroupNumExceedAlert() override;
   // Shows the HUD; the chat screen follows after kConfirmDelay.
   void addButtonPressed() override;
@@ -78,6 +93,7 @@ class chooseForSepcialViewController : public RecipientPickerBase {
   bool openedDeptTicked(const store::Dept& dept) const override { return isDeptTicked(dept.dept_id); }
   void personMarkChanged(const std::shared_ptr<store::Emp>& emp) override;
   void startAfresh() override;
+  bool isChosen(std::int32_t empId) const override;
 
  private:
   // Ticks or unticks one department id and shows it on its rows.
@@ -88,9 +104,73 @@ class chooseForSepcialViewController : public RecipientPickerBase {
   // all unticked).
   void refreshDeptAndAncestors(std::int32_t deptId, bool mayTick);
 
+  // A department's plain people chosen in one tick: they stand before the
+  // list's entry `before` (after the blocks made earlier at that place).
+  struct DeptBlock {
+    std::int32_t deptId = 0;
+    std::size_t before = 0;
+    std::size_t people = 0;
+  };
+  // The directory's records of a department and which of them are not
+  // plain (positions, ascending).
+  struct DeptPeople {
+    const std::vector<std::shared_ptr<store::Emp>>* records = nullptr;
+    const std::vector<std::uint32_t>* others = nullptr;
+    std::size_t plain = 0;
+    // Calls f(record, plain) in the directory's order until it answers
+    // false; answers whether it went through.
+    template <class F>
+    bool each(F&& f) const {
+      if (!records) return true;
+      std::size_t o = 0;
+      for (std::uint32_t i = 0; i < records->size(); ++i) {
+        const bool other = others && o < others->size() && (*others)[o] == i;
+        if (other) ++o;
+        if (!f((*records)[i], !other)) return false;
+      }
+      return true;
+    }
+  };
+  // Sorts the directory's records into plain and others, once per fresh
+  // start and again when the directory is reloaded.
+  void sortDirectory();
+  DeptPeople peopleOf(std::int32_t deptId) const;
+  // A department's subtree (itself first) and its stored ancestors, read
+  // once per fresh start.
+  const std::vector<std::int32_t>& subtreeOf(std::int32_t deptId) const;
+  const std::vector<std::int32_t>& parentsOf(std::int32_t deptId) const;
+  // Someone of the department who may be chosen is in another one too.
+  bool mixedDept(const DeptPeople& people) const;
+  const DeptBlock* blockOf(std::int32_t deptId) const;
+  // The department whose block holds this person, if one does.
+  std::optional<std::int32_t> blockDeptOf(std::int32_t empId) const;
+  // The block's people become single entries at its place.
+  void splitBlock(std::int32_t deptId);
+  // Drops the block of a department (its people are no longer chosen).
+  void dropBlock(std::int32_t deptId);
+  // Removes the list's entries of these people, keeping the blocks' places.
+  void removeChosen(const std::unordered_set<std::int32_t>& ids);
+  // Calls `each` with the block's people, in the directory's order.
+  template <class Each>
+  void forBlockPeople(const DeptBlock& block, Each&& each) const {
+    peopleOf(block.deptId).each([&](const std::shared_ptr<store::Emp>& record, bool plain) {
+      // Chosen on his own: his entry stands in the list.
+      if (plain && (chosenIds_.empty() || !chosenIds_.contains(record->emp_id))) each(record);
+      return true;
+    });
+  }
+
   std::vector<std::shared_ptr<store::Dept>> deptArray_;
   std::unordered_map<std::int32_t, std::size_t> deptIndex_;
   std::unordered_set<std::int32_t> tickedDepts_;
+  std::vector<DeptBlock> blocks_;
+  std::size_t blockPeople_ = 0;
+  std::shared_ptr<const store::OrgMemory::Employees> directory_;
+  std::unordered_map<std::int32_t, std::vector<std::uint32_t>> othersByDept_;
+  mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>> parentsByDept_;
+  mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>> subtreeByDept_;
+  mutable std::vector<std::shared_ptr<store::Emp>> listed_;
+  mutable bool listedStale_ = true;
   bool hudShown_ = false;
 };
 

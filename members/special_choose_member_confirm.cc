@@ -47,7 +47,7 @@ std::string specialConfirmName(const store::Emp& emp) { return emp.emp_name().va
 // ---- The picker's confirm methods ------------------------------------------------------------
 
 void specialChooseMemberViewController::addButtonPressed() {
-  if (searchBar_) searchBar_->resignFirstResponder();
+  if (search_.bar()) search_.bar()->resignFirstResponder();
   specialConfirmLog(platform::format("typeTag %d chosen %d", {typeTag, static_cast<int>(nowSelectedEmpArray_.size())}));
   // The button is enabled only while someone is chosen.
   if (nowSelectedEmpArray_.empty()) return;
@@ -328,7 +328,7 @@ void SpecialConfirm::confirmToCallerList(Picker& p) {
 // ---- Mode 7: forwarding -----------------------------------------------------------------------------
 
 void SpecialConfirm::createConvWhenTransferMsg(Picker& p) {
-  if (p.searchBar_) p.searchBar_->resignFirstResponder();
+  if (p.search_.bar()) p.search_.bar()->resignFirstResponder();
   // Nothing to forward: said before anything is asked or stored.
   if (!p.forwardRecord) {
     state(p).lastAlert = tips::showAlert(getLocalizableString("forward_nothing_to_send"));

@@ -9,7 +9,6 @@
 #include "connection/conn.h"
 #include "contacts/permission_util.h"
 #include "contacts/select_cells.h"
-#include "foundation/char_class.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
@@ -21,8 +20,6 @@
 #include "foundation/ui/user_tips_util.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
-#include "platform/queue.h"
-#include "platform/runloop.h"
 #include "platform/timer.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
@@ -74,9 +71,8 @@ specialChooseMemberViewController::specialChooseMemberViewController()
 }
 
 specialChooseMemberViewController::~specialChooseMemberViewController() {
-  if (searchTimer_) searchTimer_->invalidate();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  for (ui::Button* b : {addButton_.get(), backgroudButton_.get(), filterButton_.get(), expandButton_.get()}) {
+  for (ui::Button* b : {addButton_.get(), filterButton_.get(), expandButton_.get()}) {
     if (b) b->removeTarget(this);
   }
 }
@@ -184,13 +180,17 @@ void specialChooseMemberViewController::buildFrame() {
   changeScrollview_->setScrollEnabled(false);
   view()->addSubview(changeScrollview_);
 
-  searchBar_ = std::make_shared<ui::SearchBar>(
-      ui::Rect(0, 0, hasFilterButton() ? width - kFilterButtonWidth : width, kSearchBarHeight));
-  searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
-  searchBar_->setPlaceholder(screenText(ScreenText::SearchPlaceholder));
-  searchTextView_ = UIAdapterUtil::getSearchBarTextField(*searchBar_);
-  searchBar_->setReturnKeyType(ui::ReturnKeyType::Done);
-  changeScrollview_->addSubview(searchBar_);
+  organizationalTable_ =
+      std::make_shared<ui::TableView>(ui::Rect(0, kSearchBarHeight, pageWidth_, tableHeight_), ui::TableViewStyle::Plain);
+  organizationalTable_->setDataSource(sharedAs<ui::TableViewDataSource>());
+  organizationalTable_->setDelegate(sharedAs<ui::TableViewDelegate>());
+  organizationalTable_->setBackgroundColor(ui::Color::clearColor());
+  UIAdapterUtil::setExtraCellLineHidden(*organizationalTable_);
+  search_.build(weak_from_this(), ui::Rect(0, 0, hasFilterButton() ? width - kFilterButtonWidth : width, kSearchBarHeight),
+                screenText(ScreenText::SearchPlaceholder), sharedAs<ui::SearchBarDelegate>(), organizationalTable_,
+                ui::Size{pageWidth_, tableHeight_});
+  searchTextView_ = UIAdapterUtil::getSearchBarTextField(*search_.bar());
+  changeScrollview_->addSubview(search_.bar());
 
   if (hasFilterButton()) {
     filterButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
@@ -213,20 +213,7 @@ void specialChooseMemberViewController::buildFrame() {
     changeScrollview_->addSubview(filterButton_);
   }
 
-  organizationalTable_ =
-      std::make_shared<ui::TableView>(ui::Rect(0, kSearchBarHeight, pageWidth_, tableHeight_), ui::TableViewStyle::Plain);
-  organizationalTable_->setDataSource(sharedAs<ui::TableViewDataSource>());
-  organizationalTable_->setDelegate(sharedAs<ui::TableViewDelegate>());
-  organizationalTable_->setBackgroundColor(ui::Color::clearColor());
-  UIAdapterUtil::setExtraCellLineHidden(*organizationalTable_);
   changeScrollview_->addSubview(organizationalTable_);
-
-  backgroudButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-  backgroudButton_->setFrame(ui::Rect(0, 0, pageWidth_, tableHeight_));
-  backgroudButton_->setHidden(true);
-  backgroudButton_->addTarget(this, ui::kControlEventTouchUpInside,
-                              [this](ui::Control&, ui::ControlEvent) { dismissKeybordByClickBackground(); });
-  organizationalTable_->addSubview(backgroudButton_);
 
   zoneArray.clear();
   leftButton_ = UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), screenText(ScreenText::TreeButton),
@@ -338,8 +325,7 @@ void specialChooseMemberViewController::viewWillDisappear(bool) {
     c.setAllEmpNotSelect();
     c.setAllDeptsNotSelect();
   }
-  if (searchBar_) searchBar_->resignFirstResponder();
-  if (backgroudButton_) backgroudButton_->setHidden(true);
+  search_.endEditing();
   observeWhileVisible(false);
 }
 
@@ -671,7 +657,7 @@ void specialChooseMemberViewController::selectByDept(std::int32_t deptId, bool s
 }
 
 void specialChooseMemberViewController::selectAction(std::size_t row) {
-  if (searchBar_) searchBar_->resignFirstResponder();
+  if (search_.bar()) search_.bar()->resignFirstResponder();
   if (row >= itemArray_.size() || !itemArray_[row].dept) return;
   const auto dept = itemArray_[row].dept;
   const bool ticked = deptRowTicked(*dept);
@@ -745,12 +731,12 @@ void specialChooseMemberViewController::selectChooseAction(std::size_t row) {
 }
 
 void specialChooseMemberViewController::iconbuttonAction(std::size_t index) {
-  if (index >= nowSelectedEmpArray_.size()) return;
-  const auto emp = nowSelectedEmpArray_[index];
+  if (index >= nowSelectedEmpArray().size()) return;
+  const auto emp = nowSelectedEmpArray()[index];
   emp->isSelected = false;
   selectByEmployee(emp->emp_id, false);
-  std::erase_if(nowSelectedEmpArray_, [&](const auto& e) { return e && e->emp_id == emp->emp_id; });
-  chosenIds_.erase(emp->emp_id);
+  // A store copy the directory lacks leaves the list too.
+  updateNowSelectedEmp(emp);
   personMarkChanged(emp);
   for (const contacts::InPlaceTree* list : {&itemArray_, &typeArray_, &filter_.tree()}) {
     for (const auto& r : list->rows()) {
@@ -771,7 +757,7 @@ std::string specialChooseMemberViewController::empLogoName(const store::Emp& emp
 void specialChooseMemberViewController::bottomScrollviewShow() {
   if (!bottomScrollview_ || !addButton_) return;
   for (auto sub : std::vector<std::shared_ptr<ui::View>>(bottomScrollview_->subviews())) sub->removeFromSuperview();
-  const std::vector<std::shared_ptr<store::Emp>> chosen = nowSelectedEmpArray_;
+  const std::vector<std::shared_ptr<store::Emp>> chosen = nowSelectedEmpArray();
   const std::size_t n = chosen.size();
   if (n > 0) {
     addButton_->setEnabled(true);
@@ -816,8 +802,7 @@ void specialChooseMemberViewController::bottomScrollviewShow() {
 void specialChooseMemberViewController::chooseButtonPressed() {
   setTitle(screenText(ScreenText::FilterTitle));
   isAdvancedSearch_ = true;
-  if (searchBar_) searchBar_->resignFirstResponder();
-  if (backgroudButton_) backgroudButton_->setHidden(true);
+  search_.endEditing();
   if (leftButton_) leftButton_->setHidden(false);
   keepAdvancedSearchView();
   reloadFilter();
@@ -925,10 +910,7 @@ void specialChooseMemberViewController::openPersonInfo(const ui::View& logo) {
   contacts::organizationalViewController::openUserInfoById(empId, *this);
 }
 
-void specialChooseMemberViewController::dismissKeybordByClickBackground() {
-  if (searchBar_) searchBar_->resignFirstResponder();
-  if (backgroudButton_) backgroudButton_->setHidden(true);
-}
+void specialChooseMemberViewController::dismissKeybordByClickBackground() { search_.endEditing(); }
 
 void specialChooseMemberViewController::refreshOrg(const platform::Notification& notification) {
   auto payload = foundation::uVarloNotification::of(notification);
@@ -946,71 +928,40 @@ void specialChooseMemberViewController::refreshOrg(const platform::Notification&
 
 // ---- Search --------------------------------------------------------------------------------------
 
-bool specialChooseMemberViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
-  if (backgroudButton_) {
-    backgroudButton_->setHidden(false);
-    organizationalTable_->bringSubviewToFront(backgroudButton_.get());
-  }
-  return true;
-}
+bool specialChooseMemberViewController::searchBarShouldBeginEditing(ui::SearchBar&) { return search_.beginEditing(); }
 
 void specialChooseMemberViewController::searchButtonClicked(ui::SearchBar&) { dismissKeybordByClickBackground(); }
 
 void specialChooseMemberViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
-  if (&scrollView == organizationalTable_.get()) dismissKeybordByClickBackground();
+  search_.endDragging(scrollView);
 }
 
-bool specialChooseMemberViewController::hasPendingSearch() const { return searchTimer_ && searchTimer_->isValid(); }
-
 void specialChooseMemberViewController::textDidChange(ui::SearchBar&, const std::string& text) {
-  std::string trimmed = foundation::StringUtil::trimString(text);
-  if (trimmed != searchStr_) ++*searchNumber_;
-  searchStr_ = std::move(trimmed);
-  if (searchTimer_) searchTimer_->invalidate();
-  searchTimer_.reset();
-  if (searchStr_.empty()) {
-    getRootItem();
-    isSearch_ = false;
-    reloadTree();
-    return;
-  }
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  searchTimer_ = platform::Timer::schedule(kSearchDelay, false, [this, weak](platform::Timer&) {
-    if (!weak.lock()) return;
-    searchTimer_.reset();
-    searchOrg();
-  });
+  if (!search_.textChanged(text, [this] { searchOrg(); })) return;
+  getRootItem();
+  isSearch_ = false;
+  reloadTree();
 }
 
 void specialChooseMemberViewController::searchOrg() {
-  // The text is copied here, on the main thread; the search queue compares
-  // search numbers, never the screen's text.
-  const std::string text = searchStr_;
-  const std::int32_t kind = foundation::StringUtil::getStringType(text);
-  if (kind == foundation::StringUtil::kSearchTooShort) return;
-  const std::uint64_t number = searchNumber_->load();
-  auto latest = searchNumber_;
-  contacts::OrgTreeQueries queries = queries_;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto queue = platform::makeSerialQueue(kSearchQueueName);
-  queue->async([weak, latest, number, text, kind, queries] {
+  search_.run([this, queries = queries_](const std::string& text, std::int32_t kind,
+                                         const contacts::PickerSearch::Overtaken& overtaken) -> contacts::PickerSearch::Apply {
     auto emps = queries.searchEmps ? queries.searchEmps(text, kind) : std::vector<std::shared_ptr<store::Emp>>{};
-    if (latest->load() != number) return;
+    if (overtaken()) return nullptr;
     auto depts = queries.searchDepts ? queries.searchDepts(text, kind) : std::vector<std::shared_ptr<store::Dept>>{};
-    platform::dispatchAsyncMain([weak, latest, number, emps = std::move(emps), depts = std::move(depts)]() mutable {
-      auto screen = std::dynamic_pointer_cast<specialChooseMemberViewController>(weak.lock());
-      if (!screen || latest->load() != number) return;
+    // Run on the main thread while this screen lives.
+    return [this, emps = std::move(emps), depts = std::move(depts)]() mutable {
       contacts::InPlaceRows rows;
       rows.reserve(emps.size() + depts.size());
       for (auto& emp : emps) {
-        emp->isSelected = screen->isChosen(emp->emp_id);
+        emp->isSelected = isChosen(emp->emp_id);
         rows.push_back(contacts::InPlaceRow::person(std::move(emp), 0));
       }
       for (auto& dept : depts) rows.push_back(contacts::InPlaceRow::department(std::move(dept), 0));
-      screen->itemArray_.assign(std::move(rows));
-      screen->isSearch_ = true;
-      screen->reloadTree();
-    });
+      itemArray_.assign(std::move(rows));
+      isSearch_ = true;
+      reloadTree();
+    };
   });
 }
 
@@ -1259,7 +1210,7 @@ void specialChooseMemberViewController::didSelectRow(ui::TableView& table, ui::I
     if (opened) table.setContentOffset(ui::Point{0, opened->contentOffsetY}, false);
     return;
   }
-  if (searchBar_) searchBar_->resignFirstResponder();
+  if (search_.bar()) search_.bar()->resignFirstResponder();
   if (recentShown() && ip.section == 0) {
     tapRecentRow(ip.row);
   } else {

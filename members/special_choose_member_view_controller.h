@@ -25,7 +25,6 @@
 // Main thread, except the search's store queries.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +37,7 @@
 #include "contacts/adv_search_filters.h"
 #include "contacts/filter_results.h"
 #include "contacts/in_place_tree.h"
+#include "contacts/picker_search.h"
 #include "contacts/organizational_view_controller.h"
 #include "members/new_choose_member_view_controller.h"
 #include "platform/ui/screen_by_name.h"
@@ -49,7 +49,6 @@
 
 namespace platform {
 struct Notification;
-class Timer;
 }  // namespace platform
 namespace platform::ui {
 class AlertView;
@@ -103,8 +102,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   static constexpr double kConditionRowHeight = 50;
   static constexpr double kFilterPersonRowHeight = 58;
   static constexpr double kBottomBarHeight = 66;
-  static constexpr double kSearchDelay = 0.3;
-  static constexpr char kSearchQueueName[] = "search org";
+  static constexpr double kSearchDelay = contacts::PickerSearch::kDelay;
   static constexpr char kEmpCellId[] = "empCellID";
   static constexpr char kSearchEmpCellId[] = "empDeptCellID";
   static constexpr char kRecentGroupCellId[] = "recentGroupCellID";
@@ -144,7 +142,8 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
 
   // ---- State ----
   const std::vector<std::shared_ptr<store::Emp>>& oldEmpIdArray() const { return oldEmpIdArray_; }
-  const std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() const { return nowSelectedEmpArray_; }
+  // The chosen people in the order of choosing.
+  virtual const std::vector<std::shared_ptr<store::Emp>>& nowSelectedEmpArray() const { return nowSelectedEmpArray_; }
   const std::vector<std::string>& commonEmpIdArray() const { return commonEmpIdArray_; }
   std::vector<std::string>& commonEmpIdArray() { return commonEmpIdArray_; }
   int maxGroupNum() const { return maxGroupNum_; }
@@ -156,8 +155,8 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   bool needUnselectEmp() const { return needUnselectEmp_; }
   void setNeedUnselectEmp(bool value) { needUnselectEmp_ = value; }
   const std::optional<std::string>& cityListStr() const { return city_list_str_; }
-  const std::string& searchStr() const { return searchStr_; }
-  bool hasPendingSearch() const;
+  const std::string& searchStr() const { return search_.text(); }
+  bool hasPendingSearch() const { return search_.pending(); }
   // Section 0 (typeArray) and section 1 / the search results (itemArray).
   const contacts::InPlaceTree& typeArray() const { return typeArray_; }
   const contacts::InPlaceTree& itemArray() const { return itemArray_; }
@@ -170,11 +169,11 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   platform::ui::TableView* organizationalTable() const { return organizationalTable_.get(); }
   platform::ui::TableView* chooseTable() const { return chooseTable_.get(); }
   platform::ui::ScrollView* changeScrollview() const { return changeScrollview_.get(); }
-  platform::ui::SearchBar* searchBar() const { return searchBar_.get(); }
+  platform::ui::SearchBar* searchBar() const { return search_.bar().get(); }
   platform::ui::TextField* searchTextView() const { return searchTextView_; }
   platform::ui::Button* filterButton() const { return filterButton_.get(); }
   platform::ui::Button* addButton() const { return addButton_.get(); }
-  platform::ui::Button* backgroudButton() const { return backgroudButton_.get(); }
+  platform::ui::Button* backgroudButton() const { return search_.dimLayer().get(); }
   platform::ui::ScrollView* bottomScrollview() const { return bottomScrollview_.get(); }
   platform::ui::Label* numlabel() const { return numlabel_.get(); }
   platform::ui::Button* leftButton() const { return leftButton_.get(); }
@@ -204,7 +203,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   virtual void selectByDept(std::int32_t deptId, bool status);
   void selectByType(std::int32_t typeId, bool status);
   void selectByGroupType(std::int32_t typeId, bool status, const std::string& convId);
-  void updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp);
+  virtual void updateNowSelectedEmp(const std::shared_ptr<store::Emp>& emp);
   // May this person be ticked by any box or tap: not already in, not
   // hidden, may be messaged.
   virtual bool mayChoose(const store::Emp& emp) const;
@@ -314,7 +313,7 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
 
   void rebuildOldDic();
   bool wouldPassLimit(std::size_t adding) const;
-  bool isChosen(std::int32_t empId) const;
+  virtual bool isChosen(std::int32_t empId) const;
   // selectByEmployee, and the tapped record itself when it is a store copy.
   void chooseRecord(const std::shared_ptr<store::Emp>& emp, bool status);
   void tapRecentRow(std::size_t row);
@@ -364,21 +363,15 @@ class specialChooseMemberViewController : public platform::ui::ViewController,
   // The view's width: the pages stand that far apart.
   double pageWidth_ = kPageWidth;
 
-  std::string searchStr_;
-  std::shared_ptr<platform::Timer> searchTimer_;
-  // Bumped on the main thread by every change of the text; an answer counts
-  // only while its number is the latest.
-  std::shared_ptr<std::atomic<std::uint64_t>> searchNumber_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  contacts::PickerSearch search_;
 
   std::shared_ptr<SpecialConfirmState> confirmState_;
 
   std::shared_ptr<platform::ui::ScrollView> changeScrollview_;
-  std::shared_ptr<platform::ui::SearchBar> searchBar_;
   platform::ui::TextField* searchTextView_ = nullptr;
   std::shared_ptr<platform::ui::Button> filterButton_;
   std::shared_ptr<platform::ui::Button> leftButton_;
   std::shared_ptr<platform::ui::TableView> organizationalTable_;
-  std::shared_ptr<platform::ui::Button> backgroudButton_;
   std::shared_ptr<platform::ui::TableView> chooseTable_;
   std::shared_ptr<platform::ui::View> titleview_;
   std::shared_ptr<platform::ui::Button> expandButton_;

@@ -226,6 +226,57 @@ TEST_F(MassPickerTest, TheRecipientsAreThePrunedDepartmentsThenThePeopleOutsideT
   for (const auto& emp : p->nowSelectedEmpArray()) EXPECT_NE(emp->emp_id, 1001);
 }
 
+TEST_F(MassPickerTest, ADepartmentTickJoinsTheChoiceInTheOrderOfChoosing) {
+  auto p = openMass();
+  tapOrg(*p, "总部");
+  tapOrg(*p, "大部门");
+  auto big = [](int from, int to, std::vector<int> out = {}) {
+    for (int id = from; id <= to; ++id) out.push_back(id);
+    return out;
+  };
+  auto expectChosen = [&](const std::vector<int>& ids) {
+    EXPECT_EQ(chosen(*p), ids);
+    EXPECT_EQ(p->chosenCount(), ids.size());
+    EXPECT_EQ(p->addButton()->currentTitle(), getLocalizableString("confirm") + "(" + std::to_string(ids.size()) + ")");
+  };
+  // 大0 alone, then the whole department, then 钱五 (opening 分部 closes
+  // 总部, and back).
+  tapOrg(*p, "大0");
+  p->selectAction(orgRow(*p, "大部门"));
+  tapOrg(*p, "分部");
+  tapOrg(*p, "钱五");
+  tapOrg(*p, "总部");
+  tapOrg(*p, "大部门");
+  std::vector<int> all = big(100, 199);
+  all.push_back(45);
+  expectChosen(all);
+
+  // 大5 leaves and comes back: the others keep their places, he goes last.
+  tapOrg(*p, "大5");
+  EXPECT_FALSE(p->itemArray()[orgRow(*p, "大5")].emp->isSelected);
+  EXPECT_FALSE(p->isDeptTicked(kBig));
+  std::vector<int> without5 = big(106, 199, big(100, 104));
+  without5.push_back(45);
+  expectChosen(without5);
+  tapOrg(*p, "大5");
+  without5.push_back(105);
+  expectChosen(without5);
+  EXPECT_TRUE(p->isDeptTicked(kBig)) << "all of it chosen again";
+
+  // The department's box takes all of it off, 大5 too; ticked again, it
+  // comes after 钱五 and goes as one recipient.
+  p->selectAction(orgRow(*p, "大部门"));
+  expectChosen({45});
+  p->selectAction(orgRow(*p, "大部门"));
+  expectChosen(big(100, 199, {45}));
+  EXPECT_EQ(recipientsOf(p->massRecipients()), (std::vector<std::string>{"d20", "e45"}));
+
+  // The strip's first picture is 钱五; the second, from inside the block,
+  // leaves the same way as by a tap.
+  p->iconbuttonAction(1);
+  expectChosen(big(101, 199, {45}));
+}
+
 TEST_F(MassPickerTest, ADepartmentMemoryLacksIsTickedAndSent) {
   // This build keeps no sub_dept in memory: the stored one is walked.
   foundation::uVarloConfig::getConfig().setNeedGetDeptSubDeptToMemory(false);
