@@ -15,6 +15,7 @@
 #include "foundation/tests/foundation_test_env.h"
 #include "members/member_screens.h"
 #include "members/new_choose_member_view_controller.h"
+#include "members/tests/picker_store_fixture.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/ui/alert.h"
@@ -46,7 +47,7 @@ constexpr int kShopCount = 120;
 //     研发 (2)     吴一 41 (lead), 吴二 42 (clerk)
 //     门店 (20)    120 clerks, 100 … 219
 //   the user 1001, a lead in 研发
-class FilterPaneTest : public store::testing::OrgStoreTest {
+class FilterPaneTest : public picker_testing::PickerStoreTest {
  protected:
   void SetUp() override {
     OrgStoreTest::SetUp();
@@ -60,42 +61,20 @@ class FilterPaneTest : public store::testing::OrgStoreTest {
       if (name.ends_with(".plist")) continue;
       ASSERT_TRUE(platform::copyItem(shipped + "/" + name, bundle + "/" + name, platform::ExistingTarget::Replace).isOk());
     }
-    foundation::LanUtil::setUserlanguage("zh-Hans");
-    c().userId.set("1001");
-    c().loginConn().setCurUser(nullptr);
-    c().maxGroupMember = 80;
-    ASSERT_TRUE(syncDepts({deptRecord(1, 0, "总部", "", 1), deptRecord(2, 1, "研发", "", 1),
-                           deptRecord(kShopDept, 1, "门店", "", 2)}));
     std::vector<store::EmpDeptDL> links = {linkRecord(41, 2, "e41", "吴一", 2), linkRecord(42, 2, "e42", "吴二", 1),
                                            linkRecord(1001, 2, "ada", "Ada", 3)};
     for (int i = 0; i < kShopCount; ++i) {
       const int id = kShopFirst + i;
       links.push_back(linkRecord(id, kShopDept, "p" + std::to_string(id), "店员" + std::to_string(id), kShopCount - i));
     }
-    ASSERT_TRUE(syncLinks(links));
-    exec("UPDATE emp_dept SET rank_id=1, prof_id=1, area_id=1");
-    exec("UPDATE emp_dept SET rank_id=2 WHERE emp_id IN (41, 1001)");
-    auto& aq = store::AdvanceQueryDAO::getDataBase();
-    ASSERT_TRUE(aq.saveRank({store::Rank{1, "店员 Clerk"}, store::Rank{2, "主管 Lead"}}));
-    org->getEmployeeList();
-    org->getAllDeptId();
-    contacts::installContactScreens();
-    installMemberScreens();
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
+    startCompany({deptRecord(1, 0, "总部", "", 1), deptRecord(2, 1, "研发", "", 1), deptRecord(kShopDept, 1, "门店", "", 2)},
+                 links, [this] {
+                   exec("UPDATE emp_dept SET rank_id=1, prof_id=1, area_id=1");
+                   exec("UPDATE emp_dept SET rank_id=2 WHERE emp_id IN (41, 1001)");
+                   auto& aq = store::AdvanceQueryDAO::getDataBase();
+                   ASSERT_TRUE(aq.saveRank({store::Rank{1, "店员 Clerk"}, store::Rank{2, "主管 Lead"}}));
+                 });
   }
-
-  void TearDown() override {
-    closeDialogs();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
-    c().userId.set("");
-    OrgStoreTest::TearDown();
-  }
-
-  static connection::conn& c() { return connection::conn::getConn(); }
 
   std::shared_ptr<NewChooseMemberViewController> open(int typeTag) {
     auto picker = std::dynamic_pointer_cast<NewChooseMemberViewController>(
@@ -121,23 +100,13 @@ class FilterPaneTest : public store::testing::OrgStoreTest {
     driver_.waitForAnimations();
     driver_.settle();
   }
-  void closeDialogs() {
-    for (int i = 0; i < 5 && !ui::visibleDialogs().empty(); ++i) {
-      ui::visibleDialogs().back()->pressButton(0);
-      driver_.waitForAnimations();
-    }
-  }
   std::vector<std::string> alerts() {
     std::vector<std::string> out;
     for (auto* d : ui::visibleDialogs()) out.push_back(d->dialogTitle() + "/" + d->dialogMessage());
     return out;
   }
 
-  platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
-  std::shared_ptr<ui::NavigationController> nav_;
   std::shared_ptr<ui::NavigationController> pickerNav_;
-  ui::UIDriver driver_;
 };
 
 TEST_F(FilterPaneTest, OnlyTheQemraPickerHasThePaneAndTheHundredRightShowsItsButton) {

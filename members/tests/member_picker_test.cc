@@ -22,6 +22,7 @@
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/uvarlo_config.h"
 #include "members/member_screens.h"
+#include "members/tests/picker_store_fixture.h"
 #include "platform/device_profile.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
@@ -71,56 +72,17 @@ class ChosenCodes : public apps::ChooseMemberDelegate {
 //     市场 (3)     the user 1001, 郑三 43 (in both), 孙四 44 (may not be messaged)
 //     大部门 (20)  400 people, 100 … 499
 //   分部 (10)      钱五 45
-class MemberPickerTest : public store::testing::OrgStoreTest {
+class MemberPickerTest : public picker_testing::PickerStoreTest {
  protected:
   void SetUp() override {
-    OrgStoreTest::SetUp();
-    ASSERT_TRUE(ui::loadPinnedFonts().isOk());
-    useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
-    foundation::LanUtil::setUserlanguage("zh-Hans");
-    c().userId.set("1001");
-    // The user is this company's, not one a logged-in test left behind.
-    c().loginConn().setCurUser(nullptr);
-    c().maxGroupMember = 80;
-    ASSERT_TRUE(syncDepts({deptRecord(1, 0, "总部", "", 1), deptRecord(10, 0, "分部", "", 2),
-                           deptRecord(2, 1, "研发", "", 1), deptRecord(3, 1, "市场", "", 2),
-                           deptRecord(kBigDept, 1, "大部门", "", 3)}));
-    std::vector<store::EmpDeptDL> links = {
-        linkRecord(41, 2, "e41", "吴一", 3),  linkRecord(42, 2, "b02", "吴二", 2), linkRecord(43, 2, "e43", "郑三", 1),
-        linkRecord(1001, 3, "ada", "Ada", 3), linkRecord(43, 3, "e43", "郑三", 2), linkRecord(44, 3, "e44", "孙四", 1),
-        linkRecord(45, 10, "e45", "钱五")};
+    std::vector<store::EmpDeptDL> links;
     for (int i = 0; i < kBigCount; ++i) {
       const int id = kBigFirst + i;
       links.push_back(linkRecord(id, kBigDept, "p" + std::to_string(id), "员工" + std::to_string(id), kBigCount - i));
     }
-    ASSERT_TRUE(syncLinks(links));
-    exec("UPDATE emp_dept SET is_special=1, permission=8 WHERE emp_id IN (44)");
-    org->getEmployeeList();
-    org->getAllDeptId();
-    static bool presenceInstalled = false;
-    if (!presenceInstalled) {
-      connection::installPresence(c());
-      presenceInstalled = true;
-    }
-    contacts::installContactScreens();
-    installMemberScreens();
-    root_ = std::make_shared<ui::ViewController>();
-    nav_ = std::make_shared<ui::NavigationController>(root_);
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
+    setUpCompany(baseDepts({deptRecord(kBigDept, 1, "大部门", "", 3)}), baseLinks("b02", std::move(links)));
   }
 
-  void TearDown() override {
-    closeDialogs();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
-    c().userId.set("");
-    c().maxGroupMember = 80;
-    OrgStoreTest::TearDown();
-  }
-
-  static connection::conn& c() { return connection::conn::getConn(); }
   static store::UserDataDAO& userData() { return store::UserDataDAO::getDatabase(); }
 
   // The picker as the "+" menu opens it: the root of a new navigation
@@ -137,18 +99,6 @@ class MemberPickerTest : public store::testing::OrgStoreTest {
     nav_->presentViewController(pickerNav_, false);
     driver_.settle();
     return picker;
-  }
-
-  void closeDialogs() {
-    for (int i = 0; i < 5 && !ui::visibleDialogs().empty(); ++i) {
-      ui::visibleDialogs().back()->pressButton(0);
-      driver_.waitForAnimations();
-    }
-  }
-  std::vector<std::string> alertMessages() {
-    std::vector<std::string> out;
-    for (auto* d : ui::visibleDialogs()) out.push_back(d->dialogMessage());
-    return out;
   }
 
   // Enters the department or list named `name` of the level shown.
@@ -177,20 +127,6 @@ class MemberPickerTest : public store::testing::OrgStoreTest {
     }
     ADD_FAILURE() << "no row " << empId;
   }
-  static std::vector<int> chosen(const NewChooseMemberViewController& p) {
-    std::vector<int> out;
-    for (const auto& e : p.nowSelectedEmpArray()) out.push_back(e->emp_id);
-    return out;
-  }
-  static std::set<int> markedPeople() {
-    std::set<int> out;
-    if (auto table = store::OrgMemory::shared().employees()) {
-      for (const auto& e : table->list) {
-        if (e->isSelected) out.insert(e->emp_id);
-      }
-    }
-    return out;
-  }
   static std::set<int> tickedDepts() {
     std::set<int> out;
     for (int id : {1, 2, 3, 10, kBigDept}) {
@@ -204,12 +140,7 @@ class MemberPickerTest : public store::testing::OrgStoreTest {
     return out;
   }
 
-  platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
-  std::shared_ptr<ui::ViewController> root_;
-  std::shared_ptr<ui::NavigationController> nav_;
   std::shared_ptr<ui::NavigationController> pickerNav_;
-  ui::UIDriver driver_;
 };
 
 // ---- Modes ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/uvarlo_config.h"
 #include "members/member_screens.h"
+#include "members/tests/picker_store_fixture.h"
 #include "platform/device_profile.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
@@ -71,59 +72,26 @@ class SpecialCaller : public MemberPickerCaller {
 // 郑三 43, 孙四 44 (may not be messaged); 大部门 (20); 小部门 (21).
 // 分部 (10): 钱五 45. Recent: single chats with 41 and 42, the group g1 of
 // 1001, 41, 42, 44 and 45.
-class SpecialPickerTest : public store::testing::OrgStoreTest {
+class SpecialPickerTest : public picker_testing::PickerStoreTest {
  protected:
   void SetUp() override {
-    OrgStoreTest::SetUp();
-    ASSERT_TRUE(ui::loadPinnedFonts().isOk());
-    useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
-    foundation::LanUtil::setUserlanguage("zh-Hans");
-    c().userId.set("1001");
-    c().loginConn().setCurUser(nullptr);
-    c().maxGroupMember = 80;
-    ASSERT_TRUE(syncDepts({deptRecord(1, 0, "总部", "", 1), deptRecord(10, 0, "分部", "", 2),
-                           deptRecord(2, 1, "研发", "", 1), deptRecord(3, 1, "市场", "", 2),
-                           deptRecord(kBig, 1, "大部门", "", 3), deptRecord(kSmall, 1, "小部门", "", 4)}));
-    std::vector<store::EmpDeptDL> links = {
-        linkRecord(41, 2, "e41", "吴一", 3),  linkRecord(42, 2, "e42", "吴二", 2), linkRecord(43, 2, "e43", "郑三", 1),
-        linkRecord(1001, 3, "ada", "Ada", 3), linkRecord(43, 3, "e43", "郑三", 2), linkRecord(44, 3, "e44", "孙四", 1),
-        linkRecord(45, 10, "e45", "钱五")};
+    std::vector<store::EmpDeptDL> links;
     for (int i = 0; i < 100; ++i) links.push_back(linkRecord(100 + i, kBig, "p" + std::to_string(100 + i), "大" + std::to_string(i), 100 - i));
     for (int i = 0; i < 30; ++i) links.push_back(linkRecord(200 + i, kSmall, "q" + std::to_string(200 + i), "小" + std::to_string(i), 30 - i));
-    ASSERT_TRUE(syncLinks(links));
-    exec("UPDATE emp_dept SET is_special=1, permission=8 WHERE emp_id IN (44)");
-    auto& dao = store::uVarloDAO::getDatabase();
-    dao.addConversation({platform::Dictionary{{"conv_id", "41"}, {"conv_type", 0}, {"conv_title", "吴一"}, {"create_emp_id", 1001}},
-                         platform::Dictionary{{"conv_id", "42"}, {"conv_type", 0}, {"conv_title", "吴二"}, {"create_emp_id", 1001}},
-                         platform::Dictionary{{"conv_id", "g1"}, {"conv_type", 1}, {"conv_title", "项目组"}, {"create_emp_id", 1001}}});
-    dao.addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 1001}}, platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 41}},
-                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 42}}, platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 45}},
-                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 44}}});
-    org->getEmployeeList();
-    org->getAllDeptId();
-    static bool presenceInstalled = false;
-    if (!presenceInstalled) {
-      connection::installPresence(c());
-      presenceInstalled = true;
-    }
-    contacts::installContactScreens();
-    installMemberScreens();
-    root_ = std::make_shared<ui::ViewController>();
-    nav_ = std::make_shared<ui::NavigationController>(root_);
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
+    setUpCompany(baseDepts({deptRecord(kBig, 1, "大部门", "", 3), deptRecord(kSmall, 1, "小部门", "", 4)}),
+                 baseLinks("e42", std::move(links)), [] {
+                   auto& dao = store::uVarloDAO::getDatabase();
+                   dao.addConversation(
+                       {platform::Dictionary{{"conv_id", "41"}, {"conv_type", 0}, {"conv_title", "吴一"}, {"create_emp_id", 1001}},
+                        platform::Dictionary{{"conv_id", "42"}, {"conv_type", 0}, {"conv_title", "吴二"}, {"create_emp_id", 1001}},
+                        platform::Dictionary{{"conv_id", "g1"}, {"conv_type", 1}, {"conv_title", "项目组"}, {"create_emp_id", 1001}}});
+                   dao.addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 1001}},
+                                   platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 41}},
+                                   platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 42}},
+                                   platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 45}},
+                                   platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 44}}});
+                 });
   }
-
-  void TearDown() override {
-    closeDialogs();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
-    c().userId.set("");
-    OrgStoreTest::TearDown();
-  }
-
-  static connection::conn& c() { return connection::conn::getConn(); }
 
   std::shared_ptr<Picker> open(int typeTag, const std::function<void(Picker&)>& set = {}) {
     return openAs<Picker>(typeTag, set);
@@ -140,48 +108,19 @@ class SpecialPickerTest : public store::testing::OrgStoreTest {
     driver_.settle();
     return picker;
   }
-  void closeDialogs() {
-    for (int i = 0; i < 5 && !ui::visibleDialogs().empty(); ++i) {
-      ui::visibleDialogs().back()->pressButton(0);
-      driver_.waitForAnimations();
-    }
-  }
-  std::vector<std::string> alerts() {
-    std::vector<std::string> out;
-    for (auto* d : ui::visibleDialogs()) out.push_back(d->dialogMessage());
-    return out;
-  }
+  static std::vector<std::string> alerts() { return alertMessages(); }
+  static std::set<int> marked() { return markedPeople(); }
   static std::size_t orgRow(const Picker& p, const std::string& name) { return orgRowOf(p, name); }
   // The organisation is the last section: after the recent one, if shown.
   void tapOrg(Picker& p, const std::string& name) {
     p.tapTreeRow(p.numberOfSections(*p.organizationalTable()) - 1, orgRow(p, name));
     driver_.settle();
   }
-  static std::vector<int> chosen(const Picker& p) {
-    std::vector<int> out;
-    for (const auto& e : p.nowSelectedEmpArray()) out.push_back(e->emp_id);
-    return out;
-  }
-  static std::set<int> marked() {
-    std::set<int> out;
-    if (auto table = store::OrgMemory::shared().employees()) {
-      for (const auto& e : table->list) {
-        if (e->isSelected) out.insert(e->emp_id);
-      }
-    }
-    return out;
-  }
   // Ticks the first `n` people of 大部门 by tapping their rows.
   void tickBig(Picker& p, int n) {
     tapOrg(p, "大部门");
     for (int i = 0; i < n; ++i) tapOrg(p, "大" + std::to_string(i));
   }
-
-  platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
-  std::shared_ptr<ui::ViewController> root_;
-  std::shared_ptr<ui::NavigationController> nav_;
-  ui::UIDriver driver_;
 };
 
 }  // namespace members::special_testing
