@@ -1,7 +1,8 @@
 // The service account's own chat screen and the account list in the
 // launched client against the peer: paging by 10, time lines, arrivals (only
 // the shown account's; observed once however often opened; no scroll when
-// far above the end), copy and delete (a picture's file goes with it),
+// far above the end), copy and delete (a picture's file goes with it), a
+// pressed row released by a press on another or by the menu closing unused,
 // sending to the peer and the draft, and the footer's menu (button layout,
 // pop-up list, trimmed "view" address, click command not stored, three-line
 // growth); the account list of active type-0 accounts.
@@ -21,6 +22,7 @@
 #include "chat/input_text_view.h"
 #include "connection/conn.h"
 #include "files/encrypt_file_manege.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/testsupport/http_test_server.h"
@@ -247,6 +249,55 @@ TEST_F(PSMsgDtlLaunchTest, CopyTextsOnlyAndDeletingAPictureRemovesItsFile) {
   platform::VirtualTime::advance(0.1);
   ASSERT_TRUE(menu.performItem("copyAction"));
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "copy me");
+}
+
+TEST_F(PSMsgDtlLaunchTest, APressOnAnotherRowOrAMenuClosedWithoutAChoiceReleasesTheRow) {
+  save(text(1000, "press me"));
+  save(news(1001, {"A", "B"}));
+  open();
+  auto& table = *screen()->msgTable();
+  auto& menu = ui::EditMenu::sharedMenuController();
+  auto bubbleOf = [&](ui::IndexPath path) -> ui::View* {
+    ui::TableViewCell* cell = table.cellForRow(path);
+    if (!cell) return nullptr;
+    ui::View* bubble = cell->viewWithTag(204);
+    return bubble && !bubble->isHidden() ? bubble : cell->viewWithTag(205);
+  };
+  auto newsGreys = [&] {
+    std::vector<std::optional<ui::Color>> out;
+    for (std::size_t row = 0; row < 2; ++row) {
+      if (auto* cell = table.cellForRow(ui::IndexPath::forRow(row, 2))) out.push_back(cell->backgroundColor());
+    }
+    return out;
+  };
+  const std::optional<ui::Color> pressed = ui::Color::rgba(0.9137, 0.9137, 0.9137, 1);
+  const std::optional<ui::Color> released = ui::Color::rgba(0.9686, 0.9686, 0.9686, 1);
+
+  screen()->showMenu(ui::IndexPath::forRow(0, 1));
+  settleFor(0.1);
+  ASSERT_TRUE(menu.isMenuVisible());
+  ui::View* bubble = bubbleOf(ui::IndexPath::forRow(0, 1));
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_DOUBLE_EQ(bubble->alpha(), 0.7);
+
+  // Pressing the news message while the text's menu shows: the text is
+  // released and the menu shows again for the news message alone.
+  screen()->showMenu(ui::IndexPath::forRow(0, 2));
+  settleFor(0.1);
+  ASSERT_TRUE(menu.isMenuVisible());
+  EXPECT_EQ(screen()->editIndexPath(), ui::IndexPath::forRow(0, 2));
+  EXPECT_DOUBLE_EQ(bubble->alpha(), 1);
+  EXPECT_EQ(newsGreys(), (std::vector<std::optional<ui::Color>>{pressed, pressed}));
+  EXPECT_FALSE(screen()->canPerformAction("copyAction")) << "no copy for news";
+
+  // Closed without a choice: the news rows are light again, nothing is
+  // selected and nothing was deleted.
+  foundation::UIAdapterUtil::dismissMenu();
+  settleFor(0.1);
+  EXPECT_FALSE(screen()->editIndexPath());
+  EXPECT_EQ(newsGreys(), (std::vector<std::optional<ui::Color>>{released, released}));
+  EXPECT_EQ(screen()->msgList().size(), 2u);
+  EXPECT_EQ(ps().getServiceMsgCountByServiceId(kDtlHot), 2);
 }
 
 TEST_F(PSMsgDtlLaunchTest, SendingReachesThePeerAndTheDraftComesBack) {
