@@ -77,6 +77,16 @@ class MeTabLaunchTest : public SessionPeerTest {
     ui::NavigationController* nav = tabs ? tabs->stackAt(kMeTab) : nullptr;
     return nav ? dynamic_cast<apps::AgentListViewController*>(nav->topViewController()) : nullptr;
   }
+  // The login screen the window shows, filled in with the peer's account
+  // and its button tapped.
+  void logInAtTheLoginScreen() {
+    auto* root = dynamic_cast<ui::NavigationController*>(delegate_->window()->rootViewController().get());
+    auto* login = root ? dynamic_cast<NewLoginViewController*>(root->topViewController()) : nullptr;
+    ASSERT_NE(login, nullptr);
+    login->accountField().setText("alice");
+    login->passwordField().setText("alice-pass-16byt");
+    ASSERT_TRUE(driver_.tap(login->loginButton()));
+  }
   bool waitForOpenedApp() {
     return platform::VirtualTime::runUntil([this] { return openedApp() != nullptr; }, 60);
   }
@@ -108,15 +118,37 @@ TEST_F(MeTabLaunchTest, AReminderTappedBeforeTheTabsExistIsOpenedByTheMeTabAfter
   EXPECT_TRUE(ApplicationManager::getManager().needOpenAgent());
   EXPECT_TRUE(ApplicationManager::getManager().needSelectMyTab());
 
-  auto* root = dynamic_cast<ui::NavigationController*>(delegate_->window()->rootViewController().get());
-  auto* login = root ? dynamic_cast<NewLoginViewController*>(root->topViewController()) : nullptr;
-  ASSERT_NE(login, nullptr);
-  login->accountField().setText("alice");
-  login->passwordField().setText("alice-pass-16byt");
-  ASSERT_TRUE(driver_.tap(login->loginButton()));
+  ASSERT_NO_FATAL_FAILURE(logInAtTheLoginScreen());
   // The main tabs come with the me tab chosen; it takes the reminder over.
   ASSERT_TRUE(waitForOpenedApp());
   ASSERT_NO_FATAL_FAILURE(expectOpenedOnce());
+}
+
+TEST_F(MeTabLaunchTest, AReminderOpenedAtAColdStartIsNotOpenedAgainAfterLoggingOutAndIn) {
+  foundation::UserDefaults::saveUserIsExit(true);
+  ASSERT_NO_FATAL_FAILURE(tapReminderToLaunch());
+  driver_.settle();
+  ASSERT_NO_FATAL_FAILURE(logInAtTheLoginScreen());
+  ASSERT_TRUE(waitForOpenedApp());
+  ASSERT_TRUE(waitLoginThreads());
+
+  // Logged out as the settings screen does: the tabs go, the login shows.
+  c().logout(1);
+  foundation::UserDefaults::saveUserIsExit(true);
+  conversations::backRoot();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return !conversations::TabbarUtil::getTabbarController(); }, 5));
+  ASSERT_NO_FATAL_FAILURE(logInAtTheLoginScreen());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([this] { return meTab() && c().userStatus.load() == 0; }, 60));
+  ASSERT_TRUE(waitLoginThreads());
+  conversations::TabbarUtil::showMyPage();
+  driver_.settle();
+  ASSERT_TRUE(meTab()->isViewLoaded());
+  // The new me tab found nothing to open: the reminder was used once.
+  EXPECT_EQ(openedApp(), nullptr);
+  EXPECT_EQ(conversations::TabbarUtil::getTabbarController()->stackAt(kMeTab)->viewControllers().size(), 1u);
+  EXPECT_FALSE(meTab()->appInfo().has_value());
+  EXPECT_FALSE(meTab()->isWaitingForLoginToken());
+  EXPECT_FALSE(ApplicationManager::getManager().takeStartAppInfo().has_value());
 }
 
 TEST_F(MeTabLaunchTest, AReminderThatLaunchesTheClientWaitsForTheAutomaticLoginThenOpens) {
@@ -133,6 +165,9 @@ TEST_F(MeTabLaunchTest, AReminderThatLaunchesTheClientWaitsForTheAutomaticLoginT
   ASSERT_TRUE(waitForOpenedApp());
   ASSERT_NO_FATAL_FAILURE(expectOpenedOnce());
   ASSERT_TRUE(waitLoginThreads());
+  // The rest of the login (its answer, the connection's state) opens nothing more.
+  driver_.settle();
+  EXPECT_EQ(conversations::TabbarUtil::getTabbarController()->stackAt(kMeTab)->viewControllers().size(), 2u);
 }
 
 }  // namespace
