@@ -82,16 +82,9 @@ std::string findResources(const char* argv0) {
 // The keys of `file` (a property list) join the user's configuration layer,
 // after the server settings already there.
 platform::Status addToUserConfig(const std::string& file) {
-  using foundation::uVarloConfig;
   platform::Dictionary added;
-  if (auto st = uVarloConfig::loadConfigWithPath(file, added); !st.isOk()) return st;
-  platform::Dictionary layer;
-  const std::string path = uVarloConfig::userConfigPath();
-  if (platform::pathExists(path)) {
-    if (auto st = uVarloConfig::loadConfigWithPath(path, layer); !st.isOk()) return st;
-  }
-  uVarloConfig::saveConfig(added, layer);
-  return platform::writePlistFile(path, platform::Value(std::move(layer)), platform::PlistFormat::Xml);
+  if (auto st = foundation::uVarloConfig::loadConfigWithPath(file, added); !st.isOk()) return st;
+  return session::addToUserConfig(added);
 }
 
 // Lines typed while the program runs: a reader thread queues them, the main

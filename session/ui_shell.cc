@@ -588,16 +588,7 @@ UIShell::Result cmdSetting(ShellContext& c) {
   for (auto at = value.find(kFiles); at != std::string::npos; at = value.find(kFiles, at + files.size())) {
     value.replace(at, kFiles.size(), files);
   }
-  const std::string path = foundation::uVarloConfig::userConfigPath();
-  platform::Dictionary layer;
-  if (platform::pathExists(path)) {
-    if (auto st = foundation::uVarloConfig::loadConfigWithPath(path, layer); !st.isOk()) return fail(st.message());
-  }
-  layer.set(key, value);
-  if (auto st = platform::writePlistFile(path, platform::Value(std::move(layer)), platform::PlistFormat::Xml);
-      !st.isOk()) {
-    return fail(st.message());
-  }
+  if (auto st = addToUserConfig(platform::Dictionary{{key, value}}); !st.isOk()) return fail(st.message());
   return {true, key + " = " + value, false};
 }
 
@@ -650,6 +641,16 @@ UIShell::Result cmdHelp(ShellContext&) {
 }
 
 }  // namespace
+
+platform::Status addToUserConfig(const platform::Dictionary& keys) {
+  const std::string path = foundation::uVarloConfig::userConfigPath();
+  platform::Dictionary layer;
+  if (platform::pathExists(path)) {
+    if (auto st = foundation::uVarloConfig::loadConfigWithPath(path, layer); !st.isOk()) return st;
+  }
+  foundation::uVarloConfig::saveConfig(keys, layer);
+  return platform::writePlistFile(path, platform::Value(std::move(layer)), platform::PlistFormat::Xml);
+}
 
 UIShell::UIShell(std::string screenshotDir) : dir_(std::move(screenshotDir)) {}
 

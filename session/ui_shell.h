@@ -22,7 +22,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
+namespace platform {
+class Dictionary;
+}  // namespace platform
+
 namespace session {
+
+// `keys` join the user's configuration layer (which wins over the build's),
+// its other keys kept; the layer is read again at each use of a build setting.
+platform::Status addToUserConfig(const platform::Dictionary& keys);
 
 class UIShell {
  public:
