@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/media/ui/image_picker.h"
 #include "platform/keychain.h"
+#include "platform/local_notifications.h"
 #include "platform/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_input.h"
@@ -92,6 +93,29 @@ TEST_F(AppDelegateTest, ExitShowsTheLoginScreenAtOnceAndDropsTheTabsLater) {
   platform::VirtualTime::advance(conversations::kRemoveTabsDelay);
   EXPECT_TRUE(main.expired());
   EXPECT_EQ(conversations::TabbarUtil::getTabbarController(), nullptr);
+}
+
+TEST_F(AppDelegateTest, APushWhoseTapLaunchesTheClientReachesTheManager) {
+  struct ResetNotifications {
+    ~ResetNotifications() { platform::LocalNotifications::shared().resetForTesting(); }
+  } reset;
+  UD::saveUserIsExit(true);
+  platform::Application::shared().setDelegate(delegate_);
+  auto& notifications = platform::LocalNotifications::shared();
+  notifications.deliverRemote(platform::Dictionary{{"aps", platform::Dictionary{{"alert", "王芳: 你好"}}}});
+  ASSERT_EQ(notifications.shown().size(), 1u);
+  ASSERT_TRUE(notifications.openShown(0));
+  ASSERT_TRUE(platform::Application::shared().isLaunched());
+  // Handled as a push tapped while running: the chats tab is to show once
+  // the main screen does.
+  EXPECT_EQ(platform::UserDefaults::standard()->objectForKey("applicationPush").stringValue(), "YES");
+  EXPECT_TRUE(ApplicationManager::getManager().needSelectContactTab());
+  auto* login = dynamic_cast<VESKLoginViewController*>(shownScreen());
+  ASSERT_NE(login, nullptr);
+  ASSERT_NO_FATAL_FAILURE(tapLogin(*login, "alice", "alice-pass-16byt"));
+  ASSERT_TRUE(waitMainScreen());
+  EXPECT_FALSE(ApplicationManager::getManager().needSelectContactTab());
+  ASSERT_TRUE(waitLoginThreads());
 }
 
 TEST_F(AppDelegateTest, LoggedOutOrNoAccountStaysOnTheLoginScreen) {
