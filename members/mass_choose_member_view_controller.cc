@@ -265,13 +265,16 @@ void chooseForSepcialViewController::setDeptTick(std::int32_t deptId, bool ticke
   }
 }
 
+void chooseForSepcialViewController::followDirectory() {
+  if (connection::conn::getConn().allEmpArray() == directory_) return;
+  // The directory was loaded again: the blocks become single entries of the
+  // records they were made of before its people are sorted anew.
+  while (!blocks_.empty()) splitBlock(blocks_.front().deptId);
+  sortDirectory();
+}
+
 void chooseForSepcialViewController::selectByDept(std::int32_t deptId, bool status) {
-  if (connection::conn::getConn().allEmpArray() != directory_) {
-    // The directory was loaded again: the blocks become single entries of
-    // the records they were made of before its people are sorted anew.
-    while (!blocks_.empty()) splitBlock(blocks_.front().deptId);
-    sortDirectory();
-  }
+  followDirectory();
   listedStale_ = true;
   const std::vector<std::int32_t>& ids = subtreeOf(deptId);
   std::unordered_set<std::int32_t> leaving;
@@ -369,6 +372,7 @@ void chooseForSepcialViewController::refreshDeptAndAncestors(std::int32_t deptId
 
 void chooseForSepcialViewController::personMarkChanged(const std::shared_ptr<store::Emp>& emp) {
   if (!emp) return;
+  followDirectory();
   // Every department of the person: his records in the directory (a store
   // copy of a recent list carries the category in emp_dept).
   std::vector<std::int32_t> depts;
@@ -431,6 +435,7 @@ void chooseForSepcialViewController::addButtonPressed() {
 
 void chooseForSepcialViewController::gotoMassTalkSession() {
   if (searchBar()) searchBar()->resignFirstResponder();
+  followDirectory();
   MassRecipients recipients = massRecipients();
   if (recipients.depts > kMaxDepts) {
     foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);

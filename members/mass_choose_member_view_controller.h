@@ -134,6 +134,8 @@ class chooseForSepcialViewController : public RecipientPickerBase {
   // Sorts the directory's records into plain and others, once per fresh
   // start and again when the directory is reloaded.
   void sortDirectory();
+  // Sorts again when the directory was loaded since.
+  void followDirectory();
   DeptPeople peopleOf(std::int32_t deptId) const;
   // A department's subtree (itself first) and its stored ancestors, read
   // once per fresh start.
