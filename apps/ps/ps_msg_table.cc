@@ -505,6 +505,8 @@ void PSMsgTable::menuDisplay() {
 }
 
 void PSMsgTable::menuHide() {
+  // The menu's hiding is watched only while its row is pressed.
+  stopWatchingMenu();
   if (menuAnchor_) menuAnchor_->removeFromSuperview();
   menuAnchor_.reset();
   auto& pressed = psEditIndexPath();

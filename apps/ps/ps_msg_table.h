@@ -94,7 +94,8 @@ class PSMsgTable {
   bool canPerformAction(const std::string& action);
   // Dims the selected record's bubble.
   void menuDisplay();
-  // Releases the selected row (bubble or news rows back), drops the anchor.
+  // Releases the selected row (bubble or news rows back), drops the anchor
+  // and stops watching the menu.
   void menuHide();
   // A text record's body onto the pasteboard; nothing for the others.
   void copy();

@@ -25,6 +25,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/notification_center.h"
 #include "platform/testsupport/http_test_server.h"
 #include "platform/ui/image.h"
 #include "platform/ui/button.h"
@@ -272,6 +273,8 @@ TEST_F(PSMsgDtlLaunchTest, APressOnAnotherRowOrAMenuClosedWithoutAChoiceReleases
   };
   const std::optional<ui::Color> pressed = ui::Color::rgba(0.9137, 0.9137, 0.9137, 1);
   const std::optional<ui::Color> released = ui::Color::rgba(0.9686, 0.9686, 0.9686, 1);
+  auto& centre = platform::NotificationCenter::defaultCenter();
+  const std::size_t observers = centre.observerCount();
 
   screen()->showMenu(ui::IndexPath::forRow(0, 1));
   settleFor(0.1);
@@ -291,10 +294,11 @@ TEST_F(PSMsgDtlLaunchTest, APressOnAnotherRowOrAMenuClosedWithoutAChoiceReleases
   EXPECT_FALSE(screen()->canPerformAction("copyAction")) << "no copy for news";
 
   // Closed without a choice: the news rows are light again, nothing is
-  // selected and nothing was deleted.
+  // selected, nothing was deleted and the menu is no longer watched.
   foundation::UIAdapterUtil::dismissMenu();
   settleFor(0.1);
   EXPECT_FALSE(screen()->editIndexPath());
+  EXPECT_EQ(centre.observerCount(), observers);
   EXPECT_EQ(newsGreys(), (std::vector<std::optional<ui::Color>>{released, released}));
   EXPECT_EQ(screen()->msgList().size(), 2u);
   EXPECT_EQ(ps().getServiceMsgCountByServiceId(kDtlHot), 2);
