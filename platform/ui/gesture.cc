@@ -369,8 +369,19 @@ Point PanGestureRecognizer::centroid() const {
   return {sum.x / n, sum.y / n};
 }
 
+namespace {
+// When the touches of an event happened: their own time stamp, so a gesture's
+// speed and length are those of the fingers, not of how soon the events were
+// handled.
+double eventTime(const TouchList& touches) {
+  double at = 0;
+  for (const Touch* t : touches) at = std::max(at, t->timestamp);
+  return at > 0 ? at : monotonicNow();
+}
+}  // namespace
+
 void PanGestureRecognizer::touchesBegan(const TouchList& touches) {
-  const double now = monotonicNow();
+  const double now = eventTime(touches);
   if (activeTouchCount() == touches.size()) {
     start_ = centroid();
     history_.assign(1, Sample{now, start_});
@@ -384,8 +395,8 @@ void PanGestureRecognizer::touchesBegan(const TouchList& touches) {
   if (activeTouchCount() > maxTouches_ && state() == GestureState::Possible) setState(GestureState::Failed);
 }
 
-void PanGestureRecognizer::touchesMoved(const TouchList& /*touches*/) {
-  const double now = monotonicNow();
+void PanGestureRecognizer::touchesMoved(const TouchList& touches) {
+  const double now = eventTime(touches);
   const Point c = centroid();
   history_.push_back(Sample{now, c});
   while (history_.size() > 2 && now - history_[1].time > 0.2) history_.erase(history_.begin());
@@ -402,14 +413,14 @@ void PanGestureRecognizer::touchesMoved(const TouchList& /*touches*/) {
   }
 }
 
-void PanGestureRecognizer::touchesEnded(const TouchList& /*touches*/) {
+void PanGestureRecognizer::touchesEnded(const TouchList& touches) {
   if (activeTouchCount() > 0) {
     Point c = centroid();
     if (!history_.empty()) {
       start_.x += c.x - history_.back().point.x;
       start_.y += c.y - history_.back().point.y;
     }
-    history_.push_back(Sample{monotonicNow(), c});
+    history_.push_back(Sample{eventTime(touches), c});
     return;
   }
   setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
@@ -449,12 +460,12 @@ void SwipeGestureRecognizer::touchesBegan(const TouchList& touches) {
     return;
   }
   start_ = touches.front()->location;
-  startTime_ = monotonicNow();
+  startTime_ = eventTime(touches);
 }
 
 void SwipeGestureRecognizer::touchesMoved(const TouchList& touches) {
   if (state() != GestureState::Possible) return;
-  if (monotonicNow() - startTime_ > kSwipeMaximumDuration) {
+  if (eventTime(touches) - startTime_ > kSwipeMaximumDuration) {
     setState(GestureState::Failed);
     return;
   }
@@ -496,20 +507,20 @@ double PinchGestureRecognizer::distance() const {
   return a && b ? distanceBetween(a->location, b->location) : 0;
 }
 
-void PinchGestureRecognizer::touchesBegan(const TouchList& /*touches*/) {
+void PinchGestureRecognizer::touchesBegan(const TouchList& touches) {
   if (activeTouchCount() == 2) {
     startDistance_ = distance();
     scaleBase_ = scale_;
-    lastTime_ = monotonicNow();
+    lastTime_ = eventTime(touches);
   } else if (activeTouchCount() > 2 && state() == GestureState::Possible) {
     setState(GestureState::Failed);
   }
 }
 
-void PinchGestureRecognizer::touchesMoved(const TouchList& /*touches*/) {
+void PinchGestureRecognizer::touchesMoved(const TouchList& touches) {
   if (activeTouchCount() < 2 || startDistance_ <= 0) return;
   const double d = distance();
-  const double now = monotonicNow();
+  const double now = eventTime(touches);
   const double newScale = scaleBase_ * d / startDistance_;
   const double dt = now - lastTime_;
   velocity_ = dt > 0 ? (newScale - scale_) / dt : velocity_;

@@ -215,7 +215,9 @@ int TouchSynthesizer::down(Point screenPoint) {
   return touch->id;
 }
 
-void TouchSynthesizer::move(int id, Point screenPoint) {
+void TouchSynthesizer::move(int id, Point screenPoint) { moveAt(id, screenPoint, monotonicNow()); }
+
+void TouchSynthesizer::moveAt(int id, Point screenPoint, double timestamp) {
   Dispatcher& d = dispatcher();
   auto it = d.live.find(id);
   if (it == d.live.end() || it->second->fingerUp) return;
@@ -223,7 +225,7 @@ void TouchSynthesizer::move(int id, Point screenPoint) {
   Touch& t = *rec->touch;
   t.previousLocation = t.location;
   t.location = t.window->convertFromScreen(screenPoint);
-  t.timestamp = monotonicNow();
+  t.timestamp = timestamp;
   t.phase = TouchPhase::Moved;
   EventScope scope;
   for (const auto& g : rec->recognizers)
@@ -231,14 +233,16 @@ void TouchSynthesizer::move(int id, Point screenPoint) {
   if (rec->beganDelivered && !rec->viewCancelled && !rec->endedDelivered) deliver(*rec, TouchPhase::Moved);
 }
 
-void TouchSynthesizer::up(int id) {
+void TouchSynthesizer::up(int id) { upAt(id, monotonicNow()); }
+
+void TouchSynthesizer::upAt(int id, double timestamp) {
   Dispatcher& d = dispatcher();
   auto it = d.live.find(id);
   if (it == d.live.end() || it->second->fingerUp) return;
   std::shared_ptr<Record> rec = it->second;
   Touch& t = *rec->touch;
   t.previousLocation = t.location;
-  t.timestamp = monotonicNow();
+  t.timestamp = timestamp;
   t.phase = TouchPhase::Ended;
   rec->fingerUp = true;
   d.lastUpTime = t.timestamp;
@@ -370,15 +374,16 @@ void TouchSynthesizer::longPress(Point screenPoint, double duration) {
 
 void TouchSynthesizer::drag(Point from, Point to, double duration, int steps) {
   if (steps < 1) steps = 1;
+  const double start = monotonicNow();
   int id = down(from);
   settle();
   for (int i = 1; i <= steps; ++i) {
     wait(duration / steps);
     const double f = static_cast<double>(i) / steps;
-    move(id, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    moveAt(id, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, start + duration * f);
     settle();
   }
-  up(id);
+  upAt(id, start + duration);
   settle();
 }
 
@@ -394,18 +399,20 @@ void TouchSynthesizer::swipe(Point from, unsigned direction, double distance, do
 void TouchSynthesizer::pinch(Point centre, double scale, double duration, int steps) {
   if (steps < 1) steps = 1;
   constexpr double kHalf = 50;
+  const double start = monotonicNow();
   int a = down({centre.x - kHalf, centre.y});
   int b = down({centre.x + kHalf, centre.y});
   settle();
   for (int i = 1; i <= steps; ++i) {
     wait(duration / steps);
-    const double s = 1 + (scale - 1) * static_cast<double>(i) / steps;
-    move(a, {centre.x - kHalf * s, centre.y});
-    move(b, {centre.x + kHalf * s, centre.y});
+    const double f = static_cast<double>(i) / steps;
+    const double s = 1 + (scale - 1) * f;
+    moveAt(a, {centre.x - kHalf * s, centre.y}, start + duration * f);
+    moveAt(b, {centre.x + kHalf * s, centre.y}, start + duration * f);
     settle();
   }
-  up(a);
-  up(b);
+  upAt(a, start + duration);
+  upAt(b, start + duration);
   settle();
 }
 

@@ -67,6 +67,12 @@ class TouchSynthesizer {
   // Two fingers around `centre`, 100 pt apart at first, ending `scale`
   // times as far apart.
   static void pinch(Point centre, double scale, double duration = 0.3, int steps = 10);
+
+ private:
+  // Raw steps stamped with the time they were planned for: a synthesised
+  // gesture keeps its speed however late a loaded run loop delivers it.
+  static void moveAt(int id, Point screenPoint, double timestamp);
+  static void upAt(int id, double timestamp);
 };
 
 namespace internal {

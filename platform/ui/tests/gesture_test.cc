@@ -174,6 +174,36 @@ TEST_F(GestureTest, SwipeNeedsFiftyPointsWithinHalfASecondInItsDirection) {
   }
 }
 
+// A view whose handling of each move takes a fifth of a second, as a loaded
+// run loop delivers a synthesised flick late.
+class SlowToMove : public View {
+ public:
+  using View::View;
+  void touchesMoved(const TouchList&) override { VirtualTime::advance(0.2); }
+};
+
+TEST_F(GestureTest, AFlickKeepsItsSpeedWhenItsEventsAreHandledLate) {
+  // A swipe of 100 points in 0.2 s stays one though its moves took 2 s to handle.
+  auto swipeArea = std::make_shared<SlowToMove>(Rect(0, 240, 320, 100));
+  window_->addSubview(swipeArea);
+  std::vector<GestureState> swipes;
+  attach<SwipeGestureRecognizer>(*swipeArea, &swipes)->setDirection(kSwipeLeft);
+  TS::drag({300, 290}, {200, 290}, 0.2, 10);
+  EXPECT_FALSE(swipes.empty());
+
+  // A pan's speed is the finger's, 500 points per second.
+  auto panArea = std::make_shared<SlowToMove>(Rect(0, 360, 320, 100));
+  window_->addSubview(panArea);
+  std::vector<GestureState> pans;
+  auto pan = attach<PanGestureRecognizer>(*panArea, &pans);
+  pan->setCancelsTouchesInView(false);
+  Point velocity;
+  pan->addAction([&](GestureRecognizer&) { velocity = pan->velocityInView(panArea.get()); });
+  TS::drag({300, 410}, {200, 410}, 0.2, 10);
+  ASSERT_FALSE(pans.empty());
+  EXPECT_NEAR(velocity.x, -500, 1e-6);
+}
+
 TEST_F(GestureTest, PinchScalesWithTheFingers) {
   std::vector<GestureState> states;
   auto pinch = attach<PinchGestureRecognizer>(*target_, &states);
