@@ -365,6 +365,17 @@ bool sendPSMenuMsg(const ServiceMessage& message) {
       [&](agent::_ConnCB* h, const std::string& userId) { return PSConn::sendPSMenuMsg(h, userId, message); });
 }
 
+ServiceMessage psMenuClickMessage(std::int32_t serviceId, const std::string& key) {
+  ServiceMessage message;
+  message.msgBody = key;
+  message.msgFlag = 0;
+  message.msgTime = connection::conn::getConn().getCurrentTime();
+  message.msgType = kPSMsgText;
+  message.serviceId = serviceId;
+  message.sendFlag = 0;
+  return message;
+}
+
 void installPSConn(connection::conn& c) {
   if (auto* p = connection::presence()) {
     p->setAfterStatusStep(connection::AfterStatusStep::PsSync, [] {

@@ -102,6 +102,10 @@ class PSUtil {
 // id. False while offline or when the request is refused.
 bool sendPSMsg(const ServiceMessage& message);
 bool sendPSMenuMsg(const ServiceMessage& message);
+// The click on a menu entry of both menu bars: key as the text (msgType 0,
+// flags 0) to serviceId at the connection's current server time, for
+// sendPSMenuMsg.
+ServiceMessage psMenuClickMessage(std::int32_t serviceId, const std::string& key);
 
 // Plugs PSConn into the session: the sync as a post-login step, the page,
 // menu and message savers and the menu sync of the 98 routing. Idempotent.

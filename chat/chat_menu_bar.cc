@@ -6,7 +6,6 @@
 #include "chat/chat_input_bar.h"
 #include "chat/chat_seams.h"
 #include "chat/talk_session_view_controller.h"
-#include "connection/conn.h"
 #include "foundation/log_util.h"
 #include "foundation/text_util.h"
 #include "foundation/ui/resource_images_ui.h"
@@ -175,14 +174,7 @@ void ChatMenuBar::menuActionBySelected(const platform::Value& entry) {
   if (type != "click") return;
   const std::string key = entry["key"].stringValue();
   if (key.empty() || !screen_.serviceModel) return;
-  apps::ServiceMessage message;
-  message.msgBody = key;
-  message.msgFlag = 0;
-  message.msgTime = connection::conn::getConn().getCurrentTime();
-  message.msgType = apps::kPSMsgText;
-  message.serviceId = screen_.serviceModel->serviceId;
-  message.sendFlag = 0;
-  sendClickCommand(message);
+  sendClickCommand(apps::psMenuClickMessage(screen_.serviceModel->serviceId, key));
 }
 
 void ChatMenuBar::openWebUrlForService(const std::string& address) {

@@ -9,7 +9,6 @@
 #include "apps/ps_conn.h"
 #include "chat/input_text_view.h"
 #include "chat/render/talk_session_util.h"
-#include "connection/conn.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/text_util.h"
@@ -251,15 +250,10 @@ void PSMsgDtlViewController::pushMenuItem(const platform::Value& entry) {
   } else if (type == "click") {
     const std::string key = entry["key"].stringValue();
     if (key.empty()) return;
-    ServiceMessage message;
-    message.msgBody = key;
-    message.msgFlag = 0;
-    message.msgTime = connection::conn::getConn().getCurrentTime();
-    message.msgType = kPSMsgText;
-    message.serviceId = serviceModel.serviceId;
-    message.sendFlag = 0;
     // Neither stored nor shown: the account answers with a message.
-    if (!sendPSMenuMsg(message)) foundation::LogUtil::debug("pushMenuItem: the menu click was not sent");
+    if (!sendPSMenuMsg(psMenuClickMessage(serviceModel.serviceId, key))) {
+      foundation::LogUtil::debug("pushMenuItem: the menu click was not sent");
+    }
   }
 }
 
