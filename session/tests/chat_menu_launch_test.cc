@@ -33,10 +33,7 @@ class ChatMenuLaunchTest : public SessionPeerTest {
     ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
     ASSERT_TRUE(waitIdle());
     foundation::uVarloConfig::getConfig().setSupportCollection(true);
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
+    nav_ = showEmptyNavigation(true);
   }
   void TearDown() override {
     ui::EditMenu::sharedMenuController().resetForTesting();

@@ -46,10 +46,7 @@ class ChatModesLaunchTest : public SessionPeerTest {
     auto& config = foundation::uVarloConfig::getConfig();
     config.setSupportRecallMsg(true);
     config.setSupportAudioToTxt(true);
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
+    nav_ = showEmptyNavigation(true);
   }
   void TearDown() override {
     chat::AudioToTextView::removeFromKeyWindow();

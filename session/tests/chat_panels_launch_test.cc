@@ -21,11 +21,7 @@ class ChatPanelsLaunchTest : public SessionPeerTest {
  protected:
   void SetUp() override {
     SessionPeerTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-    ASSERT_TRUE(waitIdle());
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    driver_.settle();
+    ASSERT_NO_FATAL_FAILURE(launchUnderEmptyNavigation(nav_));
     // A new group as the member picker opens it: the user, Bob and Dave.
     auto t = talk();
     platform::Dictionary arguments;

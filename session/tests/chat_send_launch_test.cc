@@ -38,11 +38,7 @@ class ChatSendLaunchTest : public SessionPeerTest {
  protected:
   void SetUp() override {
     SessionPeerTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-    ASSERT_TRUE(waitIdle());
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window_->setRootViewController(nav_);
-    driver_.settle();
+    ASSERT_NO_FATAL_FAILURE(launchUnderEmptyNavigation(nav_));
   }
   void TearDown() override {
     talk()->resetForTesting();

@@ -337,8 +337,7 @@ TEST_F(MailAccountScreenTest, AScreenReleasedAfterALogoutStartsNoPoll) {
 
 TEST_F(MailAccountScreenTest, TheWarningOverlayOpensTheAccountScreen) {
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-  window_->setRootViewController(std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()));
-  driver_.settle();
+  showEmptyNavigation();
   ASSERT_TRUE(settings::VESKEmailWarningViewControllerArc::layOverWindow());
   driver_.settle();
   ASSERT_EQ(warnings(), 1);

@@ -189,6 +189,23 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
         [] { return ApplicationManager::getManager().loginThreadsRunning() == 0; }, seconds);
   }
 
+  // An empty navigation stack at the window's root, for the screens a test
+  // pushes; makeKey makes the test's window the key one again first (the
+  // launch may have made its own window key).
+  std::shared_ptr<ui::NavigationController> showEmptyNavigation(bool makeKey = false) {
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    window_->setRootViewController(nav);
+    if (makeKey) window_->makeKeyAndVisible();
+    driver_.settle();
+    return nav;
+  }
+  // Launched, logged in and idle, under an empty navigation stack (into nav).
+  void launchUnderEmptyNavigation(std::shared_ptr<ui::NavigationController>& nav) {
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    ASSERT_TRUE(waitIdle());
+    nav = showEmptyNavigation();
+  }
+
   // The peer's IM servers and its HTTP side as the file server in the user's
   // settings (they survive loadConfig), with `extra` settings beside them.
   void useServersOfPeer(platform::Dictionary extra = {}) {
