@@ -974,16 +974,24 @@ LOG="$MENU_LOG" expect_list "shot chat-multiselect" "the selection" 'UIButton #3
   'UIButton #3954 "取消"'
 LOG="$MENU_LOG" expect_list "# multi-select: the delete question" "the delete question" '"删除"' '"取消"'
 # The received article card, its row shifted for the tick box, narrows by the
-# box's 40 points (264 to 224) and so ends inside the screen (375).
-card=$(LOG="$MENU_LOG" list_after "shot chat-multiselect" | grep -F 'UIView #1200 {' || true)
-if ! awk -F'[{},]' 'NF > 4 {found = 1; if ($2 + $4 > 375 || $4 != 224) bad = 1} END {exit !(found && !bad)}' <<<"$card"; then
-  echo "demo-ci: the article card runs past the screen's edge in multi-select: $card" >&2
-  exit 1
-fi
+# box's 40 points (264 to 224) and so ends inside the screen (375); leaving
+# the mode gives it its full width again.
+# expect_card MARK WIDTH WHAT: the card in the list after MARK is WIDTH wide
+# and ends inside the screen.
+expect_card() {
+  local card
+  card=$(LOG="$MENU_LOG" list_after "$1" | grep -F 'UIView #1200 {' || true)
+  if ! awk -F'[{},]' -v w="$2" 'NF > 4 {found = 1; if ($2 + $4 > 375 || $4 != w) bad = 1} END {exit !(found && !bad)}' <<<"$card"; then
+    echo "demo-ci: the article card $3 is not $2 wide inside the screen: $card" >&2
+    exit 1
+  fi
+}
+expect_card "shot chat-multiselect" 224 "in multi-select"
 if grep -qF '#3954' <<<"$(LOG="$MENU_LOG" list_after "# multi-select: left")"; then
   echo "demo-ci: cancelling the delete question left the selection on" >&2
   exit 1
 fi
+expect_card "# multi-select: left" 264 "after multi-select"
 
 # ---- menu bars checks ----
 # The HR account's bar with 办事指南's list risen over it (its rows 40 high

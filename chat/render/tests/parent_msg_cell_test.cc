@@ -247,6 +247,20 @@ TEST_F(ParentMsgCellTest, ArticleListKeepsItsRightEdgeInMultiSelect) {
     const double listWidth = view(msgtag::kBody).viewWithTag(msgtag::kImgtxtList)->frame().width();
     EXPECT_LE(row->descriptionLabel().frame().maxX(), listWidth) << c.what << ": the row fits its list";
     EXPECT_LE(row->separatorLine().frame().maxX(), listWidth) << c.what;
+    // The tick box leaves the articles clear (a wide sent bubble's left edge
+    // may lie under it: sent rows do not move).
+    const ui::Rect tick = view(msgtag::kHead).viewWithTag(msgtag::kCheckMark)->frame();
+    const double listLeft =
+        frame(msgtag::kBody).x() + view(msgtag::kBody).viewWithTag(msgtag::kImgtxtList)->frame().x();
+    EXPECT_LE(frame(msgtag::kHead).x() + tick.maxX(), c.flag ? editing.x() : listLeft) << c.what << ": the tick box";
+
+    r->isEdit = false;
+    configure(*r);
+    EXPECT_EQ(frame(bubbleTag), plain) << c.what << ": back to the full width";
+    EXPECT_EQ(listRight(), plainList) << c.what;
+    auto back = firstRow();
+    ASSERT_TRUE(back) << c.what;
+    EXPECT_EQ(back->descriptionLabel().frame().width(), screen_ - 175) << c.what;
   }
 }
 
