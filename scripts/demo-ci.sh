@@ -1014,6 +1014,11 @@ LOG="$MENU_LOG" expect_list "# menu bars: the list closed" "the closed list" 'UI
 LOG="$MENU_LOG" expect_list "# menu bars: the account answered the click" "the click's answer" '"您本年度剩余年假 5 天"'
 LOG="$RECEIPTS_LOG" expect_list "shot chat-menubar-robot" "the robot's menu bar" 'UIButton #5678 "相关知识"' \
   'UIButton #5679 "人工服务"'
+# (The same question was asked earlier in the run: its row must be new.)
+if grep -qF '"薪资相关知识"' <<<"$(LOG="$RECEIPTS_LOG" list_after "# robot menu bar: its entries")"; then
+  echo "demo-ci: the robot's question already showed before its menu entry was tapped" >&2
+  exit 1
+fi
 LOG="$RECEIPTS_LOG" expect_list "# robot menu bar: the question asked" "the robot's question" 'UILabel #600 "薪资相关知识"'
 # ---- picture wall checks ----
 # The wall from the details: its title, this week's group last, the edit
