@@ -75,6 +75,9 @@ std::shared_ptr<ui::AlertView> chooseForSepcialViewController::showGroupNumExcee
 
 void chooseForSepcialViewController::startAfresh() {
   specialChooseMemberViewController::startAfresh();
+  // A choice confirmed on page 1 leaves its marks (only Cancel clears them
+  // as the screen goes): the shared records every list shows start unmarked.
+  connection::conn::getConn().setAllEmpNotSelect();
   blocks_.clear();
   blockPeople_ = 0;
   listedStale_ = true;

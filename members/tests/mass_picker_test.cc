@@ -277,6 +277,22 @@ TEST_F(MassPickerTest, ADepartmentTickJoinsTheChoiceInTheOrderOfChoosing) {
   expectChosen(big(101, 199, {45}));
 }
 
+TEST_F(MassPickerTest, AFreshStartLeavesNoMarkOnTheSharedRecords) {
+  auto p = openMass();
+  tapOrg(*p, "总部");
+  p->selectAction(orgRow(*p, "大部门"));
+  ASSERT_EQ(marked().size(), 100u);
+  // Left from page 1 without Cancel, as the confirm's chat screen leaves it:
+  // the next appearance starts afresh, and the records every list shows
+  // lose the old choice with it.
+  nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
+  driver_.settle();
+  nav_->popViewController(false);
+  driver_.settle();
+  EXPECT_EQ(p->chosenCount(), 0u);
+  EXPECT_TRUE(marked().empty());
+}
+
 TEST_F(MassPickerTest, ADepartmentMemoryLacksIsTickedAndSent) {
   // This build keeps no sub_dept in memory: the stored one is walked.
   foundation::uVarloConfig::getConfig().setNeedGetDeptSubDeptToMemory(false);
