@@ -105,10 +105,14 @@ peer_ports() {
   echo "${PEER_FDS[$lane]} $primary $(awk '/^second /{print $2}' "$out") $(awk '/^http /{print $2}' "$out")"
 }
 
-for ((lane = 0; lane < LANES; lane++)); do start_peer "$lane"; done
-# Lane 0's peer: the main script's and the client driven by hand.
+# Lane 0's peer: the main script's and the client driven by hand. It starts
+# alone: the services on fixed ports (mail, web mail, SOAP) go to the first
+# peer that binds them, which must be this one; the other lanes' peers start
+# once it is up.
+start_peer 0
 read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports 0) || exit 1
 [ -n "${PRIMARY:-}" ] || exit 1
+for ((lane = 1; lane < LANES; lane++)); do start_peer "$lane"; done
 echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
