@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 
 #include "platform/dates.h"
 #include "platform/files.h"
@@ -308,15 +309,41 @@ Result<Dictionary> parseStringTable(std::string_view bytes) {
 
 // ---- Bundle ---------------------------------------------------------------------
 
+namespace {
+
+// The main bundle as last made, and the Info.plist values that replace the
+// file's; a new generation of overrides makes the next main() anew.
+struct MainBundleState {
+  std::mutex mu;
+  std::shared_ptr<Bundle> cached;
+  std::uint64_t cachedGeneration = 0;
+  Dictionary infoOverrides;
+  std::uint64_t generation = 0;
+};
+
+MainBundleState& mainBundleState() {
+  static auto* state = new MainBundleState();
+  return *state;
+}
+
+}  // namespace
+
 std::shared_ptr<Bundle> Bundle::main() {
-  static std::mutex mu;
-  static std::shared_ptr<Bundle>* cached = new std::shared_ptr<Bundle>();
+  MainBundleState& s = mainBundleState();
   const std::string root = AppHome::bundleRoot();
-  std::lock_guard<std::mutex> lock(mu);
-  if (!*cached || (*cached)->path() != root) {
-    *cached = std::shared_ptr<Bundle>(new Bundle(root));
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (!s.cached || s.cached->path() != root || s.cachedGeneration != s.generation) {
+    s.cached = std::shared_ptr<Bundle>(new Bundle(root, &s.infoOverrides));
+    s.cachedGeneration = s.generation;
   }
-  return *cached;
+  return s.cached;
+}
+
+void Bundle::setInfoOverrides(Dictionary overrides) {
+  MainBundleState& s = mainBundleState();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.infoOverrides = std::move(overrides);
+  ++s.generation;
 }
 
 Result<std::shared_ptr<Bundle>> Bundle::open(const std::string& path) {
@@ -324,7 +351,7 @@ Result<std::shared_ptr<Bundle>> Bundle::open(const std::string& path) {
   return std::shared_ptr<Bundle>(new Bundle(path));
 }
 
-Bundle::Bundle(std::string path) : path_(std::move(path)) {
+Bundle::Bundle(std::string path, const Dictionary* infoOverrides) : path_(std::move(path)) {
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
   const std::string infoPath = path_ + "/Info.plist";
   if (pathExists(infoPath)) {
@@ -335,6 +362,9 @@ Bundle::Bundle(std::string path) : path_(std::move(path)) {
       debugLog("bundle " + path_ + ": Info.plist unreadable: " +
                (info ? std::string("root is not a dictionary") : info.status().toString()));
     }
+  }
+  if (infoOverrides) {
+    for (const auto& [key, value] : *infoOverrides) info_.set(key, value);
   }
   developmentRegion_ = info_.stringForKey("CFBundleDevelopmentRegion");
   if (auto names = listFolder(path_)) {

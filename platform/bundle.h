@@ -78,9 +78,14 @@ class Bundle {
   static std::string languageOverride();
   // Test mode: every string lookup answers its key.
   static void setIdentityStringTables(bool on);
+  // Values that replace keys of the main bundle's Info.plist from now on:
+  // the build and the deployment settings a scripted run or a test picks
+  // ("AppBundleName", hosts). Empty: the file's own values again. The next
+  // main() is a new object; bundles already handed out keep their values.
+  static void setInfoOverrides(Dictionary overrides);
 
  private:
-  explicit Bundle(std::string path);
+  explicit Bundle(std::string path, const Dictionary* infoOverrides = nullptr);
   const Dictionary& table(const std::string& file) const;
 
   std::string path_;

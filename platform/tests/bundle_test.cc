@@ -151,6 +151,20 @@ TEST_F(BundleTest, ReadsInfoValuesOfTheMainBundle) {
   EXPECT_EQ(Bundle::open(root_ + "/Missing.bundle").status().code(), Status::Code::NotFound);
 }
 
+TEST_F(BundleTest, InfoOverridesReplaceTheFilesValuesUntilCleared) {
+  auto before = Bundle::main();
+  Bundle::setInfoOverrides(Dictionary{{"AppBundleName", "DasKelBundle"}, {"GatewayHost", "gw.example.test"}});
+  auto main = Bundle::main();
+  Bundle::setInfoOverrides({});
+  EXPECT_NE(main, before) << "a new object, so caches keyed by the object see the change";
+  EXPECT_EQ(main->infoValue("AppBundleName").string(), "DasKelBundle");
+  EXPECT_EQ(main->infoValue("GatewayHost").string(), "gw.example.test");
+  EXPECT_EQ(main->infoValue("CFBundleShortVersionString").string(), "5.2.1") << "other keys stay the file's";
+  EXPECT_EQ(before->infoValue("AppBundleName").string(), "VESKBundle") << "a bundle handed out keeps its values";
+  EXPECT_EQ(Bundle::main()->infoValue("AppBundleName").string(), "VESKBundle");
+  EXPECT_TRUE(Bundle::main()->infoValue("GatewayHost").isAbsent());
+}
+
 TEST_F(BundleTest, LooksUpStringsInThePreferredLanguage) {
   auto b = vesk();
   ASSERT_TRUE(b);
