@@ -31,6 +31,8 @@
 
 namespace broadcast {
 
+class MassReplyStat;
+
 // member_type of mass_conv_member.
 inline constexpr std::int32_t kMassMemberDept = 0;
 inline constexpr std::int32_t kMassMemberEmp = 1;
@@ -132,6 +134,17 @@ class MassDAO : public virtual store::uVarlo {
   std::int32_t getUnReadNumByConvId(const std::string& convId);
   std::int32_t getUnReadNumByMsgId(std::int64_t msgId);
   std::int32_t getUnReadNumByEmpId(std::int32_t empId, std::int64_t msgId);
+
+  // ---- reply statistics of a sent record (see MassReplyStat) ----
+  // Seniors (a post of rank 1 to 5) and the others (rank 0 or above 5).
+  std::vector<std::shared_ptr<store::Emp>> getEmpsEqAndAboveTreeRankByConvID(const std::string& convId,
+                                                                            std::int64_t msgId);
+  std::vector<std::shared_ptr<store::Emp>> getEmpsEqAndBelowTreeRankByConvID(const std::string& convId,
+                                                                            std::int64_t msgId);
+  // The others' department tree and counts, read once.
+  std::shared_ptr<MassReplyStat> createTempDeptAndEmpByConvID(const std::string& convId, std::int64_t msgId);
+  // Unread replies to the record from the others.
+  std::int32_t getUnReadNumByConvID(const std::string& convId, std::int64_t msgId);
 
   // ---- copies in the one-to-one chats ----
   // The chat with the employee, created when the conversation store has
