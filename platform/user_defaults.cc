@@ -128,7 +128,7 @@ struct UserDefaults::Impl : std::enable_shared_from_this<Impl> {
 
 namespace {
 
-struct Registry {
+struct DefaultsRegistry {
   std::mutex mu;
   unsigned long long generation = 0;
   std::shared_ptr<UserDefaults> standard;
@@ -143,9 +143,9 @@ struct Registry {
   }
 };
 
-Registry& registry() {
+DefaultsRegistry& defaultsRegistry() {
   // Leaked on purpose, like the queue.
-  static Registry* r = new Registry;
+  static DefaultsRegistry* r = new DefaultsRegistry;
   return *r;
 }
 
@@ -167,7 +167,7 @@ UserDefaults::UserDefaults(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) 
 UserDefaults::~UserDefaults() = default;
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
-  Registry& r = registry();
+  DefaultsRegistry& r = defaultsRegistry();
   {
     std::lock_guard<std::mutex> lock(r.mu);
     r.follow(AppHome::generation());
@@ -186,7 +186,7 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
   // Two store objects over one file would overwrite each other's changes.
   if (name == standardStoreName()) return standard();
-  Registry& r = registry();
+  DefaultsRegistry& r = defaultsRegistry();
   {
     std::lock_guard<std::mutex> lock(r.mu);
     r.follow(AppHome::generation());
@@ -209,7 +209,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
 bool UserDefaults::flushAll() {
   std::vector<std::shared_ptr<UserDefaults>> stores;
   {
-    Registry& r = registry();
+    DefaultsRegistry& r = defaultsRegistry();
     std::lock_guard<std::mutex> lock(r.mu);
     r.follow(AppHome::generation());
     if (r.standard) stores.push_back(r.standard);
