@@ -148,6 +148,7 @@ bool uVarloUser::initDatabase() {
   }
   setDbHandle(*opened);
   exec(createUserInfoSql());
+  exec("CREATE TABLE IF NOT EXISTS user_auto_msg(user_id INTEGER PRIMARY KEY, auto_msg TEXT)");
   std::vector<std::string> present;
   for (const auto& row : querySql("PRAGMA table_info(user_info)")) present.push_back(row.stringForKey("name"));
   for (const Column& column : kAddedColumns) {
@@ -215,6 +216,16 @@ void uVarloUser::updateVoiceRemindState(std::int32_t flag, std::int32_t userId) 
 
 void uVarloUser::updateVibrateRemindState(std::int32_t flag, std::int32_t userId) {
   exec("UPDATE user_info SET user_msg_vibrate_flag = ? WHERE user_id = ?", {flag, userId});
+}
+
+bool uVarloUser::updateAutoMsg(const std::string& text, std::int32_t userId) {
+  return exec("INSERT OR REPLACE INTO user_auto_msg(user_id, auto_msg) VALUES(?, ?)", {userId, text});
+}
+
+std::optional<std::string> uVarloUser::getAutoMsg(std::int32_t userId) {
+  const Rows rows = querySql("SELECT auto_msg FROM user_auto_msg WHERE user_id = ?", {userId});
+  if (rows.empty()) return std::nullopt;
+  return rows[0].stringForKey("auto_msg");
 }
 
 void uVarloUser::getPurviewValue() {

@@ -67,6 +67,11 @@ class uVarloUser : public KVRSqlite {
   void updateReceiverModeState(std::int32_t flag, std::int32_t userId);
   void updateVoiceRemindState(std::int32_t flag, std::int32_t userId);
   void updateVibrateRemindState(std::int32_t flag, std::int32_t userId);
+  // The user's custom automatic reply (the quick-reply editor's text), one
+  // per user in its own table so it needs no user_info row; a new text
+  // replaces the old. The text as stored, none when the user has none.
+  bool updateAutoMsg(const std::string& text, std::int32_t userId);
+  std::optional<std::string> getAutoMsg(std::int32_t userId);
   // Reads the current user's user_wPurview; with exactly one row, sets
   // purview_str to its binary digits, padded with "0" to 16.
   void getPurviewValue();

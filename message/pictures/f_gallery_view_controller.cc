@@ -919,6 +919,8 @@ void FGalleryViewController::viewWillAppear(bool animated) {
       if (!p || !p->owner) return;
       if (p->owner->is_from_chatbackgroud) {
         p->owner->useAsChatBackground();
+      } else if (p->owner->saveAction) {
+        p->owner->saveAction();
       } else {
         p->owner->savePhoto();
       }

@@ -248,6 +248,9 @@ class FGalleryViewController : public platform::ui::ViewController, public platf
   // the chat (the background screen).
   std::function<void()> predelegeteBackToTalkSession;
   std::shared_ptr<store::ConvRecord> forwardRecord;
+  // When set, the save key runs it instead of savePhoto (an opener that
+  // saves its own picture and answers from the album's result).
+  std::function<void()> saveAction;
 
   bool displayNavigationBar() const { return displayNavigationBar_; }
   bool isFullscreen() const { return isFullscreen_; }

@@ -233,5 +233,21 @@ TEST_F(UVarloUserTest, ADownloadedCopyWithUnexpectedSchemaIsRefused) {
   EXPECT_FALSE(row("1001").contains("dept_updatetime"));
 }
 
+TEST_F(UVarloUserTest, TheAutomaticReplyIsKeptPerUserAndReadBack) {
+  open();
+  EXPECT_FALSE(db_.getAutoMsg(1001));
+  // No user_info row is needed; a quote in the text is only text.
+  ASSERT_TRUE(db_.updateAutoMsg("开会中'); DROP TABLE user_info;--", 1001));
+  ASSERT_TRUE(db_.updateAutoMsg("在路上", 1002));
+  EXPECT_EQ(db_.getAutoMsg(1001), "开会中'); DROP TABLE user_info;--");
+  ASSERT_TRUE(db_.updateAutoMsg("稍后回复", 1001));
+  EXPECT_EQ(db_.getAutoMsg(1001), "稍后回复");
+  EXPECT_EQ(db_.getAutoMsg(1002), "在路上");
+  // Kept across a reopening of the file.
+  uVarloUser again;
+  ASSERT_TRUE(again.initDatabase());
+  EXPECT_EQ(again.getAutoMsg(1001), "稍后回复");
+}
+
 }  // namespace
 }  // namespace store
