@@ -1,7 +1,8 @@
 // MassParentCell: the base of the mass-message cells, of the chat's group
 // notice cell in mass-message chats and of the service-account message rows:
 // a table cell whose content view keeps 10 points from the cell's left and
-// right edges. Main thread only.
+// right edges (from system version 7 on; older systems draw the content view
+// edge to edge). Main thread only.
 #pragma once
 
 #include <string>
@@ -16,8 +17,14 @@ class MassParentCell : public platform::ui::TableViewCell {
                           std::string reuseIdentifier = "");
   const char* className() const override { return "MassParentCell"; }
 
-  // After the base layout: content view at x 10, its y, the cell's width
-  // − 20, its height.
+  // The left and right inset of the content view.
+  static constexpr double kContentInset = 10;
+  // Whether the device's system insets the content view (version 7 or
+  // later).
+  static bool insetsContent();
+
+  // After the base layout, on system version 7 or later: content view at
+  // x 10, its y, the cell's width − 20, its height.
   void layoutSubviews() override;
 };
 
