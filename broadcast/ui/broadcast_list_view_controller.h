@@ -149,8 +149,4 @@ class broadcastContentViewController : public platform::ui::ViewController,
   bool observing_ = false;
 };
 
-// Registers the mass-message list and the broadcast screens by class name
-// and fills the chat's mass rows. Idempotent; the launch calls it once.
-void installMassListScreens();
-
 }  // namespace broadcast

@@ -1,3 +1,5 @@
+#include "broadcast/ui/mass_list_screens.h"
+
 #include "broadcast/ui/broadcast_list_view_controller.h"
 #include "broadcast/ui/broadcast_view_controller.h"
 #include "broadcast/ui/mass_msg_cells.h"
