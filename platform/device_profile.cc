@@ -47,6 +47,17 @@ DeviceProfile DeviceProfile::iPad() {
   return p;
 }
 
+std::optional<DeviceProfile> DeviceProfile::named(std::string_view name) {
+  static constexpr std::pair<std::string_view, DeviceProfile (*)()> kProfiles[] = {
+      {"iPhone4s", &DeviceProfile::iPhone4s}, {"iPhone5", &DeviceProfile::iPhone5},
+      {"iPhone6", &DeviceProfile::iPhone6},   {"iPhone6Plus", &DeviceProfile::iPhone6Plus},
+      {"iPad", &DeviceProfile::iPad}};
+  for (const auto& [known, make] : kProfiles) {
+    if (known == name) return make();
+  }
+  return std::nullopt;
+}
+
 DeviceProfile deviceProfile() {
   std::lock_guard<std::mutex> lock(profileMutex());
   return currentProfile();

@@ -5,7 +5,9 @@
 // the next call (calendars read the zone afresh each time).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -48,6 +50,10 @@ struct DeviceProfile {
   static DeviceProfile iPhone6();      // 375×667 @2x (golden)
   static DeviceProfile iPhone6Plus();  // 414×736 @3x
   static DeviceProfile iPad();         // 768×1024 @2x, pad idiom
+  // One of the above by its function's name ("iPhone5", "iPhone6Plus", …),
+  // for a run that picks its device in configuration; none for any other
+  // name.
+  static std::optional<DeviceProfile> named(std::string_view name);
 
   // The longer screen side in points (image variants branch on it).
   double longerSide() const { return screenWidth > screenHeight ? screenWidth : screenHeight; }
