@@ -19,7 +19,7 @@
 #include "conversations/tabbar_util.h"
 #include "foundation/folder_layout.h"
 #include "foundation/tests/foundation_test_env.h"
-#include "foundation/ui/new_msg_number_util.h"
+#include "foundation/ui/tests/badge_text.h"
 #include "foundation/user_defaults.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
@@ -81,11 +81,7 @@ class DirectoryWatcherTest : public FoundationTest {
   }
 
   std::string settingsBadge() {
-    ui::View* carrier = main_->tabBarController()->badgeCarrierAt(kSettingPosition);
-    ui::View* badge = carrier ? carrier->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag) : nullptr;
-    if (!badge || badge->isHidden()) return "(none)";
-    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
-    return label && !label->isHidden() ? label->text() : "(dot)";
+    return foundation::testing::badgeText(main_->tabBarController()->badgeCarrierAt(kSettingPosition));
   }
 
   // As the list reacts: the folder measured on its queue, the badge set on
@@ -161,7 +157,7 @@ TEST_F(DirectoryWatcherTest, SettingsDotAboveTwoHundredMebibytesOfCountedFiles) 
   file("voice.amr", 300 * 1024 * 1024);
   settleMeasured(measured);
   EXPECT_EQ(measure(list), kReceivedFilesBadgeLimit);
-  EXPECT_EQ(settingsBadge(), "(none)");
+  EXPECT_EQ(settingsBadge(), "(hidden)");
   EXPECT_EQ(foundation::UserDefaults::getPicStorage().longLongValue(), 1000);
   EXPECT_EQ(foundation::UserDefaults::getFileStorage().longLongValue(), kReceivedFilesBadgeLimit - 1000);
 
@@ -173,7 +169,7 @@ TEST_F(DirectoryWatcherTest, SettingsDotAboveTwoHundredMebibytesOfCountedFiles) 
   // Cleared again once files go.
   ASSERT_TRUE(platform::removeItem(folder_ + "/one-byte.txt").isOk());
   settleMeasured(measured);
-  EXPECT_EQ(settingsBadge(), "(none)");
+  EXPECT_EQ(settingsBadge(), "(hidden)");
 }
 
 TEST_F(DirectoryWatcherTest, ANewVersionOrAListOutsideTheTabsLeavesTheBadgeAlone) {

@@ -4,6 +4,7 @@
 // grid's look at the three phone heights.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@
 #include "connection/conn.h"
 #include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
+#include "conversations/tests/main_tabs_fixture.h"
 #include "foundation/localized_strings.h"
-#include "foundation/ui/new_msg_number_util.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/device_profile.h"
 #include "platform/test_clock.h"
@@ -56,20 +57,13 @@ class VESKAppGridTest : public store::testing::ConvStoreTest {
     registerAppModule("ModA", [](const std::string&) { return std::make_shared<GridModuleScreen>(); });
     connection::conn::getConn().userStatus = 0;
     conn->now = 1000;
-    auto& config = foundation::uVarloConfig::getConfig();
-    config.setConversationIndex(0);
-    config.setOrgIndex(1);
-    config.setSettingIndex(2);
-    config.setMyIndex(3);
-    tabs_ = std::make_shared<conversations::GXViewController>();
-    tabs_->view();
-    conversations::TabbarUtil::setTabbarController(tabs_);
+    tabs_.emplace();
     window_->makeKeyAndVisible();
     window_->setRootViewController(nav_);
   }
   void TearDown() override {
     window_->setRootViewController(nullptr);
-    conversations::TabbarUtil::setTabbarController({});
+    tabs_.reset();
     registerAppModule("ModA", nullptr);
     installPurchaseFair(nullptr);
     connection::conn::getConn().userStatus = 2;
@@ -99,23 +93,15 @@ class VESKAppGridTest : public store::testing::ConvStoreTest {
     return grid;
   }
   // The me tab's badge as shown: "(hidden)", "(dot)" or the number.
-  std::string meTabBadge() {
-    ui::View* badge = tabs_->buttonAt(3)->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
-    if (!badge || badge->isHidden()) return "(hidden)";
-    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
-    return !label || label->isHidden() ? "(dot)" : label->text();
-  }
+  std::string meTabBadge() { return tabs_->meTabBadge(); }
   // The badge on the tile of item `index`: "(hidden)" or its text.
   static std::string tileBadge(VESKAppViewController& grid, std::size_t index) {
     auto* cell = dynamic_cast<VESKAPPCell*>(grid.collectionView()->cellForItem({0, index}));
     if (!cell) return "(no tile)";
-    ui::View* badge = cell->icon().viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
-    if (!badge || badge->isHidden()) return "(hidden)";
-    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
-    return label ? label->text() : "(dot)";
+    return foundation::testing::badgeText(&cell->icon());
   }
 
-  std::shared_ptr<conversations::GXViewController> tabs_;
+  std::optional<conversations::testing::SharedMainTabs> tabs_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
   std::shared_ptr<ui::NavigationController> nav_ =
       std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());

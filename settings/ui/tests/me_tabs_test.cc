@@ -5,6 +5,7 @@
 // hosts), the signed web mail, and the auto-open of a tapped reminder.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "connection/conn.h"
 #include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
+#include "conversations/tests/main_tabs_fixture.h"
 #include "foundation/conn_events.h"
 #include "foundation/ui/new_msg_number_util.h"
 #include "foundation/user_defaults.h"
@@ -60,20 +62,13 @@ class MeTabsTest : public store::testing::ConvStoreTest {
     c.userStatus = 0;
     c.userId.set("1001");
     c.user_code.set("E1001");
-    auto& config = foundation::uVarloConfig::getConfig();
-    config.setConversationIndex(0);
-    config.setOrgIndex(1);
-    config.setSettingIndex(2);
-    config.setMyIndex(3);
-    tabs_ = std::make_shared<conversations::GXViewController>();
-    tabs_->view();
-    conversations::TabbarUtil::setTabbarController(tabs_);
+    tabs_.emplace();
     window_->makeKeyAndVisible();
   }
   void TearDown() override {
     while (!ui::visibleDialogs().empty()) ui::visibleDialogs().back()->pressButton(0);
     window_->setRootViewController(nullptr);
-    conversations::TabbarUtil::setTabbarController({});
+    tabs_.reset();
     NewMyViewControllerOfCustomTableview::setTokenHosts({});
     platform::UserDefaults::standard()->removeObjectForKey(apps::kAppNewDefault);
     connection::conn::getConn().userStatus = 2;
@@ -98,12 +93,7 @@ class MeTabsTest : public store::testing::ConvStoreTest {
     ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(a));
     apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
   }
-  std::string meTabBadge() {
-    ui::View* badge = tabs_->buttonAt(3)->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
-    if (!badge || badge->isHidden()) return "(hidden)";
-    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
-    return !label || label->isHidden() ? "(dot)" : label->text();
-  }
+  std::string meTabBadge() { return tabs_->meTabBadge(); }
   // The top screen's name (the stand-in's for screens not built here) and
   // the address it was given.
   std::string topName() const {
@@ -119,7 +109,7 @@ class MeTabsTest : public store::testing::ConvStoreTest {
   static void settle() { platform::VirtualTime::advance(0.5); }
   static double contentHeight(MeGridScreen& s) { return s.memberScroll()->contentSize().height; }
 
-  std::shared_ptr<conversations::GXViewController> tabs_;
+  std::optional<conversations::testing::SharedMainTabs> tabs_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
   std::shared_ptr<ui::NavigationController> nav_;
 };

@@ -10,7 +10,7 @@
 #include "foundation/lan_util.h"
 #include "foundation/localized_strings.h"
 #include "foundation/tests/foundation_test_env.h"
-#include "foundation/ui/new_msg_number_util.h"
+#include "foundation/ui/tests/badge_text.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
@@ -98,14 +98,7 @@ class SettingsScreensTest : public foundation::testing::FoundationTest {
     driver_.settle();
     return screen;
   }
-  std::string settingBadge() {
-    ui::View* carrier = main_->tabBarController()->buttonAt(kSettingTab);
-    ui::View* badge = carrier->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
-    if (!badge || badge->isHidden()) return "(hidden)";
-    auto* label = dynamic_cast<ui::Label*>(badge->viewWithTag(foundation::NewMsgNumberUtil::kBadgeLabelTag));
-    if (!label || label->isHidden()) return "(dot)";
-    return label->text();
-  }
+  std::string settingBadge() { return foundation::testing::badgeText(main_->tabBarController()->buttonAt(kSettingTab)); }
   static std::string topAlert() {
     auto dialogs = ui::visibleDialogs();
     if (dialogs.empty()) return "";
