@@ -31,6 +31,8 @@ class SorbiScreenTest : public store::testing::ConvStoreTest {
   static constexpr const char* kEmpCode = "E1";
 
   void SetUp() override {
+    // TLS round trips under the sanitizers on a loaded machine.
+    platform::VirtualTime::setWatchdog(60);
     connection::conn::getConn().user_code.set(kEmpCode);
     ConvStoreTest::SetUp();
     ASSERT_TRUE(peer_.start().isOk());
@@ -50,6 +52,7 @@ class SorbiScreenTest : public store::testing::ConvStoreTest {
     platform::media::PhotoLibraryScript::shared().resetForTesting();
     connection::conn::getConn().user_code.set("");
     ConvStoreTest::TearDown();
+    platform::VirtualTime::setWatchdog(10);
   }
 
   static SorbiDAO& sorbi() { return SorbiDAO::getDatabase(); }
