@@ -105,6 +105,10 @@ CloudDiskMenuSlot& msgMenuCloudDisk() {
 
 }  // namespace
 
+ui::View* messageBubbleOf(ui::View& cell) { return msgMenuBubbleOf(cell); }
+std::string storedLongMessageText(const store::ConvRecord& record) { return msgMenuLongText(record); }
+ui::Image storedBigPicture(const store::ConvRecord& record) { return msgMenuBigPicture(record); }
+
 // An invisible view on the chat screen that owns the message menu: the edit
 // menu asks it which entries it can run and hands it the chosen one.
 class ChatMessageMenu::MenuResponder : public ui::View {

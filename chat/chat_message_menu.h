@@ -144,6 +144,14 @@ class ChatMessageMenu {
   int observerKey_ = 0;
 };
 
+// Shared with the history view's menu: a message cell's bubble (204, or 205
+// when 204 is hidden; null when neither), a long message's stored text and
+// a picture message's big picture, both read through the encrypted file
+// store (empty, or the null picture, when absent or unreadable).
+platform::ui::View* messageBubbleOf(platform::ui::View& cell);
+std::string storedLongMessageText(const store::ConvRecord& record);
+platform::ui::Image storedBigPicture(const store::ConvRecord& record);
+
 // Removes a shown message of the chat from its store and its running
 // download and upload, and its row from the screen's records (no reload).
 // False when the record is not shown.

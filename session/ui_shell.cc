@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat/history/chat_history_view.h"
 #include "conversations/contact_view_controller.h"
 #include "foundation/server_config.h"
 #include "foundation/uvarlo_config.h"
@@ -544,6 +545,40 @@ UIShell::Result cmdChat(ShellContext& c) {
   return {true, "opened the chat " + convId, false};
 }
 
+// history CONVID MSGID: what a hit of the in-conversation search does: the
+// one history view opened at that stored message of the conversation.
+UIShell::Result cmdHistory(ShellContext& c) {
+  const auto space = c.arg.find(' ');
+  const std::string convId(unquote(c.arg.substr(0, space)));
+  const std::string msgId(space == std::string_view::npos ? std::string_view() : trim(c.arg.substr(space + 1)));
+  const bool digits = !msgId.empty() && msgId.size() < 10 &&
+                      std::all_of(msgId.begin(), msgId.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (convId.empty() || !digits) return fail("history CONVID MSGID");
+  auto& dao = store::uVarloDAO::getDatabase();
+  auto conv = dao.getConversationByConvId(convId);
+  if (!conv) return fail("no conversation " + convId + " is stored");
+  auto hit = dao.getConvRecordByMsgId(msgId);
+  if (!hit || hit->conv_id != convId) {
+    // Says which ids the conversation holds, so a script can name one.
+    const std::int32_t count = dao.getConvRecordCountBy(convId);
+    auto first = dao.getConvRecordBy(convId, 1, 0);
+    auto last = dao.getConvRecordBy(convId, 1, std::max(0, count - 1));
+    std::string held = "none";
+    if (!first.empty() && !last.empty()) {
+      held = std::to_string(first.front()->msgId) + " (oldest) to " + std::to_string(last.front()->msgId) + " (newest)";
+    }
+    return fail("message " + msgId + " is not one of " + convId + "'s records: " + held);
+  }
+  Window* key = Window::keyWindow();
+  auto* stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
+  if (!stack) return fail("no navigation stack is shown to open the history view on");
+  if (!chat::ChatHistoryView::openAtHit(*stack, convId, conv->conv_title, conv->conv_type, std::stoi(msgId), true)) {
+    return fail("the history view is already shown; go back first");
+  }
+  c.driver.settle();
+  return {true, "opened the history of " + convId + " at " + msgId, false};
+}
+
 // scan qr|bar TEXT, scan image PATH: what the camera sees from now: one QR
 // code or one EAN-13 bar code holding TEXT, or the codes zbar reads in the
 // picture at PATH; handed to the running captures.
@@ -575,7 +610,8 @@ UIShell::Result cmdScan(ShellContext& c) {
 // setting KEY VALUE: KEY of the user's configuration layer, which the build
 // settings read before Info.plist, from now on. "{files}" in VALUE stands for
 // the file server's address ("http://HOST:PORT/PATH/"), so a run reaches the
-// services of its own peer whatever its ports.
+// services of its own peer whatever its ports; "{vosp}" and "{vospca}" for
+// the host and CA file of that peer's photo service.
 UIShell::Result cmdSetting(ShellContext& c) {
   const auto space = c.arg.find(' ');
   const std::string key(c.arg.substr(0, space));
@@ -584,9 +620,26 @@ UIShell::Result cmdSetting(ShellContext& c) {
   const auto& servers = foundation::ServerConfig::shareServerConfig();
   const std::string files = "http://" + servers.fileServer().value_or("127.0.0.1") + ":" +
                             std::to_string(servers.fileServerPort()) + servers.fileServerUrl().value_or("/");
-  constexpr std::string_view kFiles = "{files}";
-  for (auto at = value.find(kFiles); at != std::string::npos; at = value.find(kFiles, at + files.size())) {
-    value.replace(at, kFiles.size(), files);
+  auto replaceAll = [&value](std::string_view mark, const std::string& with) {
+    for (auto at = value.find(mark); at != std::string::npos; at = value.find(mark, at + with.size())) {
+      value.replace(at, mark.size(), with);
+    }
+  };
+  replaceAll("{files}", files);
+  if (value.find("{vosp") != std::string::npos) {
+    // The photo service of the peer behind the file server, as that peer
+    // noted it in the temporary folder: "host:port", then its CA file.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string note = std::string(tmp && *tmp ? tmp : "/tmp") + "/uvarlo-peer-" +
+                             std::to_string(servers.fileServerPort()) + ".vosp";
+    auto text = platform::readWholeText(note);
+    const std::size_t eol = text.ok() ? text->find('\n') : std::string::npos;
+    if (eol == std::string::npos) return fail("no photo service noted in " + note);
+    const std::string host = text->substr(0, eol);
+    std::string ca = text->substr(eol + 1);
+    if (!ca.empty() && ca.back() == '\n') ca.pop_back();
+    replaceAll("{vospca}", ca);
+    replaceAll("{vosp}", host);
   }
   if (auto st = addToUserConfig(platform::Dictionary{{key, value}}); !st.isOk()) return fail(st.message());
   return {true, key + " = " + value, false};
@@ -618,8 +671,11 @@ const std::vector<ShellCommand>& commands() {
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
        cmdOpen},
       {"chat", "CONVID", "opens that stored conversation's chat, as the conversation list does", cmdChat},
+      {"history", "CONVID MSGID", "opens the history view of that conversation at that message, as a search hit does",
+       cmdHistory},
       {"scan", "qr|bar TEXT / image PATH", "the camera sees that code (or the codes in the picture)", cmdScan},
-      {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address)",
+      {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address; "
+       "{vosp}, {vospca}: the peer's photo service and its CA file)",
        cmdSetting},
       {"help", "", "this list", cmdHelp},
       {"quit", "", "ends the program", cmdQuit},

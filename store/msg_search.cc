@@ -450,6 +450,23 @@ platform::Dictionary QueryDAO::getConvRecordListByConversation(const Conversatio
                     {"total_count", std::to_string(total)}};
 }
 
+QueryDAO::HitCounts QueryDAO::countMassConvRecordsAroundHit(const std::string& convId, std::int32_t hitId) {
+  auto counts = query("countMassConvRecordsAroundHit",
+                      "SELECT count(*) AS total, "
+                      "sum(CASE WHEN h.id IS NULL THEN r.id < ?2 "
+                      "ELSE (CAST(r.msg_time AS INTEGER) < h.t OR (CAST(r.msg_time AS INTEGER) = h.t AND r.id < h.id)) "
+                      "END) AS before FROM mass_conv_records r LEFT JOIN (SELECT id, CAST(msg_time AS INTEGER) AS t "
+                      "FROM mass_conv_records WHERE id = ?2 AND conv_id = ?1 AND msg_flag = 0) h "
+                      "WHERE r.conv_id = ?1 AND r.msg_flag = 0",
+                      {convId, hitId});
+  HitCounts out;
+  if (counts && !counts->empty()) {
+    out.total = (*counts)[0].intForKey("total");
+    out.before = (*counts)[0].intForKey("before");
+  }
+  return out;
+}
+
 std::vector<Dictionary> QueryDAO::searchConvRecordsInConv(const std::string& convId, const std::string& text,
                                                           std::int32_t convType) {
   const std::string pattern = likeContainsPattern(text);

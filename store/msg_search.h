@@ -110,6 +110,15 @@ class QueryDAO : public virtual uVarlo {
   // the conversation's record count}, the numbers as decimal text.
   platform::Dictionary getConvRecordListByConversation(const Conversation& conv);
   static constexpr std::int32_t kRecordsBeforeHit = 10;
+  // The same counts for a hit in a mass conversation, over the mass store's
+  // records as its pages read them (the user's own and tip records, by
+  // whole seconds then id): the records ahead of the hit and all of them.
+  // An unknown hit counts the records with a smaller id as ahead.
+  struct HitCounts {
+    std::int32_t before = 0;
+    std::int32_t total = 0;
+  };
+  HitCounts countMassConvRecordsAroundHit(const std::string& convId, std::int32_t hitId);
 
   // Rows of the conversation's matching messages, newest first: file_name,
   // msg_type, last_msg_id, msg_time, msg_body, emp_id and the sender's

@@ -300,12 +300,15 @@ class ChatHistoryView : public platform::ui::ViewController,
   void processHeadImage(platform::ui::TableViewCell& cell);
   void saveDraft();
   platform::ui::View* pressedBubble() const;
+  // The pressed message forgotten and its bubble no longer highlighted.
+  void clearMenuState();
 
   std::shared_ptr<ChatHistoryMediaPort> media_;
   std::optional<ChatCellHooks> cellHooks_;
   std::shared_ptr<MenuResponder> menuResponder_;
   std::weak_ptr<platform::ui::View> pressedCell_;
   std::int32_t searchHitRow_ = 0;
+  bool menuShownByUs_ = false;
   bool observing_ = false;
   int observerKey_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
