@@ -518,12 +518,49 @@ void ChatPictures::doUploadManyPicsAction() {
 
 // ---- thumbnails ----
 
-std::string ChatPictures::smallPicUrl(const std::string& body) const {
+std::string chatPictureUrl(const std::string& body, bool plain, bool thumbnail) {
   const auto& config = foundation::ServerConfig::shareServerConfig();
-  if (screen().usesPlainTransfers()) {
-    return config.getSmallPicDownloadUrl() + escapedBody(body) + foundation::StringUtil::getDownloadAddStr(body);
+  if (plain) {
+    return (thumbnail ? config.getSmallPicDownloadUrl() : config.getPicDownloadUrl()) + escapedBody(body) +
+           foundation::StringUtil::getDownloadAddStr(body);
   }
-  return config.getNewSmallPicDownloadUrl() + escapedBody(body) + foundation::StringUtil::getResumeDownloadAddStr();
+  return (thumbnail ? config.getNewSmallPicDownloadUrl() : config.getNewPicDownloadUrl()) + escapedBody(body) +
+         foundation::StringUtil::getResumeDownloadAddStr();
+}
+
+void fetchSmallPicture(const std::shared_ptr<store::ConvRecord>& record, const std::string& url,
+                       std::function<void(bool kept)> done) {
+  const std::string path = record ? talkSessionUtil::getSmallPicPath(*record) : std::string();
+  if (path.empty()) {
+    if (record) record->isDownLoading = false;
+    if (done) done(false);
+    return;
+  }
+  auto queue = platform::makeSerialQueue("download small pic");
+  queue->async([record, url, path, queue, done = std::move(done)] {
+    platform::HttpRequest request;
+    request.url = url;
+    request.timeoutSeconds = 60;
+    request.maxBodyBytes = platform::kMaxLogoBodyBytes;
+    const platform::HttpResponse answer = platform::HttpClient::shared().send(request);
+    platform::dispatchAsyncMain([record, path, answer, done] {
+      record->isDownLoading = false;
+      // Only a picture the server answered with is put in place; an error
+      // page or a 404 body never becomes the thumbnail.
+      bool kept = false;
+      if (!answer.ok() || answer.status != 200) {
+        picturesLog("autoDownloadSmallPic: status " + std::to_string(answer.status) + ", " +
+                    std::to_string(answer.body.size()) + " bytes; not kept");
+      } else if (ui::Image::decode(std::span<const std::uint8_t>(answer.body.data(), answer.body.size())).ok()) {
+        kept = files::EncryptFileManege::saveFileWithPath(path, answer.body);
+      }
+      if (done) done(kept);
+    });
+  });
+}
+
+std::string ChatPictures::smallPicUrl(const std::string& body) const {
+  return chatPictureUrl(body, screen().usesPlainTransfers(), true);
 }
 
 void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr& record) {
@@ -531,8 +568,7 @@ void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr
   if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cell.viewWithTag(msgtag::kSpinner))) {
     spinner->startAnimating();
   }
-  const std::string path = talkSessionUtil::getSmallPicPath(*record);
-  if (path.empty()) {
+  if (talkSessionUtil::getSmallPicPath(*record).empty()) {
     record->isDownLoading = false;
     return;
   }
@@ -541,36 +577,19 @@ void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr
   picturesLog(platform::format("%s url is %@", {platform::Value("autoDownloadSmallPic"), platform::Value(shown)}));
   std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
   std::weak_ptr<ChatPictures> weak = weak_from_this();
-  auto queue = platform::makeSerialQueue("download small pic");
-  queue->async([weak, weakCell, record, url, path, queue] {
-    platform::HttpRequest request;
-    request.url = url;
-    request.timeoutSeconds = 60;
-    request.maxBodyBytes = platform::kMaxLogoBodyBytes;
-    const platform::HttpResponse answer = platform::HttpClient::shared().send(request);
-    platform::dispatchAsyncMain([weak, weakCell, record, path, answer] {
-      record->isDownLoading = false;
-      if (auto cellNow = weakCell.lock()) {
-        if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cellNow->viewWithTag(msgtag::kSpinner))) {
-          spinner->stopAnimating();
-        }
+  fetchSmallPicture(record, url, [weak, weakCell, record](bool kept) {
+    if (auto cellNow = weakCell.lock()) {
+      if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cellNow->viewWithTag(msgtag::kSpinner))) {
+        spinner->stopAnimating();
       }
-      // Only a picture the server answered with is put in place; an error
-      // page or a 404 body never becomes the thumbnail.
-      if (!answer.ok() || answer.status != 200) {
-        picturesLog("autoDownloadSmallPic: status " + std::to_string(answer.status) + ", " +
-                    std::to_string(answer.body.size()) + " bytes; not kept");
-        return;
-      }
-      if (!ui::Image::decode(std::span<const std::uint8_t>(answer.body.data(), answer.body.size())).ok()) return;
-      if (!files::EncryptFileManege::saveFileWithPath(path, answer.body)) return;
-      talkSessionUtil::sendReadNotice(*record);
-      auto self = weak.lock();
-      if (!self) return;
-      auto& chat = self->screen();
-      const std::int32_t index = chat.getArrayIndexByMsgId(record->msgId);
-      if (index >= 0) chat.reloadRow(index + 1);
-    });
+    }
+    if (!kept) return;
+    talkSessionUtil::sendReadNotice(*record);
+    auto self = weak.lock();
+    if (!self) return;
+    auto& chat = self->screen();
+    const std::int32_t index = chat.getArrayIndexByMsgId(record->msgId);
+    if (index >= 0) chat.reloadRow(index + 1);
   });
 }
 
@@ -767,7 +786,6 @@ int ChatPictures::prepareGalleryData(const store::ConvRecord* record) {
   } else {
     pictures = store::uVarloDAO::getDatabase().getPicConvRecordBy(chat.convId);
   }
-  const auto& config = foundation::ServerConfig::shareServerConfig();
   const auto service = servicePicturesNow();
   int position = -1;
   for (const auto& picture : pictures) {
@@ -776,14 +794,9 @@ int ChatPictures::prepareGalleryData(const store::ConvRecord* record) {
     if (chat.talkType == kTalkTypeServiceAccount && picture->msg_flag == 1) {
       networkImagesArr_.push_back(service.imageUrl ? service.imageUrl(*picture) : std::string());
       networkThumbnailImagesArr_.emplace_back();
-    } else if (!chat.usesPlainTransfers()) {
-      const std::string signedQuery = foundation::StringUtil::getResumeDownloadAddStr();
-      networkImagesArr_.push_back(config.getNewPicDownloadUrl() + escapedBody(body) + signedQuery);
-      networkThumbnailImagesArr_.push_back(config.getNewSmallPicDownloadUrl() + escapedBody(body) + signedQuery);
     } else {
-      const std::string signedQuery = foundation::StringUtil::getDownloadAddStr(body);
-      networkImagesArr_.push_back(config.getPicDownloadUrl() + escapedBody(body) + signedQuery);
-      networkThumbnailImagesArr_.push_back(config.getSmallPicDownloadUrl() + escapedBody(body) + signedQuery);
+      networkImagesArr_.push_back(chatPictureUrl(body, chat.usesPlainTransfers(), false));
+      networkThumbnailImagesArr_.push_back(chatPictureUrl(body, chat.usesPlainTransfers(), true));
     }
     if (record && picture->msgId == record->msgId) position = static_cast<int>(networkImagesArr_.size()) - 1;
   }

@@ -60,6 +60,17 @@ inline constexpr double kChatPictureJpegQuality = 0.5;
 // The video question's tag (answered through ChatAlertRouter).
 inline constexpr int kVideoQuestionTag = 200;
 
+// A picture's address on the file server: the older service's, signed by
+// the body, when `plain`; else the resumable service's, signed. The body is
+// escaped as one query component.
+std::string chatPictureUrl(const std::string& body, bool plain, bool thumbnail);
+// Fetches `url` on a serial queue of its own ("download small pic") and
+// keeps the answer as the record's thumbnail through the encrypted file
+// store only when it is a 200 that decodes as a picture. On the main queue
+// the record stops downloading, then `done(kept)` runs.
+void fetchSmallPicture(const std::shared_ptr<store::ConvRecord>& record, const std::string& url,
+                       std::function<void(bool kept)> done);
+
 class ChatPictures : public platform::media::ImagePickerDelegate,
                      public platform::ui::ActionSheetDelegate,
                      public message::FGalleryViewControllerDelegate,
