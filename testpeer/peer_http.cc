@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/url.h"
 #include "testpeer/peer_org_files.h"
 #include "testpeer/peer_zip.h"
 
@@ -87,8 +88,10 @@ PeerHttp::PeerHttp(std::string pathPrefix) : prefix_(std::move(pathPrefix)), sta
   });
   server_.route("GET", prefix_ + "album", [s](const TestHttpRequest& req) {
     auto q = queryOf(req.query);
+    // The key is a query value: stored files are found by its decoded text.
+    auto key = platform::percentDecode(q["key"]);
     std::lock_guard<std::mutex> l(s->mu);
-    const auto it = s->album.find(q["key"]);
+    const auto it = s->album.find(key.ok() ? *key : q["key"]);
     return it == s->album.end() ? TestHttpResponse::text(404, "") : bytes(it->second);
   });
   server_.route("POST", prefix_ + "FilesService/headupload", [s](const TestHttpRequest& req) {

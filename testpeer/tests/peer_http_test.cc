@@ -126,6 +126,8 @@ TEST_F(PeerHttpTest, LogosAndUploadsCheckTheirCheckValue) {
   EXPECT_EQ(get(http_.url(own)).bodyText(), "jpegbytes");
   http_.setAlbumFile("k1", "file");
   EXPECT_EQ(get(http_.url("album?type=1&key=k1")).bodyText(), "file");
+  http_.setAlbumFile("a b/&c", "coded");
+  EXPECT_EQ(get(http_.url("album?type=1&key=a%20b%2F%26c")).bodyText(), "coded") << "the key is a query value";
 }
 
 }  // namespace
