@@ -1,8 +1,6 @@
 #include "chat/chat_transfers.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <map>
 
 #include "chat/audio_to_text_view.h"
@@ -13,6 +11,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "connection/msg_sender.h"
+#include "files/cloud_file_util.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_conn.h"
 #include "files/file_assistant_doa.h"
@@ -21,10 +20,8 @@
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
-#include "foundation/user_defaults.h"
 #include "message/talk_session_util2.h"
 #include "message/voice/audio_txt_dao.h"
-#include "platform/bundle.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/json.h"
@@ -40,7 +37,6 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_utf16.h"
 #include "platform/ui/window.h"
-#include "platform/url.h"
 #include "store/conv_record.h"
 #include "store/file_list_store.h"
 #include "store/uvarlo_dao.h"
@@ -69,9 +65,6 @@ constexpr std::int32_t kXferDownRunning = 3;
 constexpr std::int32_t kXferDownFailed = 4;
 constexpr std::int32_t kXferDownStopped = 5;
 constexpr std::int32_t kXferDownNotOnServer = 6;
-// The deployment's cloud-disk host (Info.plist), the only one given the
-// login token.
-constexpr const char* kXferCloudDiskHostKey = "WebAppCloudDiskHost";
 constexpr double kXferBatchInterval = 1.0;
 // Chars of a forwarded long text that name it.
 constexpr std::size_t kXferLongNameChars = 16;
@@ -180,11 +173,6 @@ void xferIdLabel(ui::AlertView& alert, int tag, std::int32_t msgId) {
     label = made.get();
   }
   label->setText(std::to_string(msgId));
-}
-
-std::string xferCloudDiskHost() {
-  auto bundle = platform::Bundle::main();
-  return bundle ? bundle->infoValue(kXferCloudDiskHostKey).stringValue() : std::string();
 }
 
 std::string xferStringOf(const Value& v) {
@@ -555,13 +543,6 @@ void ChatTransfers::install() {
   });
 }
 
-std::string ChatTransfers::cloudFileAddress(const std::string& fileUrl, std::string cloudHost) {
-  std::transform(cloudHost.begin(), cloudHost.end(), cloudHost.begin(), [](unsigned char c) { return std::tolower(c); });
-  auto url = platform::parseUrl(fileUrl);
-  if (cloudHost.empty() || !url.ok() || url->scheme != "https" || url->host != cloudHost) return fileUrl;
-  return fileUrl + "&custom_token=" + foundation::UserDefaults::getLoginToken();
-}
-
 void ChatTransfers::finishReceivedFile(const store::ConvRecord& record) {
   talkSessionUtil::transferFile(record);
   if (record.msg_type != store::kMsgTypePic) return;
@@ -629,7 +610,7 @@ void ChatTransfers::onClickFile(const RecordPtr& record) {
   if (auto cloud = record->cloudFileModel.object<CloudFileModel>()) {
     auto page = ui::makeScreen("openWebViewController");
     if (auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(page.get())) {
-      const std::string address = cloudFileAddress(cloud->fileUrl, xferCloudDiskHost());
+      const std::string address = files::CloudFileUtil::cloudFileAddress(cloud->fileUrl);
       if (!receiver->setOpenArguments(Dictionary{{"urlstr", address}}).isOk()) return;
     }
     if (auto* nav = screen->navigationController()) nav->pushViewController(page, true);

@@ -84,10 +84,6 @@ class ChatTransfers {
   // A received file just fetched, before it is encrypted at rest: a text
   // made UTF-8, a picture scaled to the chat's size and stored as JPEG 1.0.
   static void finishReceivedFile(const store::ConvRecord& record);
-  // A cloud file's page: the login token is added ("&custom_token=") only
-  // for the deployment's cloud-disk host over https; any other sender's
-  // address opens as it came.
-  static std::string cloudFileAddress(const std::string& fileUrl, std::string cloudHost);
 
   // ---- downloads ----
   // The shown record's file, plain or resumable; nothing when the network is

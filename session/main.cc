@@ -16,7 +16,10 @@
 // show raw text keys). Screens are saved under --shots (default:
 // <home>/screenshots). --config names a property list whose keys join the
 // user's configuration layer, which wins over the build's (a scripted run's
-// switches, e.g. "SupportGuidePages" off).
+// switches, e.g. "SupportGuidePages" off); its dictionary "Info" replaces
+// those values of Info.plist instead (the run's build, "AppBundleName", and
+// deployment settings), and "DeviceProfile" names the device the run shows
+// (e.g. "iPhone6Plus").
 #include <unistd.h>
 
 #include <csignal>
@@ -32,6 +35,8 @@
 #include "foundation/localized_strings.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
+#include "platform/bundle.h"
+#include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/home.h"
 #include "platform/plist.h"
@@ -56,6 +61,13 @@ struct Options {
   std::string config;
 };
 
+// The dictionary of a run's configuration whose values replace those of
+// Info.plist: the build ("AppBundleName") and deployment settings it picks.
+constexpr char kRunConfigInfoKey[] = "Info";
+// The device a run's configuration picks by its profile's name ("iPhone5",
+// "iPhone6Plus", …; platform::DeviceProfile::named).
+constexpr char kRunConfigDeviceKey[] = "DeviceProfile";
+
 int usage() {
   std::fprintf(stderr,
                "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N] [--home DIR]\n"
@@ -79,11 +91,20 @@ std::string findResources(const char* argv0) {
   return "";
 }
 
-// The keys of `file` (a property list) join the user's configuration layer,
+// A run's configuration file: a property list whose root is a dictionary.
+platform::Result<platform::Dictionary> readRunConfig(const std::string& file) {
+  auto root = platform::readPlistFile(file);
+  if (!root.ok()) return root.status();
+  if (!root->isDictionary()) return platform::Status::invalidArgument(file + ": root is not a dictionary");
+  return root->dictionary();
+}
+
+// The keys of `config` but its "Info" join the user's configuration layer,
 // after the server settings already there.
-platform::Status addToUserConfig(const std::string& file) {
+platform::Status addToUserConfig(platform::Dictionary config) {
+  config.erase(kRunConfigInfoKey);
   platform::Dictionary added;
-  if (auto st = foundation::uVarloConfig::loadConfigWithPath(file, added); !st.isOk()) return st;
+  foundation::uVarloConfig::saveConfig(config, added);
   return session::addToUserConfig(added);
 }
 
@@ -156,6 +177,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::AppHome::setBundleRoot(o.resources);
+  platform::Dictionary runConfig;
+  if (!o.config.empty()) {
+    auto read = readRunConfig(o.config);
+    if (!read.ok()) {
+      std::fprintf(stderr, "uvarlo: cannot use %s as configuration: %s\n", o.config.c_str(),
+                   read.status().message().c_str());
+      return 1;
+    }
+    runConfig = std::move(read).value();
+    // Before the build bundle is first opened: it is the one the run names.
+    const platform::Value& info = runConfig[kRunConfigInfoKey];
+    if (info.isDictionary()) platform::Bundle::setInfoOverrides(info.dictionary());
+    // The run's device (screen size, scale), before any window is made.
+    if (const platform::Value& device = runConfig[kRunConfigDeviceKey]; !device.isAbsent()) {
+      auto profile = platform::DeviceProfile::named(device.stringValue());
+      if (!profile) {
+        std::fprintf(stderr, "uvarlo: %s: unknown %s %s\n", o.config.c_str(), kRunConfigDeviceKey,
+                     device.stringValue().c_str());
+        return 1;
+      }
+      platform::setDeviceProfile(*profile);
+    }
+  }
   if (!foundation::StringUtil::getBundle()) {
     std::fprintf(stderr, "uvarlo: %s holds no build bundle (Info.plist's AppBundleName .bundle); see --resources\n",
                  o.resources.c_str());
@@ -184,7 +228,7 @@ int main(int argc, char** argv) {
   }
 
   if (!o.config.empty()) {
-    if (auto st = addToUserConfig(o.config); !st.isOk()) {
+    if (auto st = addToUserConfig(std::move(runConfig)); !st.isOk()) {
       std::fprintf(stderr, "uvarlo: cannot use %s as configuration: %s\n", o.config.c_str(), st.message().c_str());
       return 1;
     }

@@ -615,27 +615,5 @@ TEST_F(ChatTransfersTest, TheRobotHearsTheBareTextWhileTheRowQuotesIt) {
   EXPECT_EQ(message::AudioTxtDAO::getDatabase().getAllAudioTxtCount(), 1);
 }
 
-TEST(ChatTransfersCloud, TheLoginTokenGoesOnlyToTheCloudDiskOverHttps) {
-  struct Case {
-    const char* url;
-    const char* host;
-    bool withToken;
-  };
-  const Case cases[] = {
-      {"https://disk.example.com/f?id=1", "disk.example.com", true},
-      {"https://DISK.example.com/f?id=1", "Disk.Example.com", true},
-      {"http://disk.example.com/f?id=1", "disk.example.com", false},
-      {"https://other.example.com/f?id=1", "disk.example.com", false},
-      {"https://disk.example.com.evil.test/f?id=1", "disk.example.com", false},
-      {"https://disk.example.com/f?id=1", "", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    const std::string address = ChatTransfers::cloudFileAddress(c.url, c.host);
-    EXPECT_EQ(address.find("&custom_token=") != std::string::npos, c.withToken);
-    EXPECT_EQ(address.rfind(c.url, 0), 0u);
-  }
-}
-
 }  // namespace
 }  // namespace chat

@@ -1,0 +1,54 @@
+#include "files/ui/cloud_file_hooks.h"
+
+#include <memory>
+#include <string>
+
+#include "chat/chat_message_menu.h"
+#include "chat/talk_session_view_controller.h"
+#include "files/cloud_file_doa.h"
+#include "files/cloud_file_util.h"
+#include "foundation/log_util.h"
+#include "foundation/secrets.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
+#include "settings/build_settings.h"
+#include "store/conv_record.h"
+
+namespace files {
+
+namespace {
+
+// The agent web screen: its page of the gateway's callback address closes
+// it again (apps/web).
+constexpr char kCloudPageScreen[] = "AgentListViewController";
+
+// The gateway's page pushed over the chat screen.
+void cloudOpenPageOverChat(const std::string& address) {
+  auto screen = chat::talkSessionViewController::getTalkSession();
+  auto* nav = screen ? screen->navigationController() : nullptr;
+  auto page = platform::ui::makeScreen(kCloudPageScreen);
+  auto* receiver = dynamic_cast<platform::ui::OpenArgumentsReceiver*>(page.get());
+  if (!nav || !receiver || !receiver->setOpenArguments(platform::Dictionary{{"urlstr", address}}).isOk()) {
+    foundation::LogUtil::debug("installCloudDiskHooks the authorisation page cannot be shown");
+    return;
+  }
+  nav->pushViewController(page, true);
+}
+
+}  // namespace
+
+void installCloudDiskHooks() {
+  CloudFileUtil::setGatewaySource([] {
+    return CloudGateway{settings::buildSetting(kCloudGatewayAddressKey),
+                        foundation::Secrets::get(kCloudGatewaySigningKeySecret)};
+  });
+  chat::ChatMessageMenu::setCloudDiskSlot(
+      {[](const store::ConvRecord& record) {
+         return CloudFileDOA::getDatabase().isCloudFile(record.msg_body) != CloudFileDOA::kNotOnCloudDisk;
+       },
+       [](chat::talkSessionViewController&, const std::shared_ptr<store::ConvRecord>& record) {
+         CloudFileUtil::savedTocloud(record, cloudOpenPageOverChat);
+       }});
+}
+
+}  // namespace files
