@@ -204,7 +204,8 @@ void ChatHistoryView::buildViews() {
   chatTableView->setBackgroundView(nullptr);
   chatTableView->setBackgroundColor(ui::Color::clearColor());
   chatTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  chatTableView->setAutoresizingMask(ui::kFlexibleWidth);
+  chatTableView->setTag(kTagTable);
+  chatTableView->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   std::shared_ptr<ChatHistoryView> me = self.lock();
   chatTableView->setDataSource(std::weak_ptr<ui::TableViewDataSource>(me));
   chatTableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(me));
@@ -220,6 +221,7 @@ void ChatHistoryView::buildViews() {
   receiptMsgFlagButton->setFrame({0, 0, width, kHvBarHeight});
   receiptMsgFlagButton->setAutoresizingMask(ui::kFlexibleWidth);
   receiptMsgFlagButton->setHidden(true);
+  receiptMsgFlagButton->setTag(kTagReceiptBar);
   receiptMsgFlagButton->setBackgroundColor(barColor);
   receiptMsgFlagButton->setTitle(hvText("change_conv_status_to_normal"));
   receiptMsgFlagButton->titleLabel().setFont(ui::Font::systemFont(14));

@@ -113,6 +113,10 @@ class ChatHistoryView : public platform::ui::ViewController,
  public:
   using RecordPtr = std::shared_ptr<store::ConvRecord>;
   static constexpr const char* kClassName = "ChatHistoryView";
+  // Tags of the table and the receipt bar (the shell swipes and taps them by
+  // "#tag").
+  static constexpr int kTagTable = 3961;
+  static constexpr int kTagReceiptBar = 3962;
 
   // The one instance, made on first call under a lock; never freed.
   static std::shared_ptr<ChatHistoryView> getTalkSession();
