@@ -11,14 +11,20 @@
 #include "broadcast/mass_conn.h"
 #include "broadcast/receipt_dao.h"
 #include "broadcast/robot_conn.h"
+#include "broadcast/ui/broadcast_choose_member_view_controller.h"
+#include "broadcast/ui/mass_list_screens.h"
+#include "broadcast/ui/mass_recipients_view_controller.h"
 #include "broadcast/ui/receipt_screens.h"
 #include "broadcast/ui/robot_screens.h"
 #include "chat/chat_message_view_controller.h"
+#include "chat/history/chat_history_media.h"
+#include "chat/history/chat_history_view.h"
 #include "chat/chat_pictures.h"
 #include "chat/chat_voice.h"
 #include "chat/chat_message_menu.h"
 #include "chat/chat_panels.h"
 #include "chat/chat_transfers.h"
+#include "chat/define_reply_view_controller.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/features.h"
 #include "contacts/contact_screens.h"
@@ -30,8 +36,10 @@
 #include "favourites/ui/favourite_screens.h"
 #include "files/file_services.h"
 #include "files/file_transfer_service.h"
+#include "files/sorbi/sorbi_screens.h"
 #include "files/ui/file_assistant_cells.h"
 #include "files/ui/chat_file_picker.h"
+#include "files/ui/cloud_file_hooks.h"
 #include "files/ui/file_screens.h"
 #include "schedule/schedule_conn.h"
 #include "schedule/ui/schedule_screens.h"
@@ -208,6 +216,11 @@ void ApplicationManager::callWhenAppLaunch() {
   broadcast::installMassServices(C());
   broadcast::installReceiptServices(C());
   broadcast::installReceiptScreens();
+  broadcast::installMassRecipientScreens();
+  // The broadcast member chooser (no screen opens it; the shell's "open" does).
+  broadcast::installBroadcastChooserScreen();
+  // The mass-message list, the broadcast screens and the mass chat's cells.
+  broadcast::installMassListScreens();
   message::installPrivateChat();
   files::installFileServices();
   // The chat's transfers: row work, taps, alert answers, received files
@@ -216,6 +229,8 @@ void ApplicationManager::callWhenAppLaunch() {
   chat::ChatTransfers::setExpiredNotice(
       [](platform::ui::View& view) { files::FileAssistantUtil::showFileNonexistViewInView(view, true); });
   files::installFileScreens();
+  // The airline build's photo-upload module (the "me" tab opens it by name).
+  files::installSorbiScreens();
   broadcast::installRobotServices(C());
   broadcast::installRobotScreens();
   message::installReplyServices();
@@ -232,6 +247,9 @@ void ApplicationManager::callWhenAppLaunch() {
   // quoted records, and the read notices' pending marks.
   chat::installRecordPreparation();
   chat::installChatDetailsScreen();
+  chat::installChatPreviewScreens();
+  chat::installChatHistoryView();
+  chat::installChatHistoryMedia();
   chat::ChatPictures::install();
   chat::ChatVoice::install();
   // The face and function panels and the mention picker; the file key
@@ -239,6 +257,7 @@ void ApplicationManager::callWhenAppLaunch() {
   chat::ChatPanels::install();
   chat::ChatMessageMenu::install();
   files::installChatFilePicker();
+  files::installCloudDiskHooks();
   favourites::installFavouriteServices(C(), [](const store::ConvRecord& r) { chat::talkSessionUtil::transferFile(r); });
   favourites::installFavouriteScreens();
   schedule::installScheduleServices(C());
