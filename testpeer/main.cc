@@ -3,7 +3,8 @@
 //
 //   uvarlo-testpeer FIXTURE.json
 //
-// Prints "mail PORT" and "owa PORT" (when those ports are free), "primary PORT",
+// Prints "mail PORT" and "owa PORT" (when those ports are free), "vosp PORT"
+// (the photo service; its host and CA file also go to sorbiNoteFile), "primary PORT",
 // "second PORT", "im PORT" and "http PORT" once
 // listening, then reads control lines on standard input (the table in
 // testpeer/peer_control.cc; the line "help" prints it), printing what each
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/files.h"
 #include "testpeer/im_server.h"
 #include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_collection.h"
@@ -23,7 +25,9 @@
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_client_firm_soap.h"
+#include "testpeer/peer_cloud_gateway.h"
 #include "testpeer/peer_owa.h"
+#include "testpeer/peer_sorbi.h"
 
 namespace {
 
@@ -133,6 +137,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: the client-firm SOAP port is taken (%s)\n", listening.message().c_str());
   }
   testpeer::setControlledClientFirmSoap(&firmSoap);
+  // The BelSar build's cloud-disk gateway at the HTTP side's root
+  // ("/cloud/oauth", "/cloud/callback").
+  testpeer::PeerCloudGateway cloudGateway;
+  cloudGateway.install(peer.http().server());
+  testpeer::setControlledCloudGateway(&cloudGateway);
   testpeer::setControlledPeerHttp(&peer.http());
   testpeer::setControlledVoiceText(&peer.voiceText());
   // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on
@@ -153,6 +162,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: the web-mail port is taken (%s); the demo's web mail answers elsewhere\n",
                  listening.message().c_str());
   }
+  // The airline's photo service over TLS, on its own port when that is free;
+  // noted for the client's scripted runs beside this peer's HTTP port.
+  testpeer::PeerSorbi sorbi;
+  if (sorbi.start(testpeer::PeerSorbi::kDefaultPort).isOk() || sorbi.start().isOk()) {
+    std::printf("vosp %d\n", sorbi.port());
+    const std::string note = sorbi.host() + "\n" + testpeer::PeerSorbi::caFile() + "\n";
+    if (!platform::atomicWrite(testpeer::sorbiNoteFile(peer.http().port()), note).isOk()) {
+      std::fprintf(stderr, "uvarlo-testpeer: cannot note the photo service for the client\n");
+    }
+  } else {
+    std::fprintf(stderr, "uvarlo-testpeer: the photo service cannot listen\n");
+  }
+  testpeer::setControlledSorbi(&sorbi);
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);
@@ -166,5 +188,7 @@ int main(int argc, char** argv) {
     report(peer.im(), shown);
     std::fflush(stdout);
   }
+  testpeer::setControlledSorbi(nullptr);
+  platform::removeItem(testpeer::sorbiNoteFile(peer.http().port()));
   return 0;
 }
