@@ -146,6 +146,8 @@ void SorbiHistoryViewController::viewDidLoad() {
 
 void SorbiHistoryViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  // As the me tab's entry does before pushing it (also when opened by name).
+  foundation::UIAdapterUtil::hideTabBar(*this);
   if (!sorbiUploadTable_) return;
   refreshLists();
   if (!SorbiDAO::getDatabase().getSorbiUploadingEvent()) {

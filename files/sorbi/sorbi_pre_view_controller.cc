@@ -30,31 +30,45 @@ void SorbiPreViewController::viewDidLoad() {
 }
 
 void SorbiPreViewController::showScrollview() {
-  const ui::Rect bounds = view()->bounds();
-  const double w = foundation::UIAdapterUtil::getDeviceMainScreenWidth();
-  const double h = bounds.height();
-  scrollview_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, bounds.width(), h});
+  scrollview_ = std::make_shared<ui::ScrollView>();
+  scrollview_->setTag(kScrollTag);
   scrollview_->setPagingEnabled(true);
   scrollview_->setShowsHorizontalScrollIndicator(false);
   scrollview_->setShowsVerticalScrollIndicator(false);
   scrollview_->setBounces(false);
   scrollview_->setDelegate(sharedAs<ui::ScrollViewDelegate>());
   pages_.clear();
-  for (std::size_t i = 0; i < dataArray_.size(); ++i) {
-    auto page = std::make_shared<ui::ImageView>(ui::Rect{w * static_cast<double>(i), 0, w, h});
+  for (const auto& path : dataArray_) {
+    auto page = std::make_shared<ui::ImageView>();
     page->setContentMode(ui::ContentMode::ScaleAspectFill);
     page->setClipsToBounds(true);
-    if (auto image = ui::Image::load(dataArray_[i]); image.ok()) page->setImage(*image);
+    if (auto image = ui::Image::load(path); image.ok()) page->setImage(*image);
     scrollview_->addSubview(page);
     pages_.push_back(std::move(page));
   }
-  scrollview_->setContentSize({static_cast<double>(dataArray_.size()) * w, h - 64});
   view()->addSubview(scrollview_);
-
-  pageControl_ = std::make_shared<ui::PageControl>(ui::Rect{20, h - 70, 280, 20});
+  pageControl_ = std::make_shared<ui::PageControl>();
   pageControl_->setNumberOfPages(static_cast<int>(dataArray_.size()));
   pageControl_->setCurrentPage(0);
   view()->addSubview(pageControl_);
+  layoutPages();
+}
+
+void SorbiPreViewController::viewDidLayoutSubviews() {
+  // The size the navigation bar leaves the view.
+  if (scrollview_ && view()->bounds().size != laidOutSize_) layoutPages();
+}
+
+void SorbiPreViewController::layoutPages() {
+  const ui::Rect bounds = view()->bounds();
+  laidOutSize_ = bounds.size;
+  const double w = foundation::UIAdapterUtil::getDeviceMainScreenWidth();
+  const double h = bounds.height();
+  scrollview_->setFrame({0, 0, bounds.width(), h});
+  for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->setFrame({w * static_cast<double>(i), 0, w, h});
+  scrollview_->setContentSize({static_cast<double>(pages_.size()) * w, h - 64});
+  scrollview_->setContentOffset({w * pageControl_->currentPage(), 0});
+  pageControl_->setFrame({20, h - 70, 280, 20});
 }
 
 void SorbiPreViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

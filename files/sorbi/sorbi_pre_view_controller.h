@@ -20,6 +20,7 @@ namespace files {
 class SorbiPreViewController : public platform::ui::ViewController, public platform::ui::ScrollViewDelegate {
  public:
   static constexpr const char* kClassName = "SorbiPreViewController";
+  static constexpr int kScrollTag = 400;
 
   SorbiPreViewController();
   ~SorbiPreViewController() override;
@@ -37,17 +38,21 @@ class SorbiPreViewController : public platform::ui::ViewController, public platf
   void backButtonPressed();
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   unsigned supportedInterfaceOrientations() const override { return platform::ui::kOrientationMaskPortrait; }
   // The page a resting swipe shows: the content offset over the view's width.
   void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 
  private:
   void showScrollview();
+  // Frames from the view's laid-out size.
+  void layoutPages();
 
   std::vector<std::string> dataArray_;
   std::shared_ptr<platform::ui::ScrollView> scrollview_;
   std::shared_ptr<platform::ui::PageControl> pageControl_;
   std::vector<std::shared_ptr<platform::ui::ImageView>> pages_;
+  platform::ui::Size laidOutSize_;
 };
 
 }  // namespace files

@@ -115,10 +115,11 @@ void SorbiUploadViewController::viewDidLoad() {
   showMemberScrollow();
 }
 
-std::shared_ptr<ui::TextField> SorbiUploadViewController::makeField(double y, const std::string& placeholder,
+std::shared_ptr<ui::TextField> SorbiUploadViewController::makeField(int tag, double y, const std::string& placeholder,
                                                                     ui::ReturnKeyType returnKey) {
   const double width = view()->bounds().width();
   auto field = std::make_shared<ui::TextField>(ui::Rect{50, y, width - 65, 30});
+  field->setTag(tag);
   field->setPlaceholder(placeholder);
   field->setFont(ui::Font::systemFont(14));
   field->setBorderWidth(1);
@@ -152,6 +153,7 @@ void SorbiUploadViewController::buildForm() {
     tip_textView_->addSubview(icon);
   }
   dateChoose_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{50, kSorbiRowY[0], bounds.width() - 65, 30});
+  dateChoose_->setTag(kDateTag);
   dateChoose_->setTitle(platform::DateFormatter(kSorbiDateFormat).format(platform::wallNow()));
   dateChoose_->setTitleColor(ui::Color::blackColor());
   dateChoose_->titleLabel().setFont(ui::Font::systemFont(14));
@@ -165,11 +167,11 @@ void SorbiUploadViewController::buildForm() {
   tip_textView_->addSubview(dateChoose_);
 
   const std::string designator = SorbiService::flightDesignator();
-  FlightField_ = makeField(kSorbiRowY[1], "航班号,如" + designator + "8888", ui::ReturnKeyType::Next);
-  AirportField_ = makeField(kSorbiRowY[2], "起飞机场", ui::ReturnKeyType::Next);
+  FlightField_ = makeField(kFlightTag, kSorbiRowY[1], "航班号,如" + designator + "8888", ui::ReturnKeyType::Next);
+  AirportField_ = makeField(kAirportTag, kSorbiRowY[2], "起飞机场", ui::ReturnKeyType::Next);
   AirportField_->setText(SorbiDAO::getDatabase().getBoarding_NumLast());
-  NoBoardingField_ = makeField(kSorbiRowY[3], "登机牌序号,如BN001", ui::ReturnKeyType::Next);
-  lastField_ = makeField(kSorbiRowY[4], "工号", ui::ReturnKeyType::Default);
+  NoBoardingField_ = makeField(kBoardingTag, kSorbiRowY[3], "登机牌序号,如BN001", ui::ReturnKeyType::Next);
+  lastField_ = makeField(kEmpCodeTag, kSorbiRowY[4], "工号", ui::ReturnKeyType::Default);
   lastField_->setText(connection::conn::getConn().user_code.get());
   for (auto* field : {FlightField_.get(), AirportField_.get(), NoBoardingField_.get()}) {
     field->addTarget(owner, ui::kControlEventEditingChanged, [](ui::Control& control, ui::ControlEvent) {

@@ -53,6 +53,12 @@ class SorbiUploadViewController : public platform::ui::ViewController,
   static constexpr double kFormHeight = 235;
   static constexpr double kCellSide = 70;
   static constexpr double kCellPitchY = 80;
+  // Tags of the date button and the four fields, in the form's order.
+  static constexpr int kDateTag = 200;
+  static constexpr int kFlightTag = 201;
+  static constexpr int kAirportTag = 202;
+  static constexpr int kBoardingTag = 203;
+  static constexpr int kEmpCodeTag = 204;
   // Tags of the photo panel's cells (photo i: kPhotoCellTag + i).
   static constexpr int kPhotoCellTag = 300;
   static constexpr int kAddCellTag = 310;
@@ -140,7 +146,7 @@ class SorbiUploadViewController : public platform::ui::ViewController,
   };
 
   void buildForm();
-  std::shared_ptr<platform::ui::TextField> makeField(double y, const std::string& placeholder,
+  std::shared_ptr<platform::ui::TextField> makeField(int tag, double y, const std::string& placeholder,
                                                      platform::ui::ReturnKeyType returnKey);
   std::optional<SorbiFormRules::Field> fieldOf(const platform::ui::TextField& field) const;
   platform::ui::TextField* textFieldFor(SorbiFormRules::Field field) const;
