@@ -1,8 +1,16 @@
 #include "chat/chat_seams.h"
 
+#include <cstdlib>
 #include <utility>
 
+#include "chat/render/parent_msg_cell.h"
+#include "chat/render/talk_session_util.h"
 #include "platform/installed.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "store/conv_record.h"
 
 namespace chat {
 
@@ -66,5 +74,68 @@ ChatAlertRouter chatAlertRouter() { return alertRouter().get(); }
 void setChatAlertRouter(ChatAlertRouter router) { alertRouter().set(std::move(router)); }
 
 void updateChatAlertRouter(const std::function<void(ChatAlertRouter&)>& change) { alertRouter().update(change); }
+
+// ---- a row's marks ----
+
+void spinRowIndicator(platform::ui::View* view, bool on) {
+  auto* spinner = dynamic_cast<platform::ui::ActivityIndicatorView*>(view);
+  if (!spinner) return;
+  if (on) {
+    spinner->setHidden(false);
+    spinner->startAnimating();
+  } else {
+    spinner->stopAnimating();
+  }
+}
+
+void showTransferProgress(const store::ConvRecord& rec, platform::ui::TableViewCell* cell, double fraction,
+                          bool pictureBar) {
+  namespace ui = platform::ui;
+  if (!cell) return;
+  if (rec.msg_type == store::kMsgTypeFile || rec.msg_type == store::kMsgTypeVideo) {
+    if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kFileProgress))) {
+      talkSessionUtil::displayProgressView(*bar);
+      bar->setProgress(fraction, true);
+    }
+    if (rec.msg_type == store::kMsgTypeFile) talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, rec);
+  } else if (rec.msg_type == store::kMsgTypePic) {
+    if (pictureBar) {
+      if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kPicProgress))) {
+        talkSessionUtil::displayProgressView(*bar);
+        bar->setProgress(fraction, true);
+      }
+    } else if (auto* overlay = dynamic_cast<ui::Label*>(cell->viewWithTag(msgtag::kPicProgressText))) {
+      overlay->setHidden(false);
+      overlay->setText(std::to_string(static_cast<int>(fraction * 100)) + "%");
+    }
+  } else {
+    spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), true);
+  }
+}
+
+void hideTransferBars(platform::ui::TableViewCell* cell) {
+  if (!cell) return;
+  for (int tag : {msgtag::kFileProgress, msgtag::kPicProgress}) {
+    if (platform::ui::View* bar = cell->viewWithTag(tag)) talkSessionUtil::hideProgressView(*bar);
+  }
+  if (platform::ui::View* overlay = cell->viewWithTag(msgtag::kPicProgressText)) overlay->setHidden(true);
+}
+
+void setAlertMessageId(platform::ui::AlertView& alert, int tag, std::int32_t msgId) {
+  auto* label = dynamic_cast<platform::ui::Label*>(alert.viewWithTag(tag));
+  if (!label) {
+    auto made = std::make_shared<platform::ui::Label>(platform::ui::Rect());
+    made->setTag(tag);
+    made->setHidden(true);
+    alert.addSubview(made);
+    label = made.get();
+  }
+  label->setText(std::to_string(msgId));
+}
+
+std::int32_t alertMessageId(platform::ui::AlertView& alert, int tag) {
+  auto* label = dynamic_cast<platform::ui::Label*>(alert.viewWithTag(tag));
+  return label ? std::atoi(label->text().c_str()) : 0;
+}
 
 }  // namespace chat

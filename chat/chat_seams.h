@@ -150,6 +150,22 @@ ChatRobotHooks chatRobotHooks();
 void updateChatRobotHooks(const std::function<void(ChatRobotHooks&)>& change);
 // ---- end robot ----
 
+// ---- a row's marks, shared by the screens that show message rows ----
+// The row's activity indicator (tag 302 and the like) started or stopped;
+// nothing for another kind of view.
+void spinRowIndicator(platform::ui::View* view, bool on);
+// A transfer's progress in its row: a file's or video's bar (and a file's
+// state line), a picture's bar when `pictureBar` or else its percentage
+// overlay, for other kinds the spinner.
+void showTransferProgress(const store::ConvRecord& record, platform::ui::TableViewCell* cell, double fraction,
+                          bool pictureBar);
+// The row's bars and the picture's overlay hidden.
+void hideTransferBars(platform::ui::TableViewCell* cell);
+// A hidden label with `tag` inside the alert carrying a message id, and the
+// id read back (0 without the label).
+void setAlertMessageId(platform::ui::AlertView& alert, int tag, std::int32_t msgId);
+std::int32_t alertMessageId(platform::ui::AlertView& alert, int tag);
+
 // Alert tags the router tells apart, and the labels inside them that carry
 // the message id.
 inline constexpr int kAlertTagCellularDownload = 100;

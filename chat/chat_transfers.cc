@@ -84,16 +84,7 @@ bool xferOnCellular() {
 files::FileTransferService& xferService() { return files::FileTransferService::shared(); }
 message::talkSessionUtil2& xferLists() { return message::talkSessionUtil2::getTalkSessionUtil(); }
 
-void xferSpin(ui::View* view, bool on) {
-  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view);
-  if (!spinner) return;
-  if (on) {
-    spinner->setHidden(false);
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
-}
+void xferSpin(ui::View* view, bool on) { spinRowIndicator(view, on); }
 
 void xferShow(ui::View* view, bool shown) {
   if (view) view->setHidden(!shown);
@@ -163,17 +154,7 @@ ChatCellHooks::Attach xferTapAfter(ChatCellHooks::Attach before, int tag, XferRe
 }
 
 // A hidden label carrying a message id inside an alert.
-void xferIdLabel(ui::AlertView& alert, int tag, std::int32_t msgId) {
-  ui::Label* label = dynamic_cast<ui::Label*>(alert.viewWithTag(tag));
-  if (!label) {
-    auto made = std::make_shared<ui::Label>(ui::Rect());
-    made->setTag(tag);
-    made->setHidden(true);
-    alert.addSubview(made);
-    label = made.get();
-  }
-  label->setText(std::to_string(msgId));
-}
+void xferIdLabel(ui::AlertView& alert, int tag, std::int32_t msgId) { setAlertMessageId(alert, tag, msgId); }
 
 std::string xferStringOf(const Value& v) {
   if (v.isString()) return v.string();
@@ -328,35 +309,10 @@ struct ChatTransfers::Impl {
   // The row's bar (files, videos), or a picture's bar (plain download) or
   // percentage overlay.
   static void showProgress(const store::ConvRecord& rec, ui::TableViewCell* cell, double fraction, bool download) {
-    if (!cell) return;
-    if (rec.msg_type == store::kMsgTypeFile || rec.msg_type == store::kMsgTypeVideo) {
-      if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kFileProgress))) {
-        talkSessionUtil::displayProgressView(*bar);
-        bar->setProgress(fraction, true);
-      }
-      if (rec.msg_type == store::kMsgTypeFile) talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, rec);
-    } else if (rec.msg_type == store::kMsgTypePic) {
-      if (download && xferScreen()->usesPlainTransfers()) {
-        if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kPicProgress))) {
-          talkSessionUtil::displayProgressView(*bar);
-          bar->setProgress(fraction, true);
-        }
-      } else if (auto* overlay = dynamic_cast<ui::Label*>(cell->viewWithTag(msgtag::kPicProgressText))) {
-        overlay->setHidden(false);
-        overlay->setText(std::to_string(static_cast<int>(fraction * 100)) + "%");
-      }
-    } else {
-      xferSpin(cell->viewWithTag(msgtag::kSpinner), true);
-    }
+    showTransferProgress(rec, cell, fraction, download && xferScreen()->usesPlainTransfers());
   }
 
-  static void hideBars(ui::TableViewCell* cell) {
-    if (!cell) return;
-    for (int tag : {msgtag::kFileProgress, msgtag::kPicProgress}) {
-      if (ui::View* bar = cell->viewWithTag(tag)) talkSessionUtil::hideProgressView(*bar);
-    }
-    xferShow(cell->viewWithTag(msgtag::kPicProgressText), false);
-  }
+  static void hideBars(ui::TableViewCell* cell) { hideTransferBars(cell); }
 
   void showExpiredNotice(talkSessionViewController& screen) {
     if (!expiredNotice || !screen.isViewLoaded() || !screen.view()->window()) return;

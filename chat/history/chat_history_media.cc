@@ -67,17 +67,6 @@ bool hmOnCellular() {
   return hooks && hooks->netType() == 1;
 }
 
-void hmSpin(ui::View* view, bool on) {
-  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view);
-  if (!spinner) return;
-  if (on) {
-    spinner->setHidden(false);
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
-}
-
 void hmShow(ui::View* view, bool shown) {
   if (view) view->setHidden(!shown);
 }
@@ -92,58 +81,10 @@ void hmDim(ui::View* tapped) {
   });
 }
 
-// A hidden label carrying a message id inside an alert.
-void hmIdLabel(ui::AlertView& alert, int tag, std::int32_t msgId) {
-  ui::Label* label = dynamic_cast<ui::Label*>(alert.viewWithTag(tag));
-  if (!label) {
-    auto made = std::make_shared<ui::Label>(ui::Rect());
-    made->setTag(tag);
-    made->setHidden(true);
-    alert.addSubview(made);
-    label = made.get();
-  }
-  label->setText(std::to_string(msgId));
-}
-
-std::int32_t hmIdOf(ui::AlertView& alert, int tag) {
-  auto* label = dynamic_cast<ui::Label*>(alert.viewWithTag(tag));
-  return label ? std::atoi(label->text().c_str()) : 0;
-}
-
-// A transfer's progress in its row: a file's or video's bar (and a file's
-// state line), a picture's bar while it downloads or its percentage overlay
-// while it uploads, else the spinner.
-void hmShowProgress(const store::ConvRecord& rec, ui::TableViewCell* cell, double fraction, bool download) {
-  if (!cell) return;
-  if (rec.msg_type == store::kMsgTypeFile || rec.msg_type == store::kMsgTypeVideo) {
-    if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kFileProgress))) {
-      talkSessionUtil::displayProgressView(*bar);
-      bar->setProgress(fraction, true);
-    }
-    if (rec.msg_type == store::kMsgTypeFile) talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, rec);
-    return;
-  }
-  if (rec.msg_type != store::kMsgTypePic) {
-    hmSpin(cell->viewWithTag(msgtag::kSpinner), true);
-    return;
-  }
-  if (download) {
-    if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kPicProgress))) {
-      talkSessionUtil::displayProgressView(*bar);
-      bar->setProgress(fraction, true);
-    }
-  } else if (auto* overlay = dynamic_cast<ui::Label*>(cell->viewWithTag(msgtag::kPicProgressText))) {
-    overlay->setHidden(false);
-    overlay->setText(std::to_string(static_cast<int>(fraction * 100)) + "%");
-  }
-}
-
-void hmHideBars(ui::TableViewCell* cell) {
-  if (!cell) return;
-  for (int tag : {msgtag::kFileProgress, msgtag::kPicProgress}) {
-    if (ui::View* bar = cell->viewWithTag(tag)) talkSessionUtil::hideProgressView(*bar);
-  }
-  hmShow(cell->viewWithTag(msgtag::kPicProgressText), false);
+// The history view's pictures show a download on their bar and an upload
+// on their overlay, whatever the server kind.
+void hmProgress(const store::ConvRecord& rec, ui::TableViewCell* cell, double fraction, bool download) {
+  showTransferProgress(rec, cell, fraction, download);
 }
 
 bool hmEarpieceChosen() {
@@ -348,7 +289,7 @@ void ChatHistoryMedia::askOrDownloadFile(const store::ConvRecord& record, std::i
       std::weak_ptr<ui::AlertViewDelegate>(ChatHistoryView::getTalkSession()), getLocalizableString("cancel"),
       std::vector<std::string>{getLocalizableString("confirm")});
   alert->setTag(kAlertTagCellularDownload);
-  hmIdLabel(*alert, kAlertLabelTagDownloadMsgId, record.msgId);
+  setAlertMessageId(*alert, kAlertLabelTagDownloadMsgId, record.msgId);
   alert->show();
 }
 
@@ -376,7 +317,7 @@ void ChatHistoryMedia::startDownload(std::int32_t msgId, ui::TableViewCell* give
   auto& service = hmService();
   if (service.isDownloading(msgId)) {
     r->isDownLoading = true;
-    if (auto p = service.downloadProgress(msgId)) hmShowProgress(*r, cell, p->fraction(), true);
+    if (auto p = service.downloadProgress(msgId)) hmProgress(*r, cell, p->fraction(), true);
     return;
   }
   if (cell) hmShow(cell->viewWithTag(msgtag::kFailMark), false);
@@ -384,21 +325,21 @@ void ChatHistoryMedia::startDownload(std::int32_t msgId, ui::TableViewCell* give
     r->isDownLoading = false;
     return;
   }
-  hmShowProgress(*r, cell, service.downloadProgress(msgId).value_or(files::TransferProgress{}).fraction(), true);
-  if (cell) hmSpin(cell->viewWithTag(msgtag::kSpinner), true);
+  hmProgress(*r, cell, service.downloadProgress(msgId).value_or(files::TransferProgress{}).fraction(), true);
+  if (cell) spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), true);
 }
 
 void ChatHistoryMedia::attachDownloadProgress(const RecordPtr& record, ui::View*) {
   if (!record) return;
   if (auto p = hmService().downloadProgress(record->msgId)) {
-    hmShowProgress(*record, cellOf(view().getArrayIndexByMsgId(record->msgId)), p->fraction(), true);
+    hmProgress(*record, cellOf(view().getArrayIndexByMsgId(record->msgId)), p->fraction(), true);
   }
 }
 
 void ChatHistoryMedia::attachUploadProgress(const RecordPtr& record, ui::View*) {
   if (!record) return;
   if (auto p = hmService().uploadProgress(record->msgId)) {
-    hmShowProgress(*record, cellOf(view().getArrayIndexByMsgId(record->msgId)), p->fraction(), false);
+    hmProgress(*record, cellOf(view().getArrayIndexByMsgId(record->msgId)), p->fraction(), false);
   }
 }
 
@@ -425,13 +366,13 @@ void ChatHistoryMedia::onTransfer(const files::TransferEvent& e) {
     store::ConvRecord& rec = *r;
     rec.download_flag = e.downloadState;
     if (e.what == What::Started || e.what == What::Progress) {
-      hmShowProgress(rec, cell, e.progress.fraction(), true);
+      hmProgress(rec, cell, e.progress.fraction(), true);
       return;
     }
     rec.isDownLoading = false;
     rec.send_flag = e.sendState;
-    if (cell) hmSpin(cell->viewWithTag(msgtag::kSpinner), false);
-    hmHideBars(cell);
+    if (cell) spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), false);
+    hideTransferBars(cell);
     if (e.what == What::Finished) {
       if (rec.msg_type == store::kMsgTypeFile) talkSessionUtil::setPropertyOfConvRecord(rec);
       view().reloadRow(index + 1);
@@ -453,8 +394,8 @@ void ChatHistoryMedia::onTransfer(const files::TransferEvent& e) {
   if (e.what == What::Started || e.what == What::Progress) {
     if (r) {
       r->send_flag = e.sendState;
-      if (cell) hmSpin(cell->viewWithTag(msgtag::kSpinner), true);
-      hmShowProgress(*r, cell, e.progress.fraction(), false);
+      if (cell) spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), true);
+      hmProgress(*r, cell, e.progress.fraction(), false);
     }
     return;
   }
@@ -470,8 +411,8 @@ void ChatHistoryMedia::onTransfer(const files::TransferEvent& e) {
   rec.send_flag = e.sendState;
   rec.uploadRequest = platform::Value();
   if (cell) {
-    hmSpin(cell->viewWithTag(msgtag::kSpinner), false);
-    hmHideBars(cell);
+    spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), false);
+    hideTransferBars(cell);
   }
   if (e.what == What::Finished) {
     // The row shows a file's answer with "_" after it; the store and the
@@ -501,18 +442,18 @@ void ChatHistoryMedia::showResendAlert(const store::ConvRecord& record) {
         std::weak_ptr<ui::AlertViewDelegate>(ChatHistoryView::getTalkSession()), getLocalizableString("cancel"),
         std::vector<std::string>{getLocalizableString("confirm")});
   }
-  hmIdLabel(*reSendAlert_, kAlertLabelTagResendMsgId, record.msgId);
+  setAlertMessageId(*reSendAlert_, kAlertLabelTagResendMsgId, record.msgId);
   reSendAlert_->show();
 }
 
 void ChatHistoryMedia::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
   if (index != 1) return;
   if (alert.tag() == kAlertTagCellularDownload) {
-    downloadFile(hmIdOf(alert, kAlertLabelTagDownloadMsgId), nullptr);
+    downloadFile(alertMessageId(alert, kAlertLabelTagDownloadMsgId), nullptr);
     return;
   }
   if (connection::conn::getConn().userStatus.load() == kHmUserOffline) return;
-  const std::int32_t msgId = hmIdOf(alert, kAlertLabelTagResendMsgId);
+  const std::int32_t msgId = alertMessageId(alert, kAlertLabelTagResendMsgId);
   std::int32_t row = -1;
   RecordPtr record = shownRecord(msgId, &row);
   if (!record) return;
@@ -520,7 +461,7 @@ void ChatHistoryMedia::alertViewClickedButtonAtIndex(ui::AlertView& alert, int i
   record->send_flag = kHmSendUploading;
   if (auto* cell = cellOf(row)) {
     hmShow(cell->viewWithTag(msgtag::kFailMark), false);
-    hmSpin(cell->viewWithTag(msgtag::kSpinner), true);
+    spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), true);
   }
   attempts_.erase(msgId);
   uploadFile(record);
@@ -720,12 +661,12 @@ void ChatHistoryMedia::playbackQueueStopped(const platform::Notification&) {
 
 void ChatHistoryMedia::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr& record) {
   if (!record) return;
-  hmSpin(cell.viewWithTag(msgtag::kSpinner), true);
+  spinRowIndicator(cell.viewWithTag(msgtag::kSpinner), true);
   std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
   std::weak_ptr<ChatHistoryMedia> weak = weak_from_this();
   // The resumable service's thumbnail address, whatever the server kind.
   fetchSmallPicture(record, chatPictureUrl(record->msg_body, false, true), [weak, weakCell, record](bool kept) {
-    if (auto cellNow = weakCell.lock()) hmSpin(cellNow->viewWithTag(msgtag::kSpinner), false);
+    if (auto cellNow = weakCell.lock()) spinRowIndicator(cellNow->viewWithTag(msgtag::kSpinner), false);
     if (!kept) return;
     talkSessionUtil::sendReadNotice(*record);
     auto self = weak.lock();
