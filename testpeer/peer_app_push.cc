@@ -48,7 +48,7 @@ Bytes appReminderBody(const AppReminderSpec& r) {
   b.receiver = r.receiver;
   b.msgId = r.msgId;
   b.time = r.time;
-  b.broadcastType = kAppReminderType;
+  b.broadcastType = r.broadcastType;
   b.title = r.title;
   const std::size_t n = std::min(r.text.size(), kReminderArea - kReminderLead);
   b.body = Out().zeros(kReminderLead).text(std::string_view(r.text).substr(0, n)).take();

@@ -32,7 +32,10 @@ std::string appPushJson(std::uint32_t appId, const std::string& title, const std
                         const std::string& notitime, const std::string& src = "");
 
 struct AppReminderSpec {
-  std::uint32_t appId = 0;  // the sender
+  std::uint32_t appId = 0;  // the sender (an employee for plain broadcasts)
+  // The notice's broadcast type: 3 app reminders of the platform; 0 plain
+  // broadcasts and 2 the older app reminders share the layout.
+  std::uint8_t broadcastType = kAppReminderType;
   std::uint32_t receiver = 0;
   std::uint64_t msgId = 0;
   std::uint32_t time = 0;

@@ -13,8 +13,10 @@
 #include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_chat_kinds.h"
 #include "testpeer/peer_client_firm_soap.h"
+#include "testpeer/peer_cloud_gateway.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_service_accounts.h"
+#include "testpeer/peer_sorbi.h"
 #include "testpeer/peer_app_push.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_light_apps.h"
@@ -277,18 +279,36 @@ Done ctlAppPush(ControlCall& c) {
 }
 
 // An app reminder (71 of type 3) from APP to TO: "TITLE|TEXT", sent now.
-Done ctlReminder(ControlCall& c) {
-  AppReminderSpec r;
-  if (!readUser(c.args, r.receiver) || !readUser(c.args, r.appId)) return std::nullopt;
+// The rest of the line as "TITLE|TEXT" (the text defaults to the title),
+// sent now under a fresh id above `idBase`.
+Done sendBroadcastText(ControlCall& c, AppReminderSpec r, std::uint64_t idBase) {
   const std::string text = restOf(c.args);
   if (text.empty()) return std::nullopt;
   const auto bar = text.find('|');
   r.title = text.substr(0, bar);
   r.text = bar == std::string::npos ? r.title : text.substr(bar + 1);
-  r.msgId = 0x5200000000000000ULL + c.nextMessageId++;
+  r.msgId = idBase + c.nextMessageId++;
   r.time = static_cast<std::uint32_t>(platform::wallNow());
   sendAppReminder(c.im, r.receiver, r);
   return PeerControl::Result{};
+}
+
+Done ctlReminder(ControlCall& c) {
+  AppReminderSpec r;
+  if (!readUser(c.args, r.receiver) || !readUser(c.args, r.appId)) return std::nullopt;
+  return sendBroadcastText(c, r, 0x5200000000000000ULL);
+}
+
+// A received broadcast (71 of type 0, or 2 for the older app reminders) from
+// SENDER to TO: "TITLE|TEXT", sent now.
+Done ctlBroadcast(ControlCall& c) {
+  AppReminderSpec r;
+  int kind = -1;
+  if (!readUser(c.args, r.receiver) || !readUser(c.args, r.appId) || !(c.args >> kind) || (kind != 0 && kind != 2)) {
+    return std::nullopt;
+  }
+  r.broadcastType = static_cast<std::uint8_t>(kind);
+  return sendBroadcastText(c, r, 0x4200000000000000ULL);
 }
 
 // The result of every later send answer (62).
@@ -572,6 +592,32 @@ Done ctlVoiceText(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// cloud token ERRCODE TOKEN | cloud save ERRCODE
+Done ctlCloud(ControlCall& c) {
+  PeerCloudGateway* gateway = controlledCloudGateway();
+  if (!gateway) return PeerControl::Result{"cloud: there is no cloud gateway", false};
+  std::string what, errcode;
+  if (!(c.args >> what >> errcode)) return std::nullopt;
+  if (what == "token") {
+    std::string token;
+    if (!(c.args >> token)) return std::nullopt;
+    gateway->setTokenAnswer(errcode, token);
+    return PeerControl::Result{};
+  }
+  if (what != "save") return std::nullopt;
+  gateway->setSaveErrcode(errcode);
+  return PeerControl::Result{};
+}
+
+// vosp token|upload|resume|verify ANSWER
+Done ctlVosp(ControlCall& c) {
+  PeerSorbi* sorbi = controlledSorbi();
+  if (!sorbi) return PeerControl::Result{"vosp: there is no photo service", false};
+  std::string exchange, answer;
+  if (!(c.args >> exchange >> answer) || !sorbi->setNext(exchange, answer)) return std::nullopt;
+  return PeerControl::Result{};
+}
+
 Done ctlHelp(ControlCall&);
 
 // Every control line, in the order help lists them.
@@ -609,6 +655,8 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
+      {"broadcast", "TO SENDER 0|2 TITLE[|TEXT]", "a received broadcast (71 of type 0, or 2) from SENDER to TO",
+       ctlBroadcast},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",
        ctlAnswer},
       {"sendresult", "CODE", "the result of every later send answer (0 accepted; 68 no service now)", ctlSendResult},
@@ -634,6 +682,11 @@ const std::vector<ControlCommand>& controlCommands() {
       {"orgcut", "", "the next department sync (37) loses its connection before its last page", ctlOrgCut},
       {"voicetext", "TEXT…|status CODE", "the voice-to-text answer from now on: TEXT, or an empty CODE answer",
        ctlVoiceText},
+      {"cloud", "token ERRCODE TOKEN|save ERRCODE",
+       "the cloud gateway's token answers from now on (TOKEN null: not authorised until the callback), or its save errcode",
+       ctlCloud},
+      {"vosp", "token|upload|resume|verify 500|noresult|notobject|number|stall|drop|RESULT",
+       "how the photo service answers the next request of that exchange (drop: uploads only)", ctlVosp},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };

@@ -105,6 +105,48 @@ TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
   }
 }
 
+TEST(PeerControl, BroadcastsOfTheirKindReachTheirUser) {
+  platform::ScopedManualClock clock;
+  PeerFixture f;
+  f.accounts.push_back({"alice", "pw", 1001, "Alice", "Alice", 2, "t1", false});
+  ImServer server(f);
+  ASSERT_TRUE(server.ok());
+  baretest::BareClient alice(server.port());
+  ASSERT_TRUE(alice.login("alice", "pw"));
+  PeerControl control(server);
+  struct Case {
+    std::string line, answer;
+    int kind;  // -1: nothing sent
+    std::string title, text;
+  } cases[] = {
+      {"broadcast 1001 2003 0 放假通知|周一放假", "", 0, "放假通知", "周一放假"},
+      {"broadcast 1001 2003 2 提醒", "", 2, "提醒", "提醒"},
+      {"broadcast 1001 2003 1 mass", "usage: broadcast TO SENDER 0|2 TITLE[|TEXT]", -1, "", ""},
+      {"broadcast 1001 2003 0", "usage: broadcast TO SENDER 0|2 TITLE[|TEXT]", -1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(control.run(c.line).answer, c.answer);
+    const auto p = alice.next();
+    if (c.kind < 0) {
+      EXPECT_FALSE(p);
+      continue;
+    }
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->command, cmd::kBroadcastNotice);
+    In in(p->body);
+    EXPECT_EQ(in.u32(), 2003u) << "sender";
+    EXPECT_EQ(in.u32(), 1001u) << "receiver";
+    in.skip(8 + 4 + 1);  // message id, time, message type
+    EXPECT_EQ(in.u8(), c.kind);
+    in.skip(8);  // mass message id
+    EXPECT_EQ(in.field(answer::kBroadcastTitleSize), c.title);
+    const std::size_t length = in.u16();
+    in.skip(answer::kBroadcastLead);
+    EXPECT_EQ(in.text(length - answer::kBroadcastLead - 1), c.text);
+  }
+}
+
 TEST(PeerControl, ChatKindsComeAgainAsNewMessagesForTheirUserOnly) {
   platform::ScopedManualClock clock;
   PeerFixture f;
