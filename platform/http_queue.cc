@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-HttpResponse cancelledResponse(const Value& userInfo, const std::string& url) {
+HttpResponse queueCancelledResponse(const Value& userInfo, const std::string& url) {
   HttpResponse r;
   r.error = HttpError::Cancelled;
   r.errorMessage = "cancelled by the request queue";
@@ -106,12 +106,12 @@ void HttpRequestQueue::failEverything(const std::vector<Running>& running, std::
   };
   for (const auto& r : running) {
     reported_ = true;
-    if (callbacks_.onRequestFailed) callbacks_.onRequestFailed(cancelledResponse(r.userInfo, ""));
+    if (callbacks_.onRequestFailed) callbacks_.onRequestFailed(queueCancelledResponse(r.userInfo, ""));
     if (!alive()) return;
   }
   for (const auto& request : waiting) {
     reported_ = true;
-    if (callbacks_.onRequestFailed) callbacks_.onRequestFailed(cancelledResponse(request.userInfo, request.url));
+    if (callbacks_.onRequestFailed) callbacks_.onRequestFailed(queueCancelledResponse(request.userInfo, request.url));
     if (!alive()) return;
   }
   emptiedCheck();

@@ -52,7 +52,7 @@ class PeerSorbi {
     NotObject,   // a JSON array
     Number,      // "result" a number (0 for the verification, the token as a number)
     Stall,       // never answered
-    Drop,        // upload only: the connection closes after half the body
+    Drop,        // upload only: the connection closes after the body's first KiB
     Result,      // "result" set to the knob's value (e.g. 10001, "007")
   };
 

@@ -11,8 +11,8 @@ namespace {
 
 // create_time is decimal text; ordering it as text would put "100" before
 // "90", so every ordering compares it as a number.
-constexpr char kNewestFirst[] = " ORDER BY CAST(create_time AS INTEGER) DESC, upload_id DESC";
-constexpr char kOldestFirst[] = " ORDER BY CAST(create_time AS INTEGER) ASC, upload_id ASC";
+constexpr char kSorbiNewestFirst[] = " ORDER BY CAST(create_time AS INTEGER) DESC, upload_id DESC";
+constexpr char kSorbiOldestFirst[] = " ORDER BY CAST(create_time AS INTEGER) ASC, upload_id ASC";
 
 sorbiUploadEventObject sorbiEventOf(const Dictionary& row) {
   sorbiUploadEventObject event;
@@ -70,11 +70,11 @@ void SorbiDAO::addUploadImage(const Dictionary& image) {
 }
 
 std::vector<sorbiUploadEventObject> SorbiDAO::getAllSorbiUploadEvent() {
-  return sorbiEventsOf(querySql(std::string("SELECT * FROM sorbi_upload") + kNewestFirst));
+  return sorbiEventsOf(querySql(std::string("SELECT * FROM sorbi_upload") + kSorbiNewestFirst));
 }
 
 std::vector<sorbiUploadEventObject> SorbiDAO::getReadyForUploadEvent() {
-  return sorbiEventsOf(querySql(std::string("SELECT * FROM sorbi_upload WHERE upload_state != ?") + kOldestFirst,
+  return sorbiEventsOf(querySql(std::string("SELECT * FROM sorbi_upload WHERE upload_state != ?") + kSorbiOldestFirst,
                                 {kSorbiDone}));
 }
 
@@ -84,13 +84,13 @@ std::int32_t SorbiDAO::getSorbiUploadEventCount() {
 
 std::vector<sorbiUploadEventObject> SorbiDAO::getSorbiUploadEventByLimit(std::int32_t limit, std::int32_t offset) {
   return sorbiEventsOf(
-      querySql(std::string("SELECT * FROM sorbi_upload WHERE upload_state = ?") + kNewestFirst + " LIMIT ? OFFSET ?",
+      querySql(std::string("SELECT * FROM sorbi_upload WHERE upload_state = ?") + kSorbiNewestFirst + " LIMIT ? OFFSET ?",
                {kSorbiDone, limit, offset}));
 }
 
 std::string SorbiDAO::getBoarding_NumLast() {
   const store::Rows rows = querySql(
-      std::string("SELECT start_airport FROM sorbi_upload WHERE upload_state = ?") + kNewestFirst + " LIMIT 1",
+      std::string("SELECT start_airport FROM sorbi_upload WHERE upload_state = ?") + kSorbiNewestFirst + " LIMIT 1",
       {kSorbiDone});
   return rows.empty() ? std::string() : store::textOf(rows[0]["start_airport"]);
 }
@@ -98,7 +98,7 @@ std::string SorbiDAO::getBoarding_NumLast() {
 std::vector<std::string> SorbiDAO::getBoarding_NumLast_List() {
   std::vector<std::string> numbers;
   for (const Dictionary& row :
-       querySql(std::string("SELECT boarding_num FROM sorbi_upload WHERE upload_state = ?") + kNewestFirst,
+       querySql(std::string("SELECT boarding_num FROM sorbi_upload WHERE upload_state = ?") + kSorbiNewestFirst,
                 {kSorbiDone})) {
     numbers.push_back(store::textOf(row["boarding_num"]));
   }
@@ -107,7 +107,7 @@ std::vector<std::string> SorbiDAO::getBoarding_NumLast_List() {
 
 std::optional<sorbiUploadEventObject> SorbiDAO::getSorbiUploadingEvent() {
   const store::Rows rows =
-      querySql(std::string("SELECT * FROM sorbi_upload WHERE upload_state = ?") + kOldestFirst + " LIMIT 1",
+      querySql(std::string("SELECT * FROM sorbi_upload WHERE upload_state = ?") + kSorbiOldestFirst + " LIMIT 1",
                {kSorbiUploading});
   if (rows.empty()) return std::nullopt;
   return sorbiEventOf(rows[0]);
@@ -196,7 +196,7 @@ void SorbiDAO::deleteOneUpload(const std::string& uploadId) {
 
 std::optional<std::string> SorbiDAO::startNextUploading() {
   const store::Rows rows = querySql(
-      std::string("SELECT upload_id FROM sorbi_upload WHERE upload_state = ?") + kOldestFirst + " LIMIT 1",
+      std::string("SELECT upload_id FROM sorbi_upload WHERE upload_state = ?") + kSorbiOldestFirst + " LIMIT 1",
       {kSorbiWaiting});
   if (rows.empty()) return std::nullopt;
   const std::string id = store::textOf(rows[0]["upload_id"]);
