@@ -198,7 +198,8 @@ void CloudFileUtil::savedTocloud(const std::shared_ptr<store::ConvRecord>& recor
   auto queue = platform::makeSerialQueue("Logic");
   queue->async([record, openPage = std::move(openPage), gw, loginToken] {
     const CloudStamp stamp = freshStamp();
-    const std::string code = jsonTurnBase64(request(kCloudActionGetToken, {{"custom_token", loginToken}}, stamp));
+    const std::string code = jsonTurnBase64(signedRequest(kCloudActionGetToken, {{"custom_token", loginToken}}, stamp,
+                                                          connection::conn::getConn().userId.get(), gw.signingKey));
     const std::optional<Dictionary> answer = getHtmlText(stateAddress(gw.oauthAddress(), code));
     cloudLog(platform::format("%s 查询token返回== %@",
                               {"savedTocloud", answer ? cloudRedactedAnswer(*answer) : std::string("(null)")}));
