@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat_screen_state.h"
+#include "chat/chat_pictures.h"
 #include "chat/chat_seams.h"
 #include "chat/chat_transfers.h"
 #include "chat/render/parent_msg_cell.h"
@@ -26,6 +27,7 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/files.h"
+#include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/label.h"
@@ -354,6 +356,37 @@ TEST_F(ChatHistoryMediaTest, AThumbnailIsKeptThroughTheEncryptedStore) {
   ASSERT_TRUE(VirtualTime::runUntil([&] { return platform::pathExists(path) && !shown(pic->msgId)->isDownLoading; }, 30));
   EXPECT_TRUE(files::EncryptFileManege::fileHasEnvelopeHeader(path));
   foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false);
+}
+
+TEST_F(ChatHistoryMediaTest, TheGalleryTakesTheResumableAddressesAndPresenceFollowsTheShownRows) {
+  // A plain server (limit 20): the gallery still names the resumable
+  // service's pictures, signed, and starts at the tapped one.
+  foundation::UserDefaults::setMaxSendFileSize(20);
+  auto first = stored(store::kMsgTypePic, "pica", "pica.png", 2002, 1, "10");
+  auto second = stored(store::kMsgTypePic, "picb", "picb.png", 1001, 1, "10");
+  open(second->msgId);
+  EXPECT_EQ(media_->prepareGalleryData(second.get()), 1);
+  ASSERT_EQ(media_->networkImagesArr().size(), 2u);
+  EXPECT_EQ(media_->networkImagesArr()[1], chatPictureUrl("picb", false, false));
+  EXPECT_EQ(media_->networkThumbnailImagesArr()[0], chatPictureUrl("pica", false, true));
+  EXPECT_NE(media_->networkImagesArr()[1].find("mdkey="), std::string::npos);
+  EXPECT_EQ(media_->prepareGalleryData(nullptr), 0);
+
+  // Presence: every shown record of the person changes in a single chat.
+  platform::Notification change;
+  change.userInfo = Dictionary{{"status_change_array",
+                                platform::Array{Dictionary{{"emp_id", 2002}, {"emp_status", 1}, {"emp_login_type", 3}}}}};
+  media_->empStatusChange(change);
+  EXPECT_EQ(shown(first->msgId)->empStatus, 1);
+  EXPECT_EQ(shown(first->msgId)->empLoginType, 3);
+  EXPECT_EQ(shown(second->msgId)->empStatus, 0);
+  // Not in a mass chat.
+  view_->talkType = kTalkTypeMassChat;
+  change.userInfo = Dictionary{{"status_change_array",
+                                platform::Array{Dictionary{{"emp_id", 2002}, {"emp_status", 2}, {"emp_login_type", 1}}}}};
+  media_->empStatusChange(change);
+  EXPECT_EQ(shown(first->msgId)->empStatus, 1);
+  view_->talkType = kTalkTypeSingle;
 }
 
 }  // namespace
