@@ -15,6 +15,7 @@
 #include "chat/chat_seams.h"
 #include "chat/history/chat_history_view.h"
 #include "chat/render/parent_msg_cell.h"
+#include "chat/render/text_link_view.h"
 #include "connection/conn.h"
 #include "foundation/conn_events.h"
 #include "foundation/notification_util.h"
@@ -488,6 +489,38 @@ TEST_F(ChatHistoryViewTest, TheShellsOpenArgumentsOpenItAtTheMessage) {
   driver_.settle();
   EXPECT_EQ(view_->searchHitRow(), 4);
   EXPECT_EQ(view_->needUpdateTag, 0);
+}
+
+}  // namespace
+}  // namespace chat
+
+namespace chat {
+namespace {
+
+TEST_F(ChatHistoryViewTest, WhileShownItFollowsPresenceAndLinksOnly) {
+  const auto ids = storeRun("2002", 3);
+  open("2002", kTalkTypeSingle, ids[0]);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(foundation::EMP_STATUS_CHANGE_NOTIFICATION);
+  EXPECT_EQ(media_->presence, 1);
+  center.post(OPEN_WEB_NOTIFICATION, platform::Value("https://example.com/page"));
+  VirtualTime::advance(1);
+  driver_.settle();
+  ASSERT_NE(nav_->topViewController(), view_.get());
+  const std::size_t shown = view_->convRecordArray.size();
+  nav_->popViewController(false);
+  VirtualTime::advance(1);
+  driver_.settle();
+  ASSERT_EQ(nav_->topViewController(), view_.get());
+  // Coming back from a pushed screen keeps the rows.
+  EXPECT_EQ(view_->convRecordArray.size(), shown);
+  leave();
+  // Hidden: nothing reaches it.
+  center.post(foundation::EMP_STATUS_CHANGE_NOTIFICATION);
+  center.post(OPEN_WEB_NOTIFICATION, platform::Value("https://example.com/other"));
+  driver_.settle();
+  EXPECT_EQ(media_->presence, 1);
+  EXPECT_EQ(nav_->topViewController(), root_.get());
 }
 
 }  // namespace
