@@ -33,14 +33,14 @@ std::string appPushJson(std::uint32_t appId, const std::string& title, const std
 
 struct AppReminderSpec {
   std::uint32_t appId = 0;  // the sender (an employee for plain broadcasts)
-  // The notice's broadcast type: 3 app reminders of the platform; 0 plain
-  // broadcasts and 2 the older app reminders share the layout.
-  std::uint8_t broadcastType = kAppReminderType;
   std::uint32_t receiver = 0;
   std::uint64_t msgId = 0;
   std::uint32_t time = 0;
   std::string title;  // cut to its 300 bytes; a full field has no zero
   std::string text;   // after the 10 lead bytes, cut to the area's 990
+  // The notice's broadcast type: 3 app reminders of the platform; 0 plain
+  // broadcasts and 2 the older app reminders share the layout.
+  std::uint8_t broadcastType = kAppReminderType;
 };
 // The 71 body (network order).
 Bytes appReminderBody(const AppReminderSpec& r);
