@@ -63,6 +63,10 @@ constexpr char kPhoneLoginLog[] = "移动端登录，需要显示手机小图标
 
 bool recipientPresent(std::int32_t status) { return status == 0 || status == 1; }
 
+// Both screens span the device's width; the rows' badges stand 40 points
+// from its right edge (280 on a 320-point phone).
+double recipientsBadgeX() { return platform::deviceProfile().screenWidth - 40; }
+
 bool userOnline() { return connection::conn::getConn().userStatus.load() == 0; }
 
 std::int32_t rowLevel(const MassTreeRow& row) {
@@ -465,7 +469,7 @@ std::string broadcastRecordMemberViewController::summaryText() const {
   return platform::format(kSummaryFormat, {static_cast<std::int64_t>(all_unread_num), static_cast<std::int64_t>(other_num)});
 }
 
-double broadcastRecordMemberViewController::badgeX() const { return platform::deviceProfile().screenWidth - 40; }
+double broadcastRecordMemberViewController::badgeX() const { return recipientsBadgeX(); }
 
 std::size_t broadcastRecordMemberViewController::numberOfRows(ui::TableView& table, std::size_t section) {
   if (show_type == 0) return other_num >= 1 ? 1 : 0;
@@ -521,13 +525,16 @@ void broadcastRecoredMoreMemberViewController::viewDidLoad() {
   view()->setBackgroundColor(kRecipientsBackground);
   addBackButton();
   table_ = std::make_shared<ui::TableView>(
-      ui::Rect(0, 0, 320, std::trunc(view()->bounds().height() - broadcastRecordMemberViewController::kBottomBar)),
+      ui::Rect(0, 0, platform::deviceProfile().screenWidth,
+               std::trunc(view()->bounds().height() - broadcastRecordMemberViewController::kBottomBar)),
       ui::TableViewStyle::Plain);
   table_->setDataSource(sharedAs<ui::TableViewDataSource>());
   table_->setDelegate(sharedAs<ui::TableViewDelegate>());
   table_->setBackgroundColor(ui::Color::clearColor());
   view()->addSubview(table_);
 }
+
+double broadcastRecoredMoreMemberViewController::badgeX() const { return recipientsBadgeX(); }
 
 void installMassRecipientScreens() {
   auto& registry = platform::ClassRegistry::shared();

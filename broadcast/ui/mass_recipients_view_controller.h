@@ -160,14 +160,13 @@ class broadcastRecoredMoreMemberViewController : public MassRecipientTreeScreen 
  public:
   static constexpr const char* kClassName = "broadcastRecoredMoreMemberViewController";
   static constexpr const char* kTitle = "回复列表";
-  static constexpr double kBadgeX = 280;
 
   const char* className() const override { return kClassName; }
   platform::ui::TableView* broadcastMemberListTable() const { return table_.get(); }
   void viewDidLoad() override;
 
  protected:
-  double badgeX() const override { return kBadgeX; }
+  double badgeX() const override;
 
  private:
   std::shared_ptr<platform::ui::TableView> table_;

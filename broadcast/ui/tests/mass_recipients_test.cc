@@ -192,7 +192,7 @@ TEST_F(MassRecipientsTest, SeniorsInTheGridAndTheOthersBehindTheSummaryRow) {
   EXPECT_EQ(more->title(), "回复列表");
   EXPECT_EQ(more->otheremps_Array, screen->otheremps_Array);
   EXPECT_EQ(rows(*more), "Retail[0]");
-  EXPECT_EQ(more->broadcastMemberListTable()->frame().width(), 320);
+  EXPECT_EQ(more->broadcastMemberListTable()->frame().width(), 375) << "the device's width";
 }
 
 TEST_F(MassRecipientsTest, ShowTypesFollowTheRecipients) {
@@ -274,7 +274,7 @@ TEST_F(MassRecipientsTest, OneOpenDepartmentPerLevelKeepsTheOpenedRowInPlace) {
   ASSERT_NE(deptBadge, nullptr);
   EXPECT_FALSE(deptBadge->isHidden());
   EXPECT_EQ(deptBadge->currentTitle(), "3");
-  EXPECT_EQ(deptBadge->frame(), ui::Rect(280, 5, 30, 20));
+  EXPECT_EQ(deptBadge->frame(), ui::Rect(335, 5, 30, 20));
   auto first = more->cellForRow(table, ui::IndexPath{0, 2});
   auto* empBadge = dynamic_cast<ui::Button*>(first->contentView().viewWithTag(MassRecipientTreeScreen::kEmpBadgeTag));
   ASSERT_NE(empBadge, nullptr);
