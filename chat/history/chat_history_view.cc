@@ -333,6 +333,7 @@ void ChatHistoryView::initYhby() {
 }
 
 void ChatHistoryView::initBar() {
+  if (ui::Screen::isStatusBarHidden()) ui::Screen::setStatusBarHidden(false);
   // Every unread record of the conversation, not only those around the hit.
   store::uVarloDAO::getDatabase().updateTextMessageToReadState(convId);
   foundation::UIAdapterUtil::hideTabBar(*this);
