@@ -17,6 +17,7 @@
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
 #include "platform/ascii.h"
+#include "platform/bundle.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/media/barcode_capture.h"
@@ -607,6 +608,22 @@ UIShell::Result cmdScan(ShellContext& c) {
   return {true, "scanned " + std::to_string(batch.size()) + " code(s)", false};
 }
 
+// build NAME: from now on the client answers as the client build NAME (the
+// application's "AppBundleName", which the build switches read at each
+// call); the build bundle's pictures and texts and the configuration loaded
+// at launch stay. A run logs in as launched, then turns into, e.g., the
+// airline build (QemraBundle), whose own login is single sign-on.
+UIShell::Result cmdBuild(ShellContext& c) {
+  const std::string name(unquote(trim(c.arg)));
+  if (name.empty() || name.find(' ') != std::string::npos) return fail("build NAME (e.g. QemraBundle)");
+  // Whatever a run's configuration laid over Info.plist stays.
+  platform::Dictionary info = platform::Bundle::main()->infoDictionary();
+  info.set("AppBundleName", name);
+  platform::Bundle::setInfoOverrides(std::move(info));
+  c.driver.settle();
+  return {true, "the client answers as " + name, false};
+}
+
 // setting KEY VALUE: KEY of the user's configuration layer, which the build
 // settings read before Info.plist, from now on. "{files}" in VALUE stands for
 // the file server's address ("http://HOST:PORT/PATH/"), so a run reaches the
@@ -677,6 +694,8 @@ const std::vector<ShellCommand>& commands() {
       {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address; "
        "{vosp}, {vospca}: the peer's photo service and its CA file)",
        cmdSetting},
+      {"build", "NAME", "the client answers as the client build NAME from now on (QemraBundle: the airline build)",
+       cmdBuild},
       {"help", "", "this list", cmdHelp},
       {"quit", "", "ends the program", cmdQuit},
       {"exit", "", "the same as quit", cmdQuit},

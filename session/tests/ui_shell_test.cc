@@ -5,7 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/build_switches.h"
 #include "foundation/uvarlo_config.h"
+#include "platform/bundle.h"
+#include "platform/home.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/plist.h"
@@ -211,6 +214,31 @@ TEST_F(UIShellTest, SettingJoinsTheUserLayerWithTheFileServerForFiles) {
   ASSERT_TRUE(foundation::uVarloConfig::loadConfigWithPath(path, layer).isOk());
   EXPECT_EQ(layer.stringForKey("DasKelSoapTestBase"), "http://127.0.0.1:9321/fs/soap/");
   EXPECT_EQ(layer["PrimaryServerPort"].intValue(), 7001);
+}
+
+TEST_F(UIShellTest, BuildTurnsTheClientIntoAnotherBuildKeepingWhatInfoPlistSays) {
+  const std::string previousRoot = platform::AppHome::bundleRoot();
+  const std::string root = home_.base() + "/main";
+  ASSERT_TRUE(platform::createFolder(root).isOk());
+  ASSERT_TRUE(platform::writePlistFile(root + "/Info.plist",
+                                       platform::Value(platform::Dictionary{{"AppBundleName", "VESKBundle"},
+                                                                            {"SorbiServiceName", "亲子游"}}),
+                                       platform::PlistFormat::Xml)
+                  .isOk());
+  platform::AppHome::setBundleRoot(root);
+  EXPECT_FALSE(foundation::UIAdapterUtil::isQemraApp());
+
+  const auto r = shell_.execute("build QemraBundle");
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_TRUE(foundation::UIAdapterUtil::isQemraApp());
+  EXPECT_FALSE(foundation::UIAdapterUtil::isVESKApp());
+  EXPECT_EQ(platform::Bundle::main()->infoValue("SorbiServiceName").string(), "亲子游");
+  EXPECT_FALSE(shell_.execute("build").ok);
+  EXPECT_FALSE(shell_.execute("build Qemra Bundle").ok);
+  EXPECT_TRUE(foundation::UIAdapterUtil::isQemraApp());
+
+  platform::Bundle::setInfoOverrides({});
+  platform::AppHome::setBundleRoot(previousRoot);
 }
 
 // ---- open NAME [key=value…] ----
