@@ -389,5 +389,52 @@ TEST_F(ChatHistoryMediaTest, TheGalleryTakesTheResumableAddressesAndPresenceFoll
   view_->talkType = kTalkTypeSingle;
 }
 
+TEST_F(ChatHistoryMediaTest, TapsOpenTheScreensOfTheirRows) {
+  auto file = stored(store::kMsgTypeFile, "tokfile", "plan.txt", 2002, 1, "5");
+  auto video = stored(store::kMsgTypeVideo, "tokvideo", "tokvideo.mp4", 2002, 1, "5");
+  auto ownReceipt = stored(store::kMsgTypeText, "own", "", 1001, 1, "0");
+  auto theirReceipt = stored(store::kMsgTypeText, "theirs", "", 2002, 1, "0");
+  ASSERT_TRUE(platform::atomicWrite(talkSessionUtil::getFilePath(*file), std::string("plan!")).isOk());
+  open(file->msgId);
+  const std::size_t base = nav_->viewControllers().size();
+  auto top = [&] { return std::string(nav_->viewControllers().back()->className()); };
+  auto back = [&] {
+    while (nav_->viewControllers().size() > base) nav_->popViewController(false);
+    VirtualTime::advance(0.5);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> tap;
+    const char* opens;  // nullptr: nothing opens
+  };
+  const Case cases[] = {
+      {"a file on the device", [&] { media_->onClickFile(shown(file->msgId)); }, "CustomQLPreviewController"},
+      {"a video", [&] { media_->onClickVideoImage(shown(video->msgId)); }, "DisplayVideoViewController"},
+      {"the user's own receipt message", [&] {
+         auto r = shown(ownReceipt->msgId);
+         r->receiptMsgFlag = store::kReceiptMsgFlag;
+         media_->viewReadStat(r);
+       }, "NotBuiltViewController"},
+      {"a received receipt message", [&] {
+         auto r = shown(theirReceipt->msgId);
+         r->receiptMsgFlag = store::kReceiptMsgFlag;
+         media_->viewReadStat(r);
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.tap();
+    VirtualTime::advance(0.5);
+    if (c.opens) {
+      ASSERT_GT(nav_->viewControllers().size(), base);
+      EXPECT_EQ(top(), c.opens);
+    } else {
+      EXPECT_EQ(nav_->viewControllers().size(), base);
+    }
+    back();
+  }
+  EXPECT_EQ(media_->previewFileIndex, view_->getArrayIndexByMsgId(file->msgId));
+}
+
 }  // namespace
 }  // namespace chat
