@@ -10,6 +10,7 @@
 
 #include "apps/web/agent_list_view_controller.h"
 #include "conversations/main_view_controller.h"
+#include "conversations/session_port.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/user_defaults.h"
