@@ -406,6 +406,14 @@ TEST_F(ChatHistoryViewTest, TheTableAndMenuDifferFromTheChatsWhereTheViewerDoes)
     auto expected = m.offered;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(offered, expected) << m.what;
+    // The chat's menu on the same record offers more (its "more" at least),
+    // except on a group notice, where neither offers anything.
+    std::vector<std::string> chatOffered;
+    for (const auto& a : actions) {
+      if (ChatMessageMenu::offers(a, *r, MessageMenuFacts{})) chatOffered.push_back(a);
+    }
+    std::sort(chatOffered.begin(), chatOffered.end());
+    EXPECT_EQ(chatOffered != offered, m.type != store::kMsgTypeGroupInfo) << m.what;
   }
 
   // A cellular file download asks only above 1,048,576 bytes.
