@@ -294,6 +294,42 @@ TEST_F(MassListScreensTest, ARowOpensItsConversationInTheMassChat) {
   EXPECT_EQ(nav_->topViewController(), talk.get());
 }
 
+TEST_F(MassListScreensTest, LayoutsFollowTheDevice) {
+  massConv("m1", 2, "100");
+  broadcast("b1", 0, "100", "T");
+  struct Case {
+    platform::DeviceProfile device;
+    double w, h;
+  } cases[] = {{platform::DeviceProfile::iPhone5(), 320, 568},
+               {platform::DeviceProfile::iPhone6(), 375, 667},
+               {platform::DeviceProfile::iPhone6Plus(), 414, 736}};
+  for (const auto& c : cases) {
+    platform::ScopedDeviceProfile device(c.device);
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    SCOPED_TRACE(c.w);
+    auto list = show(std::make_shared<broadcastViewController>());
+    EXPECT_EQ(list->tipView()->frame(), ui::Rect(0, 0, c.w, 300));
+    EXPECT_EQ(list->broadcastListTable()->frame(), ui::Rect(0, 0, c.w, c.h - 105));
+    EXPECT_EQ(list->newBroadCastButton()->frame(), ui::Rect(30, 5, c.w - 60, 35));
+    const double r = c.w - 20 - 48 - 10, a = r * 0.65, b = r * 0.35;
+    ui::TableViewCell& cell = row(*list, *list->broadcastListTable(), 0);
+    auto frame = [&cell](int tag) { return cell.contentView().viewWithTag(tag)->frame(); };
+    EXPECT_EQ(frame(broadcastViewController::kRowTitle), ui::Rect(63, 5, a, 20));
+    EXPECT_EQ(frame(broadcastViewController::kRowTime), ui::Rect(a + 68, 5, b + 5, 20));
+    EXPECT_EQ(frame(broadcastViewController::kRowBadge), ui::Rect(a + b + 48, 30, 20, 20));
+
+    auto broadcasts = broadcastList(0);
+    ui::TableViewCell& bcell = row(*broadcasts, *broadcasts->table(), 0);
+    auto bframe = [&bcell](int tag) { return bcell.contentView().viewWithTag(tag)->frame(); };
+    EXPECT_EQ(bframe(broadcastListViewController::kRowSender), ui::Rect(10, 8, 0.8 * (c.w - 20), 29));
+    EXPECT_EQ(bframe(broadcastListViewController::kRowTime), ui::Rect(10 + 0.8 * (c.w - 20), 8, 0.2 * (c.w - 20), 29));
+    EXPECT_EQ(bframe(broadcastListViewController::kRowUnread), ui::Rect(c.w - 30, 46.5, 10, 10));
+    window_->setRootViewController(nullptr);
+    driver_.settle();
+  }
+}
+
 // ---- received broadcasts ----
 
 TEST_F(MassListScreensTest, BroadcastScreensAreTitledByType) {

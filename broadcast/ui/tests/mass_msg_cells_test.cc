@@ -165,6 +165,15 @@ TEST_F(MassMsgCellsTest, CellsHoldTheTaggedViewsTheRendererFills) {
   EXPECT_EQ(tagged(*text, masstag::kHeaderLabel)->frame(), ui::Rect(10, 0, 335, 60));
   EXPECT_EQ(tagged(*text, masstag::kBody)->frame(), ui::Rect(10, 71, 0, 0));
 
+  // The header band spans the content width of each device.
+  for (const auto& [device, w] : {std::pair{platform::DeviceProfile::iPhone5(), 320.0},
+                                  std::pair{platform::DeviceProfile::iPhone6Plus(), 414.0}}) {
+    platform::ScopedDeviceProfile shown(device);
+    MassPicCell cell;
+    EXPECT_EQ(tagged(cell, masstag::kHeaderButton)->frame(), ui::Rect(0, 1, w - 20, 60)) << w;
+    EXPECT_EQ(tagged(cell, masstag::kHeaderLabel)->frame(), ui::Rect(10, 0, w - 40, 60)) << w;
+  }
+
   // A voice of 12 s: the button takes the body's size, the length shows.
   auto clip = massRecord(store::kMsgTypeRecord, "tok", "12");
   massCellHeight(*clip);
