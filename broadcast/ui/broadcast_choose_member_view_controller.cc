@@ -215,6 +215,7 @@ void broadcastChooseMemberViewController::buildBottomBar() {
   addButton_->setBackgroundImage(getImageByResName("Button_exit_ico.png"), ui::kControlStateNormal);
   addButton_->setBackgroundImage(getImageByResName("Button_exit_click_ico.png"), ui::kControlStateHighlighted);
   addButton_->setBackgroundImage(getImageByResName("Button_exit_click_ico.png"), ui::kControlStateSelected);
+  addButton_->setTag(kConfirmButtonTag);
   addButton_->setTitle("确定");
   addButton_->titleLabel().setFont(ui::Font::boldSystemFont(14));
   addButton_->setEnabled(false);
@@ -273,6 +274,9 @@ void broadcastChooseMemberViewController::startAfresh() {
   } else if (auto me = dao.getEmpInfo(c.userId.get())) {
     old.push_back(std::move(me));
   }
+  std::string oldIds;
+  for (const auto& e : old) oldIds += (oldIds.empty() ? "" : ",") + chooserIdText(e->emp_id);
+  chooserLog("fresh start for " + convId_ + ", members already in: " + oldIds);
   maxGroupNum_ = kMaxGroupNum;
   c.setAllEmpNotSelect();
   std::vector<std::shared_ptr<store::Emp>> employees;

@@ -79,6 +79,7 @@ class broadcastChooseMemberViewController : public platform::ui::ViewController,
   // The filter button and the result button (the shell taps them by tag).
   static constexpr int kFilterButtonTag = 3930;
   static constexpr int kResultButtonTag = 3931;
+  static constexpr int kConfirmButtonTag = 3932;
   // The expand bar's tags.
   static constexpr int kExpandShownTag = 1;
   static constexpr int kExpandHiddenTag = 2;
@@ -235,7 +236,7 @@ class broadcastChooseMemberViewController : public platform::ui::ViewController,
                                                         bool recent);
   std::shared_ptr<platform::ui::TableViewCell> personCell(const store::Emp& emp);
   std::shared_ptr<platform::ui::TableViewCell> filterCell(platform::ui::IndexPath ip);
-  std::shared_ptr<platform::ui::TableViewCell> plainCell(const std::string& text);
+  std::shared_ptr<platform::ui::TableViewCell> plainCell(const std::string& text, std::int32_t level);
   std::shared_ptr<platform::ui::Button> checkBox(std::size_t row, bool checked, void (broadcastChooseMemberViewController::*action)(std::size_t));
   std::shared_ptr<platform::ui::View> sectionHeader(const std::string& text) const;
   double pageWidth() const { return pageWidth_; }

@@ -273,13 +273,15 @@ std::shared_ptr<ui::Button> broadcastChooseMemberViewController::checkBox(
   return box;
 }
 
-std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::plainCell(const std::string& text) {
+std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::plainCell(const std::string& text,
+                                                                                std::int32_t level) {
   auto cell = std::make_shared<ui::TableViewCell>();
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   cell->textLabel().setFont(ui::Font::systemFont(17));
   cell->textLabel().setText(text);
   auto count = std::make_shared<ui::Label>();
-  count->setFrame(ui::Rect(pageWidth_ - 110, 5, 90, 30));
+  // The content moves right with the row's depth; the count stays put.
+  count->setFrame(ui::Rect(pageWidth_ - 110 - level * cell->indentationWidth(), 5, 90, 30));
   count->setFont(ui::Font::systemFont(12));
   count->setTextAlignment(ui::TextAlignment::Center);
   count->setBackgroundColor(ui::Color::clearColor());
@@ -290,13 +292,12 @@ std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::plainCel
 }
 
 std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::personCell(const store::Emp& emp) {
-  auto cell = plainCell(emp.getEmpName().value_or(""));
+  auto cell = plainCell(emp.getEmpName().value_or(""), emp.emp_level);
   cell->imageView().setImage(getImageByResName(contacts::EmpCell::presencePictureName(emp)));
   cell->imageView().setUserInteractionEnabled(true);
-  // The row takes the tap, not the box.
-  auto box = checkBox(0, emp.isSelected, nullptr);
-  box->setHidden(selection_.isOld(emp.emp_id));
-  cell->setAccessoryView(box);
+  // Members already in have no box; for the others the row takes the tap,
+  // not the box.
+  if (!selection_.isOld(emp.emp_id)) cell->setAccessoryView(checkBox(0, emp.isSelected, nullptr));
   return cell;
 }
 
@@ -304,7 +305,7 @@ std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::treeCell
                                                                                std::size_t index, bool recent) {
   if (r.emp) return personCell(*r.emp);
   if (r.category) {
-    auto cell = plainCell(r.category->type_name);
+    auto cell = plainCell(r.category->type_name, 0);
     cell->imageView().setImage(getImageByResName(r.category->isExtended ? "Arrow_pic02.png" : "Arrow_pic01.png"));
     if (r.category->type_id == kFilterPageRecentContacts) {
       cell->setAccessoryView(checkBox(index, r.category->isChecked, &broadcastChooseMemberViewController::selectTypeAction));
@@ -312,12 +313,12 @@ std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::treeCell
     return cell;
   }
   if (r.group) {
-    auto cell = plainCell(r.group->type_name.value_or(""));
+    auto cell = plainCell(r.group->type_name.value_or(""), r.level);
     cell->imageView().setImage(getImageByResName("Group_ios_40.png"));
     cell->setAccessoryView(checkBox(index, r.group->isChecked, &broadcastChooseMemberViewController::selectTypeAction));
     return cell;
   }
-  auto cell = plainCell(r.dept->dept_name);
+  auto cell = plainCell(r.dept->dept_name, r.level);
   cell->imageView().setImage(getImageByResName(r.dept->isExtended ? "Arrow_pic02.png" : "Arrow_pic01.png"));
   cell->setAccessoryView(checkBox(index, r.dept->isChecked,
                                   recent ? nullptr : &broadcastChooseMemberViewController::selectAction));
@@ -353,7 +354,7 @@ std::shared_ptr<ui::TableViewCell> broadcastChooseMemberViewController::filterCe
   if (ip.row >= filter_.size()) return std::make_shared<ui::TableViewCell>();
   const contacts::InPlaceRow& r = filter_[ip.row];
   if (r.emp) return personCell(*r.emp);
-  auto cell = plainCell(r.dept->dept_name);
+  auto cell = plainCell(r.dept->dept_name, r.level);
   cell->imageView().setImage(getImageByResName(r.dept->isExtended ? "Arrow_pic02.png" : "Arrow_pic01.png"));
   cell->setAccessoryView(checkBox(ip.row, r.dept->isChecked, &broadcastChooseMemberViewController::selectChooseAction));
   if (auto* count = dynamic_cast<ui::Label*>(cell->contentView().viewWithTag(kCountLabelTag))) {

@@ -293,8 +293,7 @@ TEST_F(BroadcastChooserTest, ExistingMembersCannotBeChosenAndTreePeopleIgnoreTap
   tapOrg(*c, "吴一");
   EXPECT_TRUE(c->nowSelectedEmpArray().empty()) << "an employee row of the tree takes no tap";
   auto cell = c->cellForRow(*c->organizationalTable(), ui::IndexPath{1, wu});
-  ASSERT_NE(cell->accessoryView(), nullptr);
-  EXPECT_TRUE(cell->accessoryView()->isHidden()) << "吴一 is already a member";
+  EXPECT_EQ(cell->accessoryView(), nullptr) << "吴一 is already a member: no box";
   // Through the search: a member stays out, another person goes in once.
   c->textDidChange(*c->searchBar(), "吴一");
   ASSERT_TRUE(c->isSearch());
