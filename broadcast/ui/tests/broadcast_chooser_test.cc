@@ -449,6 +449,22 @@ TEST_F(BroadcastChooserTest, FilterRunsOncePerVisitAndGoingBackResetsEveryCondit
   EXPECT_EQ(c->title(), "选择联系人");
 }
 
+TEST_F(BroadcastChooserTest, TheLeftButtonLeavesFromTheContactsPageAndReturnsFromTheFilterPage) {
+  auto c = open();
+  auto leftTitle = [&c] { return c->leftButton()->titleForState(ui::kControlStateNormal).value_or(""); };
+  EXPECT_EQ(leftTitle(), "取消");
+  c->chooseButtonPressed();
+  driver_.settle();
+  EXPECT_EQ(leftTitle(), "联系人");
+  c->leftButton()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  driver_.settle();
+  EXPECT_FALSE(c->isAdvancedSearch());
+  EXPECT_EQ(leftTitle(), "取消");
+  c->leftButton()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  driver_.settle();
+  EXPECT_EQ(nav_->topViewController(), root_.get());
+}
+
 TEST_F(BroadcastChooserTest, OpenedByNameTakesTheOwnerFromTheConversation) {
   auto c = std::dynamic_pointer_cast<Chooser>(ui::makeScreen(Chooser::kClassName));
   ASSERT_NE(c, nullptr);
