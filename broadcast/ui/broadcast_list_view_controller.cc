@@ -294,6 +294,12 @@ double broadcastContentViewController::titleHeightOf(const std::string& title, d
   return ui::textMeasurer()->measure(title, ui::Font::boldSystemFont(18), options).height;
 }
 
+double broadcastContentViewController::oneLineTitleHeight() {
+  // The phone's one line of the bold 18-point font is 22 points high; a
+  // font drawn with taller lines keeps one line as one line.
+  return std::max(kOneLineTitleHeight, titleHeightOf("一", 4000));
+}
+
 void broadcastContentViewController::viewWillAppear(bool) {
   const ui::Rect bounds = view()->bounds();
   table_->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
@@ -355,7 +361,7 @@ std::shared_ptr<ui::TableViewCell> broadcastContentViewController::cellForRow(ui
   title->setNumberOfLines(0);
   title->setBackgroundColor(ui::Color::clearColor());
   title->setText(titleString);
-  title->setTextAlignment(titleHeight_ <= kOneLineTitleHeight ? ui::TextAlignment::Center : ui::TextAlignment::Left);
+  title->setTextAlignment(titleHeight_ <= oneLineTitleHeight() ? ui::TextAlignment::Center : ui::TextAlignment::Left);
   content.addSubview(title);
 
   auto message = std::make_shared<chat::TextLinkView>();

@@ -106,8 +106,11 @@ class broadcastContentViewController : public platform::ui::ViewController,
  public:
   static constexpr const char* kClassName = "broadcastContentViewController";
   static constexpr const char* kCellIdentifier = "Cell";
-  // A title laid out at most this high is one line, and centred.
+  // A title of one line is centred, a longer one left-aligned: one line is
+  // 22 points high on the phone, or a line of the title font where that is
+  // taller.
   static constexpr double kOneLineTitleHeight = 22;
+  static double oneLineTitleHeight();
   static constexpr int kTitleTag = 1;
   static constexpr int kMessageTag = 2;
 

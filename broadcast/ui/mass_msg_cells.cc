@@ -4,10 +4,12 @@
 
 #include "chat/chat_pictures.h"
 #include "chat/chat_seams.h"
+#include "chat/history/chat_history_view.h"
 #include "chat/render/message_view.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "chat/render/text_message_view.h"
+#include "chat/talk_session_view_controller.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/format.h"
@@ -305,21 +307,45 @@ double massCellHeight(ConvRecord& record) {
   return MassTextCell::cellHeight(record);
 }
 
+namespace {
+
+// The taps of the screen whose table shows the row: the history view's
+// collaborator for its table (its rows are its own records), the chat
+// screen's otherwise. Read when a cell is made, so features installed later
+// still reach new cells.
+MassCellGestures massGesturesFor(ui::TableView& table) {
+  MassCellGestures gestures;
+  auto chatScreen = chat::talkSessionViewController::getTalkSession();
+  if (chatScreen->chatTableView.get() != &table) {
+    auto history = chat::ChatHistoryView::getTalkSession();
+    if (history->chatTableView.get() == &table) {
+      if (auto* media = history->media()) {
+        const chat::ChatCellHooks hooks = media->cellHooks();
+        // Its common gesture holds the reply count's tap (1002).
+        gestures.header = hooks.addCommonGesture;
+        gestures.picture = hooks.addSingleTapToPicViewOfCell;
+        gestures.voice = hooks.addPlayAudioToCell;
+      }
+      return gestures;
+    }
+  }
+  gestures.header = [](ui::TableViewCell& cell) { chat::ChatPictures::shared()->addSingleTapToReplyLabelOfCell(cell); };
+  gestures.picture = [](ui::TableViewCell& cell) {
+    chat::ChatCellHooks::attach(chat::chatScreenCellHooks().addSingleTapToPicViewOfCell, cell);
+  };
+  gestures.voice = [](ui::TableViewCell& cell) {
+    chat::ChatCellHooks::attach(chat::chatScreenCellHooks().addPlayAudioToCell, cell);
+  };
+  return gestures;
+}
+
+}  // namespace
+
 void installMassChatRows() {
   chat::updateChatRowWork([](chat::ChatRowWork& work) {
     work.massRows.heightForRecord = [](ConvRecord& record) -> std::optional<double> { return massCellHeight(record); };
     work.massRows.cellForRecord = [](ui::TableView& table, ConvRecord& record) -> std::shared_ptr<ui::TableViewCell> {
-      // The chat's own taps, read when a cell is made, so features
-      // installed later still reach new cells.
-      MassCellGestures gestures;
-      gestures.header = [](ui::TableViewCell& cell) { chat::ChatPictures::shared()->addSingleTapToReplyLabelOfCell(cell); };
-      gestures.picture = [](ui::TableViewCell& cell) {
-        chat::ChatCellHooks::attach(chat::chatScreenCellHooks().addSingleTapToPicViewOfCell, cell);
-      };
-      gestures.voice = [](ui::TableViewCell& cell) {
-        chat::ChatCellHooks::attach(chat::chatScreenCellHooks().addPlayAudioToCell, cell);
-      };
-      return massCellForRecord(table, record, gestures);
+      return massCellForRecord(table, record, massGesturesFor(table));
     };
   });
 }

@@ -12,9 +12,10 @@
 // first (cellHeight stores msgSize and, for pictures, imageDisplay on the
 // record); configureCell relies on it.
 //
-// The chat screen and the history view reach the cells through
-// massCellForRecord / massCellHeight, each passing the taps it attaches to
-// new cells; installMassChatRows fills the chat screen's slot at launch.
+// The chat screen and the history view reach the cells through the chat's
+// mass rows, which installMassChatRows fills at launch: a new cell gets the
+// taps of the screen whose table shows it (the history view's collaborator
+// for its table, the chat screen's otherwise).
 //
 // Main thread only.
 #pragma once

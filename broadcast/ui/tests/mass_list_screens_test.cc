@@ -460,6 +460,15 @@ TEST_F(MassListScreensTest, AOneLineTitleIsCentredAndALinkOpensTheWebPageWhileSh
     EXPECT_EQ(title->textAlignment(), c.alignment) << c.title;
     EXPECT_GT(content->cellHeight(), content->titleHeight() + 50);
   }
+  {
+    // A font whose lines are taller than the phone's 22 points: one line is
+    // still one line.
+    auto tall = std::make_shared<ui::FakeTextMeasurer>();
+    tall->setLineHeight(18, 26);
+    ui::ScopedTextMeasurer scoped(tall);
+    EXPECT_DOUBLE_EQ(broadcastContentViewController::titleHeightOf("放假通知", 335), 26);
+    EXPECT_DOUBLE_EQ(broadcastContentViewController::oneLineTitleHeight(), 26);
+  }
   auto content = dynamic_cast<broadcastContentViewController*>(nav_->topViewController());
   ASSERT_TRUE(content);
   platform::NotificationCenter::defaultCenter().post(chat::OPEN_WEB_NOTIFICATION,

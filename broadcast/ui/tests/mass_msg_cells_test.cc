@@ -10,9 +10,11 @@
 #include <string>
 
 #include "chat/chat_seams.h"
+#include "chat/history/chat_history_view.h"
 #include "chat/render/message_view.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/device_profile.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -180,6 +182,52 @@ TEST_F(MassMsgCellsTest, CellsHoldTheTaggedViewsTheRendererFills) {
   voice->configureCell(*clip);
   EXPECT_EQ(tagged(*voice, masstag::kVoice)->frame().size.width, 12 * 2.8 + 50);
   EXPECT_EQ(dynamic_cast<ui::Label*>(tagged(*voice, masstag::kVoiceSeconds))->text(), "12\"");
+}
+
+// The history view's collaborator, counting the taps it is asked to attach.
+struct CountingHistoryMedia : chat::ChatHistoryMediaPort {
+  int common = 0, pictures = 0, voices = 0;
+  chat::ChatCellHooks cellHooks() override {
+    chat::ChatCellHooks hooks;
+    hooks.addCommonGesture = [this](ui::TableViewCell&) { ++common; };
+    hooks.addSingleTapToPicViewOfCell = [this](ui::TableViewCell&) { ++pictures; };
+    hooks.addPlayAudioToCell = [this](ui::TableViewCell&) { ++voices; };
+    return hooks;
+  }
+  void autoDownloadSmallPic(ui::TableViewCell&, const RecordPtr&) override {}
+  void downloadFile(std::int32_t, ui::TableViewCell*) override {}
+  void downloadResumeFile(std::int32_t, ui::TableViewCell*) override {}
+  void attachDownloadProgress(const RecordPtr&, ui::View*) override {}
+  void attachUploadProgress(const RecordPtr&, ui::View*) override {}
+  void detachDownloadProgress(const RecordPtr&) override {}
+  void enterLargePhotoesViewWithCurrentConvRecord(const RecordPtr&) override {}
+  void openRecentContacts() override {}
+  bool stopPlayAudio() override { return false; }
+  void playbackQueueStopped(const platform::Notification&) override {}
+  void empStatusChange(const platform::Notification&) override {}
+  void alertViewClickedButtonAtIndex(ui::AlertView&, int) override {}
+};
+
+TEST_F(MassMsgCellsTest, HistoryViewRowsTakeItsCollaboratorsTaps) {
+  installMassChatRows();
+  auto history = chat::ChatHistoryView::getTalkSession();
+  auto media = std::make_shared<CountingHistoryMedia>();
+  history->setMedia(media);
+  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 375, 600), ui::TableViewStyle::Plain);
+  history->chatTableView = table;
+  const auto rows = chat::chatRowWork().massRows;
+  for (int type : {store::kMsgTypeText, store::kMsgTypePic, store::kMsgTypeRecord}) {
+    auto record = massRecord(type, "abc", "3");
+    rows.heightForRecord(*record);
+    auto cell = rows.cellForRecord(*table, *record);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(tagged(*cell, masstag::kHeaderButton)->gestureRecognizers().empty()) << "not the chat screen's tap";
+  }
+  EXPECT_EQ(media->common, 3) << "the reply count's tap, on every kind";
+  EXPECT_EQ(media->pictures, 1);
+  EXPECT_EQ(media->voices, 1);
+  history->resetForTesting();
+  chat::setChatRowWork({});
 }
 
 TEST_F(MassMsgCellsTest, ChatRowsMakeTheCellOfTheKindWithTapsOnNewCellsOnly) {
