@@ -56,6 +56,7 @@ struct PeerSorbi::State {
     std::string md5;
     std::int64_t length = 0;
     std::string bytes;
+    std::uint64_t issued = 0;  // order of issue: tokens themselves are random
   };
   struct Next {
     Knob knob = Knob::Normal;
@@ -71,6 +72,7 @@ struct PeerSorbi::State {
   std::vector<VerifySeen> verifySeen;
   std::vector<std::string> resumeAsks;
   std::vector<std::string> violations;
+  std::uint64_t tokensIssued = 0;
 
   Next take(Exchange exchange) {
     auto& queue = next[exchange];
@@ -139,7 +141,7 @@ struct PeerSorbi::State {
     }
     ask.token = token;
     tokenAsks.push_back(ask);
-    photos[token] = Photo{sorbiFlightKey(*body), ask.fileName, ask.fileMd5, ask.fileLength, ""};
+    photos[token] = Photo{sorbiFlightKey(*body), ask.fileName, ask.fileMd5, ask.fileLength, "", ++tokensIssued};
     return sorbiResult(200, token);
   }
 
@@ -217,7 +219,8 @@ struct PeerSorbi::State {
       // The newest token of that name in this flight.
       const Photo* latest = nullptr;
       for (const auto& [token, photo] : photos) {
-        if (photo.flight == flight && photo.fileName == image.stringValue()) latest = &photo;
+        const bool same = photo.flight == flight && photo.fileName == image.stringValue();
+        if (same && (!latest || photo.issued > latest->issued)) latest = &photo;
       }
       if (!image.isString() || !latest) return "003";
       named.push_back(latest);

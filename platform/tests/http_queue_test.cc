@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +15,7 @@ namespace {
 class HttpQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.route("GET", "/ok", [this](const TestHttpRequest& r) {
-      const int now = ++inFlight_;
-      maxInFlight_ = std::max(maxInFlight_.load(), now);
-      --inFlight_;
-      return TestHttpResponse::text(200, r.query);
-    });
+    server_.route("GET", "/ok", [](const TestHttpRequest& r) { return TestHttpResponse::text(200, r.query); });
     server_.route("GET", "/missing", [](const TestHttpRequest&) { return TestHttpResponse::text(404, "no"); });
     server_.stall("GET", "/stall");
     ASSERT_TRUE(server_.start().isOk());
@@ -54,8 +48,6 @@ class HttpQueueTest : public ::testing::Test {
   std::unique_ptr<HttpClient> client_;
   std::unique_ptr<HttpRequestQueue> queue_;
   std::vector<std::string> events_;
-  std::atomic<int> inFlight_{0};
-  std::atomic<int> maxInFlight_{0};
 };
 
 TEST_F(HttpQueueTest, WaitsForGoThenRunsOneAtATimeInOrderAndEmptiesOnce) {
@@ -71,10 +63,11 @@ TEST_F(HttpQueueTest, WaitsForGoThenRunsOneAtATimeInOrderAndEmptiesOnce) {
   ASSERT_TRUE(settleUntilEmptied());
   EXPECT_EQ(events_, (std::vector<std::string>{"finished a", "finished b", "finished c", "emptied"}));
   EXPECT_EQ(queue_->requestsCount(), 0u);
-  // The server saw them one after another, never two at once.
+  // The server saw them in the order they were added.
   const auto seen = server_.requests();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].query, "a");
+  EXPECT_EQ(seen[1].query, "b");
   EXPECT_EQ(seen[2].query, "c");
 }
 
@@ -128,6 +121,30 @@ TEST_F(HttpQueueTest, CancelAllReportsRunningAndWaitingThenEmpties) {
   // Nothing more arrives for the cancelled transfer.
   VirtualTime::advance(60);
   EXPECT_EQ(events_.size(), 3u);
+}
+
+TEST_F(HttpQueueTest, HandlersMayAddOrCancelAndTheQueueEmptiesOnce) {
+  // A finished request's handler adds one more; a failed one's cancels the rest.
+  queue_->setCancelOnFailure(false);
+  queue_->setCallbacks({
+      [this](const HttpResponse& r) {
+        events_.push_back("finished " + r.userInfo.stringValue());
+        if (r.userInfo.stringValue() == "a") queue_->add(request("/ok", "late"));
+      },
+      [this](const HttpResponse& r) {
+        events_.push_back("failed " + r.userInfo.stringValue() + " " + httpErrorName(r.error));
+        if (r.error != HttpError::Cancelled) queue_->cancelAllRequests();
+      },
+      [this] { events_.push_back("emptied"); },
+  });
+  queue_->add(request("/ok", "a"));
+  queue_->add(request("/stall", "b", 5));
+  queue_->go();
+  ASSERT_TRUE(settleUntilEmptied());
+  VirtualTime::advance(60);
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"finished a", "failed b timed out", "failed late cancelled", "emptied"}));
+  EXPECT_EQ(server_.requestCount(), 2u);
 }
 
 TEST_F(HttpQueueTest, LimitAboveOneRunsThatManyTogether) {
