@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -214,6 +215,34 @@ TEST_F(UIShellTest, SettingJoinsTheUserLayerWithTheFileServerForFiles) {
   ASSERT_TRUE(foundation::uVarloConfig::loadConfigWithPath(path, layer).isOk());
   EXPECT_EQ(layer.stringForKey("DasKelSoapTestBase"), "http://127.0.0.1:9321/fs/soap/");
   EXPECT_EQ(layer["PrimaryServerPort"].intValue(), 7001);
+}
+
+TEST_F(UIShellTest, SettingTakesThePhotoServiceThePeerNoted) {
+  // The peer behind the file server's port notes its photo service in the
+  // temporary folder; {vosp} and {vospca} read that note.
+  const char* previous = std::getenv("TMPDIR");
+  const std::string previousTmp = previous ? previous : "";
+  ASSERT_EQ(::setenv("TMPDIR", home_.base().c_str(), 1), 0);
+  auto& config = foundation::uVarloConfig::getConfig();
+  config.setFileServerUrl("127.0.0.1");
+  config.setFileServerPort(platform::Value(9322));
+  const std::string note = home_.base() + "/uvarlo-peer-9322.vosp";
+
+  EXPECT_FALSE(shell_.execute("setting SorbiServiceHost {vosp}").ok);  // nothing noted yet
+  ASSERT_TRUE(platform::atomicWrite(note, "127.0.0.1:8443\n/tmp/loopback-ca.pem\n").isOk());
+  auto r = shell_.execute("setting SorbiServiceHost {vosp}");
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(r.output, "SorbiServiceHost = 127.0.0.1:8443");
+  r = shell_.execute("setting SorbiServiceCaFile {vospca}");
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(r.output, "SorbiServiceCaFile = /tmp/loopback-ca.pem");
+
+  if (previous) {
+    ::setenv("TMPDIR", previousTmp.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  config.parseConfig({});
 }
 
 TEST_F(UIShellTest, BuildTurnsTheClientIntoAnotherBuildKeepingWhatInfoPlistSays) {
