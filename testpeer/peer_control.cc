@@ -551,6 +551,26 @@ Done ctlFavourites(ControlCall& c) {
   return std::nullopt;
 }
 
+// rights N|+N|-N: the session rights later logins answer: N, or the bits of
+// N added to or taken from them (a run that needs a right, e.g. +256 the
+// photo-upload module, takes it away again after its login).
+Done ctlRights(ControlCall& c) {
+  std::string word;
+  c.args >> word;
+  const char sign = !word.empty() && (word[0] == '+' || word[0] == '-') ? word[0] : '\0';
+  const std::string digits = sign ? word.substr(1) : word;
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const unsigned long bits = std::stoul(digits);
+  if (bits > 0xFFFF) return std::nullopt;
+  c.im.updateFixture([sign, bits](PeerFixture& f) {
+    const unsigned long now = f.session.rights;
+    f.session.rights = static_cast<std::uint16_t>(sign == '+' ? (now | bits) : sign == '-' ? (now & ~bits) : bits);
+  });
+  return PeerControl::Result{};
+}
+
 // ---- organisation ----
 Done ctlOrgCut(ControlCall& c) {
   c.im.cutNextDeptSync();
@@ -680,6 +700,8 @@ const std::vector<ControlCommand>& controlCommands() {
        "later profile changes (29) accepted, refused or unanswered; portrait: how avatar uploads are answered",
        ctlProfile},
       {"orgcut", "", "the next department sync (37) loses its connection before its last page", ctlOrgCut},
+      {"rights", "N|+N|-N", "the session rights bits later logins answer: N, or N's bits added or taken away",
+       ctlRights},
       {"voicetext", "TEXT…|status CODE", "the voice-to-text answer from now on: TEXT, or an empty CODE answer",
        ctlVoiceText},
       {"cloud", "token ERRCODE TOKEN|save ERRCODE",

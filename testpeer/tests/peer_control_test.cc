@@ -105,6 +105,28 @@ TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
   }
 }
 
+TEST(PeerControl, RightsSetAddOrTakeBitsOfLaterLogins) {
+  platform::ScopedManualClock clock;
+  PeerFixture f;
+  f.session.rights = 195;
+  ImServer server(f);
+  PeerControl control(server);
+  const struct {
+    std::string line, answer;
+    std::uint16_t rights;
+  } cases[] = {
+      {"rights +256", "", 451},     {"rights +256", "", 451}, {"rights -256", "", 195},
+      {"rights 3", "", 3},          {"rights -1", "", 2},
+      {"rights 70000", "usage: rights N|+N|-N", 2},           {"rights x1", "usage: rights N|+N|-N", 2},
+      {"rights", "usage: rights N|+N|-N", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(control.run(c.line).answer, c.answer);
+    EXPECT_EQ(server.fixture().session.rights, c.rights);
+  }
+}
+
 TEST(PeerControl, BroadcastsOfTheirKindReachTheirUser) {
   platform::ScopedManualClock clock;
   PeerFixture f;
