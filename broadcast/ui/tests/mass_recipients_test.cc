@@ -14,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
+#include "store/org_memory.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_png.h"
 
@@ -79,6 +80,13 @@ class MassRecipientsTest : public contacts::testing::ContactsPeerTest {
       ASSERT_TRUE(sent);
       sentId_ = (*sent)["msg_id"].intValue();
     }
+  }
+  void TearDown() override {
+    ContactsPeerTest::TearDown();
+    // The login loaded the peer's directory into memory; the fixtures of
+    // later tests read people from their own files.
+    store::OrgMemory::shared().clearEmployees();
+    store::OrgMemory::shared().clearDepartments();
   }
   static MassDAO& mass() { return MassDAO::getDatabase(); }
 
