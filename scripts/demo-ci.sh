@@ -1132,6 +1132,41 @@ for layout in me me-layout-0 me-layout-1 me-layout-2 me-layout-3; do
   fi
 done
 
+# ---- mass checks ----
+# Mass messages and broadcasts (scripts/runs/mass.uvs on 375 × 667, and as
+# mass-plus on 414 × 736): the mass-message list starts empty with its
+# explanation and 新建一呼万应; the mass chat's cell shows the sent text
+# under the header counting the seven recipients and 王芳's reply; back on the
+# list the conversation shows its recipients and the reply as its badge; the
+# peer's two plain broadcasts are stored and listed with their sender and
+# unread dots, the content shows its title and linked text, and back on the
+# list only the unopened one keeps its dot.
+for run in mass mass-plus; do
+  MASS_LOG="$RUN/runs/$run/client.log"
+  for shot in mass-list-empty mass-cells mass-list broadcast-list broadcast-content; do
+    if [ ! -s "$RUN/runs/$run/screenshots/$shot.png" ]; then
+      echo "demo-ci: the $run run took no $shot.png" >&2
+      exit 1
+    fi
+  done
+  LOG="$MASS_LOG" expect_list "# mass list: empty" "$run: the empty mass list" 'UILabel "您可以同时给多个同事发送一呼万应消息' \
+    'UIButton "新建一呼万应"'
+  LOG="$MASS_LOG" expect_list "# mass chat: the sent text under its counts" "$run: the mass cell" \
+    'UILabel #1001 "7位接收者，1位已回复"' 'UILabel #600 "本周五下午三点在总部开季度会议，请准时参加。"'
+  LOG="$MASS_LOG" expect_list "# mass list: the new conversation" "$run: the mass list" 'UILabel #2 "7位收件人"' \
+    'UIImageView #6 image:app_new_push' 'UILabel #5 "1"'
+  LOG="$MASS_LOG" expect_list "# broadcasts: the list" "$run: the broadcast list" 'UILabel #2 "张伟"' \
+    'UILabel #4 "门店巡检通知"' 'UILabel #4 "总部年会安排"'
+  LOG="$MASS_LOG" expect_list "# broadcasts: the content" "$run: the broadcast content" 'UILabel #1 "门店巡检通知"' \
+    'www.example.com/forms'
+  if [ "$(grep -c '收到普通的广播消息' "$MASS_LOG")" != 2 ] ||
+    [ "$(LOG="$MASS_LOG" list_after "# broadcasts: the list" | grep -c 'image:broadcast_new')" != 2 ] ||
+    [ "$(LOG="$MASS_LOG" list_after "# broadcasts: back on the list, the newer one read" | grep -c 'image:broadcast_new')" != 1 ]; then
+    echo "demo-ci: $run: the two broadcasts were not stored, or opening one did not mark it read" >&2
+    exit 1
+  fi
+done
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
