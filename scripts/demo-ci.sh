@@ -1167,6 +1167,34 @@ for run in mass mass-plus; do
   fi
 done
 
+# ---- mass recipients checks ----
+# The sent text's recipients (scripts/runs/mass.uvs and mass-plus): the five
+# senior ones in the grid, four or five to a row as the phone allows, 王芳
+# with her reply's badge; the summary row counts the two others (ranks 8 and
+# 0); 回复列表 spans the phone's width, opened down to 华北区's 陈晨 and 林芳.
+for run in mass mass-plus; do
+  MASS_LOG="$RUN/runs/$run/client.log"
+  for shot in mass-recipients-grid mass-recipients-tree; do
+    if [ ! -s "$RUN/runs/$run/screenshots/$shot.png" ]; then
+      echo "demo-ci: the $run run took no $shot.png" >&2
+      exit 1
+    fi
+  done
+  if [ "$run" = mass ]; then
+    grid=('UILabel "刘洋" {37, 143, 60, 20}' 'UILabel "王芳" {201, 143, 60, 20}' 'UILabel "吴昊" {37, 223, 60, 20}'
+      'UIButton #2 "1" {243, 76, 25, 25}' 'UIScrollView {0, 64, 375, 195}')
+    tree='UITableView {0, 64, 375,'
+  else
+    grid=('UILabel "刘洋" {29, 143, 60, 20}' 'UILabel "王芳" {179, 143, 60, 20}' 'UILabel "吴昊" {329, 143, 60, 20}'
+      'UIButton #2 "1" {221, 76, 25, 25}' 'UIScrollView {0, 64, 414, 115}')
+    tree='UITableView {0, 64, 414,'
+  fi
+  LOG="$MASS_LOG" expect_list "# recipients: the grid" "$run: the recipients' grid" 'UILabel "孙丽"' 'UILabel "张伟"' \
+    'UILabel "查看更多回复者(0条未读/2人)"' "${grid[@]}"
+  LOG="$MASS_LOG" expect_list "# recipients: the replies tree" "$run: the replies tree" 'UILabel "回复列表"' \
+    'UILabel "华北区"' 'UILabel #101 "陈晨"' 'UILabel #101 "林芳"' "$tree"
+done
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
