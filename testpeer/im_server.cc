@@ -677,9 +677,15 @@ void ImServer::handlePacket(Connection& c, std::uint8_t frameType, std::span<con
       if (!loginAnswered_) return;  // left waiting
       record.result = result;
       if (result == login_result::kOk) c.userId = account->userId;
+      const std::uint16_t keptRights = fixture_.session.rights;
+      if (result == login_result::kOk && fixture_.session.nextLoginRights) {
+        fixture_.session.rights = *fixture_.session.nextLoginRights;
+        fixture_.session.nextLoginRights.reset();
+      }
       answer(c, Reply{cmd::kLoginAck,
                       buildLoginAnswer(result, fixture_, result == login_result::kOk ? account : nullptr,
                                        serverTimeLocked())});
+      fixture_.session.rights = keptRights;
       // The server sends the special list unasked after every login.
       if (result == login_result::kOk) {
         if (auto specials = buildSpecialList(fixture_)) answer(c, Reply{cmd::kSpecialListAck, std::move(*specials)});

@@ -551,12 +551,15 @@ Done ctlFavourites(ControlCall& c) {
   return std::nullopt;
 }
 
-// rights N|+N|-N: the session rights later logins answer: N, or the bits of
-// N added to or taken from them (a run that needs a right, e.g. +256 the
-// photo-upload module, takes it away again after its login).
+// rights N|+N|-N [once]: the session rights later logins answer: N, or the
+// bits of N added to or taken from them; with "once" only the next
+// successful login answers so (a run that needs a right, e.g. +256 the
+// photo-upload module, for its own login: a run that fails before it could
+// take the right away again would leave it to the lane's later runs).
 Done ctlRights(ControlCall& c) {
-  std::string word;
-  c.args >> word;
+  std::string word, once;
+  c.args >> word >> once;
+  if (!once.empty() && once != "once") return std::nullopt;
   const char sign = !word.empty() && (word[0] == '+' || word[0] == '-') ? word[0] : '\0';
   const std::string digits = sign ? word.substr(1) : word;
   if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
@@ -564,9 +567,15 @@ Done ctlRights(ControlCall& c) {
   }
   const unsigned long bits = std::stoul(digits);
   if (bits > 0xFFFF) return std::nullopt;
-  c.im.updateFixture([sign, bits](PeerFixture& f) {
+  c.im.updateFixture([sign, bits, once = !once.empty()](PeerFixture& f) {
     const unsigned long now = f.session.rights;
-    f.session.rights = static_cast<std::uint16_t>(sign == '+' ? (now | bits) : sign == '-' ? (now & ~bits) : bits);
+    const auto rights =
+        static_cast<std::uint16_t>(sign == '+' ? (now | bits) : sign == '-' ? (now & ~bits) : bits);
+    if (once) {
+      f.session.nextLoginRights = rights;
+    } else {
+      f.session.rights = rights;
+    }
   });
   return PeerControl::Result{};
 }
@@ -700,7 +709,8 @@ const std::vector<ControlCommand>& controlCommands() {
        "later profile changes (29) accepted, refused or unanswered; portrait: how avatar uploads are answered",
        ctlProfile},
       {"orgcut", "", "the next department sync (37) loses its connection before its last page", ctlOrgCut},
-      {"rights", "N|+N|-N", "the session rights bits later logins answer: N, or N's bits added or taken away",
+      {"rights", "N|+N|-N [once]",
+       "the session rights bits later logins (once: only the next one) answer: N, or N's bits added or taken away",
        ctlRights},
       {"voicetext", "TEXT…|status CODE", "the voice-to-text answer from now on: TEXT, or an empty CODE answer",
        ctlVoiceText},

@@ -176,6 +176,10 @@ struct SessionSpec {
   std::uint8_t validityHours = 24;
   std::uint16_t field965 = 0;
   std::uint16_t rights = 0;
+  // Rights the next successful login answers with instead, once (a run
+  // that needs a right for its own login leaves the later ones as they were,
+  // even when it fails before it could take the right away again).
+  std::optional<std::uint16_t> nextLoginRights;
   std::uint8_t statusPoll = 3;
   std::uint16_t maxStatusUsers = 300;
   std::uint16_t contactStatusUsers = 100;

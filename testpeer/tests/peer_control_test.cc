@@ -111,19 +111,28 @@ TEST(PeerControl, RightsSetAddOrTakeBitsOfLaterLogins) {
   f.session.rights = 195;
   ImServer server(f);
   PeerControl control(server);
+  const std::string usage = "usage: rights N|+N|-N [once]";
   const struct {
     std::string line, answer;
     std::uint16_t rights;
+    std::optional<std::uint16_t> nextLogin;
   } cases[] = {
-      {"rights +256", "", 451},     {"rights +256", "", 451}, {"rights -256", "", 195},
-      {"rights 3", "", 3},          {"rights -1", "", 2},
-      {"rights 70000", "usage: rights N|+N|-N", 2},           {"rights x1", "usage: rights N|+N|-N", 2},
-      {"rights", "usage: rights N|+N|-N", 2},
+      {"rights +256", "", 451, {}},
+      {"rights +256", "", 451, {}},
+      {"rights -256", "", 195, {}},
+      {"rights +256 once", "", 195, 451},  // the base stays for the logins after the next
+      {"rights 3", "", 3, 451},
+      {"rights -1", "", 2, 451},
+      {"rights 70000", usage, 2, 451},
+      {"rights x1", usage, 2, 451},
+      {"rights", usage, 2, 451},
+      {"rights +256 twice", usage, 2, 451},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(control.run(c.line).answer, c.answer);
     EXPECT_EQ(server.fixture().session.rights, c.rights);
+    EXPECT_EQ(server.fixture().session.nextLoginRights, c.nextLogin);
   }
 }
 

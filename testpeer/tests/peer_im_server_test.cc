@@ -87,6 +87,33 @@ TEST_F(ImServerTest, ALoginTellsTheServersRunningClock) {
   EXPECT_EQ(hexText(p->body), hexText(buildLoginAnswer(login_result::kOk, fixture, &alice, 100u)));
 }
 
+TEST_F(ImServerTest, RightsForTheNextLoginOnlyAnswerThatLoginAlone) {
+  server_->updateFixture([](PeerFixture& f) {
+    f.session.rights = 3;
+    f.session.nextLoginRights = 259;
+  });
+  const PeerAccount alice{"alice", "pw", 1001, "Alice", "Alice", 2, "tok", false};
+  auto answerRights = [&](baretest::BareClient& client) -> std::optional<std::uint16_t> {
+    client.sendRaw(baretest::BareClient::makeLoginFrame(kKey, 1, baretest::loginBody("alice", "pw")));
+    const auto f = client.nextFrame();
+    if (!f) return std::nullopt;
+    const auto p = readPacket(*StreamCipher(kKey).decrypt(f->payload));
+    if (!p) return std::nullopt;
+    for (std::uint16_t rights : {3, 259}) {
+      PeerFixture fixture;
+      fixture.session.rights = rights;
+      if (p->body == buildLoginAnswer(login_result::kOk, fixture, &alice, 0u)) return rights;
+    }
+    return std::nullopt;
+  };
+  EXPECT_EQ(answerRights(*client_), 259);
+  baretest::BareClient second(server_->port());
+  ASSERT_TRUE(second.connected());
+  EXPECT_EQ(answerRights(second), 3);
+  EXPECT_EQ(server_->fixture().session.rights, 3);
+  EXPECT_FALSE(server_->fixture().session.nextLoginRights);
+}
+
 TEST_F(ImServerTest, KeyOfTheWrongFormIsReported) {
   send(loginFrame("ABCDEFGHIJ012399", 1));
   EXPECT_TRUE(violated("session key is not"));
