@@ -1195,6 +1195,41 @@ for run in mass mass-plus; do
     'UILabel "华北区"' 'UILabel #101 "陈晨"' 'UILabel #101 "林芳"' "$tree"
 done
 
+# ---- chooser checks ----
+# The broadcast member chooser (scripts/runs/mass.uvs and its variants),
+# opened by name over 王芳's chat details: 财务部 checked and 张伟 chosen
+# make 3 recipients, and 王芳, a member, has no box; the filter page by 经理
+# finds 3 people; the confirm hands 1 department and 1 person to the owner;
+# back on the contacts page the conditions are cleared.
+for dir in "$RUN"/runs/mass "$RUN"/runs/mass-*; do
+  [ -d "$dir" ] || continue
+  run=$(basename "$dir")
+  CHOOSER_LOG="$dir/client.log"
+  for shot in chooser-contacts chooser-filter; do
+    if [ ! -s "$dir/screenshots/$shot.png" ]; then
+      echo "demo-ci: the $run run took no $shot.png" >&2
+      exit 1
+    fi
+  done
+  LOG="$CHOOSER_LOG" expect_list "shot chooser-contacts" "$run: the chooser's contacts page" 'UIButton #3932 "确定(3)"' \
+    'UILabel "总部"' 'UILabel "财务部"' 'UILabel "最近联系人"' 'UILabel " 组织架构"'
+  LOG="$CHOOSER_LOG" expect_list "# chooser: recent contacts open" "$run: the chooser's recent contacts" 'UILabel "张伟"' \
+    'UILabel "王芳"'
+  if grep -A1 -F 'UILabel "王芳"' <<<"$(LOG="$CHOOSER_LOG" list_after "# chooser: recent contacts open")" |
+    grep -qF 'UIButton #5'; then
+    echo "demo-ci: $run: the chooser offers a box for 王芳, who is a member already" >&2
+    exit 1
+  fi
+  LOG="$CHOOSER_LOG" expect_list "shot chooser-filter" "$run: the chooser's filter page" 'UILabel "经理 Manager"' \
+    'UILabel " 筛选结果"' 'UILabel "3"' 'UILabel "周强"' 'UIButton #3931'
+  if ! grep -qF 'DetailsChooserOwner::membersChosen conv 2002: 1 departments, 1 people [d3,2003]' "$CHOOSER_LOG"; then
+    echo "demo-ci: $run: the chooser's confirm did not hand 财务部 and 张伟 to the chat details" >&2
+    exit 1
+  fi
+  LOG="$CHOOSER_LOG" expect_list "# chooser: back to the contacts page, its conditions gone" \
+    "$run: the chooser's conditions after going back" 'UILabel "级别"' 'UILabel "业务"' 'UILabel "选择联系人"'
+done
+
 # The runs' screenshots too, each run's folder after the demo's.
 SHOT_DIRS=("$RUN/screenshots")
 for dir in "$RUN"/runs/*/screenshots; do
