@@ -40,6 +40,13 @@ class SorbiHistoryTest : public testing::SorbiScreenTest {
               "");
   }
 
+  // Upload requests that reached the peer, answered or not.
+  std::size_t peerUploadRequests() const {
+    std::size_t n = 0;
+    for (const auto& r : peer_.requests()) n += r.path == "/vosp/upload" ? 1 : 0;
+    return n;
+  }
+
   std::shared_ptr<SorbiHistoryViewController> screen_;
 };
 
@@ -68,6 +75,34 @@ TEST_F(SorbiHistoryTest, OneEventUploadsAtATimeAndAVerifiedOneStartsTheNext) {
   EXPECT_FALSE(screen_->dotsShown());
   EXPECT_EQ(screen_->networkQueueForImage()->requestsCount(), 0u);
   EXPECT_TRUE(peer_.violations().empty());
+}
+
+TEST_F(SorbiHistoryTest, AStalledUploadHoldsTheOthersOfItsPassBack) {
+  event("100", kSorbiUploading, 3);
+  peer_.setNext(PeerSorbi::Exchange::Upload, PeerSorbi::Knob::Stall);
+  show();
+  ASSERT_TRUE(until([&] { return peerUploadRequests() == 1; }));
+  driver_.wait(5);  // well inside the upload's time-out
+  EXPECT_EQ(peerUploadRequests(), 1u);
+  EXPECT_EQ(screen_->networkQueueForImage()->runningCount(), 1u);
+  EXPECT_EQ(screen_->networkQueueForImage()->requestsCount(), 3u);
+  // Tried again after its time-out, the first goes through, then the others.
+  ASSERT_TRUE(until([&] { return stateOf("100") == kSorbiDone; }));
+  EXPECT_EQ(peerUploadRequests(), 4u);
+}
+
+TEST_F(SorbiHistoryTest, ADroppedUploadTakesTheRestOfItsPassWithIt) {
+  countFailedMarks();
+  event("100", kSorbiUploading, 3);
+  peer_.setNext(PeerSorbi::Exchange::Upload, PeerSorbi::Knob::Drop);
+  show();
+  ASSERT_TRUE(until([&] { return stateOf("100") == kSorbiFailed; }));
+  driver_.wait(5);
+  EXPECT_EQ(peerUploadRequests(), 1u);  // the other two never left the queue
+  EXPECT_EQ(screen_->networkQueueForImage()->requestsCount(), 0u);
+  EXPECT_EQ(q("SELECT count(*) FROM failed_marks"), "1");
+  EXPECT_FALSE(screen_->dotsShown());
+  EXPECT_TRUE(peer_.verifications().empty());
 }
 
 TEST_F(SorbiHistoryTest, AFailedVerificationLeavesTheWaitingEventWaitingWithTheCodesAlert) {
