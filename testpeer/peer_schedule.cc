@@ -152,9 +152,13 @@ void ScheduleService::deliver(std::vector<std::uint32_t> users, std::uint32_t ex
   out_->async([this, users = std::move(users), except, command, body = std::move(body)] {
     for (std::uint32_t u : users) {
       if (u == except || !im_->online(u)) continue;
+      {
+        // Counted before the send: a receiver may look at the count as soon
+        // as the packet arrives.
+        std::lock_guard<std::mutex> l(mu_);
+        ++delivered_;
+      }
       im_->sendPacketTo(u, command, body);
-      std::lock_guard<std::mutex> l(mu_);
-      ++delivered_;
     }
   });
 }
