@@ -14,9 +14,11 @@
 #include "connection/new_msg_notice.h"
 #include "foundation/conn_events.h"
 #include "foundation/display_formats.h"
+#include "foundation/localized_strings.h"
 #include "platform/device_profile.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
@@ -435,7 +437,22 @@ TEST_F(MassListScreensTest, NewMessagesRefreshOnlyTheBackButtonAndCmdOneReloads)
   platform::NotificationCenter::defaultCenter().post(foundation::CONVERSATION_NOTIFICATION,
                                                      foundation::uVarloNotification::make(1));
   EXPECT_EQ(titles(*list), (std::vector<std::string>{"two", "one"}));
+
+  // A chat message arriving while shown: the back button counts it, the
+  // rows stay.
   ASSERT_TRUE(list->backButton());
+  addConv("2002", store::kConvSingle);
+  for (const char* origin : {"u1", "u2"}) dao().addConvRecord_temp(msg("2002", 2002, origin, "300"));
+  broadcast("c", 0, "400", "three");
+  const std::int32_t unread = dao().getAllNumNotReadedMessge();
+  ASSERT_GE(unread, 2);
+  const std::string counted =
+      foundation::StringUtil::getAppLocalizableString("main_chats") + "(" + std::to_string(unread) + ")";
+  platform::NotificationCenter::defaultCenter().post(foundation::CONVERSATION_NOTIFICATION,
+                                                     foundation::uVarloNotification::make(foundation::kNewMessage));
+  EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return list->backButton()->currentTitle() == counted; }, 5))
+      << list->backButton()->currentTitle();
+  EXPECT_EQ(titles(*list), (std::vector<std::string>{"two", "one"}));
 }
 
 TEST_F(MassListScreensTest, AOneLineTitleIsCentredAndALinkOpensTheWebPageWhileShown) {
