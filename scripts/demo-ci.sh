@@ -1132,6 +1132,95 @@ for layout in me me-layout-0 me-layout-1 me-layout-2 me-layout-3; do
   fi
 done
 
+# ---- cloud checks ----
+# The BelSar build's cloud disk (scripts/runs/cloud.uvs on 375 × 667, and as
+# cloud-plus on 414 × 736): a received file's menu offers "存到云盘"; before
+# the user has allowed the client, the disk's authorisation page opens over
+# the chat; afterwards the gateway takes the save ("上传成功") and the saved
+# file's menu no longer offers it. The gateway's tokens never reach the log.
+for run in cloud cloud-plus; do
+  CLOUD_LOG="$RUN/runs/$run/client.log"
+  for shot in cloud-menu cloud-authorise cloud-save; do
+    if [ ! -s "$RUN/runs/$run/screenshots/$shot.png" ]; then
+      echo "demo-ci: the $run run took no $shot.png" >&2
+      exit 1
+    fi
+  done
+  LOG="$CLOUD_LOG" expect_list "# cloud: the file's menu" "$run: the file's menu" 'UIButton "存到云盘"' \
+    'UIButton "删除"' 'UIButton "转发"'
+  LOG="$CLOUD_LOG" expect_list "# cloud: the authorisation page" "$run: the authorisation page" 'UILabel "云盘授权"'
+  LOG="$CLOUD_LOG" expect_list "# cloud: saved" "$run: the save" 'UILabel "上传成功"'
+  if ! grep -qF 'CloudFileUtil::savedTocloud 查询token返回== {"errcode":"0","token":"null"}' "$CLOUD_LOG" ||
+    ! grep -qF 'CloudFileUtil::savedTocloud 查询token返回== {"errcode":"0","token":"***"}' "$CLOUD_LOG"; then
+    echo "demo-ci: $run: the token answers were not logged (redacted) as expected" >&2
+    exit 1
+  fi
+  if grep -qF 'gw-demo' <<<"$(grep -v '^> ' "$CLOUD_LOG")"; then
+    echo "demo-ci: $run: the gateway's token reached the log" >&2
+    exit 1
+  fi
+  # The authorisation page's coded state (JSON, so Base64 "eyJ…") carries the
+  # login token: its address is logged without it.
+  if grep -q 'state=eyJ\|token-demo-' <<<"$(grep -v '^> ' "$CLOUD_LOG")"; then
+    echo "demo-ci: $run: the login token or the coded state reached the log" >&2
+    exit 1
+  fi
+  LOG="$CLOUD_LOG" expect_list "# cloud: the menu without the entry" "$run: the saved file's menu" 'UIButton "删除"'
+  if grep -qF '存到云盘' <<<"$(LOG="$CLOUD_LOG" list_after "# cloud: the menu without the entry")"; then
+    echo "demo-ci: $run: a saved file's menu still offers the cloud disk" >&2
+    exit 1
+  fi
+done
+
+# ---- airline checks ----
+# The airline build's photo module (scripts/runs/airline.uvs on 375 × 667,
+# and as airline-414 on 414 × 736): the me tab shows its entry to a user
+# with the right; the history starts empty; the form holds
+# the typed entries and two picked photos (delete mode with its badges); the
+# peer's photo service takes both photos and verifies the flight ("000"),
+# and the row is listed done with its normalised numbers; the preview pages
+# to the second photo. Tokens never reach the log.
+for run in airline airline-414; do
+  AIRLINE_LOG="$RUN/runs/$run/client.log"
+  for shot in sorbi-me-entry sorbi-form sorbi-form-delete sorbi-history sorbi-preview; do
+    if [ ! -s "$RUN/runs/$run/screenshots/$shot.png" ]; then
+      echo "demo-ci: the $run run took no $shot.png" >&2
+      exit 1
+    fi
+  done
+  LOG="$AIRLINE_LOG" expect_list "# airline: the me tab's entry" "$run: the me tab" 'UILabel "亲子游"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the empty history" "$run: the empty history" 'UILabel "无上传纪录"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the form with two photos" "$run: the form" 'UITextField #201 "88"' \
+    'UITextField #202 "PEK"' 'UITextField #203 "7"' 'UIButton #310' 'UIButton #311'
+  # The two photos' buttons, and in delete mode a badge on each.
+  if [ "$(LOG="$AIRLINE_LOG" list_after "# airline: the form with two photos" | grep -c '^UIButton {')" != 2 ] ||
+    [ "$(LOG="$AIRLINE_LOG" list_after "# airline: delete mode" | grep -c '^UIButton #320 ')" != 2 ]; then
+    echo "demo-ci: $run: the form's panel does not show the two photos (with their badges in delete mode)" >&2
+    exit 1
+  fi
+  LOG="$AIRLINE_LOG" expect_list "# airline: verified" "$run: the verified row" '/CA0088/PEK/BN007"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the preview on its second page" "$run: the preview" 'UILabel "图片查看"'
+  for line in 'checkComplete statusCode is 200 response is 000' '_1.jpg上传成功' 'imageToken is ***'; do
+    if ! grep -qF -- "$line" "$AIRLINE_LOG"; then
+      echo "demo-ci: $run: the log has no line \"$line\"" >&2
+      exit 1
+    fi
+  done
+  if grep -q '正在上传\|上传失败' <<<"$(LOG="$AIRLINE_LOG" list_after "# airline: verified")"; then
+    echo "demo-ci: $run: the event was not verified" >&2
+    exit 1
+  fi
+done
+# The module's right answered the airline runs' own logins alone: no other
+# run of their lanes shows the entry.
+for log in "$RUN"/runs/*/client.log; do
+  case "$(basename "$(dirname "$log")")" in airline | airline-*) continue ;; esac
+  if grep -qF 'UILabel "亲子游"' "$log"; then
+    echo "demo-ci: $(basename "$(dirname "$log")"): the photo module's right reached a login of another run" >&2
+    exit 1
+  fi
+done
+
 # ---- mass checks ----
 # Mass messages and broadcasts (scripts/runs/mass.uvs on 375 × 667, and as
 # mass-plus on 414 × 736): the mass-message list starts empty with its
@@ -1296,6 +1385,65 @@ DEBUG_LOG="$DEBUG_RUNS/runs/debug-screens/client.log"
 if ! LOG="$DEBUG_LOG" shown_after "# web app: the bridge test screen" tree | grep -qF 'UIWebView {0, 0, 375, 667} tag=101' ||
   ! grep -qF "JsObjectCViewController didFinishLoad JS交互测试" "$DEBUG_LOG"; then
   echo "demo-ci: the bridge test screen did not load its bundle page" >&2
+  exit 1
+fi
+
+# ---- chat-history checks ----
+# The history view opened at a hit (scripts/runs/chat-history.uvs): the
+# tenth of thirty texts heads the table under the bar's back key and right
+# button; its menu offers copy, delete and forward only; pulls past the
+# bottom show the held records and past the top the older ones; the back key
+# leaves it; "open ChatHistoryView" reaches it by its class name.
+HISTORY_LOG="$RUN/runs/chat-history/client.log"
+for shot in chat-history-hit chat-history-menu; do
+  if [ ! -s "$RUN/runs/chat-history/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-history run took no $shot.png" >&2
+    exit 1
+  fi
+done
+if ! grep -qF "opened the history of 2009 at 50" "$HISTORY_LOG"; then
+  echo "demo-ci: the shell's history row did not open the viewer" >&2
+  exit 1
+fi
+LOG="$HISTORY_LOG" expect_list "# history: opened at the hit" "the viewer at the hit" 'UITableView #3961' \
+  '"历史记录第10条"' '"历史记录第16条"' 'UIButton "返回"'
+LOG="$HISTORY_LOG" expect_list "# history: the text's menu" "the viewer's menu" 'UIButton "复制"' 'UIButton "删除"' \
+  'UIButton "转发"'
+if grep -qE 'UIButton "(收藏|更多|撤回)"' <<<"$(LOG="$HISTORY_LOG" list_after "# history: the text's menu")"; then
+  echo "demo-ci: the viewer's menu offers a chat-only entry" >&2
+  exit 1
+fi
+LOG="$HISTORY_LOG" expect_list "# history: after the pulls up" "the held records" '"历史记录第29条"'
+LOG="$HISTORY_LOG" expect_list "# history: after the pulls down" "the earlier records" '"历史记录第3条"'
+if grep -qF 'UITableView #3961' <<<"$(LOG="$HISTORY_LOG" list_after "# history: left")"; then
+  echo "demo-ci: the back key did not leave the viewer" >&2
+  exit 1
+fi
+# Registered under its class name, "open" configures it as a hit does.
+LOG="$HISTORY_LOG" expect_list "# history: opened by name" "the viewer opened by name" 'UITableView #3961' \
+  '"历史记录第20条"'
+
+# ---- history media checks ----
+# The history view's media, the picture preview and the quick-reply editor
+# (scripts/runs/chat-history.uvs): a picture row's tap opens the
+# conversation's pictures in the gallery; the preview shows one picture with
+# the save key and the album's success; the quick-reply editor refuses an
+# empty reply, shows the typed one and closes once it is kept.
+HIST_LOG="$RUN/runs/chat-history/client.log"
+for shot in picture-preview quick-reply; do
+  if [ ! -s "$RUN/runs/chat-history/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-history run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$HIST_LOG" expect_list "# history media: the gallery of the conversation's pictures" "the history view's gallery" \
+  'FGalleryPhotoView' 'UIButton "保存"'
+LOG="$HIST_LOG" expect_list "# preview: the one picture" "the picture preview" 'FGalleryPhotoView' 'UIButton "保存"'
+LOG="$HIST_LOG" expect_list "# preview: saved to the album" "the album's answer" '"存入相册成功"'
+LOG="$HIST_LOG" expect_list "# quick reply: refused empty" "the empty reply" '"不能为空"'
+LOG="$HIST_LOG" expect_list "# quick reply: typed" "the typed reply" 'UITextField "开会中稍后回复"' '"最多输入20个字"'
+if LOG="$HIST_LOG" list_after "# quick reply: kept and closed" | grep -qF '"自定义回复"'; then
+  echo "demo-ci: the quick-reply editor stayed after its reply was confirmed" >&2
   exit 1
 fi
 
