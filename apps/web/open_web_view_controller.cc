@@ -97,9 +97,12 @@ std::string webLogAddress(std::string_view url) {
   while (at < out.size()) {
     std::size_t end = out.find_first_of("&#", at);
     if (end == std::string::npos) end = out.size();
-    if (out.compare(at, 6, "token=") == 0 && at + 6 <= end) {
-      out.erase(at + 6, end - at - 6);
-      end = at + 6;
+    // Values that carry a login token: the token itself, the cloud disk's custom_token and its coded state.
+    for (const std::string_view key : {"token=", "custom_token=", "state="}) {
+      if (out.compare(at, key.size(), key) != 0 || at + key.size() > end) continue;
+      out.erase(at + key.size(), end - at - key.size());
+      end = at + key.size();
+      break;
     }
     if (end >= out.size() || out[end] == '#') break;
     at = end + 1;

@@ -85,6 +85,11 @@ TEST(OpenWebAddress, LogLinesLeaveOutTokenValues) {
   EXPECT_EQ(webLogAddress("https://a/p?x=1&token=s3cr3t&y=2#token=f"), "https://a/p?x=1&token=&y=2#token=f");
   EXPECT_EQ(webLogAddress("https://a/p?token=s3cr3t"), "https://a/p?token=");
   EXPECT_EQ(webLogAddress("https://a/p?mytoken=k"), "https://a/p?mytoken=k");
+  // The cloud disk's authorisation page codes the login token into its state; a shared file's page carries it.
+  EXPECT_EQ(webLogAddress("http://g:18080/cloud/oauth?state=eyJhY3Rpb24iOiJvYXV0aCJ9%2B%3D"),
+            "http://g:18080/cloud/oauth?state=");
+  EXPECT_EQ(webLogAddress("https://g/f?id=7&custom_token=L0g1n&x=1"), "https://g/f?id=7&custom_token=&x=1");
+  EXPECT_EQ(webLogAddress("https://a/p?estate=k&state"), "https://a/p?estate=k&state");
 }
 
 TEST_F(OpenWebPageTest, BackFromAPageOpenedByAScanReturnsBelowTheScanner) {
