@@ -22,6 +22,8 @@
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/queue.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/url.h"
 #include "store/conv_record.h"
 
@@ -220,6 +222,22 @@ void CloudFileUtil::savedTocloud(const std::shared_ptr<store::ConvRecord>& recor
       }
     });
   });
+}
+
+CloudFileUtil::PageOpener CloudFileUtil::pageOpenerOn(const std::shared_ptr<platform::ui::ViewController>& screen) {
+  // The agent web screen: its page of the gateway's callback address closes it again.
+  static constexpr char kCloudPageScreen[] = "AgentListViewController";
+  return [weak = std::weak_ptr<platform::ui::ViewController>(screen)](const std::string& address) {
+    auto owner = weak.lock();
+    auto* nav = owner ? owner->navigationController() : nullptr;
+    auto page = platform::ui::makeScreen(kCloudPageScreen);
+    auto* receiver = dynamic_cast<platform::ui::OpenArgumentsReceiver*>(page.get());
+    if (!nav || !receiver || !receiver->setOpenArguments(platform::Dictionary{{"urlstr", address}}).isOk()) {
+      cloudLog("pageOpenerOn the authorisation page cannot be shown");
+      return;
+    }
+    nav->pushViewController(page, true);
+  };
 }
 
 void CloudFileUtil::internalCloudFileUpload(const std::shared_ptr<store::ConvRecord>& record) {

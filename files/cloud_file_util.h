@@ -37,6 +37,9 @@
 
 #include "platform/value.h"
 
+namespace platform::ui {
+class ViewController;
+}
 namespace store {
 class ConvRecord;
 }
@@ -112,6 +115,9 @@ class CloudFileUtil {
   // silently when the gateway is not configured, does not answer, or
   // answers an errcode other than "0".
   static void savedTocloud(const std::shared_ptr<store::ConvRecord>& record, PageOpener openPage);
+  // The opener that pushes the disk's page in the agent web screen on
+  // `screen`'s navigation stack, while the screen lives.
+  static PageOpener pageOpenerOn(const std::shared_ptr<platform::ui::ViewController>& screen);
   // The "saveas" save of a file on the file server (named by its token,
   // the record's body).
   static void internalCloudFileUpload(const std::shared_ptr<store::ConvRecord>& record);

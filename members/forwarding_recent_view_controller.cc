@@ -6,6 +6,7 @@
 #include "connection/conn.h"
 #include "contacts/new_group_cell.h"
 #include "contacts/permission_util.h"
+#include "files/cloud_file_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/char_class.h"
 #include "foundation/conn_events.h"
@@ -256,7 +257,8 @@ std::size_t ForwardingRecentViewController::numberOfSections(ui::TableView& tabl
 
 std::size_t ForwardingRecentViewController::numberOfRows(ui::TableView& table, std::size_t section) {
   if (isResultsTable(table)) return searchResults_.size();
-  return section == 0 ? 1 : itemArray_.size();
+  if (section == 0) return offersCloudDisk() ? 2 : 1;
+  return itemArray_.size();
 }
 
 double ForwardingRecentViewController::heightForRow(ui::TableView&, ui::IndexPath) { return kRowHeight; }
@@ -290,7 +292,8 @@ std::shared_ptr<ui::TableViewCell> ForwardingRecentViewController::cellForRow(ui
     label->setTag(kForwardNewChatLabelTag);
     label->setBackgroundColor(ui::Color::clearColor());
     label->setLineBreakMode(ui::LineBreakMode::TruncateTail);
-    label->setText(getLocalizableString("chats_new_chat"));
+    const bool cloudRow = indexPath.row == 0 && offersCloudDisk();
+    label->setText(getLocalizableString(cloudRow ? "saved_to_the_cloud_disk" : "chats_new_chat"));
     cell->contentView().addSubview(label);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     return cell;
@@ -310,10 +313,27 @@ void ForwardingRecentViewController::didSelectRow(ui::TableView& table, ui::Inde
     return;
   }
   if (indexPath.section == 0) {
-    newChooseMembe();
+    if (indexPath.row == 0 && offersCloudDisk()) {
+      externalSavedTocloud();
+    } else {
+      newChooseMembe();
+    }
     return;
   }
   if (indexPath.row < itemArray_.size()) chooseTarget(itemArray_[indexPath.row]);
+}
+
+bool ForwardingRecentViewController::offersCloudDisk() const {
+  if (!foundation::UIAdapterUtil::isBelSarApp()) return false;
+  const std::vector<RecordPtr> records = recordsToSend();
+  if (records.size() != 1 || !records[0]) return false;
+  const store::ConvRecord& r = *records[0];
+  return r.msg_body == files::kCloudFromOtherAppBody && r.msg_type == store::kMsgTypeFile && r.send_flag == 6;
+}
+
+void ForwardingRecentViewController::externalSavedTocloud() {
+  if (!offersCloudDisk()) return;
+  files::CloudFileUtil::savedTocloud(recordsToSend().front(), files::CloudFileUtil::pageOpenerOn(shared_from_this()));
 }
 
 void ForwardingRecentViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {

@@ -118,6 +118,12 @@ class ForwardingRecentViewController : public platform::ui::ViewController,
   void refreshData();
   // "new chat": the member picker in mode 7, or 13 for kFromTypeOnePerson.
   void newChooseMembe();
+  // The BelSar build's first row for a document another application handed
+  // over (body "FromOtherApp", file, send state 6): "saved_to_the_cloud_disk".
+  bool offersCloudDisk() const;
+  // That row tapped: the document saved to the cloud disk, the disk's
+  // authorisation page pushed here when the user has not allowed the client.
+  void externalSavedTocloud();
   // A group tapped in the picker (FORWARD_TO_EXIST_GROUP).
   void forwardToExistGroup(const platform::Notification& notification);
   // Asks before sending to `conv` (after the membership test).

@@ -266,10 +266,11 @@ TEST_F(CloudFileTest, ARefusedSaveSaysSoAndRecordsNothing) {
 TEST_F(CloudFileTest, AHandedOverFileIsUploadedAsItsContentNotItsEnvelope) {
   foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
   const std::string content = "季度销售数据\n" + std::string(3000, 'x');
-  auto record = fileRecord("plan_FromOtherApp.pdf", kCloudFromOtherAppBody);
+  // As the launch hands it over: the record named as the other application
+  // named it, the copy stored under "<name>_FromOtherApp.<ext>".
+  auto record = fileRecord("plan.pdf", kCloudFromOtherAppBody);
   record->send_flag = 6;
-  const std::string path =
-      foundation::StringUtil::newRcvFilePath() + "/" + store::receivedFileNameOf(record->file_name, record->msg_body);
+  const std::string path = foundation::StringUtil::newRcvFilePath() + "/plan_FromOtherApp.pdf";
   ASSERT_TRUE(EncryptFileManege::saveFileWithPath(path, platform::Data(content.begin(), content.end())));
   auto atRest = platform::readWholeText(path);
   ASSERT_TRUE(atRest.ok());
@@ -278,14 +279,14 @@ TEST_F(CloudFileTest, AHandedOverFileIsUploadedAsItsContentNotItsEnvelope) {
   const auto saves = gateway_.saves();
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].action, "uploadfile");
-  EXPECT_EQ(saves[0].fileName, "plan_FromOtherApp.pdf");
+  EXPECT_EQ(saves[0].fileName, "plan.pdf");
   EXPECT_EQ(saves[0].content, content);
   EXPECT_EQ(CloudFileDOA::getDatabase().isCloudFile(kCloudFromOtherAppBody), saves[0].fileId);
   EXPECT_EQ(dialogMessages(), std::vector<std::string>{"上传成功"});
 }
 
 TEST_F(CloudFileTest, AHandedOverFileThatIsMissingFailsWithTheAlert) {
-  save(fileRecord("gone_FromOtherApp.pdf", kCloudFromOtherAppBody), 1);
+  save(fileRecord("gone.pdf", kCloudFromOtherAppBody), 1);
   EXPECT_TRUE(gateway_.saves().empty());
   EXPECT_EQ(dialogMessages(), std::vector<std::string>{"上传失败，请重试"});
   EXPECT_FALSE(loadingShown());

@@ -16,27 +16,6 @@
 
 namespace files {
 
-namespace {
-
-// The agent web screen: its page of the gateway's callback address closes
-// it again (apps/web).
-constexpr char kCloudPageScreen[] = "AgentListViewController";
-
-// The gateway's page pushed over the chat screen.
-void cloudOpenPageOverChat(const std::string& address) {
-  auto screen = chat::talkSessionViewController::getTalkSession();
-  auto* nav = screen ? screen->navigationController() : nullptr;
-  auto page = platform::ui::makeScreen(kCloudPageScreen);
-  auto* receiver = dynamic_cast<platform::ui::OpenArgumentsReceiver*>(page.get());
-  if (!nav || !receiver || !receiver->setOpenArguments(platform::Dictionary{{"urlstr", address}}).isOk()) {
-    foundation::LogUtil::debug("installCloudDiskHooks the authorisation page cannot be shown");
-    return;
-  }
-  nav->pushViewController(page, true);
-}
-
-}  // namespace
-
 void installCloudDiskHooks() {
   CloudFileUtil::setGatewaySource([] {
     return CloudGateway{settings::buildSetting(kCloudGatewayAddressKey),
@@ -47,7 +26,8 @@ void installCloudDiskHooks() {
          return CloudFileDOA::getDatabase().isCloudFile(record.msg_body) != CloudFileDOA::kNotOnCloudDisk;
        },
        [](chat::talkSessionViewController&, const std::shared_ptr<store::ConvRecord>& record) {
-         CloudFileUtil::savedTocloud(record, cloudOpenPageOverChat);
+         // The gateway's page pushed over the chat screen.
+         CloudFileUtil::savedTocloud(record, CloudFileUtil::pageOpenerOn(chat::talkSessionViewController::getTalkSession()));
        }});
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "chat/talk_session_view_controller.h"
+#include "files/cloud_file_doa.h"
+#include "files/cloud_file_util.h"
+#include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "members/forwarding_recent_view_controller.h"
@@ -16,10 +19,14 @@
 #include "message/forwarding_screen.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
+#include "platform/files.h"
 #include "platform/reachability.h"
+#include "platform/test_clock.h"
+#include "platform/testsupport/http_test_server.h"
 #include "platform/ui/screen_by_name.h"
 #include "session/tests/session_test_env.h"
 #include "store/conv_record.h"
+#include "testpeer/peer_cloud_gateway.h"
 
 namespace session::testing {
 namespace {
@@ -255,6 +262,57 @@ TEST_F(ForwardTargetsLaunchTest, OnlyTheNewestSearchIsShown) {
   driver_.settle();
   ASSERT_EQ(picker->searchResults().size(), 1u);
   EXPECT_EQ(picker->searchResults()[0]->conv_id, "1002");
+}
+
+TEST_F(ForwardTargetsLaunchTest, AHandedOverDocumentIsOfferedToTheCloudDiskFirstInTheBelSarBuild) {
+  // As the launch hands a document over: named as the other application
+  // named it, stored under "<name>_FromOtherApp.<ext>".
+  auto handedOver = fileRecord("12");
+  handedOver->msg_body = files::kCloudFromOtherAppBody;
+  handedOver->send_flag = 6;
+  ASSERT_TRUE(platform::createFolder(foundation::StringUtil::newRcvFilePath()).isOk());
+  const std::string content = "quarter plan";
+  ASSERT_TRUE(platform::atomicWrite(foundation::StringUtil::newRcvFilePath() + "/plan_FromOtherApp.pdf",
+                                    platform::Data(content.begin(), content.end()))
+                  .isOk());
+  const std::string cloudRow = fwdText("saved_to_the_cloud_disk");
+
+  // Other builds, and other records in this one, keep "new chat" first.
+  auto picker = open({handedOver});
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->numberOfRows(*picker->personTable(), 0), 1u);
+  window_->setRootViewController(nullptr);
+  driver_.settle();
+  useOwnMainBundle("DasKelBundle");
+  picker = open({fileRecord("12")});
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->offersCloudDisk());
+  window_->setRootViewController(nullptr);
+  driver_.settle();
+
+  platform::HttpTestServer server;
+  testpeer::PeerCloudGateway gateway;
+  gateway.install(server);
+  ASSERT_TRUE(server.start().isOk());
+  files::CloudFileUtil::setGatewaySource([&server] {
+    return files::CloudGateway{"http://127.0.0.1:" + std::to_string(server.port()),
+                               std::string(testpeer::PeerCloudGateway::kSigningKey)};
+  });
+  picker = open({handedOver});
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->numberOfRows(*picker->personTable(), 0), 2u);
+  ASSERT_TRUE(driver_.tapText(cloudRow));
+  const bool answered = platform::VirtualTime::runUntil([&] { return !driver_.visibleDialogs().empty(); }, 60);
+  files::CloudFileUtil::setGatewaySource(nullptr);
+  server.stop();
+  ASSERT_TRUE(answered);
+  for (const auto& v : gateway.violations()) ADD_FAILURE() << v;
+  const auto saves = gateway.saves();
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].action, "uploadfile");
+  EXPECT_EQ(saves[0].fileName, "plan.pdf");
+  EXPECT_EQ(saves[0].content, content);
+  EXPECT_EQ(files::CloudFileDOA::getDatabase().isCloudFile(files::kCloudFromOtherAppBody), saves[0].fileId);
 }
 
 }  // namespace
