@@ -451,7 +451,10 @@ void broadcastRecordMemberViewController::setHeadImage(const std::shared_ptr<sto
       foundation::LogUtil::debug("showMemberScrollow, the head image of " + id + " was not written");
     }
     const ui::Image greyCopy = foundation::ImageSet::setGrayWhiteToImage(*coloured);
-    if (!greyCopy.writeJpeg(grey, 1.0).isOk()) {
+    // Where the grey copy's file is the coloured one's, writing it would
+    // grey the person on every screen that loads the file; the grey picture
+    // then lives on the button alone.
+    if (grey != path && !greyCopy.writeJpeg(grey, 1.0).isOk()) {
       foundation::LogUtil::debug("showMemberScrollow, no grey copy of " + id);
     }
     platform::mainQueue().async([shown, coloured = *coloured, greyCopy, present] {

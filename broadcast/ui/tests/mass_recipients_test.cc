@@ -333,7 +333,9 @@ TEST_F(MassRecipientsTest, APersonsChatGetsTheMessagesOnceAndHisRepliesRead) {
 
 TEST_F(MassRecipientsTest, AMissingHeadImageComesFromTheAlbumByItsLogoId) {
   const std::string logo = "k 1/&x";
-  const std::string png = testpeer::makeRgbPng(8, 8, std::string(8 * 8 * 3, '\x60'));
+  std::string red;
+  for (int i = 0; i < 8 * 8; ++i) red += std::string("\xff\x00\x00", 3);
+  const std::string png = testpeer::makeRgbPng(8, 8, red);
   http_.setAlbumFile(logo, png);
   person(8001, kNorth, 2, logo);
   person(8002, kNorth, 2);
@@ -353,6 +355,12 @@ TEST_F(MassRecipientsTest, AMissingHeadImageComesFromTheAlbumByItsLogoId) {
   }
   EXPECT_TRUE(asked) << "the logo id is one query value";
   EXPECT_TRUE(platform::pathExists(foundation::StringUtil::getOfflineLogoFilePathBy("8001", "0")));
+  // The stored logo other screens load keeps its colours (the grey copy's
+  // file is the same file here).
+  auto stored = ui::Image::load(path);
+  ASSERT_TRUE(stored.ok());
+  EXPECT_GT(stored->pixelAt(0, 0).red, 0.9);
+  EXPECT_LT(stored->pixelAt(0, 0).green, 0.1);
   EXPECT_EQ(massRecipientLogoUrl(logo).substr(massRecipientLogoUrl(logo).find('?')), "?type=1&key=k%201%2F%26x");
 }
 
