@@ -1103,8 +1103,13 @@ void FGalleryViewController::savePhoto() {
     foundation::UserTipsUtil::showAlert("图片未下载,保存失败");
     return;
   }
-  platform::media::imageWriteToSavedPhotosAlbum(page->imageView().image(), [](const auto&) {});
-  foundation::UserTipsUtil::showAlert(getLocalizableString("chats_talksession_message_photo_save_success"));
+  // The album answers later; only its answer says whether the picture is kept.
+  platform::media::imageWriteToSavedPhotosAlbum(
+      page->imageView().image(), [](const std::optional<platform::media::MediaError>& error) {
+        if (error) foundation::LogUtil::debug("FGalleryViewController::savePhoto album refused: " + error->description);
+        foundation::UserTipsUtil::showAlert(getLocalizableString(error ? "chats_talksession_message_photo_save_fail"
+                                                                       : "chats_talksession_message_photo_save_success"));
+      });
 }
 
 void FGalleryViewController::sendToSomeone() {

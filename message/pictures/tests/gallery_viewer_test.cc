@@ -474,11 +474,26 @@ TEST_F(GalleryViewerTest, SavingNeedsAShownPicture) {
   auto shown = open(tokenSource(), 1);
   VirtualTime::settle();
   ASSERT_TRUE(showsPicture(*shown, 1));
+
+  // The album refuses: the alert says so, nothing claims the picture was kept.
+  platform::media::PhotoLibraryScript::shared().failNextSave({"ALAssetsLibraryErrorDomain", -3310, "write busy"});
+  shown->savePhoto();
+  EXPECT_TRUE(dialogMessages().empty()) << "nothing is announced before the album answers";
+  VirtualTime::advance(1);
+  EXPECT_EQ(dialogMessages(),
+            std::vector<std::string>{foundation::StringUtil::getLocalizableString("chats_talksession_message_photo_save_fail")});
+  ASSERT_EQ(platform::media::PhotoLibraryScript::shared().saved().size(), 1u);
+  EXPECT_FALSE(platform::media::PhotoLibraryScript::shared().saved()[0].succeeded);
+  for (auto* d : ui::visibleDialogs()) d->pressButton(0);
+  VirtualTime::advance(1);
+
+  // The album takes it: the success alert.
   shown->savePhoto();
   VirtualTime::advance(1);
   EXPECT_EQ(dialogMessages(),
             std::vector<std::string>{foundation::StringUtil::getLocalizableString("chats_talksession_message_photo_save_success")});
-  EXPECT_EQ(platform::media::PhotoLibraryScript::shared().saved().size(), 1u);
+  ASSERT_EQ(platform::media::PhotoLibraryScript::shared().saved().size(), 2u);
+  EXPECT_TRUE(platform::media::PhotoLibraryScript::shared().saved()[1].succeeded);
   for (auto* d : ui::visibleDialogs()) d->pressButton(0);
 }
 
