@@ -95,7 +95,11 @@ void setGridLogo(const std::shared_ptr<store::Emp>& person, const std::shared_pt
     auto coloured = ui::Image::load(path);
     if (!coloured.ok()) return;
     const ui::Image greyCopy = foundation::ImageSet::setGrayWhiteToImage(*coloured);
-    if (!greyCopy.writeJpeg(grey, 1.0).isOk()) foundation::LogUtil::debug("setGridLogo, no grey copy of " + id);
+    // Where the grey copy's file is the coloured one's, writing it would grey
+    // the person on every screen that loads the file.
+    if (grey != path && !greyCopy.writeJpeg(grey, 1.0).isOk()) {
+      foundation::LogUtil::debug("setGridLogo, no grey copy of " + id);
+    }
     platform::mainQueue().async([shown, coloured = *coloured, greyCopy, present] {
       auto b = shown.lock();
       if (!b) return;
