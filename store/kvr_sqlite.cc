@@ -57,37 +57,40 @@ int bindValues(sqlite3_stmt* stmt, const std::vector<platform::Value>& values) {
   return SQLITE_OK;
 }
 
+platform::Value columnValue(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: {
+      // Low 32 bits, sign-extended: the record fields are 32-bit.
+      const auto low = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, i));
+      return platform::Value(static_cast<std::int32_t>(low));
+    }
+    case SQLITE_FLOAT:
+      return platform::Value(static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, i))));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      const std::string_view s(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+      if (text && platform::isValidUtf8(s)) return platform::Value(s);
+      return platform::Value();
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
+      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+      return platform::Value(platform::Data(bytes, bytes + n));
+    }
+    default:  // NULL
+      return platform::Value();
+  }
+}
+
 platform::Dictionary packageRow(sqlite3_stmt* stmt) {
   platform::Dictionary row;
   const int columns = sqlite3_column_count(stmt);
   for (int i = 0; i < columns; ++i) {
     const char* name = sqlite3_column_name(stmt, i);
     if (!name) continue;
-    switch (sqlite3_column_type(stmt, i)) {
-      case SQLITE_INTEGER: {
-        // Low 32 bits, sign-extended: the record fields are 32-bit.
-        const auto low = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, i));
-        row.set(name, platform::Value(static_cast<std::int32_t>(low)));
-        break;
-      }
-      case SQLITE_FLOAT:
-        row.set(name, platform::Value(static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, i)))));
-        break;
-      case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const std::string_view s(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
-        if (text && platform::isValidUtf8(s)) row.set(name, platform::Value(s));
-        break;
-      }
-      case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
-        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
-        row.set(name, platform::Value(platform::Data(bytes, bytes + n)));
-        break;
-      }
-      default:  // NULL: no entry
-        break;
-    }
+    // NULL and invalid text: no entry.
+    platform::Value value = columnValue(stmt, i);
+    if (!value.isAbsent()) row.set(name, std::move(value));
   }
   return row;
 }

@@ -2,6 +2,7 @@
 // conversation's last message, reads, read and send states, deletion with
 // the files a record owns.
 #include <algorithm>
+#include <unordered_map>
 
 #include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
@@ -16,6 +17,7 @@
 #include "store/msg_search.h"
 #include "store/private_chat_store.h"
 #include "store/service_account_hooks.h"
+#include "store/sqlite_internal.h"
 
 namespace store {
 
@@ -123,36 +125,81 @@ void ConvDAO::addGreetingRecord(const std::string& convId, const std::string& ti
                                            {"receipt_msg_flag", "0"}}});
 }
 
-std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& row) {
+namespace {
+
+// The record's stored fields, each read through `field(name)` (a row
+// dictionary's entry or a statement's column): one list for both readers.
+template <class Field>
+std::shared_ptr<ConvRecord> convRecordFields(Field&& field) {
   auto r = std::make_shared<ConvRecord>();
   r->recordType = 0;
-  r->msgId = row["id"].intValue();
-  r->conv_id = row["conv_id"].stringValue();
-  r->emp_id = row["emp_id"].intValue();
-  r->msg_type = row["msg_type"].intValue();
-  r->msg_body = row["msg_body"].stringValue();
-  r->msg_time = row["msg_time"].stringValue();
-  r->read_flag = row["read_flag"].intValue();
-  r->setEmp_name(row["emp_name"].stringValue());
-  r->emp_name_eng = row["emp_name_eng"].stringValue();
-  r->msg_flag = row["msg_flag"].intValue();
-  r->send_flag = row["send_flag"].intValue();
-  r->file_size = row["file_size"].stringValue();
-  r->file_name = row["file_name"].stringValue();
-  r->emp_logo = row["emp_logo"].stringValue();
-  r->conv_type = row["conv_type"].intValue();
-  r->emp_sex = row["emp_sex"].intValue();
-  r->emp_code = row["emp_code"].stringValue();
-  r->localSrcMsgId = row["origin_msg_id"].stringValue();
+  r->msgId = field("id").intValue();
+  r->conv_id = field("conv_id").stringValue();
+  r->emp_id = field("emp_id").intValue();
+  r->msg_type = field("msg_type").intValue();
+  r->msg_body = field("msg_body").stringValue();
+  r->msg_time = field("msg_time").stringValue();
+  r->read_flag = field("read_flag").intValue();
+  r->setEmp_name(field("emp_name").stringValue());
+  r->emp_name_eng = field("emp_name_eng").stringValue();
+  r->msg_flag = field("msg_flag").intValue();
+  r->send_flag = field("send_flag").intValue();
+  r->file_size = field("file_size").stringValue();
+  r->file_name = field("file_name").stringValue();
+  r->emp_logo = field("emp_logo").stringValue();
+  r->conv_type = field("conv_type").intValue();
+  r->emp_sex = field("emp_sex").intValue();
+  r->emp_code = field("emp_code").stringValue();
+  r->localSrcMsgId = field("origin_msg_id").stringValue();
   r->origin_msg_id = originNumber(r->localSrcMsgId);
-  r->receiptMsgFlag = row["receipt_msg_flag"].intValue();
-  r->is_set_redstate = row["is_set_redstate"].intValue();
-  r->readNoticeFlag = row["read_notice_flag"].intValue();
-  r->empStatus = row["emp_status"].intValue();
-  r->empLoginType = row["emp_login_type"].intValue();
-  r->conv_title = row["conv_title"].stringValue();
-  r->isRaZevuMsgOpen = PrivateChatDAO::getPrivateChatDatabase().isRaZevuMsgOpen(*r);
-  fillReceiptTips(*r);
+  r->receiptMsgFlag = field("receipt_msg_flag").intValue();
+  r->is_set_redstate = field("is_set_redstate").intValue();
+  r->readNoticeFlag = field("read_notice_flag").intValue();
+  r->empStatus = field("emp_status").intValue();
+  r->empLoginType = field("emp_login_type").intValue();
+  r->conv_title = field("conv_title").stringValue();
+  return r;
+}
+
+}  // namespace
+
+// What a record's stored fields do not say: read from the store, so never
+// under the connection's lock.
+void finishConvRecord(ConvRecord& r) {
+  r.isRaZevuMsgOpen = PrivateChatDAO::getPrivateChatDatabase().isRaZevuMsgOpen(r);
+  fillReceiptTips(r);
+}
+
+std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code) {
+  // Each name's column, found once; a name given twice takes its last
+  // column, as the row dictionary does.
+  std::unordered_map<std::string_view, int> columns;
+  const int count = sqlite3_column_count(stmt);
+  for (int i = 0; i < count; ++i) {
+    if (const char* name = sqlite3_column_name(stmt, i)) columns[name] = i;
+  }
+  // The fields are read in one fixed order: the first row finds each one's
+  // column, the others follow that list.
+  std::vector<int> order;
+  std::vector<std::shared_ptr<ConvRecord>> out;
+  while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const bool first = out.empty();
+    std::size_t next = 0;
+    out.push_back(convRecordFields([&](std::string_view name) {
+      if (first) {
+        const auto at = columns.find(name);
+        order.push_back(at == columns.end() ? -1 : at->second);
+      }
+      const int column = order[next++];
+      return column < 0 ? Value() : columnValue(stmt, column);
+    }));
+  }
+  return out;
+}
+
+std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& row) {
+  auto r = convRecordFields([&](std::string_view name) -> const Value& { return row[name]; });
+  finishConvRecord(*r);
   return r;
 }
 

@@ -435,15 +435,28 @@ platform::Dictionary QueryDAO::getConvRecordListByConversation(const Conversatio
   platform::Array records;
   // Every record, whether or not its sender is still in the directory, so
   // the page and the counts agree.
-  auto page = query(kOp,
-                    "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, "
-                    "e.emp_login_type, c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id = r.emp_id "
-                    "LEFT JOIN conversation c ON c.conv_id = r.conv_id WHERE r.conv_id = ? "
-                    "ORDER BY r.msg_time ASC, r.id ASC LIMIT ? OFFSET ?",
-                    {conv.conv_id, total - start, start});
-  if (page) {
-    uVarloDAO& dao = uVarloDAO::getDatabase();
-    for (const Dictionary& row : *page) records.push_back(Value::object(dao.getConvRecordByDicData(row)));
+  // The window is most of a long conversation: its rows go straight into
+  // records, without a dictionary each.
+  std::vector<std::shared_ptr<ConvRecord>> page;
+  int code = SQLITE_MISUSE;
+  if (std::shared_ptr<DbConnection> db = getDbHandle()) {
+    DbConnection::Lock lock(*db);
+    CachedStatement stmt(lock,
+                         "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, "
+                         "e.emp_login_type, c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id = r.emp_id "
+                         "LEFT JOIN conversation c ON c.conv_id = r.conv_id WHERE r.conv_id = ? "
+                         "ORDER BY r.msg_time ASC, r.id ASC LIMIT ? OFFSET ?");
+    code = stmt.get() ? bindValues(stmt.get(), {conv.conv_id, total - start, start}) : stmt.prepareCode();
+    if (code == SQLITE_OK) page = stepConvRecordFields(stmt.get(), code);
+  }
+  if (code == SQLITE_DONE) {
+    records.reserve(page.size());
+    for (auto& record : page) {
+      finishConvRecord(*record);
+      records.push_back(Value::object(std::move(record)));
+    }
+  } else {
+    foundation::LogUtil::debug(platform::format("%s,prepare state is %d", {kOp, code}));
   }
   return Dictionary{{"result_array", std::move(records)},
                     {"offset", std::to_string(shown)},

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,17 @@ int bindValues(sqlite3_stmt* stmt, const std::vector<platform::Value>& values);
 
 // The row dictionary of the statement's current row (see kvr_sqlite.h).
 platform::Dictionary packageRow(sqlite3_stmt* stmt);
+// One column of the current row as packageRow enters it; absent for NULL
+// and for text that is not UTF-8.
+platform::Value columnValue(sqlite3_stmt* stmt, int i);
+
+class ConvRecord;
+// Steps the statement to its end, each row straight into a record's stored
+// fields (as ConvDAO::getConvRecordByDicData reads a row dictionary); `code`
+// is the last step's result. Call under the connection's lock, then
+// finishConvRecord each record after the lock is let go.
+std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code);
+void finishConvRecord(ConvRecord& record);
 
 // Renames a finished database file over `path`, with the permissions of
 // the file it replaces, and syncs the folder. False when the rename failed.
