@@ -1401,7 +1401,7 @@ for shot in chat-history-hit chat-history-menu; do
     exit 1
   fi
 done
-if ! grep -qF "opened the history of 2009 at 50" "$HISTORY_LOG"; then
+if ! grep -qF "opened the history of 2009 at " "$HISTORY_LOG"; then
   echo "demo-ci: the shell's history row did not open the viewer" >&2
   exit 1
 fi

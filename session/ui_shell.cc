@@ -551,13 +551,24 @@ UIShell::Result cmdChat(ShellContext& c) {
 UIShell::Result cmdHistory(ShellContext& c) {
   const auto space = c.arg.find(' ');
   const std::string convId(unquote(c.arg.substr(0, space)));
-  const std::string msgId(space == std::string_view::npos ? std::string_view() : trim(c.arg.substr(space + 1)));
-  const bool digits = !msgId.empty() && msgId.size() < 10 &&
-                      std::all_of(msgId.begin(), msgId.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-  if (convId.empty() || !digits) return fail("history CONVID MSGID");
+  std::string msgId(space == std::string_view::npos ? std::string_view() : trim(c.arg.substr(space + 1)));
+  // -N counts back from the conversation's newest record (-1 is the newest),
+  // so a script does not depend on how many records other chats took first.
+  const bool back = !msgId.empty() && msgId.front() == '-';
+  const std::string_view number = back ? std::string_view(msgId).substr(1) : std::string_view(msgId);
+  const bool digits = !number.empty() && number.size() < 10 &&
+                      std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (convId.empty() || !digits) return fail("history CONVID MSGID|-N");
   auto& dao = store::uVarloDAO::getDatabase();
   auto conv = dao.getConversationByConvId(convId);
   if (!conv) return fail("no conversation " + convId + " is stored");
+  if (back) {
+    const std::int32_t count = dao.getConvRecordCountBy(convId);
+    const std::int32_t n = std::stoi(std::string(number));
+    auto nth = n >= 1 && n <= count ? dao.getConvRecordBy(convId, 1, count - n) : decltype(dao.getConvRecordBy(convId, 1, 0)){};
+    if (nth.empty()) return fail(convId + " holds " + std::to_string(count) + " records, not " + std::string(number));
+    msgId = std::to_string(nth.front()->msgId);
+  }
   auto hit = dao.getConvRecordByMsgId(msgId);
   if (!hit || hit->conv_id != convId) {
     // Says which ids the conversation holds, so a script can name one.
@@ -688,7 +699,8 @@ const std::vector<ShellCommand>& commands() {
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",
        cmdOpen},
       {"chat", "CONVID", "opens that stored conversation's chat, as the conversation list does", cmdChat},
-      {"history", "CONVID MSGID", "opens the history view of that conversation at that message, as a search hit does",
+      {"history", "CONVID MSGID|-N",
+       "opens the history view of that conversation at that message (-N: the Nth newest), as a search hit does",
        cmdHistory},
       {"scan", "qr|bar TEXT / image PATH", "the camera sees that code (or the codes in the picture)", cmdScan},
       {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address; "
