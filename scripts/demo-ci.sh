@@ -1269,16 +1269,18 @@ for run in mass mass-plus; do
       exit 1
     fi
   done
+  # The grid's order follows the people's presence at the peer, which other
+  # runs on the lane change: the places are checked, not who stands where.
   if [ "$run" = mass ]; then
-    grid=('UILabel "刘洋" {37, 143, 60, 20}' 'UILabel "王芳" {201, 143, 60, 20}' 'UILabel "吴昊" {37, 223, 60, 20}'
-      'UIButton #2 "1" {243, 76, 25, 25}' 'UIScrollView {0, 64, 375, 195}')
+    grid=('" {37, 143, 60, 20}' '" {201, 143, 60, 20}' '" {283, 143, 60, 20}' '" {37, 223, 60, 20}'
+      'UIScrollView {0, 64, 375, 195}')
     tree='UITableView {0, 64, 375,'
   else
-    grid=('UILabel "刘洋" {29, 143, 60, 20}' 'UILabel "王芳" {179, 143, 60, 20}' 'UILabel "吴昊" {329, 143, 60, 20}'
-      'UIButton #2 "1" {221, 76, 25, 25}' 'UIScrollView {0, 64, 414, 115}')
+    grid=('" {29, 143, 60, 20}' '" {179, 143, 60, 20}' '" {329, 143, 60, 20}' 'UIScrollView {0, 64, 414, 115}')
     tree='UITableView {0, 64, 414,'
   fi
   LOG="$MASS_LOG" expect_list "# recipients: the grid" "$run: the recipients' grid" 'UILabel "孙丽"' 'UILabel "张伟"' \
+    'UILabel "刘洋"' 'UILabel "王芳"' 'UILabel "吴昊"' '"1" {' ', 76, 25, 25}' \
     'UILabel "查看更多回复者(0条未读/2人)"' "${grid[@]}"
   LOG="$MASS_LOG" expect_list "# recipients: the replies tree" "$run: the replies tree" 'UILabel "回复列表"' \
     'UILabel "华北区"' 'UILabel #101 "陈晨"' 'UILabel #101 "林芳"' "$tree"
@@ -1420,8 +1422,10 @@ if grep -qF 'UITableView #3961' <<<"$(LOG="$HISTORY_LOG" list_after "# history: 
   exit 1
 fi
 # Registered under its class name, "open" configures it as a hit does.
+# (Record 60 is one of the texts; which one depends on the records earlier
+# runs on the lane's peer left to other chats.)
 LOG="$HISTORY_LOG" expect_list "# history: opened by name" "the viewer opened by name" 'UITableView #3961' \
-  '"历史记录第20条"'
+  'UILabel #600 "历史记录第'
 
 # ---- history media checks ----
 # The history view's media, the picture preview and the quick-reply editor
