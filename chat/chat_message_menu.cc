@@ -109,20 +109,6 @@ ui::View* messageBubbleOf(ui::View& cell) { return msgMenuBubbleOf(cell); }
 std::string storedLongMessageText(const store::ConvRecord& record) { return msgMenuLongText(record); }
 ui::Image storedBigPicture(const store::ConvRecord& record) { return msgMenuBigPicture(record); }
 
-// An invisible view on the chat screen that owns the message menu: the edit
-// menu asks it which entries it can run and hands it the chosen one.
-class ChatMessageMenu::MenuResponder : public ui::View {
- public:
-  explicit MenuResponder(ChatMessageMenu& menu) : ui::View(ui::Rect(0, 0, 1, 1)), menu_(menu) {
-    setUserInteractionEnabled(false);
-  }
-  bool canBecomeFirstResponder() const override { return true; }
-  bool canPerformAction(std::string_view action) const override { return menu_.canPerformAction(action); }
-  bool performAction(std::string_view action) override { return menu_.performAction(action); }
-
- private:
-  ChatMessageMenu& menu_;
-};
 
 ChatMessageMenu::ChatMessageMenu(talkSessionViewController& screen)
     : screen_(screen), responder_(std::make_shared<MenuResponder>(*this)) {

@@ -22,6 +22,7 @@
 
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/geometry.h"
+#include "chat/menu_anchor_view.h"
 
 namespace platform {
 struct Notification;
@@ -134,7 +135,8 @@ class ChatMessageMenu {
   void resetForTesting();
 
  private:
-  class MenuResponder;
+  using MenuResponder = MenuAnchorView<ChatMessageMenu>;
+  friend MenuResponder;
   // The bubble of the pressed message's cell (204, or 205 when 204 hides).
   platform::ui::ImageView* pressedBubble() const;
   talkSessionViewController& screen_;

@@ -70,20 +70,6 @@ std::vector<ui::MenuItem> hvMenuItems(bool mass) {
 
 }  // namespace
 
-// An invisible view of the history view that owns the menu while it shows:
-// the edit menu asks it which items it can run and hands it the chosen one.
-class ChatHistoryView::MenuResponder : public ui::View {
- public:
-  explicit MenuResponder(ChatHistoryView& owner) : ui::View(ui::Rect(0, 0, 1, 1)), owner_(owner) {
-    setUserInteractionEnabled(false);
-  }
-  bool canBecomeFirstResponder() const override { return true; }
-  bool canPerformAction(std::string_view action) const override { return owner_.canPerformAction(action); }
-  bool performAction(std::string_view action) override { return owner_.performAction(action); }
-
- private:
-  ChatHistoryView& owner_;
-};
 
 // ---------------- offer rules ----------------
 

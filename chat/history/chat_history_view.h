@@ -33,6 +33,7 @@
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
+#include "chat/menu_anchor_view.h"
 
 namespace platform {
 struct Notification;
@@ -288,7 +289,8 @@ class ChatHistoryView : public platform::ui::ViewController,
   ~ChatHistoryView() override;
 
  private:
-  class MenuResponder;
+  using MenuResponder = MenuAnchorView<ChatHistoryView>;
+  friend MenuResponder;
   void buildViews();
   void registerObservers();
   void removeObservers();
