@@ -70,17 +70,6 @@ bool sentSendingOrUploading(const store::ConvRecord& r) {
   return r.msg_flag == 0 && (r.send_flag == kSendFlagSending || r.send_flag == kSendFlagUploading);
 }
 
-void animate(ui::View* view, bool on) {
-  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view);
-  if (!spinner) return;
-  if (on) {
-    spinner->setHidden(false);
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
-}
-
 void showView(ui::View* view, bool shown) {
   if (view) view->setHidden(!shown);
 }
@@ -268,20 +257,24 @@ std::shared_ptr<ui::TableViewCell> ChatMessageTable::cellForRow(ui::TableView& t
   return messageCell(table, record);
 }
 
-std::shared_ptr<ui::TableViewCell> ChatMessageTable::massCell(ui::TableView& table, const RecordPtr& record) {
-  if (record->msg_type == store::kMsgTypeGroupInfo) {
+std::shared_ptr<ui::TableViewCell> massRowCell(ui::TableView& table, store::ConvRecord& record) {
+  if (record.msg_type == store::kMsgTypeGroupInfo) {
     auto cell = std::dynamic_pointer_cast<GroupInfoCell>(table.dequeueReusableCell("group_info_cell_id"));
     if (!cell) cell = std::make_shared<GroupInfoCell>();
-    cell->configureCell(*record);
+    cell->configureCell(record);
     return cell;
   }
   const auto massRows = chatRowWork().massRows;
-  auto cell = massRows.cellForRecord ? massRows.cellForRecord(table, *record) : nullptr;
-  if (!cell) return emptyCell(table);
-  if (record->msg_type == store::kMsgTypeText || record->msg_type == store::kMsgTypePic) {
-    processSpinnerOfCell(*cell, *record);
+  auto cell = massRows.cellForRecord ? massRows.cellForRecord(table, record) : nullptr;
+  if (cell && (record.msg_type == store::kMsgTypeText || record.msg_type == store::kMsgTypePic)) {
+    ChatMessageTable::processSpinnerOfCell(*cell, record);
   }
   return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ChatMessageTable::massCell(ui::TableView& table, const RecordPtr& record) {
+  auto cell = massRowCell(table, *record);
+  return cell ? cell : emptyCell(table);
 }
 
 const ChatCellHooks& ChatMessageTable::cellHooks() {
@@ -316,7 +309,8 @@ std::shared_ptr<ui::TableViewCell> ChatMessageTable::messageCell(ui::TableView& 
   if (!cell) return emptyCell(table);
   talkSessionUtil::configureCell(*cell, *record);
 
-  animate(cell->viewWithTag(msgtag::kSpinner), sentInFlight(*record) || record->download_flag == kDownloadRunning);
+  spinRowIndicator(cell->viewWithTag(msgtag::kSpinner),
+                   sentInFlight(*record) || record->download_flag == kDownloadRunning);
   if (record->msg_flag == 0 && record->send_flag == kSendFlagFailed) {
     if (record->msg_type != store::kMsgTypeFile) showView(cell->viewWithTag(msgtag::kFailMark), true);
   } else {
@@ -355,16 +349,16 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
       } else if (hasRecordModel(r.locationModel)) {
         if (talkSessionUtil::getImageDisplay(r).isNull()) {
           state_.curLocationRecord = record;
-          animate(cell.viewWithTag(msgtag::kLocationSpinner), true);
+          spinRowIndicator(cell.viewWithTag(msgtag::kLocationSpinner), true);
           if (work.takeLocationSnapshot) work.takeLocationSnapshot(cell, record);
         }
       } else if (r.isRobotFileMsg()) {
         showView(cell.viewWithTag(msgtag::kFailMark), false);
-        if (downloadingWithRequest) animate(spinner, true);
+        if (downloadingWithRequest) spinRowIndicator(spinner, true);
         talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(cell, r);
       } else if (r.isRobotImgTxtMsg()) {
       } else if (r.isRobotPicMsg()) {
-        if (downloadingWithRequest) animate(spinner, true);
+        if (downloadingWithRequest) spinRowIndicator(spinner, true);
       } else if (auto* robotText = dynamic_cast<TextLinkView*>(cell.viewWithTag(msgtag::kLinkText));
                  robotText && isTalkWithiRobot(state_)) {
         std::weak_ptr<ChatMessageTable> weak = weak_from_this();
@@ -388,10 +382,10 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
           talkSessionUtil::sendReadNotice(r);
         }
       } else if (r.isDownLoading) {
-        animate(spinner, true);
+        spinRowIndicator(spinner, true);
       } else if (work.autoDownloadSmallPic) {
         r.isDownLoading = true;
-        animate(spinner, true);
+        spinRowIndicator(spinner, true);
         work.autoDownloadSmallPic(cell, record);
       }
       break;
@@ -413,7 +407,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
         break;
       }
       if (r.isDownLoading) {
-        animate(spinner, true);
+        spinRowIndicator(spinner, true);
       } else if (work.downloadResumeFile) {
         r.isDownLoading = true;
         work.downloadResumeFile(r.msgId, &cell);
@@ -460,7 +454,7 @@ void ChatMessageTable::startRowWork(ui::TableViewCell& cell, const RecordPtr& re
 void ChatMessageTable::startDownload(ui::TableViewCell& cell, const RecordPtr& record) {
   if (record->send_flag == kSendFlagGone) return;
   if (record->isDownLoading) {
-    animate(cell.viewWithTag(msgtag::kSpinner), true);
+    spinRowIndicator(cell.viewWithTag(msgtag::kSpinner), true);
     return;
   }
   const ChatRowWork work = chatRowWork();
@@ -473,7 +467,7 @@ void ChatMessageTable::startDownload(ui::TableViewCell& cell, const RecordPtr& r
 }
 
 void ChatMessageTable::processSpinnerOfCell(ui::View& cell, const store::ConvRecord& record) {
-  animate(cell.viewWithTag(msgtag::kSpinner), sentSendingOrUploading(record));
+  spinRowIndicator(cell.viewWithTag(msgtag::kSpinner), sentSendingOrUploading(record));
 }
 
 // ---- rows coming and going, selection ----
@@ -823,7 +817,7 @@ void ChatMessageTable::updateStatus(const std::string& msgId, const std::string&
   if (status == "0") record.send_flag = kSendFlagSent;
   ui::TableViewCell* cell =
       state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr;
-  if (cell) animate(cell->viewWithTag(msgtag::kSpinner), false);
+  if (cell) spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), false);
   if (record.msg_type == store::kMsgTypeFile || record.msg_type == store::kMsgTypeVideo) {
     if (cell && record.msg_type == store::kMsgTypeFile) {
       if (auto* bar = dynamic_cast<ui::ProgressView*>(cell->viewWithTag(msgtag::kFileProgress))) {
@@ -970,7 +964,7 @@ void ChatMessageTable::resend(ui::AlertView& alert) {
   if (ui::TableViewCell* cell =
           state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr) {
     showView(cell->viewWithTag(msgtag::kFailMark), false);
-    animate(cell->viewWithTag(msgtag::kSpinner), true);
+    spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), true);
   }
   const ChatAlertRouter router = chatAlertRouter();
   switch (record->msg_type) {

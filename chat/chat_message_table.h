@@ -230,4 +230,8 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// A mass chat's row: the group notice's cell or the broadcast layer's mass
+// cell, its spinner set; nullptr when the layer has none for the record.
+std::shared_ptr<platform::ui::TableViewCell> massRowCell(platform::ui::TableView& table, store::ConvRecord& record);
+
 }  // namespace chat

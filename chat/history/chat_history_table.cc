@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "broadcast/mass_dao.h"
+#include "chat/chat_message_table.h"
 #include "chat/chat_screen_state.h"
 #include "chat/chat_seams.h"
 #include "chat/history/chat_history_view.h"
@@ -62,16 +63,6 @@ bool htSendingOrUploading(const store::ConvRecord& r) {
   return r.msg_flag == 0 && (r.send_flag == kHtSendFlagSending || r.send_flag == kHtSendFlagUploading);
 }
 
-void htAnimate(ui::View* view, bool on) {
-  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view);
-  if (!spinner) return;
-  if (on) {
-    spinner->setHidden(false);
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
-}
 
 void htShow(ui::View* view, bool shown) {
   if (view) view->setHidden(!shown);
@@ -172,7 +163,7 @@ std::int32_t ChatHistoryView::getRequestTimeout() {
 }
 
 void ChatHistoryView::processSpinnerOfCell(ui::View& cell, const store::ConvRecord& record) {
-  htAnimate(cell.viewWithTag(msgtag::kSpinner), htSendingOrUploading(record));
+  spinRowIndicator(cell.viewWithTag(msgtag::kSpinner), htSendingOrUploading(record));
 }
 
 // ---------------- sections, heights, headers ----------------
@@ -238,20 +229,9 @@ std::shared_ptr<ui::TableViewCell> ChatHistoryView::cellForRow(ui::TableView& ta
 }
 
 std::shared_ptr<ui::TableViewCell> ChatHistoryView::massCell(ui::TableView& table, const RecordPtr& record) {
-  if (record->msg_type == store::kMsgTypeGroupInfo) {
-    auto cell = std::dynamic_pointer_cast<GroupInfoCell>(table.dequeueReusableCell("group_info_cell_id"));
-    if (!cell) cell = std::make_shared<GroupInfoCell>();
-    cell->configureCell(*record);
-    return cell;
-  }
   // The mass cells are the broadcast layer's, shared with the chat screen.
-  const auto massRows = chatRowWork().massRows;
-  auto cell = massRows.cellForRecord ? massRows.cellForRecord(table, *record) : nullptr;
-  if (!cell) return htEmptyCell(table);
-  if (record->msg_type == store::kMsgTypeText || record->msg_type == store::kMsgTypePic) {
-    processSpinnerOfCell(*cell, *record);
-  }
-  return cell;
+  auto cell = massRowCell(table, *record);
+  return cell ? cell : htEmptyCell(table);
 }
 
 const ChatCellHooks& ChatHistoryView::cellHooks() {
@@ -318,10 +298,10 @@ void ChatHistoryView::startRowWork(ui::TableViewCell& cell, const RecordPtr& rec
           if (media) media->attachDownloadProgress(record, bar);
         }
       } else if (r.isDownLoading) {
-        htAnimate(spinner, true);
+        spinRowIndicator(spinner, true);
       } else if (media) {
         r.isDownLoading = true;
-        htAnimate(spinner, true);
+        spinRowIndicator(spinner, true);
         media->autoDownloadSmallPic(cell, record);
       }
       break;
@@ -330,7 +310,7 @@ void ChatHistoryView::startRowWork(ui::TableViewCell& cell, const RecordPtr& rec
         if (r.msg_flag == 1 && r.is_set_redstate == 1) htShow(cell.viewWithTag(msgtag::kNewMark), true);
       } else if (r.send_flag != kHtSendFlagGone) {
         if (r.isDownLoading) {
-          htAnimate(spinner, true);
+          spinRowIndicator(spinner, true);
         } else if (media) {
           r.isDownLoading = true;
           if (usesPlainTransfers()) {
@@ -352,7 +332,7 @@ void ChatHistoryView::startRowWork(ui::TableViewCell& cell, const RecordPtr& rec
         break;
       }
       if (r.isDownLoading) {
-        htAnimate(spinner, true);
+        spinRowIndicator(spinner, true);
       } else if (media) {
         r.isDownLoading = true;
         media->downloadResumeFile(r.msgId, &cell);
@@ -379,7 +359,7 @@ void ChatHistoryView::startRowWork(ui::TableViewCell& cell, const RecordPtr& rec
         talkSessionUtil::sendReadNotice(r);
       } else if (r.send_flag != kHtSendFlagGone) {
         if (r.isDownLoading) {
-          htAnimate(spinner, true);
+          spinRowIndicator(spinner, true);
         } else if (media) {
           r.isDownLoading = true;
           media->downloadFile(r.msgId, &cell);
