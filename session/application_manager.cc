@@ -30,6 +30,7 @@
 #include "contacts/contact_screens.h"
 #include "members/member_screens.h"
 #include "connection/login_conn.h"
+#include "conversations/records/register.h"
 #include "conversations/tabbar_util.h"
 #include "connection/offline_phase.h"
 #include "favourites/favourite_services.h"
@@ -281,6 +282,7 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppPlatformScreens();
   apps::installAppGridScreens();
   settings::installMeTabScreens();
+  conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {
     return DownloadGuideImage::shareDownloadGuideImageSingle().downloadStatus() == DownloadGuideImage::kDownloading;
   });

@@ -1,0 +1,9 @@
+#include "conversations/records/register.h"
+
+namespace conversations {
+
+void installChatRecordScreens() {
+  // Each screen of this folder registers its class name here.
+}
+
+}  // namespace conversations
