@@ -529,6 +529,13 @@ bool PublicServiceDAO::hasFLTGroup() {
          0;
 }
 
+std::vector<std::shared_ptr<store::Conversation>> PublicServiceDAO::getFLTGroupList() {
+  return store::uVarloDAO::getDatabase().getConvListByResult(
+      querySql("SELECT *, 'N' AS display_merge_logo FROM conversation WHERE display_flag=0 AND conv_type=? AND "
+               "substr(conv_id,1,1)=? ORDER BY last_msg_time DESC LIMIT 100",
+               {static_cast<int>(store::kConvGroup), std::string(1, kCrewGroupPrefix)}));
+}
+
 std::int32_t PublicServiceDAO::getUnreadMsgCountOfFLT() {
   return countOf("SELECT count(*) FROM conv_records WHERE read_flag=1 AND substr(conv_id,1,1)=?",
                  {std::string(1, kCrewGroupPrefix)});

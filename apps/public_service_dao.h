@@ -140,6 +140,9 @@ class PublicServiceDAO : public virtual store::uVarlo {
   // One entry per active type-0 account that has messages, newest first.
   std::vector<std::shared_ptr<store::Conversation>> getAllPSMsgList();
   bool hasFLTGroup();
+  // The crew groups (group conversations whose id begins with "g") that the
+  // conversation list would show, newest last message first, at most 100.
+  std::vector<std::shared_ptr<store::Conversation>> getFLTGroupList();
   std::int32_t getUnreadMsgCountOfFLT();
   // The newest record of any crew group (type, body, time, sender and its
   // name, send flag); an empty record when there is none.
