@@ -156,6 +156,61 @@ Done ctlVoice(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// A picture message (type 1) of the file the older addresses serve under
+// KEY (size 0 when none), routed as post routes.
+Done ctlPicture(ControlCall& c) {
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  std::string key;
+  if (!readUser(c.args, from) || !readUser(c.args, to) || !(c.args >> key)) return std::nullopt;
+  if (!c.files) return PeerControl::Result{"picture: no file server", false};
+  const auto bytes = c.files->olderFile(key);
+  MessageSpec m;
+  m.sender = from;
+  m.receiver = to;
+  m.type = 1;
+  m.parts = 0;
+  m.time = static_cast<std::uint32_t>(platform::wallNow());
+  const Bytes body = massFileBody(static_cast<std::uint32_t>(bytes ? bytes->size() : 0), key + ".png", key);
+  m.body.assign(body.begin(), body.end());
+  m.msgId = c.nextMessageId++;
+  c.im.post(to, m);
+  return PeerControl::Result{};
+}
+
+// The older download addresses ("/image/download", "filedown"): a held file
+// served there too under its token, the next answer held back (of that key
+// only), or how they answer from now on.
+Done ctlOlder(ControlCall& c) {
+  static const std::pair<const char*, PeerFileServer::Answer> kAnswers[] = {
+      {"normal", PeerFileServer::Answer::Normal}, {"404", PeerFileServer::Answer::Status404},
+      {"500", PeerFileServer::Answer::Status500}, {"empty", PeerFileServer::Answer::Empty200}};
+  std::string what;
+  std::string value;
+  if (!(c.args >> what)) return std::nullopt;
+  c.args >> value;
+  if (!c.files) return PeerControl::Result{"older: no file server", false};
+  if (what == "hold" && !value.empty()) {
+    auto held = c.files->held(value);
+    if (!held || static_cast<std::int64_t>(held->bytes.size()) != held->size) {
+      return PeerControl::Result{"older: no whole file is held under " + value, false};
+    }
+    c.files->putOlderFile(value, held->bytes);
+    return PeerControl::Result{};
+  }
+  if (what == "stall") {
+    c.files->stallNext(PeerFileServer::Route::OlderDownload, value);
+    return PeerControl::Result{};
+  }
+  if (what != "answer") return std::nullopt;
+  for (const auto& [name, answer] : kAnswers) {
+    if (value != name) continue;
+    c.files->force(PeerFileServer::Route::OlderDownload, answer);
+    return PeerControl::Result{};
+  }
+  return std::nullopt;
+}
+
 // The file server holds back its next answer on a route, so a client shows
 // the transfer running.
 Done ctlStall(ControlCall& c) {
@@ -665,6 +720,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
       {"voice", "FROM TO TOKEN SECONDS", "a voice message for a clip the file server holds, routed as post routes",
        ctlVoice},
+      {"picture", "FROM TO KEY",
+       "a picture message for the file the older addresses serve under KEY, routed as post routes", ctlPicture},
       {"files", "TO", "the fixture's file messages routed to TO again", ctlFiles},
       {"chatkinds", "TO", "the fixture's chat of every kind routed to TO again, as new messages", ctlChatKinds},
       {"stall", "token|upload|download|check [TOKEN]",
@@ -673,6 +730,9 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlStallAfter},
       {"fileanswer", "token|upload|download|check normal|400|404|500|empty|nonjson",
        "how the file server answers that route from now on", ctlFileAnswer},
+      {"older", "hold TOKEN|stall [KEY]|answer normal|404|500|empty",
+       "the older download addresses: the held file served there too, the next answer held back, or how they answer",
+       ctlOlder},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",
        "how the app list answers from now on, or the banner answer", ctlAppList},

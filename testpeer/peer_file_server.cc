@@ -296,7 +296,7 @@ TestHttpResponse fsOlderDownload(State& s, const TestHttpRequest& req) {
     s.gets.push_back(get);
     return r;
   };
-  if (auto f = fsForced(s, Route::OlderDownload)) return done(*f);
+  if (auto f = fsForced(s, Route::OlderDownload, get.token)) return done(*f);
   if (!fsSignatureHolds(s, req, q, "uid", get.token)) return done(TestHttpResponse::text(403, ""));
   auto it = s.older.find(get.token);
   if (it == s.older.end()) return done(TestHttpResponse::text(404, ""));
@@ -432,6 +432,11 @@ std::optional<std::string> PeerFileServer::olderFile(const std::string& key) con
   auto it = state_->older.find(key);
   if (it == state_->older.end()) return std::nullopt;
   return it->second;
+}
+
+void PeerFileServer::putOlderFile(const std::string& key, std::string bytes) {
+  std::lock_guard<std::mutex> l(state_->mu);
+  state_->older[key] = std::move(bytes);
 }
 
 void PeerFileServer::expire(const std::string& token) {

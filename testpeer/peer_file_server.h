@@ -109,6 +109,8 @@ class PeerFileServer {
   std::optional<Held> held(const std::string& token) const;
   // Bytes of an older upload by key.
   std::optional<std::string> olderFile(const std::string& key) const;
+  // Bytes served at the older download addresses under `key`.
+  void putOlderFile(const std::string& key, std::string bytes);
   void expire(const std::string& token);
 
   // ---- knobs ----

@@ -209,5 +209,42 @@ TEST(PeerControl, StallNamesARouteOfTheFileServer) {
   EXPECT_EQ(control.run("stall sideways").answer, "usage: stall token|upload|download|check [TOKEN]");
 }
 
+TEST(PeerControl, OlderAddressesServeAHeldFileAndPictureMessagesNameIt) {
+  platform::ScopedManualClock clock;
+  ImServer server(PeerFixture{});
+  EXPECT_EQ(PeerControl(server).run("older stall").answer, "older: no file server");
+  PeerFileServer files;
+  PeerControl control(server, &files);
+  files.putFile("v1", "v1.amr", "#!AMR\nclip");
+  files.putPartial("half", "half.amr", "#!AMR\nclip", 3);
+  const std::string usage = "usage: older hold TOKEN|stall [KEY]|answer normal|404|500|empty";
+  const struct {
+    const char* line;
+    std::string answer;
+  } rows[] = {
+      {"older hold v1", ""},
+      {"older hold half", "older: no whole file is held under half"},
+      {"older hold", usage},
+      {"older stall", ""},
+      {"older stall v1", ""},
+      {"older answer 404", ""},
+      {"older answer normal", ""},
+      {"older answer 302", usage},
+      {"older sideways", usage},
+      {"picture 2009 1003", "usage: picture FROM TO KEY"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(control.run(row.line).answer, row.answer) << row.line;
+  EXPECT_EQ(files.olderFile("v1"), "#!AMR\nclip");
+  EXPECT_FALSE(files.olderFile("half"));
+
+  EXPECT_EQ(control.run("picture 2009 1003 v1").answer, "");
+  const auto held = server.waiting(1003);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].type, 1);
+  EXPECT_EQ(held[0].sender, 2009u);
+  const std::string body(held[0].body.begin(), held[0].body.end());
+  EXPECT_NE(body.find("v1.png"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace testpeer
