@@ -6,10 +6,12 @@
 #include "apps/public_service_dao.h"
 #include "conversations/contact_view_controller.h"
 #include "conversations/records/chat_record_search_cell.h"
+#include "conversations/records/flt_group_list_view_controller.h"
 #include "conversations/records/im_action_button.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "platform/application.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
 #include "platform/ui/button.h"
@@ -49,6 +51,14 @@ std::optional<std::int32_t> serviceIdOf(const std::string& convId) {
   return id;
 }
 }  // namespace
+
+void installChatRecordList() {
+  auto& registry = platform::ClassRegistry::shared();
+  registry.registerClass<ui::ViewController>(chatRecordViewController::kClassName,
+                                             [] { return std::make_shared<chatRecordViewController>(); });
+  registry.registerClass<ui::ViewController>(FLTGroupListViewController::kClassName,
+                                             [] { return std::make_shared<FLTGroupListViewController>(); });
+}
 
 chatRecordViewController::chatRecordViewController()
     : titleSearch_([](const std::string& text) { return recordsDb().searchChatRecordByConvName(text); }) {}

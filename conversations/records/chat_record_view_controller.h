@@ -184,4 +184,8 @@ class chatRecordViewController : public platform::ui::ViewController,
   std::uint64_t lastStarted_ = 0;
 };
 
+// Registers the chat-record list and the crew-group list under their class
+// names (the launch calls it).
+void installChatRecordList();
+
 }  // namespace conversations
