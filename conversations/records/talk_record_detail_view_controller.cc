@@ -495,6 +495,10 @@ void talkRecordDetailViewController::attachTaps(ui::TableViewCell& cell) {
 
 bool talkRecordDetailViewController::canEditRow(ui::TableView&, ui::IndexPath) { return false; }
 
+void talkRecordDetailViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) {
+  foundation::UIAdapterUtil::removeBackground(cell);
+}
+
 void talkRecordDetailViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
 }

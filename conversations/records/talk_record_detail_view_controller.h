@@ -193,6 +193,9 @@ class talkRecordDetailViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                           platform::ui::IndexPath indexPath) override;
   bool canEditRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+  // Rows are clear over the table's background picture.
+  void willDisplayCell(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
+                       platform::ui::IndexPath indexPath) override;
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
   // ---- message menu ----
