@@ -39,10 +39,10 @@ class personGroupViewController : public platform::ui::ViewController,
   static constexpr char kClassName[] = "personGroupViewController";
   static constexpr char kCellId[] = "Cell1";
   static constexpr double kRowHeight = 60;
-  // Tags of a row's views.
-  static constexpr int kIconTag = 1;
-  static constexpr int kNameTag = 2;
-  static constexpr int kSignatureTag = 3;
+  // Tags of a row's views (unique on screen, so a run can name them).
+  static constexpr int kIconTag = 4201;
+  static constexpr int kNameTag = 4202;
+  static constexpr int kSignatureTag = 4203;
 
   personGroupViewController() = default;
   ~personGroupViewController() override;

@@ -119,7 +119,8 @@ std::shared_ptr<ui::Button> talkRecordViewController::pagerButton(double x, cons
                                                                  void (talkRecordViewController::*action)()) {
   auto button = std::make_shared<ui::Button>(
       ui::ButtonType::Custom, ui::Rect(x, kBrowserPagerButtonY, kBrowserPagerButtonSide, kBrowserPagerButtonSide));
-  button->setImage(foundation::StringUtil::getImageByResName(image));
+  // As the background, so the picture fills the 40-point key whatever its size.
+  button->setBackgroundImage(foundation::StringUtil::getImageByResName(image));
   button->setTag(tag);
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   button->addAction(ui::kControlEventTouchUpInside, [this, weak, action](ui::Control&, ui::ControlEvent) {

@@ -65,16 +65,16 @@ class talkRecordViewController : public platform::ui::ViewController,
   // The two confirmations, told apart by their tags.
   static constexpr int kDeleteAllAlertTag = 1;
   static constexpr int kDeleteOneAlertTag = 2;
-  // Tags of a row's views.
-  static constexpr int kIconTag = 1;
-  static constexpr int kTitleTag = 2;
-  static constexpr int kTimeTag = 3;
+  // Tags of a row's views (unique on screen, so a run can name them).
+  static constexpr int kIconTag = 4101;
+  static constexpr int kTitleTag = 4102;
+  static constexpr int kTimeTag = 4103;
   // Tags of the pager's five buttons, left to right.
-  static constexpr int kFastPreTag = 11;
-  static constexpr int kPreTag = 12;
-  static constexpr int kNextTag = 13;
-  static constexpr int kFastNextTag = 14;
-  static constexpr int kDeleteTag = 15;
+  static constexpr int kFastPreTag = 4111;
+  static constexpr int kPreTag = 4112;
+  static constexpr int kNextTag = 4113;
+  static constexpr int kFastNextTag = 4114;
+  static constexpr int kDeleteTag = 4115;
 
   talkRecordViewController() = default;
   ~talkRecordViewController() override;
