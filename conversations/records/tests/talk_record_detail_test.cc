@@ -374,6 +374,18 @@ TEST_F(TalkRecordDetailTest, TheMenuOffersCopyAndDeleteByTypeAndShowsAfterItsDel
   EXPECT_EQ(menu.menuItems()[1].action, chat::kMenuActionDelete);
   // Below the rows: nothing.
   EXPECT_FALSE(screen_->prepareToShowCopyMenu(ui::Point(160, t.contentSize().height + 50)));
+
+  // The table's own long press acts when it ends, on the pressed row.
+  menu.setMenuVisible(false);
+  VirtualTime::advance(0.1);
+  ui::TableViewCell* cell = screen_->cellAtRow(2);
+  ASSERT_TRUE(cell);
+  ui::View* bubble = chat::messageBubbleOf(*cell);
+  ASSERT_TRUE(bubble);
+  ASSERT_TRUE(driver_.longPress(*bubble, 0.6));
+  EXPECT_EQ(screen_->editMsgId, std::to_string(ids[2]));
+  VirtualTime::advance(0.05);
+  EXPECT_TRUE(menu.isMenuVisible());
 }
 
 TEST_F(TalkRecordDetailTest, CopyTakesTextLongTextOrThePictureAndAnUnfetchedPictureCopiesNothing) {
