@@ -200,6 +200,15 @@ class ConvDAO : public virtual uVarlo {
   // loaded in front of the shown records to reach an older one.
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordsFromUntil(const std::string& convId, const ConvRecord& from,
                                                                    const ConvRecord& before);
+  // Up to `limit` of the conversation's newest records older than `oldest`
+  // (by time, then id; null: the newest of all), oldest first, and how many
+  // older ones remain before the first of them. Pages read this way stay
+  // put while messages arrive, which an offset from the newest does not.
+  struct RecordPage {
+    std::vector<std::shared_ptr<ConvRecord>> records;
+    std::int32_t olderCount = 0;
+  };
+  RecordPage getConvRecordsBefore(const std::string& convId, const ConvRecord* oldest, std::int32_t limit);
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);

@@ -229,6 +229,34 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordsFromUntil(const 
   return out;
 }
 
+ConvDAO::RecordPage ConvDAO::getConvRecordsBefore(const std::string& convId, const ConvRecord* oldest,
+                                                 std::int32_t limit) {
+  RecordPage page;
+  if (limit <= 0) return page;
+  // (whole seconds, id) orders records as getConvRecordsFromUntil does.
+  constexpr std::string_view kOlder = " AND (CAST(r.msg_time AS INTEGER), r.id) < (?, ?)";
+  std::string where = "WHERE r.conv_id=?";
+  std::vector<Value> values = {convId};
+  if (oldest) {
+    where += kOlder;
+    values.emplace_back(Value(oldest->msg_time).longLongValue());
+    values.emplace_back(oldest->msgId);
+  }
+  std::vector<Value> pageValues = values;
+  pageValues.emplace_back(limit);
+  Rows rows = querySql(std::string(kJoinedColumns) + where +
+                           " ORDER BY CAST(r.msg_time AS INTEGER) DESC, r.id DESC LIMIT ?",
+                       pageValues);
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) page.records.push_back(getConvRecordByDicData(*row));
+  if (page.records.empty()) return page;
+  const ConvRecord& first = *page.records.front();
+  page.olderCount = countOf(
+      std::string("SELECT count(*) FROM conv_records r JOIN conversation c ON c.conv_id=r.conv_id WHERE r.conv_id=?") +
+          std::string(kOlder),
+      {convId, Value(first.msg_time).longLongValue(), first.msgId});
+  return page;
+}
+
 std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordListBy(const std::string& convId, std::int32_t page) {
   const std::int32_t offset = page < 2 ? 0 : (page - 1) * 20;
   return getConvRecordBy(convId, 20, offset);

@@ -147,6 +147,42 @@ TEST_F(ConvStoreTest, PagesKeepUnknownSendersAndOrderEqualTimesByArrival) {
   EXPECT_EQ(page[2]->msg_body, "third");
 }
 
+// Older pages are read before the oldest shown record: a message arriving
+// between two pages neither repeats a record nor skips one, and equal
+// seconds fall back on the store order.
+TEST_F(ConvStoreTest, PagesBeforeARecordStayPutWhileMessagesArrive) {
+  addConv("2002", kConvSingle);
+  addConv("2003", kConvSingle);
+  for (int i = 0; i < 25; ++i) {
+    dao().addConvRecord_temp(msg("2002", 2002, std::to_string(100 + i), std::to_string(1000 + i / 2)));
+  }
+  dao().addConvRecord_temp(msg("2003", 2002, "999", "5000"));
+  std::vector<std::string> seen;
+  auto take = [&](const ConvDAO::RecordPage& page) {
+    std::vector<std::string> out;
+    for (const auto& r : page.records) out.push_back(r->localSrcMsgId);
+    seen.insert(seen.begin(), out.begin(), out.end());
+    return out;
+  };
+  auto first = dao().getConvRecordsBefore("2002", nullptr, 10);
+  EXPECT_EQ(take(first).front(), "115");
+  EXPECT_EQ(first.olderCount, 15);
+  // Arrivals between the pages.
+  dao().addConvRecord_temp(msg("2002", 2002, "900", "2000"));
+  dao().addConvRecord_temp(msg("2002", 2002, "901", "2001"));
+  auto second = dao().getConvRecordsBefore("2002", first.records.front().get(), 10);
+  EXPECT_EQ(take(second), (std::vector<std::string>{"105", "106", "107", "108", "109", "110", "111", "112", "113", "114"}));
+  EXPECT_EQ(second.olderCount, 5);
+  auto third = dao().getConvRecordsBefore("2002", second.records.front().get(), 10);
+  EXPECT_EQ(take(third).size(), 5u);
+  EXPECT_EQ(third.olderCount, 0);
+  EXPECT_TRUE(dao().getConvRecordsBefore("2002", third.records.front().get(), 10).records.empty());
+  std::vector<std::string> expected;
+  for (int i = 0; i < 25; ++i) expected.push_back(std::to_string(100 + i));
+  EXPECT_EQ(seen, expected) << "every record once, in order";
+  EXPECT_TRUE(dao().getConvRecordsBefore("2002", nullptr, 0).records.empty());
+}
+
 TEST_F(ConvStoreTest, UnreadTotalIgnoresThe101stConversationAndAddsBroadcasts) {
   for (int i = 0; i < 101; ++i) {
     const std::string id = "c" + std::to_string(i);
