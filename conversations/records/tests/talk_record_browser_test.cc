@@ -15,14 +15,17 @@
 #include "conversations/records/record_screen_parts.h"
 #include "foundation/display_formats.h"
 #include "foundation/ui/kvr_loading_view.h"
+#include "platform/device_profile.h"
 #include "platform/notification_center.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/font.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "settings/user_info_view_controller.h"
@@ -345,6 +348,43 @@ TEST_F(TalkRecordBrowserTest, OnlyTheAwaitedAnswerOpensTheCard) {
   answer(25, "2002");
   answer(27, "");
   EXPECT_EQ(top(), screen.get());
+}
+
+// ---- Goldens ---------------------------------------------------------------------
+
+class TalkRecordGoldenTest : public TalkRecordBrowserTest {
+ protected:
+  platform::ScopedDeviceProfile device_{platform::DeviceProfile::golden()};
+};
+
+TEST_F(TalkRecordGoldenTest, TheBrowserAndTheMemberListMatchTheirGoldens) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  window_->setFrame(ui::Screen::bounds());
+  ASSERT_EQ(raw->exec("UPDATE employee SET emp_sex=0, emp_status=2 WHERE emp_id=3003"), "");
+  ASSERT_EQ(raw->exec("UPDATE employee SET emp_sex=1, emp_status=1 WHERE emp_id=1001"), "");
+  const std::pair<const char*, int> convs[] = {{"3003", 0}, {"2002", 0}, {"g1", 1}};
+  int minute = 0;
+  for (const auto& [id, type] : convs) {
+    dao().addConversation({platform::Dictionary{{"conv_id", id}, {"conv_type", type},
+                                                {"conv_title", type ? "门店周会" : ""}, {"create_emp_id", 1001},
+                                                {"create_time", std::to_string(1767225600 - 3600 + 60 * ++minute)}}});
+  }
+  dao().addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 1001}},
+                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 2002}},
+                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 3003}}});
+  auto screen = open();
+  driver_.waitForAnimations();
+  ASSERT_EQ(screen->itemArray().size(), 3u);
+  ui::GoldenResult r = ui::checkGolden(nav_->view()->snapshot(), "conversations/records/tests/goldens/record-browser.png");
+  EXPECT_TRUE(r.passed) << r.message;
+
+  connection::conn::getConn().userStatus = 0;
+  screen->iconAction(0);
+  driver_.waitForAnimations();
+  ASSERT_NE(dynamic_cast<personGroupViewController*>(top()), nullptr);
+  r = ui::checkGolden(nav_->view()->snapshot(), "conversations/records/tests/goldens/member-list.png");
+  EXPECT_TRUE(r.passed) << r.message;
+  connection::conn::getConn().userStatus = 2;
 }
 
 // ---- The member list -------------------------------------------------------------
