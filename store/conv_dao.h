@@ -192,6 +192,8 @@ class ConvDAO : public virtual uVarlo {
   std::optional<platform::Dictionary> addConvRecord_temp(const platform::Dictionary& record);
   bool isFirstSndMsgToConv(const std::string& convId, std::int32_t empId);
   // 20 a page, msg_time ascending; pages 0 and 1 are both the first page.
+  // Only records whose sender is in the employee table (those
+  // getConvRecordCountBy counts); getConvRecordBy keeps every record.
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordListBy(const std::string& convId, std::int32_t page);
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordBy(const std::string& convId, std::int32_t limit,
                                                            std::int32_t offset);

@@ -258,8 +258,17 @@ ConvDAO::RecordPage ConvDAO::getConvRecordsBefore(const std::string& convId, con
 }
 
 std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordListBy(const std::string& convId, std::int32_t page) {
+  // Only senders in the employee table, as getConvRecordCountBy counts them,
+  // so the pages of a count never skip or repeat a record.
   const std::int32_t offset = page < 2 ? 0 : (page - 1) * 20;
-  return getConvRecordBy(convId, 20, offset);
+  std::vector<std::shared_ptr<ConvRecord>> out;
+  for (const Dictionary& row :
+       querySql(std::string(kJoinedColumns) +
+                    "WHERE r.conv_id=? AND e.emp_id IS NOT NULL ORDER BY r.msg_time ASC, r.id ASC LIMIT ? OFFSET ?",
+                {convId, 20, offset})) {
+    out.push_back(getConvRecordByDicData(row));
+  }
+  return out;
 }
 
 std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByMsgId(const std::string& msgId) {

@@ -132,19 +132,25 @@ TEST_F(ConvStoreTest, PagesZeroAndOneAreBothTheFirstTwenty) {
   EXPECT_EQ(p1.front()->emp_name(), "Bob");
 }
 
-// A page keeps every record: one from a sender no longer in the directory,
-// and records sharing a second in the order they were stored.
+// A chat page keeps every record: one from a sender no longer in the
+// directory, and records sharing a second in the order they were stored.
+// The numbered pages leave that sender out, as their count does.
 TEST_F(ConvStoreTest, PagesKeepUnknownSendersAndOrderEqualTimesByArrival) {
   addConv("g1", kConvGroup);
   dao().addConvRecord_temp(msg("g1", 2002, "o1", "1000", "first"));
   dao().addConvRecord_temp(msg("g1", 9999, "o2", "1000", "from a former colleague"));
   dao().addConvRecord_temp(msg("g1", 2002, "o3", "1000", "third"));
-  auto page = dao().getConvRecordListBy("g1", 1);
+  auto page = dao().getConvRecordBy("g1", 20, 0);
   ASSERT_EQ(page.size(), 3u);
   EXPECT_EQ(page[0]->msg_body, "first");
   EXPECT_EQ(page[1]->msg_body, "from a former colleague");
   EXPECT_EQ(page[1]->emp_name(), "9999");  // named by the sender id
   EXPECT_EQ(page[2]->msg_body, "third");
+  auto numbered = dao().getConvRecordListBy("g1", 1);
+  ASSERT_EQ(numbered.size(), 2u);
+  EXPECT_EQ(numbered[0]->msg_body, "first");
+  EXPECT_EQ(numbered[1]->msg_body, "third");
+  EXPECT_EQ(dao().getConvRecordCountBy("g1"), 2);
 }
 
 // Older pages are read before the oldest shown record: a message arriving

@@ -162,16 +162,17 @@ TEST_F(TalkRecordDetailTest, OpensOnTheNewestPageOfTwentyAndThePagerStopsAtItsEn
   struct Case {
     const char* what;
     int messages;
+    int strangers;  // records of senders missing in the employee table
     std::int32_t pages;
     std::size_t newestShown;
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {"empty", 0, 0, 0,
+      {"empty", 0, 2, 0, 0,
        {{Detail::kTagFirst, 0}, {Detail::kTagPrevious, 0}, {Detail::kTagNext, 0}, {Detail::kTagLast, 0}}},
-      {"exactly one page", 20, 1, 20, {{Detail::kTagNext, 1}, {Detail::kTagPrevious, 1}}},
-      {"one over", 21, 2, 1, {{Detail::kTagNext, 2}, {Detail::kTagPrevious, 1}, {Detail::kTagPrevious, 1}}},
-      {"45", 45, 3, 5,
+      {"exactly one page", 20, 0, 1, 20, {{Detail::kTagNext, 1}, {Detail::kTagPrevious, 1}}},
+      {"one over", 21, 0, 2, 1, {{Detail::kTagNext, 2}, {Detail::kTagPrevious, 1}, {Detail::kTagPrevious, 1}}},
+      {"45 and strangers", 45, 3, 3, 5,
        {{Detail::kTagFirst, 1},
         {Detail::kTagPrevious, 1},
         {Detail::kTagFirst, 1},
@@ -185,6 +186,8 @@ TEST_F(TalkRecordDetailTest, OpensOnTheNewestPageOfTwentyAndThePagerStopsAtItsEn
     SCOPED_TRACE(c.what);
     ASSERT_EQ(raw->exec("DELETE FROM conv_records"), "");
     const auto ids = storeRun("2002", c.messages);
+    // Neither counted nor shown, wherever their times fall.
+    storeRun("2002", c.strangers, 9999);
     open("2002");
     EXPECT_EQ(screen_->totalCount, c.messages);
     EXPECT_EQ(screen_->totalPage, c.pages);
