@@ -218,6 +218,21 @@ TEST_F(TalkRecordDetailTest, OpensOnTheNewestPageOfTwentyAndThePagerStopsAtItsEn
   }
 }
 
+TEST_F(TalkRecordDetailTest, AVirtualGroupIsReadThroughItsOwnRecords) {
+  // A virtual group's chat has records but no conversation row.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(raw->exec("INSERT INTO conv_records(conv_id,emp_id,msg_type,msg_body,msg_time,msg_flag,send_flag,"
+                        "read_flag,origin_msg_id) VALUES('vg1',2002,0,'v" +
+                        std::to_string(i) + "','90000" + std::to_string(i) + "',1,1,0,'vo" + std::to_string(i) + "')"),
+              "");
+  }
+  screen_->isVirGroup = true;
+  open("vg1", 1, "常用");
+  ASSERT_EQ(screen_->itemArray.size(), 3u);
+  EXPECT_EQ(screen_->itemArray.front()->msg_body, "v0");
+  EXPECT_EQ(screen_->title(), "常用[1/1]");
+}
+
 TEST_F(TalkRecordDetailTest, ShowingMarksReceivedMessagesReadAndStopsVoiceBeforeEachPage) {
   storeRun("2002", 25);
   ASSERT_EQ(q("SELECT count(*) FROM conv_records WHERE read_flag=1"), "25");
