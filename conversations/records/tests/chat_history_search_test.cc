@@ -112,12 +112,12 @@ class ChatHistorySearchTest : public store::testing::ConvStoreTest {
 
   // One record of `conv` per time; their record ids.
   std::vector<std::int32_t> storeRecords(const std::string& conv, const std::vector<int>& times, int sender = 2002,
-                                         const std::string& body = "") {
+                                         const std::string& body = "", int type = 0) {
     std::vector<std::int32_t> ids;
     for (int t : times) {
       const std::string origin = std::to_string(++origin_);
       auto stored = dao().addConvRecord_temp(msg(conv, sender, origin, std::to_string(t),
-                                                 body.empty() ? "m" + origin : body));
+                                                 body.empty() ? "m" + origin : body, type));
       EXPECT_TRUE(stored);
       if (stored) ids.push_back((*stored)["msg_id"].intValue());
     }
@@ -465,6 +465,31 @@ TEST_F(ChatHistorySearchTest, RowMarksFollowTheSendState) {
     ASSERT_TRUE(spinner && fail);
     EXPECT_EQ(spinner->isAnimating(), c.spinning);
     EXPECT_EQ(!fail->isHidden(), c.failed);
+    nav_->popToRootViewController(false);
+    driver_.settle();
+  }
+}
+
+// A picture, voice or long message whose file is not on the device is marked
+// as coming; one whose download failed for good (send state -1) is left
+// alone, a picture always asks again.
+TEST_F(ChatHistorySearchTest, RowsWithoutTheirFileAreMarkedAsComing) {
+  struct Case {
+    int type, sendFlag;
+    bool coming;
+  } cases[] = {{store::kMsgTypeRecord, 1, true},  {store::kMsgTypeRecord, -1, false},
+               {store::kMsgTypeLongMsg, 1, true}, {store::kMsgTypeLongMsg, -1, false},
+               {store::kMsgTypePic, 1, true},     {store::kMsgTypePic, -1, true},
+               {store::kMsgTypeText, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.sendFlag));
+    ASSERT_EQ(raw->exec("DELETE FROM conv_records"), "");
+    storeRecords("2002", {500000}, 2002, "missing" + std::to_string(c.type), c.type);
+    ASSERT_EQ(raw->exec("UPDATE conv_records SET send_flag=" + std::to_string(c.sendFlag)), "");
+    open("2002", chat::kTalkTypeSingle);
+    ASSERT_EQ(view_->history().convRecordArray.size(), 1u);
+    view_->cellForRow(*view_->chatHistoryTable(), ui::IndexPath::forRow(1, 0));
+    EXPECT_EQ(view_->history().convRecordArray[0]->isDownLoading, c.coming);
     nav_->popToRootViewController(false);
     driver_.settle();
   }
