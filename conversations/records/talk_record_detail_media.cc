@@ -176,6 +176,7 @@ void TalkRecordDetailMedia::autoDownloadSmallPic(ui::TableViewCell& cell, const 
   if (!record) return;
   const std::int32_t id = record->msgId;
   if (isFetchingSmallPic(id)) return;
+  trdmLog(platform::format("%s,%d", {platform::Value("autoDownloadSmallPic"), platform::Value(id)}));
   smallFetching_.insert(id);
   record->isDownLoading = true;
   chat::spinRowIndicator(cell.viewWithTag(msgtag::kSpinner), true);
@@ -341,8 +342,11 @@ void TalkRecordDetailMedia::showRetryIn(ui::TableViewCell& cell, std::int32_t ms
   chat::spinRowIndicator(cell.viewWithTag(msgtag::kSpinner), false);
   chat::hideTransferBars(&cell);
   ui::View* mark = cell.viewWithTag(msgtag::kFailMark);
-  // A button carries the id it fetches again as its title.
-  if (auto* button = dynamic_cast<ui::Button*>(mark)) button->setTitle(std::to_string(msgId));
+  // A button carries the id it fetches again as its title, not shown.
+  if (auto* button = dynamic_cast<ui::Button*>(mark)) {
+    button->setTitle(std::to_string(msgId));
+    button->setTitleColor(ui::Color::clearColor());
+  }
   trdmShow(mark, true);
 }
 
@@ -432,6 +436,7 @@ bool TalkRecordDetailMedia::stopPlayAudio() {
   // A clip still waiting for its second never starts after a stop.
   if (pendingPlay_) pendingPlay_->invalidate();
   pendingPlay_ = nullptr;
+  if (!curRecordPath_.empty()) trdmLog("stopPlayAudio " + curRecordPath_.substr(curRecordPath_.rfind('/') + 1));
   stopAudioPlayImage();
   if (audioplayios6_) audioplayios6_->stopPlayAudio();
   // Cleared here too: a clip stopped before it played posts no end, and
