@@ -1451,6 +1451,168 @@ if LOG="$HIST_LOG" list_after "# quick reply: kept and closed" | grep -qF '"自�
   exit 1
 fi
 
+# ---- browser checks ----
+# The chat-record browser opened by name (scripts/runs/chat-records.uvs):
+# its title counts the pages, the last key ends on the last page ("N/N")
+# with 门店周会 (the newest) among its rows and the five pager keys; the
+# group's icon opens its member list titled with the member count, the
+# send key and the members by name (their order follows presence).
+BROWSER_LOG="$RUN/runs/chat-records/client.log"
+for shot in records-browser 23-member-list; do
+  if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-records run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$BROWSER_LOG" expect_list "# browser: page 1" "the browser" '"聊天记录[' 'UIButton #4111' 'UIButton #4114' \
+  'UIButton #4115' 'UIButton "返回"'
+BROWSER_LAST=$(LOG="$BROWSER_LOG" list_after "# browser: the last page")
+if ! grep -qE '"聊天记录\[([0-9]+)/\1\]"' <<<"$BROWSER_LAST"; then
+  echo "demo-ci: the browser's last key did not reach the last page:" >&2
+  printf '%s\n' "$BROWSER_LAST" >&2
+  exit 1
+fi
+LOG="$BROWSER_LOG" expect_list "# browser: the last page" "the browser's last page" 'UILabel #4102 "门店周会"'
+LOG="$BROWSER_LOG" expect_list "# browser: the member list" "the member list" '"门店周会(5)"' 'UIButton "发消息"' \
+  'UILabel #4202 "李明"' 'UILabel #4202 "王芳"' 'UILabel #4202 "张伟"' 'UILabel #4202 "刘洋"' 'UILabel #4202 "孙丽"' \
+  'UILabel #4203 "门店数字化"'
+
+# ---- record detail checks ----
+# The record detail pager (scripts/runs/chat-records.uvs): Oliver Brandt's
+# chat, opened from the record browser, shows its newest page under his name
+# cut to four characters and "[page/pages]", with the pager's five keys and
+# the bar's back and "会话" keys; the first key goes to page 1 and the next
+# key to page 2; a long press offers copy and delete only; "会话" opens his
+# chat, whose back key leaves the pager's stack for the conversation list.
+DETAIL_LOG="$RUN/runs/chat-records/client.log"
+for shot in records-detail records-detail-menu; do
+  if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-records run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$DETAIL_LOG" expect_list "# record detail: the newest page" "the pager's newest page" 'UITableView #4140' \
+  '"记录第25条"' 'UIButton #4141' 'UIButton #4142' 'UIButton #4143' 'UIButton #4144' 'UIButton #4145' \
+  'UIButton #4146 "返回"' 'UIButton #4147 "会话"'
+# Earlier runs on the lane's peer may have left Oliver more notes: the newest
+# page is the last one, whatever their count.
+if ! grep -qE 'UILabel "Oliv\.\.\.\[([0-9]+)/\1\]"' <<<"$(LOG="$DETAIL_LOG" list_after "# record detail: the newest page")"; then
+  echo "demo-ci: the pager did not open on its last page under the cut name" >&2
+  exit 1
+fi
+LOG="$DETAIL_LOG" expect_list "# record detail: page 1" "the pager's first key" 'UILabel "Oliv...[1/'
+LOG="$DETAIL_LOG" expect_list "# record detail: page 2" "the pager's next key" 'UILabel "Oliv...[2/'
+LOG="$DETAIL_LOG" expect_list "# record detail: the menu" "the pager's menu" 'UIButton "复制"' 'UIButton "删除"'
+if grep -qE 'UIButton "(转发|收藏|更多|撤回)"' <<<"$(LOG="$DETAIL_LOG" list_after "# record detail: the menu")"; then
+  echo "demo-ci: the pager's menu offers more than copy and delete" >&2
+  exit 1
+fi
+LOG="$DETAIL_LOG" expect_list "# record detail: the chat" "the pager's way to the chat" 'UILabel "Oliver Brandt"' \
+  '"记录第25条"'
+for mark in "# record detail: the chat" "# record detail: back at the conversation list"; do
+  if grep -qF 'UITableView #4140' <<<"$(LOG="$DETAIL_LOG" list_after "$mark")"; then
+    echo "demo-ci: the pager still shows after \"$mark\"" >&2
+    exit 1
+  fi
+done
+
+# ---- history search checks ----
+# The search within one conversation (scripts/runs/chat-records.uvs): the
+# details' search entry opens it with its bar active over 赵磊's history;
+# 盘点 lists his stocktake texts as hit rows (sender, time); a hit opens the
+# history view, whose back key returns to the hits; the cancel key goes
+# straight back to the chat, not to the details.
+RECORDS_LOG="$RUN/runs/chat-records/client.log"
+for shot in 22-history-search records-history-hit; do
+  if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-records run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$RECORDS_LOG" expect_list "# history search: opened" "the search over the history" 'UITableView #3971' \
+  '"盘点结束后请汇总差异"' 'UINavigationButton "取消"'
+LOG="$RECORDS_LOG" expect_list "# history search: the hits" "the search's hits" 'UISearchBar "盘点"' \
+  'UILabel #10002 "赵磊"' 'UILabel #10004'
+if [ "$(LOG="$RECORDS_LOG" list_after "# history search: the hits" | grep -cF 'UILabel #10002 "赵磊"')" -lt 3 ]; then
+  echo "demo-ci: the search for 盘点 did not list 赵磊's three stocktake texts" >&2
+  exit 1
+fi
+LOG="$RECORDS_LOG" expect_list "# history search: the history view at the hit" "the history view at a hit" \
+  'UITableView #3961' '"盘点表已经发到群里了"'
+LOG="$RECORDS_LOG" expect_list "# history search: back at the hits" "the hits after the history view" \
+  'UISearchBar "盘点"' 'UILabel #10002 "赵磊"'
+LOG="$RECORDS_LOG" expect_list "# history search: cancelled to the chat" "the chat after cancelling" 'UIButton #3914'
+if grep -qE 'UITableView #3971|聊天信息' <<<"$(LOG="$RECORDS_LOG" list_after "# history search: cancelled to the chat")"; then
+  echo "demo-ci: cancelling the search did not return straight to the chat" >&2
+  exit 1
+fi
+
+# ---- chat records checks ----
+# The chat-record list (scripts/runs/chat-records.uvs), from the settings
+# tab's general settings: it opens on its newest page ("N/N": first and
+# previous on, next and last off; earlier runs on the lane's peer may have
+# left more conversations, so N is whatever it is, but more than one), the
+# first key goes to page 1 and the last key back; a search for 周 shows the
+# colleague's row, which opens his chat; a swipe's delete asks first, with
+# the conversation's title, and its cancel keeps the row; the bar's back keys
+# return to the conversation list.
+CR_LOG="$RUN/runs/chat-records/client.log"
+for shot in 20-chat-records records-chat-records-search records-group-list; do
+  if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-records run took no $shot.png" >&2
+    exit 1
+  fi
+done
+CR_NEWEST=$(LOG="$CR_LOG" list_after "# chat records: the newest page")
+if ! grep -qE '^UILabel "([2-9]|[1-9][0-9]+)/\1" ' <<<"$CR_NEWEST"; then
+  echo "demo-ci: the chat-record list did not open on its last page of several:" >&2
+  printf '%s\n' "$CR_NEWEST" >&2
+  exit 1
+fi
+CR_PAGES=$(grep -oE '^UILabel "[0-9]+/[0-9]+"' <<<"$CR_NEWEST" | head -1 | sed -E 's/.*\/([0-9]+)"/\1/')
+# cr_keys MARK STATES: the pager keys first, previous, next, last after MARK
+# are on (1) or off (0) as STATES says.
+cr_keys() {
+  local listed states="" tag
+  listed=$(LOG="$CR_LOG" list_after "$1")
+  for tag in 1001 1002 1003 1004; do
+    if grep -qE "^IMActionButton #$tag \{[^}]*\} disabled$" <<<"$listed"; then states+=0; else states+=1; fi
+  done
+  if [ "$states" != "$2" ]; then
+    echo "demo-ci: the chat-record list's keys after \"$1\" are $states, not $2" >&2
+    exit 1
+  fi
+}
+cr_keys "# chat records: the newest page" 1100
+LOG="$CR_LOG" expect_list "# chat records: the newest page" "the newest page" '"第8小组例会纪要"'
+LOG="$CR_LOG" expect_list "# chat records: page 1" "the first key" "UILabel \"1/$CR_PAGES\""
+cr_keys "# chat records: page 1" 0011
+LOG="$CR_LOG" expect_list "# chat records: the newest page again" "the last key" "UILabel \"$CR_PAGES/$CR_PAGES\""
+LOG="$CR_LOG" expect_list "# chat records: the search results" "the title search" 'UISearchBar "周"'
+LOG="$CR_LOG" expect_list "# chat records: a result's chat" "a result's chat" 'UILabel #202 "周强"' \
+  '"全员大会下周三召开"'
+LOG="$CR_LOG" expect_list "# chat records: the deletion asked" "the deletion's question" \
+  '"删除后将清空该会话的全部聊天记录，确定删除吗？"' 'UIButton "取消"' 'UIButton "确定"'
+LOG="$CR_LOG" expect_list "# chat records: back at the conversation list" "the way back" "$MAIN_TABS" '"第8小组例会纪要"'
+if grep -qF 'IMActionButton' <<<"$(LOG="$CR_LOG" list_after "# chat records: back at the conversation list")"; then
+  echo "demo-ci: the chat-record list still shows after its back keys" >&2
+  exit 1
+fi
+
+# ---- group list checks ----
+# The crew-group list (scripts/runs/chat-records.uvs), opened by name: the
+# two crew groups that wrote, under the crew-group title and the back key
+# with the unread total; a third crew group writing while it is shown joins
+# the list; its back key returns to the conversation list.
+LOG="$CR_LOG" expect_list "# group list: the crew groups" "the crew-group list" 'UILabel "航班群"' \
+  'UILabel #102 "CA1234 机组 今日航班已确认"' 'UILabel #102 "MU5678 机组 明日航班请准备"' 'UIButton "返回('
+LOG="$CR_LOG" expect_list "# group list: a third crew group joined while shown" "the refresh by a new message" \
+  'UILabel #102 "CZ3456 机组 登机口改为 B12"' 'UILabel #102 "CA1234 机组 今日航班已确认"'
+if grep -qF 'UILabel "航班群"' <<<"$(LOG="$CR_LOG" list_after "# group list: back at the conversation list")"; then
+  echo "demo-ci: the crew-group list still shows after its back key" >&2
+  exit 1
+fi
+
 # A scripted run that fails fails the demo: no main script, one run that
 # passes and one that does not.
 CHECK="$BIN/demo-ci-failing-run"

@@ -98,10 +98,16 @@ Done ctlMessage(ControlCall& c) {
 }
 
 // A text from FROM routed to TO as another user's send would be: delivered
-// when TO is logged in, else held for its next offline request.
-Done routeText(ControlCall& c, bool privately) {
+// when TO is logged in, else held for its next offline request. In a group
+// the group's id follows TO (any id: a group the fixture does not know, such
+// as a crew group "g…", reaches TO alone).
+Done routeText(ControlCall& c, bool privately, bool inGroup = false) {
   MessageSpec m;
   if (!readUser(c.args, m.sender) || !readUser(c.args, m.receiver)) return std::nullopt;
+  if (inGroup) {
+    if (!(c.args >> m.groupId) || m.groupId.size() >= msg_notice::kGroupIdSize) return std::nullopt;
+    m.groupFlag = 1;
+  }
   std::string text = restOf(c.args);
   if (privately) {
     text = privateChatTextBody(text);
@@ -120,6 +126,7 @@ Done routeText(ControlCall& c, bool privately) {
 
 Done ctlPost(ControlCall& c) { return routeText(c, false); }
 Done ctlPrivate(ControlCall& c) { return routeText(c, true); }
+Done ctlGroupPost(ControlCall& c) { return routeText(c, false, true); }
 
 // A colleague's file message for a file the file server holds, routed as
 // post routes.
@@ -717,6 +724,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"post", "FROM TO TEXT…", "a text routed to TO: delivered when logged in, else held for its next offline request",
        ctlPost},
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
+      {"grouppost", "FROM TO GROUP TEXT…", "a text of group GROUP (any id) routed to TO as post routes", ctlGroupPost},
       {"file", "FROM TO TOKEN", "a file message for a file the file server holds, routed as post routes", ctlFile},
       {"voice", "FROM TO TOKEN SECONDS", "a voice message for a clip the file server holds, routed as post routes",
        ctlVoice},

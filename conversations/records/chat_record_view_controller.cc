@@ -106,7 +106,9 @@ void chatRecordViewController::viewDidLoad() {
   for (ui::TableView* table : {chatRecordTable_.get(), &searchDisplay_->searchResultsTableView()}) {
     table->setShowsVerticalScrollIndicator(false);
     table->setShowsHorizontalScrollIndicator(false);
-    table->setBackgroundColor(ui::Color::clearColor());
+    // The results cover the page table: only the page table lets the
+    // screen's background through.
+    table->setBackgroundColor(table == chatRecordTable_.get() ? ui::Color::clearColor() : ui::Color::whiteColor());
     UIAdapterUtil::setExtraCellLineHidden(*table);
     table->setSeparatorInset(ui::EdgeInsets{0, 10, 0, 0});
     UIAdapterUtil::setPropertyOfTableView(*table);

@@ -18,6 +18,7 @@ std::string describe(const MessageSpec& m) {
                         m.body.find_first_not_of('\0') == send_msg::kTextPrefix;
   return "text " + std::to_string(m.sender) + "->" + std::to_string(m.receiver) + " type " +
          std::to_string(m.type) + " confirm " + std::to_string(m.mass) + " receipt " + std::to_string(m.receipt) +
+         (m.groupFlag != 0 ? " group " + m.groupId : "") +
          (prefixed ? " " + m.body.substr(send_msg::kTextPrefix) : " unprefixed " + m.body);
 }
 
@@ -71,6 +72,9 @@ TEST(PeerControl, LinesAnswerAndAct) {
        R"(text 1002->1003 type 0 confirm 1 receipt 0 {"type":"razevu","contentType":0,"data":"say \"密\""})"},
       {"post 1002 1001 hello there", "", "text 1002->1001 type 0 confirm 0 receipt 0 hello there", ""},
       {"post 1002 1003 later", "", "", "text 1002->1003 type 0 confirm 0 receipt 0 later"},
+      {"grouppost 1002 1001 g20261218 CA1234 机组", "", "text 1002->1001 type 0 confirm 0 receipt 0 group g20261218 CA1234 机组",
+       ""},
+      {"grouppost 1002 1001", "usage: grouppost FROM TO GROUP TEXT…", "", ""},
       {"private 1002", "usage: private FROM TO TEXT…", "", ""},
       {"kick 1001", "", "kick 1001", ""},
       {"kick alice", "usage: kick USER", "", ""},
