@@ -437,5 +437,30 @@ TEST_F(ChatRecordListTest, OpensAsTheListDoesAndReloadsOnlyTheRememberedRowOnRet
   EXPECT_EQ(screen_->itemArray()[1]->unread, 0) << "the reloaded row is read from the store again";
 }
 
+class IMActionButtonTest : public foundation::testing::FoundationTest {};
+
+TEST_F(IMActionButtonTest, PictureFollowsTheEnabledStateOfItsRole) {
+  struct Case {
+    int tag;
+    bool enabled;
+    std::string image;
+  };
+  const std::vector<Case> cases = {
+      {IMActionButton::kFirstTag, true, "history_first"},   {IMActionButton::kFirstTag, false, "history_first_disable"},
+      {IMActionButton::kPreviousTag, false, "history_pre_disable"}, {IMActionButton::kNextTag, true, "history_next"},
+      {IMActionButton::kLastTag, false, "history_last_disable"},
+      // No role: a plain button, no picture.
+      {7, false, ""},
+  };
+  for (const Case& c : cases) {
+    IMActionButton button;
+    button.setTag(c.tag);
+    button.setEnabled(!c.enabled);
+    button.setEnabled(c.enabled);
+    EXPECT_EQ(button.isEnabled(), c.enabled) << c.tag;
+    EXPECT_EQ(button.imageForState(ui::kControlStateNormal).name(), c.image) << c.tag;
+  }
+}
+
 }  // namespace
 }  // namespace conversations
