@@ -1600,10 +1600,12 @@ if grep -qF 'IMActionButton' <<<"$(LOG="$CR_LOG" list_after "# chat records: bac
 fi
 
 # ---- group list checks ----
-# The crew-group list (scripts/runs/chat-records.uvs), opened by name: the
-# two crew groups that wrote, under the crew-group title and the back key
+# The crew-group list (scripts/runs/chat-records.uvs), opened from the
+# conversation list's crew-group row (航班群) after logging out and in again:
+# the two crew groups that wrote, under the crew-group title and the back key
 # with the unread total; a third crew group writing while it is shown joins
 # the list; its back key returns to the conversation list.
+LOG="$CR_LOG" expect_list "# group list: logged out" "the log-out on the way" 'UIButton #13 "登录"'
 LOG="$CR_LOG" expect_list "# group list: the crew groups" "the crew-group list" 'UILabel "航班群"' \
   'UILabel #102 "CA1234 机组 今日航班已确认"' 'UILabel #102 "MU5678 机组 明日航班请准备"' 'UIButton "返回('
 LOG="$CR_LOG" expect_list "# group list: a third crew group joined while shown" "the refresh by a new message" \
