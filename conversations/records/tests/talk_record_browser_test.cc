@@ -409,6 +409,28 @@ class MemberListTest : public TalkRecordBrowserTest {
   }
 };
 
+TEST_F(MemberListTest, OpenedByNameItTakesTheStoredMembersAndTitle) {
+  dao().addConversation({platform::Dictionary{{"conv_id", "g1"}, {"conv_type", 1}, {"conv_title", "门店周会"},
+                                              {"create_emp_id", 1001}, {"create_time", "100"}}});
+  dao().addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 1001}},
+                    platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 2002}}});
+  struct Case {
+    platform::Dictionary arguments;
+    bool ok;
+    const char* title;
+  } cases[] = {
+      {platform::Dictionary{{"convId", "g1"}}, true, "门店周会(2)"},
+      {platform::Dictionary{{"convId", "g1"}, {"title", "周会"}}, true, "周会(2)"},
+      {platform::Dictionary{{"title", "周会"}}, false, ""},
+  };
+  for (const Case& c : cases) {
+    auto screen = std::dynamic_pointer_cast<personGroupViewController>(ui::makeScreen("personGroupViewController"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->setOpenArguments(c.arguments).isOk(), c.ok) << c.title;
+    if (c.ok) EXPECT_EQ(screen->screenTitle(), c.title);
+  }
+}
+
 TEST_F(MemberListTest, AnEmptyListEndsInZero) {
   auto screen = openMembers({});
   EXPECT_EQ(screen->title(), "周会(0)");
