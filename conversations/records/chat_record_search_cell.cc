@@ -5,9 +5,9 @@
 namespace conversations {
 
 namespace {
-constexpr double kSearchTitleFontSize = 16.5;
+constexpr double kRecordSearchTitleFontSize = 16.5;
 // The time stands right of the title when the row shows one.
-constexpr double kTimeWidth = 50;
+constexpr double kRecordSearchTimeWidth = 50;
 }  // namespace
 
 chatRecordSearchCell::chatRecordSearchCell(std::string reuseIdentifier) : QueryResultCell(std::move(reuseIdentifier)) {}
@@ -25,7 +25,7 @@ void chatRecordSearchCell::configConvName(const store::Conversation& conv, const
   if (!plain) return;
   plain->setFont(ui::Font::boldSystemFont(14));
   plain->removeFromSuperview();
-  const double width = conv.displayTime ? getContentWidth() - kTimeWidth : getContentWidth();
+  const double width = conv.displayTime ? getContentWidth() - kRecordSearchTimeWidth : getContentWidth();
   if (!convNameLalbel_) {
     convNameLalbel_ = std::make_shared<LastRecordView>();
     ui::Rect f = plain->frame();
@@ -35,7 +35,7 @@ void chatRecordSearchCell::configConvName(const store::Conversation& conv, const
   convNameLalbel_->specialColor = kChatRecordHighlightColor;
   convNameLalbel_->specialStr = searchStr;
   convNameLalbel_->msgBody = conv.conv_title;
-  convNameLalbel_->textFont = ui::Font::systemFont(kSearchTitleFontSize);
+  convNameLalbel_->textFont = ui::Font::systemFont(kRecordSearchTitleFontSize);
   convNameLalbel_->textColor = ui::Color::darkGrayColor();
   convNameLalbel_->maxWidth = width;
   convNameLalbel_->display();

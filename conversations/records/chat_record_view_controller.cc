@@ -29,22 +29,24 @@ namespace UIAdapterUtil = foundation::UIAdapterUtil;
 namespace StringUtil = foundation::StringUtil;
 using store::Conversation;
 
-constexpr double kNavigationBarHeight = 44;
+constexpr double kRecordListNavBarHeight = 44;
 // The page table's height below the search bar at load: the view less the
 // search bar, the pager bar and the rest of the bars.
-constexpr double kPageTableHeightLess = 156;
-constexpr double kPagerButtonHeight = 30;
-constexpr double kPagerButtonTop = 10;
-constexpr double kPreviousButtonX = 60;
-constexpr double kPageLabelWidth = 120;
-constexpr ui::Color kPagerBackground = ui::Color::grey(248 / 255.0);
+constexpr double kRecordListTableHeightLess = 156;
+constexpr double kRecordListKeyHeight = 30;
+constexpr double kRecordListKeyTop = 10;
+constexpr double kRecordListPreviousX = 60;
+constexpr double kRecordListLabelWidth = 120;
+constexpr ui::Color kRecordListPagerBackground = ui::Color::grey(248 / 255.0);
 
-std::shared_ptr<foundation::KVRLoadingView> recordsLoading() { return foundation::KVRLoadingView::currentIndicator(); }
+std::shared_ptr<foundation::KVRLoadingView> recordListLoading() {
+  return foundation::KVRLoadingView::currentIndicator();
+}
 
-store::uVarloDAO& recordsDb() { return store::uVarloDAO::getDatabase(); }
+store::uVarloDAO& recordListDb() { return store::uVarloDAO::getDatabase(); }
 
 // The service id of a type-2 conversation, none when the id is not a number.
-std::optional<std::int32_t> serviceIdOf(const std::string& convId) {
+std::optional<std::int32_t> recordListServiceIdOf(const std::string& convId) {
   std::int32_t id = 0;
   const auto [end, ec] = std::from_chars(convId.data(), convId.data() + convId.size(), id);
   if (ec != std::errc() || end != convId.data() + convId.size()) return std::nullopt;
@@ -61,7 +63,7 @@ void installChatRecordList() {
 }
 
 chatRecordViewController::chatRecordViewController()
-    : titleSearch_([](const std::string& text) { return recordsDb().searchChatRecordByConvName(text); }) {}
+    : titleSearch_([](const std::string& text) { return recordListDb().searchChatRecordByConvName(text); }) {}
 
 chatRecordViewController::~chatRecordViewController() = default;
 
@@ -99,7 +101,7 @@ void chatRecordViewController::viewDidLoad() {
   buildPager();
 
   chatRecordTable_ = std::make_shared<ui::TableView>(
-      ui::Rect(0, ui::SearchBar::kHeight, width, std::trunc(root.bounds().height() - kPageTableHeightLess)),
+      ui::Rect(0, ui::SearchBar::kHeight, width, std::trunc(root.bounds().height() - kRecordListTableHeightLess)),
       ui::TableViewStyle::Plain);
   chatRecordTable_->setDataSource(sharedAs<ui::TableViewDataSource>());
   chatRecordTable_->setDelegate(sharedAs<ui::TableViewDelegate>());
@@ -123,13 +125,14 @@ void chatRecordViewController::viewDidLoad() {
 void chatRecordViewController::buildPager() {
   const double width = view()->bounds().width();
   bottomNavibar_ = std::make_shared<ui::View>(ui::Rect(0, pagerY(), width, kPagerHeight));
-  bottomNavibar_->setBackgroundColor(kPagerBackground);
+  bottomNavibar_->setBackgroundColor(kRecordListPagerBackground);
   bottomNavibar_->setAutoresizingMask(ui::kFlexibleWidth);
   fastpreButton_ = pagerButton(IMActionButton::kFirstTag, 0, &chatRecordViewController::fastpreAction);
-  preButton_ = pagerButton(IMActionButton::kPreviousTag, kPreviousButtonX, &chatRecordViewController::preAction);
+  preButton_ = pagerButton(IMActionButton::kPreviousTag, kRecordListPreviousX, &chatRecordViewController::preAction);
   nextButton_ = pagerButton(IMActionButton::kNextTag, width - 100, &chatRecordViewController::nextAction);
-  fastnextButton_ = pagerButton(IMActionButton::kLastTag, width - kButtonWidth, &chatRecordViewController::fastnextAction);
-  pageLabel_ = std::make_shared<ui::Label>(ui::Rect(0, 0, kPageLabelWidth, kPagerButtonHeight));
+  fastnextButton_ =
+      pagerButton(IMActionButton::kLastTag, width - kButtonWidth, &chatRecordViewController::fastnextAction);
+  pageLabel_ = std::make_shared<ui::Label>(ui::Rect(0, 0, kRecordListLabelWidth, kRecordListKeyHeight));
   pageLabel_->setCenter(ui::Point(width / 2, kPagerHeight / 2));
   pageLabel_->setFont(ui::Font::systemFont(17));
   pageLabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -142,7 +145,7 @@ std::shared_ptr<IMActionButton> chatRecordViewController::pagerButton(int tag, d
                                                                       void (chatRecordViewController::*action)()) {
   auto button = std::make_shared<IMActionButton>();
   button->setTag(tag);
-  button->setFrame(ui::Rect(x, kPagerButtonTop, kButtonWidth, kPagerButtonHeight));
+  button->setFrame(ui::Rect(x, kRecordListKeyTop, kButtonWidth, kRecordListKeyHeight));
   button->setEnabled(false);
   std::weak_ptr<ViewController> weak = weak_from_this();
   button->addAction(ui::kControlEventTouchUpInside, [weak, action](ui::Control&, ui::ControlEvent) {
@@ -154,7 +157,7 @@ std::shared_ptr<IMActionButton> chatRecordViewController::pagerButton(int tag, d
 
 double chatRecordViewController::pagerY() const {
   const double height = bottomNavibar_ ? bottomNavibar_->frame().height() : kPagerHeight;
-  return std::trunc(ui::Screen::bounds().height() - ui::Screen::statusBarHeight() - kNavigationBarHeight - height);
+  return std::trunc(ui::Screen::bounds().height() - ui::Screen::statusBarHeight() - kRecordListNavBarHeight - height);
 }
 
 void chatRecordViewController::viewWillLayoutSubviews() {
@@ -201,12 +204,12 @@ void chatRecordViewController::backButtonPress() {
 // ---- Paging -------------------------------------------------------------------------
 
 std::int32_t chatRecordViewController::getNowPageCount() {
-  totalCount_ = recordsDb().getAllConvCount();
+  totalCount_ = recordListDb().getAllConvCount();
   return totalCount_ <= 0 ? 0 : (totalCount_ + kPageSize - 1) / kPageSize;
 }
 
 void chatRecordViewController::loadCurrentPage() {
-  itemArray_ = curPage_ > 0 ? recordsDb().getConvsOfPage(curPage_, totalPage_) : ConvList{};
+  itemArray_ = curPage_ > 0 ? recordListDb().getConvsOfPage(curPage_, totalPage_) : ConvList{};
 }
 
 void chatRecordViewController::loadData() {
@@ -303,7 +306,7 @@ bool chatRecordViewController::deleteConversation(const std::shared_ptr<Conversa
   if (!conv) return false;
   totalPageBeforeDelete_ = getNowPageCount();
   const std::int32_t unread = conv->unread;
-  auto& db = recordsDb();
+  auto& db = recordListDb();
   const std::string& id = conv->conv_id;
   switch (conv->groupType == 1 ? -1 : conv->conv_type) {
     case -1:
@@ -328,7 +331,9 @@ bool chatRecordViewController::deleteConversation(const std::shared_ptr<Conversa
       break;
     }
     case store::kConvServiceAccount:
-      if (auto service = serviceIdOf(id)) apps::PublicServiceDAO::getDatabase()->removeAllRecordsOfService(*service);
+      if (auto service = recordListServiceIdOf(id)) {
+        apps::PublicServiceDAO::getDatabase()->removeAllRecordsOfService(*service);
+      }
       db.deleteConvOnly(id);
       break;
     case store::kConvServiceList: {
@@ -374,7 +379,7 @@ void chatRecordViewController::clearSearchResults() {
 }
 
 bool chatRecordViewController::searchBarShouldBeginEditing(ui::SearchBar& /*bar*/) {
-  recordsLoading()->setIgnoreKeyboardEvent(true);
+  recordListLoading()->setIgnoreKeyboardEvent(true);
   return true;
 }
 
@@ -387,8 +392,8 @@ void chatRecordViewController::textDidChange(ui::SearchBar& /*bar*/, const std::
 
 void chatRecordViewController::searchButtonClicked(ui::SearchBar& bar) {
   bar.resignFirstResponder();
-  recordsLoading()->setCenterMessage(StringUtil::getLocalizableString("searching"));
-  recordsLoading()->show();
+  recordListLoading()->setCenterMessage(StringUtil::getLocalizableString("searching"));
+  recordListLoading()->show();
   searchChatRecords();
 }
 
@@ -408,13 +413,15 @@ void chatRecordViewController::searchChatRecords() {
       if (!self) return;
       if (self->searchNumber_->load() != number) {
         // Dropped; the loading view goes unless a newer search runs.
-        if (self->lastStarted_ == number) recordsLoading()->hiddenForcibly(true);
+        if (self->lastStarted_ == number) recordListLoading()->hiddenForcibly(true);
         return;
       }
       self->searchResults_ = std::move(found);
       self->searchDisplay_->reloadResults();
-      if (self->searchResults_.empty()) self->setSearchResultsTitle(StringUtil::getLocalizableString("no_search_result"));
-      recordsLoading()->hiddenForcibly(true);
+      if (self->searchResults_.empty()) {
+        self->setSearchResultsTitle(StringUtil::getLocalizableString("no_search_result"));
+      }
+      recordListLoading()->hiddenForcibly(true);
     });
   });
 }
@@ -429,7 +436,7 @@ void chatRecordViewController::willShowSearchResultsTableView(ui::SearchDisplayC
 }
 
 void chatRecordViewController::searchDisplayControllerWillEndSearch(ui::SearchDisplayController& /*controller*/) {
-  recordsLoading()->setIgnoreKeyboardEvent(false);
+  recordListLoading()->setIgnoreKeyboardEvent(false);
   ++*searchNumber_;
   clearSearchResults();
 }
