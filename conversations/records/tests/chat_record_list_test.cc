@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 
 #include "apps/public_service_dao.h"
@@ -435,6 +436,24 @@ TEST_F(ChatRecordListTest, OpensAsTheListDoesAndReloadsOnlyTheRememberedRowOnRet
     EXPECT_EQ(screen_->rowReloads() - before, c.rowReloads);
   }
   EXPECT_EQ(screen_->itemArray()[1]->unread, 0) << "the reloaded row is read from the store again";
+}
+
+TEST_F(ChatRecordListTest, ALayoutPassPutsThePagerBarBackAboveTheBars) {
+  addGroups(3);
+  open();
+  const ui::Rect screen = ui::Screen::bounds();
+  const double wanted = std::trunc(screen.height() - ui::Screen::statusBarHeight() - 44 - 50);
+  EXPECT_EQ(screen_->bottomNavibar()->frame().y(), wanted);
+  EXPECT_EQ(screen_->bottomNavibar()->frame().height(), 50);
+  // Moved away (as a rotation or an in-call bar would): the next pass puts
+  // the bar, its right-hand keys and the table's foot back.
+  screen_->bottomNavibar()->setFrame(ui::Rect(0, 100, screen.width(), 50));
+  screen_->fastnextButton()->setFrame(ui::Rect(0, 10, 40, 30));
+  screen_->viewWillLayoutSubviews();
+  EXPECT_EQ(screen_->bottomNavibar()->frame().y(), wanted);
+  EXPECT_EQ(screen_->fastnextButton()->frame().x(), screen.width() - 40);
+  EXPECT_EQ(screen_->nextButton()->frame().x(), screen.width() - 100);
+  EXPECT_EQ(screen_->chatRecordTable()->frame().height(), wanted - ui::SearchBar::kHeight);
 }
 
 class IMActionButtonTest : public foundation::testing::FoundationTest {};
