@@ -238,6 +238,11 @@ TEST_F(TalkRecordDetailTest, ShowingMarksReceivedMessagesReadAndStopsVoiceBefore
   ASSERT_EQ(q("SELECT count(*) FROM conv_records WHERE read_flag=1"), "25");
   open("2002");
   EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE read_flag=1"), "0");
+  // The pager's 60-point bar closes the view; the table ends where it starts.
+  const ui::Rect bar = screen_->view()->viewWithTag(Detail::kTagFirst)->superview()->frame();
+  EXPECT_DOUBLE_EQ(bar.height(), 60);
+  EXPECT_DOUBLE_EQ(bar.y() + bar.height(), screen_->view()->bounds().height());
+  EXPECT_DOUBLE_EQ(screen_->talkTable->frame().y() + screen_->talkTable->frame().height(), bar.y());
   EXPECT_EQ(media_->stops, 1);
   tapTag(Detail::kTagFirst);
   EXPECT_EQ(media_->stops, 2);
