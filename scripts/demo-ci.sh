@@ -1523,7 +1523,7 @@ done
 # history view, whose back key returns to the hits; the cancel key goes
 # straight back to the chat, not to the details.
 RECORDS_LOG="$RUN/runs/chat-records/client.log"
-for shot in 22-history-search records-history-hit; do
+for shot in records-history-search-open 22-history-search records-history-hit; do
   if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
     echo "demo-ci: the chat-records run took no $shot.png" >&2
     exit 1

@@ -417,6 +417,11 @@ std::shared_ptr<ui::TableViewCell> ChatHistorySearchView::hitCell(ui::TableView&
   return cell;
 }
 
+void ChatHistorySearchView::willDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath) {
+  // Message rows lie on the chat's background, as in the chat.
+  if (!isResultsTable(table)) UIAdapterUtil::removeBackground(cell);
+}
+
 void ChatHistorySearchView::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   // History rows do nothing when tapped.
   if (!isResultsTable(table) || indexPath.row >= searchResults_.size()) return;

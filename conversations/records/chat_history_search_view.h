@@ -121,6 +121,8 @@ class ChatHistorySearchView : public platform::ui::ViewController,
   double heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                           platform::ui::IndexPath indexPath) override;
+  void willDisplayCell(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
+                       platform::ui::IndexPath indexPath) override;
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
 
