@@ -27,10 +27,11 @@ const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
 const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
 const char* const kSourceFolders[] = {
-    "agent",         "apps",          "apps/web",         "broadcast",        "chat",          "chat/render",
-    "connection",    "contacts",      "conversations",    "favourites",       "files",         "files/ui",
-    "foundation",    "foundation/ui", "message",          "message/location", "message/pictures", "message/voice",
-    "schedule",      "session",       "settings",         "settings/mail",    "store"};
+    "agent", "apps", "apps/ps", "apps/ui", "apps/web", "broadcast", "broadcast/ui", "chat", "chat/history",
+    "chat/render", "connection", "contacts", "conversations", "conversations/records", "favourites",
+    "favourites/ui", "files", "files/sorbi", "files/ui", "foundation", "foundation/ui", "members", "message",
+    "message/location", "message/pictures", "message/voice", "schedule", "schedule/calendar", "schedule/ui",
+    "session", "settings", "settings/mail", "settings/ui", "store"};
 
 // What a look-up needs from the bundle.
 enum class Need {
@@ -283,11 +284,20 @@ bool isPictureFileName(const std::string& s) {
   return true;
 }
 
+// A literal that is only part of a name put together at run time ("fly_" +
+// number + ".png"): the whole name is not in the source to check.
+// Likewise a suffix ("_disable.png") or a format ("play_%d.png").
+bool joined(const std::vector<Token>& t, std::size_t i) {
+  const std::string& text = t[i].text;
+  if (text.find('%') != std::string::npos || text.starts_with('_') || text.starts_with('.')) return true;
+  return (i > 0 && is(t[i - 1], "+")) || (i + 1 < t.size() && is(t[i + 1], "+"));
+}
+
 std::vector<Use> usesIn(const Source& s, const Lookups& lookups) {
   std::vector<Use> uses;
   const auto& t = s.tokens;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i].kind == Token::String && isPictureFileName(t[i].text)) {
+    if (t[i].kind == Token::String && isPictureFileName(t[i].text) && !joined(t, i)) {
       uses.push_back({Need::Picture, t[i].text, s.path});
     }
     if (t[i].kind != Token::Ident || i + 1 >= t.size() || !is(t[i + 1], "(")) continue;
@@ -299,7 +309,7 @@ std::vector<Use> usesIn(const Source& s, const Lookups& lookups) {
       const auto [b, e] = args[lookup->second.arg];
       std::vector<std::string> names;
       for (std::size_t k = b; k < e; ++k) {
-        if (t[k].kind == Token::String) names.push_back(t[k].text);
+        if (t[k].kind == Token::String && !joined(t, k)) names.push_back(t[k].text);
       }
       if (names.empty() && t[b].kind == Token::Ident) names = constantLiterals(s, t[b].text);
       for (auto& name : names) uses.push_back({lookup->second.need, name, s.path});
@@ -433,6 +443,8 @@ std::string missing(const Use& u) {
       if (base.ends_with("@2x") || base.ends_with("@3x")) {
         return has(kBundle + "/" + u.name) || has(kRoot + "/resources/" + u.name) ? "" : "the file " + u.name;
       }
+      // The main bundle's picture of the whole name serves as well.
+      if (has(kRoot + "/resources/" + u.name)) return "";
       for (const char* density : {"@2x", "@3x"}) {
         const std::string file = base + density + "." + type;
         if (!has(kBundle + "/" + file)) return "the picture " + file;
