@@ -190,6 +190,9 @@ void talkRecordDetailViewController::buildViews() {
     screen->prepareToShowCopyMenu(g.locationInView(screen->talkTable.get()));
   });
   doubleTap->setNumberOfTapsRequired(2);
+  // A single tap still reaches a row's controls (the failure button's retry)
+  // at once instead of being held for a second tap that never comes.
+  doubleTap->setDelaysTouchesEnded(false);
   talkTable->addGestureRecognizer(doubleTap);
   root.addSubview(talkTable);
 

@@ -329,7 +329,9 @@ TEST_F(TalkRecordDetailTest, RowsShowTheFailureButtonOnlyForOwnFailedMessagesAnd
   EXPECT_TRUE(media_->downloads.empty());
   EXPECT_FALSE(fail->isHidden());
   fail->setTitle(std::to_string(own));
-  fail->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  // A real tap: the table's double-tap recognizer must not hold it back.
+  ASSERT_TRUE(driver_.tap(*fail));
+  driver_.settle();
   EXPECT_EQ(media_->downloads, std::vector<std::int32_t>{own});
   EXPECT_TRUE(media_->downloadHadCell);
   EXPECT_TRUE(fail->isHidden());
@@ -409,6 +411,7 @@ TEST_F(TalkRecordDetailTest, TheMenuOffersCopyAndDeleteByTypeAndShowsAfterItsDel
   EXPECT_EQ(screen_->editMsgId, std::to_string(ids[2]));
   VirtualTime::advance(0.05);
   EXPECT_TRUE(menu.isMenuVisible());
+
 }
 
 TEST_F(TalkRecordDetailTest, CopyTakesTextLongTextOrThePictureAndAnUnfetchedPictureCopiesNothing) {
