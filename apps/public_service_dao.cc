@@ -609,6 +609,10 @@ void PublicServiceDAO::processFltGroupMsg(const Dictionary& record, std::int64_t
        {recordId, record["msg_body"].stringValue(), record["msg_time"].stringValue(), record["msg_type"].intValue(),
         *entry},
        "-[PublicServiceDAO processFltGroupMsg:andId:]");
+  // The conversation list takes the entry in (or moves it) at once, as it
+  // does for any conversation the store announces.
+  store::uVarloDAO::getDatabase().sendNewConvNotification(platform::Dictionary{{"conv_id", *entry}},
+                                                          store::kNewConvAnnounced);
 }
 
 // ---------------- menus ----------------

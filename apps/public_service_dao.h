@@ -154,7 +154,8 @@ class PublicServiceDAO : public virtual store::uVarlo {
   // The crew-group entry's id, made for a "g" id when missing; none else.
   std::optional<std::string> createConvOfFltGroupType(const std::string& convId);
   // A crew-group record became its conversation's newest: the crew-group
-  // entry takes it as its last message.
+  // entry takes it as its last message and is announced (NEW_CONVERSATION_
+  // NOTIFICATION, kNewConvAnnounced with its conv_id).
   void processFltGroupMsg(const platform::Dictionary& record, std::int64_t recordId);
 
   // ---- menus ----

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/service_account_services.h"
 #include "chat/talk_session_view_controller.h"
+#include "conversations/contact_view_controller.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/notification_util.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "store/service_account_hooks.h"
 #include "store/tests/conv_test_support.h"
 
 namespace conversations {
@@ -139,6 +142,62 @@ TEST_F(FltGroupListTest, ATapOpensTheGroupChatAndDeletingTheLastRowEmptiesTheLis
   EXPECT_EQ(screen_->fltTable()->numberOfRowsInSection(0), 0u);
   EXPECT_EQ(q("SELECT count(*) FROM conversation WHERE conv_id LIKE 'g%'"), "0");
   EXPECT_EQ(q("SELECT count(*) FROM conversation"), "3");
+}
+
+// The conversation list as the main tabs show it, with the launch's
+// service-account hooks that keep the crew-group entry.
+class FltGroupEntryTest : public store::testing::ConvStoreTest {
+ protected:
+  void SetUp() override {
+    ConvStoreTest::SetUp();
+    apps::installServiceAccountServices();
+    window_->setFrame(ui::Rect(0, 0, 320, 568));
+    list_ = std::make_shared<contactViewController>();
+    window_->setRootViewController(std::make_shared<ui::NavigationController>(list_));
+    window_->makeKeyAndVisible();
+    list_->refreshData();
+    driver_.settle();
+  }
+  void TearDown() override {
+    window_->setRootViewController(nullptr);
+    list_.reset();
+    driver_.settle();
+    store::setServiceAccountHooks({});
+    ConvStoreTest::TearDown();
+  }
+  std::shared_ptr<store::Conversation> listed(const std::string& convId) {
+    for (const auto& c : list_->itemArray()) {
+      if (c->conv_id == convId) return c;
+    }
+    return nullptr;
+  }
+
+  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::FakeTextMeasurer>()};
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
+  std::shared_ptr<contactViewController> list_;
+  ui::UIDriver driver_;
+};
+
+TEST_F(FltGroupEntryTest, TheConversationListShowsTheCrewGroupEntryAtOnceAndMovesItWithNewMessages) {
+  addConv("g777", store::kConvGroup);
+  ASSERT_EQ(listed("777"), nullptr);
+  dao().addConvRecord_temp(msg("g777", 2002, "o1", "100", "first"));
+  driver_.settle();
+  ASSERT_EQ(q("SELECT conv_id FROM conversation WHERE conv_type=9"), "777");
+  auto entry = listed("777");
+  ASSERT_NE(entry, nullptr) << "listed without a new full load";
+  EXPECT_EQ(entry->conv_type, store::kConvCrewList);
+  ASSERT_TRUE(entry->last_record);
+  EXPECT_EQ(entry->last_record->msg_body, "first");
+  EXPECT_EQ(entry->unread, 1);
+
+  dao().addConvRecord_temp(msg("g777", 3003, "o2", "101", "second"));
+  driver_.settle();
+  entry = listed("777");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->last_record);
+  EXPECT_EQ(entry->last_record->msg_body, "second");
+  EXPECT_EQ(entry->unread, 2);
 }
 
 }  // namespace
