@@ -1,6 +1,7 @@
 #include "conversations/records/chat_record_cell.h"
 
 #include "conversations/query_result_cell.h"
+#include "conversations/records/chat_record_search_cell.h"
 #include "foundation/display_formats.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_display_util.h"
@@ -25,8 +26,6 @@ constexpr double kCrcBodyHeight = 34;
 constexpr double kCrcTimeHeight = 24;
 constexpr double kCrcGap = 4;
 constexpr double kCrcRightMargin = 10;
-// The search text's colour in the body.
-constexpr ui::Color kCrcHighlightColor = ui::Color::rgba(63.0 / 255, 0.709, 8.0 / 255);
 
 std::shared_ptr<foundation::VerticallyAlignedLabel> crcTopLabel(const ui::Rect& frame, int tag, double size,
                                                                ui::Color colour) {
@@ -59,7 +58,7 @@ chatRecordCell::chatRecordCell(std::string reuseIdentifier)
   body_->setTag(kBodyTag);
   body_->textFont = ui::Font::systemFont(14);
   body_->textColor = ui::Color::darkGrayColor();
-  body_->specialColor = kCrcHighlightColor;
+  body_->specialColor = kChatRecordHighlightColor;
   body_->maxWidth = kBodyDrawWidth;
   contentView().addSubview(body_);
 
@@ -83,7 +82,7 @@ void chatRecordCell::configCellWithConvRecord(const platform::Dictionary& row) {
 
   name_->setText(row.stringForKey("emp_name"));
 
-  body_->specialColor = kCrcHighlightColor;
+  body_->specialColor = kChatRecordHighlightColor;
   body_->maxWidth = kBodyDrawWidth;
   body_->textFont = ui::Font::systemFont(14);
   body_->textColor = ui::Color::darkGrayColor();
