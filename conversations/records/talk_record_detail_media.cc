@@ -214,8 +214,9 @@ void TalkRecordDetailMedia::downloadFile(std::int32_t msgId, ui::TableViewCell* 
     r.send_flag = kTrdmGoneForGood;
     return;
   }
-  ui::TableViewCell* cell = host_->cellAtRow(row);
-  if (!cell) cell = given;
+  // The cell being configured, else the row's visible one (while a row is
+  // configured the table may still answer its previous cell).
+  ui::TableViewCell* cell = given ? given : host_->cellAtRow(row);
   failed_.erase(msgId);
   r.isDownLoading = true;
   if (cell) {

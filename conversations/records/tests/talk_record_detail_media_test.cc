@@ -29,6 +29,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/button.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
 #include "testpeer/peer_file_server.h"
@@ -596,7 +597,8 @@ TEST_F(TalkRecordDetailMediaOnScreenTest, TheFailureButtonCarriesTheRetryAndAFet
   ASSERT_NE(retry, nullptr);
   EXPECT_FALSE(retry->isHidden());
   EXPECT_EQ(retry->titleForState(ui::kControlStateNormal), std::to_string(voice->msgId));
-  retry->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  ASSERT_TRUE(ui::TouchSynthesizer::tap(*retry));
+  VirtualTime::advance(0.5);
   EXPECT_TRUE(retry->isHidden());
   ASSERT_TRUE(VirtualTime::runUntil([&] { return !onScreen_->isDownloading(voice->msgId); }, 10));
   EXPECT_EQ(trdmStored(talkSessionUtil::getAudioPath(*voice)), clip);
