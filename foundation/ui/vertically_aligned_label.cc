@@ -27,7 +27,11 @@ ui::Rect VerticallyAlignedLabel::textRectForBounds(const ui::Rect& bounds, int n
 }
 
 void VerticallyAlignedLabel::drawTextInRect(ui::Context& context, const ui::Rect&) const {
-  Label::drawTextInRect(context, textRectForBounds(bounds(), numberOfLines()));
+  // Only the height shrinks to the text: across, the text keeps the whole
+  // width, so a centred or right-aligned text stays where it is aligned.
+  const ui::Rect b = bounds();
+  const ui::Rect text = textRectForBounds(b, numberOfLines());
+  Label::drawTextInRect(context, ui::Rect(b.x(), text.y(), b.width(), text.height()));
 }
 
 void setProgress(ui::Label& label, float fraction) {

@@ -95,6 +95,34 @@ TEST_F(WidgetTest, VerticalAlignmentAndProgressText) {
     EXPECT_DOUBLE_EQ(label.textRectForBounds(label.bounds(), 1).y(), c.y) << c.alignment;
   }
 
+  // Across, the text keeps the label's horizontal alignment.
+  struct Across {
+    ui::TextAlignment alignment;
+    double inkFrom, inkTo;  // where the text's ink must begin and end
+  } across[] = {{ui::TextAlignment::Left, 0, 50}, {ui::TextAlignment::Center, 25, 75}, {ui::TextAlignment::Right, 50, 100}};
+  label.setVerticalAlignment(VerticallyAlignedLabel::kTop);
+  label.setTextColor(ui::Color::blackColor());
+  for (const Across& c : across) {
+    label.setTextAlignment(c.alignment);
+    ui::Context context({100, 60}, 1);
+    label.drawTextInRect(context, label.bounds());
+    const ui::Image drawn = context.makeImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < drawn.pixelWidth(); ++x) {
+      for (int y = 0; y < drawn.pixelHeight(); ++y) {
+        if (drawn.pixelAt(x, y).alpha > 0.5) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    }
+    SCOPED_TRACE(static_cast<int>(c.alignment));
+    ASSERT_GE(first, 0) << "the text is drawn";
+    EXPECT_GE(first, c.inkFrom);
+    EXPECT_LE(last, c.inkTo);
+  }
+
   ui::Label progress;
   for (auto [fraction, text] : {std::pair{0.999f, "99%"}, {1.0f, "100%"}, {0.0f, "0%"}}) {
     setProgress(progress, fraction);
