@@ -1,10 +1,14 @@
 #include "conversations/records/record_screen_parts.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "contacts/person_info_view_controller.h"
+#include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "platform/device_profile.h"
+#include "platform/home.h"
 #include "platform/notification_center.h"
 #include "platform/ui/bar_item.h"
 #include "platform/ui/button.h"
@@ -33,6 +37,12 @@ std::shared_ptr<ui::Button> setPictureBarButton(ui::ViewController& screen, bool
 
 std::shared_ptr<ui::Button> setReturnBarButton(ui::ViewController& screen, std::function<void()> action) {
   return setPictureBarButton(screen, true, "返回", "Return_botton.png", "Return_Click_botton.png", std::move(action));
+}
+
+ui::Image pagerDeleteAllImage() {
+  const int scale = static_cast<int>(std::lround(platform::deviceProfile().scale));
+  if (auto image = ui::imageNamed(platform::AppHome::bundleRoot(), "delete.png", scale)) return *image;
+  return foundation::StringUtil::getImageByResName("delete.png");
 }
 
 std::shared_ptr<ui::Button> makeRowIconButton(std::function<void(std::size_t row)> action) {

@@ -1,6 +1,7 @@
 // What the chat-record browser and the member list share: their 50 × 30
 // picture bar buttons, the row icon button that carries its row number, and
-// the two dismissal observers. Main thread.
+// the two dismissal observers; the record pagers' delete-all picture. Main
+// thread.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 namespace platform::ui {
 class Button;
+class Image;
 class ViewController;
 }  // namespace platform::ui
 
@@ -33,6 +35,11 @@ std::shared_ptr<platform::ui::Button> makeRowIconButton(std::function<void(std::
 void setRowOfIconButton(platform::ui::Button& button, std::size_t row);
 // The row an icon button carries; none when its title is not a row number.
 std::optional<std::size_t> rowOfIconButton(const platform::ui::Button& button);
+
+// The record pagers' delete-all key: the main bundle's "delete.png" (a trash
+// can) first, as the build bundle's "delete" is the picture cells'
+// placeholder; the build bundle's when the main bundle lacks it.
+platform::ui::Image pagerDeleteAllImage();
 
 // Observes BACK_TO_CONV_LIST_NOTIFICATION and PERSON_INFO_DISMISS_NOTIFICATION
 // for `screen` (the observer key) until stopObservingDismissals; `dismiss`

@@ -104,23 +104,28 @@ void talkRecordViewController::viewDidLoad() {
 
   pagerBar_ = std::make_shared<ui::View>(ui::Rect(0, 0, kBrowserTableWidth, kPagerHeight));
   pagerBar_->setBackgroundColor(ui::Color::grey(25.0 / 255));
-  pagerBar_->addSubview(pagerButton(20, "fastpre.png", kFastPreTag, &talkRecordViewController::fastpreAction));
-  pagerBar_->addSubview(pagerButton(80, "pre.png", kPreTag, &talkRecordViewController::preAction));
-  pagerBar_->addSubview(pagerButton(140, "next.png", kNextTag, &talkRecordViewController::nextAction));
-  pagerBar_->addSubview(pagerButton(200, "fastnext.png", kFastNextTag, &talkRecordViewController::fastnextAction));
-  pagerBar_->addSubview(pagerButton(260, "delete.png", kDeleteTag, &talkRecordViewController::deleteAction));
+  using foundation::StringUtil::getImageByResName;
+  pagerBar_->addSubview(
+      pagerButton(20, getImageByResName("fastpre.png"), kFastPreTag, &talkRecordViewController::fastpreAction));
+  pagerBar_->addSubview(pagerButton(80, getImageByResName("pre.png"), kPreTag, &talkRecordViewController::preAction));
+  pagerBar_->addSubview(
+      pagerButton(140, getImageByResName("next.png"), kNextTag, &talkRecordViewController::nextAction));
+  pagerBar_->addSubview(
+      pagerButton(200, getImageByResName("fastnext.png"), kFastNextTag, &talkRecordViewController::fastnextAction));
+  pagerBar_->addSubview(
+      pagerButton(260, records::pagerDeleteAllImage(), kDeleteTag, &talkRecordViewController::deleteAction));
   view()->addSubview(pagerBar_);
   viewWillLayoutSubviews();
 
   records::observeDismissals(*this, [this] { dismissSelf(); });
 }
 
-std::shared_ptr<ui::Button> talkRecordViewController::pagerButton(double x, const char* image, int tag,
+std::shared_ptr<ui::Button> talkRecordViewController::pagerButton(double x, const ui::Image& image, int tag,
                                                                  void (talkRecordViewController::*action)()) {
   auto button = std::make_shared<ui::Button>(
       ui::ButtonType::Custom, ui::Rect(x, kBrowserPagerButtonY, kBrowserPagerButtonSide, kBrowserPagerButtonSide));
   // As the background, so the picture fills the 40-point key whatever its size.
-  button->setBackgroundImage(foundation::StringUtil::getImageByResName(image));
+  button->setBackgroundImage(image);
   button->setTag(tag);
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   button->addAction(ui::kControlEventTouchUpInside, [this, weak, action](ui::Control&, ui::ControlEvent) {

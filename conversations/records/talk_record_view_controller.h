@@ -25,6 +25,7 @@
 
 namespace platform::ui {
 class Button;
+class Image;
 class Label;
 class View;
 }  // namespace platform::ui
@@ -149,7 +150,8 @@ class talkRecordViewController : public platform::ui::ViewController,
   void loadPage();
   void observeUserInfo(bool on);
   void openPersonCard(const std::shared_ptr<store::Emp>& emp);
-  std::shared_ptr<platform::ui::Button> pagerButton(double x, const char* image, int tag, void (talkRecordViewController::*action)());
+  std::shared_ptr<platform::ui::Button> pagerButton(double x, const platform::ui::Image& image, int tag,
+                                                    void (talkRecordViewController::*action)());
   void showConfirm(const std::string& message, int tag);
 
   std::shared_ptr<platform::ui::TableView> personTable_;

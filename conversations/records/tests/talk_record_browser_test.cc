@@ -16,6 +16,8 @@
 #include "foundation/display_formats.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "platform/device_profile.h"
+#include "platform/files.h"
+#include "platform/home.h"
 #include "platform/notification_center.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
@@ -135,6 +137,15 @@ class TalkRecordBrowserTest : public store::testing::ConvStoreTest {
                                                   {"conv_title", "会话" + std::to_string(i)},
                                                   {"create_emp_id", 1001},
                                                   {"create_time", std::to_string(1700000000 + i * 60)}}});
+    }
+  }
+  // The shipped main bundle's "delete" pictures in the test's own main bundle.
+  static void shipMainBundleDeletePicture() {
+    for (const char* suffix : {"", "@2x", "@3x"}) {
+      const std::string file = std::string("delete") + suffix + ".png";
+      ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/" + file,
+                                     platform::AppHome::bundleRoot() + "/" + file, platform::ExistingTarget::Replace)
+                      .isOk());
     }
   }
   std::shared_ptr<talkRecordViewController> open() {
@@ -295,6 +306,20 @@ TEST_F(TalkRecordBrowserTest, DeletingAllClearsTheRecordsAndLeaves) {
   EXPECT_EQ(q("SELECT count(*) FROM conversation WHERE group_type=0"), "0");
 }
 
+TEST_F(TalkRecordBrowserTest, TheDeleteAllKeyShowsTheMainBundlesTrashCanNotThePicturePlaceholder) {
+  // Without the main bundle's own picture the build bundle's "delete" (the
+  // picture cells' 54-point placeholder) stands in.
+  EXPECT_EQ(records::pagerDeleteAllImage().size().width, 54);
+  shipMainBundleDeletePicture();
+  auto screen = open();
+  auto* key = dynamic_cast<ui::Button*>(screen->pagerBar()->viewWithTag(talkRecordViewController::kDeleteTag));
+  ASSERT_NE(key, nullptr);
+  const ui::Image image = key->backgroundImageForState(ui::kControlStateNormal);
+  EXPECT_EQ(image.name(), "delete");
+  EXPECT_EQ(image.size().width, 40);
+  EXPECT_EQ(image.size().height, 40);
+}
+
 TEST_F(TalkRecordBrowserTest, AGroupIconOpensItsMembersAndASingleOneTheCardAtOnceWhileOffline) {
   addConversations(5);
   dao().addConvEmp({platform::Dictionary{{"conv_id", "g5"}, {"emp_id", 1001}},
@@ -372,6 +397,7 @@ TEST_F(TalkRecordGoldenTest, TheBrowserAndTheMemberListMatchTheirGoldens) {
   dao().addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 1001}},
                     platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 2002}},
                     platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 3003}}});
+  shipMainBundleDeletePicture();
   auto screen = open();
   driver_.waitForAnimations();
   ASSERT_EQ(screen->itemArray().size(), 3u);
