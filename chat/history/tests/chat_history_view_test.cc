@@ -30,7 +30,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/conversation.h"
-#include "store/tests/conv_test_support.h"
+#include "store/tests/conv_records_test_support.h"
 
 namespace chat {
 namespace {
@@ -74,10 +74,10 @@ class DetailsStandIn final : public ui::ViewController {
   const char* className() const override { return "chatMessageViewController"; }
 };
 
-class ChatHistoryViewTest : public store::testing::ConvStoreTest {
+class ChatHistoryViewTest : public store::testing::ConvRecordsTest {
  protected:
   void SetUp() override {
-    ConvStoreTest::SetUp();
+    ConvRecordsTest::SetUp();
     addConv("2002", kTalkTypeSingle);
     addConv("g1", kTalkTypeGroup);
     connection::conn::getConn().userId.set("1001");
@@ -96,27 +96,9 @@ class ChatHistoryViewTest : public store::testing::ConvStoreTest {
     window_->setRootViewController(nullptr);
     view_->resetForTesting();
     connection::conn::getConn().setSessionHooks(nullptr);
-    ConvStoreTest::TearDown();
+    ConvRecordsTest::TearDown();
   }
 
-  // One record of `conv` per time, sent by `sender`; their record ids.
-  std::vector<std::int32_t> storeRecords(const std::string& conv, const std::vector<int>& times, int sender = 2002,
-                                         int type = 0) {
-    std::vector<std::int32_t> ids;
-    for (int t : times) {
-      const std::string origin = std::to_string(++origin_);
-      auto stored = dao().addConvRecord_temp(msg(conv, sender, origin, std::to_string(t), "m" + origin, type));
-      EXPECT_TRUE(stored);
-      if (stored) ids.push_back((*stored)["msg_id"].intValue());
-    }
-    return ids;
-  }
-  // `n` records a minute apart from `start`.
-  std::vector<std::int32_t> storeRun(const std::string& conv, int n, int start = 500000) {
-    std::vector<int> times;
-    for (int i = 0; i < n; ++i) times.push_back(start + i * 60);
-    return storeRecords(conv, times);
-  }
   void open(const std::string& conv, std::int32_t talkType, std::int32_t hit, const std::string& name = "Bob") {
     ASSERT_TRUE(ChatHistoryView::openAtHit(*nav_, conv, name, talkType, hit, false));
     driver_.settle();
@@ -137,7 +119,6 @@ class ChatHistoryViewTest : public store::testing::ConvStoreTest {
     return ids;
   }
 
-  int origin_ = 7000;
   std::shared_ptr<ChatHistoryView> view_;
   std::shared_ptr<RecordingMedia> media_;
   std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();

@@ -32,7 +32,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/conversation.h"
-#include "store/tests/conv_test_support.h"
+#include "store/tests/conv_records_test_support.h"
 
 namespace conversations {
 namespace {
@@ -81,10 +81,10 @@ platform::Dictionary hsHit(int id, const std::string& body, int sender = 2002, c
                               {"emp_status", 0},    {"emp_login_type", 1},  {"msg_type", 0}};
 }
 
-class ChatHistorySearchTest : public store::testing::ConvStoreTest {
+class ChatHistorySearchTest : public store::testing::ConvRecordsTest {
  protected:
   void SetUp() override {
-    ConvStoreTest::SetUp();
+    ConvRecordsTest::SetUp();
     useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
     addConv("2002", chat::kTalkTypeSingle);
     addConv("g1", chat::kTalkTypeGroup);
@@ -107,27 +107,9 @@ class ChatHistorySearchTest : public store::testing::ConvStoreTest {
     window_->setRootViewController(nullptr);
     view_.reset();
     chat::ChatHistoryView::getTalkSession()->resetForTesting();
-    ConvStoreTest::TearDown();
+    ConvRecordsTest::TearDown();
   }
 
-  // One record of `conv` per time; their record ids.
-  std::vector<std::int32_t> storeRecords(const std::string& conv, const std::vector<int>& times, int sender = 2002,
-                                         const std::string& body = "", int type = 0) {
-    std::vector<std::int32_t> ids;
-    for (int t : times) {
-      const std::string origin = std::to_string(++origin_);
-      auto stored = dao().addConvRecord_temp(msg(conv, sender, origin, std::to_string(t),
-                                                 body.empty() ? "m" + origin : body, type));
-      EXPECT_TRUE(stored);
-      if (stored) ids.push_back((*stored)["msg_id"].intValue());
-    }
-    return ids;
-  }
-  std::vector<std::int32_t> storeRun(const std::string& conv, int n, int start = 500000) {
-    std::vector<int> times;
-    for (int i = 0; i < n; ++i) times.push_back(start + i * 60);
-    return storeRecords(conv, times);
-  }
   // The search screen pushed as the details push it; `fake` hands it the
   // test's query instead of the store's.
   void open(const std::string& conv, std::int32_t talkType, const std::string& name = "Bob", bool fake = true) {
@@ -158,7 +140,6 @@ class ChatHistorySearchTest : public store::testing::ConvStoreTest {
     return ids;
   }
 
-  int origin_ = 7000;
   HsQueryFake query_;
   std::shared_ptr<ChatHistorySearchView> view_;
   std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
@@ -324,10 +305,10 @@ TEST_F(ChatHistorySearchTest, AGroupSearchFindsAMembersMessagesByName) {
   addEmp(4004, "王芳");
   dao().addConvEmp({platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 4004}},
                     platform::Dictionary{{"conv_id", "g1"}, {"emp_id", 2002}}});
-  const auto hers = storeRecords("g1", {500000, 500060}, 4004, "明天开会");
-  storeRecords("g1", {500120}, 2002, "王芳说的对");
-  storeRecords("g1", {500180}, 2002, "好的");
-  storeRecords("2002", {500000}, 4004, "你好");
+  const auto hers = storeRecords("g1", {500000, 500060}, 4004, store::kMsgTypeText, "明天开会");
+  storeRecords("g1", {500120}, 2002, store::kMsgTypeText, "王芳说的对");
+  storeRecords("g1", {500180}, 2002, store::kMsgTypeText, "好的");
+  storeRecords("2002", {500000}, 4004, store::kMsgTypeText, "你好");
   struct Case {
     std::string conv;
     std::int32_t talkType;
@@ -351,7 +332,7 @@ TEST_F(ChatHistorySearchTest, AGroupSearchFindsAMembersMessagesByName) {
 }
 
 TEST_F(ChatHistorySearchTest, AHitRowShowsTheSenderBodyAndTimeAndOpensTheHistoryViewAtIt) {
-  const auto ids = storeRecords("2002", {500000, 500060}, 2002, "the plan is ready");
+  const auto ids = storeRecords("2002", {500000, 500060}, 2002, store::kMsgTypeText, "the plan is ready");
   open("2002", chat::kTalkTypeSingle, "Bob", false);
   searchFor("plan");
   ASSERT_TRUE(answered());
@@ -456,7 +437,7 @@ TEST_F(ChatHistorySearchTest, RowMarksFollowTheSendState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.sender) + "/" + std::to_string(c.sendFlag));
     ASSERT_EQ(raw->exec("DELETE FROM conv_records"), "");
-    const auto ids = storeRecords("2002", {500000}, c.sender, "hello");
+    const auto ids = storeRecords("2002", {500000}, c.sender, store::kMsgTypeText, "hello");
     ASSERT_EQ(raw->exec("UPDATE conv_records SET send_flag=" + std::to_string(c.sendFlag)), "");
     open("2002", chat::kTalkTypeSingle);
     auto cell = view_->cellForRow(*view_->chatHistoryTable(), ui::IndexPath::forRow(1, 0));
@@ -484,7 +465,7 @@ TEST_F(ChatHistorySearchTest, RowsWithoutTheirFileAreMarkedAsComing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.sendFlag));
     ASSERT_EQ(raw->exec("DELETE FROM conv_records"), "");
-    storeRecords("2002", {500000}, 2002, "missing" + std::to_string(c.type), c.type);
+    storeRecords("2002", {500000}, 2002, c.type, "missing" + std::to_string(c.type));
     ASSERT_EQ(raw->exec("UPDATE conv_records SET send_flag=" + std::to_string(c.sendFlag)), "");
     open("2002", chat::kTalkTypeSingle);
     ASSERT_EQ(view_->history().convRecordArray.size(), 1u);
