@@ -1521,9 +1521,11 @@ done
 # details' search entry opens it with its bar active over 赵磊's history;
 # 盘点 lists his stocktake texts as hit rows (sender, time); a hit opens the
 # history view, whose back key returns to the hits; the cancel key goes
-# straight back to the chat, not to the details.
+# straight back to the chat, not to the details. In the group 门店周会 a
+# search for 张伟 lists his two texts (which do not name him) by his name,
+# and not 刘洋's.
 RECORDS_LOG="$RUN/runs/chat-records/client.log"
-for shot in records-history-search-open 22-history-search records-history-hit; do
+for shot in records-history-search-open 22-history-search records-history-hit records-history-search-group; do
   if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
     echo "demo-ci: the chat-records run took no $shot.png" >&2
     exit 1
@@ -1546,6 +1548,17 @@ if grep -qE 'UITableView #3971|聊天信息' <<<"$(LOG="$RECORDS_LOG" list_after
   echo "demo-ci: cancelling the search did not return straight to the chat" >&2
   exit 1
 fi
+HS_GROUP_MARK="# history search: a member's messages in a group"
+LOG="$RECORDS_LOG" expect_list "$HS_GROUP_MARK" "the group's search by a member's name" 'UISearchBar "张伟"' \
+  'UILabel #10002 "张伟"'
+HS_GROUP=$(LOG="$RECORDS_LOG" list_after "$HS_GROUP_MARK")
+if [ "$(grep -cF 'UILabel #10002 "张伟"' <<<"$HS_GROUP")" -lt 2 ] || grep -qF 'UILabel #10002 "刘洋"' <<<"$HS_GROUP"; then
+  echo "demo-ci: the group's search for 张伟 did not list just his texts:" >&2
+  printf '%s\n' "$HS_GROUP" >&2
+  exit 1
+fi
+LOG="$RECORDS_LOG" expect_list "# history search: back at the conversation list after the group" \
+  "the conversation list after the group's search" "$MAIN_TABS"
 
 # ---- chat records checks ----
 # The chat-record list (scripts/runs/chat-records.uvs), from the settings
@@ -1601,11 +1614,11 @@ fi
 
 # ---- group list checks ----
 # The crew-group list (scripts/runs/chat-records.uvs), opened from the
-# conversation list's crew-group row (航班群) after logging out and in again:
-# the two crew groups that wrote, under the crew-group title and the back key
-# with the unread total; a third crew group writing while it is shown joins
-# the list; its back key returns to the conversation list.
-LOG="$CR_LOG" expect_list "# group list: logged out" "the log-out on the way" 'UIButton #13 "登录"'
+# conversation list's crew-group row (航班群), which shows as soon as a crew
+# group writes: the two crew groups that wrote, under the crew-group title and
+# the back key with the unread total; a third crew group writing while it is
+# shown joins the list; its back key returns to the conversation list.
+LOG="$CR_LOG" expect_list "# group list: the crew-group entry" "the conversation list's crew-group row" '"航班群"'
 LOG="$CR_LOG" expect_list "# group list: the crew groups" "the crew-group list" 'UILabel "航班群"' \
   'UILabel #102 "CA1234 机组 今日航班已确认"' 'UILabel #102 "MU5678 机组 明日航班请准备"' 'UIButton "返回('
 LOG="$CR_LOG" expect_list "# group list: a third crew group joined while shown" "the refresh by a new message" \
