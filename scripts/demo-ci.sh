@@ -1516,6 +1516,54 @@ for mark in "# record detail: the chat" "# record detail: back at the conversati
   fi
 done
 
+# ---- record detail media checks ----
+# The record detail pager's media (scripts/runs/chat-records.uvs): the
+# picture whose small picture the file server holds back is asked for on the
+# older address and spins; the clip the older addresses refuse offers the
+# retry on its failure button (the message id as its title); the retry
+# fetches it and its unplayed mark shows; the first tap takes the mark away
+# and plays the clip a second later, not at once; a second tap stops it.
+MEDIA_LOG="$RUN/runs/chat-records/client.log"
+for shot in 21-record-detail records-detail-voice; do
+  if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
+    echo "demo-ci: the chat-records run took no $shot.png" >&2
+    exit 1
+  fi
+done
+# The client's own lines from the script line FROM up to the next one TO.
+media_lines() {
+  awk -v from="> $1" -v to="> $2" '$0 == from {on = 1; next} on && $0 == to {exit} on' "$MEDIA_LOG"
+}
+LOG="$MEDIA_LOG" expect_list "# record detail media: the picture being fetched, the clip's retry" \
+  "the pager's media rows" 'IrregularView #400 image:default_pic' 'UIButton #301 "' 'UIButton #500'
+if ! grep -q 'autoDownloadSmallPic,' <<<"$(media_lines "tap 周强" "shot 21-record-detail")" ||
+  ! grep -q 'downloadFileFail,status 500' <<<"$(media_lines "tap 周强" "shot 21-record-detail")"; then
+  echo "demo-ci: the pager did not ask for the small picture and the clip on showing them" >&2
+  exit 1
+fi
+MEDIA_FETCHED="# record detail media: the clip fetched again"
+MEDIA_DECODED="# record detail media: the clip decoded, waiting for its second"
+MEDIA_PLAYING="# record detail media: the clip playing"
+LOG="$MEDIA_LOG" expect_list "$MEDIA_FETCHED" "the fetched clip" 'UIImageView #303 image:new_msg_icon'
+if grep -qF 'UIButton #301 "' <<<"$(LOG="$MEDIA_LOG" list_after "$MEDIA_FETCHED")"; then
+  echo "demo-ci: the retry left the failure button" >&2
+  exit 1
+fi
+if grep -qF 'UIImageView #303' <<<"$(LOG="$MEDIA_LOG" list_after "$MEDIA_DECODED")"; then
+  echo "demo-ci: the first playing kept the unplayed mark" >&2
+  exit 1
+fi
+if grep -q 'playAudio amrAudio.wav' <<<"$(media_lines "tap #500:1" "$MEDIA_DECODED")" ||
+  ! grep -q 'playAudio amrAudio.wav' <<<"$(media_lines "$MEDIA_DECODED" "$MEDIA_PLAYING")"; then
+  echo "demo-ci: the clip did not start a second after the tap" >&2
+  exit 1
+fi
+MEDIA_STOPPED="# record detail media: the clip stopped"
+if ! grep -q 'stopPlayAudio demovoice0001.amr' <<<"$(media_lines "$MEDIA_PLAYING" "$MEDIA_STOPPED")"; then
+  echo "demo-ci: a second tap did not stop the clip" >&2
+  exit 1
+fi
+
 # ---- history search checks ----
 # The search within one conversation (scripts/runs/chat-records.uvs): the
 # details' search entry opens it with its bar active over 赵磊's history;
