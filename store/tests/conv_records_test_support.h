@@ -35,7 +35,7 @@ class ConvRecordsTest : public ConvStoreTest {
     return storeRecords(conv, times);
   }
 
- private:
+  // The last origin id given; each stored record takes the next.
   int origin_ = 7000;
 };
 

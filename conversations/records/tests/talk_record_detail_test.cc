@@ -29,7 +29,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/conv_record.h"
-#include "store/tests/conv_test_support.h"
+#include "store/tests/conv_records_test_support.h"
 
 namespace conversations {
 namespace {
@@ -66,10 +66,10 @@ class TrdChatStandIn final : public ui::ViewController {
   const char* className() const override { return "talkSessionViewController"; }
 };
 
-class TalkRecordDetailTest : public store::testing::ConvStoreTest {
+class TalkRecordDetailTest : public store::testing::ConvRecordsTest {
  protected:
   void SetUp() override {
-    ConvStoreTest::SetUp();
+    ConvRecordsTest::SetUp();
     addConv("2002", 0);
     addConv("g1", 1);
     installTalkRecordDetail();
@@ -92,21 +92,9 @@ class TalkRecordDetailTest : public store::testing::ConvStoreTest {
     window_->setRootViewController(nullptr);
     screen_->setMedia(nullptr);
     screen_->resetForTesting();
-    ConvStoreTest::TearDown();
+    ConvRecordsTest::TearDown();
   }
 
-  // One record of `conv` per time from `sender`; their ids.
-  std::vector<std::int32_t> storeRecords(const std::string& conv, const std::vector<int>& times, int sender = 2002,
-                                         int type = 0) {
-    std::vector<std::int32_t> ids;
-    for (int t : times) {
-      const std::string origin = std::to_string(++origin_);
-      auto stored = dao().addConvRecord_temp(msg(conv, sender, origin, std::to_string(t), "m" + origin, type));
-      EXPECT_TRUE(stored);
-      if (stored) ids.push_back((*stored)["msg_id"].intValue());
-    }
-    return ids;
-  }
   // `n` records a minute apart.
   std::vector<std::int32_t> storeRun(const std::string& conv, int n, int sender = 2002) {
     std::vector<int> times;
@@ -145,7 +133,6 @@ class TalkRecordDetailTest : public store::testing::ConvStoreTest {
     return dialogs.empty() ? nullptr : dynamic_cast<ui::AlertView*>(dialogs.back());
   }
 
-  int origin_ = 7000;
   std::shared_ptr<Detail> screen_;
   std::shared_ptr<TrdRecordingMedia> media_;
   std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
