@@ -263,8 +263,15 @@ std::string galleryLocalFile(const std::string& path) {
 // on the main thread, the reading thread waiting for it.
 void galleryReadLocal(std::string path, std::function<void(ui::Image)> done) {
   platform::Thread::detach("FGalleryPhoto load", [path = std::move(path), done = std::move(done)] {
+    const std::string file = galleryLocalFile(path);
     ui::Image image;
-    if (auto loaded = ui::Image::load(galleryLocalFile(path))) image = *loaded;
+    if (auto loaded = ui::Image::load(file)) {
+      image = *loaded;
+    } else {
+      // A received picture kept through the encrypted file store opens only
+      // there.
+      image = galleryReadStored(file);
+    }
     platform::runOnMainAndWait([&] { done(std::move(image)); });
   });
 }

@@ -613,6 +613,14 @@ TEST_F(TalkRecordDetailMediaOnScreenTest, TheFailureButtonCarriesTheRetryAndAFet
   EXPECT_EQ(screen_->watchPreImageTag, 1);
   EXPECT_EQ(screen_->preImageFullPath, talkSessionUtil::getBigPicPath(*picture));
   EXPECT_EQ(nav_->viewControllers().back().get(), screen_->localGallery.get());
+  // The gallery shows the file, kept encrypted.
+  ASSERT_TRUE(files::EncryptFileManege::fileHasEnvelopeHeader(screen_->preImageFullPath));
+  ASSERT_TRUE(VirtualTime::runUntil(
+      [&] {
+        auto loader = screen_->localGallery->loaderAt(0);
+        return loader && !loader->fullsize().isNull();
+      },
+      5));
 }
 
 }  // namespace
