@@ -17,6 +17,7 @@
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_sorbi.h"
+#include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_app_push.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_light_apps.h"
@@ -186,8 +187,9 @@ Done ctlPicture(ControlCall& c) {
 }
 
 // The older download addresses ("/image/download", "filedown"): a held file
-// served there too under its token, the next answer held back (of that key
-// only), or how they answer from now on.
+// served there too under its token, a picture of 320 × 240 served under a
+// key, the next answer held back (of that key only), or how they answer from
+// now on.
 Done ctlOlder(ControlCall& c) {
   static const std::pair<const char*, PeerFileServer::Answer> kAnswers[] = {
       {"normal", PeerFileServer::Answer::Normal}, {"404", PeerFileServer::Answer::Status404},
@@ -203,6 +205,10 @@ Done ctlOlder(ControlCall& c) {
       return PeerControl::Result{"older: no whole file is held under " + value, false};
     }
     c.files->putOlderFile(value, held->bytes);
+    return PeerControl::Result{};
+  }
+  if (what == "picture" && !value.empty()) {
+    c.files->putOlderFile(value, PeerWebPictures::makePicture(320, 240, static_cast<std::uint32_t>(value.size())));
     return PeerControl::Result{};
   }
   if (what == "stall") {
@@ -738,8 +744,9 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlStallAfter},
       {"fileanswer", "token|upload|download|check normal|400|404|500|empty|nonjson",
        "how the file server answers that route from now on", ctlFileAnswer},
-      {"older", "hold TOKEN|stall [KEY]|answer normal|404|500|empty",
-       "the older download addresses: the held file served there too, the next answer held back, or how they answer",
+      {"older", "hold TOKEN|picture KEY|stall [KEY]|answer normal|404|500|empty",
+       "the older download addresses: the held file or a picture served there, the next answer held back, or how "
+       "they answer",
        ctlOlder},
       {"key", "MODULUS EXPONENT", "a key update; later logins use it", ctlKey},
       {"applist", "array|empty|object|nonjson|500 | banner STATUS [A|B…]",

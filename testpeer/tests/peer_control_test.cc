@@ -221,7 +221,7 @@ TEST(PeerControl, OlderAddressesServeAHeldFileAndPictureMessagesNameIt) {
   PeerControl control(server, &files);
   files.putFile("v1", "v1.amr", "#!AMR\nclip");
   files.putPartial("half", "half.amr", "#!AMR\nclip", 3);
-  const std::string usage = "usage: older hold TOKEN|stall [KEY]|answer normal|404|500|empty";
+  const std::string usage = "usage: older hold TOKEN|picture KEY|stall [KEY]|answer normal|404|500|empty";
   const struct {
     const char* line;
     std::string answer;
@@ -229,6 +229,8 @@ TEST(PeerControl, OlderAddressesServeAHeldFileAndPictureMessagesNameIt) {
       {"older hold v1", ""},
       {"older hold half", "older: no whole file is held under half"},
       {"older hold", usage},
+      {"older picture p1", ""},
+      {"older picture", usage},
       {"older stall", ""},
       {"older stall v1", ""},
       {"older answer 404", ""},
@@ -240,6 +242,7 @@ TEST(PeerControl, OlderAddressesServeAHeldFileAndPictureMessagesNameIt) {
   for (const auto& row : rows) EXPECT_EQ(control.run(row.line).answer, row.answer) << row.line;
   EXPECT_EQ(files.olderFile("v1"), "#!AMR\nclip");
   EXPECT_FALSE(files.olderFile("half"));
+  EXPECT_EQ(files.olderFile("p1").value_or("").substr(1, 3), "PNG");
 
   EXPECT_EQ(control.run("picture 2009 1003 v1").answer, "");
   const auto held = server.waiting(1003);
