@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
+#include "store/merged_logo_store.h"
 #include "store/msg_search.h"
 #include "store/org_dao.h"
 #include "store/service_account_hooks.h"
@@ -249,7 +250,12 @@ std::shared_ptr<Conversation> ConvDAO::getConversationByDicData(const Dictionary
   conv->groupType = row["group_type"].intValue();
   conv->isSetTop = row["is_set_top"].intValue() == 1;
   conv->setTopTime = row["set_top_time"].intValue();
-  conv->displayMergeLogo = row["display_merge_logo"].stringValue() == "Y" && conv->conv_type == kConvGroup;
+  // A row that asks for the merged picture shows it once it is drawn; until
+  // then the member grid (and the picture is built).
+  conv->displayMergeLogo = false;
+  if (row["display_merge_logo"].stringValue() == "Y") {
+    MergedLogoDAO::getMergedLogoDatabase().processAboutGroupMergedLogoWithConversation(*conv, row);
+  }
   conv->lastInput_msg = row["lastmsg_body"].stringValue();
 
   auto last = std::make_shared<ConvRecord>();

@@ -1,6 +1,8 @@
 // When the store builds a group's merged logo, and with which members.
 #include "store/merged_logo_store.h"
 
+#include <map>
+
 #include "foundation/folder_layout.h"
 #include "platform/test_clock.h"
 #include "store/tests/conv_test_support.h"
@@ -82,6 +84,25 @@ TEST_F(MergedLogoStoreTest, ReadingAGroupUsesTheFileOrBuildsIt) {
   single.conv_id = "2002";
   logos().processAboutGroupMergedLogoWithConversation(single, platform::Dictionary{{"display_merge_logo", "Y"}});
   EXPECT_TRUE(single.groupLogoEmpArray.empty());
+  EXPECT_TRUE(built().empty());
+}
+
+TEST_F(MergedLogoStoreTest, RecordPagesAndTheTitleSearchShowTheMergedLogoOnlyOnceDrawn) {
+  writeLogoFile("g2");
+  using Logos = std::map<std::string, std::pair<bool, std::size_t>>;  // id → merged shown, grid members
+  auto logosOf = [](const std::vector<std::shared_ptr<Conversation>>& convs) {
+    Logos out;
+    for (const auto& c : convs) out[c->conv_id] = {c->displayMergeLogo, c->groupLogoEmpArray.size()};
+    return out;
+  };
+  const Logos expected = {{"g1", {false, 2}}, {"g2", {true, 0}}, {"2002", {false, 0}}};
+  EXPECT_EQ(logosOf(dao().getConvsOfPage(1, 1)), expected);
+  EXPECT_EQ(built(), std::vector<std::string>{"g1:2"}) << "the missing picture is drawn";
+  EXPECT_EQ(logosOf(dao().searchChatRecordByConvName("t")), expected);
+  built();
+  // The conversation list asks for no merged picture: nothing is read or built.
+  const Logos list = logosOf(dao().getRecentConversation());
+  EXPECT_FALSE(list.at("g2").first);
   EXPECT_TRUE(built().empty());
 }
 
