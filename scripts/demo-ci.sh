@@ -1522,9 +1522,11 @@ done
 # older address and spins; the clip the older addresses refuse offers the
 # retry on its failure button (the message id as its title); the retry
 # fetches it and its unplayed mark shows; the first tap takes the mark away
-# and plays the clip a second later, not at once; a second tap stops it.
+# and plays the clip a second later, not at once; a second tap stops it; a
+# picture the older addresses serve opens in the gallery once its tap
+# fetched it.
 MEDIA_LOG="$RUN/runs/chat-records/client.log"
-for shot in 21-record-detail records-detail-voice; do
+for shot in 21-record-detail records-detail-voice records-detail-gallery; do
   if [ ! -s "$RUN/runs/chat-records/screenshots/$shot.png" ]; then
     echo "demo-ci: the chat-records run took no $shot.png" >&2
     exit 1
@@ -1561,6 +1563,20 @@ fi
 MEDIA_STOPPED="# record detail media: the clip stopped"
 if ! grep -q 'stopPlayAudio demovoice0001.amr' <<<"$(media_lines "$MEDIA_PLAYING" "$MEDIA_STOPPED")"; then
   echo "demo-ci: a second tap did not stop the clip" >&2
+  exit 1
+fi
+# The second picture, fetched on its tap, in the gallery; back on the page,
+# its row shows the fetched picture (not the placeholder).
+LOG="$MEDIA_LOG" expect_list "# record detail media: the fetched picture in the gallery" "the pager's gallery" \
+  'FGalleryPhotoView' 'UIButton "保存"'
+if ! grep -q 'downloadFileComplete,200' <<<"$(media_lines "tap #400:2" "shot records-detail-gallery")"; then
+  echo "demo-ci: the picture's tap did not fetch it" >&2
+  exit 1
+fi
+MEDIA_BACK="$(LOG="$MEDIA_LOG" list_after "# record detail media: back from the gallery")"
+MEDIA_PLACEHOLDERS=$(grep -c 'IrregularView #400 image:default_pic' <<<"$MEDIA_BACK" || true)
+if ! grep -qF 'UITableView #4140' <<<"$MEDIA_BACK" || [ "$MEDIA_PLACEHOLDERS" != 1 ]; then
+  echo "demo-ci: back from the gallery, the pager does not show the fetched picture" >&2
   exit 1
 fi
 
