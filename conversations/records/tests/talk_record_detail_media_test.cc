@@ -373,6 +373,34 @@ TEST_F(TalkRecordDetailMediaTest, APictureIsRewrittenAndOpensTheGalleryOnlyOnIts
   }
 }
 
+TEST_F(TalkRecordDetailMediaTest, AnAnswerAfterPagingAwayStillSetsTheMessagesState) {
+  using Answer = PeerFileServer::Answer;
+  struct Case {
+    const char* what;
+    Answer answer;
+    bool goneForGood;  // else the retry waits on the row when it shows again
+  };
+  const Case cases[] = {{"404", Answer::Status404, true}, {"500", Answer::Status500, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string key = "trdmaway" + std::to_string(++n);
+    peer_.files->force(PeerFileServer::Route::OlderDownload, c.answer);
+    auto r = stored(store::kMsgTypeRecord, key, key + ".amr");
+    auto other = stored(store::kMsgTypeText, "另一页", "");
+    pager_->show({r});
+    ASSERT_TRUE(media_->isDownloading(r->msgId));
+    pager_->show({other});
+    ASSERT_TRUE(settled(r));
+    EXPECT_EQ(fresh(r->msgId)->send_flag, c.goneForGood ? -1 : 1);
+    pager_->show({fresh(r->msgId)});
+    VirtualTime::advance(1);
+    EXPECT_EQ(getsOf(key), 1u) << "nothing fetched again by itself";
+    EXPECT_EQ(trdmShown(cellOf(r), msgtag::kFailMark), !c.goneForGood);
+  }
+  peer_.files->force(PeerFileServer::Route::OlderDownload, Answer::Normal);
+}
+
 TEST_F(TalkRecordDetailMediaTest, ANameTheSanitiserRefusesFetchesNothing) {
   for (const char* name : {"..", "."}) {
     SCOPED_TRACE(name);
