@@ -283,6 +283,13 @@ void TalkRecordDetailMedia::downloadFileComplete(const platform::HttpResponse& a
   if (it == running_.end()) return;
   const Running running = it->second;
   running_.erase(it);
+  if (!store::uVarloDAO::getDatabase().getConvRecordByMsgId(std::to_string(msgId))) {
+    // Deleted while its file was on the way: its files went with it, and
+    // nothing may bring one back.
+    trdmLog("downloadFileComplete: " + std::to_string(msgId) + " no longer stored; nothing kept");
+    endRunning(msgId);
+    return;
+  }
   if (answer.status == 404 || (answer.status == 200 && answer.body.empty())) {
     // Gone for good: the store announces the state, and no later display of
     // the row fetches again.

@@ -401,6 +401,43 @@ TEST_F(TalkRecordDetailMediaTest, AnAnswerAfterPagingAwayStillSetsTheMessagesSta
   peer_.files->force(PeerFileServer::Route::OlderDownload, Answer::Normal);
 }
 
+TEST_F(TalkRecordDetailMediaTest, AFileArrivingAfterItsMessageWasDeletedIsNotKept) {
+  const std::string png = trdmPng();
+  const std::string clip = trdmAmr(25);
+  struct Case {
+    const char* what;
+    std::int32_t type;
+    const std::string& bytes;
+  };
+  const Case cases[] = {{"a picture", store::kMsgTypePic, png}, {"a voice clip", store::kMsgTypeRecord, clip}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string key = "trdmgone" + std::to_string(++n);
+    peer_.files->putOlderFile(key, c.bytes);
+    auto r = stored(c.type, key, key + (c.type == store::kMsgTypePic ? ".png" : ".amr"));
+    const std::string path =
+        c.type == store::kMsgTypePic ? talkSessionUtil::getBigPicPath(*r) : talkSessionUtil::getAudioPath(*r);
+    if (c.type == store::kMsgTypePic) {
+      ASSERT_TRUE(files::EncryptFileManege::saveFileWithPath(talkSessionUtil::getSmallPicPath(*r),
+                                                             platform::Data(png.begin(), png.end())));
+    }
+    pager_->galleries.clear();
+    pager_->show({r});
+    if (c.type == store::kMsgTypePic) media_->onClickImage(pager_->records[0], *cellOf(r)->viewWithTag(msgtag::kPic));
+    ASSERT_TRUE(media_->isDownloading(r->msgId));
+    // Deleted while the answer is on the way (the row stays shown).
+    dao().deleteOneMsg(std::to_string(r->msgId));
+    ASSERT_FALSE(fresh(r->msgId));
+    ASSERT_TRUE(settled(r));
+    EXPECT_EQ(getsOf(key), 1u);
+    EXPECT_FALSE(platform::pathExists(path));
+    EXPECT_TRUE(pager_->galleries.empty());
+    EXPECT_FALSE(pager_->records[0]->isDownLoading);
+    EXPECT_FALSE(trdmSpinning(cellOf(r)));
+  }
+}
+
 TEST_F(TalkRecordDetailMediaTest, ANameTheSanitiserRefusesFetchesNothing) {
   for (const char* name : {"..", "."}) {
     SCOPED_TRACE(name);
