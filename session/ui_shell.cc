@@ -111,6 +111,26 @@ void listViews(View& v, std::string& out) {
   for (const auto& sub : v.subviews()) listViews(*sub, out);
 }
 
+// Visible windows, top first.
+std::vector<Window*> shellWindowsTopFirst() {
+  std::vector<Window*> w = Window::visibleWindows();
+  return std::vector<Window*>(w.rbegin(), w.rend());
+}
+
+// The first shown view along a tag path, each step searched depth first from
+// the view the last step reached (itself included, as viewWithTag does).
+View* shellShownAlongTags(View& from, const std::vector<int>& tags, std::size_t step) {
+  if (from.isHidden() || from.alpha() < 0.01) return nullptr;
+  if (from.tag() == tags[step]) {
+    if (step + 1 == tags.size()) return &from;
+    if (View* v = shellShownAlongTags(from, tags, step + 1)) return v;
+  }
+  for (const auto& sub : from.subviews()) {
+    if (View* v = shellShownAlongTags(*sub, tags, step)) return v;
+  }
+  return nullptr;
+}
+
 struct Target {
   View* view = nullptr;
   std::optional<Point> point;
@@ -171,6 +191,13 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
       }
       tags.push_back(*n);
       rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    // A hidden view takes no touch: the path names the first shown view it
+    // reaches (a reused cell's hidden mark may come first), else the first
+    // at all, whose touch then fails as not shown.
+    for (Window* w : shellWindowsTopFirst()) {
+      w->layoutIfNeeded();
+      if (View* v = shellShownAlongTags(*w, tags, 0); v && v != w) return Target{v, std::nullopt};
     }
     if (View* v = driver.findByTagPath(tags)) return Target{v, std::nullopt};
     error = "no view tagged " + std::string(spec);

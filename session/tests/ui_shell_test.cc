@@ -95,6 +95,36 @@ TEST_F(UIShellTest, TapsByTextTagPathAndPoint) {
   EXPECT_EQ(taps_, 4);
 }
 
+TEST_F(UIShellTest, ATagNamesAShownViewBeforeAHiddenOneOfTheSameTag) {
+  // Two rows with the same marks, the first row's mark hidden (as a reused
+  // cell's failure mark is).
+  int hiddenTaps = 0;
+  int shownTaps = 0;
+  for (const bool hidden : {true, false}) {
+    auto row = std::make_shared<View>(Rect(0, hidden ? 300 : 360, 320, 60));
+    row->setTag(300);
+    auto mark = std::make_shared<Button>(ButtonType::System, Rect(10, 10, 40, 40));
+    mark->setTag(301);
+    mark->setHidden(hidden);
+    mark->addAction(kControlEventTouchUpInside,
+                    [&, hidden](Control&, ControlEvent) { ++(hidden ? hiddenTaps : shownTaps); });
+    row->addSubview(mark);
+    window_->addSubview(row);
+  }
+  for (const char* line : {"tap #301", "tap #300/301"}) {
+    const auto r = shell_.execute(line);
+    EXPECT_TRUE(r.ok) << line << ": " << r.output;
+  }
+  EXPECT_EQ(shownTaps, 2);
+  EXPECT_EQ(hiddenTaps, 0);
+  // Only a hidden one: found, and its touch says so.
+  button_->setHidden(true);
+  const auto r = shell_.execute("tap #100/7");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output, "#100/7 is covered or off screen");
+  EXPECT_EQ(taps_, 0);
+}
+
 TEST_F(UIShellTest, IfShownRunsTheLineOnlyWhileTheTextShows) {
   struct Case {
     const char* line;
