@@ -316,22 +316,33 @@ void ChatMessageMenu::menuDisplay() {
 }
 
 void ChatMessageMenu::menuHide() {
-  if (!shownByUs_) return;
-  shownByUs_ = false;
-  // The edit menu hides before it runs the chosen entry: the pressed message
-  // is forgotten a turn later, once the entry has run.
-  const RecordPtr pressed = screen_.editRecord;
-  std::weak_ptr<ui::ViewController> alive = screen_.weak_from_this();
-  platform::mainQueue().after(0, [this, alive, pressed] {
-    if (!alive.lock() || shownByUs_ || screen_.editRecord != pressed) return;
-    if (!screen_.isDeleteAction) {
-      if (auto* bubble = pressedBubble()) bubble->setHighlighted(false);
-    }
-    pressedCell_.reset();
-    screen_.editIndexPath.reset();
-    screen_.editMsgId = 0;
-    screen_.editRecord = nullptr;
-    screen_.isDeleteAction = false;
+  forgetPressedMessageAfterMenu(
+      shownByUs_, screen_.weak_from_this(), [this]() -> std::shared_ptr<const void> { return screen_.editRecord; },
+      [this] {
+        if (!screen_.isDeleteAction) {
+          if (auto* bubble = pressedBubble()) bubble->setHighlighted(false);
+        }
+        pressedCell_.reset();
+        screen_.editIndexPath.reset();
+        screen_.editMsgId = 0;
+        screen_.editRecord = nullptr;
+        screen_.isDeleteAction = false;
+      });
+}
+
+void forgetPressedMessageAfterMenu(bool& shownByUs, std::weak_ptr<const void> alive,
+                                   std::function<std::shared_ptr<const void>()> pressedNow,
+                                   std::function<void()> forget) {
+  if (!shownByUs) return;
+  shownByUs = false;
+  std::shared_ptr<const void> pressed = pressedNow();
+  bool* shown = &shownByUs;
+  platform::mainQueue().after(0, [shown, alive = std::move(alive), pressed = std::move(pressed),
+                                  pressedNow = std::move(pressedNow), forget = std::move(forget)] {
+    // The owner of the flag and of what is forgotten lives while `alive` does.
+    const auto owner = alive.lock();
+    if (!owner || *shown || pressedNow() != pressed) return;
+    forget();
   });
 }
 

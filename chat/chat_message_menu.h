@@ -154,6 +154,15 @@ platform::ui::View* messageBubbleOf(platform::ui::View& cell);
 std::string storedLongMessageText(const store::ConvRecord& record);
 platform::ui::Image storedBigPicture(const store::ConvRecord& record);
 
+// A message menu hid. The edit menu hides before it runs the chosen entry,
+// so the pressed message is forgotten a turn later, once the entry has run.
+// Nothing happens when the menu was not ours (`shownByUs` false); else the
+// flag clears and `forget` runs a turn later while `alive` lives, unless the
+// menu showed again or `pressedNow` answers another message by then.
+void forgetPressedMessageAfterMenu(bool& shownByUs, std::weak_ptr<const void> alive,
+                                   std::function<std::shared_ptr<const void>()> pressedNow,
+                                   std::function<void()> forget);
+
 // Removes a shown message of the chat from its store and its running
 // download and upload, and its row from the screen's records (no reload).
 // False when the record is not shown.

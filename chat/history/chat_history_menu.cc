@@ -164,16 +164,9 @@ void ChatHistoryView::menuDisplay() {
 }
 
 void ChatHistoryView::menuHide() {
-  if (!menuShownByUs_) return;
-  menuShownByUs_ = false;
-  // The edit menu hides before it runs the chosen item: the pressed message
-  // is forgotten a turn later, once the item has run.
-  const RecordPtr pressed = editRecord;
-  std::weak_ptr<bool> alive = alive_;
-  platform::mainQueue().after(0, [this, alive, pressed] {
-    if (!alive.lock() || menuShownByUs_ || editRecord != pressed) return;
-    clearMenuState();
-  });
+  forgetPressedMessageAfterMenu(
+      menuShownByUs_, alive_, [this]() -> std::shared_ptr<const void> { return editRecord; },
+      [this] { clearMenuState(); });
 }
 
 void ChatHistoryView::clearMenuState() {

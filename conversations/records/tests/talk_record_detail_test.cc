@@ -387,9 +387,15 @@ TEST_F(TalkRecordDetailTest, TheMenuOffersCopyAndDeleteByTypeAndShowsAfterItsDel
   // Below the rows: nothing.
   EXPECT_FALSE(screen_->prepareToShowCopyMenu(ui::Point(160, t.contentSize().height + 50)));
 
-  // The table's own long press acts when it ends, on the pressed row.
+  // Hiding keeps the pressed message for the item the menu runs after it
+  // hid, and forgets it a turn later.
   menu.setMenuVisible(false);
+  EXPECT_EQ(screen_->editMsgId, std::to_string(ids[1]));
   VirtualTime::advance(0.1);
+  EXPECT_TRUE(screen_->editMsgId.empty());
+  EXPECT_EQ(screen_->editRecord, nullptr);
+
+  // The table's own long press acts when it ends, on the pressed row.
   ui::TableViewCell* cell = screen_->cellAtRow(2);
   ASSERT_TRUE(cell);
   ui::View* bubble = chat::messageBubbleOf(*cell);
