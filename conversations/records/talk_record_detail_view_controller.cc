@@ -15,6 +15,7 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "chat/talk_session_view_controller.h"
+#include "conversations/records/record_screen_parts.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
@@ -208,7 +209,10 @@ void talkRecordDetailViewController::buildViews() {
     const TrdPagerButton& b = kTrdPagerButtons[i];
     auto button = std::make_shared<ui::Button>(
         ui::ButtonType::Custom, ui::Rect(b.x, kTrdPagerButtonY, kTrdPagerButtonSide, kTrdPagerButtonSide));
-    button->setImage(trdImage(b.image), ui::kControlStateNormal);
+    // The delete-all key shows the record pagers' trash can (the build
+    // bundle's "delete" is the picture cells' placeholder).
+    button->setImage(b.tag == kTagDeleteAll ? records::pagerDeleteAllImage() : trdImage(b.image),
+                     ui::kControlStateNormal);
     button->setTag(b.tag);
     button->addAction(ui::kControlEventTouchUpInside,
                       [action = run(actions[i])](ui::Control&, ui::ControlEvent) { action(); });
