@@ -441,6 +441,16 @@ TEST_F(TalkRecordDetailTest, DeletingOneMessageRemovesItsRowAndItsRecord) {
   EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE id=" + std::to_string(ids[1])), "0");
 }
 
+TEST_F(TalkRecordDetailTest, TheDeleteAllKeyShowsTheRecordPagersTrashCan) {
+  storeRun("2002", 1);
+  open("2002");
+  auto* key = dynamic_cast<ui::Button*>(window_->viewWithTag(Detail::kTagDeleteAll));
+  ASSERT_NE(key, nullptr);
+  const ui::Image image = key->imageForState(ui::kControlStateNormal);
+  EXPECT_EQ(image.name(), "delete");
+  EXPECT_EQ(image.size().width, 40) << "the main bundle's trash can, not the picture cells' 54-point placeholder";
+}
+
 TEST_F(TalkRecordDetailTest, DeleteAllAsksByKindAndOnConfirmEmptiesTheConversationAndLeaves) {
   struct Case {
     const char* conv;
