@@ -49,9 +49,6 @@ constexpr double kTrdPagerHeight = 60;
 constexpr double kTrdPagerButtonSide = 40;
 constexpr double kTrdPagerButtonY = 5;
 constexpr double kTrdPagerGrey = 25.0 / 255.0;
-constexpr double kTrdBarButtonWidth = 50;
-constexpr double kTrdBarButtonHeight = 30;
-constexpr double kTrdBarButtonFont = 14;
 constexpr double kTrdMenuDelay = 0.05;
 constexpr double kTrdMenuPressSeconds = 0.5;
 constexpr double kTrdMenuBubbleOffset = 5;
@@ -76,23 +73,6 @@ constexpr TrdPagerButton kTrdPagerButtons[] = {
 ui::Image trdImage(std::string_view name) { return foundation::StringUtil::getImageByResName(name); }
 
 std::int64_t trdSeconds(const store::ConvRecord& record) { return platform::Value(record.msg_time).longLongValue(); }
-
-// A bar button of the old screens: 50 × 30, two background pictures, a bold
-// 14-point title.
-std::shared_ptr<ui::Button> trdBarButton(double x, const char* normal, const char* pressed, const char* title,
-                                         int tag, std::function<void()> action) {
-  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom,
-                                             ui::Rect(x, 7.5, kTrdBarButtonWidth, kTrdBarButtonHeight));
-  button->setBackgroundImage(trdImage(normal), ui::kControlStateNormal);
-  button->setBackgroundImage(trdImage(pressed), ui::kControlStateHighlighted);
-  button->setBackgroundImage(trdImage(pressed), ui::kControlStateSelected);
-  button->setTitle(std::string(title));
-  button->titleLabel().setFont(ui::Font::boldSystemFont(kTrdBarButtonFont));
-  button->setTag(tag);
-  button->addAction(ui::kControlEventTouchUpInside,
-                    [action = std::move(action)](ui::Control&, ui::ControlEvent) { action(); });
-  return button;
-}
 
 }  // namespace
 
@@ -158,12 +138,12 @@ void talkRecordDetailViewController::buildViews() {
     };
   };
 
-  navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(
-      trdBarButton(5, "Return_botton.png", "Return_Click_botton.png", "返回", kTagBack,
-                   run(&talkRecordDetailViewController::backButtonPressed))));
-  sessionButton = trdBarButton(265, "Button_exit_ico.png", "Button_exit_click_ico.png", "会话", kTagSession,
-                               run(&talkRecordDetailViewController::sendTalk));
-  navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(sessionButton));
+  records::setPictureBarButton(*this, true, "返回", "Return_botton.png", "Return_Click_botton.png",
+                               run(&talkRecordDetailViewController::backButtonPressed))
+      ->setTag(kTagBack);
+  sessionButton = records::setPictureBarButton(*this, false, "会话", "Button_exit_ico.png", "Button_exit_click_ico.png",
+                                               run(&talkRecordDetailViewController::sendTalk));
+  sessionButton->setTag(kTagSession);
 
   // The pager sits at the bottom, the table fills the rest.
   talkTable = std::make_shared<ui::TableView>(ui::Rect(0, 0, width, height - kTrdPagerHeight), ui::TableViewStyle::Plain);
