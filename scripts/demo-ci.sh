@@ -1329,44 +1329,67 @@ done
 python3 - "$ROOT/resources/tools" "${SHOT_DIRS[@]}" <<'EOF'
 """Each screenshot decodes, is not blank and differs from the others."""
 import hashlib
+import multiprocessing
 import os
 import struct
 import sys
 import zlib
+from array import array
+from collections import Counter
 
 sys.path.insert(0, sys.argv[1])
 from make_images import decode_png  # noqa: E402  (the bundle generator's PNG reader)
 
 BLANK_SHARE = 0.995  # a picture this much one colour shows nothing
 
+
+def look(path):
+    """(width, height, colours, commonest share, digest) or the decode error."""
+    try:
+        with open(path, "rb") as f:
+            w, h, bpp, rows = decode_png(f.read())
+    except (AssertionError, ValueError, zlib.error, struct.error, TypeError, UnboundLocalError) as e:
+        return repr(e)
+    counts = Counter()
+    if bpp == 4:
+        # Whole pixels as numbers, counted in C; the alpha byte (the top one)
+        # is then dropped, so colours are told apart as before.
+        pixels = Counter()
+        for row in rows:
+            pixels.update(array("I", row))
+        for value, n in pixels.items():
+            counts[value & 0xFFFFFF] += n
+    else:
+        for row in rows:
+            counts.update(row[x:x + 3] for x in range(0, len(row), bpp))
+    share = max(counts.values()) / float(w * h)
+    return w, h, len(counts), share, hashlib.sha256(b"".join(rows)).hexdigest()
+
+
 failures, seen = [], {}
 main_folder = sys.argv[2]
 main_count = len([n for n in os.listdir(main_folder) if n.endswith(".png")])
 if main_count < 4:
     failures.append("only %d screenshots" % main_count)
+shots = []
 for folder in sys.argv[2:]:
     label = "" if folder == main_folder else os.path.basename(os.path.dirname(folder)) + "/"
     for name in sorted(n for n in os.listdir(folder) if n.endswith(".png")):
-        shown = label + name
-        try:
-            with open(os.path.join(folder, name), "rb") as f:
-                w, h, bpp, rows = decode_png(f.read())
-        except (AssertionError, ValueError, zlib.error, struct.error, TypeError, UnboundLocalError) as e:
-            failures.append("%s does not decode: %r" % (shown, e))
-            continue
-        counts = {}
-        for row in rows:
-            for x in range(0, len(row), bpp):
-                key = row[x:x + 3]
-                counts[key] = counts.get(key, 0) + 1
-        share = max(counts.values()) / float(w * h)
-        digest = hashlib.sha256(b"".join(rows)).hexdigest()
-        print("demo-ci: %s %dx%d, %d colours, the commonest on %.1f%%" % (shown, w, h, len(counts), share * 100))
-        if share >= BLANK_SHARE:
-            failures.append("%s is blank (%.2f%% one colour)" % (shown, share * 100))
-        if digest in seen:
-            failures.append("%s is the same picture as %s" % (shown, seen[digest]))
-        seen[digest] = shown
+        shots.append((label + name, os.path.join(folder, name)))
+# The pure-Python decoding is the slow part: one picture per core.
+with multiprocessing.Pool() as pool:
+    looks = pool.map(look, [path for _, path in shots], chunksize=4)
+for (shown, _), result in zip(shots, looks):
+    if isinstance(result, str):
+        failures.append("%s does not decode: %s" % (shown, result))
+        continue
+    w, h, colours, share, digest = result
+    print("demo-ci: %s %dx%d, %d colours, the commonest on %.1f%%" % (shown, w, h, colours, share * 100))
+    if share >= BLANK_SHARE:
+        failures.append("%s is blank (%.2f%% one colour)" % (shown, share * 100))
+    if digest in seen:
+        failures.append("%s is the same picture as %s" % (shown, seen[digest]))
+    seen[digest] = shown
 for f in failures:
     print("demo-ci: " + f, file=sys.stderr)
 sys.exit(1 if failures else 0)
