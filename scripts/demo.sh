@@ -196,20 +196,19 @@ run_list() {
 
 # run_lane LANE: lane LANE's share of the runs, one after another against its
 # own peer; what it prints goes to $RUN/lane-LANE.out, the names of its
-# failed runs to $RUN/lane-LANE.failed. A lane takes the next run no other
-# lane has claimed (mkdir is the atomic claim), so a lane held up by a long
-# run takes fewer and the lanes end close together.
+# failed runs to $RUN/lane-LANE.failed.
 run_lane() {
-  local lane=$1 script name config dir args
+  local lane=$1 index=0 script name config dir args
   read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports "$lane") || { echo "lane $lane" >"$RUN/lane-$lane.failed"; return; }
   : >"$RUN/lane-$lane.failed"
   while IFS=$'\t' read -r script name config; do
     # A run marked "# demo: first peer" talks to the peer's services on fixed
     # ports (mail, web mail), which only the first peer started holds: it
-    # runs in lane 0, which starts after the main script.
+    # runs in lane 0. Lane 0 runs the main script first, so the first of every
+    # round of the others goes to the other lanes.
     if grep -q '^# demo: first peer' "$script"; then
       [ "$lane" = 0 ] || continue
-    elif ! mkdir "$RUN/claims/$name" 2>/dev/null; then
+    elif [ $(((index++ + 1) % LANES)) != "$lane" ]; then
       continue
     fi
     dir="$RUN/runs/$name"
@@ -230,7 +229,6 @@ run_lane() {
 
 # One list for every lane, taken before any lane starts.
 run_list >"$RUN/runs.txt"
-mkdir -p "$RUN/claims"
 LANE_PIDS=()
 for ((lane = 1; lane < LANES; lane++)); do
   run_lane "$lane" >"$RUN/lane-$lane.out" 2>&1 &
