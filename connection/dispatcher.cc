@@ -126,10 +126,15 @@ void Dispatcher::handleAgentFailure(agent::AgentCode code) {
   if (const std::string self = conn_.userId.get(); !self.empty()) {
     store::uVarloDAO::getDatabase().updateUserStatus(self, 2);
   }
-  conn_.setConnStatus(foundation::kConnStatusNotConnected);
-  // The session's chain, offline phase and their timers end here; the next
-  // login starts them afresh.
+  // The session's chain, offline phase and their timers end before state 0
+  // shows: the conversation list asks the automatic login the moment it
+  // sees it, and that login refuses while an offline phase holds messages.
+  // The phase's records go unsaved and unacknowledged; the server delivers
+  // them again after the next login.
+  const bool phaseOpen = !conn_.offline().isOfflineMsgFinish();
   conn_.endSessionWork();
+  if (phaseOpen) debug("保存离线消息完毕的时候，发现用户已经离线了，这时把离线消息清空");
+  conn_.setConnStatus(foundation::kConnStatusNotConnected);
   foundation::NotificationUtil::getUtil().sendNotificationWithName(name);
 }
 

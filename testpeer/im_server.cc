@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <utility>
 
 #include "platform/clock.h"
 #include "testpeer/peer_answers.h"
@@ -27,6 +29,8 @@ struct ImServer::Connection {
   bool closed = false;
   // Closed as soon as what is queued has been written.
   bool closeWhenWritten = false;
+  // Closed at this time once what is queued has been written.
+  std::optional<double> closeAt;
 };
 
 ImServer::ImServer(PeerFixture fixture)
@@ -267,6 +271,11 @@ void ImServer::cutNextDeptSync() {
   cutNextDeptSync_ = true;
 }
 
+void ImServer::cutNextOffline(std::size_t delivered, double gap) {
+  std::lock_guard<std::mutex> l(mu_);
+  cutNextOffline_ = std::make_pair(delivered, gap);
+}
+
 void ImServer::setProfileChangeAnswer(ProfileChangeAnswer answer) {
   std::lock_guard<std::mutex> l(mu_);
   org_.setProfileChangeAnswer(answer);
@@ -470,7 +479,13 @@ KeyNumbers ImServer::key() const {
 
 // ---- Serving ----
 
-double ImServer::nextDue() const { return pending_.empty() ? -1 : pending_.begin()->first; }
+double ImServer::nextDue() const {
+  double due = pending_.empty() ? -1 : pending_.begin()->first;
+  for (const auto& c : connections_) {
+    if (c->closeAt && (due < 0 || *c->closeAt < due)) due = *c->closeAt;
+  }
+  return due;
+}
 
 void ImServer::run() {
   std::vector<pollfd> fds;
@@ -511,12 +526,12 @@ void ImServer::run() {
         }
       }
       for (auto& c : connections_) {
-        if (c->closeWhenWritten && c->out.empty()) c->closed = true;
+        if ((c->closeWhenWritten || (c->closeAt && *c->closeAt <= now)) && c->out.empty()) c->closed = true;
       }
       const std::size_t before = connections_.size();
       std::erase_if(connections_, [](const auto& c) { return c->closed; });
       if (connections_.size() != before) changed_.notifyAll();
-      if (!pending_.empty()) timeout = std::max(0.0, nextDue() - now);
+      if (const double due = nextDue(); due >= 0) timeout = std::max(0.0, due - now);
 
       fds.clear();
       fds.push_back({waker_.fd(), POLLIN, 0});
@@ -1022,10 +1037,27 @@ void ImServer::deliverNow(std::uint32_t userId, std::uint32_t netId) {
 }
 
 void ImServer::sendOffline(Connection& c) {
-  const std::vector<MessageSpec> notices = post_.deliverOffline(c.userId, c.id, platform::monotonicNow());
-  answer(c, Reply{cmd::kGetOfflineMsgNumAck, buildOfflineCount(static_cast<std::uint32_t>(notices.size()))});
+  const double now = platform::monotonicNow();
+  const auto cut = std::exchange(cutNextOffline_, std::nullopt);
+  const std::size_t count = post_.offlineDue(c.userId, c.id);
+  const std::vector<MessageSpec> notices =
+      post_.deliverOffline(c.userId, c.id, now, cut ? cut->first : std::numeric_limits<std::size_t>::max());
+  answer(c, Reply{cmd::kGetOfflineMsgNumAck, buildOfflineCount(static_cast<std::uint32_t>(count))});
   for (Bytes& notice : receipts_.take(c.userId)) answer(c, Reply{cmd::kMsgReadNotice, std::move(notice)});
-  for (const MessageSpec& m : notices) answer(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
+  if (!cut) {
+    for (const MessageSpec& m : notices) answer(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
+    return;
+  }
+  // One notice per gap, then the end of the connection.
+  double due = now;
+  for (const MessageSpec& m : notices) {
+    due += cut->second;
+    if (auto frame = framed(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)})) {
+      pending_.emplace(due, Pending{c.id, std::move(*frame)});
+    }
+  }
+  c.closeAt = due + cut->second;
+  waker_.signal();
 }
 
 void ImServer::toOtherSessions(const Connection& c, const Reply& reply) {
@@ -1035,17 +1067,20 @@ void ImServer::toOtherSessions(const Connection& c, const Reply& reply) {
   }
 }
 
-void ImServer::answer(Connection& c, const Reply& r) {
+std::optional<Bytes> ImServer::framed(const Connection& c, const Reply& r) {
   const Bytes packet = makePacket(r.command, 0, r.body);
-  Bytes frame;
   if (r.frameType == frame::kAesPacket || r.frameType == frame::kAesPacketAlt) {
-    if (!c.cipher) return;
-    frame = makeFrame(r.frameType, c.cipher->encrypt(packet));
-  } else {
-    frame = makeFrame(r.frameType, packet);
+    if (!c.cipher) return std::nullopt;
+    return makeFrame(r.frameType, c.cipher->encrypt(packet));
   }
+  return makeFrame(r.frameType, packet);
+}
+
+void ImServer::answer(Connection& c, const Reply& r) {
+  const std::optional<Bytes> frame = framed(c, r);
+  if (!frame) return;
   flushDue(c);
-  c.out.insert(c.out.end(), frame.begin(), frame.end());
+  c.out.insert(c.out.end(), frame->begin(), frame->end());
 }
 
 void ImServer::flushDue(Connection& c) {

@@ -210,6 +210,13 @@ class ImServer {
   // The next department sync (37) is answered without its last page and
   // its connection closed: a connection lost in the middle of the sync.
   void cutNextDeptSync();
+  // The next offline request (85) is answered with the whole count but only
+  // the first `delivered` notices, `gap` seconds apart, and its connection
+  // is closed `gap` seconds after the last (after the count when none): a
+  // connection lost in the middle of the offline messages. The notices not
+  // acknowledged come again at the following request.
+  void cutNextOffline(std::size_t delivered, double gap = kOfflineCutGap);
+  static constexpr double kOfflineCutGap = 0.2;
   // A personal-list change made "on another device": the server's list
   // changes and the user's session gets notice 179.
   void sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,
@@ -263,6 +270,9 @@ class ImServer {
   void readFrom(Connection& c);
   void handleFrame(Connection& c, const Frame& f);
   void handlePacket(Connection& c, std::uint8_t frameType, std::span<const std::uint8_t> clear);
+  // `r` as the frame written to `c`; none for an enciphered frame before
+  // the connection has its key.
+  static std::optional<Bytes> framed(const Connection& c, const Reply& r);
   void answer(Connection& c, const Reply& r);
   // Runs `read` under the server's lock and returns what it gives.
   template <class F>
@@ -312,6 +322,7 @@ class ImServer {
   double startedAt_ = 0;
   std::int32_t sendResult_ = 0;
   bool cutNextDeptSync_ = false;
+  std::optional<std::pair<std::size_t, double>> cutNextOffline_;  // notices delivered, gap
   bool checkTimeAnswered_ = true;
   bool offlineCountAnswered_ = true;
   bool loginAnswered_ = true;

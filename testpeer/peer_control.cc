@@ -654,6 +654,15 @@ Done ctlOrgCut(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// offlinecut K: the next offline request delivers K of its notices, then the
+// connection ends.
+Done ctlOfflineCut(ControlCall& c) {
+  std::uint32_t delivered = 0;
+  if (!readUser(c.args, delivered)) return std::nullopt;
+  c.im.cutNextOffline(delivered);
+  return PeerControl::Result{};
+}
+
 // How the light-app pages answer from now on: 500, normally, or a new
 // version of every page.
 Done ctlLightApp(ControlCall& c) {
@@ -784,6 +793,10 @@ const std::vector<ControlCommand>& controlCommands() {
        "later profile changes (29) accepted, refused or unanswered; portrait: how avatar uploads are answered",
        ctlProfile},
       {"orgcut", "", "the next department sync (37) loses its connection before its last page", ctlOrgCut},
+      {"offlinecut", "K",
+       "the next offline request (85) announces every waiting message but delivers K, 0.2 s apart, then loses its "
+       "connection",
+       ctlOfflineCut},
       {"rights", "N|+N|-N [once]",
        "the session rights bits later logins (once: only the next one) answer: N, or N's bits added or taken away",
        ctlRights},

@@ -18,13 +18,14 @@ MessageSpec PostOffice::deliver(std::uint32_t netId, std::size_t connection, dou
   return e.notice;
 }
 
-std::vector<MessageSpec> PostOffice::deliverOffline(std::uint32_t userId, std::size_t connection, double at) {
+std::vector<MessageSpec> PostOffice::deliverOffline(std::uint32_t userId, std::size_t connection, double at,
+                                                    std::size_t limit) {
   std::vector<Entry*> due;
   for (auto& [netId, e] : waiting_) {
     if (e.userId == userId && e.deliveredOn != connection) due.push_back(&e);
   }
   std::vector<MessageSpec> out;
-  for (std::size_t i = 0; i < due.size(); ++i) {
+  for (std::size_t i = 0; i < due.size() && i < limit; ++i) {
     MessageSpec m = due[i]->notice;
     m.offline = 1;
     m.offlineTotal = static_cast<std::uint16_t>(due.size());
@@ -34,6 +35,14 @@ std::vector<MessageSpec> PostOffice::deliverOffline(std::uint32_t userId, std::s
     out.push_back(std::move(m));
   }
   return out;
+}
+
+std::size_t PostOffice::offlineDue(std::uint32_t userId, std::size_t connection) const {
+  std::size_t n = 0;
+  for (const auto& [netId, e] : waiting_) {
+    if (e.userId == userId && e.deliveredOn != connection) ++n;
+  }
+  return n;
 }
 
 std::string PostOffice::acknowledge(std::uint32_t userId, std::size_t connection, std::uint64_t msgId,

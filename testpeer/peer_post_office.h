@@ -43,8 +43,13 @@ class PostOffice {
   // Hands out the stored notice `netId` on `connection` now.
   MessageSpec deliver(std::uint32_t netId, std::size_t connection, double at);
   // Hands out, in posting order, every notice of `userId` not yet handed to
-  // `connection`, marked offline with their total and 1-based sequence.
-  std::vector<MessageSpec> deliverOffline(std::uint32_t userId, std::size_t connection, double at);
+  // `connection`, marked offline with their total and 1-based sequence; with
+  // `limit`, only the first `limit` of them (numbered against the whole
+  // count), the rest staying unhanded.
+  std::vector<MessageSpec> deliverOffline(std::uint32_t userId, std::size_t connection, double at,
+                                          std::size_t limit = SIZE_MAX);
+  // How many notices deliverOffline would number for `userId` on `connection`.
+  std::size_t offlineDue(std::uint32_t userId, std::size_t connection) const;
   // Notes a notice a test built and sent by hand (outside the post office),
   // so that its receipt is no fault.
   void noteHandMade(std::uint64_t msgId, std::uint32_t netId) { handMade_.insert({netId, msgId}); }

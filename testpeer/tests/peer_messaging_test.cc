@@ -6,6 +6,7 @@
 
 #include "platform/test_clock.h"
 #include "testpeer/im_server.h"
+#include "testpeer/peer_control.h"
 #include "testpeer/tests/peer_bare_client.h"
 
 namespace testpeer {
@@ -228,6 +229,41 @@ TEST_F(MessagingTest, NoticesACutConnectionLeftUnacknowledgedComeAgain) {
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].text, "second");
   EXPECT_EQ(again[0].netId, readNotice(*second).netId);
+  EXPECT_EQ(server_->violations(), std::vector<std::string>{});
+}
+
+TEST_F(MessagingTest, AnOfflineCutAnnouncesAllDeliversKAndEndsTheConnection) {
+  a_ = login("alice");
+  for (std::uint64_t i = 1; i <= 3; ++i) {
+    a_->send(cmd::kSendMsg, sendBody(1001, 1002, "", idOf(1001, i), "m" + std::to_string(i)));
+    ASSERT_TRUE(a_->next(cmd::kSendMsgAck));
+  }
+  PeerControl control(*server_);
+  EXPECT_EQ(control.run("offlinecut x").answer, "usage: offlinecut K");
+  EXPECT_EQ(control.run("offlinecut 2").answer, "");
+  b_ = login("bob");
+  const double asked = platform::monotonicNow();
+  b_->send(cmd::kGetOfflineMsgNum, Out().u32(1002).u8(2).take());
+  const auto count = b_->next(cmd::kGetOfflineMsgNumAck);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(In(count->body).u32(), 3u);
+  for (std::uint16_t i = 1; i <= 2; ++i) {
+    const auto p = b_->next(cmd::kMsgNotice);
+    ASSERT_TRUE(p);
+    const Notice n = readNotice(*p);
+    EXPECT_EQ(n.text, "m" + std::to_string(i));
+    EXPECT_EQ(n.total, 3);
+    EXPECT_EQ(n.sequence, i);
+    EXPECT_NEAR(platform::monotonicNow() - asked, i * ImServer::kOfflineCutGap, 0.06);
+  }
+  EXPECT_FALSE(b_->next());  // the connection ends instead of the third
+  EXPECT_FALSE(server_->online(1002));
+
+  // The next request, uncut, hands out all three again.
+  b_ = login("bob");
+  const auto again = fetchOffline(*b_, 1002);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[2].text, "m3");
   EXPECT_EQ(server_->violations(), std::vector<std::string>{});
 }
 
