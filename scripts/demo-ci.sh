@@ -1715,6 +1715,59 @@ if grep -qF 'UILabel "航班群"' <<<"$(LOG="$CR_LOG" list_after "# group list: 
   exit 1
 fi
 
+# ---- offline cut checks ----
+# A line lost inside the offline phase (scripts/runs/offline-cut.uvs): the
+# peer announces three texts of 王芳, delivers two and loses the line. The
+# client ends that phase at once (its log line, nothing acknowledged), the
+# automatic login alone logs in again, never refusing for unprocessed
+# offline messages, and the next phase acknowledges three; the open chat
+# shows each text once, in order, and the conversation list is back, ready.
+OC_LOG="$RUN/runs/offline-cut/client.log"
+for shot in offline-cut-chat offline-cut-list; do
+  if [ ! -s "$RUN/runs/offline-cut/screenshots/$shot.png" ]; then
+    echo "demo-ci: the offline-cut run took no $shot.png" >&2
+    exit 1
+  fi
+done
+if grep -qF '未处理的离线消息数量大于0' "$OC_LOG"; then
+  echo "demo-ci: the automatic login refused for unprocessed offline messages after the cut" >&2
+  exit 1
+fi
+# The client's steps from the cut phase's count on, one word each, in order.
+OC_STEPS=$(awk '/收到离线消息总数,3$/ {print "count"; next}
+  /-2，链接断开/ {print "lost"; next}
+  /发现用户已经离线了，这时把离线消息清空/ {print "dropped"; next}
+  /ApplicationManager::autoLogin/ {print "autologin"; next}
+  /发送消息收到应答:.*nRet is 0/ {print "ack"; next}
+  /离线消息应答已经发送完毕/ {print "acked"}' "$OC_LOG" | awk '$0 == "count" {on = 1} on' | tr '\n' ' ')
+if [ "$OC_STEPS" != "count lost dropped autologin count ack ack ack acked " ]; then
+  echo "demo-ci: the offline cut did not go count, loss, drop, automatic login, count, three receipts; it went:" >&2
+  echo "$OC_STEPS" >&2
+  exit 1
+fi
+OC_CHAT=$(LOG="$OC_LOG" list_after "# offline cut: the chat holds each text once, in order")
+OC_LAST=-1
+for text in 断线测试一：库存表已更新 断线测试二：请核对本周周报 断线测试三：明早九点开会; do
+  rows=$(grep -F "\"$text\"" <<<"$OC_CHAT" || true)
+  if [ "$(grep -c . <<<"$rows")" != 1 ]; then
+    echo "demo-ci: the chat after the offline cut does not show \"$text\" once:" >&2
+    printf '%s\n' "$OC_CHAT" >&2
+    exit 1
+  fi
+  y=$(sed -E 's/.*\{[^,]*, ([0-9.]+),.*/\1/' <<<"$rows")
+  if ! awk -v y="$y" -v last="$OC_LAST" 'BEGIN {exit !(y > last)}'; then
+    echo "demo-ci: \"$text\" is not below the text before it in the chat after the offline cut" >&2
+    exit 1
+  fi
+  OC_LAST=$y
+done
+LOG="$OC_LOG" expect_list "# offline cut: back at the conversation list" "the conversation list after the offline cut" \
+  "$MAIN_TABS" 'UILabel #102 "王芳"' 'UILabel "消息" {'
+if grep -qE '未连接|UIButton #8104' <<<"$(LOG="$OC_LOG" list_after "# offline cut: back at the conversation list")"; then
+  echo "demo-ci: the conversation list after the offline cut is not connected or offers to reconnect" >&2
+  exit 1
+fi
+
 # A scripted run that fails fails the demo: no main script, one run that
 # passes and one that does not.
 CHECK="$BIN/demo-ci-failing-run"
