@@ -12,6 +12,7 @@
 #include "connection/msg_sender.h"
 #include "connection/offline_phase.h"
 #include "connection/orgsync_conn.h"
+#include "connection/storage_retry.h"
 #include "connection/sync_chain.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -62,6 +63,7 @@ conn::conn()
   dispatcher_ = std::make_unique<Dispatcher>(*this);
   offline_ = std::make_unique<OfflinePhase>(*this);
   road_ = std::make_unique<IncomingRoad>(*this);
+  storageRetry_ = std::make_unique<StorageRetry>(*this);
   sender_ = std::make_unique<MsgSender>(*this);
   loginConn_ = std::make_unique<LoginConn>(*this);
   chain_ = std::make_unique<SyncChain>(*this);
@@ -276,6 +278,7 @@ bool conn::messageThreadRunning() const { return msgThreadRunning_.load(); }
 
 void conn::shutdown() {
   endSessionWork();
+  storageRetry_->cancel();
   platform::runOnMainAndWait([this] {
     if (timeoutTimer_) timeoutTimer_->invalidate();
     timeoutTimer_.reset();

@@ -16,7 +16,8 @@
 // The parts of the session live in their own files: the dispatcher
 // (dispatcher.h), the login answer (login_conn.h), the synchronisation chain
 // (sync_chain.h), the incoming road (incoming_road.h), the offline phase
-// (offline_phase.h) and sending (msg_sender.h).
+// (offline_phase.h), sending (msg_sender.h) and the retry of messages the
+// store could not write (storage_retry.h).
 #pragma once
 
 #include <atomic>
@@ -53,6 +54,7 @@ class OfflinePhase;
 class IncomingRoad;
 class MsgSender;
 class LoginConn;
+class StorageRetry;
 
 // What the connection layer asks of the application manager. The default
 // answers: network usable, Wi-Fi, no automatic connection, the platform's
@@ -63,7 +65,8 @@ class SessionHooks {
   virtual bool isNetworkUsable() { return true; }
   virtual int netType() { return 0; }
   virtual bool needAutoConnect() { return false; }
-  // A connection check failed or went unanswered: reconnect.
+  // The session must be made again (a connection check failed or went
+  // unanswered, or unstored messages wait at the server): reconnect.
   virtual void connCheckTimeout() {}
   // The foreground check was answered: stop the 15 s decision timer.
   virtual void stopConnCheckTimer() {}
@@ -351,6 +354,7 @@ class conn {
   IncomingRoad& road() { return *road_; }
   MsgSender& sender() { return *sender_; }
   LoginConn& loginConn() { return *loginConn_; }
+  StorageRetry& storageRetry() { return *storageRetry_; }
 
   // ---- Hooks ----
   void setSessionHooks(std::shared_ptr<SessionHooks> hooks);
@@ -417,6 +421,7 @@ class conn {
   std::unique_ptr<IncomingRoad> road_;
   std::unique_ptr<MsgSender> sender_;
   std::unique_ptr<LoginConn> loginConn_;
+  std::unique_ptr<StorageRetry> storageRetry_;
 };
 
 }  // namespace connection

@@ -7,6 +7,7 @@
 #include "connection/offline_phase.h"
 #include "connection/private_chat_text.h"
 #include "connection/service_hooks.h"
+#include "connection/storage_retry.h"
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
@@ -392,6 +393,7 @@ void IncomingRoad::flush(Commit& commit) {
   auto outcome = [&](std::size_t i) {
     return i < result.outcomes.size() ? result.outcomes[i] : store::ReceivedOutcome::Failed;
   };
+  if (!taken.records.empty() && !result.ok) conn_.storageRetry().messagesNotStored();
   // Acknowledged after the commit, in arrival order.
   for (const Commit::Entry& e : taken.entries) {
     bool complete = true;

@@ -8,6 +8,7 @@
 #include "connection/dispatcher.h"
 #include "connection/incoming_road.h"
 #include "connection/login_answer.h"
+#include "connection/storage_retry.h"
 #include "foundation/conn_events.h"
 #include "foundation/log_util.h"
 #include "platform/clock.h"
@@ -219,6 +220,8 @@ void OfflinePhase::finishOnWorkQueue(std::uint64_t generation) {
   std::vector<bool> ackable(records.size(), false);
   if (!records.empty() || !reads.empty()) {
     const store::OfflineBatchResult saved = dao.saveOfflineMsgs(records, reads);
+    // Nothing of the batch is acknowledged, so the server keeps it.
+    if (!saved.transactional && !records.empty()) conn_.storageRetry().messagesNotStored();
     for (std::size_t i : saved.acknowledgeable) {
       if (i < ackable.size()) ackable[i] = true;
     }

@@ -95,6 +95,7 @@ void ConvListStatus::observe() {
       this, [queueRedisplay](const std::optional<std::string>&, const std::optional<std::string>&) {
         queueRedisplay();
       });
+  monitor.storageFullProperty().observe(this, [queueRedisplay](const bool&, const bool&) { queueRedisplay(); });
   observing_ = true;
 }
 
@@ -106,6 +107,7 @@ void ConvListStatus::tearDown() {
   auto& monitor = foundation::StatusMonitor::getStatusMonitor();
   monitor.connStatusProperty().removeObserver(this);
   monitor.downloadOrgTipsProperty().removeObserver(this);
+  monitor.storageFullProperty().removeObserver(this);
   if (loginErrorAlert_) loginErrorAlert_->setDelegate({});
   if (topIndicator_) topIndicator_->removeFromSuperview();
   topIndicator_.reset();
@@ -169,18 +171,37 @@ void ConvListStatus::displayStatus() {
 void ConvListStatus::displayStatusOnMainThread() {
   switch (statusConn().connStatus()) {
     case foundation::kConnStatusNotConnected:
-      return stopLinking();
+      stopLinking();
+      break;
     case foundation::kConnStatusConnecting:
-      return setTipStart();
+      setTipStart();
+      break;
     case foundation::kConnStatusOrgSync:
-      return setTipDownloadOrg();
+      setTipDownloadOrg();
+      break;
     case foundation::kConnStatusLoading:
-      return setTipRcving();
+      setTipRcving();
+      break;
     case foundation::kConnStatusReady:
-      return setTipOK();
+      setTipOK();
+      break;
     default:
       return;
   }
+  showStorageTip();
+}
+
+void ConvListStatus::showStorageTip() {
+  // While received messages cannot be stored the line says so, in every
+  // state: the retries of the session that bring them back would otherwise
+  // replace it with passing connection texts. A kick, a disabled account or
+  // a refused password keep their own text beside the reconnect header.
+  auto& c = statusConn();
+  if (!foundation::StatusMonitor::getStatusMonitor().storageFull() || c.isKick || c.isDisable ||
+      c.isInvalidPassword) {
+    return;
+  }
+  setTitleViewFrameWithTitleStr(chatsTips("contact_storageFull"));
 }
 
 void ConvListStatus::showBusy(const std::string& title) {

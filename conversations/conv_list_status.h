@@ -2,7 +2,9 @@
 // The list (contactViewController) makes one and forwards its life cycle to
 // it; the object owns
 //   - the navigation title while not ready (conn's status texts) with the
-//     activity indicator beside it, and the chats title once ready;
+//     activity indicator beside it, and the chats title once ready; while
+//     received messages cannot be stored for the device's storage, the
+//     storage-full text instead;
 //   - the reconnect header (shown after a kick, a disabled account or a
 //     refused password) and its button, which reconnects through the
 //     session's one connecting gate, so it never races an automatic login;
@@ -97,6 +99,9 @@ class ConvListStatus : public std::enable_shared_from_this<ConvListStatus> {
   void setTipRcving();
   void setTipOK();
   void stopLinking();
+  // The storage-full text ("contact_storageFull") over the state's text
+  // while the store cannot write received messages.
+  void showStorageTip();
   void beKick();
   void setTitleViewFrameWithTitleStr(const std::string& title);
 

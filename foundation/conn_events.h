@@ -85,11 +85,19 @@ class StatusMonitor {
   platform::Observable<int>& connStatusProperty() { return connStatus_; }
   platform::Observable<std::optional<std::string>>& downloadOrgTipsProperty() { return downloadOrgTips_; }
 
+  // True while the store cannot write received messages for the device's
+  // storage (full, or an I/O error); written by the store on each change
+  // only, so observers hear of a failure once and of its end once.
+  bool storageFull() const { return storageFull_.get(); }
+  void setStorageFull(bool full) { storageFull_.set(full); }
+  platform::Observable<bool>& storageFullProperty() { return storageFull_; }
+
  private:
   StatusMonitor() = default;
 
   platform::Observable<int> connStatus_{0};
   platform::Observable<std::optional<std::string>> downloadOrgTips_;
+  platform::Observable<bool> storageFull_{false};
   mutable std::mutex tipsMu_;
   TipsProvider tips_;
 };

@@ -466,8 +466,11 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> origins;       // the stored origin id, by index
     std::vector<std::size_t> summaryMoved;  // indexes that moved their last message
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
+    int failedCode = 0;                     // SQLite's code of the statement or commit that failed
   };
   RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline);
+  // Tells the storage state (storage_state.h) how a record write ended.
+  static void noteRecordWrite(const RecordBatchWrite& write);
   // Deletes records in one transaction: each of `rows` loses its read states
   // (and, for a private chat's, its open mark), the records of `ids` what
   // other layers hang off them (record_deletion.h), then `remove` runs the

@@ -140,14 +140,16 @@ bool DbConnection::beginTransaction() {
   return false;
 }
 
-bool DbConnection::commitTransaction() {
+bool DbConnection::commitTransaction(int* failedCode) {
   Lock lock(*this);
   if (!ownsTransaction()) {
     foundation::LogUtil::debug("commitTransaction no transaction of this thread is open");
     return false;
   }
-  bool ok = execLocked("COMMIT TRANSACTION") == SQLITE_OK;
+  const int rc = execLocked("COMMIT TRANSACTION");
+  const bool ok = rc == SQLITE_OK;
   if (!ok) {
+    if (failedCode) *failedCode = rc;
     foundation::LogUtil::debug("commitTransaction commit failed: " + std::string(db_ ? sqlite3_errmsg(db_) : "closed") +
                                "; rolled back");
     if (db_ && !sqlite3_get_autocommit(db_)) execLocked("ROLLBACK TRANSACTION");
@@ -203,9 +205,10 @@ Transaction::~Transaction() {
 bool Transaction::commit() {
   if (!open_) return false;
   open_ = false;
-  if (!nested_) return connection_.commitTransaction();
+  if (!nested_) return connection_.commitTransaction(&commitError_);
   DbConnection::Lock lock(connection_);
-  if (connection_.execLocked(kReleaseSavepoint) == SQLITE_OK) return true;
+  commitError_ = connection_.execLocked(kReleaseSavepoint);
+  if (commitError_ == SQLITE_OK) return true;
   connection_.execLocked(kRollbackSavepoint);
   connection_.execLocked(kReleaseSavepoint);
   return false;

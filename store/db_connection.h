@@ -65,8 +65,9 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   bool beginTransaction();
   // Commits the calling thread's transaction; a commit that fails rolls the
   // transaction back so it never stays open. False when the calling thread
-  // has none or the commit failed. Releases the lock either way.
-  bool commitTransaction();
+  // has none or the commit failed (SQLite's code of the failed commit in
+  // *failedCode when given). Releases the lock either way.
+  bool commitTransaction(int* failedCode = nullptr);
   // Rolls back the calling thread's transaction and releases the lock. False
   // when the calling thread has none.
   bool rollbackTransaction();
@@ -134,11 +135,14 @@ class Transaction {
   bool isOpen() const { return open_; }
   // Commits (or releases the savepoint); false when it failed or was not open.
   bool commit();
+  // SQLite's code of a commit that failed; 0 otherwise.
+  int commitError() const { return commitError_; }
 
  private:
   DbConnection& connection_;
   bool nested_ = false;
   bool open_ = false;
+  int commitError_ = 0;
 };
 
 }  // namespace store

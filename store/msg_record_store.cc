@@ -1,9 +1,11 @@
 // Message records of ConvDAO: insert with the duplicate rule, the owning
 // conversation's last message, reads, read and send states, deletion with
-// the files a record owns.
+// the files a record owns; whether the storage takes them (storage_state.h).
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
+#include "foundation/conn_events.h"
 #include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
@@ -18,6 +20,7 @@
 #include "store/private_chat_store.h"
 #include "store/service_account_hooks.h"
 #include "store/sqlite_internal.h"
+#include "store/storage_state.h"
 
 namespace store {
 
@@ -76,6 +79,7 @@ std::optional<Dictionary> ConvDAO::addConvRecord(const platform::Array& records)
 std::optional<Dictionary> ConvDAO::addConvRecord_temp(const Dictionary& record) {
   const platform::Array one{record};
   const RecordBatchWrite write = writeRecordBatch(one, false);
+  noteRecordWrite(write);
   if (!write.result.ok || write.result.outcomes[0] != ReceivedOutcome::Stored) {
     if (write.result.outcomes[0] != ReceivedOutcome::Empty) {
       foundation::LogUtil::debug("addConvRecord_temp stored nothing");
@@ -589,6 +593,46 @@ void ConvDAO::removeMsgFiles(const std::vector<std::string>& names) {
     } else if (!name.empty()) {
       foundation::LogUtil::debug("deleteMsgFile refused the file name");
     }
+  }
+}
+
+// ---- storage state ----
+
+namespace {
+std::atomic<bool> gStorageFailing{false};
+}  // namespace
+
+bool isStorageErrorCode(int sqliteCode) {
+  const int primary = sqliteCode & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
+int lastErrorCode(const std::shared_ptr<DbConnection>& db) {
+  if (!db) return SQLITE_MISUSE;
+  DbConnection::Lock lock(*db);
+  return lock.db() ? sqlite3_extended_errcode(lock.db()) : SQLITE_MISUSE;
+}
+
+bool StorageState::failing() { return gStorageFailing.load(); }
+
+void StorageState::writeFailed(int sqliteCode) {
+  if (!isStorageErrorCode(sqliteCode) || gStorageFailing.exchange(true)) return;
+  foundation::LogUtil::debug("StorageState::writeFailed,存储空间不足，收到的消息无法保存 code " +
+                             std::to_string(sqliteCode));
+  foundation::StatusMonitor::getStatusMonitor().setStorageFull(true);
+}
+
+void StorageState::writeCommitted() {
+  if (!gStorageFailing.exchange(false)) return;
+  foundation::LogUtil::debug("StorageState::writeCommitted,存储恢复，可以保存消息");
+  foundation::StatusMonitor::getStatusMonitor().setStorageFull(false);
+}
+
+void ConvDAO::noteRecordWrite(const RecordBatchWrite& write) {
+  if (!write.result.ok) return StorageState::writeFailed(write.failedCode);
+  // A batch of empty bodies wrote nothing and proves nothing.
+  for (ReceivedOutcome o : write.result.outcomes) {
+    if (o != ReceivedOutcome::Empty) return StorageState::writeCommitted();
   }
 }
 

@@ -19,6 +19,7 @@ OfflineBatchResult ConvDAO::saveOfflineMsgs(const platform::Array& msgs, const p
   const auto started = std::chrono::steady_clock::now();
   OfflineBatchResult result;
   const RecordBatchWrite write = writeRecordBatch(msgs, true);
+  noteRecordWrite(write);
   result.transactional = write.result.ok;
   if (!write.result.ok) {
     // Nothing was stored: nothing may be acknowledged, the server delivers

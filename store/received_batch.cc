@@ -10,6 +10,7 @@
 #include "store/conv_dao.h"
 #include "store/private_chat_store.h"
 #include "store/service_account_hooks.h"
+#include "store/storage_state.h"
 
 namespace store {
 
@@ -156,9 +157,11 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     w.rebuilt.push_back(convId);
   }
 
+  const int statementError = failed ? lastErrorCode(db) : 0;
   if (failed || !tx.commit()) {
     foundation::LogUtil::debug("writeRecordBatch rolled the batch back");
     RecordBatchWrite none;
+    none.failedCode = failed ? statementError : tx.commitError();
     none.result.outcomes = r.outcomes;
     for (auto& o : none.result.outcomes) {
       if (o != ReceivedOutcome::Empty) o = ReceivedOutcome::Failed;
@@ -194,6 +197,7 @@ void ConvDAO::announceRecordBatch(const platform::Array& msgs, const RecordBatch
 
 ReceivedBatchResult ConvDAO::saveReceivedMsgs(const platform::Array& msgs) {
   RecordBatchWrite write = writeRecordBatch(msgs, false);
+  noteRecordWrite(write);
   if (write.result.ok) announceRecordBatch(msgs, write);
   return std::move(write.result);
 }
