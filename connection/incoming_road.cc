@@ -393,7 +393,11 @@ void IncomingRoad::flush(Commit& commit) {
   auto outcome = [&](std::size_t i) {
     return i < result.outcomes.size() ? result.outcomes[i] : store::ReceivedOutcome::Failed;
   };
-  if (!taken.records.empty() && !result.ok) conn_.storageRetry().messagesNotStored();
+  for (std::size_t i = 0; i < taken.records.size(); ++i) {
+    if (outcome(i) != store::ReceivedOutcome::Failed) continue;
+    conn_.storageRetry().messagesNotStored();
+    break;
+  }
   // Acknowledged after the commit, in arrival order.
   for (const Commit::Entry& e : taken.entries) {
     bool complete = true;

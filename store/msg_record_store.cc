@@ -176,8 +176,9 @@ void finishConvRecord(ConvRecord& r) {
 
 std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code) {
   // Each name's column, found once; a name given twice takes its last
-  // column, as the row dictionary does.
-  std::unordered_map<std::string_view, int> columns;
+  // column, as the row dictionary does. The names are copied: a step that
+  // prepares the statement again (the schema changed) frees SQLite's own.
+  std::unordered_map<std::string, int> columns;
   const int count = sqlite3_column_count(stmt);
   for (int i = 0; i < count; ++i) {
     if (const char* name = sqlite3_column_name(stmt, i)) columns[name] = i;
@@ -191,7 +192,7 @@ std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt
     std::size_t next = 0;
     out.push_back(convRecordFields([&](std::string_view name) {
       if (first) {
-        const auto at = columns.find(name);
+        const auto at = columns.find(std::string(name));
         order.push_back(at == columns.end() ? -1 : at->second);
       }
       const int column = order[next++];

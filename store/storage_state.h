@@ -4,7 +4,8 @@
 // change, and only a change, goes to the status monitor (whose
 // storageFull the conversation list's tip line and the connection layer
 // watch), so a failure is told once however many writes fail. Thread-safe;
-// never called with a store lock held.
+// never called with a store lock held. Kept with the record writes
+// (msg_record_store.cc).
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "connection/incoming_road.h"
+#include "connection/storage_retry.h"
 #include "connection/tests/conn_peer_env.h"
 #include "foundation/conn_events.h"
 
@@ -52,6 +53,7 @@ TEST_F(AckRulesTest, ANoticeTheStoreCouldNotWriteIsNotAcknowledged) {
   ASSERT_TRUE(settle());
   EXPECT_TRUE(im().acks().empty());
   EXPECT_EQ(im().waiting(1001).size(), 2u) << "delivered again at the next login";
+  EXPECT_FALSE(c().storageRetry().waiting()) << "a closed store is no full disk to wait for";
 }
 
 TEST_F(AckRulesTest, AnnouncementsHeldDuringThePhaseArePostedAsCmdTwenty) {

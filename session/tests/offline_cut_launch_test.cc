@@ -32,8 +32,15 @@ class LaunchedSessionTest : public SessionPeerTest {
  protected:
   ~LaunchedSessionTest() override { MainScreenHook::sharedUtil().setWindow({}); }
 
+  void TearDown() override {
+    foundation::StatusMonitor::getStatusMonitor().storageFullProperty().removeObserver(this);
+    SessionPeerTest::TearDown();
+  }
+
   void SetUp() override {
     SessionPeerTest::SetUp();
+    foundation::StatusMonitor::getStatusMonitor().storageFullProperty().observe(
+        this, [this](const bool&, const bool& now) { toldStorageFull_.push_back(now); });
     holdOrgStamps("1001");
     // The build's tab positions.
     foundation::testing::writePlist(bundle_ + "/AppConfig.plist",
@@ -95,6 +102,8 @@ class LaunchedSessionTest : public SessionPeerTest {
   }
 
   std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
+  // What the status monitor said of the storage, in order.
+  std::vector<bool> toldStorageFull_;
 };
 
 class OfflineCutLaunchTest : public LaunchedSessionTest, public ::testing::WithParamInterface<std::size_t> {};
@@ -144,9 +153,6 @@ TEST_F(LaunchedSessionTest, AFullStorageIsToldOnceAndItsMessagesComeBackWithoutA
   ASSERT_TRUE(waitIdle());
   const std::string ready = tipLine();
   ASSERT_EQ(ready, "消息");
-  std::vector<bool> told;
-  foundation::StatusMonitor::getStatusMonitor().storageFullProperty().observe(
-      this, [&](const bool&, const bool& now) { told.push_back(now); });
   const auto pageSize = store::uVarloDAO::getDatabase().querySql("PRAGMA page_size");
   ASSERT_EQ(pageSize.size(), 1u);
   ASSERT_GT(kTexts * kLength, static_cast<std::size_t>(pageSize[0]["page_size"].intValue()))
@@ -172,7 +178,7 @@ TEST_F(LaunchedSessionTest, AFullStorageIsToldOnceAndItsMessagesComeBackWithoutA
   EXPECT_EQ(logins(), loginsWhenFull + 1) << "one retry";
   EXPECT_TRUE(store::StorageState::failing());
   EXPECT_EQ(tipLine(), "消息(存储空间已满)");
-  EXPECT_EQ(told, std::vector<bool>{true});
+  EXPECT_EQ(toldStorageFull_, std::vector<bool>{true});
   EXPECT_TRUE(im().acks().empty());
   EXPECT_EQ(storedTexts(), 0u);
   EXPECT_EQ(im().waiting(1001).size(), kTexts);
@@ -186,9 +192,8 @@ TEST_F(LaunchedSessionTest, AFullStorageIsToldOnceAndItsMessagesComeBackWithoutA
   ASSERT_TRUE(waitIdle());
   driver_.settle();
   expectStoredOnceInOrder(ids, kLength);
-  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(toldStorageFull_, (std::vector<bool>{true, false}));
   EXPECT_EQ(tipLine(), ready);
-  foundation::StatusMonitor::getStatusMonitor().storageFullProperty().removeObserver(this);
 }
 
 }  // namespace
