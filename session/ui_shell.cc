@@ -474,10 +474,17 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
   }
   text = unquote(text);
   if (text.empty()) return fail("waitfor TEXT [SECONDS] (up to 3600)");
+  // "#tag/path": a view without text (a mark, a picture) shown.
+  const auto shown = [&] {
+    if (text.front() != '#') return c.driver.findByText(text) != nullptr;
+    std::string error;
+    const auto target = resolve(c.driver, text, error);
+    return target && target->view && UIDriver::isShown(*target->view);
+  };
   for (int steps = 0;; ++steps) {
     const double waited = static_cast<double>(steps) / kStepsPerSecond;
     c.driver.settle();
-    if (c.driver.findByText(text))
+    if (shown())
       return {true, "\"" + std::string(text) + "\" shown after " + platform::shortestDoubleText(waited) + " s", false};
     if (waited >= limit) break;
     letTimePass(c.driver, 1.0 / kStepsPerSecond);
@@ -719,7 +726,8 @@ const std::vector<ShellCommand>& commands() {
       {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
       {"network", "wifi|mobile|none|probe", "the network the phone reports from now on", cmdNetwork},
-      {"waitfor", "TEXT [SECONDS]", "lets time pass until something shows TEXT (at most SECONDS, default 10)",
+      {"waitfor", "TEXT [SECONDS]",
+       "lets time pass until something shows TEXT, or the view #tag/path is shown (at most SECONDS, default 10)",
        cmdWaitFor},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"ifshown", "TEXT LINE", "runs LINE only while something shows TEXT (a word, or quoted)", cmdIfShown},
