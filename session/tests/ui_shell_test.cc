@@ -215,6 +215,13 @@ TEST_F(UIShellTest, WaitForLetsTimePassUntilTheTextIsShown) {
   const auto marked = shell_.execute("waitfor #301 2");
   ASSERT_TRUE(marked.ok) << marked.output;
   EXPECT_EQ(marked.output, "\"#301\" shown after 0.1 s");
+  // And until it goes.
+  EXPECT_FALSE(shell_.execute("waitfor !#301 0.5").ok);
+  auto goneTimer = platform::Timer::schedule(0.25, false, [&](platform::Timer&) { mark->setHidden(true); });
+  const auto gone = shell_.execute("waitfor !#301 2");
+  ASSERT_TRUE(gone.ok) << gone.output;
+  EXPECT_EQ(gone.output, "\"#301\" gone after 0.3 s");
+  EXPECT_TRUE(shell_.execute("waitfor \"!Not here\"").ok);
 }
 
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
