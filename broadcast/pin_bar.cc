@@ -83,6 +83,7 @@ void ReceiptMsgUtil::addPinMsgButton() {
   if (!pinMsgButton_ && chat && chat->view()) {
     auto view = chat->view();
     pinMsgButton_ = std::make_shared<CustomReceiptMsgButton>(ui::Rect(0, 0, view->frame().size.width, kBarHeight));
+    pinMsgButton_->setTag(kBarTag);
     if (foundation::UIAdapterUtil::isPLAHUApp()) {
       pinMsgButton_->setBackgroundColor(ui::Color::rgb255(87, 170, 47, 0.75));
       pinMsgButton_->setTitleColor(ui::Color::whiteColor());

@@ -61,6 +61,8 @@ class CustomReceiptMsgButton : public platform::ui::Button {
 class ReceiptMsgUtil {
  public:
   static constexpr double kBarHeight = 50;
+  // The bar's view tag among the chat screen's own (39xx).
+  static constexpr int kBarTag = 3918;
   // The title of the entry that jumps to the first new message.
   static constexpr const char* kJumpTitle = "点击跳转到第一条新消息";
 

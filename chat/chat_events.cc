@@ -136,6 +136,7 @@ void ChatEvents::handleCmd(const platform::Notification& n) {
       return;
     }
     case foundation::kMessageRefused:
+      screen_.messageTable().showSendFailed(chatEventsInfoString(*event, foundation::kMsgIdKey));
       if (event->info() && (*event->info())[foundation::kResultCodeKey].intValue() == kVirtualUserAbsent &&
           !state.convId.empty()) {
         message::talkSessionUtil2::getTalkSessionUtil().createTipsRecordOfVirtualUser(state.convId);

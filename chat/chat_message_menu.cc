@@ -479,19 +479,22 @@ void ChatMessageMenu::collectAction() {
     item.msg_body = stored->msg_body;
     item.msg_type = store::kMsgTypeText;
   }
-  const std::uint32_t result = favourites::CollectionConn::getConn().sendAddRequest(item, c.getSCurrentTime());
-  // The tip tells what happened: a request that did not go out collected
+  // The tip tells what happened: collected only once the server stored it;
+  // a request that did not go out, or that the server refused, collected
   // nothing.
-  if (result != 0) {
-    foundation::LogUtil::debug(platform::format("collectAction: the favourites request failed (%x)", {result}));
-    screen_.modes().showCollectTips("collect_failed");
-  } else {
-    screen_.modes().showCollectTips("already_collected");
-  }
   std::weak_ptr<ui::ViewController> weak = screen_.weak_from_this();
-  platform::mainQueue().after(kMsgMenuCollectTipSeconds, [weak] {
-    if (weak.lock()) foundation::UserTipsUtil::hideLoadingView();
-  });
+  auto tell = [this, weak](std::uint32_t result) {
+    if (!weak.lock()) return;
+    if (result != 0) {
+      foundation::LogUtil::debug(platform::format("collectAction: the favourite was not added (%x)", {result}));
+    }
+    screen_.modes().showCollectTips(result == 0 ? "already_collected" : "collect_failed");
+    platform::mainQueue().after(kMsgMenuCollectTipSeconds, [weak] {
+      if (weak.lock()) foundation::UserTipsUtil::hideLoadingView();
+    });
+  };
+  const std::uint32_t result = favourites::CollectionConn::getConn().sendAddRequest(item, c.getSCurrentTime(), tell);
+  if (result != 0) tell(result);
 }
 
 void ChatMessageMenu::pasteAction() {

@@ -17,6 +17,7 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/render/text_link_view.h"
 #include "connection/conn.h"
+#include "connection/msg_sender.h"
 #include "files/file_assistant_doa.h"
 #include "foundation/device_util.h"
 #include "foundation/log_util.h"
@@ -837,6 +838,19 @@ void ChatMessageTable::updateStatus(const std::string& msgId, const std::string&
   }
 }
 
+void ChatMessageTable::showSendFailed(const std::string& msgId) {
+  const std::int32_t index = state_.getArrayIndexByMsgId(platform::Value(msgId).intValue());
+  if (index < 0) return;
+  auto& record = *state_.convRecordArray[static_cast<std::size_t>(index)];
+  if (record.msg_flag != 0) return;
+  record.send_flag = kSendFlagFailed;
+  ui::TableViewCell* cell =
+      state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr;
+  if (!cell) return;
+  spinRowIndicator(cell->viewWithTag(msgtag::kSpinner), false);
+  if (record.msg_type != store::kMsgTypeFile) showView(cell->viewWithTag(msgtag::kFailMark), true);
+}
+
 // ---- heads ----
 
 void ChatMessageTable::processHeadImage(ui::TableViewCell& cell) {
@@ -959,8 +973,11 @@ void ChatMessageTable::resend(ui::AlertView& alert) {
   const std::int32_t index = state_.getArrayIndexByMsgId(platform::Value(msgId).intValue());
   if (index < 0) return;
   const RecordPtr record = state_.convRecordArray[static_cast<std::size_t>(index)];
-  updateSendFlagByMsgId(msgId, kSendFlagUploading);
-  record->send_flag = kSendFlagUploading;
+  // A text goes out again at once; the files are uploaded again first.
+  const bool text = record->msg_type == store::kMsgTypeText && state_.talkType != kTalkTypeMassChat;
+  const std::int32_t flag = text ? kSendFlagSending : kSendFlagUploading;
+  updateSendFlagByMsgId(msgId, flag);
+  record->send_flag = flag;
   if (ui::TableViewCell* cell =
           state_.chatTableView ? state_.chatTableView->cellForRow(state_.getIndexPathByIndex(index)) : nullptr) {
     showView(cell->viewWithTag(msgtag::kFailMark), false);
@@ -983,6 +1000,13 @@ void ChatMessageTable::resend(ui::AlertView& alert) {
         if (router.uploadFile) router.uploadFile(record);
       } else if (host_.prepareUploadFileWithFileRecord) {
         host_.prepareUploadFileWithFileRecord(record);
+      }
+      break;
+    case store::kMsgTypeText:
+      if (text && !connection::conn::getConn().sender().reSendMsg(*record)) {
+        foundation::LogUtil::debug("resend: message " + msgId + " did not go out");
+        showSendFailed(msgId);
+        updateSendFlagByMsgId(msgId, kSendFlagFailed);
       }
       break;
     default:

@@ -158,6 +158,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   void addOneRecord(const RecordPtr& record, bool scrollToEnd);
   // The server acknowledged a sent message (status "0": sent).
   void updateStatus(const std::string& msgId, const std::string& status);
+  // The server refused a sent message: its row stops spinning and shows the
+  // failure mark, which resends it.
+  void showSendFailed(const std::string& msgId);
 
   // ---- heads ----
   // A new cell's head picture (tag 200): a tap opens the sender's person

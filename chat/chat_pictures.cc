@@ -766,10 +766,15 @@ void ChatPictures::viewReadStat(const RecordPtr& record) {
     nav->pushViewController(details, true);
     return;
   }
-  if (record->msg_flag == 1 && record->isDavediMsg() && record->readNoticeFlag == 0 &&
-      !foundation::uVarloConfig::getConfig().autoSendMsgReadOfDavediMsg()) {
-    talkSessionUtil::sendReadNoticeByHand(*record);
+  if (record->msg_flag != 1 || !record->isDavediMsg() || record->readNoticeFlag != 0) return;
+  // A private message is left to the user whatever the automatic switch
+  // says: its badge opens it as a tap on its bubble does (which then sends
+  // the read notice).
+  if (record->isRaZevuMsg()) {
+    if (!record->isRaZevuMsgOpen) talkSessionUtil::sendReadNoticeByHand(*record);
+    return;
   }
+  if (!foundation::uVarloConfig::getConfig().autoSendMsgReadOfDavediMsg()) talkSessionUtil::sendReadNoticeByHand(*record);
 }
 
 // ---- gallery ----

@@ -200,12 +200,20 @@ void talkSessionViewController::initRcvFlagView() {
 void talkSessionViewController::initBar() {
   if (frameIsPersonChat(talkType)) {
     auto& pins = broadcast::ReceiptMsgUtil::getUtil();
+    // The bar is made at the first opening with the switch on (the switch
+    // can change after the screen was built); later calls only hide it.
+    pins.setHost(pinHost_);
+    pins.addPinMsgButton();
     pins.getNewPinMsgs();
     pins.displayRecentPinMsg();
     unReadMsgCount = store::uVarloDAO::getDatabase().updateTextMessageToReadState(convId);
-  } else if (talkType == kTalkTypeServiceAccount) {
-    // ---- service accounts ----
-    if (auto display = serviceAccountDisplay()) display->makeReadIfExistUnread();
+  } else {
+    // The bar belongs to the chat it was loaded for.
+    broadcast::ReceiptMsgUtil::getUtil().hidePinMsgButton();
+    if (talkType == kTalkTypeServiceAccount) {
+      // ---- service accounts ----
+      if (auto display = serviceAccountDisplay()) display->makeReadIfExistUnread();
+    }
   }
   showNoReadNum();
 }

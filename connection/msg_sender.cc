@@ -23,6 +23,10 @@ using platform::Dictionary;
 
 namespace {
 
+// Send states of an own record.
+constexpr std::int32_t kSendFlagSent = 1;
+constexpr std::int32_t kSendFlagFailed = 3;
+
 bool takesTextPrefix(int msgType) {
   return msgType == store::kMsgTypeText || msgType == store::kMsgTypeImgtxt || msgType == store::kMsgTypeWiki;
 }
@@ -192,12 +196,16 @@ void MsgSender::processSendMsgAck(const agent::HostRecord& record) {
     debug("发送消息通知收到后，没有找到发送消息的记录，对应的消息id为" + key);
     return;
   }
+  const std::string msgId = (*found)[foundation::kMsgIdKey].stringValue();
   if (result == 0) {
-    dao.updateSendFlagByMsgId((*found)[foundation::kMsgIdKey].stringValue(), 1);
+    dao.updateSendFlagByMsgId(msgId, kSendFlagSent);
     conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kMessageSent, *found);
   } else {
+    // Answered, so not resent at the end of the offline phase: the user
+    // resends it from its failure mark.
+    dao.updateSendFlagByMsgId(msgId, kSendFlagFailed);
     conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kMessageRefused,
-               Dictionary{{foundation::kResultCodeKey, result}});
+               Dictionary{{foundation::kResultCodeKey, result}, {foundation::kMsgIdKey, msgId}});
   }
 }
 

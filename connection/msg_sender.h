@@ -85,7 +85,8 @@ class MsgSender {
   // Sends a stored record again with its own message id; text, files and
   // long messages only.
   bool reSendMsg(const store::ConvRecord& record);
-  // Resends every record of this user still in send state 0.
+  // Resends every record of this user still in send state 0 (never
+  // answered); a refused one is in state 3 and waits for the user.
   void autoSendMsgAndGetGroupInfo();
 
   // The group kind a group message carries: 2 for a fixed group, 1 else.

@@ -484,7 +484,21 @@ void contactViewController::reloadDataWithSort(bool sort) {
 void contactViewController::exeReloadData() {
   if (!personTable_) return;
   ++reloadCounts_.wholeTable;
+  // A whole reload makes every row afresh; an open swipe menu stays open on
+  // its conversation's row (a new row arriving must not close it).
+  const std::string menuConv = cellDisplayingMenuOptions_ != nullptr ? menuConvId_ : std::string();
   personTable_->reloadData();
+  if (!menuConv.empty()) reopenMenuOf(menuConv);
+}
+
+void contactViewController::reopenMenuOf(const std::string& convId) {
+  const int index = model_.indexOf(convId);
+  if (index < 0) return;
+  personTable_->layoutIfNeeded();
+  const ui::IndexPath path{conversationSection(), static_cast<std::size_t>(index)};
+  if (auto* cell = dynamic_cast<QueryResultCell*>(personTable_->cellForRow(path))) {
+    cell->setMenuOptionsViewHidden(false, false);
+  }
 }
 
 void contactViewController::reloadDataAtIndex(int index) {
@@ -869,6 +883,7 @@ void contactViewController::contextMenuDidShowInCell(QueryResultCell& cell) {
   setCustomEditing(true);
   customEditingAnimationInProgress_ = false;
   auto conv = conversationOfCell(cell);
+  menuConvId_ = conv ? conv->conv_id : std::string();
   ui::Button* more = cell.moreOptionsButton();
   if (!conv || more == nullptr) return;
   if (UIAdapterUtil::isVESKApp()) {
@@ -890,6 +905,7 @@ void contactViewController::contextMenuWillHideInCell(QueryResultCell& /*cell*/)
 }
 
 void contactViewController::contextMenuDidHideInCell(QueryResultCell& /*cell*/) {
+  menuConvId_.clear();
   setCustomEditing(false);
   customEditingAnimationInProgress_ = false;
 }
@@ -938,7 +954,11 @@ void contactViewController::hideMenuOptionsAnimated(bool animated) {
 }
 
 void contactViewController::contextMenuCellDidSelectMoreOption(QueryResultCell& cell) {
-  if (auto conv = conversationOfCell(cell)) togglePin(conv);
+  auto conv = conversationOfCell(cell);
+  if (!conv) return;
+  // Chosen: the menu closes before the list moves the row.
+  hideMenuOptionsAnimated(false);
+  togglePin(conv);
 }
 
 void contactViewController::contextMenuCellDidSelectDeleteOption(QueryResultCell& cell) {

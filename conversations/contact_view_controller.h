@@ -229,6 +229,8 @@ class contactViewController : public platform::ui::ViewController,
   std::shared_ptr<Hosts> hosts_;
 
   QueryResultCell* cellDisplayingMenuOptions_ = nullptr;
+  // The conversation whose row shows the swipe menu.
+  std::string menuConvId_;
   bool customEditing_ = false;
   bool customEditingAnimationInProgress_ = false;
   bool shouldDisableUserInteractionWhileEditing_ = false;
@@ -236,6 +238,9 @@ class contactViewController : public platform::ui::ViewController,
   bool isRaZevu_ = false;
   std::vector<std::shared_ptr<store::Conversation>> deleteArr_;
 
+  // Opens the swipe menu again on the conversation's row after the table
+  // made its rows afresh.
+  void reopenMenuOf(const std::string& convId);
   void countBadge();
   // Badge counting: one count at a time, a request during it runs one more.
   bool badgeScheduled_ = false;

@@ -599,6 +599,7 @@ void QueryResultCell::setMenuOptionsViewHidden(bool hidden, bool animated, std::
   };
   contextMenuHidden_ = hidden;
   shouldDisplayContextMenuView_ = !hidden;
+  if (!hidden) contextMenuView_->setHidden(false);
   if (animated) {
     // The buttons stay visible while the front view slides back over them.
     std::weak_ptr<ui::View> weak = weak_from_this();

@@ -140,7 +140,8 @@ std::uint32_t companyNow() { return static_cast<std::uint32_t>(foundation::UserD
 
 }  // namespace
 
-std::uint32_t CollectionConn::sendAddRequest(const store::ConvRecord& record, const std::string& time) {
+std::uint32_t CollectionConn::sendAddRequest(const store::ConvRecord& record, const std::string& time,
+                                             AddAnswered answered) {
   auto made = makeAddRequest(record, time, companyNow(), u32Of(C().userId.get()));
   if (!made) {
     debug("sendModiRequestWithMsg: refused, a field is over its width");
@@ -150,6 +151,7 @@ std::uint32_t CollectionConn::sendAddRequest(const store::ConvRecord& record, co
   {
     std::lock_guard<std::mutex> l(mu_);
     myDic_[key] = {collectCopy(record), time};
+    if (answered) addAnswered_[key] = std::move(answered);
   }
   const auto& req = made->bind();
   const agent::AgentCode code = C().withAgent([&](agent::_ConnCB* h) { return agent::CLIENT_ModiCollection(h, &req); });
@@ -157,6 +159,7 @@ std::uint32_t CollectionConn::sendAddRequest(const store::ConvRecord& record, co
     // Nothing will answer a request that did not leave.
     std::lock_guard<std::mutex> l(mu_);
     myDic_.erase(key);
+    addAnswered_.erase(key);
   }
   return code;
 }
@@ -197,6 +200,7 @@ void CollectionConn::ModiRequestAck(std::span<const std::uint8_t> body) {
     const int op = ack->operation;
     const std::uint32_t result = ack->result;
     notifyDelegate([&](CollectionConnDelegate& d) { d.modifyRefused(op, ids, result); });
+    if (op == 1) tellAddAnswered(ids, result);
     return;
   }
   if (ack->operation == 3) {
@@ -214,8 +218,26 @@ void CollectionConn::ModiRequestAck(std::span<const std::uint8_t> body) {
       }
       if (pending) CollectionDAO::shareDatabase().addCollection(*pending->first, pending->second);
     }
+    tellAddAnswered(ids, 0);
   }
   saveStamp();
+}
+
+void CollectionConn::tellAddAnswered(const std::vector<std::string>& ids, std::uint32_t result) {
+  std::vector<AddAnswered> waiting;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    for (const std::string& id : ids) {
+      if (auto it = addAnswered_.find(id); it != addAnswered_.end()) {
+        waiting.push_back(std::move(it->second));
+        addAnswered_.erase(it);
+      }
+    }
+  }
+  if (waiting.empty()) return;
+  platform::runOnMainAndWait([&] {
+    for (const AddAnswered& answered : waiting) answered(result);
+  });
 }
 
 void CollectionConn::collectNotice(std::span<const std::uint8_t> body) {

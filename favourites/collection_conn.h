@@ -92,7 +92,11 @@ class CollectionConn {
   // cannot be sent is dropped again and its result returned. Values over
   // their field (text 1,790 bytes, name 301, key 41, group id 20) are
   // refused before anything is kept: agent::kAgentBodyTooLong.
-  std::uint32_t sendAddRequest(const store::ConvRecord& record, const std::string& time);
+  // `answered` hears the server's result for this add (0 stored, else
+  // refused) on the main thread; an add that was not sent is never answered.
+  using AddAnswered = std::function<void(std::uint32_t result)>;
+  std::uint32_t sendAddRequest(const store::ConvRecord& record, const std::string& time,
+                               AddAnswered answered = nullptr);
   // 208 deletes, at most 100 ids per request. The first failure's result,
   // else 0. Ids that are not 64-bit decimal numbers are refused whole.
   std::uint32_t sendDeleteRequest(const std::vector<std::string>& originIds);
@@ -125,6 +129,8 @@ class CollectionConn {
   CollectionConn() = default;
 
   void saveStamp();
+  // Hands each add's result to whoever waits for it.
+  void tellAddAnswered(const std::vector<std::string>& ids, std::uint32_t result);
   void notifyDelegate(const std::function<void(CollectionConnDelegate&)>& call);
   // Marks `key` in progress (main thread); false when it already is.
   bool claimKey(const std::string& key);
@@ -134,6 +140,7 @@ class CollectionConn {
 
   mutable std::mutex mu_;
   std::map<std::string, std::pair<std::shared_ptr<store::ConvRecord>, std::string>> myDic_;  // origin id text → (record, time)
+  std::map<std::string, AddAnswered> addAnswered_;  // origin id text → who waits for the answer
   std::weak_ptr<CollectionConnDelegate> delegate_;
   std::vector<std::string> pushedDeletes_;  // ids of the running pushed delete batch (message thread)
   std::atomic<std::int32_t> curCount_{0};

@@ -26,6 +26,9 @@
 #   - the apps run's app list, push cards, intro screen or notification
 #     settings do not show their rows, or the chat-details run's single chat
 #     not its settings rows,
+#   - the chat-road run does not show the pin bar over all twelve new
+#     messages, a refused text's failure mark gone after its resend, a
+#     refused favourite told as failed, or a private text opened by its badge,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -70,6 +73,19 @@ expect_list() {
     # with SIGPIPE, which pipefail reports as a miss.
     if ! grep -qF -- "$text" <<<"$listed"; then
       echo "demo-ci: $what: \"$text\" is not shown; the list after "$mark" was:" >&2
+      printf '%s\n' "$listed" >&2
+      exit 1
+    fi
+  done
+}
+# expect_not_list MARK WHAT TEXT...: no TEXT is in the list after MARK.
+expect_not_list() {
+  local mark=$1 what=$2 listed text
+  shift 2
+  listed=$(list_after "$mark")
+  for text in "$@"; do
+    if grep -qF -- "$text" <<<"$listed"; then
+      echo "demo-ci: $what: \"$text\" is still shown; the list after "$mark" was:" >&2
       printf '%s\n' "$listed" >&2
       exit 1
     fi
@@ -1767,6 +1783,36 @@ if grep -qE '未连接|UIButton #8104' <<<"$(LOG="$OC_LOG" list_after "# offline
   echo "demo-ci: the conversation list after the offline cut is not connected or offers to reconnect" >&2
   exit 1
 fi
+
+# ---- chat road checks ----
+# The chat as a user meets it (scripts/runs/chat-road.uvs). Twelve new
+# messages from Oliver, the first mentioning Emma: his row counts them; his
+# chat opens under the pin bar (tag 3918) showing the mention, and loads every
+# new message, so the bar's tap brings the oldest, the mention, into view and
+# the bar goes. A text the server refuses shows its failure mark (301); the
+# mark's confirmed tap sends it again and the mark goes. A favourite the
+# server refuses is told as failed, never as collected. Sofia's private text
+# shows its "点击确认收到" badge; its tap opens it and the read notice starts
+# the countdown (304).
+ROAD_LOG="$RUN/runs/chat-road/client.log"
+LOG="$ROAD_LOG" expect_list "# pin bar: the row with twelve new messages" "Oliver's row" 'UILabel #102 "Oliver Brandt"' \
+  'UILabel #101 "12"'
+LOG="$ROAD_LOG" expect_list "# pin bar: the mention pinned over twelve new messages" "the pin bar" \
+  'UIButton #3918 "Oliver Brandt:@Emma Schulz 请核对北区门店库存表"' 'UILabel #600 "第12条：全部门店已盘点"'
+LOG="$ROAD_LOG" expect_list "# pin bar: the mention shown" "the pinned mention's row" \
+  'UILabel #600 "@Emma Schulz 请核对北区门店库存表"'
+LOG="$ROAD_LOG" expect_not_list "# pin bar: the mention shown" "the pin bar after its tap" 'UIButton #3918'
+LOG="$ROAD_LOG" expect_list "# refused: the failure mark" "the refused text" 'UILabel #600 "库存表今天能发我吗？"' \
+  'UIImageView #301 image:send_fail'
+LOG="$ROAD_LOG" expect_list "# refused: sent again from its mark" "the resent text" 'UILabel #600 "库存表今天能发我吗？"'
+LOG="$ROAD_LOG" expect_not_list "# refused: sent again from its mark" "the resent text" 'image:send_fail'
+LOG="$ROAD_LOG" expect_list "# favourite: refused" "the refused favourite" 'UILabel "收藏失败，请稍后重试"'
+LOG="$ROAD_LOG" expect_not_list "# favourite: refused" "the refused favourite" '已收藏'
+LOG="$ROAD_LOG" expect_list "# private: closed, with its badge" "the closed private text" \
+  'UILabel #600 "只给你看：新品价格下周一公布"' 'UILabel #911 "点击确认收到"'
+LOG="$ROAD_LOG" expect_list "# private: opened from its badge" "the private text opened by its badge" \
+  'UILabel #600 "只给你看：新品价格下周一公布"' 'UILabel #304 "'
+LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private text opened by its badge" '点击确认收到'
 
 # A scripted run that fails fails the demo: no main script, one run that
 # passes and one that does not.

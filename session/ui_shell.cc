@@ -473,16 +473,27 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
     }
   }
   text = unquote(text);
+  // "!TARGET": until nothing shows it any more.
+  const bool gone = !text.empty() && text.front() == '!';
+  if (gone) text = unquote(text.substr(1));
   if (text.empty()) return fail("waitfor TEXT [SECONDS] (up to 3600)");
+  // "#tag/path": a view without text (a mark, a picture) shown.
+  const auto shown = [&] {
+    if (text.front() != '#') return c.driver.findByText(text) != nullptr;
+    std::string error;
+    const auto target = resolve(c.driver, text, error);
+    return target && target->view && UIDriver::isShown(*target->view);
+  };
+  const std::string what = "\"" + std::string(text) + "\"" + (gone ? " gone" : " shown");
   for (int steps = 0;; ++steps) {
     const double waited = static_cast<double>(steps) / kStepsPerSecond;
     c.driver.settle();
-    if (c.driver.findByText(text))
-      return {true, "\"" + std::string(text) + "\" shown after " + platform::shortestDoubleText(waited) + " s", false};
+    if (shown() != gone) return {true, what + " after " + platform::shortestDoubleText(waited) + " s", false};
     if (waited >= limit) break;
     letTimePass(c.driver, 1.0 / kStepsPerSecond);
   }
-  return fail("\"" + std::string(text) + "\" is not shown after " + platform::shortestDoubleText(limit) + " s");
+  return fail("\"" + std::string(text) + (gone ? "\" is still shown after " : "\" is not shown after ") +
+              platform::shortestDoubleText(limit) + " s");
 }
 
 // ifshown TEXT LINE: runs LINE only while something shows TEXT (one word,
@@ -719,7 +730,9 @@ const std::vector<ShellCommand>& commands() {
       {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
       {"network", "wifi|mobile|none|probe", "the network the phone reports from now on", cmdNetwork},
-      {"waitfor", "TEXT [SECONDS]", "lets time pass until something shows TEXT (at most SECONDS, default 10)",
+      {"waitfor", "TEXT [SECONDS]",
+       "lets time pass until something shows TEXT, or the view #tag/path is shown, or with a leading ! until it is "
+       "not (at most SECONDS, default 10)",
        cmdWaitFor},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"ifshown", "TEXT LINE", "runs LINE only while something shows TEXT (a word, or quoted)", cmdIfShown},

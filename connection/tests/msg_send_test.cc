@@ -132,8 +132,16 @@ TEST_F(MsgSendTest, SendAnswersSetTheStateOrReportTheCode) {
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return recorder.count(foundation::CONVERSATION_NOTIFICATION) == 2; }, 5));
   posts = recorder.named(foundation::CONVERSATION_NOTIFICATION);
   EXPECT_EQ(cmdOf(posts[1]), foundation::kMessageRefused);
-  EXPECT_EQ((*posts[1].object.object<foundation::uVarloNotification>()->info())[foundation::kResultCodeKey].intValue(), 7);
-  EXPECT_EQ(sendFlagOf(refused), "0");
+  const auto refusal = *posts[1].object.object<foundation::uVarloNotification>()->info();
+  EXPECT_EQ(refusal[foundation::kResultCodeKey].intValue(), 7);
+  EXPECT_EQ(refusal[foundation::kMsgIdKey].stringValue(),
+            store::uVarloDAO::getDatabase().getMsgIdByOriginMsgId(std::to_string(refused)).value_or("?"));
+  // Failed: answered, so the end of the offline phase leaves it alone.
+  EXPECT_EQ(sendFlagOf(refused), "3");
+  const std::size_t sentBefore = im().sent().size();
+  c().sender().autoSendMsgAndGetGroupInfo();
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(im().sent().size(), sentBefore);
 
   im().setSendResult(0);
   ASSERT_TRUE(c().sender().sendMsg("1002", 0, 0, "never stored", c().getNewMsgId(), c().getCurrentTime(), 0));

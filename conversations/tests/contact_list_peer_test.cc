@@ -24,6 +24,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/drop_down_menu.h"
 #include "platform/ui/font.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
@@ -42,6 +43,7 @@ using connection::testing::kBob;
 using platform::NotificationRecorder;
 
 constexpr std::uint32_t kCarol = 1003;
+constexpr std::uint32_t kDave = 1004;
 
 class ContactListPeerTest : public connection::testing::NoticePeerTest {
  protected:
@@ -334,6 +336,42 @@ TEST_F(ContactListPeerTest, SwipeMenuFollowsThePanThresholds) {
     EXPECT_TRUE(cell->isContextMenuHidden()) << finger;
     EXPECT_FALSE(list_->customEditing());
   }
+}
+
+TEST_F(ContactListPeerTest, AnOpenSwipeMenuOutlivesAWholeReloadForANewRow) {
+  showListAfter({textAt("from bob", kBob, 1700001000), textAt("from carol", kCarol, 1700001100)});
+  ASSERT_EQ(rows(), (std::vector<std::string>{"1003", "1002"}));
+  const auto cellOf = [&](const std::string& convId) {
+    const ui::IndexPath path{list_->conversationSection(), static_cast<std::size_t>(list_->model().indexOf(convId))};
+    return dynamic_cast<QueryResultCell*>(list_->personTable()->cellForRow(path));
+  };
+  ASSERT_NE(cellOf("1002"), nullptr);
+  ASSERT_TRUE(driver_.swipe(*cellOf("1002"), ui::kSwipeLeft));
+  driver_.waitForAnimations();
+  ASSERT_FALSE(cellOf("1002")->isContextMenuHidden());
+  const std::size_t reloads = list_->reloadCounts().wholeTable;
+
+  // A new conversation's row arrives: the whole table is made afresh, above
+  // the open row.
+  deliver(textAt("new row", kDave, 1700001200));
+  ASSERT_TRUE(settleRows(3));
+  driver_.waitForAnimations();
+  ASSERT_GT(list_->reloadCounts().wholeTable, reloads);
+  ASSERT_EQ(rows().front(), "1004");
+  QueryResultCell* open = cellOf("1002");
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->isContextMenuHidden());
+  EXPECT_TRUE(list_->customEditing());
+  EXPECT_TRUE(ui::UIDriver::isShown(*open->deleteButton()));
+  EXPECT_TRUE(ui::UIDriver::isShown(*open->moreOptionsButton()));
+  EXPECT_TRUE(cellOf("1003")->isContextMenuHidden());
+
+  // Its keys still act on that conversation.
+  ASSERT_TRUE(driver_.tap(*open->deleteButton()));
+  driver_.settle();
+  ASSERT_TRUE(waitFor([&] { return list_->model().find("1002") == nullptr; }));
+  EXPECT_NE(list_->model().find("1003"), nullptr);
+  EXPECT_FALSE(list_->customEditing());
 }
 
 TEST_F(ContactListPeerTest, DoubleTapJumpsToTheNextUnreadRowThenFromTheTop) {

@@ -4,12 +4,15 @@
 // the chat as its screen, and the back button ends the chat's observers.
 #include <gtest/gtest.h>
 
+#include "broadcast/pin_bar.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/status_conn.h"
 #include "connection/tests/notice_test_support.h"
 #include "foundation/folder_layout.h"
+#include "foundation/uvarlo_config.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/ui_driver.h"
 #include "session/tests/session_test_env.h"
 #include "session/ui_shell.h"
 #include "store/conv_record.h"
@@ -25,8 +28,11 @@ class ChatFrameLaunchTest : public SessionPeerTest {
   void TearDown() override {
     window_->setRootViewController(nullptr);
     chat::talkSessionViewController::getTalkSession()->resetForTesting();
+    broadcast::ReceiptMsgUtil::getUtil().reset();
+    foundation::uVarloConfig::getConfig().setNeedImportantMsgSetTop(pinSwitch_);
     SessionPeerTest::TearDown();
   }
+  const bool pinSwitch_ = foundation::uVarloConfig::getConfig().needImportantMsgSetTop();
   static std::shared_ptr<chat::talkSessionViewController> talk() {
     return chat::talkSessionViewController::getTalkSession();
   }
@@ -70,6 +76,45 @@ TEST_F(ChatFrameLaunchTest, TheShellOpensAStoredChatAsTheListDoes) {
   EXPECT_EQ(nav->topViewController(), list.get());
   EXPECT_EQ(connection::StatusConn::getConn().curViewController(), nullptr);
   EXPECT_EQ(shell.execute("chat 9999").output, "no conversation 9999 is stored");
+}
+
+TEST_F(ChatFrameLaunchTest, AMentionAmongTwelveNewMessagesIsPinnedAndEveryNewOneLoaded) {
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  foundation::uVarloConfig::getConfig().setNeedImportantMsgSetTop(true);
+  const std::string mention = "@" + connection::conn::getConn().userName.get() + " 请看库存表";
+  for (std::uint64_t i = 0; i < 12; ++i) {
+    testpeer::MessageSpec m;
+    m.sender = connection::testing::kBob;
+    m.receiver = connection::testing::kAlice;
+    m.msgId = 0x4000000000097001 + i;
+    m.time = static_cast<std::uint32_t>(1700000800 + i);
+    m.body = connection::testing::textField(i == 0 ? mention : "新消息 " + std::to_string(i));
+    im().post(connection::testing::kAlice, m);
+  }
+  auto& dao = store::uVarloDAO::getDatabase();
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return dao.getConvRecordCountBy("1002") == 12; }, 10));
+  ASSERT_TRUE(waitIdle());
+
+  auto list = show(std::make_shared<platform::ui::ViewController>());
+  UIShell shell(foundation::StringUtil::getHomeDir() + "/shots");
+  ASSERT_TRUE(shell.execute("chat 1002").ok);
+  VirtualTime::advance(0.01);
+  driver_.settle();
+  ASSERT_EQ(list->navigationController()->topViewController(), talk().get());
+  // More than a page is new and one is pinned: every new message is loaded.
+  EXPECT_EQ(talk()->convRecordArray.size(), 12u);
+  auto& pins = broadcast::ReceiptMsgUtil::getUtil();
+  const auto bar = pins.pinMsgButton();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(platform::ui::UIDriver::isShown(*bar));
+  EXPECT_NE(bar->currentTitle().find("请看库存表"), std::string::npos) << bar->currentTitle();
+
+  // The bar's tap brings the mention's row into view; shown, it leaves the
+  // bar, which then hides.
+  ASSERT_TRUE(driver_.tap(*bar));
+  driver_.settle();
+  EXPECT_TRUE(pins.pinMsgArray().empty());
+  EXPECT_FALSE(platform::ui::UIDriver::isShown(*bar));
 }
 
 }  // namespace

@@ -100,8 +100,20 @@ TEST_F(ChatMenuLaunchTest, CollectSendsTheAddWithANewIdAndSaysCollected) {
   EXPECT_NE(modi.item->originId, 0u);
   EXPECT_EQ(std::string(modi.item->body.begin(), modi.item->body.end()).find("worth keeping") != std::string::npos,
             true);
-  EXPECT_EQ(tip(), text("already_collected"));
+  EXPECT_TRUE(VirtualTime::runUntil([&] { return tip() == text("already_collected"); }, 10));
+}
 
+TEST_F(ChatMenuLaunchTest, ACollectTheServerRefusesSaysItFailed) {
+  open("1002");
+  RecordPtr row = sentRow("not for keeping");
+  favourites_.setModifyResult(5);
+  // A tip an earlier collect left behind is not this one's.
+  if (auto* label = foundation::KVRLoadingView::currentIndicator()->centerMsg()) label->setText("");
+  ASSERT_TRUE(press(row));
+  ASSERT_TRUE(ui::EditMenu::sharedMenuController().performItem(chat::kMenuActionCollect));
+  EXPECT_NE(tip(), text("already_collected")) << "not before the server's answer";
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return tip() == text("collect_failed"); }, 10));
+  favourites_.setModifyResult(0);
 }
 
 TEST_F(ChatMenuLaunchTest, MoreSelectsAndForwardOpensTheChooserWithBothMessages) {

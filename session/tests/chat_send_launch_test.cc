@@ -11,6 +11,7 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
+#include "foundation/localized_strings.h"
 #include "message/talk_session_util2.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
@@ -128,6 +129,49 @@ TEST_F(ChatSendLaunchTest, ATypedTextShowsAtOnceAndFollowsTheServersAnswers) {
   platform::VirtualTime::advance(1);
   EXPECT_EQ(tips(), 1u);
   EXPECT_EQ(sends()[1].receiptByte, 0);
+  // And the text itself failed.
+  for (const auto& r : records("2002")) {
+    if (r->msg_body == "在吗") EXPECT_EQ(r->send_flag, 3);
+  }
+}
+
+TEST_F(ChatSendLaunchTest, ARefusedTextShowsItsFailureAndGoesAgainOnlyFromItsMark) {
+  open(chat::kTalkTypeSingle, "2002", "王芳");
+  im().setSendResult(7);
+  ASSERT_TRUE(send("refused once"));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return records("2002").back()->send_flag == 3; }, 10));
+  driver_.settle();
+  const RecordPtr row = talk()->convRecordArray.back();
+  ASSERT_EQ(row->msg_body, "refused once");
+  EXPECT_EQ(row->send_flag, 3);
+  const auto cell = [&] {
+    return talk()->chatTableView->cellForRow(talk()->getIndexPathByIndex(talk()->getArrayIndexByMsgId(row->msgId)));
+  };
+  ASSERT_NE(cell(), nullptr);
+  auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cell()->viewWithTag(302));
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FALSE(spinner->isAnimating());
+  ui::View* mark = cell()->viewWithTag(301);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(ui::UIDriver::isShown(*mark));
+
+  // The end of the offline phase resends only what was never answered.
+  im().setSendResult(0);
+  const std::size_t sent = sends().size();
+  c().sender().autoSendMsgAndGetGroupInfo();
+  platform::VirtualTime::advance(1);
+  EXPECT_EQ(sends().size(), sent);
+
+  // The mark asks, and the confirmed question sends it again.
+  ASSERT_TRUE(driver_.tap(*mark));
+  driver_.settle();
+  ASSERT_TRUE(driver_.pressDialogButton(foundation::StringUtil::getLocalizableString("confirm")));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return sends().size() == sent + 1; }, 10));
+  EXPECT_EQ(sends().back().msgId, static_cast<std::uint64_t>(row->origin_msg_id));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return records("2002").back()->send_flag == 1; }, 10));
+  EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return row->send_flag == 1; }, 10));
+  driver_.settle();
+  EXPECT_FALSE(ui::UIDriver::isShown(*cell()->viewWithTag(301)));
 }
 
 TEST_F(ChatSendLaunchTest, ReadConfirmationLastsOneMessageAndAPrivateChatAlwaysConfirms) {

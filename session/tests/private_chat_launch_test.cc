@@ -6,11 +6,16 @@
 // reopened database deletes what was read and counts none of the rest.
 #include <gtest/gtest.h>
 
+#include "chat/render/parent_msg_cell.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/msg_sender.h"
 #include "message/ra_zevu_util.h"
 #include "platform/json.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/ui_driver.h"
 #include "session/tests/session_test_env.h"
+#include "session/ui_shell.h"
 #include "store/private_chat_store.h"
 #include "testpeer/tests/peer_bare_client.h"
 
@@ -29,6 +34,8 @@ const std::string kChat = "m_1002";
 class PrivateChatLaunchTest : public SessionPeerTest {
  protected:
   void TearDown() override {
+    window_->setRootViewController(nullptr);
+    foundation::uVarloConfig::getConfig().setAutoSendMsgReadOfDavediMsg(autoRead_);
     store::uVarloDAO::getDatabase().deleteAllConversation();
     chat::talkSessionViewController::getTalkSession()->resetForTesting();
     SessionPeerTest::TearDown();
@@ -67,6 +74,7 @@ class PrivateChatLaunchTest : public SessionPeerTest {
   bool stored(std::int32_t id) { return dao().getConvRecordByMsgId(std::to_string(id)) != nullptr; }
 
   std::uint64_t bobCounter_ = 0;
+  const bool autoRead_ = foundation::uVarloConfig::getConfig().autoSendMsgReadOfDavediMsg();
 };
 
 TEST_F(PrivateChatLaunchTest, PrivateMessagesDeleteThemselvesAfterReading) {
@@ -166,6 +174,41 @@ TEST_F(PrivateChatLaunchTest, PrivateMessagesDeleteThemselvesAfterReading) {
   VirtualTime::advance(60);
   EXPECT_TRUE(stored(unread));
   EXPECT_EQ(util().leftTimeOf(unread), 0);
+}
+
+TEST_F(PrivateChatLaunchTest, TheConfirmBadgeOpensAReceivedPrivateTextAndSendsTheReadNotice) {
+  // This build sends read notices of read-confirmation messages by itself,
+  // which private messages are left out of.
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  foundation::uVarloConfig::getConfig().setAutoSendMsgReadOfDavediMsg(true);
+  BareClient bob(im().port());
+  ASSERT_TRUE(bob.login("bob", "bob-pass"));
+  const std::int32_t fromBob = bobSends(bob, "只给你看");
+  ASSERT_NE(fromBob, 0);
+  ASSERT_TRUE(waitIdle());
+
+  auto list = show(std::make_shared<platform::ui::ViewController>());
+  UIShell shell(foundation::StringUtil::getHomeDir() + "/shots");
+  ASSERT_TRUE(shell.execute("chat " + kChat).ok);
+  VirtualTime::advance(0.01);
+  driver_.settle();
+  auto screen = chat::talkSessionViewController::getTalkSession();
+  ASSERT_EQ(list->navigationController()->topViewController(), screen.get());
+  const std::int32_t index = screen->getArrayIndexByMsgId(fromBob);
+  ASSERT_GE(index, 0);
+  auto* cell = screen->chatTableView->cellForRow(screen->getIndexPathByIndex(index));
+  ASSERT_NE(cell, nullptr);
+  platform::ui::View* badge = cell->viewWithTag(chat::msgtag::kReceiptTip);
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(platform::ui::UIDriver::textOf(*cell->viewWithTag(chat::msgtag::kReceiptTipText)), "点击确认收到");
+  const std::size_t notices = im().received(testpeer::cmd::kMsgRead).size();
+  EXPECT_FALSE(dao().getConvRecordByMsgId(std::to_string(fromBob))->isRaZevuMsgOpen);
+
+  ASSERT_TRUE(driver_.tap(*badge));
+  driver_.settle();
+  EXPECT_TRUE(dao().getConvRecordByMsgId(std::to_string(fromBob))->isRaZevuMsgOpen);
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return im().received(testpeer::cmd::kMsgRead).size() == notices + 1; }, 10));
+  EXPECT_TRUE(VirtualTime::runUntil([&] { return util().leftTimeOf(fromBob) == RaZevuUtilArc::kLeftTime; }, 10));
 }
 
 }  // namespace

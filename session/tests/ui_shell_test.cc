@@ -204,6 +204,24 @@ TEST_F(UIShellTest, WaitForLetsTimePassUntilTheTextIsShown) {
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.output, "\"Not here\" is not shown after 1 s");
   EXPECT_FALSE(shell_.execute("waitfor Synced 0").ok);
+
+  // A view without text, by its tag.
+  auto mark = std::make_shared<View>(Rect(20, 340, 20, 20));
+  mark->setTag(301);
+  mark->setHidden(true);
+  window_->addSubview(mark);
+  auto markTimer = platform::Timer::schedule(1.05, false, [&](platform::Timer&) { mark->setHidden(false); });
+  EXPECT_FALSE(shell_.execute("waitfor #301 1").ok);
+  const auto marked = shell_.execute("waitfor #301 2");
+  ASSERT_TRUE(marked.ok) << marked.output;
+  EXPECT_EQ(marked.output, "\"#301\" shown after 0.1 s");
+  // And until it goes.
+  EXPECT_FALSE(shell_.execute("waitfor !#301 0.5").ok);
+  auto goneTimer = platform::Timer::schedule(0.25, false, [&](platform::Timer&) { mark->setHidden(true); });
+  const auto gone = shell_.execute("waitfor !#301 2");
+  ASSERT_TRUE(gone.ok) << gone.output;
+  EXPECT_EQ(gone.output, "\"#301\" gone after 0.3 s");
+  EXPECT_TRUE(shell_.execute("waitfor \"!Not here\"").ok);
 }
 
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
