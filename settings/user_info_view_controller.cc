@@ -168,7 +168,7 @@ void userInfoViewController::viewWillAppear(bool) {
   loadRecords();
   if (emp_) measureValues();
   items_ = Adapter::isPLAHUApp() ? preparePLAHUSettingItems() : prepareSettingItems();
-  items_.push_back(passwordItem());
+  if (foundation::uVarloConfig::getConfig().canModifyUserInfo()) items_.push_back(passwordItem());
   fillHeaderCell();
   table_->reloadData();
 }
@@ -324,7 +324,8 @@ std::vector<SettingItem> userInfoViewController::preparePLAHUSettingItems() {
   return items;
 }
 
-// The password change; its screen reads the saved password itself.
+// The password change, offered with the other changes; its screen reads
+// the saved password itself.
 SettingItem userInfoViewController::passwordItem() {
   std::weak_ptr<bool> alive = alive_;
   SettingItem item = SettingItem::opening("修改密码", [this, alive] {
