@@ -1747,7 +1747,7 @@ if grep -q '旧密码错误\|修改失败' "$ROAD_LOG"; then
   exit 1
 fi
 LOG="$ROAD_LOG" expect_list "# road: the store operations department's presence" "the colleagues' presence" \
-  'UIImageView #1002 image:pc_login' 'UIImageView #1001 ' 'UIImageView #1003 image:offline_icon'
+  'UIImageView #1002 image:pc_login' 'UIImageView #1001 image:status_leave' 'UIImageView #1003 image:offline_icon'
 LOG="$ROAD_LOG" expect_list "# road: the app's row in the chats list" "the app's row" 'UILabel #102 "门店巡检"'
 # Its logo is the app's picture (stored under a hashed name), no person's.
 if ! LOG="$ROAD_LOG" list_after "# road: the app's row in the chats list" | grep -B4 'UILabel #102 "门店巡检"' |
