@@ -1,10 +1,13 @@
 #include "apps/service_account_services.h"
 
+#include "apps/app_platform_dao.h"
+#include "apps/app_util.h"
 #include "apps/ps_conn.h"
 #include "apps/public_service_dao.h"
 #include "connection/new_msg_notice.h"
 #include "connection/conn.h"
 #include "foundation/log_util.h"
+#include "platform/ui/image.h"
 #include "store/service_account_hooks.h"
 
 namespace apps {
@@ -19,6 +22,13 @@ void installServiceAccountServices() {
   hooks.serviceModelOf = [](std::int32_t serviceId) {
     auto s = PublicServiceDAO::getDatabase()->getServiceByServiceId(serviceId);
     return s ? platform::Value::object(std::make_shared<ServiceModel>(*s)) : platform::Value();
+  };
+  hooks.unreadOfApp = [](const std::string& appId) {
+    return APPPlatformDOA::getDatabase().getAllNewPushNotiCountWithAppid(appId);
+  };
+  hooks.appLogoOf = [](const std::string& appId) {
+    const auto logo = APPUtil::getAPPLogo(APPPlatformDOA::getDatabase().getAPPModelByAppid(platform::intValueOf(appId)));
+    return logo ? platform::Value::object(std::make_shared<platform::ui::Image>(*logo)) : platform::Value();
   };
   hooks.hasCrewGroup = [] { return PublicServiceDAO::getDatabase()->hasFLTGroup(); };
   hooks.unreadOfCrewGroups = [] { return PublicServiceDAO::getDatabase()->getUnreadMsgCountOfFLT(); };

@@ -180,7 +180,9 @@ void AdvancedSearchViewController::viewDidLoad() {
 
   const auto& device = platform::deviceProfile();
   const bool tall = device.pixelWidth() == 640 && device.pixelHeight() == 1136;
-  chooseTable_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, tall ? 463.0 : 375.0}, ui::TableViewStyle::Plain);
+  // As wide as the screen (the phone's layout was drawn for 320 points).
+  const double width = view()->bounds().size.width;
+  chooseTable_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, width, tall ? 463.0 : 375.0}, ui::TableViewStyle::Plain);
   chooseTable_->setBackgroundColor(ui::Color::clearColor());
   chooseTable_->setDataSource(sharedAs<ui::TableViewDataSource>());
   chooseTable_->setDelegate(sharedAs<ui::TableViewDelegate>());
@@ -197,7 +199,7 @@ void AdvancedSearchViewController::viewDidLoad() {
   bottomBar_ = std::make_shared<ui::View>();
   placeBottomBar();
   bottomBar_->setBackgroundColor(foundation::UIAdapterUtil::getLightNavigationBarTintColor());
-  addButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{260, 7.5, 50, 30});
+  addButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{width - 60, 7.5, 50, 30});
   addButton_->setBackgroundImage(foundation::StringUtil::getImageByResName("Button_exit_ico.png"));
   const auto pressed = foundation::StringUtil::getImageByResName("Button_exit_click_ico.png");
   addButton_->setBackgroundImage(pressed, ui::kControlStateHighlighted);
@@ -205,7 +207,7 @@ void AdvancedSearchViewController::viewDidLoad() {
   addButton_->addTarget(weak, ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
     if (auto self = std::dynamic_pointer_cast<AdvancedSearchViewController>(weak.lock())) self->addButtonPressed();
   });
-  bottomScrollview_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, kAdvStripWidth, kAdvStripHeight});
+  bottomScrollview_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, width - (320 - kAdvStripWidth), kAdvStripHeight});
   bottomScrollview_->setPagingEnabled(false);
   bottomScrollview_->setShowsHorizontalScrollIndicator(true);
   bottomScrollview_->setShowsVerticalScrollIndicator(true);
@@ -217,7 +219,8 @@ void AdvancedSearchViewController::viewDidLoad() {
 }
 
 void AdvancedSearchViewController::placeBottomBar() {
-  bottomBar_->setFrame({0, std::trunc(view()->bounds().size.height - 44 - 44), 320, kAdvStripHeight});
+  bottomBar_->setFrame(
+      {0, std::trunc(view()->bounds().size.height - 44 - 44), view()->bounds().size.width, kAdvStripHeight});
 }
 
 // The view's height is known once it is laid out under the bars.
@@ -403,7 +406,7 @@ std::optional<double> AdvancedSearchViewController::heightForHeader(ui::TableVie
 std::shared_ptr<ui::View> AdvancedSearchViewController::viewForHeader(ui::TableView&, std::size_t section) {
   if (section != kConditionSection) return nullptr;
   auto label = std::make_shared<ui::Label>();
-  label->setFrame({0, 0, 320, 30});
+  label->setFrame({0, 0, chooseTable_ ? chooseTable_->bounds().size.width : 320, 30});
   label->setBackgroundColor(ui::Color::lightGrayColor());
   label->setFont(ui::Font::systemFont(14));
   label->setText(kAdvConditionHeader);

@@ -1814,6 +1814,70 @@ LOG="$ROAD_LOG" expect_list "# private: opened from its badge" "the private text
   'UILabel #600 "只给你看：新品价格下周一公布"' 'UILabel #304 "'
 LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private text opened by its badge" '点击确认收到'
 
+# ---- screens-road checks ----
+# Screens reached the way a user reaches them (scripts/runs/screens-road.uvs
+# on the me tab's grid): the grid's schedule entry opens the schedule
+# assistant, where the new schedule is listed; the profile's 修改密码 row
+# opens the password screen, the new password logs in after logging out
+# (and the old one is set back); the store operations department shows its
+# colleagues online (on a computer), away and offline as the demo company
+# says; an app's row shows its unread pushes, and its push screen's back key
+# the same unread total as the chats tab.
+ROAD_LOG="$RUN/runs/screens-road/client.log"
+for shot in road-me-grid road-schedule-month road-schedule-created road-password road-new-password-login \
+  road-presence road-app-row road-app-pushes; do
+  if [ ! -s "$RUN/runs/screens-road/screenshots/$shot.png" ]; then
+    echo "demo-ci: the screens-road run took no $shot.png" >&2
+    exit 1
+  fi
+done
+LOG="$ROAD_LOG" expect_list "# road: the grid me tab with its schedule entry" "the grid's schedule entry" \
+  'UILabel "日程助手"' 'UILabel "文件助手"'
+LOG="$ROAD_LOG" expect_list "# road: the schedule assistant opened from the me tab" "the schedule assistant" \
+  'UILabel "日程助手"' '"新建日程"'
+LOG="$ROAD_LOG" expect_list "# road: the new schedule in the month" "the new schedule listed" 'UILabel #3 "路演彩排"'
+LOG="$ROAD_LOG" expect_list "# road: the password screen, reached from the profile" "the password screen" \
+  'UILabel "修改密码"' 'UITextField "••••••••" {20, 63,' 'UITextField "••••••••" {20, 153,'
+LOG="$ROAD_LOG" expect_list "# road: back at the profile after the change" "the accepted change" 'UILabel "个人资料"'
+LOG="$ROAD_LOG" expect_list "# road: logged in with the new password" "the login with the new password" "$MAIN_TABS"
+LOG="$ROAD_LOG" expect_list "# road: the password changed back" "the password set back" 'UILabel "个人资料"'
+if grep -q '旧密码错误\|修改失败' "$ROAD_LOG"; then
+  echo "demo-ci: screens-road: a password change was refused" >&2
+  exit 1
+fi
+LOG="$ROAD_LOG" expect_list "# road: the store operations department's presence" "the colleagues' presence" \
+  'UIImageView #1002 image:pc_login' 'UIImageView #1001 image:status_leave' 'UIImageView #1003 image:offline_icon'
+LOG="$ROAD_LOG" expect_list "# road: the app's row in the chats list" "the app's row" 'UILabel #102 "门店巡检"'
+# Its logo is the app's picture (stored under a hashed name), no person's.
+if ! LOG="$ROAD_LOG" list_after "# road: the app's row in the chats list" | grep -B4 'UILabel #102 "门店巡检"' |
+    grep -qE 'UIImageView #999 image:[0-9A-F]{32} '; then
+  echo "demo-ci: screens-road: the app's row does not show the app's logo" >&2
+  exit 1
+fi
+# The app row's badge shows its two pushes; the push screen's back key the
+# chats tab's unread total (the messages; the pushes are not among them).
+if ! LOG="$ROAD_LOG" list_after "# road: the app's row in the chats list" | grep -A6 'UILabel #102 "门店巡检"' |
+    grep -qF 'UILabel #101 "2"' &&
+  ! LOG="$ROAD_LOG" list_after "# road: the app's row in the chats list" | grep -B6 'UILabel #102 "门店巡检"' |
+    grep -qF 'UILabel #101 "2"'; then
+  echo "demo-ci: screens-road: the app's row does not show its two unread pushes" >&2
+  exit 1
+fi
+# The chats tab's badge: the last count label on the tab bar (y 600 and more).
+ROAD_TOTAL=$(LOG="$ROAD_LOG" list_after "# road: the app's row in the chats list" |
+  sed -n 's/^UILabel #101 "\([0-9][0-9]*\)" {[0-9.]*, 6[0-9][0-9], .*/\1/p' | tail -1)
+if [ -z "$ROAD_TOTAL" ] ||
+  ! grep -qF "\"返回($ROAD_TOTAL)\"" <<<"$(LOG="$ROAD_LOG" list_after "# road: the app's push screen")"; then
+  echo "demo-ci: screens-road: the push screen's back key does not count the chats tab's $ROAD_TOTAL unread:" >&2
+  LOG="$ROAD_LOG" list_after "# road: the app's push screen" | grep -F '返回' >&2 || true
+  exit 1
+fi
+# The airline runs' form has the user's code filled after their fresh login.
+for run in airline airline-414; do
+  LOG="$RUN/runs/$run/client.log" expect_list "# airline: the form with two photos" "$run: the code filled" \
+    'UITextField #204 "demo"'
+done
+
 # A scripted run that fails fails the demo: no main script, one run that
 # passes and one that does not.
 CHECK="$BIN/demo-ci-failing-run"

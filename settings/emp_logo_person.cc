@@ -23,6 +23,7 @@ foundation::LogoConversation logoConversationOf(const store::Conversation& conv)
   c.recordType = conv.recordType;
   c.displayMergeLogo = conv.displayMergeLogo;
   if (conv.emp) c.emp = logoPersonOf(*conv.emp);
+  if (auto logo = conv.appModel.object<platform::ui::Image>()) c.appLogo = *logo;
   return c;
 }
 

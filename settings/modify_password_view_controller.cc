@@ -51,6 +51,8 @@ ui::TextField* modifyPasswordViewController::field(int row) const {
 }
 
 void modifyPasswordViewController::viewDidLoad() {
+  // Openers that hand no record (the profile's row) check against the saved one.
+  if (!oldPasswordRecord_) oldPasswordRecord_ = savedPasswordRecord();
   view()->setBackgroundColor(ui::Color::rgb255(244, 246, 249));
   auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, kPasswordBarWidth, kPasswordBarHeight));
   bar->setBackgroundColor(ui::Color::rgb255(32, 132, 209));

@@ -38,7 +38,7 @@ class modifyPasswordViewController : public ProfileEditViewController,
   // "确定".
   void addButtonPressed() override;
   // Without arguments (the shell's `open`): the logged-in user's saved
-  // password record.
+  // password record; a screen loaded without a record reads it too.
   platform::Status setOpenArguments(const platform::Dictionary& arguments) override;
 
   // Row 0 current, 1 new, 2 repeated.

@@ -35,6 +35,7 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 #include "settings/emp_logo_person.h"
+#include "settings/modify_password_view_controller.h"
 #include "settings/my_cell.h"
 #include "settings/new_my_view_controller.h"
 #include "settings/profile_edit_screens.h"
@@ -167,6 +168,7 @@ void userInfoViewController::viewWillAppear(bool) {
   loadRecords();
   if (emp_) measureValues();
   items_ = Adapter::isPLAHUApp() ? preparePLAHUSettingItems() : prepareSettingItems();
+  if (foundation::uVarloConfig::getConfig().canModifyUserInfo()) items_.push_back(passwordItem());
   fillHeaderCell();
   table_->reloadData();
 }
@@ -320,6 +322,21 @@ std::vector<SettingItem> userInfoViewController::preparePLAHUSettingItems() {
   address.itemName = getLocalizableString("userInfo_address_and_zip_code");
   items.push_back(address);
   return items;
+}
+
+// The password change, offered with the other changes; its screen reads
+// the saved password itself.
+SettingItem userInfoViewController::passwordItem() {
+  std::weak_ptr<bool> alive = alive_;
+  SettingItem item = SettingItem::opening("修改密码", [this, alive] {
+    if (alive.lock()) pushEditScreen(std::make_shared<modifyPasswordViewController>());
+  });
+  item.customCellSelector = [](ui::TableViewCell& cell) {
+    cell.setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    Adapter::customSelectBackgroundOfCell(cell);
+    cell.setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+  };
+  return item;
 }
 
 void userInfoViewController::setEditStatusOfCell(ui::TableViewCell& cell) {

@@ -119,6 +119,7 @@ class userInfoViewController : public platform::ui::ViewController,
   void measureValues();
   std::vector<SettingItem> prepareSettingItems();
   std::vector<SettingItem> preparePLAHUSettingItems();
+  SettingItem passwordItem();
   void setEditStatusOfCell(platform::ui::TableViewCell& cell);
   void fillHeaderCell();
   void pushEditScreen(std::shared_ptr<platform::ui::ViewController> screen);

@@ -322,6 +322,9 @@ std::vector<std::shared_ptr<Conversation>> ConvDAO::getConvListByResult(const Ro
           if (services.serviceModelOf) conv->serviceModel = services.serviceModelOf(serviceId);
         } else if (conv->conv_type == kConvServiceList && services.unreadOfService) {
           conv->unread = services.unreadOfService(kUnreadOfListedServices);
+        } else if (conv->conv_type == kConvAppPush) {
+          if (services.unreadOfApp) conv->unread = services.unreadOfApp(conv->conv_id);
+          if (services.appLogoOf) conv->appModel = services.appLogoOf(conv->conv_id);
         }
         break;
       case kConvBroadcastList:

@@ -28,6 +28,10 @@ struct ServiceAccountHooks {
   // and the unread records of all of them.
   std::function<bool()> hasCrewGroup;
   std::function<std::int32_t()> unreadOfCrewGroups;
+  // An app's push entry (type 4, the app id as its id): the app's unread
+  // pushes, and its logo (a picture object; absent: the default one).
+  std::function<std::int32_t(const std::string& appId)> unreadOfApp;
+  std::function<platform::Value(const std::string& appId)> appLogoOf;
   // Marks every service-account message read.
   std::function<void()> setAllRead;
   // A record was stored and is its conversation's newest (keys "conv_id",

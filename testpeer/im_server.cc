@@ -898,19 +898,39 @@ void ImServer::serveStatus(Connection& c, const ReceivedPacket& r) {
   }
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  // One bitmap per run of ids that fits its span.
+  // Connected users are online on a phone; the others as the fixture says.
+  std::vector<std::uint32_t> offline;
+  auto value = [&](std::uint32_t id) {
+    if (forUser(id)) return status_bitmap::kOnPhone;
+    const auto e = std::find_if(fixture_.employees.begin(), fixture_.employees.end(),
+                                [id](const PeerEmployee& x) { return x.id == id; });
+    const PeerPresence p = e == fixture_.employees.end() ? PeerPresence::Offline : e->presence;
+    if (p == PeerPresence::Online) return status_bitmap::kOnComputer;
+    if (p == PeerPresence::Away) return status_bitmap::kAway;
+    offline.push_back(id);
+    return status_bitmap::kNone;
+  };
+  // One bitmap per run of ids that fits its span. Frames travel as bare
+  // bodies, not as packets.
   for (std::size_t from = 0; from < ids.size();) {
     const std::uint32_t first = ids[from];
     std::vector<std::uint8_t> values;
     std::size_t i = from;
     for (; i < ids.size() && ids[i] - first < status_bitmap::kIds; ++i) {
       values.resize(ids[i] - first + 1, status_bitmap::kNone);
-      values[ids[i] - first] = forUser(ids[i]) ? status_bitmap::kOnPhone : status_bitmap::kOffline;
+      values[ids[i] - first] = value(ids[i]);
     }
-    // The bitmap travels as a bare frame body, not as a packet.
     const Bytes f = makeFrame(frame::kFullStatus, buildStatusBitmap(first, ids[i - 1], values));
     c.out.insert(c.out.end(), f.begin(), f.end());
     from = i;
+  }
+  // The bitmap cannot say offline: a status change names them.
+  for (std::size_t from = 0; from < offline.size(); from += status_change::kIdsMax) {
+    PresenceBlock block;
+    const std::size_t to = std::min(offline.size(), from + status_change::kIdsMax);
+    block.groups[status_change::kOfflineGroup].assign(offline.begin() + from, offline.begin() + to);
+    const Bytes f = makeFrame(frame::kStatusChange, roamingIdBlock(1, block.groups[0], &block));
+    c.out.insert(c.out.end(), f.begin(), f.end());
   }
 }
 

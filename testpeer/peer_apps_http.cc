@@ -1,5 +1,6 @@
 #include "testpeer/peer_apps_http.h"
 
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -70,6 +71,29 @@ std::uint32_t colourOf(const Value& app) {
   }
   const std::uint32_t id = static_cast<std::uint32_t>(app["appid"].intValue());
   return 0x205080u + (id * 0x3d1f57u) % 0x9f9f9fu;
+}
+
+// An app's picture (its intro pages, the banner's pages): a scene in the
+// app's colour, lighter at the top, a white sun and a darker hill, so a
+// screen that shows it shows a picture rather than a flat area.
+std::string scenePng(int width, int height, std::uint32_t rgb) {
+  const double base[3] = {static_cast<double>((rgb >> 16) & 0xff), static_cast<double>((rgb >> 8) & 0xff),
+                          static_cast<double>(rgb & 0xff)};
+  std::string pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double dx = x - width * 0.75, dy = y - height * 0.3;
+      const double hill = height * (0.72 - 0.12 * std::sin(x * 6.283 / width));
+      for (double c : base) {
+        double v = c + (255 - c) * 0.45 * (1 - static_cast<double>(y) / height);
+        if (dx * dx + dy * dy < height * height * 0.02) v = 255;
+        if (y > hill) v = c * 0.6;
+        pixels.push_back(static_cast<char>(static_cast<int>(v) & 0xff));
+      }
+    }
+  }
+  return makeRgbPng(width, height, pixels);
 }
 
 bool hasListFields(const std::map<std::string, std::string>& q) {
@@ -201,7 +225,8 @@ void PeerAppsHttp::serveNamedFiles() {
         std::lock_guard<std::mutex> lock(state_->mu);
         known = state_->routed.count(path) > 0;
       }
-      if (!known) setFile(path, tilePng(path == pictures.front() ? 96 : 160, colour));
+      if (known) continue;
+      setFile(path, path == pictures.front() ? tilePng(96, colour) : scenePng(320, 160, colour));
     }
     if (!app["cacheurl"].isArray()) continue;
     for (const Value& page : app["cacheurl"].array()) {

@@ -120,6 +120,15 @@ void organisation(const Dictionary& org, PeerFixture& f, std::string& error) {
     number(d, "logoStamp", e.logoStamp, k32, error);
     flag(d, "hidden", e.hidden, error);
     flag(d, "noMessage", e.noMessage, error);
+    std::string presence;
+    text(d, "presence", presence, error);
+    if (presence == "online") {
+      e.presence = PeerPresence::Online;
+    } else if (presence == "away") {
+      e.presence = PeerPresence::Away;
+    } else if (!presence.empty() && presence != "offline" && error.empty()) {
+      error = "\"presence\" must be online, away or offline";
+    }
     for (const Value& l : d.arrayForKey("departments")) {
       const Dictionary& ld = l.dictionary();
       PeerEmployeeDept link;

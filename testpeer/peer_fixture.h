@@ -87,6 +87,8 @@ struct PeerEmployeeDept {
   std::uint8_t updateType = 1;
 };
 
+enum class PeerPresence { Offline, Online, Away };
+
 struct PeerEmployee {
   std::uint32_t id = 0;
   std::string code;
@@ -107,6 +109,9 @@ struct PeerEmployee {
   // and/or not to be messaged.
   bool hidden = false;
   bool noMessage = false;
+  // What the presence answers say while the employee is not connected
+  // ("presence": "online", "away" or "offline"); connected is online.
+  PeerPresence presence = PeerPresence::Offline;
 };
 
 // Ranks, professions and areas (`parent` only for areas).

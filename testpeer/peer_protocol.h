@@ -214,17 +214,27 @@ inline constexpr std::size_t kBodyMax = 1800;
 namespace status_bitmap {
 inline constexpr std::size_t kBytes = 1400;
 inline constexpr std::size_t kIds = 4 * kBytes;  // ids one bitmap covers
-// Values: 0 no entry; 1 away on a computer; 2 offline; 3 present on a phone
-// (the client lists it as status 1, login type 1).
+// Values are server statuses (1 online, 2 away): 0 no entry; 1 online on a
+// computer; 2 away on a computer; 3 online on a phone. Nothing says offline.
 inline constexpr std::uint8_t kNone = 0;
-inline constexpr std::uint8_t kOffline = 2;
+inline constexpr std::uint8_t kOnComputer = 1;
+inline constexpr std::uint8_t kAway = 2;
 inline constexpr std::uint8_t kOnPhone = 3;
+}
+
+// Status change (frame 107): u16 count of each of four groups, then the
+// groups' u32 ids; group 0 offline, 1 online and 2 away on a computer, 3
+// online on a phone. The client takes at most 400 ids of one.
+namespace status_change {
+inline constexpr std::size_t kOfflineGroup = 0;
+inline constexpr std::size_t kIdsMax = 400;
 }
 
 // Status request (182, frame type 105): u32 company id; u8 terminal; u32
 // own id; u8 kind (1 common contacts, 2 one department, 3 listed
 // employees); u16 n; u32[n] (the department id for kind 2). 12 + 4n bytes.
-// The server answers with full-status bitmaps (frame 110).
+// The server answers with full-status bitmaps (frame 110), and names the
+// offline ones in status changes (frame 107).
 namespace status_request {
 inline constexpr std::size_t kFixed = 12;
 inline constexpr std::uint8_t kCommonContacts = 1;

@@ -213,11 +213,12 @@ void APPPushDetailViewController::getHistoryRecord() {
 }
 
 void APPPushDetailViewController::setLeftBtn() {
-  const std::int32_t total = store::uVarloDAO::getDatabase().getAllNumNotReadedMessge();
-  const std::int32_t own = APPPlatformDOA::getDatabase().getAllNewPushNotiCountWithAppid(conv_.conv_id);
+  // The message total never holds app pushes, so it is all unread elsewhere:
+  // taking this app's pushes off it would count others' messages as read.
+  const std::int32_t elsewhere = store::uVarloDAO::getDatabase().getAllNumNotReadedMessge();
   std::string title;
-  if (own < total) {
-    title = foundation::StringUtil::getLocalizableString("back") + "(" + std::to_string(total - own) + ")";
+  if (elsewhere > 0) {
+    title = foundation::StringUtil::getLocalizableString("back") + "(" + std::to_string(elsewhere) + ")";
   }
   std::weak_ptr<APPPushDetailViewController> weak = sharedAs<APPPushDetailViewController>();
   backButton_ = foundation::UIAdapterUtil::setLeftButtonItemWithTitle(navigationItem(), title, [weak] {

@@ -159,6 +159,27 @@ TEST_F(PresencePeerTest, AFullStatusAnswerReachesTheDirectoryAsNotices) {
   EXPECT_EQ(stored(1003), "1|3");
 }
 
+TEST_F(PresencePeerTest, TheAnswerToARequestSaysWhatTheServerKnows) {
+  im().updateFixture([](testpeer::PeerFixture& f) {
+    for (auto& e : f.employees) {
+      if (e.id == 1002) e.presence = testpeer::PeerPresence::Online;
+      if (e.id == 1003) e.presence = testpeer::PeerPresence::Away;
+      if (e.id == 1004) e.presence = testpeer::PeerPresence::Offline;
+    }
+  });
+  readyWithColleagues();
+  ASSERT_TRUE(waitIdle());
+  ASSERT_TRUE(StatusConn::getConn().getEmpStatus({"1002", "1003", "1004"}));
+  // Each starts elsewhere (1004 online on a phone): every answer is news.
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return stored(1004) == "2|3"; }, 10));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(stored(1002), "0|3");
+  EXPECT_EQ(stored(1003), "1|3");
+  EXPECT_EQ(inMemory(1002), "0|3");
+  EXPECT_EQ(inMemory(1003), "1|3");
+  EXPECT_EQ(inMemory(1004), "2|3");
+}
+
 class ListScreen final : public StatusScreen {
  public:
   StatusScreenKind statusScreenKind() const override { return StatusScreenKind::ConversationList; }

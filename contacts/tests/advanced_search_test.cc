@@ -287,6 +287,17 @@ TEST_F(AdvancedSearchTest, ASearchNeedsARankAndABusiness) {
   EXPECT_TRUE(screen->chooseArray().rows().empty());
 }
 
+TEST_F(AdvancedSearchTest, TheScreenSpansTheWholeWidth) {
+  auto screen = open();
+  ASSERT_TRUE(screen);
+  const double width = ui::Screen::bounds().width();
+  ASSERT_EQ(width, 375);
+  EXPECT_EQ(screen->chooseTable()->frame().width(), width);
+  EXPECT_EQ(screen->addButton()->frame().maxX(), width - 10);
+  ASSERT_NE(screen->addButton()->superview(), nullptr);
+  EXPECT_EQ(screen->addButton()->superview()->frame().width(), width);
+}
+
 TEST_F(AdvancedSearchTest, OpenArgumentsNameKnownConditionsOnly) {
   auto screen = std::make_shared<AdvancedSearchViewController>();
   for (const auto& bad : {platform::Dictionary{{"rank", "9"}}, platform::Dictionary{{"business", "x"}},
@@ -390,8 +401,9 @@ TEST_F(AdvancedSearchTest, TheStripIsFortyFiveWideWithOnePersonAndFiftyWithNone)
   EXPECT_TRUE(screen->addButton()->isEnabled());
   EXPECT_EQ(screen->addButton()->currentTitle(), "确定(1)");
   EXPECT_DOUBLE_EQ(screen->addButton()->titleLabel().font().pointSize(), 12);
-  // The newest avatar at the right edge of the 260-point strip.
-  EXPECT_DOUBLE_EQ(screen->bottomScrollview()->contentOffset().x, 45 - 260);
+  // The newest avatar at the right edge of the strip (the width less 60 for
+  // the button: 315 points here).
+  EXPECT_DOUBLE_EQ(screen->bottomScrollview()->contentOffset().x, 45 - 315);
 
   tap(*screen, rowNamed(*screen, "孙丽"));
   EXPECT_DOUBLE_EQ(screen->bottomScrollview()->contentSize().width, 50);

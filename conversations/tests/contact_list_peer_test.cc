@@ -5,15 +5,20 @@
 // presence), pins and hides rows, and opens entries by kind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 
+#include "apps/app_platform_dao.h"
+#include "apps/app_util.h"
+#include "apps/service_account_services.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/tests/notice_test_support.h"
 #include "conversations/contact_view_controller.h"
 #include "conversations/conv_search.h"
 #include "conversations/query_result_cell.h"
 #include "foundation/lan_util.h"
+#include "foundation/ui/user_display_util.h"
 #include "foundation/notification_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
@@ -21,7 +26,11 @@
 #include "platform/device_profile.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/thread.h"
+#include "platform/files.h"
 #include "platform/ui/button.h"
+#include "platform/ui/drawing.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/drop_down_menu.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
@@ -609,6 +618,57 @@ TEST_F(ContactListPeerTest, AServiceAccountsChatOpensAsItsAccount) {
   list_->openConversation(single);
   driver_.waitForAnimations();
   EXPECT_FALSE(talk->serviceModel.has_value());
+}
+
+TEST_F(ContactListPeerTest, AnAppsRowShowsItsUnreadPushesAndItsOwnLogo) {
+  // As the launch wires it; the store is left without hooks afterwards.
+  apps::installServiceAccountServices();
+  struct Unhook {
+    ~Unhook() { store::setServiceAccountHooks({}); }
+  } unhook;
+  apps::APPListModel app;
+  app.appid = 330;
+  app.appname = "考勤";
+  app.apptype = 1;
+  app.updatetype = apps::kAppAdded;
+  app.showflag = 1;
+  app.logopath = "http://127.0.0.1:9/logo330.png";
+  ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(app));
+  ui::Context red(ui::Size(40, 40), 1);
+  red.setFillColor(ui::Color::rgb255(220, 30, 30));
+  red.fillRect(ui::Rect(0, 0, 40, 40));
+  const std::string logoPath = apps::APPUtil::getAPPLogoPathWithURLStr(app.logopath, app.appid);
+  (void)platform::createFolder(logoPath.substr(0, logoPath.rfind('/')));
+  ASSERT_TRUE(red.makeImage().writePng(logoPath).isOk());
+  for (int t : {1700000100, 1700000200, 1700000300}) {
+    apps::APPPushNotification push;
+    push.appid = "330";
+    push.title = "打卡";
+    push.summary = "请打卡";
+    push.notitime = t;
+    ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().saveAPPPushNotification(push));
+  }
+  // A colleague's row above it first, so the app's row may be a reused one.
+  showListAfter({textAt("hi", kBob, 1700000400)});
+  ASSERT_EQ(rows(), (std::vector<std::string>{std::to_string(kBob), "330"}));
+  auto* table = list_->personTable();
+  ASSERT_NE(table, nullptr);
+  auto* cell = dynamic_cast<QueryResultCell*>(table->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  // The count label (tag 101) of the row's badge, wherever the build puts it.
+  std::vector<std::string> counts;
+  std::function<void(ui::View&)> walk = [&](ui::View& v) {
+    if (auto* label = dynamic_cast<ui::Label*>(&v); label && v.tag() == 101 && ui::UIDriver::isShown(v)) {
+      counts.push_back(label->text());
+    }
+    for (const auto& sub : v.subviews()) walk(*sub);
+  };
+  walk(*cell);
+  EXPECT_EQ(counts, std::vector<std::string>{"3"});
+  auto* logo = foundation::UserDisplayUtil::getSubLogoFromLogoView(*cell->logoView());
+  ASSERT_NE(logo, nullptr);
+  ASSERT_FALSE(logo->image().isNull());
+  EXPECT_TRUE(ui::compareImages(logo->image(), red.makeImage()).passed);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/pickers.h"
 #include "platform/ui/window.h"
+#include "store/emp.h"
+#include "store/uvarlo_dao.h"
 
 namespace files {
 namespace {
@@ -172,7 +174,10 @@ void SorbiUploadViewController::buildForm() {
   AirportField_->setText(SorbiDAO::getDatabase().getBoarding_NumLast());
   NoBoardingField_ = makeField(kBoardingTag, kSorbiRowY[3], "登机牌序号,如BN001", ui::ReturnKeyType::Next);
   lastField_ = makeField(kEmpCodeTag, kSorbiRowY[4], "工号", ui::ReturnKeyType::Default);
-  lastField_->setText(connection::conn::getConn().user_code.get());
+  lastField_->addTarget(owner, ui::kControlEventEditingChanged, [weak](ui::Control&, ui::ControlEvent) {
+    if (auto self = weak.lock()) self->codeTyped_ = true;
+  });
+  fillEmpCode();
   for (auto* field : {FlightField_.get(), AirportField_.get(), NoBoardingField_.get()}) {
     field->addTarget(owner, ui::kControlEventEditingChanged, [](ui::Control& control, ui::ControlEvent) {
       auto& typed = static_cast<ui::TextField&>(control);
@@ -202,6 +207,21 @@ void SorbiUploadViewController::buildForm() {
   datePicker_->setOnConfirm([weak](double date) {
     if (auto self = weak.lock()) self->setFlightDate(date);
   });
+}
+
+void SorbiUploadViewController::viewWillAppear(bool) { fillEmpCode(); }
+
+// The user's code arrives with the own user's record, which a fresh login
+// may not have yet when the form opens: an empty, untyped field takes it
+// whenever it is known (the answer's, else the stored directory's).
+void SorbiUploadViewController::fillEmpCode() {
+  if (!lastField_ || codeTyped_ || !lastField_->text().empty()) return;
+  auto& c = connection::conn::getConn();
+  std::string code = c.user_code.get();
+  if (code.empty()) {
+    if (auto own = store::uVarloDAO::getDatabase().getEmpInfo(c.userId.get())) code = own->empCode.get();
+  }
+  lastField_->setText(code);
 }
 
 void SorbiUploadViewController::loadStoredEvent() {
@@ -462,6 +482,7 @@ void SorbiUploadViewController::uploadButtonPressed() {
   Entries entries;
   entries.date = sorbiReplaceAll(dateChoose_->currentTitle(), '-', '/');
   entries.airport = AirportField_->text();
+  fillEmpCode();
   entries.empCode = lastField_->text();
   if (auto alert = SorbiFormRules::firstEntryAlert(FlightField_->text(), entries.airport, NoBoardingField_->text(),
                                                    entries.empCode)) {

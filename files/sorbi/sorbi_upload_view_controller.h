@@ -82,6 +82,7 @@ class SorbiUploadViewController : public platform::ui::ViewController,
   const std::string& modify_type_upload_id() const { return modify_type_upload_id_; }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   // ---- state (tests and the shell read it) ----
   platform::ui::Button& dateChoose() const { return *dateChoose_; }
@@ -161,6 +162,7 @@ class SorbiUploadViewController : public platform::ui::ViewController,
   void resumeOffsets(const std::string& uploadId, const Entries& entries);
   void photosWriteFailed(const std::string& uploadId);
   void finishPicAction();
+  void fillEmpCode();
 
   std::string modify_type_upload_id_;
   std::shared_ptr<platform::ui::Button> dateChoose_;
@@ -180,6 +182,8 @@ class SorbiUploadViewController : public platform::ui::ViewController,
   bool canEditPic_ = true;
   int perRowCount_ = 4;
   bool is_modify_ = false;
+  // The user typed in the code field: it is no longer filled for them.
+  bool codeTyped_ = false;
   // The event being processed (its entries as saved).
   std::optional<Entries> saved_;
 };

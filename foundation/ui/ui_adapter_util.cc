@@ -172,6 +172,8 @@ std::shared_ptr<ui::Button> setRightButtonItemWithTitle(ui::NavigationItem& item
   button->setTitle(std::string(title));
   button->titleLabel().setFont(ui::Font::systemFont(17));
   button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+  // The picture reaches the screen's edge; the text keeps the bar's margin.
+  button->setContentEdgeInsets({0, 0, 0, kPhoneBarItemMargin});
   button->setTitleColor(ui::Color::whiteColor());
   button->setTitleColor(ui::Color::grayColor(), ui::kControlStateHighlighted);
   button->setTitleColor(ui::Color::grayColor(), ui::kControlStateDisabled);

@@ -118,7 +118,8 @@ ConvLogo chooseConvLogo(const LogoConversation& conv) {
     case 3:
       return {false, ImageUtil::bundleImage("ps_logo")};
     case 4:
-      return {false, conv.appLogo};
+      // Never the picture a reused row showed before.
+      return {false, conv.appLogo.isNull() ? ImageUtil::bundleImage("app_default_icon") : conv.appLogo};
     case 5:
       return {false, ImageUtil::bundleImage("broadcast")};
     case 6:

@@ -15,7 +15,9 @@ Button::Button(ButtonType type) : Button(type, Rect()) {}
 Button::Button(ButtonType type, const Rect& frame) : Control(frame), type_(type) {
   setOpaque(false);
   imageView_ = std::make_shared<ImageView>();
-  imageView_->setContentMode(ContentMode::Center);
+  // As on the phone: an image larger than the content rectangle is drawn
+  // into it by the image view's mode, not spilled over the button.
+  imageView_->setContentMode(ContentMode::ScaleToFill);
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setFont(Font::systemFont(15));
   titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
@@ -172,8 +174,9 @@ double placeAlong(double start, double span, double group, double before, double
 }  // namespace
 
 // As on the phone: the content rectangle is the bounds less the content
-// insets; the image and the title are placed side by side in it by the
-// content alignment, and each is then moved by its own insets. The title
+// insets; the image (its natural size, at most the content rectangle's) and
+// the title are placed side by side in it by the content alignment, and
+// each is then moved by its own insets. The title
 // keeps its measured size, narrowed to what the content rectangle leaves
 // beside the image less the title insets (never below zero).
 void Button::layoutSubviews() {
@@ -184,7 +187,8 @@ void Button::layoutSubviews() {
   const Rect content(b.x() + ci.left, b.y() + ci.top, std::max(0.0, b.width() - ci.left - ci.right),
                      std::max(0.0, b.height() - ci.top - ci.bottom));
   const Image img = currentImage();
-  const Size imageSize = img.isNull() ? Size{} : img.size();
+  const Size natural = img.isNull() ? Size{} : img.size();
+  const Size imageSize{std::min(natural.width, content.width()), std::min(natural.height, content.height())};
   Size title = titleSize();
   const double titleRoom = std::max(0.0, content.width() - imageSize.width - ti.left - ti.right);
   const bool fillX = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill;

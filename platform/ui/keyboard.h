@@ -20,6 +20,9 @@
 
 namespace platform::ui {
 
+// A screen picture (Window::renderScreen) shows the keyboard while it is up
+// as a plain area of this colour over its frame.
+inline constexpr Color kKeyboardColor = Color::rgb255(209, 212, 217);
 inline constexpr double kKeyboardAnimationDuration = 0.25;
 inline constexpr int kKeyboardAnimationCurve = 7;
 

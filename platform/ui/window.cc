@@ -7,6 +7,7 @@
 #include "platform/runloop.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/internal_ui.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/view_controller.h"
 
@@ -208,7 +209,25 @@ Image Window::renderImage() {
   return c.makeImage();
 }
 
-Status Window::writePng(const std::string& path) { return renderImage().writePng(path); }
+namespace {
+// The keyboard has no keys, but covers what lies under it as on the phone:
+// screen pictures and screenshots show its area while it is up.
+void drawKeyboard(Context& c, Point origin) {
+  if (!Keyboard::shared().isVisible()) return;
+  const Rect k = Keyboard::shared().frame();
+  c.setFillColor(kKeyboardColor);
+  c.fillRect(Rect(k.x() - origin.x, k.y() - origin.y, k.width(), k.height()));
+}
+}  // namespace
+
+// A screenshot: the window as renderImage draws it, the keyboard over it.
+Status Window::writePng(const std::string& path) {
+  layoutIfNeeded();
+  Context c(frame().size, Screen::scale(), true);
+  renderInContext(c);
+  drawKeyboard(c, frame().origin);
+  return c.makeImage().writePng(path);
+}
 
 Image Window::renderScreen() {
   layoutVisibleWindows();
@@ -219,6 +238,7 @@ Image Window::renderScreen() {
     w->renderInContext(c);
     c.restore();
   }
+  drawKeyboard(c, Point{0, 0});
   return c.makeImage();
 }
 

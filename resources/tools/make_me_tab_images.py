@@ -77,5 +77,30 @@ def _(c):
         c.line([(10.5, y), (17.5, y)], 1, SKY)
 
 
+# The schedule assistant's entry: a calendar page with the day's dots.
+def schedule_glyph(c, size, colour):
+    k = size / 50
+    c.rrect(12 * k, 14 * k, 26 * k, 24 * k, 3 * k, WHITE)
+    c.rrect(12 * k, 14 * k, 26 * k, 7 * k, 3 * k, LIGHT_GREY)
+    c.line([(18 * k, 10 * k), (18 * k, 17 * k)], 2.2 * k, WHITE)
+    c.line([(32 * k, 10 * k), (32 * k, 17 * k)], 2.2 * k, WHITE)
+    for row in (26, 32):
+        for x in (18, 25, 32):
+            c.circle(x * k, row * k, 1.8 * k, colour)
+
+
+@picture("schedule_helper_icon", 50, 50)
+def _(c):
+    mi.tile(c, 50, 50, BRAND)
+    schedule_glyph(c, 50, BRAND)
+
+
+# The table layout's schedule row.
+@picture("me_schedule_btn", 28, 28)
+def _(c):
+    mi.tile(c, 28, 28, BRAND)
+    schedule_glyph(c, 28, BRAND)
+
+
 if __name__ == "__main__":
     PICTURES.write()

@@ -5,9 +5,11 @@
 #include "foundation/conn_events.h"
 #include "foundation/user_defaults.h"
 #include "platform/notification_center.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "settings/modify_password_view_controller.h"
 #include "settings/online_state_view_controller.h"
+#include "settings/user_info_view_controller.h"
 #include "settings/tests/profile_test_support.h"
 #include "store/password_verifier.h"
 #include "store/uvarlo_user.h"
@@ -62,10 +64,19 @@ TEST_F(ProfileAccountTest, PasswordChecksOnTheDeviceSendNothing) {
 }
 
 TEST_F(ProfileAccountTest, AcceptedPasswordIsTheOneTheNextLoginSends) {
-  auto screen = passwordScreen();
+  // Reached the way a user gets there: the own profile's row, no arguments.
+  auto profile = push(std::make_shared<userInfoViewController>());
+  auto* table = dynamic_cast<ui::TableView*>(driver_.findByClass("UITableView"));
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(driver_.scrollToRow(*table, {1, profile->settingItems().size() - 1}));
+  ASSERT_TRUE(driver_.tapText("修改密码"));
+  driver_.settle();
+  auto* screen = dynamic_cast<modifyPasswordViewController*>(top());
+  ASSERT_NE(screen, nullptr);
   fill(*screen, kAlicePassword, "n3w-pass", "n3w-pass");
   screen->addButtonPressed();
-  ASSERT_TRUE(waitFor([&] { return top() == root_.get(); }));
+  EXPECT_EQ(topAlert(), "");
+  ASSERT_TRUE(waitFor([&] { return top() == profile.get(); }));
   EXPECT_EQ(changes(), std::vector<std::string>{"6:n3w-pass"});
   EXPECT_EQ(screen->field(1)->text(), "");
   const auto record = store::uVarloUser::getDatabase()->getUserPasswdRecord(1001);

@@ -22,6 +22,7 @@
 #include "platform/home.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_by_name.h"
 #include "platform/user_defaults.h"
 #include "settings/build_settings.h"
 #include "settings/emp_logo_person.h"
@@ -146,6 +147,12 @@ void pushHidingTabBar(ui::ViewController& from, std::shared_ptr<ui::ViewControll
   if (!nav || !screen) return;
   foundation::UIAdapterUtil::hideTabBar(from);
   nav->pushViewController(std::move(screen), true);
+}
+
+void openScheduleHelper(ui::ViewController& from) {
+  auto screen = ui::makeScreen("MonthHelperViewController");
+  if (screen) screen->setTitle(kScheduleHelperTitle);
+  pushHidingTabBar(from, std::move(screen));
 }
 
 }  // namespace settings::MeTab

@@ -104,4 +104,9 @@ std::string dateFilePath();
 // Hide the tab bar and push, animated.
 void pushHidingTabBar(platform::ui::ViewController& from, std::shared_ptr<platform::ui::ViewController> screen);
 
+// The schedule entry of the grid and table layouts: the schedule assistant's
+// month screen (made by class name), titled "日程助手", pushed.
+inline constexpr char kScheduleHelperTitle[] = "日程助手";
+void openScheduleHelper(platform::ui::ViewController& from);
+
 }  // namespace settings::MeTab

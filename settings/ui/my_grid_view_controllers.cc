@@ -208,6 +208,7 @@ std::vector<apps::AppListBtnModel> NewMyViewControllerOfGrid::getAppListInMyView
       entry("文件助手", kFileAssistant, "chat_file_icon.png"),
       entry("服务号", kServiceAccounts, "ps_logo.png"),
       entry(MeTab::hotNewsName(), kHotNews, "tolvindredian.png"),
+      entry(MeTab::kScheduleHelperTitle, kSchedule, "schedule_helper_icon.png"),
   };
   if (isCanMass_) entries.push_back(entry("一呼万应", kMass, "yihuwanying.png"));
   if (isCanSorbe_) entries.push_back(entry(MeTab::sorbiName(), kSorbi, "sorbi_fly_icon.png"));
@@ -319,6 +320,9 @@ void NewMyViewControllerOfGrid::iconbuttonAction(apps::AppListImageView& cell) {
       break;
     case kMass:
       MeTab::pushHidingTabBar(*this, ui::makeScreen("broadcastViewController"));
+      break;
+    case kSchedule:
+      MeTab::openScheduleHelper(*this);
       break;
     case kHotNews: {
       const std::int32_t id = MeTab::hotNewsServiceId();

@@ -99,6 +99,7 @@ class NewMyViewControllerOfGrid : public MeGridScreen {
   // Entry types of this layout.
   enum EntryType : std::int32_t {
     kServiceAccounts = 3,
+    kSchedule = 4,
     kHotNews = 5,
     kSorbi = 6,
     kMass = 7,

@@ -85,7 +85,10 @@ void NewMyViewControllerOfTableview::viewWillAppear(bool) {
 
 std::size_t NewMyViewControllerOfTableview::numberOfSections(ui::TableView&) { return 2; }
 
-std::size_t NewMyViewControllerOfTableview::numberOfRows(ui::TableView&, std::size_t) { return 1; }
+// Section 1: the file assistant, then the schedule assistant.
+std::size_t NewMyViewControllerOfTableview::numberOfRows(ui::TableView&, std::size_t section) {
+  return section == 0 ? 1 : 2;
+}
 
 std::shared_ptr<ui::TableViewCell> NewMyViewControllerOfTableview::cellForRow(ui::TableView& table,
                                                                               ui::IndexPath indexPath) {
@@ -106,8 +109,11 @@ std::shared_ptr<ui::TableViewCell> NewMyViewControllerOfTableview::cellForRow(ui
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
   }
-  cell->textLabel().setText(foundation::StringUtil::getLocalizableString("me_file_assistant"));
-  cell->imageView().setImage(foundation::StringUtil::getImageByResName("me_file_assistant_btn.png"));
+  const bool schedule = indexPath.row == 1;
+  cell->textLabel().setText(schedule ? MeTab::kScheduleHelperTitle
+                                     : foundation::StringUtil::getLocalizableString("me_file_assistant"));
+  cell->imageView().setImage(
+      foundation::StringUtil::getImageByResName(schedule ? "me_schedule_btn.png" : "me_file_assistant_btn.png"));
   return cell;
 }
 
@@ -124,6 +130,9 @@ void NewMyViewControllerOfTableview::didSelectRow(ui::TableView& table, ui::Inde
   std::shared_ptr<ui::ViewController> screen;
   if (indexPath.section == 0) {
     screen = ui::makeScreen("userInfoViewController");
+  } else if (indexPath.row == 1) {
+    MeTab::openScheduleHelper(*this);
+    return;
   } else {
     screen = ui::makeScreen("FileAssistantViewController");
     if (screen) screen->setTitle(foundation::StringUtil::getLocalizableString("me_file_assistant"));

@@ -256,7 +256,7 @@ TEST_F(AgentOrgSyncTest, SyncTypeAnswerPointsAtTheFileModeArchives) {
   ASSERT_EQ(im().received(CMD_GETDATALISTTYPE).size(), 1u);
 }
 
-TEST_F(AgentOrgSyncTest, StatusRequestsAnswerWithBitmapsOfWhoIsHere) {
+TEST_F(AgentOrgSyncTest, StatusRequestsAnswerWhoIsHereAndWhoIsOffline) {
   ASSERT_TRUE(connectAndLogin());
   const std::uint32_t dept[] = {3};  // bob and carol
   UserStatusRequest request;
@@ -269,7 +269,9 @@ TEST_F(AgentOrgSyncTest, StatusRequestsAnswerWithBitmapsOfWhoIsHere) {
   ASSERT_TRUE(list);
   ASSERT_EQ(hostAt<std::uint32_t>(*list, 0), 2u);
   EXPECT_EQ(hostAt<std::uint32_t>(*list, 4), 1002u);
-  EXPECT_EQ(list->body()[8], 2);  // offline
+  // The bitmap cannot say offline: a status change names them (server 0).
+  EXPECT_EQ(list->body()[8], 0);
+  EXPECT_EQ(list->body()[9], 3);
   EXPECT_EQ(hostAt<std::uint32_t>(*list, 10), 1003u);
   const std::uint32_t self[] = {1001};
   request.kind = 3;

@@ -11,6 +11,7 @@
 #include "apps/ui/app_msg_screens.h"
 #include "apps/ui/app_push_detail_view_controller.h"
 #include "foundation/conn_events.h"
+#include "foundation/localized_strings.h"
 #include "foundation/notification_util.h"
 #include "platform/application.h"
 #include "platform/notification_center.h"
@@ -181,7 +182,7 @@ TEST_F(AppPlatformListsTest, TimeHeaderOnlyAfterMoreThan180Seconds) {
   EXPECT_TRUE(next->appPushArr()[1].needDisplayTime);
 }
 
-TEST_F(AppPlatformListsTest, BackTitleCountsOnlyOtherUnreadMessages) {
+TEST_F(AppPlatformListsTest, BackTitleCountsTheUnreadMessagesElsewhere) {
   storeApp(330);
   addPushes("330", {1, 2, 3, 4, 5});
   addConv("2002", 0);
@@ -189,11 +190,13 @@ TEST_F(AppPlatformListsTest, BackTitleCountsOnlyOtherUnreadMessages) {
   auto title = [](APPPushDetailViewController& screen) {
     return screen.backButton() ? screen.backButton()->titleForState(ui::kControlStateNormal).value_or("") : "?";
   };
+  const std::string back = foundation::StringUtil::getLocalizableString("back");
+  // The app's own five unread pushes take nothing off the five messages.
   auto screen = pushScreen("330");
-  EXPECT_EQ(title(*screen).find('('), std::string::npos) << title(*screen);
+  EXPECT_EQ(title(*screen), back + "(5)");
   for (int i = 5; i < 7; ++i) dao().addConvRecord({msg("2002", 2002, "m" + std::to_string(i), "100")});
   screen->setLeftBtn();
-  EXPECT_NE(title(*screen).find("(2)"), std::string::npos) << title(*screen);
+  EXPECT_EQ(title(*screen), back + "(7)");
 }
 
 TEST_F(AppPlatformListsTest, PushWithoutAddressIsOnlyMarkedRead) {

@@ -113,6 +113,25 @@ TEST_F(SorbiFormTest, TypingUppercasesAndTheAlertsFocusTheirField) {
   EXPECT_TRUE(sorbi().getAllSorbiUploadEvent().empty());
 }
 
+TEST_F(SorbiFormTest, AFreshLoginsCodeArrivingAfterTheFormOpenedIsTheOneSent) {
+  connection::conn::getConn().user_code.set("");
+  show();
+  EXPECT_EQ(form_->lastField().text(), "");
+  // The own user's record comes in while the form shows.
+  connection::conn::getConn().user_code.set(kEmpCode);
+  form_->showSelectedPic(photos(1));
+  form_->FlightField().setText("88");
+  form_->AirportField().setText("PEK");
+  form_->NoBoardingField().setText("7");
+  const std::string id = newId();
+  upload();
+  EXPECT_EQ(dialogText(), "");
+  auto event = sorbi().getSorbiUploadEventById(id);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->emp_code, kEmpCode);
+  EXPECT_EQ(tokenNames(), (std::vector<std::string>{"E1_0.jpg"}));
+}
+
 TEST_F(SorbiFormTest, ThePanelCountsThePhotosAndThePickerOffersWhatIsLeft) {
   show();
   EXPECT_EQ(form_->perRowCount(), 4);  // not the 736-point phone

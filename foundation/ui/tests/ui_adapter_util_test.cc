@@ -60,6 +60,9 @@ TEST_F(AdapterTest, RightTitleButtonsAreTheTitlePlusTwentyAtLeastFifty) {
     // As on the phone, whose -16 spacer cancels its 16-point bar margin: flush
     // with the screen's right edge, not past it.
     EXPECT_EQ(placed(item, *button), ui::Rect(375 - c.width, 0, c.width, 44)) << c.title;
+    // Its text keeps the bar's 16-point side margin.
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->titleLabel().frame().maxX(), c.width - 16) << c.title;
     button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,31 @@ TEST_F(TextInputTest, TheKeyboardPostsThePhonesNotificationsWithFramesFromThePro
   EXPECT_EQ(names(), (std::vector<std::string>{UIKeyboardWillChangeFrameNotification, UIKeyboardWillHideNotification,
                                                UIKeyboardDidChangeFrameNotification, UIKeyboardDidHideNotification}));
   EXPECT_EQ(posted_[1].info.dictionaryForKey(UIKeyboardFrameEndUserInfoKey), frameValue(0, 568, 320, 216).dictionary());
+}
+
+TEST_F(TextInputTest, AScreenPictureShowsTheKeyboardsAreaWhileItIsUp) {
+  auto under = std::make_shared<View>(Rect(0, 0, 320, 568));
+  under->setBackgroundColor(Color::rgb255(255, 0, 0));  // what the keyboard covers
+  window_->insertSubview(under, 0);
+  const double top = 568 - 216;
+  auto at = [](double y) { return Window::renderScreen().pixelAt(160, static_cast<int>(y * Screen::scale())); };
+  EXPECT_EQ(at(top + 100), Color::rgb255(255, 0, 0));
+  field_->becomeFirstResponder();
+  VirtualTime::advance(0.25);
+  EXPECT_EQ(at(top - 1), Color::rgb255(255, 0, 0));
+  EXPECT_EQ(at(top + 1), kKeyboardColor);
+  EXPECT_EQ(at(567), kKeyboardColor);
+  // A screenshot of the window too.
+  const std::string shot = ::testing::TempDir() + "keyboard-shot.png";
+  ASSERT_TRUE(window_->writePng(shot).isOk());
+  auto picture = Image::load(shot);
+  std::remove(shot.c_str());
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture->pixelAt(160, static_cast<int>((top + 1) * Screen::scale())), kKeyboardColor);
+  field_->resignFirstResponder();
+  VirtualTime::advance(0.25);
+  EXPECT_EQ(at(top + 100), Color::rgb255(255, 0, 0));
+  under->removeFromSuperview();
 }
 
 TEST_F(TextInputTest, ACustomInputViewBringsNoKeyboardAndHeightsCanBeSet) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/app_platform_dao.h"
+#include "apps/app_util.h"
 #include "connection/conn.h"
 #include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
@@ -19,13 +20,20 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/notification_center.h"
+#include "platform/device_profile.h"
+#include "platform/files.h"
 #include "platform/plist.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
+#include "platform/ui/drawing.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 #include "platform/user_defaults.h"
@@ -116,19 +124,21 @@ class MeTabsTest : public store::testing::ConvStoreTest {
 
 TEST_F(MeTabsTest, GridEntriesRowsAndBadgesFollowTheRights) {
   auto screen = show(std::make_shared<NewMyViewControllerOfGrid>());
-  ASSERT_EQ(screen->appListArr().size(), 3u);
-  EXPECT_EQ(contentHeight(*screen), 257);
+  // File assistant, service accounts, hot news and the schedule assistant.
+  ASSERT_EQ(screen->appListArr().size(), 4u);
+  EXPECT_EQ(screen->appListArr()[3].apptype, NewMyViewControllerOfGrid::kSchedule);
+  EXPECT_EQ(contentHeight(*screen), 2 * 103 + 154);
   EXPECT_EQ(screen->massButton(), nullptr);
 
   conn->rights = kMassRight;
   screen->viewWillAppear(false);
-  ASSERT_EQ(screen->appListArr().size(), 4u);
-  EXPECT_EQ(screen->appListArr()[3].apptype, NewMyViewControllerOfGrid::kMass);
+  ASSERT_EQ(screen->appListArr().size(), 5u);
+  EXPECT_EQ(screen->appListArr()[4].apptype, NewMyViewControllerOfGrid::kMass);
   EXPECT_EQ(contentHeight(*screen), 2 * 103 + 154);
-  ASSERT_NE(screen->tileAt(3), nullptr);
-  EXPECT_EQ(screen->tileAt(4), nullptr);  // the two empty cells of the second row
+  ASSERT_NE(screen->tileAt(4), nullptr);
+  EXPECT_EQ(screen->tileAt(5), nullptr);  // the empty cell of the second row
   // Only the mass entry carries the mass-reply badge, never the file assistant.
-  EXPECT_EQ(screen->massButton(), &screen->tileAt(3)->iconbutton());
+  EXPECT_EQ(screen->massButton(), &screen->tileAt(4)->iconbutton());
   EXPECT_EQ(screen->tileAt(0)->iconbutton().viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag), nullptr);
 
   // No hot-news account: its tap only says there is nothing.
@@ -147,6 +157,76 @@ TEST_F(MeTabsTest, GridEntriesRowsAndBadgesFollowTheRights) {
   screen->iconbuttonAction(*screen->tileAt(0));
   settle();
   EXPECT_EQ(topName(), "FileAssistantViewController");
+}
+
+TEST_F(MeTabsTest, TheScheduleEntryOfTheGridAndTheTableOpensTheAssistant) {
+  ui::UIDriver driver;
+  auto grid = show(std::make_shared<NewMyViewControllerOfGrid>());
+  ASSERT_NE(grid->tileAt(3), nullptr);
+  EXPECT_EQ(grid->tileAt(3)->nameLabel().text(), "日程助手");
+  ASSERT_TRUE(driver.tap(grid->tileAt(3)->iconbutton()));
+  settle();
+  EXPECT_EQ(topName(), "MonthHelperViewController");
+  EXPECT_EQ(nav_->topViewController()->title(), "日程助手");
+
+  auto table = show(std::make_shared<NewMyViewControllerOfTableview>());
+  ASSERT_EQ(table->numberOfRows(*table->myTableView(), 1), 2u);
+  ASSERT_TRUE(driver.tapText("日程助手"));
+  settle();
+  EXPECT_EQ(topName(), "MonthHelperViewController");
+  EXPECT_EQ(nav_->topViewController()->title(), "日程助手");
+}
+
+// App logos arrive larger than the 50-point buttons (96 points here, as the
+// app platform serves them): each draws inside its button, the name below
+// stays readable, at every phone width.
+TEST_F(MeTabsTest, CustomGridLogosDrawInsideTheirButtonsAtEveryWidth) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
+  const ui::Color colours[] = {ui::Color::rgb255(229, 57, 53), ui::Color::rgb255(67, 160, 71),
+                               ui::Color::rgb255(30, 136, 229), ui::Color::rgb255(251, 140, 0)};
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const std::int32_t id = 401 + i;
+    apps::APPListModel app;
+    app.appid = id;
+    app.appname = std::vector<std::string>{"门店巡检", "工作圈", "考勤打卡", "待办"}[i];
+    app.updatetype = apps::kAppAdded;
+    app.sort = id;
+    app.logopath = "http://127.0.0.1:9/logo" + std::to_string(id) + ".png";
+    ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(app));
+    apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
+    ui::Context logo(ui::Size(96, 96), 1);
+    logo.setFillColor(colours[i]);
+    logo.fillRect(ui::Rect(0, 0, 96, 96));
+    const std::string path = apps::APPUtil::getAPPLogoPathWithURLStr(app.logopath, id);
+    (void)platform::createFolder(path.substr(0, path.rfind('/')));
+    ASSERT_TRUE(logo.makeImage().writePng(path).isOk());
+  }
+  window_->setVisible(false);
+  const platform::DeviceProfile phones[] = {platform::DeviceProfile::iPhone5(), platform::DeviceProfile::iPhone6(),
+                                            platform::DeviceProfile::iPhone6Plus()};
+  for (const auto& phone : phones) {
+    platform::ScopedDeviceProfile profile(phone);
+    const int width = static_cast<int>(ui::Screen::bounds().width());
+    SCOPED_TRACE(width);
+    auto window = std::make_shared<ui::Window>();
+    auto grid = std::make_shared<NewMyViewControllerOfCustomGrid>();
+    window->setRootViewController(std::make_shared<ui::NavigationController>(grid));
+    window->makeKeyAndVisible();
+    settle();
+    ASSERT_EQ(grid->appListArr().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      ui::Button& icon = grid->tileAt(i)->iconbutton();
+      EXPECT_EQ(icon.imageView().frame(), ui::Rect(0, 0, 50, 50));
+      EXPECT_LE(icon.imageView().frame().maxY(), grid->tileAt(i)->nameLabel().frame().y());
+    }
+    ui::GoldenResult r = ui::checkGolden(ui::Window::renderScreen(),
+                                         "settings/ui/tests/goldens/me-custom-grid-" + std::to_string(width) + ".png");
+    EXPECT_TRUE(r.passed) << r.message;
+    window->setRootViewController(nullptr);
+    window->setVisible(false);
+  }
+  window_->makeKeyAndVisible();
 }
 
 TEST_F(MeTabsTest, DotCountsTheNewAppsFlagOnlyWhileNewAppsRemain) {
