@@ -797,8 +797,8 @@ if ! grep -qF "uploadEnded status code is 200" <<<"$VOICE_SENDS" || ! grep -qF "
   exit 1
 fi
 VOICE_RECORDERS="$RUN/runs/chat-panels/home/Library/Caches/Recorders"
-if [ "$(find "$VOICE_RECORDERS" -name '*.wav' | wc -l)" -ne 2 ]; then
-  echo "demo-ci: the cancelled recording left its WAV, or a sent one is missing, in $VOICE_RECORDERS" >&2
+if [ "$(find "$VOICE_RECORDERS" -name '*.wav' | wc -l)" -ne 0 ]; then
+  echo "demo-ci: a recording left its plain WAV in $VOICE_RECORDERS" >&2
   exit 1
 fi
 LOG="$CHAT_PANELS_LOG" expect_list "# chat voice: playing a received voice" "the received voice playing" \

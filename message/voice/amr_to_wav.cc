@@ -3,6 +3,7 @@
 #include <opencore-amrnb/interf_dec.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -12,9 +13,12 @@
 
 #include "files/encrypt_file_manege.h"
 #include "message/voice/aq_player.h"
+#include "message/voice/cl_audio_recorder.h"
 #include "message/voice/voice_converter.h"
 #include "platform/media/amr_file.h"
 #include "platform/media/wav_format.h"
+#include "platform/queue.h"
+#include "platform/runloop.h"
 
 namespace message {
 namespace {
@@ -120,7 +124,13 @@ std::string decodedWavHeader(std::uint32_t frames) {
 
 bool isAmrFrameHeaderByte(std::uint8_t byte) { return (byte & 0x83) == 0; }
 
-int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath) {
+std::uint32_t voiceDecodeFrameCap(int statedSeconds) {
+  int seconds = kVoiceDecodeSecondsCap;
+  if (statedSeconds > 0) seconds = std::min(seconds, statedSeconds + kVoiceDecodeSecondsMargin);
+  return static_cast<std::uint32_t>(seconds / platform::media::kAmrFrameSeconds + 0.5);
+}
+
+int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath, std::uint32_t maxFrames) {
   // A player may still be reading the file about to be replaced. It goes
   // even when this decoding fails: callers play the path next, and an
   // earlier clip must not play in place of this one.
@@ -135,26 +145,46 @@ int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPa
   if (!readAmrBytes(in, frame.data(), kAmrMagicSize) || std::memcmp(frame.data(), kAmrMagic, kAmrMagicSize) != 0) {
     return 0;
   }
+  // The magic alone holds no voice.
+  frame.fill(0);
+  if (!readAmrBytes(in, frame.data(), 1) || maxFrames == 0) return 0;
   AmrFilePtr out(std::fopen(wavPath.c_str(), "wb+"));
   if (!out) return 0;
-  if (!writeWavHeader(out.get(), 0)) return 0;
+  // Whatever fails from here leaves no part-written file behind.
+  auto refuse = [&out, &wavPath] {
+    out.reset();
+    ::unlink(wavPath.c_str());
+    return 0;
+  };
+  if (!writeWavHeader(out.get(), 0)) return refuse();
   std::unique_ptr<void, AmrDecoderDeleter> decoder(Decoder_Interface_init());
-  if (!decoder) return 0;
+  if (!decoder) return refuse();
 
   std::array<short, kAmrFrameSamples> samples{};
   // The first frame is decoded even when the file ends inside it.
-  frame.fill(0);
-  if (readAmrBytes(in, frame.data(), 1)) readAmrBytes(in, frame.data() + 1, amrFrameSize(frame[0]) - 1);
+  readAmrBytes(in, frame.data() + 1, amrFrameSize(frame[0]) - 1);
   Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
-  if (!writeDecodedSamples(out.get(), samples)) return 0;
+  if (!writeDecodedSamples(out.get(), samples)) return refuse();
   std::uint32_t frames = 1;
   while (readAmrFrame(in, frame)) {
+    if (frames == maxFrames) return refuse();
     Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
     if (!writeDecodedSamples(out.get(), samples)) break;
     ++frames;
   }
-  if (!writeWavHeader(out.get(), frames) || std::fflush(out.get()) != 0) return 0;
+  if (!writeWavHeader(out.get(), frames) || std::fflush(out.get()) != 0) return refuse();
   return static_cast<int>(frames);
+}
+
+void decodeAmrToWavAsync(std::string amrPath, std::string wavPath, std::uint32_t maxFrames,
+                         std::function<void(int frames)> done) {
+  static const auto worker = platform::makeSerialQueue("voice decoding");
+  worker->async([amrPath = std::move(amrPath), wavPath = std::move(wavPath), maxFrames, done = std::move(done)] {
+    const int frames = convertAmrFileToWavFile(amrPath, wavPath, maxFrames);
+    platform::dispatchAsyncMain([done, frames] {
+      if (done) done(frames);
+    });
+  });
 }
 
 void amrToWavMothod::startAMRtoWAV(const std::string& amrPath, const std::string& wavPath) {
