@@ -17,6 +17,7 @@
 #include "chat/show_pre_image_view_controller.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
+#include "files/file_assistant_conn.h"
 #include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
@@ -573,8 +574,8 @@ void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr
     return;
   }
   const std::string url = smallPicUrl(record->msg_body);
-  const std::string shown = url.substr(0, url.find('&', url.find("token=") == std::string::npos ? 0 : url.find("token=")));
-  picturesLog(platform::format("%s url is %@", {platform::Value("autoDownloadSmallPic"), platform::Value(shown)}));
+  picturesLog(platform::format("%s url is %@", {platform::Value("autoDownloadSmallPic"),
+                                               platform::Value(files::FileAssistantConn::redacted(url))}));
   std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
   std::weak_ptr<ChatPictures> weak = weak_from_this();
   fetchSmallPicture(record, url, [weak, weakCell, record](bool kept) {

@@ -16,6 +16,7 @@
 #include "files/tests/peer_files_test_support.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
+#include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/uvarlo_config.h"
 #include "message/pictures/kvr_share_thumb_controller.h"
@@ -347,6 +348,7 @@ TEST_F(ChatPicturesTest, AThumbnailIsKeptOnlyFromAPictureAnswer) {
   peer.files.putFile("thumb01", "thumb01.png", std::string(png->begin(), png->end()));
   peer.files.putFile("notpic01", "notpic01.png", "<html>an error page</html>");
   talk()->maxSendFileSize = 100;
+  foundation::testing::LogCapture log;
   for (const std::string body : {"thumb01", "gone01", "notpic01"}) {
     auto record = std::make_shared<store::ConvRecord>();
     record->msgId = 77;
@@ -364,6 +366,10 @@ TEST_F(ChatPicturesTest, AThumbnailIsKeptOnlyFromAPictureAnswer) {
   ASSERT_EQ(gets.size(), 3u);
   EXPECT_EQ(gets[0].query.at("type"), "2") << "the thumbnail of the resumable service";
   EXPECT_EQ(gets[1].status, 404);
+  // The file token and the signature are logged as ***.
+  EXPECT_TRUE(log.contains("token=***")) << log.text();
+  for (const std::string& secret : {std::string("token=thumb01"), "guid=" + gets[0].query.at("guid"), "mdkey=" + gets[0].query.at("mdkey")})
+    EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 TEST_F(ChatPicturesTest, GalleryAddressesFollowTheServerKindAndAMissingPictureOpensTheFirst) {
