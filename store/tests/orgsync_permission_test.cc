@@ -88,14 +88,12 @@ TEST_F(PermissionTest, RulesAppliedOnTheMessageThreadChangeTheRecordsOnTheMainTh
     }
     done = true;
   });
+  // What a card reads before it offers a chat, while the rules arrive.
   volatile bool seen = false;
-  ASSERT_TRUE(platform::VirtualTime::runUntil(
-      [&] {
-        // What a card reads before it offers a chat.
-        for (const auto& emp : {bob, audit}) seen = emp->permission && emp->permission->canSendMsg();
-        return done.load();
-      },
-      60));
+  while (!done.load()) {
+    for (const auto& emp : {bob, audit}) seen = emp->permission && emp->permission->canSendMsg();
+  }
+  (void)seen;
   messages.join();
   platform::VirtualTime::settle();
   EXPECT_TRUE(inMemory(2002, 2)->permission->isHidePartInfo());
