@@ -586,7 +586,10 @@ void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr
   // A reused row shows another record now: the fetch it waited for goes.
   if (auto it = rowFetches_.find(&cell); it != rowFetches_.end()) {
     const RowFetch& before = it->second;
-    if (before.record != record && before.cell.lock().get() == &cell && !before.fetch->isFinished()) {
+    // Every reload reads the messages anew: the same message in a new record
+    // object keeps its fetch.
+    const bool sameMessage = before.record->msgId == record->msgId && before.record->msg_body == record->msg_body;
+    if (!sameMessage && before.cell.lock().get() == &cell && !before.fetch->isFinished()) {
       before.fetch->cancel();
       before.record->isDownLoading = false;
     }
