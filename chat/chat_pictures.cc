@@ -17,6 +17,7 @@
 #include "chat/show_pre_image_view_controller.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
+#include "files/file_assistant_conn.h"
 #include "foundation/file_query.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
@@ -208,6 +209,7 @@ void ChatPictures::resetForTesting() {
   networkGallery_.reset();
   upload = nullptr;
   generation_ = std::make_shared<int>(0);
+  cancelThumbnailFetches();
 }
 
 // ---- sources ----
@@ -528,16 +530,20 @@ std::string chatPictureUrl(const std::string& body, bool plain, bool thumbnail) 
          foundation::StringUtil::getResumeDownloadAddStr();
 }
 
-void fetchSmallPicture(const std::shared_ptr<store::ConvRecord>& record, const std::string& url,
-                       std::function<void(bool kept)> done) {
+platform::OperationQueue& pictureFetchQueue() {
+  static auto* queue = new platform::OperationQueue("download small pic", kPictureFetchWorkers);
+  return *queue;
+}
+
+std::shared_ptr<platform::Operation> fetchSmallPicture(const std::shared_ptr<store::ConvRecord>& record,
+                                                       const std::string& url, std::function<void(bool kept)> done) {
   const std::string path = record ? talkSessionUtil::getSmallPicPath(*record) : std::string();
   if (path.empty()) {
     if (record) record->isDownLoading = false;
     if (done) done(false);
-    return;
+    return nullptr;
   }
-  auto queue = platform::makeSerialQueue("download small pic");
-  queue->async([record, url, path, queue, done = std::move(done)] {
+  return pictureFetchQueue().add([record, url, path, done = std::move(done)] {
     platform::HttpRequest request;
     request.url = url;
     request.timeoutSeconds = 60;
@@ -573,11 +579,26 @@ void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr
     return;
   }
   const std::string url = smallPicUrl(record->msg_body);
-  const std::string shown = url.substr(0, url.find('&', url.find("token=") == std::string::npos ? 0 : url.find("token=")));
-  picturesLog(platform::format("%s url is %@", {platform::Value("autoDownloadSmallPic"), platform::Value(shown)}));
+  picturesLog(platform::format("%s url is %@", {platform::Value("autoDownloadSmallPic"),
+                                               platform::Value(files::FileAssistantConn::redacted(url))}));
   std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
   std::weak_ptr<ChatPictures> weak = weak_from_this();
-  fetchSmallPicture(record, url, [weak, weakCell, record](bool kept) {
+  // A reused row shows another record now: the fetch it waited for goes.
+  if (auto it = rowFetches_.find(&cell); it != rowFetches_.end()) {
+    const RowFetch& before = it->second;
+    // Every reload reads the messages anew: the same message in a new record
+    // object keeps its fetch.
+    const bool sameMessage = before.record->msgId == record->msgId && before.record->msg_body == record->msg_body;
+    if (!sameMessage && before.cell.lock().get() == &cell && !before.fetch->isFinished()) {
+      before.fetch->cancel();
+      before.record->isDownLoading = false;
+    }
+    rowFetches_.erase(it);
+  }
+  for (auto it = rowFetches_.begin(); it != rowFetches_.end();) {
+    it = it->second.cell.expired() || it->second.fetch->isFinished() ? rowFetches_.erase(it) : std::next(it);
+  }
+  auto fetch = fetchSmallPicture(record, url, [weak, weakCell, record](bool kept) {
     if (auto cellNow = weakCell.lock()) {
       if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(cellNow->viewWithTag(msgtag::kSpinner))) {
         spinner->stopAnimating();
@@ -591,6 +612,16 @@ void ChatPictures::autoDownloadSmallPic(ui::TableViewCell& cell, const RecordPtr
     const std::int32_t index = chat.getArrayIndexByMsgId(record->msgId);
     if (index >= 0) chat.reloadRow(index + 1);
   });
+  if (fetch) rowFetches_[&cell] = RowFetch{weakCell, record, fetch};
+}
+
+void ChatPictures::cancelThumbnailFetches() {
+  for (auto& [cell, row] : rowFetches_) {
+    if (row.fetch->isFinished()) continue;
+    row.fetch->cancel();
+    row.record->isDownLoading = false;
+  }
+  rowFetches_.clear();
 }
 
 // ---- taps ----

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@
 #include "platform/value.h"
 
 namespace platform {
+class Operation;
+class OperationQueue;
 class Timer;
 }
 
@@ -64,12 +67,18 @@ inline constexpr int kVideoQuestionTag = 200;
 // the body, when `plain`; else the resumable service's, signed. The body is
 // escaped as one query component.
 std::string chatPictureUrl(const std::string& body, bool plain, bool thumbnail);
-// Fetches `url` on a serial queue of its own ("download small pic") and
-// keeps the answer as the record's thumbnail through the encrypted file
-// store only when it is a 200 that decodes as a picture. On the main queue
-// the record stops downloading, then `done(kept)` runs.
-void fetchSmallPicture(const std::shared_ptr<store::ConvRecord>& record, const std::string& url,
-                       std::function<void(bool kept)> done);
+// Thumbnail fetches share one bounded queue: a stalled file server holds at
+// most this many workers, never a thread per picture row.
+inline constexpr int kPictureFetchWorkers = 3;
+platform::OperationQueue& pictureFetchQueue();
+// Fetches `url` on the picture fetch queue and keeps the answer as the
+// record's thumbnail through the encrypted file store only when it is a 200
+// that decodes as a picture. On the main queue the record stops
+// downloading, then `done(kept)` runs. Answers the fetch's operation (none
+// when nothing was queued): cancelled before it runs, the fetch is dropped
+// and `done` never runs.
+std::shared_ptr<platform::Operation> fetchSmallPicture(const std::shared_ptr<store::ConvRecord>& record,
+                                                       const std::string& url, std::function<void(bool kept)> done);
 
 class ChatPictures : public platform::media::ImagePickerDelegate,
                      public platform::ui::ActionSheetDelegate,
@@ -190,6 +199,10 @@ class ChatPictures : public platform::media::ImagePickerDelegate,
   double maxVideoDuration() const { return maxVideoDuration_; }
   bool batchRunning() const { return manypicTimer_ != nullptr; }
 
+  // Drops the thumbnail fetches of the chat's rows still waiting (the rows
+  // went); their records are no longer downloading.
+  void cancelThumbnailFetches();
+
   // Back to a fresh state (tests).
   void resetForTesting();
 
@@ -219,6 +232,14 @@ class ChatPictures : public platform::media::ImagePickerDelegate,
   std::shared_ptr<message::FGalleryViewController> networkGallery_;
   // Guards delayed work against a reset.
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+  // The thumbnail fetch each shown row waits for: a row reused for another
+  // record drops the fetch of the record it showed.
+  struct RowFetch {
+    std::weak_ptr<platform::ui::View> cell;
+    std::shared_ptr<store::ConvRecord> record;
+    std::shared_ptr<platform::Operation> fetch;
+  };
+  std::map<const platform::ui::View*, RowFetch> rowFetches_;
 };
 
 }  // namespace chat

@@ -481,9 +481,12 @@ void ChatVoice::recordAudioForUpload(const platform::Dictionary& info) {
     removeVoiceFile(wavPath);
     return;
   }
+  // The AMR is whole: the plain recording it was encoded from goes.
+  removeVoiceFile(wavPath);
   if (s.talkType == kTalkTypeServiceAccount) {
     // Service accounts take no voice.
     foundation::LogUtil::debug("ChatVoice::recordAudioForUpload a service account takes no voice message");
+    removeVoiceFile(amrPath);
     return;
   }
   auto msgId = s.addMediaRecord(store::kMsgTypeRecord, base, seconds, amrName);
@@ -704,8 +707,8 @@ void ChatVoice::startPlayAudio(std::int32_t index, ui::View* tapped) {
       if (auto v = weak.lock()) v->setAlpha(1.0);
     });
   }
-  const std::string path = StringUtil::newRcvFilePath() + "/" + record->file_name;
-  if (record->file_name.empty() || !platform::pathExists(path)) return;
+  const std::string path = talkSessionUtil::getAudioPath(*record);
+  if (path.empty() || !platform::pathExists(path)) return;
   s.isAudioPause = false;
   if (path == s.curRecordPath) {
     s.isAudioPause = true;
@@ -721,7 +724,9 @@ void ChatVoice::playAudioAtIndexPath(ui::IndexPath indexPath) {
   if (index < 0 || static_cast<std::size_t>(index) >= s.convRecordArray.size()) return;
   const auto record = s.convRecordArray[static_cast<std::size_t>(index)];
   if (!record) return;
-  s.curRecordPath = StringUtil::newRcvFilePath() + "/" + record->file_name;
+  // The received name in the one form the file roads give it.
+  s.curRecordPath = talkSessionUtil::getAudioPath(*record);
+  if (s.curRecordPath.empty()) return;
   ui::TableViewCell* cell = s.chatTableView ? s.chatTableView->cellForRow(indexPath) : nullptr;
   auto* wave = cell ? dynamic_cast<ui::ImageView*>(cell->viewWithTag(msgtag::kVoiceWave)) : nullptr;
   if (wave) {
@@ -745,16 +750,32 @@ void ChatVoice::playAudioAtIndexPath(ui::IndexPath indexPath) {
     }
   }
   if (wave) wave->startAnimating();
-  std::string path = s.curRecordPath;
-  if (path.find(".amr") != std::string::npos) {
-    // Decoded beside nothing else of the user's: the private temporary
-    // folder, removed when the playback ends. An encrypted voice file is
-    // read in memory by the decoder.
-    if (!amrtowav_) amrtowav_ = std::make_unique<message::amrToWavMothod>();
-    amrtowav_->startAMRtoWAV(path, scratchWavPath());
-    path = scratchWavPath();
+  const std::string path = s.curRecordPath;
+  if (path.find(".amr") == std::string::npos) {
+    playAudio(path);
+    return;
   }
-  playAudio(path);
+  // Decoded beside nothing else of the user's: the private temporary
+  // folder, removed when the playback ends. An encrypted voice file is read
+  // in memory by the decoder. Off the main thread: a long file must not
+  // hold the screen.
+  const std::uint64_t serial = ++decodeSerial_;
+  decoding_ = true;
+  const std::uint32_t cap = message::voiceDecodeFrameCap(platform::intValueOf(record->file_size));
+  message::decodeAmrToWavAsync(path, scratchWavPath(), cap, [serial, path](int frames) {
+    auto& v = ChatVoice::shared();
+    if (serial != v.decodeSerial_) return;  // stopped, or another voice asked for since
+    v.decoding_ = false;
+    if (v.screen().curRecordPath != path) return;
+    if (frames <= 0) {
+      foundation::LogUtil::debug("ChatVoice::playAudioAtIndexPath not played: no voice decoded from " +
+                                 lastComponent(path));
+      v.audioPlayerDecodeErrorDidOccur();
+      v.screen().curRecordPath.clear();
+      return;
+    }
+    v.playAudio(scratchWavPath());
+  });
 }
 
 bool ChatVoice::hasHeadset() const {
@@ -860,6 +881,13 @@ void ChatVoice::dismissListenModeLater() {
 }
 
 bool ChatVoice::stopPlayAudio() {
+  if (decoding_) {
+    // The pending decoding's result plays no more.
+    ++decodeSerial_;
+    decoding_ = false;
+    stopAudioPlayImage();
+    screen().curRecordPath.clear();
+  }
   auto& sensor = media::ProximitySensor::shared();
   sensor.setMonitoringEnabled(true);
   if (sensor.isMonitoringEnabled()) observeProximity(false);
@@ -898,11 +926,11 @@ std::int32_t ChatVoice::stopAudioPlayImage() {
 
 void ChatVoice::playNextAudio(std::int32_t index) {
   auto& s = screen();
-  const std::string folder = StringUtil::newRcvFilePath();
   for (std::size_t i = static_cast<std::size_t>(index + 1); i < s.convRecordArray.size(); ++i) {
     const auto& r = s.convRecordArray[i];
     if (!r || r->msg_type != store::kMsgTypeRecord || r->is_set_redstate != 1) continue;
-    if (r->file_name.empty() || !platform::pathExists(folder + "/" + r->file_name)) continue;
+    const std::string path = talkSessionUtil::getAudioPath(*r);
+    if (path.empty() || !platform::pathExists(path)) continue;
     playAudioAtIndexPath(s.getIndexPathByIndex(static_cast<std::int32_t>(i)));
     return;
   }
@@ -928,7 +956,9 @@ void ChatVoice::audioPlayerDecodeErrorDidOccur() {
 void ChatVoice::playbackQueueStopped() {
   auto& s = screen();
   if (s.curRecordPath.empty()) return;
-  // The end of a file the player already left for the next one.
+  // The end of a file the player already left for the next one (which may
+  // still be decoding).
+  if (decoding_) return;
   if (audioplayios6_ && audioplayios6_->player() && audioplayios6_->player()->isRunning()) return;
   stopAudioPlayImage();
   s.curRecordPath.clear();
@@ -955,6 +985,8 @@ void ChatVoice::resetForTesting() {
   recordPermissionUndetermined_ = false;
   sessionReady_ = false;
   removeCover();
+  ++decodeSerial_;
+  decoding_ = false;
   if (audioplayios6_) audioplayios6_->stopPlayAudio();
   audioplayios6_ = nullptr;
   if (audioPlayer_) audioPlayer_->stop();

@@ -13,9 +13,10 @@
 // already ended (the 60-second limit ended it) only takes its covering view
 // away: nothing is stored twice, and no other view of the window is touched.
 //
-// Playback: the AMR is decoded into "amrAudio.wav" in the app's private
-// temporary folder (an encrypted voice file is read in memory, never copied
-// out in plain) and played through the audio-queue player, or through the
+// Playback: the AMR is decoded off the main thread into "amrAudio.wav" in the
+// app's private temporary folder (an encrypted voice file is read in memory,
+// never copied out in plain; a file decoding past its record's seconds and a
+// margin is refused with the player's failure) and played through the audio-queue player, or through the
 // system player on systems before 6; the route follows the user's earpiece
 // setting and the proximity sensor. The scratch file is removed when the
 // playback stops or ends. Only the system player's end plays the next
@@ -30,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "message/voice/cl_audio_recorder.h"
 #include "platform/ui/index_path.h"
 #include "platform/value.h"
 
@@ -55,7 +57,6 @@ class AudioPlayer;
 namespace message {
 class AudioPlayForIOS6;
 class CL_AudioRecorder;
-class amrToWavMothod;
 }  // namespace message
 
 namespace chat {
@@ -75,7 +76,7 @@ inline constexpr int kTagLongAudioImageView = 3934;
 inline constexpr int kTagRecordTimeLabel = 3935;
 
 // A recording longer than this many counted seconds is ended and sent.
-inline constexpr int kVoiceSecondsLimit = 60;
+inline constexpr int kVoiceSecondsLimit = message::kVoiceSecondsLimit;
 // An AMR file of this size or smaller holds no speech and is not sent.
 inline constexpr std::int64_t kVoiceAmrMinimumBytes = 199;
 
@@ -158,6 +159,8 @@ class ChatVoice {
   void audioPlayerDecodeErrorDidOccur();
   // The path the decoded sound is played from.
   static std::string scratchWavPath();
+  // A tapped voice is being decoded (off the main thread) before it plays.
+  bool isDecoding() const { return decoding_; }
 
   // ---- for tests ----
   message::CL_AudioRecorder* audioRecoder() const { return audioRecoder_.get(); }
@@ -217,7 +220,10 @@ class ChatVoice {
 
   std::unique_ptr<message::AudioPlayForIOS6> audioplayios6_;
   std::shared_ptr<platform::media::AudioPlayer> audioPlayer_;
-  std::unique_ptr<message::amrToWavMothod> amrtowav_;
+  // Bumped by every decoding asked and every stop: only the latest
+  // decoding's result plays.
+  std::uint64_t decodeSerial_ = 0;
+  bool decoding_ = false;
   std::shared_ptr<platform::ui::ImageView> sendVoicePlayView_;
   std::shared_ptr<platform::ui::ImageView> rcvVoicePlayView_;
   std::shared_ptr<platform::Timer> listenModeTimer_;

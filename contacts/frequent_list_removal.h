@@ -3,21 +3,19 @@
 // and applied by the screen only on the server's success answer.
 //
 // While a request of its own is outstanding the shared loading view blocks
-// the screen; UPDATE_USER_DATA_NOTIFICATION then ends the wait: 200 runs the
-// screen's apply step, 201 and 202 show the screen's failure and time-out
-// alerts. The answer is seen only while the screen observes (between
-// startObserving and stopObserving, i.e. while it is shown) and only while
-// its own request waits: an answer after leaving, or one to another
-// screen's request, changes nothing here. Main thread.
+// the screen; the answer for its own list (a connection::PendingRequest of
+// that data type) ends the wait: 200 runs the screen's apply step, 201 and
+// its own deadline show the screen's failure and time-out alerts, even when
+// another request stopped the connection's one timer meanwhile. Leaving the
+// screen (stopObserving) drops the wait: an answer after leaving, or one to
+// another screen's request, changes nothing here. Main thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-namespace platform {
-struct Notification;
-}
+#include "connection/pending_request.h"
 
 namespace contacts {
 
@@ -41,18 +39,17 @@ class FrequentListRemoval {
   void startObserving();
   void stopObserving();
 
-  bool isWaiting() const { return waiting_; }
+  bool isWaiting() const { return pending_.waiting(); }
   bool isObserving() const { return observing_; }
 
-  // The observer of UPDATE_USER_DATA_NOTIFICATION (handleCmd:).
-  void handleCmd(const platform::Notification& notification);
-
  private:
+  void answered(const connection::PendingAnswer& answer);
+
   std::uint8_t dataType_;
   std::string failureKey_;
   std::string timeoutKey_;
   std::function<void()> apply_;
-  bool waiting_ = false;
+  connection::PendingRequest pending_;
   bool observing_ = false;
 };
 

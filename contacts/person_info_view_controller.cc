@@ -218,11 +218,8 @@ void personInfoViewController::viewDidLoad() {
   center.addObserver(this, BACK_TO_CONV_LIST_NOTIFICATION, {},
                      [this](const platform::Notification&) { dismissSelf(); });
   center.addObserver(this, foundation::GETUSERINFO_NOTIFICATION, {}, [this](const platform::Notification& n) {
-    if (auto note = foundation::uVarloNotification::of(n)) handleCmd(*note, false);
+    if (auto note = foundation::uVarloNotification::of(n)) handleCmd(*note);
     else foundation::UserTipsUtil::hideLoadingView();
-  });
-  center.addObserver(this, foundation::UPDATE_USER_DATA_NOTIFICATION, {}, [this](const platform::Notification& n) {
-    if (auto note = foundation::uVarloNotification::of(n)) handleCmd(*note, true);
   });
 
   isRobot_ = emp && broadcast::RobotDAO::getDatabase().isRobotUser(emp->emp_id);
@@ -716,26 +713,15 @@ bool personInfoViewController::getEmpInfo() {
   return true;
 }
 
-void personInfoViewController::handleCmd(const foundation::uVarloNotification& note, bool userData) {
+void personInfoViewController::handleCmd(const foundation::uVarloNotification& note) {
   // The answers that only alert.
   static const std::map<int, const char*> kCardAnswerAlerts = {
-      {store::kUserDataRefused, "personinfo_get_add_someone_as_common_emp_fail"},
-      {foundation::kUpdateUserDataTimedOut, "personinfo_get_add_someone_as_common_emp_timeout"},
       {foundation::kUserInfoFailed, "personinfo_get_user_info_fail"},
       {foundation::kUserInfoTimedOut, "personinfo_get_user_info_timeout"},
   };
-  int change = 0;
-  if (userData) {
-    // Only the answer to this card's own change: another screen's change
-    // must not toggle the colleague here.
-    if (pendingChange_ == 0) return;
-    change = std::exchange(pendingChange_, 0);
-  }
   foundation::UserTipsUtil::hideLoadingView();
   const int cmd = note.cmdId();
-  if (userData && cmd == store::kUserDataChanged) {
-    applyUserDataAccepted(change);
-  } else if (!userData && cmd == foundation::kUserInfoAnswered) {
+  if (cmd == foundation::kUserInfoAnswered) {
     if (!emp || !note.info()) return;
     const platform::Value& id = note.info()->get("EMP_ID");
     if (id.isAbsent() || id.longLongValue() != emp->emp_id) return;
@@ -744,16 +730,14 @@ void personInfoViewController::handleCmd(const foundation::uVarloNotification& n
       refreshData();
     }
   } else if (auto alert = kCardAnswerAlerts.find(cmd); alert != kCardAnswerAlerts.end()) {
-    // 201/202 belong to the user-data answers, 26/27 to the details.
-    const bool forUserData = cmd == store::kUserDataRefused || cmd == foundation::kUpdateUserDataTimedOut;
-    if (forUserData == userData) foundation::UserTipsUtil::showAlert(getLocalizableString(alert->second));
+    foundation::UserTipsUtil::showAlert(getLocalizableString(alert->second));
   }
 }
 
 // ---- Frequent contact ------------------------------------------------------------------
 
 void personInfoViewController::addButtonPressed() {
-  if (!emp || pendingChange_ != 0) return;
+  if (!emp || frequentChange_.waiting()) return;
   const std::string id = std::to_string(emp->emp_id);
   auto& dao = store::UserDataDAO::getDatabase();
   int change = store::kUserDataAdd;
@@ -764,13 +748,39 @@ void personInfoViewController::addButtonPressed() {
     }
     change = store::kUserDataDelete;
   }
-  // The id as decimal text for both directions.
-  if (!store::UserDataConn::getConn().sendModiRequestWithDataType(store::kCommonEmps, static_cast<std::uint8_t>(change),
-                                                                  platform::Array{platform::Value(id)})) {
-    return;
-  }
+  // Only this change's answer (its data type) ends the wait, and the wait
+  // ends at its own deadline whatever another request does to the
+  // connection's one timer: the loading view never stays up for good.
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  const bool sent = frequentChange_.start(
+      connection::PendingKind::UserData, std::to_string(store::kCommonEmps),
+      [&] {
+        // The id as decimal text for both directions.
+        return store::UserDataConn::getConn().sendModiRequestWithDataType(
+            store::kCommonEmps, static_cast<std::uint8_t>(change), platform::Array{platform::Value(id)});
+      },
+      [weak, change](const connection::PendingAnswer& answer) {
+        if (auto self = std::dynamic_pointer_cast<personInfoViewController>(weak.lock())) {
+          self->frequentChangeAnswered(change, answer);
+        }
+      });
+  if (!sent) return;
   pendingChange_ = change;
   foundation::UserTipsUtil::showLoadingView(getLocalizableString("please_wait"));
+}
+
+void personInfoViewController::frequentChangeAnswered(int change, const connection::PendingAnswer& answer) {
+  pendingChange_ = 0;
+  foundation::UserTipsUtil::hideLoadingView();
+  switch (answer.outcome) {
+    case connection::PendingOutcome::Accepted: applyUserDataAccepted(change); break;
+    case connection::PendingOutcome::Refused:
+      foundation::UserTipsUtil::showAlert(getLocalizableString("personinfo_get_add_someone_as_common_emp_fail"));
+      break;
+    case connection::PendingOutcome::TimedOut:
+      foundation::UserTipsUtil::showAlert(getLocalizableString("personinfo_get_add_someone_as_common_emp_timeout"));
+      break;
+  }
 }
 
 void personInfoViewController::applyUserDataAccepted(int change) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "connection/pending_request.h"
 #include "contacts/permission_util.h"
 #include "message/pictures/f_gallery_view_controller.h"
 #include "platform/ui/screen_by_name.h"
@@ -126,7 +127,7 @@ class personInfoViewController : public platform::ui::ViewController,
   // The last tapped row of the details section.
   std::int64_t index() const { return index_; }
   // The frequent-contact change this card waits for (0 none, 1 add, 2 remove).
-  int pendingUserDataChange() const { return pendingChange_; }
+  int pendingUserDataChange() const { return frequentChange_.waiting() ? pendingChange_ : 0; }
 
   platform::ui::TableView* personTable() const { return personTable_.get(); }
   platform::ui::Button* sendMsgBtn() const { return sendMsgBtn_.get(); }
@@ -157,7 +158,9 @@ class personInfoViewController : public platform::ui::ViewController,
 
  private:
   void buildBottomBar();
-  void handleCmd(const foundation::uVarloNotification& note, bool userData);
+  void handleCmd(const foundation::uVarloNotification& note);
+  // The frequent-contact change's own answer, refusal or deadline.
+  void frequentChangeAnswered(int change, const connection::PendingAnswer& answer);
   void applyUserDataAccepted(int change);
   void downloadEmpLogoIfNeed();
   void pushGallery();
@@ -182,6 +185,9 @@ class personInfoViewController : public platform::ui::ViewController,
   std::shared_ptr<bool> alive_;
   std::int64_t index_ = 0;
   int pendingChange_ = 0;
+  // Waits for the frequent-contact change's answer (its data type only) up
+  // to its own deadline.
+  connection::PendingRequest frequentChange_;
   bool isRobot_ = false;
 };
 

@@ -114,6 +114,11 @@ bool isFilePathExist() {
   return !path.empty() && platform::isFolder(path);
 }
 
+std::string existingRcvFilePath() {
+  const std::string path = userChild("receiveFile", "existingRcvFilePath");
+  return !path.empty() && platform::isFolder(path) ? path : std::string();
+}
+
 std::string getLogFilePath() { return getHomeDir() + "/uVarlo.log"; }
 std::string getDataDbFilePath() { return userChild("uvarlo.sqlite", "getDataDbFilePath"); }
 std::string getDownloaduvarloUserDbPath() { return userChild("uvarlo_user.sqlite", "getDownloaduvarloUserDbPath"); }

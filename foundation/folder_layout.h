@@ -49,6 +49,9 @@ std::string newAppIconPathWithAppid(std::string_view appId);  // <user>/appIcons
 std::string getUpdateInfoFilePath();
 // True when the user's "receiveFile" is a folder.
 bool isFilePathExist();
+// The user's "receiveFile" when it is a folder, else "" (never the
+// fallback newRcvFilePath answers): for what may delete there.
+std::string existingRcvFilePath();
 
 std::string getLogFilePath();               // <home>/uVarlo.log
 std::string getDataDbFilePath();            // <user>/uvarlo.sqlite

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs each for a bounded time:
 #   agent_frame: the agent's frame decoding, packet conversion and list parsers;
 #   parsers: the platform's JSON, property-list and XML readers and writers;
-#   im_records: the favourites and schedule notice readers (at most 20 s).
+#   im_records: the favourites and schedule notice readers (at most 20 s);
+#   amr: the voice file reader and its capped decoder (at most 20 s).
 # Usage: fuzz/run.sh [seconds per target]   (default 60; UVARLO_FUZZ_DIR picks the work folder)
 set -eu
 cd "$(dirname "$0")/.."
@@ -36,4 +37,6 @@ FULL_SECONDS=$SECONDS_TO_RUN
 if [ "$SECONDS_TO_RUN" -gt 20 ]; then SECONDS_TO_RUN=20; fi
 build_and_run im_records favourites/collection_wire.cc schedule/schedule_wire.cc platform/utf8.cc \
   fuzz/im_records_fuzz.cc
+build_and_run amr platform/media/amr_file.cc platform/media/wav_format.cc fuzz/amr_fuzz.cc \
+  $(pkg-config --cflags --libs opencore-amrnb)
 SECONDS_TO_RUN=$FULL_SECONDS

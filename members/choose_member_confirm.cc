@@ -144,7 +144,8 @@ void NewChooseMemberViewController::confirmLightApp() {
     if (!codes.empty()) codes += ",";
     codes += emp->empCode.get();
   }
-  foundation::LogUtil::debug(platform::format("%s 需要把选择的用户传给轻应用 %@", {"addButtonPressed", codes}));
+  foundation::LogUtil::debug(platform::format("%s 需要把选择的 %d 个用户传给轻应用",
+                                              {"addButtonPressed", static_cast<int>(nowSelectedEmpArray_.size())}));
   auto delegate = chooseMemberDelegate.lock();
   backButtonPressed();
   if (delegate) delegate->didSelectContacts(codes);

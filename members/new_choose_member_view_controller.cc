@@ -272,16 +272,19 @@ void NewChooseMemberViewController::fillOldAndChosen() {
     }
   }
   if (rules_.defaultAccountsChosen && !defaultSelectedUserAccounts.empty()) {
+    // Employee codes stay out of the log: only how many were not found.
+    int missing = 0;
     for (std::string_view piece : foundation::StringUtil::splitBy(defaultSelectedUserAccounts, ",")) {
       const std::string code(piece);
       auto emp = c.getEmpByEmpCode(code);
       if (!emp) {
-        foundation::LogUtil::debug(platform::format("%s 用户没找到 账号为%@", {"viewWillAppear", code}));
+        ++missing;
         continue;
       }
       if (!mayEnterChoice(*emp) && !contacts::isOwnEmpId(emp->emp_id)) continue;
       selectByEmployee(emp->emp_id, true, emp);
     }
+    if (missing > 0) foundation::LogUtil::debug(platform::format("%s 用户没找到 %d 个账号", {"viewWillAppear", missing}));
   }
 }
 

@@ -181,6 +181,8 @@ struct HttpRequest {
 // Body caps for answers that are known to be small.
 inline constexpr std::int64_t kMaxLogoBodyBytes = 8 << 20;  // a portrait
 inline constexpr std::int64_t kMaxJsonBodyBytes = 2 << 20;  // a JSON document
+// Cap for a downloaded media file (a picture, a song, a short clip).
+inline constexpr std::int64_t kMaxMediaBodyBytes = std::int64_t{256} << 20;
 
 struct HttpResponse {
   int status = 0;  // 0 when no response arrived

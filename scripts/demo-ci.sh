@@ -813,8 +813,8 @@ if ! grep -qF "uploadEnded status code is 200" <<<"$VOICE_SENDS" || ! grep -qF "
   exit 1
 fi
 VOICE_RECORDERS="$RUN/runs/chat-panels/home/Library/Caches/Recorders"
-if [ "$(find "$VOICE_RECORDERS" -name '*.wav' | wc -l)" -ne 2 ]; then
-  echo "demo-ci: the cancelled recording left its WAV, or a sent one is missing, in $VOICE_RECORDERS" >&2
+if [ "$(find "$VOICE_RECORDERS" -name '*.wav' | wc -l)" -ne 0 ]; then
+  echo "demo-ci: a recording left its plain WAV in $VOICE_RECORDERS" >&2
   exit 1
 fi
 LOG="$CHAT_PANELS_LOG" expect_list "# chat voice: playing a received voice" "the received voice playing" \
@@ -1877,6 +1877,41 @@ for run in airline airline-414; do
   LOG="$RUN/runs/$run/client.log" expect_list "# airline: the form with two photos" "$run: the code filled" \
     'UITextField #204 "demo"'
 done
+
+# ---- no secrets in the logs ----
+# No log line of the demo or of any scripted run carries a login token of the
+# fixture, a file token as a request's "token=" value (addresses are logged
+# with ***), or a colleague's employee code as a word (the pickers log ids and
+# counts). Client lines only: each begins with its time.
+if ! python3 - "$ROOT/testpeer/fixtures/demo.json" "$RUN" <<'EOF'
+import json, pathlib, re, sys
+fixture = json.load(open(sys.argv[1], encoding="utf-8"))
+logins = [a["token"] for a in fixture["accounts"]]
+files = [f["token"] for f in fixture["fileServer"]["files"]]
+# The signed-in accounts' own codes name them at login; the others are
+# colleagues' codes.
+own = {a["account"] for a in fixture["accounts"]}
+codes = [e["code"] for e in fixture["organisation"]["employees"] if e["code"] not in own]
+client_line = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ")
+query_token = re.compile(r"[?&]token=(?!\*\*\*)[^&\s]+")
+found = []
+for log in sorted(pathlib.Path(sys.argv[2]).glob("**/client.log")):
+    for number, line in enumerate(log.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+        if not client_line.match(line):
+            continue
+        hits = [t for t in logins if t in line]
+        hits += [m.group(0) for m in query_token.finditer(line) if any(f in m.group(0) for f in files)]
+        hits += [c for c in codes if re.search(r"(?<![A-Za-z0-9_.@/-])" + re.escape(c) + r"(?![A-Za-z0-9_.@/-])", line)]
+        if hits:
+            found.append(f"{log}:{number}: {', '.join(hits)}")
+for f in found[:20]:
+    print("demo-ci: secret in a log line: " + f, file=sys.stderr)
+sys.exit(1 if found else 0)
+EOF
+then
+  echo "demo-ci: a run's log carries a token or an employee code" >&2
+  exit 1
+fi
 
 # A scripted run that fails fails the demo: no main script, one run that
 # passes and one that does not.

@@ -52,7 +52,9 @@ void NewMyViewControllerOfCustomTableview::setTokenHosts(std::vector<std::string
 
 bool NewMyViewControllerOfCustomTableview::isTokenHost(const std::string& address) {
   auto url = platform::parseUrl(address);
-  if (!url || (url->scheme != "http" && url->scheme != "https") || url->host.empty()) return false;
+  // Only over https: a plain-http address (a scanned code's, say) would show
+  // the token to anyone on the way.
+  if (!url || url->scheme != "https" || url->host.empty()) return false;
   // Userinfo could make a listed name look like the host to a reader.
   if (!url->user.empty() || url->password) return false;
   const std::string host = lowerText(url->host);

@@ -31,8 +31,8 @@ class NewMyViewControllerOfCustomTableview {
   // The address with the login token, when the allow-list lets it have it;
   // else the empty text.
   static std::string tokenAddressFor(const std::string& address);
-  // An http or https address without userinfo whose host is a token host or
-  // a dot-bounded subdomain of one.
+  // An https address without userinfo whose host is a token host or a
+  // dot-bounded subdomain of one (a plain-http address never is).
   static bool isTokenHost(const std::string& address);
   // The login token, percent-escaped for a query.
   static std::string escapedLoginToken();

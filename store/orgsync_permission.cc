@@ -1,8 +1,10 @@
 #include "store/orgsync_permission.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/log_util.h"
+#include "platform/runloop.h"
 #include "store/conn_services.h"
 #include "store/org_memory.h"
 
@@ -32,6 +34,16 @@ std::vector<std::int32_t> splitIds(const std::string& text) {
 
 void setPermission(Emp& emp, std::int32_t value) { emp.permission = std::make_shared<PermissionModel>(value); }
 
+// Screens read the in-memory records on the main thread: they change there
+// too, in the order the rules came, never under a screen's feet.
+void onMain(platform::Task change) {
+  if (platform::isMainThread()) {
+    change();
+  } else {
+    platform::dispatchAsyncMain(std::move(change));
+  }
+}
+
 }  // namespace
 
 void BlackListModel::setHideType(std::int32_t value) {
@@ -60,7 +72,9 @@ void PermissionDAO::saveIfIsSpecial(const SpecialListModel& special) {
   if (special.userType != kSpecialEmployee) return;
   const bool isSpecial = special.updateType == kSpecialAdd || special.updateType == kSpecialChange;
   run("UPDATE emp_dept SET is_special=? WHERE emp_id=?", {isSpecial ? 1 : 0, special.userId});
-  for (const auto& emp : OrgMemory::shared().recordsOf(special.userId)) emp->isSpecial = isSpecial;
+  onMain([empId = special.userId, isSpecial] {
+    for (const auto& emp : OrgMemory::shared().recordsOf(empId)) emp->isSpecial = isSpecial;
+  });
 }
 
 void PermissionDAO::addWhiteUser(const WhiteListModel& white) {
@@ -189,10 +203,11 @@ void PermissionDAO::reapplyStoredRules() {
 }
 
 void PermissionDAO::applyToEmployee(std::int32_t empId, std::int32_t hide) {
-  auto memory = OrgMemory::shared().employees();
   if (hide != 0) {
     run("UPDATE emp_dept SET permission=? WHERE emp_id=?", {hide, empId});
-    for (const auto& emp : OrgMemory::shared().recordsOf(empId)) setPermission(*emp, hide);
+    onMain([empId, hide] {
+      for (const auto& emp : OrgMemory::shared().recordsOf(empId)) setPermission(*emp, hide);
+    });
     return;
   }
   // No rule of his own: each link takes its department's permission again,
@@ -201,14 +216,20 @@ void PermissionDAO::applyToEmployee(std::int32_t empId, std::int32_t hide) {
       "SELECT d.dept_id AS dept_id, IFNULL(p.dept_permission,0) AS dept_permission FROM emp_dept d "
       "LEFT JOIN department p ON p.dept_id=d.dept_id WHERE d.emp_id=?",
       {empId});
+  std::vector<std::pair<std::int32_t, std::int32_t>> byDept;
   for (const platform::Dictionary& link : links) {
     const std::int32_t dept = link.intForKey("dept_id");
     const std::int32_t permission = link.intForKey("dept_permission");
     run("UPDATE emp_dept SET permission=? WHERE emp_id=? AND dept_id=?", {permission, empId, dept});
-    if (memory) {
+    byDept.emplace_back(dept, permission);
+  }
+  onMain([empId, byDept] {
+    auto memory = OrgMemory::shared().employees();
+    if (!memory) return;
+    for (const auto& [dept, permission] : byDept) {
       if (auto emp = memory->link(empId, dept)) setPermission(*emp, permission);
     }
-  }
+  });
 }
 
 void PermissionDAO::applyToDept(std::int32_t deptId, std::int32_t hide) {
@@ -222,7 +243,9 @@ void PermissionDAO::applyToDept(std::int32_t deptId, std::int32_t hide) {
     run("UPDATE emp_dept SET permission=? WHERE dept_id=? AND is_special=0", {hide, id});
   }
   if (inTransaction) commitTransaction();
-  if (auto memory = OrgMemory::shared().employees()) {
+  onMain([ids, hide] {
+    auto memory = OrgMemory::shared().employees();
+    if (!memory) return;
     for (std::int32_t id : ids) {
       auto it = memory->byDept.find(id);
       if (it == memory->byDept.end()) continue;
@@ -230,7 +253,7 @@ void PermissionDAO::applyToDept(std::int32_t deptId, std::int32_t hide) {
         if (!emp->isSpecial) setPermission(*emp, hide);
       }
     }
-  }
+  });
 }
 
 void PermissionDAO::reComputeDeptEmpCountIfNeed() {

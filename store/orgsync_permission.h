@@ -12,8 +12,9 @@
 // An employee's own rule wins over his departments' (emp_dept.is_special).
 //
 // Runs on the connection's message thread; the in-memory Emp records it
-// changes are read by screens on the main thread (their permission is
-// replaced whole). Every value is a bound parameter.
+// changes are read by screens on the main thread, so their changes (the
+// permission replaced whole, the is_special mark) are posted there, in
+// order. Every value is a bound parameter.
 #pragma once
 
 #include <atomic>

@@ -77,6 +77,50 @@ std::string agentEscaped(const std::string& url) {
   return platform::percentEscape(url, platform::PercentSet::LegacyUrlKeepEscapes);
 }
 
+// A (percent-decoded) address in its parts, split leniently: decoded text
+// need not form a URL.
+struct AgentAddress {
+  std::string scheme;  // lower-cased
+  std::string host;
+  std::string path;
+  std::vector<std::string> query;  // the members between "&"
+
+  bool hasQueryName(std::string_view name) const {
+    return std::any_of(query.begin(), query.end(), [name](const std::string& m) {
+      return m.compare(0, m.find('='), name) == 0;
+    });
+  }
+  bool hasQueryNameStartingWith(std::string_view prefix) const {
+    return std::any_of(query.begin(), query.end(), [prefix](const std::string& m) { return m.starts_with(prefix); });
+  }
+  bool hasPathSegment(std::string_view segment) const {
+    for (const std::string& piece : agentSplit(path, "/")) {
+      if (piece == segment) return true;
+    }
+    return false;
+  }
+};
+
+AgentAddress agentAddressOf(const std::string& s) {
+  AgentAddress a;
+  std::string rest = s.substr(0, s.find('#'));
+  if (const std::size_t colon = rest.find(':'); colon != std::string::npos && rest.find_first_of("/?") > colon) {
+    a.scheme = platform::toLowerAscii(rest.substr(0, colon));
+    rest.erase(0, colon + 1);
+  }
+  if (rest.starts_with("//")) {
+    const std::size_t end = rest.find_first_of("/?", 2);
+    std::string authority = rest.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    a.host = authority.substr(0, authority.find(':'));
+    rest.erase(0, end == std::string::npos ? rest.size() : end);
+  }
+  const std::size_t question = rest.find('?');
+  a.path = rest.substr(0, question);
+  if (question != std::string::npos) a.query = agentSplit(rest.substr(question + 1), "&");
+  return a;
+}
+
 bool isOriginCheckedCommand(AgentCommand command) {
   switch (command) {
     case AgentCommand::TargetNew:
@@ -377,23 +421,32 @@ void AgentListViewController::backButtonPressed() {
 
 AgentCommand AgentListViewController::interceptionFor(const std::string& s) {
   if (s == "about:blank") return AgentCommand::AboutBlank;
-  if (agentContains(s, "TARGET_NEW")) return AgentCommand::TargetNew;
-  if (agentContains(s, "fileName=")) return AgentCommand::FileName;
-  if (agentContains(s, "failure")) return AgentCommand::Failure;
-  if (agentContains(s, "back/?isrefresh=")) return AgentCommand::Back;
-  if (agentContains(s, "target.office")) return AgentCommand::Office;
-  if (agentContains(s, "target.select")) return AgentCommand::Select;
-  if (agentContains(s, "target.screen")) return AgentCommand::Screen;
-  if (agentContains(platform::toLowerAscii(s), "target.qrcode")) return AgentCommand::QRCode;
-  if (agentContains(s, "tel:")) return AgentCommand::Tel;
-  if (agentContains(s, "http://target.users/do?isOne=1")) return AgentCommand::Users;
+  // Matched on the address's parts, never on its whole text: an ordinary
+  // link holding "failure" or "fileName=" in a value stays a link.
+  const AgentAddress a = agentAddressOf(s);
+  if (a.scheme == "tel") return AgentCommand::Tel;
+  if (a.scheme != "http" && a.scheme != "https") return AgentCommand::None;
+  if (a.hasQueryNameStartingWith("TARGET_NEW")) return AgentCommand::TargetNew;
+  if (a.hasQueryName("fileName")) return AgentCommand::FileName;
+  if (a.hasPathSegment("failure")) return AgentCommand::Failure;
+  if ((a.host == "back" || a.hasPathSegment("back")) && a.hasQueryName("isrefresh")) return AgentCommand::Back;
+  if (a.host == "target.office") return AgentCommand::Office;
+  if (a.host == "target.select") return AgentCommand::Select;
+  if (a.host == "target.screen") return AgentCommand::Screen;
+  if (platform::toLowerAscii(a.host) == "target.qrcode") return AgentCommand::QRCode;
+  if (a.host == "target.users" && a.path == "/do" && a.hasQueryNameStartingWith("isOne=1")) return AgentCommand::Users;
   return AgentCommand::None;
 }
 
-bool AgentListViewController::commandAllowed(const ui::WebView& view, AgentCommand command) const {
+bool AgentListViewController::commandAllowed(const ui::WebView& view, const ui::WebRequest& request,
+                                             AgentCommand command) const {
   if (!isOriginCheckedCommand(command)) return true;
-  return checkWebAppOrigin(view.documentOrigin(), "AgentListViewController command " +
-                                                      std::to_string(static_cast<int>(command)));
+  // The origin of the frame that asked: a third-party iframe inside an
+  // allowed page is not the page. A frame's navigation without a known
+  // origin runs nothing.
+  const std::string origin =
+      !request.frameOrigin.empty() ? request.frameOrigin : request.subframe ? std::string("null") : view.documentOrigin();
+  return checkWebAppOrigin(origin, "AgentListViewController command " + std::to_string(static_cast<int>(command)));
 }
 
 bool AgentListViewController::shouldStartRequest(ui::WebView& view, const ui::WebRequest& request,
@@ -428,7 +481,7 @@ bool AgentListViewController::shouldStartRequest(ui::WebView& view, const ui::We
       break;
   }
   // A command from a document that is not a company web app does nothing.
-  if (!commandAllowed(view, command)) return false;
+  if (!commandAllowed(view, request, command)) return false;
   runCommand(command, s, request.url);
   return false;
 }

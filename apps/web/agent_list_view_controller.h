@@ -6,9 +6,11 @@
 // before the web view loads them (interceptionFor: the ordered table, first
 // match wins). Commands that reach the user's data or act as the user (a new
 // web-app screen, attachments, file and colleague pickers, the scanner,
-// conversations, the work-circle count) run only while the current document's
-// origin is an allowed web-app origin (web_app_origins.h); from any other
-// document they are refused and logged, and nothing else happens.
+// conversations, the work-circle count) run only when the frame that started
+// the navigation is of an allowed web-app origin (web_app_origins.h): a
+// third-party iframe inside an allowed page is refused and logged, and
+// nothing else happens. Commands are matched on the address's scheme, host,
+// path and query names, never as words anywhere in it.
 //
 // Two web views: the visible one (view tag 101) and a hidden spare that
 // takes the client's script calls until the first page has finished (they
@@ -168,8 +170,10 @@ class AgentListViewController : public platform::ui::ViewController,
   void stopTimer();
   void layoutNoHead();
   void closePage();
-  // Rows 4-11 and 13: the current document is an allowed web-app origin.
-  bool commandAllowed(const platform::ui::WebView& view, AgentCommand command) const;
+  // Rows 4-11 and 13: the frame that started the navigation (else the
+  // current document) is of an allowed web-app origin.
+  bool commandAllowed(const platform::ui::WebView& view, const platform::ui::WebRequest& request,
+                      AgentCommand command) const;
   void runCommand(AgentCommand command, const std::string& decoded, const std::string& raw);
   void openFileList();
   void openMemberPicker(const std::string& decoded);

@@ -1,6 +1,7 @@
 #include "apps/web/open_ctx_util.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
@@ -54,6 +55,12 @@ void OpenCtxUtil::observe(bool on) {
 
 void OpenCtxUtil::createAndOpenConvWithEmpCodes(const std::vector<std::string>& empCodes,
                                                 const std::string& convTitle, Completion completion) {
+  // One request at a time: a caller still waiting is answered, with the
+  // failure, before this request takes its place.
+  if (auto replaced = std::exchange(completion_, nullptr)) {
+    openCtxLog("result " + std::to_string(kOpenCtxCreateFailed) + " (replaced by a new request)");
+    replaced(kOpenCtxCreateFailed, nullptr);
+  }
   completion_ = std::move(completion);
   observe(true);
   auto& c = connection::conn::getConn();

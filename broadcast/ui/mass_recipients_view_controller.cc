@@ -11,6 +11,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "contacts/emp_cell.h"
+#include "contacts/permission_util.h"
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
 #include "foundation/server_config.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/url.h"
 #include "settings/emp_logo_person.h"
+#include "store/uvarlo_dao.h"
 
 namespace broadcast {
 
@@ -251,6 +253,15 @@ void MassRecipientTreeScreen::toggleDept(ui::TableView& table, std::size_t row) 
 
 void MassRecipientTreeScreen::openChatWith(const std::shared_ptr<store::Emp>& person) {
   if (!person) return;
+  // The same gate as the card and the tree: a colleague the rules keep from
+  // messages gets the alert, and his replies stay unread here.
+  // The reply statistics read bare employee rows: the rules live with the
+  // stored colleague.
+  const auto stored = store::uVarloDAO::getDatabase().getEmpInfo(std::to_string(person->emp_id));
+  if (!contacts::PermissionUtil::mayOpenChat(stored ? *stored : *person)) {
+    contacts::PermissionUtil::showAlertWhenCanNotSendMsg(*person);
+    return;
+  }
   MassDAO::getDatabase().transferMassMsgByMsgId(msg_id, person->emp_id, person->unread);
   takeSharedChat();
   talkSession->talkType = chat::kTalkTypeSingle;

@@ -223,6 +223,7 @@ void RobotFileUtil::downloadRobotFile2(store::ConvRecord& record) {
     request.download = platform::HttpDownload{path, path + ".download", true};
     request.timeoutSeconds = foundation::StringUtil::getRequestTimeout(onMobileNetwork() ? 1 : 0);
     request.retriesOnTimeout = 3;
+    request.maxBodyBytes = platform::kMaxMediaBodyBytes;
     request.userInfo = platform::Value(platform::Dictionary{{"MSG_ID", std::to_string(record.msgId)}});
     debug("downloadRobotFile2 url is " + request.url + " downloadPath is " + path);
     std::weak_ptr<RobotFileUtil> weak = weak_from_this();

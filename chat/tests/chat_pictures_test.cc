@@ -16,6 +16,7 @@
 #include "files/tests/peer_files_test_support.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
+#include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/uvarlo_config.h"
 #include "message/pictures/kvr_share_thumb_controller.h"
@@ -26,7 +27,9 @@
 #include "platform/media/movie_export.h"
 #include "platform/media/ui/image_picker.h"
 #include "platform/media/ui/photo_library.h"
+#include "platform/queue.h"
 #include "platform/test_clock.h"
+#include "platform/testsupport/http_test_server.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
@@ -347,6 +350,7 @@ TEST_F(ChatPicturesTest, AThumbnailIsKeptOnlyFromAPictureAnswer) {
   peer.files.putFile("thumb01", "thumb01.png", std::string(png->begin(), png->end()));
   peer.files.putFile("notpic01", "notpic01.png", "<html>an error page</html>");
   talk()->maxSendFileSize = 100;
+  foundation::testing::LogCapture log;
   for (const std::string body : {"thumb01", "gone01", "notpic01"}) {
     auto record = std::make_shared<store::ConvRecord>();
     record->msgId = 77;
@@ -364,6 +368,57 @@ TEST_F(ChatPicturesTest, AThumbnailIsKeptOnlyFromAPictureAnswer) {
   ASSERT_EQ(gets.size(), 3u);
   EXPECT_EQ(gets[0].query.at("type"), "2") << "the thumbnail of the resumable service";
   EXPECT_EQ(gets[1].status, 404);
+  // The file token and the signature are logged as ***.
+  EXPECT_TRUE(log.contains("token=***")) << log.text();
+  for (const std::string& secret : {std::string("token=thumb01"), "guid=" + gets[0].query.at("guid"), "mdkey=" + gets[0].query.at("mdkey")})
+    EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
+// A stalled file server holds the bounded fetch workers only, never a thread
+// per row; a row reused for another record drops the fetch it waited for.
+TEST_F(ChatPicturesTest, FiftyRowsOnAStalledFileServerUseOnlyTheBoundedWorkers) {
+  loginAs("1001")->serverTime = static_cast<std::int32_t>(files::testing::PeerFiles::kTime);
+  platform::HttpTestServer stalled;
+  ASSERT_TRUE(stalled.start().isOk());
+  stalled.stall("GET", "/FilesService/download/");
+  auto& c = foundation::uVarloConfig::getConfig();
+  c.setFileServerUrl("127.0.0.1");
+  c.setFileServerPort(platform::Value(stalled.port()));
+  c.setFileServerPath("/");
+  talk()->maxSendFileSize = 100;
+  auto row = [](const std::string& body) {
+    auto record = std::make_shared<store::ConvRecord>();
+    record->msgId = 500;
+    record->msg_type = store::kMsgTypePic;
+    record->msg_body = body;
+    record->isDownLoading = true;
+    return record;
+  };
+  std::vector<std::shared_ptr<ui::TableViewCell>> cells;
+  std::vector<RecordPtr> first;
+  for (int i = 0; i < 50; ++i) {
+    cells.push_back(std::make_shared<ui::TableViewCell>());
+    first.push_back(row("stall" + std::to_string(i)));
+    pictures()->autoDownloadSmallPic(*cells.back(), first.back());
+  }
+  for (int i = 0; i < 100 && stalled.requestCount() < static_cast<std::size_t>(kPictureFetchWorkers); ++i) driver_.wait(0.05);
+  driver_.wait(0.5);
+  EXPECT_EQ(stalled.requestCount(), static_cast<std::size_t>(kPictureFetchWorkers));
+
+  // The rows scroll on to other pictures: the fetches still waiting go.
+  for (int i = 0; i < 50; ++i) pictures()->autoDownloadSmallPic(*cells[static_cast<std::size_t>(i)], row("next" + std::to_string(i)));
+  int dropped = 0;
+  for (const auto& r : first) dropped += r->isDownLoading ? 0 : 1;
+  EXPECT_EQ(dropped, 50) << "no row shows them any more";
+  driver_.wait(0.5);
+  EXPECT_EQ(stalled.requestCount(), static_cast<std::size_t>(kPictureFetchWorkers)) << "the dropped ones never ran";
+
+  // Nothing left behind: the waiting fetches go, the stalled ones end.
+  pictures()->cancelThumbnailFetches();
+  stalled.stop();
+  for (int i = 0; i < 200 && pictureFetchQueue().operationCount() > 0; ++i) driver_.wait(0.05);
+  EXPECT_EQ(pictureFetchQueue().operationCount(), 0);
+  driver_.wait(0.1);
 }
 
 TEST_F(ChatPicturesTest, GalleryAddressesFollowTheServerKindAndAMissingPictureOpensTheFirst) {

@@ -287,9 +287,10 @@ TEST_F(ChatVoiceTest, HoldToTalkByTable) {
     if (c.sent) ++expected;
     const auto records = voiceRecords();
     ASSERT_EQ(records.size(), expected);
-    // Cancelled and short recordings leave no file; each sent one its own.
+    // Cancelled and short recordings leave no file; each sent one its AMR
+    // alone, never its plain recording.
     EXPECT_EQ(amrs().size(), expected);
-    EXPECT_EQ(wavs().size(), expected);
+    EXPECT_TRUE(wavs().empty());
     if (!c.sent) continue;
     const auto& r = records.back();
     EXPECT_EQ(r->file_size, c.hold < 1 ? "1" : "2");
@@ -350,6 +351,21 @@ TEST_F(ChatVoiceTest, ARecordingWithoutSoundLeavesNoFile) {
   ASSERT_TRUE(platform::atomicWrite(folder + "/empty.wav", "").isOk());
   ASSERT_TRUE(platform::atomicWrite(foundation::StringUtil::newRcvFilePath() + "/empty.amr", "#!AMR\n").isOk());
   voice().recordAudioForUpload(Dictionary{{"cur_audio_name", "empty.wav"}, {"cur_audio_second", "2"}});
+  finish();
+  EXPECT_TRUE(voiceRecords().empty());
+  EXPECT_TRUE(wavs().empty());
+  EXPECT_TRUE(amrs().empty());
+}
+
+TEST_F(ChatVoiceTest, AVoiceRefusedByAServiceAccountLeavesNeitherFile) {
+  openChat(false);
+  screen()->talkType = kTalkTypeServiceAccount;
+  const std::string folder = message::CL_AudioRecorder::recordingFolder();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  ASSERT_TRUE(platform::atomicWrite(folder + "/ps.wav", std::string(4000, '\1')).isOk());
+  const std::string amr = foundation::StringUtil::newRcvFilePath() + "/ps.amr";
+  ASSERT_TRUE(platform::atomicWrite(amr, "#!AMR\n" + std::string(400, '\x24')).isOk());
+  voice().recordAudioForUpload(Dictionary{{"cur_audio_name", "ps.wav"}, {"cur_audio_second", "3"}});
   finish();
   EXPECT_TRUE(voiceRecords().empty());
   EXPECT_TRUE(wavs().empty());
@@ -511,16 +527,20 @@ TEST_F(ChatVoiceTest, TheLongVoiceBarSendsPiecesOfSixtySecondsOneSecondApart) {
 class ChatVoicePlaybackTest : public ChatVoiceTest {
  protected:
   // A received voice (unplayed when asked) with a real AMR file.
-  RecordPtr receivedVoice(const std::string& stem, bool unplayed, int seconds = 1) {
-    const std::string amr = foundation::StringUtil::newRcvFilePath() + "/" + stem + ".amr";
-    // 50 frames of mode 4 a second.
+  // 50 frames of mode 4 a second.
+  static std::string speechAmr(int seconds) {
     std::string bytes = "#!AMR\n";
     for (int i = 0; i < 50 * seconds; ++i) bytes += '\x24' + std::string(19, static_cast<char>(i));
-    EXPECT_TRUE(platform::atomicWrite(amr, bytes).isOk());
+    return bytes;
+  }
+  RecordPtr receivedVoice(const std::string& stem, bool unplayed, int seconds = 1, std::string bytes = "",
+                          std::string fileName = "") {
+    const std::string amr = foundation::StringUtil::newRcvFilePath() + "/" + stem + ".amr";
+    EXPECT_TRUE(platform::atomicWrite(amr, bytes.empty() ? speechAmr(seconds) : bytes).isOk());
     const int origin = ++origin_;
     Dictionary d = msg("2002", 2002, std::to_string(origin), std::to_string(kVoicePeerTime - 100 + origin % 50), stem,
                        store::kMsgTypeRecord);
-    d.set("file_name", stem + ".amr");
+    d.set("file_name", fileName.empty() ? stem + ".amr" : fileName);
     d.set("file_size", std::to_string(seconds));
     d.set("read_flag", 0);
     d.set("is_set_redstate", unplayed ? 1 : 0);
@@ -535,6 +555,7 @@ class ChatVoicePlaybackTest : public ChatVoiceTest {
     driver_.scrollToRow(*screen()->chatTableView, path);
     return screen()->chatTableView->cellForRow(path);
   }
+  // Taps the bubble and waits until its voice is decoded.
   void tapVoice(const RecordPtr& r) {
     ui::TableViewCell* cell = cellOf(r);
     ASSERT_TRUE(cell);
@@ -542,6 +563,7 @@ class ChatVoicePlaybackTest : public ChatVoiceTest {
     // voice hook was installed, gets it now (the launch installs it first).
     if (cell->viewWithTag(msgtag::kVoice)->gestureRecognizers().empty()) voice().addPlayAudioToCell(*cell);
     ASSERT_TRUE(driver_.tap(*cell->viewWithTag(msgtag::kVoice)));
+    ASSERT_TRUE(VirtualTime::runUntil([] { return !voice().isDecoding(); }, 5));
   }
   static std::string hintText() {
     auto* label = dynamic_cast<ui::Label*>(screen()->inputBar().listenBanner()->viewWithTag(2));
@@ -578,6 +600,66 @@ TEST_F(ChatVoicePlaybackTest, TappingThePlayingBubbleStopsItAnotherSwitchesAndTh
   EXPECT_FALSE(voice().audioplayios6()->player()->isRunning());
   EXPECT_TRUE(screen()->curRecordPath.empty());
   EXPECT_FALSE(platform::pathExists(ChatVoice::scratchWavPath()));
+}
+
+TEST_F(ChatVoicePlaybackTest, TheVoiceIsDecodedOffTheMainThreadAndPlaysWhenReady) {
+  auto v = receivedVoice("v1", false, 3);
+  openChat(false);
+  ASSERT_TRUE(cellOf(v));
+  voice().startPlayAudio(indexOf(v), nullptr);
+  // Back from the tap before any decoding: its result comes through the loop.
+  EXPECT_TRUE(voice().isDecoding());
+  EXPECT_FALSE(voice().audioplayios6() && voice().audioplayios6()->player() &&
+               voice().audioplayios6()->player()->isRunning());
+  ASSERT_TRUE(VirtualTime::runUntil([] { return !voice().isDecoding(); }, 5));
+  ASSERT_TRUE(voice().audioplayios6() && voice().audioplayios6()->player());
+  EXPECT_TRUE(voice().audioplayios6()->player()->isRunning());
+}
+
+// A received file of one-byte NO_DATA frames would decode to 320 times its
+// size; one longer than its record's seconds allow is refused.
+TEST_F(ChatVoicePlaybackTest, AHostileVoiceIsRefusedWithThePlayersFailureAndWritesNothing) {
+  const char noData = static_cast<char>((15 << 3) | 0x04);
+  struct Case {
+    const char* name;
+    int seconds;
+    std::size_t frames;
+  };
+  for (const Case& c : {Case{"past the cap", 60, 100 * 1024}, Case{"past its own seconds", 2, 50 * 10}}) {
+    SCOPED_TRACE(c.name);
+    auto v = receivedVoice(std::string("h") + std::to_string(c.seconds), false, c.seconds,
+                           "#!AMR\n" + std::string(c.frames, noData));
+    openChat(false);
+    tapVoice(v);
+    EXPECT_TRUE(screen()->curRecordPath.empty());
+    EXPECT_FALSE(voice().audioplayios6() && voice().audioplayios6()->player() &&
+                 voice().audioplayios6()->player()->isRunning());
+    EXPECT_FALSE(platform::pathExists(ChatVoice::scratchWavPath()));
+    ui::TableViewCell* cell = cellOf(v);
+    ASSERT_TRUE(cell);
+    auto* wave = dynamic_cast<ui::ImageView*>(cell->viewWithTag(msgtag::kVoiceWave));
+    ASSERT_TRUE(wave);
+    EXPECT_FALSE(wave->isAnimating());
+  }
+  // The screen stays usable: a sound voice plays next.
+  auto sound = receivedVoice("ok", false, 2);
+  openChat(false);
+  tapVoice(sound);
+  ASSERT_TRUE(voice().audioplayios6() && voice().audioplayios6()->player());
+  EXPECT_TRUE(voice().audioplayios6()->player()->isRunning());
+}
+
+TEST_F(ChatVoicePlaybackTest, AReceivedNameIsNeverJoinedAsAPath) {
+  // A voice file outside the received-files folder, named by a path.
+  const std::string outside = foundation::StringUtil::getFileDir() + "/outside.amr";
+  ASSERT_TRUE(platform::atomicWrite(outside, speechAmr(2)).isOk());
+  auto v = receivedVoice("inside", false, 2, "", "../outside.amr");
+  openChat(false);
+  tapVoice(v);
+  EXPECT_TRUE(screen()->curRecordPath.empty());
+  EXPECT_FALSE(voice().audioplayios6() && voice().audioplayios6()->player() &&
+               voice().audioplayios6()->player()->isRunning());
+  platform::removeItem(outside);
 }
 
 TEST_F(ChatVoicePlaybackTest, TheRouteFollowsTheEarpieceSettingAndTheProximitySensor) {

@@ -408,6 +408,38 @@ TEST_F(PersonCardPeerTest, FrequentContactToggleAsksThePeerFirstAndActsOnItsOwnA
   EXPECT_EQ(card->pendingUserDataChange(), 0);
 }
 
+// The connection has one request timer; another request stopping it must not
+// leave the card's touch-blocking loading view up for good.
+TEST_F(PersonCardPeerTest, AToggleAnsweredByNothingEndsAtItsOwnDeadlineWithTheCardUsable) {
+  auto card = openCard(kCardDave);
+  ASSERT_TRUE(waitFor([&] { return card->emp->info_flag; }));
+  driver_.settle();
+  im().setHandler(testpeer::cmd::kRoamingDataModi, [](const testpeer::ReceivedPacket&) { return std::vector<testpeer::Reply>{}; });
+  ASSERT_TRUE(driver_.tap(*card->commonEmpButton()));
+  EXPECT_TRUE(loadingShown());
+  connection::conn::getConn().stopTimeoutTimer();  // as another request's answer does
+  // Nor does another list's answer end this wait.
+  platform::NotificationCenter::defaultCenter().post(
+      foundation::UPDATE_USER_DATA_NOTIFICATION,
+      foundation::uVarloNotification::make(store::kUserDataChanged,
+                                           platform::Dictionary{{foundation::kUserDataTypeKey, int{store::kCommonDepts}}}));
+  runFor(14);
+  EXPECT_TRUE(loadingShown());
+  EXPECT_FALSE(userData().isCommonEmp(std::to_string(kCardDave)));
+  runFor(1.5);
+  EXPECT_FALSE(loadingShown());
+  EXPECT_EQ(topAlert(), getLocalizableString("personinfo_get_add_someone_as_common_emp_timeout"));
+  EXPECT_EQ(card->pendingUserDataChange(), 0);
+  dismissDialogs();
+  im().setHandler(testpeer::cmd::kRoamingDataModi, {});
+  // Usable: the next tap asks again and takes its answer.
+  ASSERT_TRUE(driver_.tap(*card->commonEmpButton()));
+  ASSERT_TRUE(waitFor([&] { return userData().isCommonEmp(std::to_string(kCardDave)); }));
+  driver_.settle();
+  EXPECT_FALSE(loadingShown());
+  dismissDialogs();
+}
+
 TEST_F(PersonCardPeerTest, BigLogoComesFromTheLogoServiceIntoTheGallery) {
   EXPECT_EQ(foundation::CRCUtil::getCrc8("123456789"), "f4");
   const std::string small = testpeer::makeRgbPng(8, 8, std::string(8 * 8 * 3, '\x40'));

@@ -320,8 +320,7 @@ std::shared_ptr<ui::TableViewCell> collectionCellFor(ui::TableView& table, const
     case kRealFile: {
       auto cell = dequeueCollectionCell<CollectFileCell>(table);
       cell->setCollectionModel(model);
-      const auto size = static_cast<std::int32_t>(platform::longLongValueOf(m.fileSize));
-      fillCollectionFileCell(*cell, m.fileName, m.fileName, SU::getDisplayFileSize(size));
+      fillCollectionFileCell(*cell, m.fileName, m.fileName, SU::getDisplayFileSize(platform::longLongValueOf(m.fileSize)));
       return cell;
     }
     case kRealLongMsg: {

@@ -407,7 +407,7 @@ void CollectionDetailController::addFileBox() {
   scrollView_->addSubview(name);
   auto size = detailLabel(Rect(78, 107, 100, 30), 12, Color::grayColor());
   size->setText(robotAudio ? m.fileSize
-                           : SU::getDisplayFileSize(static_cast<std::int32_t>(platform::longLongValueOf(m.fileSize))));
+                           : SU::getDisplayFileSize(platform::longLongValueOf(m.fileSize)));
   scrollView_->addSubview(size);
   auto button = clearButton(Rect(20, 80, width - 40, 50));
   std::weak_ptr<ui::ViewController> weak = weak_from_this();

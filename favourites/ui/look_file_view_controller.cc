@@ -99,7 +99,7 @@ void LookFileViewController::showFallback() {
   std::int64_t size = 0;
   if (fileRecord_) {
     title = fileRecord_->previewItemTitle();
-    if (fileRecord_->convRecord) size = static_cast<std::int32_t>(platform::longLongValueOf(fileRecord_->convRecord->file_size));
+    if (fileRecord_->convRecord) size = platform::longLongValueOf(fileRecord_->convRecord->file_size);
   }
   label_->setText(title + "\nsize: " + foundation::StringUtil::getDisplayFileSize(size));
   root.addSubview(label_);

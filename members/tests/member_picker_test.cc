@@ -202,17 +202,19 @@ TEST_F(MemberPickerTest, ModeFiveAllowsOneMoreBesideThreeHundredNinetyEightFrequ
             std::vector<std::string>{platform::format(getLocalizableString("specialChoose_max_common_contacts"), {400})});
 }
 
-TEST_F(MemberPickerTest, ModeEightChoosesTheAccountsFoundIgnoringCaseAndLogsTheOthers) {
+TEST_F(MemberPickerTest, ModeEightChoosesTheAccountsFoundIgnoringCaseAndCountsTheOthersInTheLog) {
   foundation::testing::LogCapture log;
   auto p = open(kModeLightApp, [](NewChooseMemberViewController& picker) { picker.defaultSelectedUserAccounts = "a,B02"; });
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(chosen(*p), std::vector<int>{42});
   EXPECT_EQ(markedPeople(), std::set<int>{42});
   const std::string text = log.text();
-  const std::string line = "用户没找到 账号为a\n";
+  // Counted, never named: employee codes stay out of the log.
+  const std::string line = "用户没找到 1 个账号\n";
   const auto first = text.find(line);
   EXPECT_NE(first, std::string::npos) << text;
   EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
+  EXPECT_EQ(text.find("账号为a"), std::string::npos) << text;
 }
 
 TEST_F(MemberPickerTest, ModeFourOpensWithTheInvitedPeopleChosen) {

@@ -1,10 +1,9 @@
 #include "message/voice/amr_to_wav.h"
 
-#include <opencore-amrnb/interf_dec.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,30 +11,23 @@
 
 #include "files/encrypt_file_manege.h"
 #include "message/voice/aq_player.h"
+#include "message/voice/cl_audio_recorder.h"
 #include "message/voice/voice_converter.h"
 #include "platform/media/amr_file.h"
 #include "platform/media/wav_format.h"
+#include "platform/queue.h"
+#include "platform/runloop.h"
 
 namespace message {
 namespace {
 
-using platform::media::amrFrameSize;
-using platform::media::kAmrFrameSamples;
 using platform::media::kAmrMagic;
 using platform::media::kAmrMagicSize;
-
-// Largest storage frame (mode 7, 12.2 kbit/s) with its header byte; every
-// frame is decoded from a buffer this size, zero-filled past its own bytes.
-constexpr std::size_t kAmrDecodeBufferSize = 32;
 
 struct AmrFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using AmrFilePtr = std::unique_ptr<std::FILE, AmrFileCloser>;
-
-struct AmrDecoderDeleter {
-  void operator()(void* state) const { Decoder_Interface_exit(state); }
-};
 
 // The voice file as a stream: in place when it is plain, in memory when it
 // is kept as an envelope of the encrypted file store.
@@ -59,32 +51,6 @@ bool openAmrSource(const std::string& path, AmrSource& source) {
 // Reads exactly `n` bytes; false at the end of the stream.
 bool readAmrBytes(std::FILE* f, unsigned char* into, std::size_t n) {
   return n == 0 || std::fread(into, 1, n, f) == n;
-}
-
-// The next frame after the first: skips bytes that cannot start a frame,
-// then reads the frame its header byte announces. False at the end of the
-// stream, a frame cut short included.
-bool readAmrFrame(std::FILE* f, std::array<unsigned char, kAmrDecodeBufferSize>& frame) {
-  int c;
-  while ((c = std::getc(f)) != EOF && !isAmrFrameHeaderByte(static_cast<std::uint8_t>(c))) {
-  }
-  if (c == EOF) return false;
-  frame.fill(0);
-  frame[0] = static_cast<unsigned char>(c);
-  return readAmrBytes(f, frame.data() + 1, amrFrameSize(frame[0]) - 1);
-}
-
-bool writeDecodedSamples(std::FILE* out, const std::array<short, kAmrFrameSamples>& samples) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return std::fwrite(samples.data(), sizeof(short), samples.size(), out) == samples.size();
-  }
-  std::array<unsigned char, kDecodedFrameBytes> bytes;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const auto v = static_cast<std::uint16_t>(samples[i]);
-    bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
-    bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
-  }
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
 bool writeWavHeader(std::FILE* out, std::uint32_t frames) {
@@ -118,9 +84,15 @@ std::string decodedWavHeader(std::uint32_t frames) {
   return h;
 }
 
-bool isAmrFrameHeaderByte(std::uint8_t byte) { return (byte & 0x83) == 0; }
+bool isAmrFrameHeaderByte(std::uint8_t byte) { return platform::media::isAmrFrameHeaderByte(byte); }
 
-int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath) {
+std::uint32_t voiceDecodeFrameCap(int statedSeconds) {
+  int seconds = kVoiceDecodeSecondsCap;
+  if (statedSeconds > 0) seconds = std::min(seconds, statedSeconds + kVoiceDecodeSecondsMargin);
+  return static_cast<std::uint32_t>(seconds / platform::media::kAmrFrameSeconds + 0.5);
+}
+
+int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath, std::uint32_t maxFrames) {
   // A player may still be reading the file about to be replaced. It goes
   // even when this decoding fails: callers play the path next, and an
   // earlier clip must not play in place of this one.
@@ -131,30 +103,36 @@ int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPa
   AmrSource source;
   if (!openAmrSource(amrPath, source)) return 0;
   std::FILE* in = source.file.get();
-  std::array<unsigned char, kAmrDecodeBufferSize> frame{};
-  if (!readAmrBytes(in, frame.data(), kAmrMagicSize) || std::memcmp(frame.data(), kAmrMagic, kAmrMagicSize) != 0) {
+  std::array<unsigned char, kAmrMagicSize> magic{};
+  if (!readAmrBytes(in, magic.data(), kAmrMagicSize) || std::memcmp(magic.data(), kAmrMagic, kAmrMagicSize) != 0) {
     return 0;
   }
+  // The magic alone holds no voice.
+  const int next = std::getc(in);
+  if (next == EOF || std::ungetc(next, in) == EOF) return 0;
   AmrFilePtr out(std::fopen(wavPath.c_str(), "wb+"));
   if (!out) return 0;
-  if (!writeWavHeader(out.get(), 0)) return 0;
-  std::unique_ptr<void, AmrDecoderDeleter> decoder(Decoder_Interface_init());
-  if (!decoder) return 0;
-
-  std::array<short, kAmrFrameSamples> samples{};
-  // The first frame is decoded even when the file ends inside it.
-  frame.fill(0);
-  if (readAmrBytes(in, frame.data(), 1)) readAmrBytes(in, frame.data() + 1, amrFrameSize(frame[0]) - 1);
-  Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
-  if (!writeDecodedSamples(out.get(), samples)) return 0;
-  std::uint32_t frames = 1;
-  while (readAmrFrame(in, frame)) {
-    Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
-    if (!writeDecodedSamples(out.get(), samples)) break;
-    ++frames;
+  const auto frames = writeWavHeader(out.get(), 0) ? platform::media::decodeAmrFrames(in, out.get(), maxFrames)
+                                                   : platform::Result<std::uint32_t>(platform::Status::error(
+                                                         platform::Status::Code::IoError, "no header"));
+  if (!frames.ok() || *frames == 0 || !writeWavHeader(out.get(), *frames) || std::fflush(out.get()) != 0) {
+    // Refused or failed: no part-written file stays behind.
+    out.reset();
+    ::unlink(wavPath.c_str());
+    return 0;
   }
-  if (!writeWavHeader(out.get(), frames) || std::fflush(out.get()) != 0) return 0;
-  return static_cast<int>(frames);
+  return static_cast<int>(*frames);
+}
+
+void decodeAmrToWavAsync(std::string amrPath, std::string wavPath, std::uint32_t maxFrames,
+                         std::function<void(int frames)> done) {
+  static const auto worker = platform::makeSerialQueue("voice decoding");
+  worker->async([amrPath = std::move(amrPath), wavPath = std::move(wavPath), maxFrames, done = std::move(done)] {
+    const int frames = convertAmrFileToWavFile(amrPath, wavPath, maxFrames);
+    platform::dispatchAsyncMain([done, frames] {
+      if (done) done(frames);
+    });
+  });
 }
 
 void amrToWavMothod::startAMRtoWAV(const std::string& amrPath, const std::string& wavPath) {

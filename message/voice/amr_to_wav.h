@@ -14,20 +14,27 @@
 // platform/media/amr_file.h for the frame sizes by mode, SID and NO_DATA
 // included). Each frame is read by its own header byte, so files mixing
 // modes decode whole; bytes that cannot start a frame (F bit or a padding
-// bit set) are skipped one at a time. The first frame is always decoded,
-// from a zero-filled buffer when the file ends early, so a file of the magic
-// alone still gives one frame; any later frame cut short is dropped.
+// bit set) are skipped one at a time. The first frame is decoded from a
+// zero-filled buffer when the file ends inside it; a file of the magic alone
+// decodes to nothing; any later frame cut short is dropped.
+//
+// A decoding writes at most a cap of frames (kVoiceDecodeSecondsCap, less
+// for a record stating fewer seconds): a file holding more is refused whole
+// and leaves no WAV file, so a hostile file cannot fill the disk.
 //
 // A voice file kept through the encrypted file store is opened in memory,
 // never decoded in place and never written out in plain.
 //
-// Every caller decodes on the main thread just before playing, into the
-// scratch file "amrAudio.wav" which the next decoding overwrites: before it
-// is rewritten, any voice player still reading that file is stopped.
+// Callers decode just before playing, into the scratch file "amrAudio.wav"
+// which the next decoding overwrites: before it is rewritten, any voice
+// player still reading that file is stopped (on the main thread, which a
+// decoding on another thread waits for). The chat decodes on a worker
+// (decodeAmrToWavAsync) so the screen does not wait for the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace message {
@@ -44,11 +51,24 @@ std::string decodedWavHeader(std::uint32_t frames);
 // True when `byte` can start an AMR storage frame (F bit and padding 0).
 bool isAmrFrameHeaderByte(std::uint8_t byte);
 
+// The most frames a voice whose record states `statedSeconds` may decode to:
+// those seconds and kVoiceDecodeSecondsMargin, never past
+// kVoiceDecodeSecondsCap; the cap alone when the seconds are unknown (0 or
+// less).
+std::uint32_t voiceDecodeFrameCap(int statedSeconds = 0);
+
 // Decodes the AMR file into a WAV file and returns the frames written: 0, and
 // no WAV file left (an earlier one is removed), when the AMR file cannot be
-// opened (or its envelope does not open) or lacks the magic "#!AMR\n"; 0 also
-// when the WAV file cannot be created. Synchronous; call it on the main thread (players are stopped there).
-int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath);
+// opened (or its envelope does not open), lacks the magic "#!AMR\n", holds
+// no frame, or holds more than `maxFrames`; 0 also when the WAV file cannot
+// be created. Synchronous, on any thread.
+int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPath,
+                            std::uint32_t maxFrames = voiceDecodeFrameCap());
+
+// convertAmrFileToWavFile on the one voice-decoding worker (decodings run in
+// the order asked); `done` gets the frames on the main thread.
+void decodeAmrToWavAsync(std::string amrPath, std::string wavPath, std::uint32_t maxFrames,
+                         std::function<void(int frames)> done);
 
 // The decoder and encoder entry points as callers reach them.
 class amrToWavMothod {

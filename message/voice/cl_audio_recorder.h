@@ -35,6 +35,15 @@ namespace message {
 
 class RecordStatus;
 
+// A voice recording ends at this many counted seconds.
+inline constexpr int kVoiceSecondsLimit = 60;
+// A voice decoded for playing is at most this long: the limit and a margin.
+// A received file holding more is refused rather than written out (a file of
+// one-byte NO_DATA frames grows 320-fold when decoded).
+inline constexpr int kVoiceDecodeSecondsCap = kVoiceSecondsLimit + 5;
+// Allowed over a voice record's own stated seconds.
+inline constexpr int kVoiceDecodeSecondsMargin = 5;
+
 class CL_AudioRecorder : public std::enable_shared_from_this<CL_AudioRecorder> {
  public:
   using FinishRecordingBlock = std::function<void(CL_AudioRecorder& recorder, bool success)>;

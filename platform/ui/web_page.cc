@@ -469,6 +469,7 @@ struct WebPage::Document {
   // Later loop turn: the script that asked keeps running in its document.
   void navigate(WebRequest request, WebNavigationType type) {
     if (request.url.empty()) return;
+    request.frameOrigin = origin;
     if (webScheme(request.url) == "javascript") {
       if (context) run(request.url.substr(11), "link");
       return;
@@ -595,6 +596,7 @@ struct WebPage::Document {
       if (!src || src->empty()) continue;
       WebRequest r{resolveWebUrl(url, *src)};
       r.subframe = true;
+      r.frameOrigin = origin;
       loadFrame(f, std::move(r), WebNavigationType::Other);
     }
   }
@@ -722,6 +724,7 @@ struct WebPage::Document {
         if (name == "src" && nodeName(n) == "iframe") {
           WebRequest r{resolveWebUrl(url, a[3])};
           r.subframe = true;
+          r.frameOrigin = origin;
           navigateFrame(n, std::move(r));
         }
       }

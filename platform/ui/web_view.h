@@ -51,6 +51,10 @@ struct WebRequest {
   std::string body;         // a POST form's url-encoded fields
   std::string contentType;  // of the body
   bool subframe = false;    // an iframe's load, not the page's
+  // The origin of the document that started the navigation (the frame a
+  // link, script or form ran in, or the page giving an iframe its address);
+  // empty when no page started it.
+  std::string frameOrigin;
 };
 
 class WebViewDelegate {

@@ -450,6 +450,23 @@ TEST_F(WebBridgeLaunchTest, CreateConvOpensTheChatAndSendsItsMessage) {
   dismissDialogs();
 }
 
+TEST_F(WebBridgeLaunchTest, ARequestReplacedWhileWaitingAnswersItsCallerWithTheFailure) {
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  testpeer::setGroupCreateAnswer(im(), testpeer::GroupCreateAnswer::Silent);
+  std::vector<int> first, second;
+  auto& util = apps::OpenCtxUtil::getUtil();
+  util.createAndOpenConvWithEmpCodes({"bob", "carol"}, "t", [&](int result, auto) { first.push_back(result); });
+  ASSERT_TRUE(util.hasPendingRequest());
+  EXPECT_TRUE(first.empty());
+  util.createAndOpenConvWithEmpCodes({"bob"}, "", [&](int result, auto) { second.push_back(result); });
+  EXPECT_EQ(first, std::vector<int>{apps::kOpenCtxCreateFailed});
+  EXPECT_EQ(second, std::vector<int>{apps::kOpenCtxOk});
+  platform::VirtualTime::advance(31);
+  settle();
+  EXPECT_EQ(first.size(), 1u) << "answered once";
+  testpeer::setGroupCreateAnswer(im(), testpeer::GroupCreateAnswer::Create);
+}
+
 TEST_F(WebBridgeLaunchTest, CurrentLocationAnswersOncePerCall) {
   ASSERT_NO_FATAL_FAILURE(logIn());
   auto& script = media::LocationScript::shared();

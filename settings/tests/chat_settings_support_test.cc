@@ -64,7 +64,9 @@ TEST_F(ChatSettingsSupportTest, OnlyListedHostsGetTheTokenAndOnlyWebAddressesOpe
   };
   const Case cases[] = {
       {"https://apps.example.test/a", "AgentListViewController", "https://apps.example.test/a?token=t%20k"},
-      {"http://APPS.example.test/a?x=1", "AgentListViewController", "http://APPS.example.test/a?x=1&token=t%20k"},
+      {"https://APPS.example.test/a?x=1", "AgentListViewController", "https://APPS.example.test/a?x=1&token=t%20k"},
+      // A listed host over plain http (a scanned code, say) never gets it.
+      {"http://apps.example.test/a", "openWebViewController", "http://apps.example.test/a"},
       {"https://apps.example.test.evil.test/a", "openWebViewController", "https://apps.example.test.evil.test/a"},
       {"https://evil.test/?to=apps.example.test", "openWebViewController", "https://evil.test/?to=apps.example.test"},
       {"https://apps.example.test@evil.test/", "openWebViewController", "https://apps.example.test@evil.test/"},

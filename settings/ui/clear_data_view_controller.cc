@@ -70,8 +70,13 @@ dataCell::dataCell(const std::string& reuseIdentifier) : ui::TableViewCell(ui::T
   foundation::UIAdapterUtil::customSelectBackgroundOfCell(*this);
 }
 
-void clearData::run(const std::vector<std::string>& paths) {
+void clearData::run(const std::string& folder, const std::vector<std::string>& paths) {
+  if (folder.empty() || !platform::isFolder(folder)) return;
   for (const std::string& path : paths) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || path.compare(0, slash, folder) != 0 || slash != folder.size()) continue;
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") continue;
     if (!platform::pathExists(path)) continue;
     if (auto st = platform::removeItem(path); !st.isOk()) {
       foundation::LogUtil::debug("clearData " + path + " stays: " + st.message());
@@ -95,7 +100,7 @@ void clearDataViewController::viewDidLoad() {
   setPopBackButton(*this, "");
   foundation::UIAdapterUtil::setBackGroundColorOfController(*this);
   tableView_ = addGroupedTable(*this, view()->bounds());
-  listReceivedFiles(foundation::StringUtil::newRcvFilePath(), picPathArry_, otherPathArry_);
+  listReceivedFiles(foundation::StringUtil::existingRcvFilePath(), picPathArry_, otherPathArry_);
 }
 
 void clearDataViewController::viewWillLayoutSubviews() {
@@ -144,14 +149,14 @@ void clearDataViewController::didDismissWithButtonIndex(ui::AlertView& alert, in
 }
 
 void clearDataViewController::clearPic() {
-  clearData::run(picPathArry_);
+  clearData::run(foundation::StringUtil::existingRcvFilePath(), picPathArry_);
   foundation::UserTipsUtil::hideLoadingView();
   foundation::UserDefaults::setPicStorage(platform::Value(std::int64_t{0}));
   tableView_->reloadData();
 }
 
 void clearDataViewController::clearFile() {
-  clearData::run(otherPathArry_);
+  clearData::run(foundation::StringUtil::existingRcvFilePath(), otherPathArry_);
   foundation::UserTipsUtil::hideLoadingView();
   foundation::UserDefaults::setFileStorage(platform::Value(std::int64_t{0}));
   tableView_->reloadData();

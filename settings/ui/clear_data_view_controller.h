@@ -36,10 +36,11 @@ class dataCell : public platform::ui::TableViewCell {
   std::shared_ptr<platform::ui::Button> clearButton_;
 };
 
-// Removes each listed path that exists; failures are ignored.
+// Removes each listed path that exists and lies directly in `folder`;
+// failures are ignored. Nothing goes when `folder` is not a folder.
 class clearData {
  public:
-  static void run(const std::vector<std::string>& paths);
+  static void run(const std::string& folder, const std::vector<std::string>& paths);
 };
 
 class clearDataViewController : public platform::ui::ViewController,
@@ -58,7 +59,9 @@ class clearDataViewController : public platform::ui::ViewController,
   void viewWillLayoutSubviews() override;
 
   // Pictures by their exact extension ("png", "jpg", "gif", "bmp", "tiff"),
-  // everything else in the other list; top level only.
+  // everything else in the other list; top level only. The screen lists the
+  // user's received-files folder only where it exists: never the user's
+  // folder that the folder getter falls back to (the database lives there).
   static void listReceivedFiles(const std::string& folder, std::vector<std::string>& pictures,
                                 std::vector<std::string>& others);
   const std::vector<std::string>& picPathArry() const { return picPathArry_; }

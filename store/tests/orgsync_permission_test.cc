@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "platform/test_clock.h"
+#include "platform/thread.h"
+
 #include "store/org_memory.h"
 #include "store/orgsync_save.h"
 #include "store/tests/fixtures/org_test_support.h"
@@ -68,6 +73,35 @@ class PermissionTest : public OrgStoreTest {
 
   PermissionDAO& dao = PermissionDAO::getDatabase();
 };
+
+// Rules arrive on the message thread while screens read the records on the
+// main thread (ThreadSanitizer runs this in CI's threaded stage).
+TEST_F(PermissionTest, RulesAppliedOnTheMessageThreadChangeTheRecordsOnTheMainThread) {
+  auto bob = inMemory(2002, 2);
+  auto audit = inMemory(3003, 5);
+  ASSERT_TRUE(bob && audit);
+  std::atomic<bool> done{false};
+  platform::Thread messages("messages", [&] {
+    for (int i = 0; i < 20; ++i) {
+      dao.updateSpecialUser(rule(2002, kSpecialEmployee, i % 2 == 0 ? 8 : 2));
+      dao.updateSpecialUser(rule(5, kSpecialDept, i % 2 == 0 ? 2 : 8));
+    }
+    done = true;
+  });
+  // What a card reads before it offers a chat, while the rules arrive.
+  volatile bool seen = false;
+  while (!done.load()) {
+    for (const auto& emp : {bob, audit}) seen = emp->permission && emp->permission->canSendMsg();
+  }
+  (void)seen;
+  messages.join();
+  platform::VirtualTime::settle();
+  EXPECT_TRUE(inMemory(2002, 2)->permission->isHidePartInfo());
+  EXPECT_TRUE(inMemory(2002, 2)->permission->canSendMsg());
+  EXPECT_FALSE(inMemory(3003, 5)->permission->canSendMsg());
+  EXPECT_EQ(permissionOf(2002, 2), "2");
+  EXPECT_EQ(permissionOf(3003, 5), "8");
+}
 
 TEST_F(PermissionTest, RulesAboutTheUserOrHisDepartmentsAreIgnored) {
   const struct {

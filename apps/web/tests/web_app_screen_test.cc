@@ -123,6 +123,13 @@ TEST(WebAppInterceptionTable, AddressesMatchTheirRowFirstMatchWins) {
       {"http://a/p?target_new=1", AgentCommand::None},
       {"http://a/p?FAILURE", AgentCommand::None},
       {"http://a/index.html", AgentCommand::None},
+      // Ordinary links whose words sit elsewhere than the command's part.
+      {"http://a/report?result=failure&msg=x", AgentCommand::None},
+      {"http://a/failures/list", AgentCommand::None},
+      {"http://a/search?q=fileName=a.txt", AgentCommand::None},
+      {"http://a/p?next=http://target.office/", AgentCommand::None},
+      {"http://a/p?x=tel:10086", AgentCommand::None},
+      {"http://a/go?to=back/?isrefresh=1", AgentCommand::None},
   };
   for (const Row& r : rows) EXPECT_EQ(AgentListViewController::interceptionFor(r.address), r.command) << r.address;
 }
@@ -194,6 +201,52 @@ TEST_F(WebAppScreenTest, FailureOffersTheRefreshWhichReloadsWithFiveSeconds) {
   ASSERT_EQ(screen->webview()->loads().size(), 2u);
   EXPECT_EQ(screen->webview()->loads()[1].url, std::string(kApp) + "/p?x=a%20b");
   EXPECT_EQ(screen->webview()->loads()[1].timeout, AgentListViewController::kRefreshTimeout);
+}
+
+// A third-party iframe inside an allowed page tries every command: none
+// runs. The same navigations from the page's own frame do.
+TEST_F(WebAppScreenTest, AnIframeOfAnotherOriginRunsNoCommand) {
+  auto screen = open(std::string(kApp) + "/home");
+  const std::string commands[] = {
+      std::string(kApp) + "/p?TARGET_NEW=1",
+      std::string(kApp) + "/mail?id=1&fileName=a.txt",
+      std::string(kApp) + "/failure?msg=gone",
+      std::string(kApp) + "/back/?isrefresh=1",
+      "http://target.office/",
+      "http://target.select/?type=images",
+      "http://target.screen/?username=bob&title=",
+      "http://target.QRcode/scan",
+      "http://target.users/do?isOne=1",
+  };
+  const std::size_t scripts = screen->webview()->evaluatedScripts().size();
+  for (const std::string& address : commands) {
+    for (const char* origin : {"http://evil.test", ""}) {
+      ui::WebRequest request(address);
+      request.subframe = true;
+      request.frameOrigin = origin;
+      EXPECT_FALSE(screen->shouldStartRequest(*screen->webview(), request, ui::WebNavigationType::LinkClicked))
+          << address;
+      settle();
+      EXPECT_EQ(nav_->topViewController(), screen.get()) << address;
+      EXPECT_TRUE(screen->tipLabel()->isHidden()) << address;
+      EXPECT_FALSE(screen->webview()->isHidden()) << address;
+      EXPECT_EQ(screen->webview()->evaluatedScripts().size(), scripts) << address;
+    }
+  }
+  // The page's own frame, the same way.
+  ui::WebRequest own(std::string(kApp) + "/failure?msg=gone");
+  own.subframe = true;
+  own.frameOrigin = kApp;
+  EXPECT_FALSE(screen->shouldStartRequest(*screen->webview(), own, ui::WebNavigationType::LinkClicked));
+  EXPECT_FALSE(screen->tipLabel()->isHidden());
+  EXPECT_EQ(screen->tipLabel()->text(), "gone");
+}
+
+TEST_F(WebAppScreenTest, AnOrdinaryLinkWithFailureInItsQueryOpensAsALink) {
+  auto screen = open(std::string(kApp) + "/home");
+  EXPECT_TRUE(navigate(*screen, std::string(kApp) + "/report?result=failure&note=fileName"));
+  EXPECT_TRUE(screen->tipLabel()->isHidden());
+  EXPECT_EQ(nav_->topViewController(), screen.get());
 }
 
 TEST_F(WebAppScreenTest, FailureTextShowsAndTheScreenStaysEvenWithBack) {

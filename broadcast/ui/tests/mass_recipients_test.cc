@@ -9,8 +9,10 @@
 #include "broadcast/ui/mass_recipients_view_controller.h"
 #include "contacts/tests/contacts_peer_test_support.h"
 #include "foundation/folder_layout.h"
+#include "foundation/localized_strings.h"
 #include "foundation/ui/logo_pictures.h"
 #include "platform/files.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
@@ -329,6 +331,28 @@ TEST_F(MassRecipientsTest, APersonsChatGetsTheMessagesOnceAndHisRepliesRead) {
     // popped back to it.
     EXPECT_EQ(nav_->viewControllers().size(), round == 0 ? depth + 1 : depth - 1);
   }
+}
+
+TEST_F(MassRecipientsTest, AColleagueTheRulesKeepFromMessagesGetsTheAlertNotAChat) {
+  sixSeniorsTwentyOthers();
+  db().querySql("UPDATE emp_dept SET permission=8 WHERE emp_id=8001");
+  auto unread = [] {
+    return store::uVarloDAO::getDatabase()
+        .querySql("SELECT count(*) AS n FROM mass_conv_records WHERE emp_id=8001 AND read_flag=1")[0]["n"]
+        .intValue();
+  };
+  auto screen = open();
+  ASSERT_TRUE(screen);
+  const std::size_t depth = nav_->viewControllers().size();
+  ASSERT_NE(screen->gridButton(0), nullptr);
+  ASSERT_TRUE(driver_.tap(*screen->gridButton(0)));
+  driver_.waitForAnimations();
+  EXPECT_EQ(nav_->viewControllers().size(), depth);
+  EXPECT_EQ(unread(), 3) << "his replies stay unread";
+  ASSERT_FALSE(ui::visibleDialogs().empty());
+  EXPECT_EQ(ui::visibleDialogs().back()->dialogMessage(), foundation::StringUtil::getLocalizableString("can_not_send_msg"));
+  ui::visibleDialogs().back()->pressButton(0);
+  driver_.waitForAnimations();
 }
 
 TEST_F(MassRecipientsTest, AMissingHeadImageComesFromTheAlbumByItsLogoId) {

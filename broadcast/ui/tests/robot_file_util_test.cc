@@ -176,6 +176,21 @@ TEST_F(RobotFileUtilTest, OnlyAUsableAnswerPutsAFileInPlace) {
   }
 }
 
+TEST_F(RobotFileUtilTest, AFileAnnouncedPastTheMediaCapFailsAtOnce) {
+  server_.route("GET", "/huge.mp4", [](const platform::TestHttpRequest&) {
+    platform::TestHttpResponse r;
+    r.streamedBytes = platform::kMaxMediaBodyBytes + 1;
+    r.stallAfterBytes = 0;
+    return r;
+  });
+  auto record = robotRecord(11, kRobotVideo, server_.url("/huge.mp4"), "huge.mp4");
+  RobotFileUtil::getUtil()->downloadRobotFile2(*record);
+  // Well inside the request's own timeout: the announced size alone ends it.
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !results().empty(); }, 1));
+  EXPECT_EQ(results(), (std::vector<std::pair<int, std::int32_t>>{{kRobotFileDownloadFailed, 11}}));
+  EXPECT_FALSE(platform::pathExists(RobotUtil::getDownloadFilePathWithConvRecord(*record)));
+}
+
 TEST_F(RobotFileUtilTest, OtherSchemesAreNeverFetched) {
   for (const std::string& url : {std::string("ftp://127.0.0.1/pic/cat.jpg"), std::string("file:///etc/passwd.jpg")}) {
     auto record = robotRecord(3, kRobotPicture, url);

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 #include "favourites/tests/collection_test_support.h"
+#include "favourites/ui/collection_cells.h"
 #include "favourites/ui/look_file_view_controller.h"
 #include "files/encrypt_file_manege.h"
 #include "files/ui/file_preview.h"
+#include "foundation/display_formats.h"
 #include "foundation/uvarlo_config.h"
 #include "message/pictures/display_video_view_controller.h"
 #include "platform/device_profile.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
@@ -201,6 +204,38 @@ TEST_F(CollectionDetailTest, TheViewerShowsTitleAndSizeForAFileItCannotShow) {
   ASSERT_TRUE(viewer->fallbackLabel());
   EXPECT_EQ(viewer->fallbackLabel()->text(), "月报.xlsx\nsize: 2.00K");
   EXPECT_EQ(viewer->webView(), nullptr);
+}
+
+// Sizes past 2 GiB read whole in the list's row, the detail and the viewer.
+TEST_F(CollectionDetailTest, AThreeGiBFileReadsItsWholeSizeInTheRowTheDetailAndTheViewer) {
+  const std::string bytes = "3221225472";
+  const std::string shown = foundation::StringUtil::getDisplayFileSize(3221225472LL);
+  ASSERT_EQ(shown.find('-'), std::string::npos);
+  auto m = item(kRealFile);
+  m->fileName = "big.iso";
+  m->fileSize = bytes;
+
+  ui::TableView table(ui::Rect(0, 0, 320, 568), ui::TableViewStyle::Plain);
+  auto cell = std::dynamic_pointer_cast<CollectFileCell>(collectionCellFor(table, m));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->fileSize().text(), shown);
+
+  auto detail = open(m);
+  bool detailShows = false;
+  for (const auto& v : detail->scrollView().subviews()) {
+    if (auto* label = dynamic_cast<ui::Label*>(v.get())) detailShows = detailShows || label->text() == shown;
+  }
+  EXPECT_TRUE(detailShows);
+
+  auto record = std::make_shared<store::ConvRecord>();
+  record->file_name = "big.iso";
+  record->file_size = bytes;
+  auto viewer = std::make_shared<LookFileViewController>();
+  viewer->setFileRecord(std::make_shared<files::FileRecord>(record));
+  nav_->pushViewController(viewer, false);
+  VirtualTime::settle();
+  ASSERT_TRUE(viewer->fallbackLabel());
+  EXPECT_EQ(viewer->fallbackLabel()->text(), "big.iso\nsize: " + shown);
 }
 
 TEST_F(CollectionDetailTest, TheViewersPageStaysHiddenUntilLoadedAndLoadsNothingElse) {

@@ -11,6 +11,7 @@
 #include "files/encrypt_file_manege.h"
 #include "foundation/uvarlo_config.h"
 #include "message/voice/audio_play_for_ios6.h"
+#include "message/voice/cl_audio_recorder.h"
 #include "platform/media/amr_file.h"
 #include "platform/media/tests/audio_test_support.h"
 #include "platform/testsupport/notification_recorder.h"
@@ -102,16 +103,43 @@ TEST_F(AmrDecoderTest, WithoutTheMagicThereIsNoWavFile) {
   EXPECT_EQ(convertAmrFileToWavFile(path("in.amr"), path("no/such/folder/out.wav")), 0);
 }
 
-TEST_F(AmrDecoderTest, TheFirstFrameIsAlwaysDecodedALaterShortOneNever) {
+TEST_F(AmrDecoderTest, TheFirstFrameIsDecodedWhenCutShortALaterShortOneNeverTheMagicAloneToNothing) {
   const std::string voice = bytesOf(voiceAmrFixture());
-  int n = 0;
-  EXPECT_EQ(decode(kDecoderTestMagic, &n).size(), 48u + 320u);  // zero-filled first frame
-  EXPECT_EQ(n, 1);
+  int n = -1;
+  EXPECT_EQ(decode(kDecoderTestMagic, &n), "");
+  EXPECT_FALSE(platform::pathExists(path("out.wav")));
+  EXPECT_EQ(n, 0);
   EXPECT_EQ(decode(kDecoderTestMagic + frames(voice, 0, 1).substr(0, 7), &n).size(), 48u + 320u);
   EXPECT_EQ(n, 1);
   const std::string wav = decode(kDecoderTestMagic + frames(voice, 0, 3) + frames(voice, 3, 1).substr(0, 19), &n);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(wav.substr(48), platformPcm(kDecoderTestMagic + frames(voice, 0, 3)));
+}
+
+// NO_DATA frames are one byte each and decode to 320: a received file of
+// them would grow 320-fold on disk. The decoding stops at its cap.
+TEST_F(AmrDecoderTest, AFileLongerThanTheCapIsRefusedWholeAndLeavesNoWav) {
+  const std::uint32_t cap = voiceDecodeFrameCap();
+  EXPECT_EQ(cap, static_cast<std::uint32_t>(kVoiceDecodeSecondsCap * 50));
+  EXPECT_EQ(voiceDecodeFrameCap(2), static_cast<std::uint32_t>((2 + kVoiceDecodeSecondsMargin) * 50));
+  EXPECT_EQ(voiceDecodeFrameCap(kVoiceSecondsLimit * 10), cap) << "a stated length never lifts the cap";
+  const char noData = static_cast<char>((15 << 3) | 0x04);
+  struct Case {
+    std::size_t frames;
+    std::uint32_t cap;
+    int want;
+  };
+  for (const Case& c : {Case{cap, cap, static_cast<int>(cap)}, Case{cap + 1, cap, 0}, Case{100 * 1024, cap, 0},
+                        Case{351, voiceDecodeFrameCap(2), 0}, Case{350, voiceDecodeFrameCap(2), 350}}) {
+    write("in.amr", kDecoderTestMagic + std::string(c.frames, noData));
+    write("out.wav", "an earlier clip");
+    EXPECT_EQ(convertAmrFileToWavFile(path("in.amr"), path("out.wav"), c.cap), c.want) << c.frames;
+    if (c.want == 0) {
+      EXPECT_FALSE(platform::pathExists(path("out.wav"))) << c.frames;
+    } else {
+      EXPECT_EQ(bytesOf(path("out.wav")).size(), 48u + 320u * c.frames) << c.frames;
+    }
+  }
 }
 
 TEST_F(AmrDecoderTest, BytesThatCannotStartAFrameAreSkipped) {

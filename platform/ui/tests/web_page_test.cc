@@ -3,6 +3,7 @@
 // charset, start scripts by origin, the message bridge and the drawn page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,11 @@ std::string originOf(const HttpTestServer& s, bool localhost) {
 class Recorder : public WebViewDelegate {
  public:
   std::vector<std::string> calls;
+  // "<url> from <frame origin>" of every request asked about.
+  std::vector<std::string> starters;
   std::string refuse;
   bool shouldStartRequest(WebView&, const WebRequest& r, WebNavigationType type) override {
+    starters.push_back(r.url + " from " + r.frameOrigin);
     std::string line = "should " + r.url + " " + std::to_string(static_cast<int>(type));
     if (r.subframe) line += " subframe";
     if (r.method != "GET") line += " " + r.method + " " + r.body;
@@ -127,6 +131,23 @@ TEST_F(WebPageTest, SameOriginExternalScriptsRunInDocumentOrder) {
   load(server_.url("/scripts"));
   EXPECT_EQ(delegate_->calls.back(), "finish T a inline b");
   EXPECT_EQ(requestsFor("/b.js").size(), 1u) << "the script of another origin is not fetched";
+}
+
+// The policy learns which frame started a navigation: an iframe of another
+// origin inside the page is not the page.
+TEST_F(WebPageTest, ANavigationNamesTheOriginOfTheFrameThatStartedIt) {
+  serve("/outer", "<title>O</title><iframe id=\"fr\" src=\"" + server_.localhostUrl("/inner") + "\"></iframe>");
+  serve("/inner", "<title>I</title><script>location.href = '/elsewhere';</script>");
+  serve("/elsewhere", "<title>E</title>");
+  load(server_.url("/outer"));
+  VirtualTime::runUntil([&] { return false; }, 2);
+  ASSERT_TRUE(settle());
+  const auto& s = delegate_->starters;
+  const std::string page = originOf(server_, false);
+  const std::string frame = originOf(server_, true);
+  EXPECT_NE(std::find(s.begin(), s.end(), server_.url("/outer") + " from "), s.end()) << "the view's own load";
+  EXPECT_NE(std::find(s.begin(), s.end(), server_.localhostUrl("/inner") + " from " + page), s.end());
+  EXPECT_NE(std::find(s.begin(), s.end(), server_.localhostUrl("/elsewhere") + " from " + frame), s.end());
 }
 
 TEST_F(WebPageTest, NavigationsThePageStartsAskThePolicyWithTheirType) {

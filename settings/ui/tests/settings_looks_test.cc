@@ -1,6 +1,8 @@
 // The font-size, chat-background and clear-data screens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "chat/talk_session_view_controller.h"
 #include "foundation/folder_layout.h"
 #include "foundation/user_defaults.h"
@@ -246,6 +248,35 @@ TEST_F(SettingsLooksTest, ClearDataSizesButtonsAndClearing) {
   runFor(1.1);
   for (const char* gone : {"a.JPG", "v.amr", "doc.pdf", "noext"}) EXPECT_FALSE(platform::pathExists(folder + "/" + gone));
   EXPECT_EQ(foundation::UserDefaults::getAllStorage(), 0);
+}
+
+// Where "receiveFile" cannot be made the folder getter answers the user's
+// own folder; clearing must not reach the database and files kept there.
+TEST_F(SettingsLooksTest, ClearingWithoutAReceivedFilesFolderDeletesNothing) {
+  const std::string user = foundation::StringUtil::getFileDir();
+  const std::string received = user + "/receiveFile";
+  platform::removeItem(received);
+  // A link to nowhere: the folder can be neither found nor made.
+  ASSERT_EQ(::symlink((user + "/nowhere/receiveFile").c_str(), received.c_str()), 0);
+  ASSERT_EQ(foundation::StringUtil::newRcvFilePath(), user);
+  for (const char* name : {"kept.png", "kept.pdf"}) ASSERT_TRUE(platform::atomicWrite(user + "/" + name, "x").isOk());
+  foundation::UserDefaults::setPicStorage(platform::Value(std::int64_t{2048}));
+  foundation::UserDefaults::setFileStorage(platform::Value(std::int64_t{2048}));
+  auto screen = push(std::make_shared<clearDataViewController>());
+  EXPECT_TRUE(screen->picPathArry().empty());
+  EXPECT_TRUE(screen->otherPathArry().empty());
+  for (int tag : {0, 1}) {
+    screen->clear(tag);
+    ASSERT_TRUE(driver_.pressDialogButton(1));
+    driver_.waitForAnimations();
+    runFor(1.1);
+  }
+  for (const char* name : {"kept.png", "kept.pdf"}) EXPECT_TRUE(platform::pathExists(user + "/" + name)) << name;
+  // Nor does a listed path outside the folder go.
+  clearData::run(user, {user + "/x/../kept.pdf", user + "/.."});
+  clearData::run("", {user + "/kept.pdf"});
+  EXPECT_TRUE(platform::pathExists(user + "/kept.pdf"));
+  ::unlink(received.c_str());
 }
 
 TEST_F(SettingsLooksTest, DeletingEveryConversationAfterTheConfirmation) {
