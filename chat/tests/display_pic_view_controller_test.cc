@@ -14,7 +14,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/time_util.h"
 #include "foundation/uvarlo_config.h"
-#include "message/pictures/picture_util.h"
+#include "chat/pictures/picture_util.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -11,7 +11,7 @@
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"

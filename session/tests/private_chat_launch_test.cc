@@ -8,7 +8,7 @@
 
 #include "chat/talk_session_view_controller.h"
 #include "connection/msg_sender.h"
-#include "message/ra_zevu_util.h"
+#include "chat/ra_zevu_util.h"
 #include "platform/json.h"
 #include "session/tests/session_test_env.h"
 #include "store/private_chat_store.h"

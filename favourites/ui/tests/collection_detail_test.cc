@@ -13,7 +13,7 @@
 #include "files/encrypt_file_manege.h"
 #include "files/ui/file_preview.h"
 #include "foundation/uvarlo_config.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "platform/device_profile.h"
 #include "platform/media/audio_queue.h"
 #include "platform/media/audio_session.h"
