@@ -144,6 +144,7 @@ class ChatMessageMenuTest : public store::testing::ConvStoreTest {
     pictures()->resetForTesting();
     talk()->resetForTesting();
     foundation::uVarloConfig::getConfig().setSupportCollection(false);
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }

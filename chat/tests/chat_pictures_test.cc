@@ -75,6 +75,7 @@ class ChatPicturesTest : public store::testing::ConvStoreTest {
     window_->setRootViewController(nullptr);
     pictures()->resetForTesting();
     talk()->resetForTesting();
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }

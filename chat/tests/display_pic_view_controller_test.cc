@@ -103,6 +103,7 @@ class DisplayPicViewControllerTest : public store::testing::ConvStoreTest {
     driver_.settle();
     foundation::uVarloConfig::getConfig().setChatMessageDisplayPicMsgEntrance(entranceWas_);
     talkSessionViewController::getTalkSession()->resetForTesting();
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
   // `count` pictures of conversation 2002 from `time` on, a minute apart.

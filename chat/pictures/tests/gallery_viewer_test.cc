@@ -96,6 +96,7 @@ class GalleryViewerTest : public store::testing::ConvStoreTest {
     for (const auto& v : files_.violations()) ADD_FAILURE() << v;
     platform::media::PhotoLibraryScript::shared().resetForTesting();
     foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false);
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
 
