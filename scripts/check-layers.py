@@ -43,28 +43,24 @@ TOKEN = re.compile(r'#\[\[.*?\]\]|#[^\n]*|"(?:\\.|[^"\\])*"|\(|\)|[^\s()"#]+(?:"
 def parse_cmake(path):
     """[(command, [(arg, quoted)], line, comment above)] of one file."""
     text = open(path, encoding="utf-8").read()
-    commands = []
-    comment = []
-    pending_blank = False
-    line = 1
-    pos = 0
     tokens = [(m.group(0), m.start()) for m in TOKEN.finditer(text)]
+    commands = []
+    comment = []  # the comment lines right above the next command
+    blank = False
     i = 0
     while i < len(tokens):
         tok, start = tokens[i]
-        line = text.count("\n", 0, start) + 1
         if tok == "\n":
-            if pending_blank:
+            if blank:  # an empty line parts a comment from what follows
                 comment = []
-            pending_blank = True
+            blank = True
             i += 1
             continue
+        blank = False
         if tok.startswith("#"):
             comment.append(tok.lstrip("#").strip())
-            pending_blank = False
             i += 1
             continue
-        pending_blank = False
         if i + 1 < len(tokens) and tokens[i + 1][0] == "(":
             depth = 1
             args = []
@@ -78,19 +74,15 @@ def parse_cmake(path):
                     depth -= 1
                     if depth:
                         args.append((")", False))
-                elif t == "\n" or t.startswith("#"):
-                    pass
                 elif t.startswith('"'):
                     args.append((t[1:-1], True))
-                else:
+                elif t != "\n" and not t.startswith("#"):
                     args.append((t, False))
                 i += 1
-            commands.append((tok.lower(), args, line, " ".join(comment)))
+            commands.append((tok.lower(), args, text.count("\n", 0, start) + 1, " ".join(comment)))
             comment = []
-            pos = i
             continue
         i += 1
-    del pos
     return commands
 
 
@@ -113,7 +105,6 @@ class Build:
 
     def __init__(self):
         self.targets = {}
-        self.functions = set()
         self.headings = {}  # build file -> the comment it opens with
         self.glob_comments = {}  # variable -> the comment above its file(GLOB)
 
@@ -173,9 +164,9 @@ class Build:
                         nest -= 1
                     j += 1
                 body = commands[i + 1:j - 1]
-                if name in ("function", "macro"):
-                    self.functions.add(args[0][0].lower())
-                elif name == "foreach":
+                # A function's or macro's body is not followed (uvarlo_layer
+                # and uvarlo_test are read natively); a loop's runs per item.
+                if name == "foreach":
                     vals = self.values(args, scope)
                     var, items = vals[0], vals[1:]
                     if items[:1] == ["IN"]:
