@@ -18,7 +18,7 @@
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"

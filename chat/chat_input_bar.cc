@@ -22,7 +22,7 @@
 #include "foundation/log_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/user_defaults.h"
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 #include "platform/device_profile.h"
 #include "platform/installed.h"
 #include "platform/notification_center.h"

@@ -22,7 +22,7 @@
 #include "foundation/device_util.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/ui/controls.h"

@@ -14,7 +14,7 @@
 #include "foundation/ui/log_buttons.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/uvarlo_config.h"
-#include "message/ra_zevu_util.h"
+#include "chat/ra_zevu_util.h"
 #include "platform/device_profile.h"
 #include "platform/installed.h"
 #include "platform/ui/button.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/media/ui/image_picker.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/index_path.h"

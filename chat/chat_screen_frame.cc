@@ -31,7 +31,7 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"

@@ -20,7 +20,7 @@
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "message/voice/audio_txt_dao.h"
 #include "platform/files.h"
 #include "platform/format.h"

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "message/forwarding_screen.h"
-#include "message/pictures/f_gallery_view_controller.h"
-#include "message/pictures/my_collection_view_cell.h"
+#include "chat/forwarding_screen.h"
+#include "chat/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/my_collection_view_cell.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/status.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen_by_name.h"

@@ -25,7 +25,7 @@
 #include "foundation/text_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
-#include "message/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/ui/button.h"

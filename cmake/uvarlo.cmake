@@ -14,6 +14,8 @@
 # each other's global state under ctest. Each entry is labelled with its
 # program (ctest -L '^store_tests$'). Run the program itself to run a whole
 # folder in one process.
+
+# Test main: every test program's entry, running one file's tests or all.
 add_library(uvarlo_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_main.cc)
 target_link_libraries(uvarlo_test_main PUBLIC GTest::gtest Threads::Threads)
 

@@ -19,7 +19,7 @@
 
 #include "connection/pending_request.h"
 #include "contacts/permission_util.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"

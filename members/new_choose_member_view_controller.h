@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "contacts/new_org_view_controller.h"
 #include "contacts/org_nav_strip.h"
 #include "connection/pending_request.h"

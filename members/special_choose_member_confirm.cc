@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "chat/chat_message_view_controller.h"
 #include "chat/chat_screen_state.h"
 #include "chat/talk_session_view_controller.h"
@@ -17,7 +17,7 @@
 #include "members/chosen_members_view_controller.h"
 #include "members/create_group_util.h"
 #include "members/special_choose_member_view_controller.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/ui/navigation_controller.h"

@@ -6,7 +6,7 @@
 #include "foundation/notification_util.h"
 #include "foundation/text_case.h"
 #include "foundation/text_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
 #include "store/conv_record.h"

@@ -7,7 +7,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-  build-essential g++ cmake ninja-build ccache pkg-config \
+  build-essential g++ cmake ninja-build ccache pkg-config python3 \
   libsqlite3-dev zlib1g-dev libminizip-dev libopencore-amrnb-dev \
   libxml2-dev libicu-dev libssl-dev openssl libcurl4-openssl-dev \
   nlohmann-json3-dev libplist-dev \

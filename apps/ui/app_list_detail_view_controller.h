@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "platform/download_cache.h"
 #include "platform/status.h"
 #include "platform/ui/label.h"

@@ -15,7 +15,7 @@
 #include "foundation/notification_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 #include "platform/json.h"

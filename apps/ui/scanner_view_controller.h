@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "platform/media/barcode_capture.h"
 #include "platform/ui/view_controller.h"
 

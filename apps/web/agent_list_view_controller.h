@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "files/ui/file_picker_view_controller.h"
 #include "platform/status.h"
 #include "platform/timer.h"

@@ -13,7 +13,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/pictures/video_util.h"
+#include "chat/pictures/video_util.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/format.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "apps/web/current_location.h"
-#include "apps/web/web_app_pickers.h"
-#include "message/pictures/picture_util.h"
+#include "apps/web_app_pickers.h"
+#include "chat/pictures/picture_util.h"
 #include "message/voice/record_util.h"
 #include "platform/value.h"
 

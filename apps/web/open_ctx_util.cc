@@ -10,7 +10,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/user_defaults.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert.h"

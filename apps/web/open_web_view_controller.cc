@@ -4,7 +4,7 @@
 
 #include "apps/app_platform_dao.h"
 #include "apps/web/web_app_origins.h"
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "connection/conn.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"

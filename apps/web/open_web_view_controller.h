@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 #include "platform/status.h"
 #include "platform/timer.h"
 #include "platform/ui/alert.h"

@@ -8,7 +8,7 @@
 #include "foundation/log_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 #include "platform/files.h"
 #include "platform/media/audio_player.h"
 #include "platform/media/audio_session.h"

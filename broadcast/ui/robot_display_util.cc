@@ -17,7 +17,7 @@
 #include "foundation/text_util.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "platform/files.h"
 #include "platform/ui/bar_item.h"
 #include "platform/ui/button.h"

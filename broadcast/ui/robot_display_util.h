@@ -20,7 +20,7 @@
 
 #include "broadcast/robot_menu.h"
 #include "chat/im_menu_view.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/media/ui/document_preview.h"
 #include "platform/notification_center.h"
 #include "store/conv_record.h"

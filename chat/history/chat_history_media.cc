@@ -18,7 +18,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/kvr_loading_view.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "message/voice/amr_to_wav.h"
 #include "message/voice/audio_play_for_ios6.h"
 #include "platform/files.h"

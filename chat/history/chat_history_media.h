@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "chat/history/chat_history_view.h"
-#include "message/forwarding_screen.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/forwarding_screen.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/media/ui/document_preview.h"
 
 namespace platform {

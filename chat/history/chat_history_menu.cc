@@ -14,7 +14,7 @@
 #include "connection/conn.h"
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/queue.h"

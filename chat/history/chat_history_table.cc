@@ -24,7 +24,7 @@
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/user_defaults.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/queue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gesture.h"

@@ -26,7 +26,7 @@
 #include "foundation/ui/person_logo.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"

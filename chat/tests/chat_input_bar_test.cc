@@ -14,7 +14,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "foundation/conn_events.h"
 #include "foundation/user_defaults.h"
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 #include "platform/device_profile.h"
 #include "platform/notification_center.h"
 #include "platform/system_notifications.h"

@@ -25,7 +25,7 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "message/location/location_msg_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/media/location.h"
@@ -144,6 +144,7 @@ class ChatMessageMenuTest : public store::testing::ConvStoreTest {
     pictures()->resetForTesting();
     talk()->resetForTesting();
     foundation::uVarloConfig::getConfig().setSupportCollection(false);
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }

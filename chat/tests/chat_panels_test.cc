@@ -11,7 +11,7 @@
 #include "chat/input_text_view.h"
 #include "chat/talk_session_view_controller.h"
 #include "foundation/uvarlo_config.h"
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 #include "platform/device_profile.h"
 #include "platform/test_clock.h"
 #include "platform/ui/button.h"

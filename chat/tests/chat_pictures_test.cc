@@ -19,8 +19,8 @@
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/uvarlo_config.h"
-#include "message/pictures/kvr_share_thumb_controller.h"
-#include "message/pictures/wo_al_asset.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/wo_al_asset.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
 #include "platform/media/capture_devices.h"
@@ -78,6 +78,7 @@ class ChatPicturesTest : public store::testing::ConvStoreTest {
     window_->setRootViewController(nullptr);
     pictures()->resetForTesting();
     talk()->resetForTesting();
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }

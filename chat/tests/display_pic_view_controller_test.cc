@@ -14,7 +14,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/time_util.h"
 #include "foundation/uvarlo_config.h"
-#include "message/pictures/picture_util.h"
+#include "chat/pictures/picture_util.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -103,6 +103,7 @@ class DisplayPicViewControllerTest : public store::testing::ConvStoreTest {
     driver_.settle();
     foundation::uVarloConfig::getConfig().setChatMessageDisplayPicMsgEntrance(entranceWas_);
     talkSessionViewController::getTalkSession()->resetForTesting();
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
   // `count` pictures of conversation 2002 from `time` on, a minute apart.

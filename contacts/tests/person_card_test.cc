@@ -24,7 +24,7 @@
 #include "foundation/ui/user_tips_util.h"
 #include "platform/format.h"
 #include "message/lauch_chat_util.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"

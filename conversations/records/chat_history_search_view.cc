@@ -18,7 +18,7 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "foundation/uvarlo_config.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/application.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"

@@ -19,7 +19,7 @@
 #include "foundation/localized_strings.h"
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "chat/menu_anchor_view.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/index_path.h"

@@ -31,7 +31,7 @@
 
 #include "favourites/collection_conn.h"
 #include "favourites/ui/collection_cells.h"
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/search_display_controller.h"
 #include "platform/ui/table_view.h"

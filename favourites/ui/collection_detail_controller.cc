@@ -18,7 +18,7 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/uvarlo_config.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "message/voice/amr_to_wav.h"
 #include "message/voice/audio_play_for_ios6.h"
 #include "platform/ascii.h"

@@ -21,7 +21,7 @@
 
 #include "favourites/ui/collection_cells.h"
 #include "favourites/ui/collection_controller.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"

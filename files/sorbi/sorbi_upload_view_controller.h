@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "files/sorbi/sorbi_form_rules.h"
-#include "message/pictures/kvr_share_thumb_controller.h"
-#include "message/pictures/picture_manager.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/picture_manager.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"

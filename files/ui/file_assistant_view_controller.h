@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "files/file_transfer_service.h"
+#include "chat/forwarding_screen.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/search_display_controller.h"
@@ -54,7 +55,7 @@ namespace ui = platform::ui;
 // Posted (no object) by the forward-target picker after forwarding records
 // that came from the file assistant.
 inline constexpr const char* FILE_ASSISTANT_REFRESH = "FILE_ASSISTANT_REFRESH";
-inline constexpr const char* kForwardPickerClassName = "ForwardingRecentViewController";
+using message::kForwardPickerClassName;
 inline constexpr const char* kForwardArgFromFileAssistant = "isComeFromFileAssistant";
 inline constexpr const char* kForwardArgRecords = "forwardRecordsArray";
 

@@ -15,7 +15,7 @@
 #include "foundation/user_defaults.h"
 #include "members/choose_member_forward.h"
 #include "message/lauch_chat_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/ui_driver.h"
 #include "store/conv_record.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/group_features.h"
 #include "connection/login_conn.h"

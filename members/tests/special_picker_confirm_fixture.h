@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/web/web_app_pickers.h"
+#include "apps/web_app_pickers.h"
 #include "chat/chat_message_view_controller.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/group_features.h"
@@ -20,7 +20,7 @@
 #include "members/member_screens.h"
 #include "members/special_choose_member_confirm.h"
 #include "members/special_choose_member_view_controller.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/format.h"
 #include "platform/json.h"
 #include "platform/testsupport/notification_recorder.h"

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <utility>
 
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 #include "platform/media/location.h"
 #include "platform/media/ui/map_view.h"
 #include "platform/ui/alert.h"

@@ -1,7 +1,7 @@
 // The private chats on the test clock: naming and bodies, the countdowns the
 // read notices start, deletion with the files at 0 through the store, the
 // one 1 s timer and the open chat screen's rows.
-#include "message/ra_zevu_util.h"
+#include "chat/ra_zevu_util.h"
 
 #include <gtest/gtest.h>
 

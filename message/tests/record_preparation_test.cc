@@ -5,8 +5,8 @@
 
 #include "chat/render/talk_session_util.h"
 #include "foundation/folder_layout.h"
-#include "message/reply_one_msg_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/reply_one_msg_util.h"
+#include "chat/talk_session_util2.h"
 #include "platform/json.h"
 #include "store/tests/conv_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/display_formats.h"
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 #include "platform/json.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"

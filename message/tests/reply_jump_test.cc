@@ -7,7 +7,7 @@
 
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 #include "platform/test_clock.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/table_view.h"

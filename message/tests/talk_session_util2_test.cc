@@ -1,7 +1,7 @@
 // The conversation and tip builders on the user's real database (alice,
 // 1001, with Bob 2002 and Cy 3003), the connection knowing the user and the
 // server time, and the build's strings.
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "connection/private_chat_text.h"
 #include "connection/service_hooks.h"
-#include "message/ra_zevu_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/ra_zevu_util.h"
+#include "chat/talk_session_util2.h"
 #include "session/tests/session_test_env.h"
 
 namespace session::testing {

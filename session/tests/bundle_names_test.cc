@@ -28,9 +28,9 @@ const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
 const char* const kSourceFolders[] = {
     "agent", "apps", "apps/ps", "apps/ui", "apps/web", "broadcast", "broadcast/ui", "chat", "chat/history",
-    "chat/render", "connection", "contacts", "conversations", "conversations/records", "favourites",
-    "favourites/ui", "files", "files/sorbi", "files/ui", "foundation", "foundation/ui", "members", "message",
-    "message/location", "message/pictures", "message/voice", "schedule", "schedule/calendar", "schedule/ui",
+    "chat/pictures", "chat/render", "connection", "contacts", "conversations", "conversations/records",
+    "favourites", "favourites/ui", "files", "files/sorbi", "files/ui", "foundation", "foundation/ui", "members",
+    "message", "message/location", "message/voice", "schedule", "schedule/calendar", "schedule/ui",
     "session", "settings", "settings/mail", "settings/ui", "store"};
 
 // What a look-up needs from the bundle.

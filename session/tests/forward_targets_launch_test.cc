@@ -16,7 +16,7 @@
 #include "members/forwarding_recent_view_controller.h"
 #include "members/new_choose_member_view_controller.h"
 #include "message/forward_msg_util.h"
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 #include "platform/format.h"
 #include "platform/notification_center.h"
 #include "platform/files.h"

@@ -9,7 +9,7 @@
 #include "chat/render/parent_msg_cell.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/msg_sender.h"
-#include "message/ra_zevu_util.h"
+#include "chat/ra_zevu_util.h"
 #include "platform/json.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/render/talk_session_util.h"
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 #include "session/tests/session_test_env.h"
 
 namespace session::testing {

@@ -19,7 +19,7 @@
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
-#include "message/pictures/picture_util.h"
+#include "chat/pictures/picture_util.h"
 #include "message/voice/record_util.h"
 #include "platform/files.h"
 #include "platform/home.h"

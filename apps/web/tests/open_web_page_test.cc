@@ -9,7 +9,7 @@
 #include "apps/web/web_app_origins.h"
 #include "connection/conn.h"
 #include "foundation/localized_strings.h"
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 #include "platform/application.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"

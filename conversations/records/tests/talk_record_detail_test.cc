@@ -15,7 +15,7 @@
 #include "chat/render/text_link_view.h"
 #include "chat/talk_session_view_controller.h"
 #include "conversations/records/talk_record_detail_view_controller.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/application.h"
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"

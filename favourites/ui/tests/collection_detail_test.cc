@@ -15,7 +15,7 @@
 #include "files/ui/file_preview.h"
 #include "foundation/display_formats.h"
 #include "foundation/uvarlo_config.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "platform/device_profile.h"
 #include "platform/media/audio_queue.h"
 #include "platform/media/audio_session.h"

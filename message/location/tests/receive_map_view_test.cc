@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "chat/render/talk_session_util.h"
-#include "files/ui/file_assistant_view_controller.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "message/location/location_msg_util.h"
@@ -91,7 +90,7 @@ class ReceiveMapTest : public store::testing::ConvStoreTest {
     if (nav_->presentedViewController()) nav_->dismissViewController(false);
     driver_.settle();
     window_->setRootViewController(nullptr);
-    platform::ClassRegistry::shared().unregisterClass(files::kForwardPickerClassName);
+    platform::ClassRegistry::shared().unregisterClass(message::kForwardPickerClassName);
     ForwardingStandIn::lastArguments = {};
     LocationScript::shared().reset();
     media::MapApps::resetForTesting();
@@ -346,7 +345,7 @@ TEST_F(ReceiveMapTest, AForwardClosesTheScreenAndShowsSent) {
   ASSERT_TRUE(driver_.waitForAnimations());
 
   platform::ClassRegistry::shared().registerClass<ui::ViewController>(
-      files::kForwardPickerClassName, [] { return std::make_shared<ForwardingStandIn>(); });
+      message::kForwardPickerClassName, [] { return std::make_shared<ForwardingStandIn>(); });
   ASSERT_TRUE(driver_.tap(*screen_->shareButton()));
   driver_.settle();
   choose(getLocalizableString("send_to_someone"));

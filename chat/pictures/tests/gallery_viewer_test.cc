@@ -2,7 +2,7 @@
 // its plain web pictures on loopback: what is requested (and with which
 // headers), progress, failures, paging and taps, the memory cache, saving,
 // sending and the chat-background mode.
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,8 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
-#include "message/forwarding_screen.h"
-#include "message/pictures/picture_util.h"
-#include "files/ui/file_assistant_view_controller.h"
+#include "chat/forwarding_screen.h"
+#include "chat/pictures/picture_util.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
@@ -97,6 +96,7 @@ class GalleryViewerTest : public store::testing::ConvStoreTest {
     for (const auto& v : files_.violations()) ADD_FAILURE() << v;
     platform::media::PhotoLibraryScript::shared().resetForTesting();
     foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false);
+    ui::Screen::setStatusBarHidden(false);  // the gallery hides it
     ConvStoreTest::TearDown();
   }
 
@@ -218,7 +218,7 @@ TEST_F(GalleryViewerTest, TheDownloadingPageMatchesItsGolden) {
   }, 10));
   ASSERT_TRUE(ui::UIDriver().waitForAnimations());
   const ui::GoldenResult r =
-      ui::checkGolden(window_->renderImage(), "message/pictures/tests/goldens/gallery-downloading.png");
+      ui::checkGolden(window_->renderImage(), "chat/pictures/tests/goldens/gallery-downloading.png");
   EXPECT_TRUE(r.passed) << r.message;
 }
 
@@ -539,7 +539,7 @@ class GalleryForwardScreen : public ui::ViewController, public ui::OpenArguments
 
 TEST_F(GalleryViewerTest, TheCopySentToSomeoneIsEnciphered) {
   auto forward = std::make_shared<GalleryForwardScreen>();
-  platform::ClassRegistry::shared().registerClass<ui::ViewController>(files::kForwardPickerClassName,
+  platform::ClassRegistry::shared().registerClass<ui::ViewController>(message::kForwardPickerClassName,
                                                                       [forward] { return forward; });
   foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true);
   storeChatPicture(token(0));
@@ -568,7 +568,7 @@ TEST_F(GalleryViewerTest, TheCopySentToSomeoneIsEnciphered) {
   VirtualTime::settle();
   EXPECT_FALSE(ui::UIDriver().findAllByText(foundation::StringUtil::getLocalizableString("sent")).empty());
   VirtualTime::advance(1.5);
-  platform::ClassRegistry::shared().unregisterClass(files::kForwardPickerClassName);
+  platform::ClassRegistry::shared().unregisterClass(message::kForwardPickerClassName);
 }
 
 TEST_F(GalleryViewerTest, UsingAPictureAsChatBackgroundMovesItAndClearsTheChoice) {

@@ -23,6 +23,8 @@ class ForwardingDelegate {
   virtual void showTransferTips() = 0;
 };
 
+// The forwarding screen's class name, by which it is made.
+inline constexpr const char* kForwardPickerClassName = "ForwardingRecentViewController";
 // Arguments the forwarding screen is opened with (it is reached by name).
 inline constexpr const char* kForwardArgConvRecord = "convRecord";  // a store::ConvRecord object
 inline constexpr const char* kForwardArgFromType = "fromType";      // integer

@@ -2,7 +2,7 @@
 // against the peer's file server on loopback: camera alerts and pictures,
 // the upload size, album scans off the main thread, uploads, downloads by
 // token, and the web-preview entries.
-#include "message/pictures/picture_util.h"
+#include "chat/pictures/picture_util.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include "connection/conn.h"
 #include "files/encrypt_file_manege.h"
 #include "files/file_services.h"
-#include "files/ui/tests/file_screens_test_support.h"
+#include "files/tests/peer_files_test_support.h"
 #include "foundation/aes256.h"
 #include "foundation/display_formats.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/server_config.h"
-#include "message/pictures/f_gallery_view_controller.h"
-#include "message/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/format.h"

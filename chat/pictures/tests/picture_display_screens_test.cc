@@ -8,9 +8,9 @@
 
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/pictures/look_over_photo_view_controller.h"
-#include "message/pictures/my_collection_view_cell.h"
-#include "message/pictures/reusable_view.h"
+#include "chat/pictures/look_over_photo_view_controller.h"
+#include "chat/pictures/my_collection_view_cell.h"
+#include "chat/pictures/reusable_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"

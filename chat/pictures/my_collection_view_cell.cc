@@ -1,4 +1,4 @@
-#include "message/pictures/my_collection_view_cell.h"
+#include "chat/pictures/my_collection_view_cell.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"

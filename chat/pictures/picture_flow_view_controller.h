@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "message/pictures/picture_util.h"
+#include "chat/pictures/picture_util.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/view_controller.h"
 

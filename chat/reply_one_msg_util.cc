@@ -1,4 +1,4 @@
-#include "message/reply_one_msg_util.h"
+#include "chat/reply_one_msg_util.h"
 
 #include <charconv>
 #include <optional>
@@ -14,7 +14,7 @@
 #include "foundation/log_util.h"
 #include "foundation/msg_util.h"
 #include "foundation/text_util.h"
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 #include "platform/json.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/gesture.h"

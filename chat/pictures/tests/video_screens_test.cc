@@ -2,14 +2,14 @@
 // remembered only once the album has taken it, playVideo before any
 // recording shows an empty screen that goes back, and a video message's
 // player fills the screen again after a rotation.
-#include "message/pictures/video_util.h"
+#include "chat/pictures/video_util.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/url.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
@@ -172,7 +172,7 @@ TEST_F(VideoScreensTest, ThePlayerScreenMatchesItsGolden) {
   VideoUtil::getUtil()->playVideo();
   ASSERT_TRUE(driver_.waitForAnimations());
   const ui::GoldenResult r =
-      ui::checkGolden(window_->renderImage(), "message/pictures/tests/goldens/video-player.png");
+      ui::checkGolden(window_->renderImage(), "chat/pictures/tests/goldens/video-player.png");
   EXPECT_TRUE(r.passed) << r.message;
 }
 

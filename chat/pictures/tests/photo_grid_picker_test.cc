@@ -3,7 +3,7 @@
 // preview, who takes the choice, "UploadPicFinished" with a preview on top;
 // the preview's start index, each page's own chosen state, taps, zoom and
 // the memory warning.
-#include "message/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/pictures/elc_image_preview_view_controller.h"
+#include "chat/pictures/elc_image_preview_view_controller.h"
 #include "platform/application.h"
 #include "platform/device_profile.h"
 #include "platform/notification_center.h"
@@ -528,7 +528,7 @@ TEST_F(PhotoGridGoldenTest, TwoTickedPhotosCountOnTheSendButton) {
   ASSERT_TRUE(driver.tap(grid->items()[1]->tickButton()));
   driver.wait(0.5);
   const ui::GoldenResult r =
-      ui::checkGolden(picker->view()->snapshot(), "message/pictures/tests/goldens/photo_grid_two_ticked.png");
+      ui::checkGolden(picker->view()->snapshot(), "chat/pictures/tests/goldens/photo_grid_two_ticked.png");
   EXPECT_TRUE(r.passed) << r.message;
   window->setRootViewController(nullptr);
   window->setVisible(false);

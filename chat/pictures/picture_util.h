@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "files/file_batch.h"
-#include "message/pictures/picture_manager.h"
-#include "message/pictures/wo_al_asset.h"
+#include "chat/pictures/picture_manager.h"
+#include "chat/pictures/wo_al_asset.h"
 #include "platform/media/ui/image_picker.h"
 #include "platform/ui/image.h"
 

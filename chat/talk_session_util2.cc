@@ -1,4 +1,4 @@
-#include "message/talk_session_util2.h"
+#include "chat/talk_session_util2.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "foundation/user_defaults.h"
-#include "message/forwarding_screen.h"
-#include "message/pictures/picture_util.h"
+#include "chat/forwarding_screen.h"
+#include "chat/pictures/picture_util.h"
 #include "platform/application.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "message/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
 
 #include <algorithm>
 #include <string>

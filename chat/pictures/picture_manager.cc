@@ -1,4 +1,4 @@
-#include "message/pictures/picture_manager.h"
+#include "chat/pictures/picture_manager.h"
 
 #include <utility>
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "message/pictures/elc_image_preview_view_controller.h"
-#include "message/pictures/wo_al_asset.h"
+#include "chat/pictures/elc_image_preview_view_controller.h"
+#include "chat/pictures/wo_al_asset.h"
 #include "platform/media/ui/photo_views.h"
 
 namespace platform {

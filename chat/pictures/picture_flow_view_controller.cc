@@ -1,11 +1,11 @@
-#include "message/pictures/picture_flow_view_controller.h"
+#include "chat/pictures/picture_flow_view_controller.h"
 
 #include <sstream>
 #include <utility>
 
 #include "foundation/server_config.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/ui/button.h"

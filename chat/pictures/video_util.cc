@@ -1,10 +1,10 @@
-#include "message/pictures/video_util.h"
+#include "chat/pictures/video_util.h"
 
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 #include "platform/application.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"

@@ -1,4 +1,4 @@
-#include "message/pictures/picture_util.h"
+#include "chat/pictures/picture_util.h"
 
 #include <cctype>
 #include <utility>
@@ -17,8 +17,8 @@
 #include "foundation/ui/image_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
-#include "message/pictures/f_gallery_view_controller.h"
-#include "message/pictures/kvr_share_thumb_controller.h"
+#include "chat/pictures/f_gallery_view_controller.h"
+#include "chat/pictures/kvr_share_thumb_controller.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"

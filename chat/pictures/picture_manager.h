@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "message/pictures/wo_al_asset.h"
+#include "chat/pictures/wo_al_asset.h"
 #include "platform/media/ui/photo_library.h"
 #include "platform/thread.h"
 

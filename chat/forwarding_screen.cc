@@ -1,8 +1,7 @@
-#include "message/forwarding_screen.h"
+#include "chat/forwarding_screen.h"
 
 #include <string>
 
-#include "files/ui/file_assistant_view_controller.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "foundation/ui/user_tips_util.h"
 #include "platform/application.h"
@@ -22,8 +21,8 @@ namespace {
 // the delegate, presented over the window's root.
 bool presentForwardingPicker(platform::Dictionary arguments, int fromType, std::string_view fromWhere,
                              std::weak_ptr<ForwardingDelegate> delegate) {
-  if (!platform::ClassRegistry::shared().contains(files::kForwardPickerClassName)) return false;
-  std::shared_ptr<ui::ViewController> picker = ui::makeScreen(files::kForwardPickerClassName);
+  if (!platform::ClassRegistry::shared().contains(kForwardPickerClassName)) return false;
+  std::shared_ptr<ui::ViewController> picker = ui::makeScreen(kForwardPickerClassName);
   auto* receiver = dynamic_cast<ui::OpenArgumentsReceiver*>(picker.get());
   if (!receiver) return false;
   arguments.set(kForwardArgFromType, platform::Value(fromType));

@@ -1,4 +1,4 @@
-#include "message/pictures/look_over_photo_view_controller.h"
+#include "chat/pictures/look_over_photo_view_controller.h"
 
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"

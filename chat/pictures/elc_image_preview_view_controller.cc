@@ -1,4 +1,4 @@
-#include "message/pictures/elc_image_preview_view_controller.h"
+#include "chat/pictures/elc_image_preview_view_controller.h"
 
 #include <algorithm>
 #include <cmath>

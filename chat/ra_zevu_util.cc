@@ -1,4 +1,4 @@
-#include "message/ra_zevu_util.h"
+#include "chat/ra_zevu_util.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "message/pictures/reusable_view.h"
+#include "chat/pictures/reusable_view.h"
 
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/ui/font.h"

@@ -1,9 +1,9 @@
-#include "message/pictures/display_video_view_controller.h"
+#include "chat/pictures/display_video_view_controller.h"
 
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/ui/ui_adapter_util.h"
-#include "message/pictures/video_util.h"
+#include "chat/pictures/video_util.h"
 #include "platform/files.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
