@@ -66,6 +66,26 @@ void drainWake(const ThreadRecord& r) {
   }
 }
 
+// The calling thread's CPU clock into its record. Table lock held.
+void noteCpuClockLocked(ThreadRecord& rec) {
+  rec.hasCpuClock = ::pthread_getcpuclockid(::pthread_self(), &rec.cpuClock) == 0;
+}
+
+double secondsOn(clockid_t id) {
+  timespec ts;
+  if (::clock_gettime(id, &ts) != 0) return -1;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time the process has used outside the calling thread.
+double othersCpu() { return secondsOn(CLOCK_PROCESS_CPUTIME_ID) - secondsOn(CLOCK_THREAD_CPUTIME_ID); }
+
+std::string secondsText(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", s);
+  return text;
+}
+
 // Tells a watching main thread that the table changed. Table lock held.
 void notifyWatcherLocked(Table& t, const ThreadRecord& self) {
   ThreadRecord* m = t.main.get();
@@ -221,7 +241,7 @@ std::string describeLocked(Table& t) {
 ParkResult parkMainVirtual(ThreadRecord& self, const ParkRequest& req) {
   Table& t = table();
   std::vector<pollfd> scratch;
-  double lastProgress = realNow();
+  HangWatch watch;
   bool fdsReady = false;
   double timeout = 0;  // look at the table at once; later, wait for news
   for (;;) {
@@ -266,7 +286,7 @@ ParkResult parkMainVirtual(ThreadRecord& self, const ParkRequest& req) {
         const double now = clock().monotonicNow();
         if (next > now) setManualNow(clock(), next);
         wakeDueLocked(t, self, std::max(next, now));
-        lastProgress = realNow();
+        watch.restart();
         if (clock().monotonicNow() >= req.deadline) {
           self.parked = false;
           self.watching = false;
@@ -276,13 +296,17 @@ ParkResult parkMainVirtual(ThreadRecord& self, const ParkRequest& req) {
         continue;
       }
     }
-    if (realNow() - lastProgress > t.watchdog.load()) {
-      self.parked = false;
-      self.watching = false;
-      self.waitingFor = nullptr;
-      std::string reason = std::string("the main thread is blocked in ") + (self.site ? self.site : "?") +
-                           " and nothing can wake it; threads:\n" + describeLocked(t);
-      l.unlock();
+    l.unlock();
+    if (const auto why = watch.check()) {
+      std::string reason;
+      {
+        std::lock_guard<std::mutex> g(t.mu);
+        self.parked = false;
+        self.watching = false;
+        self.waitingFor = nullptr;
+        reason = std::string("the main thread is blocked in ") + (self.site ? self.site : "?") +
+                 " and nothing can wake it (" + *why + "); threads:\n" + describeLocked(t);
+      }
       reportFailure("VirtualTime watchdog", reason);
       return ParkResult::Deadlock;
     }
@@ -313,6 +337,7 @@ ThreadRecord& current() {
   {
     std::lock_guard<std::mutex> l(t.mu);
     rec->tid = std::this_thread::get_id();
+    noteCpuClockLocked(*rec);
     std::ostringstream os;
     os << "thread-" << rec->tid;
     rec->name = os.str();
@@ -343,6 +368,7 @@ void adoptRecord(std::shared_ptr<ThreadRecord> rec) {
   {
     std::lock_guard<std::mutex> l(table().mu);
     rec->tid = std::this_thread::get_id();
+    noteCpuClockLocked(*rec);
   }
   // The kernel limits thread names to 15 bytes.
   ::pthread_setname_np(::pthread_self(), rec->name.substr(0, 15).c_str());
@@ -528,6 +554,51 @@ std::string describeThreads() {
 
 double watchdogSeconds() { return table().watchdog.load(); }
 void setWatchdogSeconds(double s) { table().watchdog.store(s); }
+
+HangWatch::HangWatch() : limit_(watchdogSeconds()), start_(realNow()), quietSince_(start_) {}
+
+void HangWatch::noteProgress() { progressed_ = true; }
+
+void HangWatch::restart() {
+  start_ = realNow();
+  cpuAtStart_.clear();
+  progressed_ = true;
+}
+
+std::optional<std::string> HangWatch::check() {
+  // Sampled every few milliseconds: a settle may take thousands of turns.
+  const double now = realNow();
+  if (now - lastSample_ < 0.005) return std::nullopt;
+  lastSample_ = now;
+  // A millisecond of CPU anywhere else counts as activity: a thread starved
+  // by a loaded machine still gets that much now and then.
+  const double others = othersCpu();
+  if (progressed_ || others - othersCpuMark_ >= 0.001) {
+    progressed_ = false;
+    quietSince_ = now;
+    othersCpuMark_ = others;
+  }
+  std::string busiest;
+  double most = 0;
+  {
+    Table& t = table();
+    std::lock_guard<std::mutex> l(t.mu);
+    for (const auto& r : t.records) {
+      if ((!r->counted && r != t.main) || !r->hasCpuClock) continue;
+      const double cpu = secondsOn(r->cpuClock);
+      if (cpu < 0) continue;
+      const double used = cpu - cpuAtStart_.try_emplace(r.get(), cpu).first->second;
+      if (used > most) {
+        most = used;
+        busiest = r->name;
+      }
+    }
+  }
+  if (most >= limit_) return "'" + busiest + "' used " + secondsText(most) + " s of CPU time";
+  if (now - quietSince_ > limit_) return "nothing ran for " + secondsText(limit_) + " s of real time";
+  if (now - start_ > 6 * limit_) return "it went on for " + secondsText(6 * limit_) + " s of real time";
+  return std::nullopt;
+}
 
 std::vector<std::string> symbolize(const std::vector<void*>& frames) {
   std::vector<std::string> out;

@@ -10,12 +10,15 @@
 
 #include <chrono>
 #include <poll.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,10 @@ struct ThreadRecord {
   ThreadRecord& operator=(const ThreadRecord&) = delete;
 
   const int wakeFd;  // eventfd; written to wake the thread out of poll()
+  // The thread's CPU-time clock, read by the virtual-time watchdog; set on
+  // the thread itself when it registers or adopts the record.
+  clockid_t cpuClock{};
+  bool hasCpuClock = false;
 
   // Guarded by the table lock.
   std::string name;
@@ -136,6 +143,34 @@ void waitForActivity(double realSeconds, pollfd* extra, std::size_t n);
 std::string describeThreads();
 double watchdogSeconds();
 void setWatchdogSeconds(double s);
+
+// Tells a settle or a main-thread wait that makes no headway from one that is
+// only slow. A loaded machine stretches real time, not the CPU time the work
+// needs, so the watch trips (after watchdogSeconds()) only when one thread
+// has used that much CPU time since the watch began (a spin, or a live-lock
+// of posts or wakes), or when that much real time passes in which no other
+// thread used the CPU and the caller noted no progress (a thread stuck
+// outside a platform wait, or an fd that no one reads). Whatever runs, six
+// times the limit in real time ends the wait: nothing slow takes that long.
+class HangWatch {
+ public:
+  HangWatch();
+  // The caller did work or moved time: the real-time measure starts again.
+  void noteProgress();
+  // Forgets the CPU used so far as well (time moved for a waiting main thread).
+  void restart();
+  // Why the work counts as hung; empty while it goes on. Table lock not held.
+  std::optional<std::string> check();
+
+ private:
+  double limit_;
+  double start_;
+  double lastSample_ = 0;
+  double quietSince_;
+  double othersCpuMark_ = 0;
+  bool progressed_ = true;
+  std::unordered_map<const ThreadRecord*, double> cpuAtStart_;
+};
 
 // Implemented in test_clock.cc: sets a ManualClock's time.
 void setManualNow(Clock& c, double t);

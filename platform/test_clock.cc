@@ -62,7 +62,7 @@ void VirtualTime::settle() {
   if (!requireMain("VirtualTime::settle")) return;
   RunLoop& mainLoop = RunLoop::main();
   RunLoop::Impl& m = mainLoop.impl();
-  const double start = internal::realNow();
+  internal::HangWatch watch;
   std::vector<pollfd> fds;
   std::vector<RunLoop::SourceId> ids;
   const bool wasRunning = m.running.exchange(true);  // posts to main now wake us
@@ -72,13 +72,15 @@ void VirtualTime::settle() {
     ~Restore() { m.running.store(was); }
   } restore{m, wasRunning};
   for (;;) {
-    if (internal::realNow() - start > internal::watchdogSeconds()) {
-      reportFailure("VirtualTime watchdog", "settle found no quiescence in " +
-                                                std::to_string(internal::watchdogSeconds()) +
-                                                " s of real time; threads:\n" + internal::describeThreads());
+    if (const auto why = watch.check()) {
+      reportFailure("VirtualTime watchdog",
+                    "settle found no quiescence: " + *why + "; threads:\n" + internal::describeThreads());
       return;
     }
-    if (m.runTurn() + m.dispatchSources() > 0) continue;
+    if (m.runTurn() + m.dispatchSources() > 0) {
+      watch.noteProgress();
+      continue;
+    }
     if (mainLoop.nextDueTime() <= clock().monotonicNow()) continue;
     internal::Quiescence q = internal::checkOthers();
     if (!q.busy && !q.fdsReady) {
@@ -121,7 +123,7 @@ bool VirtualTime::runUntil(const std::function<bool()>& pred, double virtualLimi
   return true;
 }
 
-void VirtualTime::setWatchdog(double realSeconds) { internal::setWatchdogSeconds(realSeconds); }
+void VirtualTime::setWatchdog(double seconds) { internal::setWatchdogSeconds(seconds); }
 
 std::string VirtualTime::describeThreads() { return internal::describeThreads(); }
 

@@ -44,8 +44,11 @@ class VirtualTime {
   // Runs main-loop work until the process is quiescent: nothing due on any
   // loop, every platform thread parked in a platform wait, and no fd that a
   // parked thread or loop source waits on is readable. Fails the process
-  // (reportFailure, naming each thread's parked site) after the watchdog's
-  // real time: 10 s unless setWatchdog() changed it. Main thread only.
+  // (reportFailure, naming each thread's parked site) when the settle hangs:
+  // a thread that used the watchdog's limit in CPU time within it (a spin or
+  // a live-lock), or the limit in real time in which nothing ran. A slow
+  // machine alone never trips it. The limit is 10 s unless setWatchdog()
+  // changed it. Main thread only.
   static void settle();
   // Repeatedly takes the earliest deadline up to now + d, moves time to it,
   // wakes it and settles; ends at exactly now + d.
@@ -53,7 +56,7 @@ class VirtualTime {
   // Settles and advances in steps of deadlines until pred() holds or the
   // virtual limit passes. Returns pred().
   static bool runUntil(const std::function<bool()>& pred, double virtualLimitSeconds);
-  static void setWatchdog(double realSeconds);
+  static void setWatchdog(double seconds);
   // A human-readable list of platform threads and where they are parked.
   static std::string describeThreads();
 };

@@ -1,9 +1,12 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -113,22 +116,96 @@ TEST_F(VirtualTimeTest, DescribeThreadsNamesEachParkedSite) {
   VirtualTime::advance(100);
 }
 
-TEST_F(VirtualTimeTest, WatchdogReportsAThreadThatNeverParks) {
+double cpuSeconds() {
+  timespec ts;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Stands for a thread that a loaded machine starves: it has the CPU for a
+// millisecond now and then, for `seconds` of real time. The watchdog judges
+// real time, so the waits here are real.
+void runStarved(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const double until = cpuSeconds() + 0.001; cpuSeconds() < until;) {
+    }
+  }
+}
+
+// How the main thread waits for a busy worker: it settles, or joins it.
+enum class MainWait { Settle, Join };
+
+TEST_F(VirtualTimeTest, WatchdogLetsAStarvedThreadFinishWhateverTheRealTime) {
   ScopedFailureCapture failures;
   VirtualTime::setWatchdog(0.2);
-  std::atomic<bool> stop{false};
-  Thread spinner("spinner", [&] {
-    while (!stop) {
-    }
-  });
-  VirtualTime::settle();
-  stop = true;
-  spinner.join();
+  for (const MainWait how : {MainWait::Settle, MainWait::Join}) {
+    bool done = false;
+    Thread worker("starved", [&] {
+      runStarved(0.6);
+      dispatchAsyncMain([&] { done = true; });
+    });
+    if (how == MainWait::Settle) VirtualTime::settle();
+    worker.join();
+    VirtualTime::settle();
+    EXPECT_TRUE(done) << static_cast<int>(how);
+  }
   VirtualTime::setWatchdog(10);
-  ASSERT_EQ(failures.count(), 1u);
-  const UncaughtFailure f = failures.failures()[0];
-  EXPECT_EQ(f.name, "VirtualTime watchdog");
-  EXPECT_NE(f.reason.find("'spinner': running"), std::string::npos) << f.reason;
+  EXPECT_EQ(failures.count(), 0u) << (failures.count() ? failures.failures()[0].reason : "");
+}
+
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+TEST_F(VirtualTimeTest, WatchdogReportsAHangWithTheThreadList) {
+  struct Hang {
+    const char* what;
+    void (*body)(int releaseFd);
+    const char* reason;
+  };
+  const Hang hangs[] = {
+      {"a spin", [](int fd) { while (!readable(fd)) {} }, "'hung' used"},
+      {"a read outside the platform's waits",
+       [](int fd) {
+         char c;
+         (void)!::read(fd, &c, 1);
+       },
+       "nothing ran for 0.1 s"},
+      {"real sleeps outside the platform's waits",
+       [](int fd) {
+         while (!readable(fd)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+       },
+       "it went on for 0.6 s"},
+  };
+  ScopedFailureCapture failures;
+  VirtualTime::setWatchdog(0.1);
+  for (const Hang& hang : hangs) {
+    for (const MainWait how : {MainWait::Settle, MainWait::Join}) {
+      SCOPED_TRACE(std::string(hang.what) + (how == MainWait::Settle ? ", settling" : ", joining"));
+      int release[2];
+      ASSERT_EQ(::pipe(release), 0);
+      const std::size_t before = failures.count();
+      {
+        Thread hung("hung", [&hang, fd = release[0]] { hang.body(fd); });
+        if (how == MainWait::Settle) VirtualTime::settle();
+        if (how == MainWait::Join) hung.join();  // given up on: the thread runs on detached
+        ASSERT_EQ(failures.count(), before + 1);
+        const UncaughtFailure f = failures.failures().back();
+        EXPECT_EQ(f.name, "VirtualTime watchdog");
+        EXPECT_NE(f.reason.find(hang.reason), std::string::npos) << f.reason;
+        EXPECT_NE(f.reason.find("'hung': running"), std::string::npos) << f.reason;
+        ASSERT_EQ(::write(release[1], "x", 1), 1);
+      }
+      VirtualTime::settle();  // the detached one has ended
+      ::close(release[0]);
+      ::close(release[1]);
+    }
+  }
+  VirtualTime::setWatchdog(10);
+  EXPECT_EQ(failures.count(), 6u);
 }
 
 TEST_F(VirtualTimeTest, SettleOffTheMainThreadIsRefused) {
