@@ -143,6 +143,9 @@ TEST_F(ChatInputBarTest, AFourthLineKeepsSeventyPointsAndScrollsThreeShrinksBack
   open("2002", kTalkTypeSingle);
   focus();
   const double restY = footerY();
+  // One screen serves every chat: an input emptied after typing keeps its
+  // one-line height rather than the height it was built with.
+  const double restHeight = input().frame().height();
   int lines = 1;
   for (int i = 0; i < 400 && lines < 4; ++i) {
     ASSERT_TRUE(driver_.type("字"));
@@ -150,7 +153,7 @@ TEST_F(ChatInputBarTest, AFourthLineKeepsSeventyPointsAndScrollsThreeShrinksBack
     if (lines <= 3) {
       const double c = talkSessionUtil::measureHeightOfUITextView(input());
       ASSERT_EQ(input().frame().height(), c) << lines << " line(s) grow the input to its text";
-      ASSERT_EQ(footerY(), restY - (c - kTextLineHeight))
+      ASSERT_EQ(footerY(), restY - (c - restHeight))
           << "the bar moves up as the input grows";
     }
   }

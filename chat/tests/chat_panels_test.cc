@@ -10,6 +10,7 @@
 #include "chat/choose_tip_view_controller.h"
 #include "chat/input_text_view.h"
 #include "chat/talk_session_view_controller.h"
+#include "connection/conn.h"
 #include "foundation/uvarlo_config.h"
 #include "chat/reply_one_msg_util.h"
 #include "platform/device_profile.h"
@@ -35,6 +36,7 @@ namespace ui = platform::ui;
 class ChatPanelsTest : public store::testing::ConvStoreTest {
  protected:
   void SetUp() override {
+    connection::conn::getConn();  // made first: it installs its own session facts
     ConvStoreTest::SetUp();
     addConv("2002", kTalkTypeSingle);
     addConv("g1", kTalkTypeGroup);

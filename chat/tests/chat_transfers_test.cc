@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "chat/chat_message_table.h"
+#include "chat/chat_pictures.h"
 #include "chat/chat_seams.h"
 #include "chat/render/parent_msg_cell.h"
 #include "chat/render/talk_session_util.h"
@@ -72,6 +73,8 @@ class ChatTransfersTest : public store::testing::ConvStoreTest {
     ConvStoreTest::SetUp();
     files::installFileServices();
     ChatTransfers::install();
+    // As at launch: a picture row shown fetches its small picture too.
+    ChatPictures::install();
     ChatTransfers::setExpiredNotice([this](ui::View&) { ++notices_; });
     session_ = loginAs("1001");
     session_->serverTime = kPeerTime;
@@ -157,10 +160,16 @@ class ChatTransfersTest : public store::testing::ConvStoreTest {
   bool waitUpload(std::int32_t msgId) {
     return VirtualTime::runUntil([&] { return !service().isUploading(msgId); }, 120);
   }
+  // The small picture a picture row fetches for itself is not one of them.
+  static bool smallPicture(const PeerFileServer::Get& g) {
+    const auto type = g.query.find("type");
+    return type != g.query.end() && type->second == (g.query.count("uid") ? "1" : "2");
+  }
+  // The requests for the file of `token`.
   std::vector<PeerFileServer::Get> getsOf(const std::string& token) {
     std::vector<PeerFileServer::Get> out;
     for (const auto& g : peer_.files->gets()) {
-      if (g.token == token) out.push_back(g);
+      if (g.token == token && !smallPicture(g)) out.push_back(g);
     }
     return out;
   }

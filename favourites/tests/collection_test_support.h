@@ -8,9 +8,11 @@
 #include <string>
 
 #include "connection/conn.h"
+#include "favourites/collection_conn.h"
 #include "favourites/collection_dao.h"
 #include "foundation/folder_layout.h"
 #include "platform/files.h"
+#include "platform/test_clock.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "store/uvarlo_dao.h"
 #include "store/uvarlo_user.h"
@@ -30,6 +32,8 @@ class CollectionStoreTest : public foundation::testing::FoundationTest {
     }
   }
   void TearDown() override {
+    // A listing fetches the files it lacks: none may reach into the next test.
+    EXPECT_TRUE(platform::VirtualTime::runUntil([] { return CollectionConn::getConn().fetchesInProgress() == 0; }, 300));
     auto& d = store::uVarloDAO::getDatabase();
     if (auto db = d.getDbHandle()) db->close();
     d.setDBHandleToNil();
