@@ -225,7 +225,9 @@ TEST_F(MassListScreensTest, RowsShowCountTimePreviewAndBadgeByType) {
     const bool badge = *e.badge != '\0';
     EXPECT_EQ(shown(cell, broadcastViewController::kRowBadge), badge) << e.conv;
     EXPECT_EQ(shown(cell, broadcastViewController::kRowBadgeText), badge) << e.conv;
-    if (badge) EXPECT_EQ(labelText(cell, broadcastViewController::kRowBadgeText), e.badge);
+    if (badge) {
+      EXPECT_EQ(labelText(cell, broadcastViewController::kRowBadgeText), e.badge);
+    }
   }
   auto* picture = dynamic_cast<ui::Label*>(
       row(*list, table, 3).contentView().viewWithTag(broadcastViewController::kRowPreview)->subviews()[0].get());

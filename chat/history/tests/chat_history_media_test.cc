@@ -251,7 +251,9 @@ TEST_F(ChatHistoryMediaTest, AFailedOwnMessageIsUploadedOnSignedAddressesAndRese
     EXPECT_EQ(again->send_flag, 0);
     // The row: a file's answer with "_" after it; the others the answer.
     EXPECT_EQ(shown(r->msgId)->msg_body, c.type == store::kMsgTypeFile ? answer + "_" : answer);
-    if (c.type == store::kMsgTypePic) EXPECT_EQ(again->file_name, answer + ".png");
+    if (c.type == store::kMsgTypePic) {
+      EXPECT_EQ(again->file_name, answer + ".png");
+    }
     if (c.type == store::kMsgTypeLongMsg) {
       EXPECT_TRUE(platform::pathExists(foundation::StringUtil::newRcvFilePath() + "/" + answer + ".txt"));
     }
