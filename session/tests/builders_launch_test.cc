@@ -16,7 +16,7 @@ namespace {
 class BuildersLaunchTest : public SessionPeerTest {};
 
 TEST_F(BuildersLaunchTest, ANewPrivateChatGetsItsTipFiveSecondsBeforeTheMessage) {
-  EXPECT_FALSE(connection::incomingHooks().singleConversationCreated);
+  forgetIncomingHook(&connection::IncomingHooks::singleConversationCreated);
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
   ASSERT_TRUE(connection::incomingHooks().singleConversationCreated);

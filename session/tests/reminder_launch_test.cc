@@ -13,7 +13,7 @@ namespace {
 class ReminderLaunchTest : public SessionPeerTest {};
 
 TEST_F(ReminderLaunchTest, AMessageToTheLaunchedClientPlaysTheSound) {
-  EXPECT_FALSE(connection::incomingHooks().playReminder);
+  forgetIncomingHook(&connection::IncomingHooks::playReminder);
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
   ASSERT_TRUE(connection::incomingHooks().playReminder);

@@ -13,7 +13,8 @@ namespace {
 class ReplyLaunchTest : public SessionPeerTest {};
 
 TEST_F(ReplyLaunchTest, AReceivedReplyQuotesTheMessageItAnswers) {
-  EXPECT_FALSE(chat::renderHooks().parseReply);
+  // The launch installs it, after an earlier launch in this process too.
+  chat::updateRenderHooks([](chat::RenderHooks& hooks) { hooks.parseReply = nullptr; });
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
   ASSERT_TRUE(chat::renderHooks().parseReply);

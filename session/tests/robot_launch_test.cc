@@ -21,7 +21,7 @@ TEST_F(RobotLaunchTest, TheLaunchSyncsTheRobotsGreetsAndParsesAnswers) {
     }
     f.robots = {{1004, 0, 1, "Hi, I am Dave"}};
   });
-  EXPECT_FALSE(connection::incomingHooks().parseRobotAnswer);
+  forgetIncomingHook(&connection::IncomingHooks::parseRobotAnswer);
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   ASSERT_TRUE(waitIdle());
 

@@ -13,6 +13,7 @@
 
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
+#include "connection/service_hooks.h"
 #include "connection/tests/conn_peer_env.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/conn_events.h"
@@ -125,6 +126,15 @@ using SessionTest = SessionScreenTest<foundation::testing::FoundationTest>;
 // connection tests' environment): the servers also saved as the user's
 // settings (they survive loadConfig), alice's saved login, not logged out.
 // Tear-down waits for the login threads before the session and the peer go.
+// Forgets one incoming-message hook: a test that checks the launch installs
+// it sees it do so even after an earlier launch in this process did.
+template <class Hook>
+void forgetIncomingHook(Hook connection::IncomingHooks::*hook) {
+  auto hooks = connection::incomingHooks();
+  hooks.*hook = nullptr;
+  connection::setIncomingHooks(std::move(hooks));
+}
+
 class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTest> {
  protected:
   void SetUp() override {
