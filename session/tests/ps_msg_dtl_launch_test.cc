@@ -385,11 +385,13 @@ TEST_F(PSMsgDtlLaunchTest, MenuButtonsPopUpListClickAndThreeLineGrowth) {
     EXPECT_DOUBLE_EQ(buttons[i]->frame().width(), 91);
   }
 
-  // A click goes to the account; nothing is stored.
+  // A click goes to the account and is not stored: the account's answer, which
+  // may arrive at any moment after it, is the one message stored.
   buttons[0]->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
-  EXPECT_EQ(ps().getServiceMsgCountByServiceId(kDtlHot), 0);
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return accounts.requests("menuMessage").size() == 1; }, 10));
   EXPECT_EQ(accounts.requests("menuMessage")[0].text.stringValue(), "HOT_TODAY");
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return ps().getServiceMsgCountByServiceId(kDtlHot) > 0; }, 10));
+  EXPECT_EQ(ps().getServiceMsgCountByServiceId(kDtlHot), 1);
 
   // Sub-entries: the pop-up list, its own type ignored; a "view" entry opens
   // its trimmed address.

@@ -17,6 +17,7 @@
 #include "connection/tests/conn_peer_env.h"
 #include "foundation/tests/foundation_test_env.h"
 #include "foundation/conn_events.h"
+#include "foundation/encrypted_file_store.h"
 #include "foundation/folder_layout.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "foundation/user_defaults.h"
@@ -154,6 +155,9 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
 
   void TearDown() override {
     ApplicationManager::resetForTesting();
+    // The launch's encrypted file store (its key from the shipped secrets)
+    // goes with it; the next launch installs it again.
+    foundation::setEncryptedFileStore(nullptr);
     ConnPeerTest::TearDown();
     c().isKick = c().isDisable = c().isInvalidPassword = false;
     c().forceUpdate = c().hasNewVersion = false;
