@@ -3,6 +3,7 @@
 // the files a record owns; whether the storage takes them (storage_state.h).
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <unordered_map>
 
 #include "foundation/conn_events.h"

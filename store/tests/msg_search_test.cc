@@ -260,6 +260,20 @@ TEST_F(MsgSearch, WindowWhenRecordsShareTimes) {
   }
 }
 
+// Another connection changing the schema makes the next statement prepare
+// again on its first step, which frees the column names read before it.
+TEST_F(MsgSearch, AWindowAfterAnotherConnectionChangedTheSchema) {
+  const std::vector<std::string> order = shownOrder("test998");
+  ASSERT_FALSE(order.empty());
+  windowAt("test998", order, 4);  // the schema as this connection knows it
+  ASSERT_EQ(raw_->exec("CREATE TABLE schema_bump (x)"), "");
+  ASSERT_EQ(raw_->exec("DROP TABLE schema_bump"), "");
+  const Dictionary window = windowAt("test998", order, 4);
+  const platform::Array& records = window.arrayForKey("result_array");
+  ASSERT_EQ(records.size(), order.size());
+  EXPECT_EQ(std::to_string(records.at(4).object<ConvRecord>()->msgId), order[4]);
+}
+
 TEST_F(MsgSearch, MemberMatchingByClass) {
   auto text = [](const char* key) { return foundation::StringUtil::getLocalizableString(key); };
   // Class 2 and class 0 (codes): 成员7 and 成员70-79; m7 and m70-m79.
