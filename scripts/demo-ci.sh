@@ -402,9 +402,9 @@ LOG="$DIRECTORY_LOG" expect_list "# new contact: 孙丽 prefilled" "the new cont
 # counting one.
 LOG="$DIRECTORY_LOG" expect_list "shot 18-advanced-search" "the advanced search" 'UILabel "级别"' \
   'UILabel "专员 Staff"' 'UILabel "零售 Retail,技术 Engineering"' 'UILabel "中国 China/华北 North China/北京 Beijing"' 'UILabel "总部"' \
-  'UILabel "5"' 'UIButton "确定" {260, 586.5, 50, 30} disabled'
+  'UILabel "5"' 'UIButton "确定" {315, 586.5, 50, 30} disabled'
 LOG="$DIRECTORY_LOG" expect_list "# advanced search: 孙丽 ticked" "the advanced search's choice" \
-  'UILabel "门店运营部"' 'UILabel "华北区"' 'UILabel "孙丽" {220, 612, 30, 9}' 'UIButton "确定(1)" {260, 586.5, 50, 30}'
+  'UILabel "门店运营部"' 'UILabel "华北区"' 'UILabel "孙丽" {275, 612, 30, 9}' 'UIButton "确定(1)" {315, 586.5, 50, 30}'
 # ---- frequent lists checks ----
 # The frequent contacts from the login's sync in two sections ("e", "w"); the
 # frequent departments with store operations open (its people, then its
