@@ -79,6 +79,17 @@ expect_list() {
   done
 }
 # expect_not_list MARK WHAT TEXT...: no TEXT is in the list after MARK.
+# expect_shots RUN SHOT...: the scripted run RUN took each SHOT.
+expect_shots() {
+  local run=$1 shot
+  shift
+  for shot in "$@"; do
+    if [ ! -s "$RUN/runs/$run/screenshots/$shot.png" ]; then
+      echo "demo-ci: the $run run took no $shot.png" >&2
+      exit 1
+    fi
+  done
+}
 expect_not_list() {
   local mark=$1 what=$2 listed text
   shift 2
@@ -1739,12 +1750,7 @@ fi
 # offline messages, and the next phase acknowledges three; the open chat
 # shows each text once, in order, and the conversation list is back, ready.
 OC_LOG="$RUN/runs/offline-cut/client.log"
-for shot in offline-cut-chat offline-cut-list; do
-  if [ ! -s "$RUN/runs/offline-cut/screenshots/$shot.png" ]; then
-    echo "demo-ci: the offline-cut run took no $shot.png" >&2
-    exit 1
-  fi
-done
+expect_shots offline-cut offline-cut-chat offline-cut-list
 if grep -qF '未处理的离线消息数量大于0' "$OC_LOG"; then
   echo "demo-ci: the automatic login refused for unprocessed offline messages after the cut" >&2
   exit 1
@@ -1824,13 +1830,8 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 # says; an app's row shows its unread pushes, and its push screen's back key
 # the same unread total as the chats tab.
 ROAD_LOG="$RUN/runs/screens-road/client.log"
-for shot in road-me-grid road-schedule-month road-schedule-created road-password road-new-password-login \
-  road-presence road-app-row road-app-pushes; do
-  if [ ! -s "$RUN/runs/screens-road/screenshots/$shot.png" ]; then
-    echo "demo-ci: the screens-road run took no $shot.png" >&2
-    exit 1
-  fi
-done
+expect_shots screens-road road-me-grid road-schedule-month road-schedule-created road-password \
+  road-new-password-login road-presence road-app-row road-app-pushes
 LOG="$ROAD_LOG" expect_list "# road: the grid me tab with its schedule entry" "the grid's schedule entry" \
   'UILabel "日程助手"' 'UILabel "文件助手"'
 LOG="$ROAD_LOG" expect_list "# road: the schedule assistant opened from the me tab" "the schedule assistant" \
