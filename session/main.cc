@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "uvarlo: cannot read %s\n", o.script.c_str());
       return 1;
     }
+    shell.setPatience(session::UIShell::kScriptPatience);
     failures = shell.run(in, std::cout, true);
   } else {
     auto lines = std::make_shared<LineQueue>();

@@ -27,6 +27,7 @@
 #include "platform/runloop.h"
 #include "platform/value.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
@@ -229,6 +230,22 @@ void letTimePass(UIDriver& driver, double seconds) {
   driver.settle();
 }
 
+constexpr int kPatienceStepsPerSecond = 10;
+
+// Lets time pass in tenths of a second until `ready` holds, or `limit`
+// seconds have passed; the seconds waited when it held. Transitions end
+// first, so a touch that follows a navigation lands on the screen it names,
+// not on one sliding away.
+std::optional<double> waitUntil(UIDriver& driver, double limit, const std::function<bool()>& ready) {
+  for (int steps = 0;; ++steps) {
+    const double waited = static_cast<double>(steps) / kPatienceStepsPerSecond;
+    driver.settle();
+    if (platform::ui::animationsInFlight() == 0 && ready()) return waited;
+    if (waited >= limit) return std::nullopt;
+    letTimePass(driver, 1.0 / kPatienceStepsPerSecond);
+  }
+}
+
 // ---- open NAME [key=value…] ------------------------------------------------------
 
 // Splits "key=value key=\"a b\"" into a dictionary of texts; the error names
@@ -329,9 +346,27 @@ UIShell::Result cmdTree(ShellContext& c) {
   return {true, UIDriver::dumpTree(*key), false};
 }
 
+// The target of a touch. A text or tagged target may still be on its way (a
+// screen being pushed, a table reloading from the network): it is waited for
+// until a touch would land on it, within the shell's patience; a point is
+// taken as it stands.
+std::optional<Target> touchTarget(ShellContext& c, std::string_view spec, std::string& error) {
+  std::optional<Target> target;
+  waitUntil(c.driver, c.shell.patience(), [&] {
+    target = resolve(c.driver, spec, error);
+    if (!target || target->point) return target.has_value();
+    if (!platform::ui::TouchSynthesizer::reachablePoint(*target->view)) {
+      error = std::string(spec) + " is covered or off screen";
+      return false;
+    }
+    return true;
+  });
+  return target;
+}
+
 UIShell::Result cmdTouch(ShellContext& c, bool longPress) {
   std::string error;
-  auto target = resolve(c.driver, c.arg, error);
+  auto target = touchTarget(c, c.arg, error);
   if (!target) return fail(error);
   if (target->point) {
     if (longPress) return fail("longpress needs a view, not a point");
@@ -356,7 +391,7 @@ int& shellHeldFinger() {
 
 // Where a target is on screen: a point as given, a view's visible centre.
 std::optional<Point> shellTouchPoint(ShellContext& c, std::string& error) {
-  auto target = resolve(c.driver, c.arg, error);
+  auto target = touchTarget(c, c.arg, error);
   if (!target) return std::nullopt;
   if (target->point) return target->point;
   if (!UIDriver::isShown(*target->view)) {
@@ -399,7 +434,7 @@ UIShell::Result cmdSwipe(ShellContext& c) {
   const auto dir = last == std::string_view::npos ? std::nullopt : direction(c.arg.substr(last + 1));
   if (!dir) return fail("swipe TARGET left|right|up|down");
   std::string error;
-  auto target = resolve(c.driver, c.arg.substr(0, last), error);
+  auto target = touchTarget(c, c.arg.substr(0, last), error);
   if (!target) return fail(error);
   if (!target->view) return fail("swipe needs a view, not a point");
   if (!c.driver.swipe(*target->view, *dir)) return fail("nothing took the swipe");
@@ -422,16 +457,19 @@ UIShell::Result cmdDeleteBackward(ShellContext& c) {
 }
 
 UIShell::Result cmdBack(ShellContext& c) {
-  if (!c.driver.pressBack()) return fail("no back button is shown");
+  if (!waitUntil(c.driver, c.shell.patience(), [&] { return c.driver.pressBack(); })) return fail("no back button is shown");
   return {true, "back", false};
 }
 
 UIShell::Result cmdDialog(ShellContext& c) {
   const std::string_view which = unquote(c.arg);
   const auto index = number(which);
-  const bool done = index && *index >= 0 && *index == static_cast<std::size_t>(*index)
-                        ? c.driver.pressDialogButton(static_cast<std::size_t>(*index))
-                        : c.driver.pressDialogButton(which);
+  // An alert often follows a server's answer: it is waited for.
+  const auto done = waitUntil(c.driver, c.shell.patience(), [&] {
+    return index && *index >= 0 && *index == static_cast<std::size_t>(*index)
+               ? c.driver.pressDialogButton(static_cast<std::size_t>(*index))
+               : c.driver.pressDialogButton(which);
+  });
   if (!done) return fail("no dialog shows that button");
   return {true, "pressed " + std::string(which), false};
 }
@@ -441,6 +479,13 @@ UIShell::Result cmdWait(ShellContext& c) {
   if (!seconds || *seconds < 0 || *seconds > 3600) return fail("wait SECONDS (0 to 3600)");
   letTimePass(c.driver, *seconds);
   return {true, "waited " + platform::shortestDoubleText(*seconds) + " s", false};
+}
+
+UIShell::Result cmdPatience(ShellContext& c) {
+  const auto seconds = number(c.arg);
+  if (!seconds || *seconds < 0 || *seconds > 3600) return fail("patience SECONDS (0 to 3600)");
+  c.shell.setPatience(*seconds);
+  return {true, "patience " + platform::shortestDoubleText(*seconds) + " s", false};
 }
 
 // network wifi|mobile|none|probe: the phone's network as the application's
@@ -462,7 +507,6 @@ UIShell::Result cmdNetwork(ShellContext& c) {
 // waitfor TEXT [SECONDS]: lets time pass in short steps until something
 // shows TEXT, so a script need not guess how long the network takes.
 UIShell::Result cmdWaitFor(ShellContext& c) {
-  constexpr int kStepsPerSecond = 10;
   std::string_view text = c.arg;
   double limit = 10;
   if (const auto last = text.rfind(' '); last != std::string_view::npos && text.back() != '"') {
@@ -472,6 +516,9 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
       text = trim(text.substr(0, last));
     }
   }
+  // A limit says when to give up, not how fast the target must come: a
+  // loaded machine is given at least the shell's patience.
+  limit = std::max(limit, c.shell.patience());
   text = unquote(text);
   // "!TARGET": until nothing shows it any more.
   const bool gone = !text.empty() && text.front() == '!';
@@ -485,15 +532,35 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
     return target && target->view && UIDriver::isShown(*target->view);
   };
   const std::string what = "\"" + std::string(text) + "\"" + (gone ? " gone" : " shown");
-  for (int steps = 0;; ++steps) {
-    const double waited = static_cast<double>(steps) / kStepsPerSecond;
-    c.driver.settle();
-    if (shown() != gone) return {true, what + " after " + platform::shortestDoubleText(waited) + " s", false};
-    if (waited >= limit) break;
-    letTimePass(c.driver, 1.0 / kStepsPerSecond);
-  }
+  if (const auto waited = waitUntil(c.driver, limit, [&] { return shown() != gone; }))
+    return {true, what + " after " + platform::shortestDoubleText(*waited) + " s", false};
   return fail("\"" + std::string(text) + (gone ? "\" is still shown after " : "\" is not shown after ") +
               platform::shortestDoubleText(limit) + " s");
+}
+
+// still [SECONDS]: lets time pass until the screen stops changing: no
+// transition or animation in flight and the same views, frames and texts for
+// a few tenths of a second; so a script need not guess how long a screen
+// takes to come to rest.
+UIShell::Result cmdStill(ShellContext& c) {
+  constexpr int kQuietSteps = 3;
+  double limit = c.shell.patience();
+  if (!c.arg.empty()) {
+    const auto seconds = number(c.arg);
+    if (!seconds || *seconds <= 0 || *seconds > 3600) return fail("still [SECONDS] (up to 3600)");
+    limit = std::max(*seconds, limit);
+  }
+  std::string last;
+  int quiet = 0;
+  const auto done = waitUntil(c.driver, limit, [&] {
+    std::string now;
+    for (Window* w : Window::visibleWindows()) now += UIDriver::dumpTree(*w);
+    quiet = now == last ? quiet + 1 : 0;
+    last = std::move(now);
+    return quiet >= kQuietSteps;
+  });
+  if (!done) return fail("the screen is still changing after " + platform::shortestDoubleText(limit) + " s");
+  return {true, "still", false};
 }
 
 // ifshown TEXT LINE: runs LINE only while something shows TEXT (one word,
@@ -734,6 +801,9 @@ const std::vector<ShellCommand>& commands() {
        "lets time pass until something shows TEXT, or the view #tag/path is shown, or with a leading ! until it is "
        "not (at most SECONDS, default 10)",
        cmdWaitFor},
+      {"still", "[SECONDS]", "lets time pass until the screen stops changing (at most SECONDS, default the patience)",
+       cmdStill},
+      {"patience", "SECONDS", "how long a touch waits for its target and a waitfor at least waits", cmdPatience},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"ifshown", "TEXT LINE", "runs LINE only while something shows TEXT (a word, or quoted)", cmdIfShown},
       {"open", "NAME [key=value…]", "pushes the screen registered as NAME onto the shown stack, with those arguments",

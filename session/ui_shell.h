@@ -9,6 +9,8 @@
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
 //   swipe TARGET DIR, type TEXT, back, dialog TITLE|INDEX, wait SECONDS
 //   waitfor TEXT [SECONDS] time passes until something shows TEXT
+//   still [SECONDS]        time passes until the screen stops changing
+//   patience SECONDS       how long touches wait for their targets
 //   shot NAME              the screen as NAME.png in the screenshot folder
 //   open NAME [key=value…] pushes the screen registered as NAME (platform
 //                          ClassRegistry) onto the shown navigation stack,
@@ -36,6 +38,10 @@ platform::Status addToUserConfig(const platform::Dictionary& keys);
 
 class UIShell {
  public:
+  static constexpr double kDefaultPatience = 10;
+  // Scripts run unattended, often on a loaded machine.
+  static constexpr double kScriptPatience = 60;
+
   struct Result {
     bool ok = true;
     std::string output;  // what to print (an error text when !ok)
@@ -53,8 +59,14 @@ class UIShell {
 
   const std::string& screenshotDir() const { return dir_; }
 
+  // How long a touch waits for its target to show and take the touch, and
+  // the least a waitfor or still waits before it fails.
+  double patience() const { return patience_; }
+  void setPatience(double seconds) { patience_ = seconds; }
+
  private:
   std::string dir_;
+  double patience_ = kDefaultPatience;
 };
 
 }  // namespace session

@@ -343,24 +343,30 @@ void TouchSynthesizer::tap(Point screenPoint, int taps) {
   }
 }
 
-bool TouchSynthesizer::tap(const View& view) {
+std::optional<Point> TouchSynthesizer::reachablePoint(const View& view) {
   Window* w = view.window();
-  if (!w || !w->isVisible()) return false;
+  if (!w || !w->isVisible()) return std::nullopt;
   for (const View* v = &view; v; v = v->superview())
-    if (v->isHidden() || v->alpha() < 0.01) return false;
+    if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
   w->layoutIfNeeded();
   Rect r = view.frameOnScreen();
   for (const View* a = view.superview(); a; a = a->superview())
     if (a->clipsToBounds()) r = intersection(r, a->frameOnScreen());
   r = intersection(r, w->frameOnScreen());
-  if (r.isNull() || r.isEmpty()) return false;
+  if (r.isNull() || r.isEmpty()) return std::nullopt;
   const Point p = r.center();
   View* hit = Window::hitTestScreen(p).second;
-  if (!hit) return false;
+  if (!hit) return std::nullopt;
   // The touch lands on the view, inside it, or on an ancestor that takes it
   // for the view (a cell under its label); anything else covers the view.
-  if (!hit->isDescendantOf(&view) && !view.isDescendantOf(hit)) return false;
-  tap(p, 1);
+  if (!hit->isDescendantOf(&view) && !view.isDescendantOf(hit)) return std::nullopt;
+  return p;
+}
+
+bool TouchSynthesizer::tap(const View& view) {
+  const auto p = reachablePoint(view);
+  if (!p) return false;
+  tap(*p, 1);
   return true;
 }
 

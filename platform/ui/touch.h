@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/view.h"
@@ -56,8 +57,11 @@ class TouchSynthesizer {
   // ---- Gestures ------------------------------------------------------------
   // `taps` quick taps 0.1 s apart, each held 0.05 s.
   static void tap(Point screenPoint, int taps = 1);
-  // At the centre of the view's visible part on screen; false when the view
-  // is not in a visible window or another view takes the touch there.
+  // The centre of the view's visible part on screen, where a touch lands on
+  // it; nullopt when the view is not in a visible window, is hidden, off
+  // screen, or another view takes the touch there.
+  static std::optional<Point> reachablePoint(const View& view);
+  // At reachablePoint; false when there is none.
   static bool tap(const View& view);
   static void longPress(Point screenPoint, double duration = 0.6);
   // Down at `from`, `steps` moves to `to` spread over `duration`, up.

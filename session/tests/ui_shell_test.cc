@@ -48,6 +48,8 @@ class UIShellTest : public ::testing::Test {
     panel->addSubview(button_);
     window_->addSubview(panel);
     window_->makeKeyAndVisible();
+    // Most cases check a line's own answer; patience has its own tests.
+    shell_.setPatience(0);
   }
   void TearDown() override { window_->setVisible(false); }
 
@@ -222,6 +224,65 @@ TEST_F(UIShellTest, WaitForLetsTimePassUntilTheTextIsShown) {
   ASSERT_TRUE(gone.ok) << gone.output;
   EXPECT_EQ(gone.output, "\"#301\" gone after 0.3 s");
   EXPECT_TRUE(shell_.execute("waitfor \"!Not here\"").ok);
+}
+
+TEST_F(UIShellTest, ATouchWaitsWithinThePatienceForItsTargetToShowAndBeUncovered) {
+  shell_.setPatience(5);
+  auto later = std::make_shared<Button>(ButtonType::System, Rect(20, 320, 100, 44));
+  later->setTitle("Next");
+  int nextTaps = 0;
+  later->addAction(kControlEventTouchUpInside, [&](Control&, ControlEvent) { ++nextTaps; });
+  later->setHidden(true);
+  window_->addSubview(later);
+  auto showTimer = platform::Timer::schedule(2, false, [&](platform::Timer&) { later->setHidden(false); });
+  const auto shown = shell_.execute("tap Next");
+  ASSERT_TRUE(shown.ok) << shown.output;
+  EXPECT_EQ(nextTaps, 1);
+
+  // A sheet over the button is taken off after a second.
+  auto sheet = std::make_shared<View>(Rect(0, 150, 320, 200));
+  sheet->setBackgroundColor(Color::whiteColor());
+  window_->addSubview(sheet);
+  auto uncoverTimer = platform::Timer::schedule(1, false, [&](platform::Timer&) { sheet->removeFromSuperview(); });
+  const auto uncovered = shell_.execute("tap #100/7");
+  ASSERT_TRUE(uncovered.ok) << uncovered.output;
+  EXPECT_EQ(taps_, 1);
+
+  // A target that never comes fails once the patience has passed, as it says.
+  const double before = platform::monotonicNow();
+  const auto missing = shell_.execute("tap Sign up");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.output, "nothing on screen shows \"Sign up\"");
+  EXPECT_NEAR(platform::monotonicNow() - before, 5, 0.2);
+  // The patience is also the least a waitfor waits.
+  EXPECT_EQ(shell_.execute("waitfor \"Not here\" 1").output, "\"Not here\" is not shown after 5 s");
+}
+
+TEST_F(UIShellTest, StillWaitsUntilTheScreenStopsChanging) {
+  shell_.setPatience(5);
+  auto moving = std::make_shared<Label>(Rect(0, 330, 100, 20));
+  moving->setText("Sliding");
+  window_->addSubview(moving);
+  int moves = 0;
+  auto timer = platform::Timer::schedule(0.1, true, [&](platform::Timer& t) {
+    moving->setFrame(Rect(++moves * 10, 330, 100, 20));
+    if (moves == 20) t.invalidate();
+  });
+  const double before = platform::monotonicNow();
+  const auto r = shell_.execute("still");
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(moves, 20);
+  EXPECT_GE(platform::monotonicNow() - before, 2.0);
+  EXPECT_LT(platform::monotonicNow() - before, 3.0);
+
+  // What never comes to rest fails after the limit.
+  auto forever = platform::Timer::schedule(0.1, true, [&](platform::Timer&) {
+    moving->setText(std::to_string(++moves));
+  });
+  const auto busy = shell_.execute("still 2");
+  EXPECT_FALSE(busy.ok);
+  EXPECT_EQ(busy.output, "the screen is still changing after 5 s");
+  forever->invalidate();
 }
 
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
