@@ -15,16 +15,17 @@
 #                              (type "help" for the shell's commands)
 #
 # Scripted runs: each scripts/runs/NAME.uvs runs in a fresh client (a home of
-# its own) against the same peer, with scripts/runs/NAME.config (a property
+# its own) against a fresh peer of its own (the fixture's company, nothing
+# left by another run), with scripts/runs/NAME.config (a property
 # list; its keys join the user's configuration layer) when present, and once
 # more for each scripts/runs/NAME-VARIANT.config without a script of its own
 # (as the run NAME-VARIANT). A run's files go to <run>/runs/<run name>. A run
 # that fails fails the demo.
 #
-# A script line "# peer: LINE" hands LINE to the peer's control input as the
-# client reaches it (the peer's line "help" lists them, from the table in
-# testpeer/peer_control.cc; e.g. "# peer: kick 2001");
-# the script then waits for its effect.
+# A script line "# peer: LINE" hands LINE to the run's peer as the client
+# reaches it (the peer's line "help" lists them, from the table in
+# testpeer/peer_control.cc; e.g. "# peer: kick 2001"); the client goes on
+# once the peer has done it (--peer-control).
 #
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
 # (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
@@ -60,9 +61,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rm -rf "$RUN"
 mkdir -p "$RUN"
 # The scripted runs go in lanes that run side by side, each lane one run
-# after another against a peer of its own: the scripts mostly wait on the
-# clock, so lanes shorten the demo without loading the machine much. Lane 0
-# holds the main script first; its peer's files are $RUN/peer.*.
+# after another; every run gets a peer of its own, started from the fixture,
+# so no run depends on what ran before it. The main script's peer's files
+# are $RUN/peer.*.
 LANES=${UVARLO_DEMO_LANES:-3}
 case "$LANES" in ''|*[!0-9]*|0) echo "demo: UVARLO_DEMO_LANES must be a whole number from 1" >&2; exit 2 ;; esac
 PEER_PIDS=()
@@ -74,45 +75,40 @@ stop_peers() {
     exec {fd}>&- || true
   done
   for pid in "${PEER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  PEER_FDS=()
+  PEER_PIDS=()
 }
 trap stop_peers EXIT
 
-# start_peer LANE: starts lane LANE's peer; its ports go to PORTS_<LANE>.
+# start_peer PREFIX: starts a peer whose input, output and errors are
+# PREFIX.in, .out and .err; sets PEER_FD, PRIMARY, SECOND and FILES to its
+# control input and ports once it listens.
 start_peer() {
-  local lane=$1 prefix fd
-  if [ "$lane" = 0 ]; then prefix="$RUN/peer"; else prefix="$RUN/lane-$lane/peer"; mkdir -p "$RUN/lane-$lane"; fi
+  local prefix=$1 fd
   mkfifo "$prefix.in"
   "$BUILD/testpeer/uvarlo-testpeer" "$ROOT/testpeer/fixtures/demo.json" <"$prefix.in" >"$prefix.out" 2>"$prefix.err" &
   PEER_PIDS+=($!)
   exec {fd}>"$prefix.in"  # keeps the peer's input open until we say quit
   PEER_FDS+=("$fd")
-}
-
-# peer_ports LANE: "FD PRIMARY SECOND FILES" of lane LANE's started peer.
-peer_ports() {
-  local lane=$1 out primary
-  if [ "$lane" = 0 ]; then out="$RUN/peer.out"; else out="$RUN/lane-$lane/peer.out"; fi
-  for _ in $(seq 100); do
-    grep -q '^primary ' "$out" 2>/dev/null && grep -q '^http ' "$out" && break
+  PEER_FD=$fd
+  # A loaded machine may take a while to start it; a peer that ended says why.
+  for _ in $(seq 600); do
+    grep -q '^primary ' "$prefix.out" 2>/dev/null && grep -q '^http ' "$prefix.out" && break
+    kill -0 "${PEER_PIDS[-1]}" 2>/dev/null || break
     sleep 0.1
   done
-  primary=$(awk '/^primary /{print $2}' "$out")
-  if [ -z "$primary" ]; then
+  PRIMARY=$(awk '/^primary /{print $2}' "$prefix.out")
+  SECOND=$(awk '/^second /{print $2}' "$prefix.out")
+  FILES=$(awk '/^http /{print $2}' "$prefix.out")
+  if [ -z "$PRIMARY" ] || [ -z "$FILES" ]; then
     echo "demo: the test peer did not start:" >&2
-    cat "${out%.out}.err" >&2
+    cat "$prefix.err" >&2
     return 1
   fi
-  echo "${PEER_FDS[$lane]} $primary $(awk '/^second /{print $2}' "$out") $(awk '/^http /{print $2}' "$out")"
 }
 
-# Lane 0's peer: the main script's and the client driven by hand. It starts
-# alone: the services on fixed ports (mail, web mail, SOAP) go to the first
-# peer that binds them, which must be this one; the other lanes' peers start
-# once it is up.
-start_peer 0
-read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports 0) || exit 1
-[ -n "${PRIMARY:-}" ] || exit 1
-for ((lane = 1; lane < LANES; lane++)); do start_peer "$lane"; done
+# The main script's peer, also the one the client driven by hand talks to.
+start_peer "$RUN/peer" || exit 1
 echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
@@ -129,28 +125,12 @@ echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
   echo "post 2101 2001 <soap:Body><ns1:askResponse><robotResponse><commands><name>text</name></commands><content>请选择您要咨询的问题：[link]发薪日是哪天？[/link][link]个税怎么算？[/link][link]年假有几天？[/link]</content><type>0</type><similarity>0.92</similarity><moduleId>m1</moduleId></robotResponse></ns1:askResponse></soap:Body>"
 } >&"$PEER_FD"
 
-# Copies the client's output to standard output, handing each "# peer: LINE"
-# of its script to the peer on the way.
-relay_peer_lines() {
-  local line
-  while IFS= read -r line; do
-    printf '%s\n' "$line"
-    case "$line" in
-      "> # peer: "*) printf '%s\n' "${line#> # peer: }" >&"$PEER_FD" ;;
-    esac
-  done
-}
-
 # run_client LOG ARGS...: the client with ARGS, its output in LOG; answers
 # the client's exit status.
 run_client() {
-  local log=$1 status
+  local log=$1
   shift
-  set +e
-  "$@" 2>&1 | relay_peer_lines >"$log"
-  status=${PIPESTATUS[0]}
-  set -e
-  return "$status"
+  "$@" >"$log" 2>&1
 }
 
 # The client's shell lines (not its log) from LOG, comments left out.
@@ -158,7 +138,8 @@ shell_lines() { grep -E '^(> |error: )' "$1" | grep -v '^> #' || true; }
 
 client_args() {  # HOME SHOTS
   printf '%s\n' "$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND" \
-    --file-port "$FILES" --home "$1" --resources "$ROOT/resources" --shots "$2"
+    --file-port "$FILES" --home "$1" --resources "$ROOT/resources" --shots "$2" \
+    --peer-control "http://127.0.0.1:$FILES/peer/control"
 }
 
 SCRIPT=${UVARLO_DEMO_SCRIPT-$ROOT/scripts/demo.uvs}
@@ -194,28 +175,30 @@ run_list() {
   done
 }
 
-# run_lane LANE: lane LANE's share of the runs, one after another against its
-# own peer; what it prints goes to $RUN/lane-LANE.out, the names of its
-# failed runs to $RUN/lane-LANE.failed.
+# run_lane LANE: lane LANE's share of the runs, one after another, each
+# against a peer of its own; what it prints goes to $RUN/lane-LANE.out, the
+# names of its failed runs to $RUN/lane-LANE.failed.
 run_lane() {
   local lane=$1 index=0 script name config dir args
-  read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports "$lane") || { echo "lane $lane" >"$RUN/lane-$lane.failed"; return; }
+  # The lane's own peers only: the main script's stays with the main shell.
+  PEER_FDS=()
+  PEER_PIDS=()
+  trap stop_peers EXIT
   : >"$RUN/lane-$lane.failed"
   while IFS=$'\t' read -r script name config; do
-    # A run marked "# demo: first peer" talks to the peer's services on fixed
-    # ports (mail, web mail), which only the first peer started holds: it
-    # runs in lane 0. Lane 0 runs the main script first, so the first of every
-    # round of the others goes to the other lanes.
-    if grep -q '^# demo: first peer' "$script"; then
-      [ "$lane" = 0 ] || continue
-    elif [ $(((index++ + 1) % LANES)) != "$lane" ]; then
-      continue
-    fi
+    # Lane 0 runs the main script first, so the first of every round of the
+    # others goes to the other lanes.
+    [ $(((index++ + 1) % LANES)) = "$lane" ] || continue
     dir="$RUN/runs/$name"
     mkdir -p "$dir/home"
+    echo "demo: run $name"
+    if ! start_peer "$dir/peer"; then
+      echo "demo: run $name failed: its peer did not start"
+      echo "$name" >>"$RUN/lane-$lane.failed"
+      continue
+    fi
     mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")
     [ -n "$config" ] && args+=(--config "$config")
-    echo "demo: run $name"
     if run_client "$dir/client.log" "${args[@]}" --script "$script"; then
       shell_lines "$dir/client.log"
     else
@@ -224,6 +207,7 @@ run_lane() {
       failure_context "$dir/client.log"
       echo "$name" >>"$RUN/lane-$lane.failed"
     fi
+    stop_peers
   done <"$RUN/runs.txt"
 }
 
@@ -247,7 +231,7 @@ if [ -n "$SCRIPT" ]; then
   fi
 fi
 
-if [ ! -e "$RUN/main.failed" ]; then run_lane 0 >"$RUN/lane-0.out" 2>&1; fi
+if [ ! -e "$RUN/main.failed" ]; then (run_lane 0) >"$RUN/lane-0.out" 2>&1; fi
 for pid in "${LANE_PIDS[@]}"; do wait "$pid" || true; done
 failed_runs=()
 for ((lane = 0; lane < LANES; lane++)); do

@@ -4,7 +4,7 @@
 //
 //   uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N]
 //          [--home DIR] [--resources DIR] [--shots DIR] [--script FILE]
-//          [--config FILE]
+//          [--config FILE] [--peer-control URL]
 //
 // --server/--port point the access servers somewhere else, --file-port the
 // file server on the same host (default 8089) (saved as the user's server
@@ -19,7 +19,9 @@
 // switches, e.g. "SupportGuidePages" off); its dictionary "Info" replaces
 // those values of Info.plist instead (the run's build, "AppBundleName", and
 // deployment settings), and "DeviceProfile" names the device the run shows
-// (e.g. "iPhone6Plus").
+// (e.g. "iPhone6Plus"). --peer-control is the local test peer's control
+// address (http://127.0.0.1:PORT/peer/control): a script's "# peer: LINE"
+// goes there and the next line runs once the peer has done it.
 #include <unistd.h>
 
 #include <csignal>
@@ -38,6 +40,7 @@
 #include "platform/bundle.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/home.h"
 #include "platform/plist.h"
 #include "platform/runloop.h"
@@ -59,6 +62,7 @@ struct Options {
   std::string shots;
   std::string script;
   std::string config;
+  std::string peerControl;
 };
 
 // The dictionary of a run's configuration whose values replace those of
@@ -71,7 +75,8 @@ constexpr char kRunConfigDeviceKey[] = "DeviceProfile";
 int usage() {
   std::fprintf(stderr,
                "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N] [--home DIR]\n"
-               "              [--resources DIR] [--shots DIR] [--script FILE] [--config FILE]\n");
+               "              [--resources DIR] [--shots DIR] [--script FILE] [--config FILE]\n"
+               "              [--peer-control URL]\n");
   return 2;
 }
 
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
     else if (arg == "--shots") o.shots = v;
     else if (arg == "--script") o.script = v;
     else if (arg == "--config") o.config = v;
+    else if (arg == "--peer-control") o.peerControl = v;
     else return usage();
   }
   if (o.home.empty()) {
@@ -242,6 +248,20 @@ int main(int argc, char** argv) {
   app.launch();
 
   session::UIShell shell(o.shots);
+  if (!o.peerControl.empty()) {
+    shell.setPeerControl([url = o.peerControl](std::string_view line) -> session::UIShell::Result {
+      platform::HttpRequest request;
+      request.method = "POST";
+      request.url = url;
+      request.body = platform::HttpBody::text(line, "text/plain; charset=utf-8");
+      const auto answer = platform::HttpClient::shared().send(request);
+      if (answer.status == 200) return {true, answer.bodyText(), false};
+      return {false,
+              "the peer did not take \"" + std::string(line) + "\": " +
+                  (answer.status != 0 ? answer.bodyText() : answer.errorMessage),
+              false};
+    });
+  }
   int failures = 0;
   if (!o.script.empty()) {
     std::ifstream in(o.script);

@@ -32,6 +32,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/touch.h"
@@ -232,18 +233,52 @@ void letTimePass(UIDriver& driver, double seconds) {
 
 constexpr int kPatienceStepsPerSecond = 10;
 
+// A transition, an animation or a scroll still under way on a shown window.
+bool screenInMotion() {
+  if (platform::ui::animationsInFlight() != 0) return true;
+  std::function<bool(View&)> moving = [&](View& v) {
+    if (v.isHidden()) return false;
+    if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(&v);
+        scroll && (scroll->isDragging() || scroll->isDecelerating()))
+      return true;
+    for (const auto& sub : v.subviews())
+      if (moving(*sub)) return true;
+    return false;
+  };
+  for (Window* w : Window::visibleWindows())
+    if (moving(*w)) return true;
+  return false;
+}
+
 // Lets time pass in tenths of a second until `ready` holds, or `limit`
-// seconds have passed; the seconds waited when it held. Transitions end
-// first, so a touch that follows a navigation lands on the screen it names,
-// not on one sliding away.
+// seconds have passed; the seconds waited when it held. Motion ends first,
+// so a touch that follows a navigation or a flick lands on the screen it
+// names, where the screen has come to rest.
 std::optional<double> waitUntil(UIDriver& driver, double limit, const std::function<bool()>& ready) {
   for (int steps = 0;; ++steps) {
     const double waited = static_cast<double>(steps) / kPatienceStepsPerSecond;
     driver.settle();
-    if (platform::ui::animationsInFlight() == 0 && ready()) return waited;
+    if (!screenInMotion() && ready()) return waited;
     if (waited >= limit) return std::nullopt;
     letTimePass(driver, 1.0 / kPatienceStepsPerSecond);
   }
+}
+
+// What the shown windows show, for telling whether the screen changed:
+// every shown view's class, frame, scroll offset and text.
+std::string screenSignature() {
+  std::string out;
+  std::function<void(const View&)> add = [&](const View& v) {
+    if (v.isHidden() || v.alpha() < 0.01) return;
+    const auto f = v.frame();
+    const auto b = v.bounds();
+    out += v.className();
+    for (double n : {f.x(), f.y(), f.width(), f.height(), b.x(), b.y()}) out += " " + platform::shortestDoubleText(n);
+    out += " " + UIDriver::textOf(v) + "\n";
+    for (const auto& sub : v.subviews()) add(*sub);
+  };
+  for (Window* w : Window::visibleWindows()) add(*w);
+  return out;
 }
 
 // ---- open NAME [key=value…] ------------------------------------------------------
@@ -346,6 +381,26 @@ UIShell::Result cmdTree(ShellContext& c) {
   return {true, UIDriver::dumpTree(*key), false};
 }
 
+// Scrolls each scroll view around `view`, innermost first, without
+// animation so that the view stands in the middle of what it shows; true
+// when one moved.
+bool revealInScrollViews(View& view) {
+  bool moved = false;
+  for (View* a = view.superview(); a; a = a->superview()) {
+    auto* scroll = dynamic_cast<platform::ui::ScrollView*>(a);
+    if (!scroll) continue;
+    const platform::ui::Rect r = view.convertRectToView(view.bounds(), scroll);
+    const platform::ui::Rect b = scroll->bounds();
+    if (r.minX() >= b.minX() && r.maxX() <= b.maxX() && r.minY() >= b.minY() && r.maxY() <= b.maxY()) continue;
+    const platform::ui::Point before = scroll->contentOffset();
+    scroll->scrollRectToVisible(platform::ui::Rect(r.midX() - b.width() / 2, r.midY() - b.height() / 2, b.width(), b.height()),
+                                false);
+    scroll->layoutIfNeeded();
+    moved = moved || scroll->contentOffset() != before;
+  }
+  return moved;
+}
+
 // The target of a touch. A text or tagged target may still be on its way (a
 // screen being pushed, a table reloading from the network): it is waited for
 // until a touch would land on it, within the shell's patience; a point is
@@ -356,6 +411,9 @@ std::optional<Target> touchTarget(ShellContext& c, std::string_view spec, std::s
     target = resolve(c.driver, spec, error);
     if (!target || target->point) return target.has_value();
     if (!platform::ui::TouchSynthesizer::reachablePoint(*target->view)) {
+      // A row scrolled out of sight is brought into the middle of its list,
+      // as a person scrolls to it before tapping.
+      revealInScrollViews(*target->view);
       error = std::string(spec) + " is covered or off screen";
       return false;
     }
@@ -553,8 +611,7 @@ UIShell::Result cmdStill(ShellContext& c) {
   std::string last;
   int quiet = 0;
   const auto done = waitUntil(c.driver, limit, [&] {
-    std::string now;
-    for (Window* w : Window::visibleWindows()) now += UIDriver::dumpTree(*w);
+    std::string now = screenSignature();
     quiet = now == last ? quiet + 1 : 0;
     last = std::move(now);
     return quiet >= kQuietSteps;
@@ -853,6 +910,8 @@ UIShell::UIShell(std::string screenshotDir) : dir_(std::move(screenshotDir)) {}
 
 UIShell::Result UIShell::execute(std::string_view line) {
   line = trim(line);
+  constexpr std::string_view kPeerLine = "# peer:";
+  if (peerControl_ && line.starts_with(kPeerLine)) return peerControl_(trim(line.substr(kPeerLine.size())));
   if (line.empty() || line.front() == '#') return {};
   const auto space = line.find(' ');
   const std::string name = platform::toLowerAscii(std::string(line.substr(0, space)));

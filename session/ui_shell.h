@@ -17,9 +17,11 @@
 //                          handing it the arguments (OpenArgumentsReceiver);
 //                          a value with spaces is written key="a b"
 //   quit
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped, but for "# peer: LINE"
+// when a peer control is set.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -59,6 +61,12 @@ class UIShell {
 
   const std::string& screenshotDir() const { return dir_; }
 
+  // Hands a line to the local test peer's control and answers once it took
+  // effect. Set, a script's comment "# peer: LINE" goes there, so the next
+  // line finds the peer changed; unset, it stays a comment.
+  using PeerControl = std::function<Result(std::string_view line)>;
+  void setPeerControl(PeerControl control) { peerControl_ = std::move(control); }
+
   // How long a touch waits for its target to show and take the touch, and
   // the least a waitfor or still waits before it fails.
   double patience() const { return patience_; }
@@ -67,6 +75,7 @@ class UIShell {
  private:
   std::string dir_;
   double patience_ = kDefaultPatience;
+  PeerControl peerControl_;
 };
 
 }  // namespace session

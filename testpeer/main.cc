@@ -11,6 +11,7 @@
 // answers and every new violation the IM server saw.
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 #include "platform/files.h"
@@ -181,13 +182,34 @@ int main(int argc, char** argv) {
 
   testpeer::PeerControl control(peer.im(), &peer.files());
   std::size_t shown = 0;
+  // Control lines come from standard input and, so that a scripted client
+  // can wait until its line took effect, as POST bodies to /peer/control on
+  // the HTTP side; one at a time.
+  std::mutex controlling;
+  auto runLine = [&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(controlling);
+    auto result = control.run(line);
+    if (!result.quit) {
+      if (!result.answer.empty()) std::printf("%s\n", result.answer.c_str());
+      report(peer.im(), shown);
+      std::fflush(stdout);
+    }
+    return result;
+  };
+  peer.http().server().route("POST", "/peer/control", [&](const platform::TestHttpRequest& req) {
+    if (req.body.find('\n') != std::string::npos) return platform::TestHttpResponse::text(400, "one line at a time");
+    if (req.body == "quit") return platform::TestHttpResponse::text(400, "quit only on the control input");
+    const auto result = runLine(req.body);
+    const bool refused = result.answer.starts_with("usage: ") || result.answer.starts_with("unknown command ");
+    return platform::TestHttpResponse::text(refused ? 400 : 200, result.answer);
+  });
   for (std::string line; std::getline(std::cin, line);) {
-    const auto result = control.run(line);
-    if (result.quit) break;
-    if (!result.answer.empty()) std::printf("%s\n", result.answer.c_str());
-    report(peer.im(), shown);
-    std::fflush(stdout);
+    if (runLine(line).quit) break;
   }
+  // No control line may arrive while the services go.
+  peer.http().server().route("POST", "/peer/control", [](const platform::TestHttpRequest&) {
+    return platform::TestHttpResponse::text(503, "");
+  });
   testpeer::setControlledSorbi(nullptr);
   platform::removeItem(testpeer::sorbiNoteFile(peer.http().port()));
   return 0;

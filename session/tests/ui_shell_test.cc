@@ -21,6 +21,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
@@ -283,6 +285,25 @@ TEST_F(UIShellTest, StillWaitsUntilTheScreenStopsChanging) {
   EXPECT_FALSE(busy.ok);
   EXPECT_EQ(busy.output, "the screen is still changing after 5 s");
   forever->invalidate();
+}
+
+TEST_F(UIShellTest, AFlickIsAtRestBeforeTheNextTouchOrStillEnds) {
+  shell_.setPatience(10);
+  auto scroll = std::make_shared<ScrollView>(Rect(0, 320, 320, 160));
+  scroll->setContentSize({320, 4000});
+  auto row = std::make_shared<Label>(Rect(0, 0, 320, 40));
+  row->setText("Row");
+  scroll->addSubview(row);
+  window_->addSubview(scroll);
+  ASSERT_TRUE(shell_.execute("swipe @160,400 up").ok == false);  // a point is no view
+  platform::ui::TouchSynthesizer::swipe({160, 460}, kSwipeUp);
+  ASSERT_TRUE(scroll->isDecelerating());
+  ASSERT_TRUE(shell_.execute("still").ok);
+  EXPECT_FALSE(scroll->isDecelerating());
+  const double restedAt = scroll->contentOffset().y;
+  EXPECT_GT(restedAt, 0);
+  ASSERT_TRUE(shell_.execute("still").ok);
+  EXPECT_EQ(scroll->contentOffset().y, restedAt);
 }
 
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {

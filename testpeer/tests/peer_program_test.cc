@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "platform/http.h"
 #include "testpeer/peer_bodies.h"
 #include "testpeer/peer_frames.h"
 #include "testpeer/peer_net.h"
@@ -103,6 +104,45 @@ TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
 
   p.say("nonsense\nquit\n");
   EXPECT_EQ(p.line(), "unknown command nonsense");
+  EXPECT_EQ(p.wait(), 0);
+}
+
+// A scripted client hands its control lines over HTTP and goes on once the
+// answer came: the line has been done by then.
+TEST(PeerProgram, ControlLinesOverHttpAnswerOnceDone) {
+  Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
+  ASSERT_GT(p.pid, 0);
+  int http = 0;
+  while (http == 0) {
+    const std::string l = p.line();
+    ASSERT_FALSE(l.empty());
+    if (l.starts_with("http ")) http = std::stoi(l.substr(5));
+  }
+  auto post = [&](const std::string& line) {
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = "http://127.0.0.1:" + std::to_string(http) + "/peer/control";
+    request.body = platform::HttpBody::text(line, "text/plain");
+    return platform::HttpClient::shared().send(request);
+  };
+  struct Case {
+    const char* line;
+    int status;
+    const char* answer;
+  } cases[] = {
+      {"nonsense", 400, "unknown command nonsense"},
+      {"quit", 400, "quit only on the control input"},
+      {"a\nb", 400, "one line at a time"},
+      {"help", 200, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto answer = post(c.line);
+    EXPECT_EQ(answer.status, c.status) << c.line;
+    if (c.answer) EXPECT_EQ(answer.bodyText(), c.answer) << c.line;
+  }
+  // The answers printed on the control output too, in order.
+  EXPECT_EQ(p.line(), "unknown command nonsense");
+  p.say("quit\n");
   EXPECT_EQ(p.wait(), 0);
 }
 
