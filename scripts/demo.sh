@@ -26,6 +26,11 @@
 # testpeer/peer_control.cc; e.g. "# peer: kick 2001");
 # the script then waits for its effect.
 #
+# Every peer's services listen on ports the system picks: the client gets
+# them as --port, --second-port, --file-port and --service-port NAME=PORT
+# (mail, webmail, firmsoap), which a run's configuration and script name as
+# {files}, {NAME} and {port:NAME} (session/ui_shell.h, expandPlaceholders).
+#
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
 # (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
 # neither configures nor builds anything. UVARLO_DEMO_RUN=DIR puts the run's
@@ -88,11 +93,16 @@ start_peer() {
   PEER_FDS+=("$fd")
 }
 
-# peer_ports LANE: "FD PRIMARY SECOND FILES" of lane LANE's started peer.
+# The peer's services that the client reaches by their own ports (the
+# peer prints "NAME PORT" for each; runs name them {NAME} or {port:NAME}).
+SERVICES=(mail webmail firmsoap)
+
+# peer_ports LANE: "FD PRIMARY SECOND FILES NAME=PORT,…" of lane LANE's
+# started peer.
 peer_ports() {
   local lane=$1 out primary
   if [ "$lane" = 0 ]; then out="$RUN/peer.out"; else out="$RUN/lane-$lane/peer.out"; fi
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -q '^primary ' "$out" 2>/dev/null && grep -q '^http ' "$out" && break
     sleep 0.1
   done
@@ -102,18 +112,20 @@ peer_ports() {
     cat "${out%.out}.err" >&2
     return 1
   fi
-  echo "${PEER_FDS[$lane]} $primary $(awk '/^second /{print $2}' "$out") $(awk '/^http /{print $2}' "$out")"
+  local services="" name port
+  for name in "${SERVICES[@]}"; do
+    port=$(awk -v name="$name" '$1 == name {print $2}' "$out")
+    services+="${services:+,}$name=$port"
+  done
+  echo "${PEER_FDS[$lane]} $primary $(awk '/^second /{print $2}' "$out") $(awk '/^http /{print $2}' "$out") $services"
 }
 
-# Lane 0's peer: the main script's and the client driven by hand. It starts
-# alone: the services on fixed ports (mail, web mail, SOAP) go to the first
-# peer that binds them, which must be this one; the other lanes' peers start
-# once it is up.
-start_peer 0
-read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports 0) || exit 1
+# Every lane's peer at once, each on ports the system picks; lane 0's serves
+# the main script and the client driven by hand.
+for ((lane = 0; lane < LANES; lane++)); do start_peer "$lane"; done
+read -r PEER_FD PRIMARY SECOND FILES PEER_SERVICES < <(peer_ports 0) || exit 1
 [ -n "${PRIMARY:-}" ] || exit 1
-for ((lane = 1; lane < LANES; lane++)); do start_peer "$lane"; done
-echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
+echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES, ${PEER_SERVICES//,/, })"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
 {
@@ -157,8 +169,10 @@ run_client() {
 shell_lines() { grep -E '^(> |error: )' "$1" | grep -v '^> #' || true; }
 
 client_args() {  # HOME SHOTS
+  local service
   printf '%s\n' "$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND" \
     --file-port "$FILES" --home "$1" --resources "$ROOT/resources" --shots "$2"
+  for service in ${PEER_SERVICES//,/ }; do printf '%s\n' --service-port "$service"; done
 }
 
 SCRIPT=${UVARLO_DEMO_SCRIPT-$ROOT/scripts/demo.uvs}
@@ -199,18 +213,13 @@ run_list() {
 # failed runs to $RUN/lane-LANE.failed.
 run_lane() {
   local lane=$1 index=0 script name config dir args
-  read -r PEER_FD PRIMARY SECOND FILES < <(peer_ports "$lane") || { echo "lane $lane" >"$RUN/lane-$lane.failed"; return; }
+  read -r PEER_FD PRIMARY SECOND FILES PEER_SERVICES < <(peer_ports "$lane") ||
+    { echo "lane $lane" >"$RUN/lane-$lane.failed"; return; }
   : >"$RUN/lane-$lane.failed"
   while IFS=$'\t' read -r script name config; do
-    # A run marked "# demo: first peer" talks to the peer's services on fixed
-    # ports (mail, web mail), which only the first peer started holds: it
-    # runs in lane 0. Lane 0 runs the main script first, so the first of every
-    # round of the others goes to the other lanes.
-    if grep -q '^# demo: first peer' "$script"; then
-      [ "$lane" = 0 ] || continue
-    elif [ $(((index++ + 1) % LANES)) != "$lane" ]; then
-      continue
-    fi
+    # Lane 0 runs the main script first, so the first of every round goes to
+    # the other lanes.
+    [ $(((index++ + 1) % LANES)) = "$lane" ] || continue
     dir="$RUN/runs/$name"
     mkdir -p "$dir/home"
     mapfile -t args < <(client_args "$dir/home" "$dir/screenshots")

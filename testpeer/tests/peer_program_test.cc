@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -50,6 +51,18 @@ struct Program {
     while (::read(out.get(), &c, 1) == 1 && c != '\n') s.push_back(c);
     return s;
   }
+  // The "NAME PORT" lines it prints once listening, up to the HTTP side's,
+  // the last; an empty map when a line is not one.
+  std::map<std::string, int> ports() {
+    std::map<std::string, int> out;
+    while (!out.contains("http")) {
+      const std::string l = line();
+      const auto blank = l.find(' ');
+      if (blank == std::string::npos) return {};
+      out[l.substr(0, blank)] = std::atoi(l.c_str() + blank + 1);
+    }
+    return out;
+  }
   void say(const std::string& s) { [[maybe_unused]] ssize_t n = ::write(in.get(), s.data(), s.size()); }
   int wait() {
     int status = 0;
@@ -61,15 +74,7 @@ struct Program {
 TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
   Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
   ASSERT_GT(p.pid, 0);
-  // "NAME PORT" lines up to the HTTP side's, the last; the mail service's
-  // and the web mail's fixed ports come first when they are free.
-  std::map<std::string, int> ports;
-  while (!ports.contains("http")) {
-    const std::string l = p.line();
-    const auto blank = l.find(' ');
-    ASSERT_NE(blank, std::string::npos) << l;
-    ports[l.substr(0, blank)] = std::stoi(l.substr(blank + 1));
-  }
+  auto ports = p.ports();
   for (const char* name : {"primary", "second", "im", "http"}) EXPECT_GT(ports[name], 0) << name;
 
   // One access exchange with the primary server.
@@ -104,6 +109,30 @@ TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
   p.say("nonsense\nquit\n");
   EXPECT_EQ(p.line(), "unknown command nonsense");
   EXPECT_EQ(p.wait(), 0);
+}
+
+TEST(PeerProgram, TwoPeersSideBySideEachServeEveryServiceOnPortsOfTheirOwn) {
+  // Every service on a port the system picks: a second peer (another lane,
+  // another demo) gets all of its own.
+  Program a(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
+  Program b(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
+  ASSERT_GT(a.pid, 0);
+  ASSERT_GT(b.pid, 0);
+  std::map<int, std::string> owners;
+  for (auto* p : {&a, &b}) {
+    const auto ports = p->ports();
+    for (const char* name : {"mail", "firmsoap", "webmail", "vosp", "primary", "second", "im", "http"}) {
+      const auto it = ports.find(name);
+      ASSERT_NE(it, ports.end()) << name;
+      ASSERT_GT(it->second, 0) << name;
+      const std::string who = std::string(p == &a ? "a " : "b ") + name;
+      EXPECT_TRUE(owners.emplace(it->second, who).second) << who << " shares port " << it->second;
+    }
+  }
+  for (auto* p : {&a, &b}) {
+    p->say("quit\n");
+    EXPECT_EQ(p->wait(), 0);
+  }
 }
 
 TEST(PeerProgram, BadFixtureEndsWithAReason) {
