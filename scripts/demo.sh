@@ -28,7 +28,7 @@
 #
 # Every peer's services listen on ports the system picks: the client gets
 # them as --port, --second-port, --file-port and --service-port NAME=PORT
-# (mail, webmail, firmsoap), which a run's configuration and script name as
+# (mail, webmail, firmsoap; closed: a port held where nothing answers), which a run's configuration and script name as
 # {files}, {NAME} and {port:NAME} (session/ui_shell.h, expandPlaceholders).
 #
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
@@ -95,7 +95,7 @@ start_peer() {
 
 # The peer's services that the client reaches by their own ports (the
 # peer prints "NAME PORT" for each; runs name them {NAME} or {port:NAME}).
-SERVICES=(mail webmail firmsoap)
+SERVICES=(mail webmail firmsoap closed)
 
 # peer_ports LANE: "FD PRIMARY SECOND FILES NAME=PORT,…" of lane LANE's
 # started peer.

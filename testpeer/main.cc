@@ -6,7 +6,7 @@
 // Every service listens on a port the system picks. Prints "mail PORT",
 // "firmsoap PORT", "webmail PORT" (the services a client's settings name by
 // address), "vosp PORT" (the photo service; its host and CA file also go to
-// sorbiNoteFile), "primary PORT", "second PORT", "im PORT" and "http PORT"
+// sorbiNoteFile), "closed PORT" (held, never answering), "primary PORT", "second PORT", "im PORT" and "http PORT"
 // once listening, then reads control lines on standard input (the table in
 // testpeer/peer_control.cc; the line "help" prints it), printing what each
 // answers and every new violation the IM server saw.
@@ -25,6 +25,7 @@
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_net.h"
 #include "testpeer/peer_client_firm_soap.h"
 #include "testpeer/peer_cloud_gateway.h"
 #include "testpeer/peer_owa.h"
@@ -170,6 +171,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: the photo service cannot listen\n");
   }
   testpeer::setControlledSorbi(&sorbi);
+  // An address where nothing answers, for runs that show a server's silence.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  if (!closed.valid()) return cannotListen("the closed port", platform::Status::ioError("bind failed"));
+  std::printf("closed %u\n", testpeer::localPort(closed.get()));
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -121,13 +122,21 @@ TEST(PeerProgram, TwoPeersSideBySideEachServeEveryServiceOnPortsOfTheirOwn) {
   std::map<int, std::string> owners;
   for (auto* p : {&a, &b}) {
     const auto ports = p->ports();
-    for (const char* name : {"mail", "firmsoap", "webmail", "vosp", "primary", "second", "im", "http"}) {
+    for (const char* name : {"mail", "firmsoap", "webmail", "vosp", "closed", "primary", "second", "im", "http"}) {
       const auto it = ports.find(name);
       ASSERT_NE(it, ports.end()) << name;
       ASSERT_GT(it->second, 0) << name;
       const std::string who = std::string(p == &a ? "a " : "b ") + name;
       EXPECT_TRUE(owners.emplace(it->second, who).second) << who << " shares port " << it->second;
     }
+    // The closed port refuses whoever connects.
+    Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(ports.at("closed")));
+    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    EXPECT_NE(::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(errno, ECONNREFUSED);
   }
   for (auto* p : {&a, &b}) {
     p->say("quit\n");
