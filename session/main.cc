@@ -10,7 +10,7 @@
 // file server on the same host (default 8089) (saved as the user's server
 // settings, as the server settings screen saves them). --service-port names
 // another service on that host (the test peer's "mail", "webmail",
-// "firmsoap"), which the run's configuration and script reach as {NAME} or
+// "firmsoap", "closed"), which the run's configuration and script reach as {NAME} or
 // {port:NAME} (session::expandPlaceholders).
 // --home is the application's home (default: $UVARLO_HOME, else
 // ./uvarlo-home); --resources the folder holding Info.plist and the build

@@ -33,8 +33,8 @@ platform::Status addToUserConfig(const platform::Dictionary& keys);
 
 // A local service on the file server's host at `port` (0 forgets it), which
 // a run's values name as {NAME} or {port:NAME}; the program's
-// --service-port NAME=PORT sets it (the test peer's "mail", "webmail" and
-// "firmsoap"). Main thread.
+// --service-port NAME=PORT sets it (the test peer's "mail", "webmail",
+// "firmsoap", and "closed" where nothing answers). Main thread.
 void setServicePort(std::string_view name, int port);
 
 // `value` with its placeholders filled, so a run's settings, configuration
