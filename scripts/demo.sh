@@ -28,8 +28,9 @@
 #
 # Every peer's services listen on ports the system picks: the client gets
 # them as --port, --second-port, --file-port and --service-port NAME=PORT
-# (mail, webmail, firmsoap; closed: a port held where nothing answers), which a run's configuration and script name as
-# {files}, {NAME} and {port:NAME} (session/ui_shell.h, expandPlaceholders).
+# (mail, webmail, firmsoap; closed: a port held where nothing answers),
+# which a run's configuration and script name as {files}, {NAME} and
+# {port:NAME} (session/ui_shell.h, expandPlaceholders).
 #
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
 # (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
