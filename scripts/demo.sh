@@ -27,6 +27,12 @@
 # testpeer/peer_control.cc; e.g. "# peer: kick 2001"); the client goes on
 # once the peer has done it (--peer-control).
 #
+# Every peer's services listen on ports the system picks: the client gets
+# them as --port, --second-port, --file-port and --service-port NAME=PORT
+# (mail, webmail, firmsoap; closed: a port held where nothing answers),
+# which a run's configuration and script name as {files}, {NAME} and
+# {port:NAME} (session/ui_shell.h, expandPlaceholders).
+#
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
 # (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
 # neither configures nor builds anything. UVARLO_DEMO_RUN=DIR puts the run's
@@ -80,9 +86,14 @@ stop_peers() {
 }
 trap stop_peers EXIT
 
+# The peer's services that the client reaches by their own ports (the
+# peer prints "NAME PORT" for each; runs name them {NAME} or {port:NAME}).
+SERVICES=(mail webmail firmsoap closed)
+
 # start_peer PREFIX: starts a peer whose input, output and errors are
 # PREFIX.in, .out and .err; sets PEER_FD, PRIMARY, SECOND and FILES to its
-# control input and ports once it listens.
+# control input and ports once it listens, PEER_SERVICES to its services'
+# "NAME=PORT,…".
 start_peer() {
   local prefix=$1 fd
   mkfifo "$prefix.in"
@@ -105,11 +116,17 @@ start_peer() {
     cat "$prefix.err" >&2
     return 1
   fi
+  local name port
+  PEER_SERVICES=""
+  for name in "${SERVICES[@]}"; do
+    port=$(awk -v name="$name" '$1 == name {print $2}' "$prefix.out")
+    PEER_SERVICES+="${PEER_SERVICES:+,}$name=$port"
+  done
 }
 
 # The main script's peer, also the one the client driven by hand talks to.
 start_peer "$RUN/peer" || exit 1
-echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES)"
+echo "demo: test peer on 127.0.0.1:$PRIMARY (backup $SECOND, files $FILES, ${PEER_SERVICES//,/, })"
 
 # Some history: messages waiting for 李明 (demo) from colleagues.
 {
@@ -137,9 +154,11 @@ run_client() {
 shell_lines() { grep -E '^(> |error: )' "$1" | grep -v '^> #' || true; }
 
 client_args() {  # HOME SHOTS
+  local service
   printf '%s\n' "$BUILD/session/uvarlo" --server 127.0.0.1 --port "$PRIMARY" --second-port "$SECOND" \
     --file-port "$FILES" --home "$1" --resources "$ROOT/resources" --shots "$2" \
     --peer-control "http://127.0.0.1:$FILES/peer/control"
+  for service in ${PEER_SERVICES//,/ }; do printf '%s\n' --service-port "$service"; done
 }
 
 SCRIPT=${UVARLO_DEMO_SCRIPT-$ROOT/scripts/demo.uvs}

@@ -3,12 +3,15 @@
 // from a script file, as a finger and a keyboard would.
 //
 //   uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N]
-//          [--home DIR] [--resources DIR] [--shots DIR] [--script FILE]
-//          [--config FILE] [--peer-control URL]
+//          [--service-port NAME=N]... [--home DIR] [--resources DIR]
+//          [--shots DIR] [--script FILE] [--config FILE] [--peer-control URL]
 //
 // --server/--port point the access servers somewhere else, --file-port the
 // file server on the same host (default 8089) (saved as the user's server
-// settings, as the server settings screen saves them).
+// settings, as the server settings screen saves them). --service-port names
+// another service on that host (the test peer's "mail", "webmail",
+// "firmsoap", "closed"), which the run's configuration and script reach as {NAME} or
+// {port:NAME} (session::expandPlaceholders).
 // --home is the application's home (default: $UVARLO_HOME, else
 // ./uvarlo-home); --resources the folder holding Info.plist and the build
 // bundle (default: the first "resources" found beside or above the program,
@@ -16,7 +19,8 @@
 // show raw text keys). Screens are saved under --shots (default:
 // <home>/screenshots). --config names a property list whose keys join the
 // user's configuration layer, which wins over the build's (a scripted run's
-// switches, e.g. "SupportGuidePages" off); its dictionary "Info" replaces
+// switches, e.g. "SupportGuidePages" off; their texts' placeholders filled
+// as the shell's "setting" fills them); its dictionary "Info" replaces
 // those values of Info.plist instead (the run's build, "AppBundleName", and
 // deployment settings), and "DeviceProfile" names the device the run shows
 // (e.g. "iPhone6Plus"). --peer-control is the local test peer's control
@@ -31,7 +35,11 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "connection/conn.h"
 #include "foundation/localized_strings.h"
@@ -62,6 +70,7 @@ struct Options {
   std::string shots;
   std::string script;
   std::string config;
+  std::vector<std::pair<std::string, int>> servicePorts;
   std::string peerControl;
 };
 
@@ -74,9 +83,9 @@ constexpr char kRunConfigDeviceKey[] = "DeviceProfile";
 
 int usage() {
   std::fprintf(stderr,
-               "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N] [--home DIR]\n"
-               "              [--resources DIR] [--shots DIR] [--script FILE] [--config FILE]\n"
-               "              [--peer-control URL]\n");
+               "usage: uvarlo [--server HOST] [--port N] [--second-port N] [--file-port N]\n"
+               "              [--service-port NAME=N]... [--home DIR] [--resources DIR] [--shots DIR]\n"
+               "              [--script FILE] [--config FILE] [--peer-control URL]\n");
   return 2;
 }
 
@@ -105,12 +114,23 @@ platform::Result<platform::Dictionary> readRunConfig(const std::string& file) {
 }
 
 // The keys of `config` but its "Info" join the user's configuration layer,
-// after the server settings already there.
+// after the server settings already there, their placeholders filled.
 platform::Status addToUserConfig(platform::Dictionary config) {
   config.erase(kRunConfigInfoKey);
+  auto expanded = session::expandPlaceholdersIn(platform::Value(std::move(config)));
+  if (!expanded.ok()) return expanded.status();
   platform::Dictionary added;
-  foundation::uVarloConfig::saveConfig(config, added);
+  foundation::uVarloConfig::saveConfig(expanded->dictionary(), added);
   return session::addToUserConfig(added);
+}
+
+// "NAME=PORT" of --service-port; nullopt when it is not that.
+std::optional<std::pair<std::string, int>> servicePort(std::string_view given) {
+  const auto eq = given.find('=');
+  if (eq == 0 || eq == std::string_view::npos) return std::nullopt;
+  const int port = std::atoi(std::string(given.substr(eq + 1)).c_str());
+  if (port <= 0 || port > 65535) return std::nullopt;
+  return std::make_pair(std::string(given.substr(0, eq)), port);
 }
 
 // Lines typed while the program runs: a reader thread queues them, the main
@@ -158,6 +178,11 @@ int main(int argc, char** argv) {
     else if (arg == "--port") o.port = std::atoi(v);
     else if (arg == "--second-port") o.secondPort = std::atoi(v);
     else if (arg == "--file-port") o.filePort = std::atoi(v);
+    else if (arg == "--service-port") {
+      auto service = servicePort(v);
+      if (!service) return usage();
+      o.servicePorts.push_back(std::move(*service));
+    }
     else if (arg == "--home") o.home = v;
     else if (arg == "--resources") o.resources = v;
     else if (arg == "--shots") o.shots = v;
@@ -233,6 +258,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  for (const auto& [name, port] : o.servicePorts) session::setServicePort(name, port);
   if (!o.config.empty()) {
     if (auto st = addToUserConfig(std::move(runConfig)); !st.isOk()) {
       std::fprintf(stderr, "uvarlo: cannot use %s as configuration: %s\n", o.config.c_str(), st.message().c_str());

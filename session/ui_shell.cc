@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <istream>
 #include <ostream>
@@ -283,8 +284,9 @@ std::string screenSignature() {
 
 // ---- open NAME [key=value…] ------------------------------------------------------
 
-// Splits "key=value key=\"a b\"" into a dictionary of texts; the error names
-// the first word that is not key=value, or a key given twice.
+// Splits "key=value key=\"a b\"" into a dictionary of texts, their
+// placeholders filled (expandPlaceholders); the error names the first word
+// that is not key=value, a key given twice, or a placeholder not filled.
 std::optional<platform::Dictionary> parseOpenArguments(std::string_view text, std::string& error) {
   platform::Dictionary out;
   for (text = trim(text); !text.empty(); text = trim(text)) {
@@ -318,7 +320,12 @@ std::optional<platform::Dictionary> parseOpenArguments(std::string_view text, st
       error = key + " is given twice";
       return std::nullopt;
     }
-    out.set(std::move(key), platform::Value(std::move(value)));
+    auto expanded = expandPlaceholders(value);
+    if (!expanded.ok()) {
+      error = expanded.status().message();
+      return std::nullopt;
+    }
+    out.set(std::move(key), platform::Value(std::move(expanded).value()));
   }
   return out;
 }
@@ -798,41 +805,17 @@ UIShell::Result cmdBuild(ShellContext& c) {
 }
 
 // setting KEY VALUE: KEY of the user's configuration layer, which the build
-// settings read before Info.plist, from now on. "{files}" in VALUE stands for
-// the file server's address ("http://HOST:PORT/PATH/"), so a run reaches the
-// services of its own peer whatever its ports; "{vosp}" and "{vospca}" for
-// the host and CA file of that peer's photo service.
+// settings read before Info.plist, from now on; VALUE's placeholders
+// (expandPlaceholders) name the services of the run's own peer.
 UIShell::Result cmdSetting(ShellContext& c) {
   const auto space = c.arg.find(' ');
   const std::string key(c.arg.substr(0, space));
-  std::string value(space == std::string_view::npos ? std::string_view() : unquote(c.arg.substr(space + 1)));
-  if (key.empty() || value.empty()) return fail("setting KEY VALUE");
-  const auto& servers = foundation::ServerConfig::shareServerConfig();
-  const std::string files = "http://" + servers.fileServer().value_or("127.0.0.1") + ":" +
-                            std::to_string(servers.fileServerPort()) + servers.fileServerUrl().value_or("/");
-  auto replaceAll = [&value](std::string_view mark, const std::string& with) {
-    for (auto at = value.find(mark); at != std::string::npos; at = value.find(mark, at + with.size())) {
-      value.replace(at, mark.size(), with);
-    }
-  };
-  replaceAll("{files}", files);
-  if (value.find("{vosp") != std::string::npos) {
-    // The photo service of the peer behind the file server, as that peer
-    // noted it in the temporary folder: "host:port", then its CA file.
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string note = std::string(tmp && *tmp ? tmp : "/tmp") + "/uvarlo-peer-" +
-                             std::to_string(servers.fileServerPort()) + ".vosp";
-    auto text = platform::readWholeText(note);
-    const std::size_t eol = text.ok() ? text->find('\n') : std::string::npos;
-    if (eol == std::string::npos) return fail("no photo service noted in " + note);
-    const std::string host = text->substr(0, eol);
-    std::string ca = text->substr(eol + 1);
-    if (!ca.empty() && ca.back() == '\n') ca.pop_back();
-    replaceAll("{vospca}", ca);
-    replaceAll("{vosp}", host);
-  }
-  if (auto st = addToUserConfig(platform::Dictionary{{key, value}}); !st.isOk()) return fail(st.message());
-  return {true, key + " = " + value, false};
+  const std::string_view given = space == std::string_view::npos ? std::string_view() : unquote(c.arg.substr(space + 1));
+  if (key.empty() || given.empty()) return fail("setting KEY VALUE");
+  auto value = expandPlaceholders(given);
+  if (!value.ok()) return fail(value.status().message());
+  if (auto st = addToUserConfig(platform::Dictionary{{key, *value}}); !st.isOk()) return fail(st.message());
+  return {true, key + " = " + *value, false};
 }
 
 // Every command of the shell, in the order help lists them. Later screens add
@@ -871,7 +854,8 @@ const std::vector<ShellCommand>& commands() {
        cmdHistory},
       {"scan", "qr|bar TEXT / image PATH", "the camera sees that code (or the codes in the picture)", cmdScan},
       {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address; "
-       "{vosp}, {vospca}: the peer's photo service and its CA file)",
+       "{vosp}, {vospca}: the peer's photo service and its CA file; {NAME}, {port:NAME}: the address and port of "
+       "the service NAME given by --service-port; open's values take them too)",
        cmdSetting},
       {"build", "NAME", "the client answers as the client build NAME from now on (QemraBundle: the airline build)",
        cmdBuild},
@@ -894,7 +878,117 @@ UIShell::Result cmdHelp(ShellContext&) {
   return {true, out, false};
 }
 
+// The services given by setServicePort (on the main thread, as the shell
+// runs).
+std::map<std::string, int, std::less<>>& servicePorts() {
+  static std::map<std::string, int, std::less<>> ports;
+  return ports;
+}
+
+// "HOST:PORT\nCA-FILE\n": the photo service of the peer behind the file
+// server's port, as that peer noted it in the temporary folder.
+platform::Result<std::pair<std::string, std::string>> notedPhotoService(int filePort) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string note =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/uvarlo-peer-" + std::to_string(filePort) + ".vosp";
+  auto text = platform::readWholeText(note);
+  const std::size_t eol = text.ok() ? text->find('\n') : std::string::npos;
+  if (eol == std::string::npos) return platform::Status::notFound("no photo service noted in " + note);
+  std::string ca = text->substr(eol + 1);
+  if (!ca.empty() && ca.back() == '\n') ca.pop_back();
+  return std::make_pair(text->substr(0, eol), std::move(ca));
+}
+
+bool isPlaceholderName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+}
+
 }  // namespace
+
+void setServicePort(std::string_view name, int port) {
+  if (port > 0) {
+    servicePorts()[std::string(name)] = port;
+  } else if (auto it = servicePorts().find(name); it != servicePorts().end()) {
+    servicePorts().erase(it);
+  }
+}
+
+platform::Result<std::string> expandPlaceholders(std::string_view value) {
+  const auto& servers = foundation::ServerConfig::shareServerConfig();
+  const std::string host = servers.fileServer().value_or("127.0.0.1");
+  std::optional<std::pair<std::string, std::string>> photo;
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t open = value.find('{', at);
+    const std::size_t close = open == std::string_view::npos ? open : value.find('}', open);
+    if (close == std::string_view::npos) {
+      out.append(value.substr(at));
+      break;
+    }
+    out.append(value.substr(at, open - at));
+    const std::string_view inner = value.substr(open + 1, close - open - 1);
+    const std::size_t colon = inner.find(':');
+    const std::string_view kind = colon == std::string_view::npos ? std::string_view() : inner.substr(0, colon);
+    const std::string_view name = colon == std::string_view::npos ? inner : inner.substr(colon + 1);
+    if (!isPlaceholderName(name) || (colon != std::string_view::npos && kind != "port")) {
+      // Not a placeholder (a brace in the text itself): kept, and the
+      // search goes on after this brace.
+      out.push_back('{');
+      at = open + 1;
+      continue;
+    }
+    at = close + 1;
+    if (kind.empty() && name == "files") {
+      out += "http://" + host + ":" + std::to_string(servers.fileServerPort()) + servers.fileServerUrl().value_or("/");
+      continue;
+    }
+    if (kind.empty() && (name == "vosp" || name == "vospca")) {
+      if (!photo) {
+        auto noted = notedPhotoService(servers.fileServerPort());
+        if (!noted.ok()) return noted.status();
+        photo = std::move(noted).value();
+      }
+      out += name == "vosp" ? photo->first : photo->second;
+      continue;
+    }
+    const auto service = servicePorts().find(name);
+    if (service == servicePorts().end()) {
+      return platform::Status::notFound("{" + std::string(inner) + "}: no service \"" + std::string(name) +
+                                        "\" was given (--service-port " + std::string(name) + "=PORT)");
+    }
+    const std::string port = std::to_string(service->second);
+    out += kind.empty() ? "http://" + host + ":" + port : port;
+  }
+  return out;
+}
+
+platform::Result<platform::Value> expandPlaceholdersIn(const platform::Value& value) {
+  if (value.isString()) {
+    auto text = expandPlaceholders(std::string_view(value.string()));
+    if (!text.ok()) return text.status();
+    return platform::Value(std::move(text).value());
+  }
+  if (value.isArray()) {
+    platform::Array out;
+    for (const auto& element : value.array()) {
+      auto expanded = expandPlaceholdersIn(element);
+      if (!expanded.ok()) return expanded.status();
+      out.push_back(std::move(expanded).value());
+    }
+    return platform::Value(std::move(out));
+  }
+  if (value.isDictionary()) {
+    platform::Dictionary out;
+    for (const auto& [key, entry] : value.dictionary()) {
+      auto expanded = expandPlaceholdersIn(entry);
+      if (!expanded.ok()) return expanded.status();
+      out.set(key, std::move(expanded).value());
+    }
+    return platform::Value(std::move(out));
+  }
+  return value;
+}
 
 platform::Status addToUserConfig(const platform::Dictionary& keys) {
   const std::string path = foundation::uVarloConfig::userConfigPath();

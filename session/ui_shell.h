@@ -27,16 +27,34 @@
 #include <string_view>
 
 #include "platform/status.h"
-
-namespace platform {
-class Dictionary;
-}  // namespace platform
+#include "platform/value.h"
 
 namespace session {
 
 // `keys` join the user's configuration layer (which wins over the build's),
 // its other keys kept; the layer is read again at each use of a build setting.
 platform::Status addToUserConfig(const platform::Dictionary& keys);
+
+// A local service on the file server's host at `port` (0 forgets it), which
+// a run's values name as {NAME} or {port:NAME}; the program's
+// --service-port NAME=PORT sets it (the test peer's "mail", "webmail",
+// "firmsoap", and "closed" where nothing answers). Main thread.
+void setServicePort(std::string_view name, int port);
+
+// `value` with its placeholders filled, so a run's settings, configuration
+// and screen arguments reach the services of its own peer whatever their
+// ports:
+//   {files}         the file server's address ("http://HOST:PORT/PATH/")
+//   {vosp}          the photo service the peer behind the file server noted
+//   {vospca}        ("HOST:PORT") and its CA file
+//   {NAME}          a service given by setServicePort: "http://HOST:PORT"
+//   {port:NAME}     that service's port alone
+// Braces around anything else are text. Fails naming the first placeholder
+// it cannot fill.
+platform::Result<std::string> expandPlaceholders(std::string_view value);
+// The same for every text inside `value` (a run's configuration: arrays and
+// dictionaries entry by entry); other values stay as they are.
+platform::Result<platform::Value> expandPlaceholdersIn(const platform::Value& value);
 
 class UIShell {
  public:

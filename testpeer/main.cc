@@ -3,10 +3,11 @@
 //
 //   uvarlo-testpeer FIXTURE.json
 //
-// Prints "mail PORT" and "owa PORT" (when those ports are free), "vosp PORT"
-// (the photo service; its host and CA file also go to sorbiNoteFile), "primary PORT",
-// "second PORT", "im PORT" and "http PORT" once
-// listening, then reads control lines on standard input (the table in
+// Every service listens on a port the system picks. Prints "mail PORT",
+// "firmsoap PORT", "webmail PORT" (the services a client's settings name by
+// address), "vosp PORT" (the photo service; its host and CA file also go to
+// sorbiNoteFile), "closed PORT" (held, never answering), "primary PORT", "second PORT", "im PORT" and "http PORT"
+// once listening, then reads control lines on standard input (the table in
 // testpeer/peer_control.cc; the line "help" prints it), printing what each
 // answers and every new violation the IM server saw.
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
+#include "testpeer/peer_net.h"
 #include "testpeer/peer_client_firm_soap.h"
 #include "testpeer/peer_cloud_gateway.h"
 #include "testpeer/peer_owa.h"
@@ -40,6 +42,11 @@ int usage() {
 void report(const testpeer::ImServer& im, std::size_t& shown) {
   const auto v = im.violations();
   for (; shown < v.size(); ++shown) std::printf("violation %s\n", v[shown].c_str());
+}
+
+int cannotListen(const char* service, const platform::Status& why) {
+  std::fprintf(stderr, "uvarlo-testpeer: %s cannot listen: %s\n", service, why.message().c_str());
+  return 1;
 }
 
 }  // namespace
@@ -113,30 +120,23 @@ int main(int argc, char** argv) {
   }
   lightApps.install(peer.http().server());
   testpeer::setControlledLightApps(&lightApps);
-  // The mail service: on the HTTP side and on the client's mail port when
-  // that is free.
+  // The mail service: on the HTTP side and on a port of its own (the
+  // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());
   mail.install(peer.http());
-  // A port another program holds leaves clients of that port talking to it:
-  // say so, since nothing else would.
-  if (auto listening = mail.listen(); listening.isOk()) {
-    std::printf("mail %d\n", mail.ownPort());
-  } else {
-    std::fprintf(stderr, "uvarlo-testpeer: the mail port is taken (%s); the demo's mail answers elsewhere\n",
-                 listening.message().c_str());
-  }
+  if (auto listening = mail.listen(); !listening.isOk()) return cannotListen("the mail service", listening);
+  std::printf("mail %d\n", mail.ownPort());
   testpeer::setControlledMail(&mail);
   // The client firm's SOAP services of the DasKel build's unread counters,
-  // on the HTTP side and on the port the demo's settings name; the mailbox
-  // counts the mail service's unread mails.
+  // on the HTTP side and on a port of their own; the mailbox counts the mail
+  // service's unread mails.
   testpeer::PeerClientFirmSoap firmSoap;
   firmSoap.setMailboxSource([&mail](const std::string& account) { return mail.unreadCount(account); });
   firmSoap.install(peer.http().server(), peer.http().prefix());
-  if (auto listening = firmSoap.listen(); listening.isOk()) {
-    std::printf("firmsoap %d\n", firmSoap.ownPort());
-  } else {
-    std::fprintf(stderr, "uvarlo-testpeer: the client-firm SOAP port is taken (%s)\n", listening.message().c_str());
+  if (auto listening = firmSoap.listen(); !listening.isOk()) {
+    return cannotListen("the client-firm SOAP services", listening);
   }
+  std::printf("firmsoap %d\n", firmSoap.ownPort());
   testpeer::setControlledClientFirmSoap(&firmSoap);
   // The BelSar build's cloud-disk gateway at the HTTP side's root
   // ("/cloud/oauth", "/cloud/callback").
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   testpeer::setControlledPeerHttp(&peer.http());
   testpeer::setControlledVoiceText(&peer.voiceText());
   // The web mail ("/owa") lists the same mailboxes, on the HTTP side and on
-  // the port the demo's web-mail setting names when that is free.
+  // a port of its own (the web-mail setting's server has no path).
   testpeer::PeerOwa owa;
   std::map<std::string, std::string> owaAccounts;
   for (const auto& a : peer.fixture().accounts) owaAccounts[a.account] = a.password;
@@ -157,16 +157,12 @@ int main(int argc, char** argv) {
     return mails;
   });
   owa.install(peer.http().server());
-  if (auto listening = owa.listen(); listening.isOk()) {
-    std::printf("owa %d\n", owa.ownPort());
-  } else {
-    std::fprintf(stderr, "uvarlo-testpeer: the web-mail port is taken (%s); the demo's web mail answers elsewhere\n",
-                 listening.message().c_str());
-  }
-  // The airline's photo service over TLS, on its own port when that is free;
-  // noted for the client's scripted runs beside this peer's HTTP port.
+  if (auto listening = owa.listen(); !listening.isOk()) return cannotListen("the web mail", listening);
+  std::printf("webmail %d\n", owa.ownPort());
+  // The airline's photo service over TLS, on a port of its own; noted for
+  // the client's scripted runs beside this peer's HTTP port.
   testpeer::PeerSorbi sorbi;
-  if (sorbi.start(testpeer::PeerSorbi::kDefaultPort).isOk() || sorbi.start().isOk()) {
+  if (sorbi.start().isOk()) {
     std::printf("vosp %d\n", sorbi.port());
     const std::string note = sorbi.host() + "\n" + testpeer::PeerSorbi::caFile() + "\n";
     if (!platform::atomicWrite(testpeer::sorbiNoteFile(peer.http().port()), note).isOk()) {
@@ -176,6 +172,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: the photo service cannot listen\n");
   }
   testpeer::setControlledSorbi(&sorbi);
+  // An address where nothing answers, for runs that show a server's silence.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  if (!closed.valid()) return cannotListen("the closed port", platform::Status::ioError("bind failed"));
+  std::printf("closed %u\n", testpeer::localPort(closed.get()));
   std::printf("primary %u\nsecond %u\nim %u\nhttp %d\n", peer.primary().port(), peer.second().port(),
               peer.im().port(), peer.http().port());
   std::fflush(stdout);

@@ -46,9 +46,6 @@ class PeerClientFirmSoap {
   static constexpr std::string_view kMailPasswdPlaceholder = "xyz";
   static constexpr std::string_view kNtlmUser = "svc-xmapi";
   static constexpr std::string_view kNtlmPassword = "Nt1m-Pa55w0rd";
-  // The port the demo's settings name ("http://127.0.0.1:9130/").
-  static constexpr int kDemoPort = 9130;
-
   // How the services answer: as above, with an error text and no result
   // element, with a status the counters do not accept, or not at all.
   enum class Answer { Normal, ErrorText, BadStatus, Stall };
@@ -59,8 +56,9 @@ class PeerClientFirmSoap {
 
   // Routes under `base` ("/" by default) on `server`.
   void install(platform::HttpTestServer& server, const std::string& base = "/");
-  // Also serves them on a server of its own on 127.0.0.1:`port`.
-  platform::Status listen(int port = kDemoPort);
+  // Also serves them on a server of its own on 127.0.0.1:`port` (0: one the
+  // system picks).
+  platform::Status listen(int port = 0);
   int ownPort() const;
 
   // What each service reports for an account.

@@ -47,7 +47,6 @@ class PeerMail {
   static constexpr std::string_view kTestKey = "Vk3sMa1lK3y2026q";
   static constexpr std::string_view kTestIv = "P8b2I0BguM50wQtg";
   static constexpr std::string_view kPath = "EmailService/ExchangeService";
-  static constexpr int kDeploymentPort = 9110;
 
   enum class Answer { Normal, Error, NotJson, Empty, Stall };
 
@@ -65,9 +64,10 @@ class PeerMail {
   // Adds the check route to `http` (under its prefix).
   void install(PeerHttp& http);
   // Also serves the check route ("/EmailService/ExchangeService") on a
-  // server of its own on 127.0.0.1:`port` (the client's mail port setting;
-  // kDeploymentPort by default). Fails when the port is taken.
-  platform::Status listen(int port = kDeploymentPort);
+  // server of its own on 127.0.0.1:`port` (0: one the system picks; the
+  // client's "MailServicePort" setting names it). Fails when the port is
+  // taken.
+  platform::Status listen(int port = 0);
   int ownPort() const;  // 0 before listen
 
   // Delivers one unread mail to ACCOUNT's mailbox, stamped now, from a

@@ -12,19 +12,35 @@
 
 namespace testpeer {
 
-Fd listenOn(const std::string& host, std::uint16_t port) {
+namespace {
+
+Fd boundOn(const std::string& host, std::uint16_t port, bool reuseAddress) {
   Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd.valid()) return fd;
   const int one = 1;
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (reuseAddress) ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   if (::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1 ||
-      ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), 16) != 0) {
+      ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     return Fd();
   }
   return fd;
+}
+
+}  // namespace
+
+Fd listenOn(const std::string& host, std::uint16_t port) {
+  Fd fd = boundOn(host, port, true);
+  if (fd.valid() && ::listen(fd.get(), 16) != 0) return Fd();
+  return fd;
+}
+
+Fd reserveClosedPort(const std::string& host) {
+  // No SO_REUSEADDR: a second socket could otherwise bind the port beside
+  // this one, which never listens, and take it.
+  return boundOn(host, 0, false);
 }
 
 std::uint16_t localPort(int fd) {

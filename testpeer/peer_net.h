@@ -15,6 +15,10 @@ using Fd = platform::UniqueFd;
 
 // A non-blocking listener on host:port (0: any free port); invalid on failure.
 Fd listenOn(const std::string& host, std::uint16_t port);
+// A socket bound to a free port of host that never listens: connecting to it
+// is refused, and no other program takes the port while it is held (the
+// address of a server that does not answer); invalid on failure.
+Fd reserveClosedPort(const std::string& host);
 std::uint16_t localPort(int fd);
 // Accepts one connection, non-blocking; invalid when none is waiting.
 Fd acceptOne(int listener);

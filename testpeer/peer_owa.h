@@ -57,15 +57,13 @@ class PeerOwa {
   PeerOwa(const PeerOwa&) = delete;
   PeerOwa& operator=(const PeerOwa&) = delete;
 
-  // The port the demo's web-mail setting names ("http://127.0.0.1:9120").
-  static constexpr int kDemoPort = 9120;
-
   // Adds the routes to `server`; the routes hold the state, so they keep
   // working for as long as the server does.
   void install(platform::HttpTestServer& server);
-  // Also serves them on a server of its own on 127.0.0.1:`port`. Fails when
-  // the port is taken.
-  platform::Status listen(int port = kDemoPort);
+  // Also serves them on a server of its own on 127.0.0.1:`port` (0: one the
+  // system picks; the client's "VESKWebMailServer" setting names it). Fails
+  // when the port is taken.
+  platform::Status listen(int port = 0);
   int ownPort() const;  // 0 before listen
 
   // Names and passwords that may sign in; while none are set any non-empty

@@ -42,8 +42,6 @@ namespace testpeer {
 
 class PeerSorbi {
  public:
-  static constexpr int kDefaultPort = 8443;
-
   enum class Exchange { Token, Upload, Resume, Verify };
   enum class Knob {
     Normal,

@@ -375,6 +375,58 @@ TEST_F(UIShellTest, SettingTakesThePhotoServiceThePeerNoted) {
   config.parseConfig({});
 }
 
+TEST_F(UIShellTest, PlaceholdersNameTheServicesGivenByTheirPorts) {
+  // The program's --service-port NAME=PORT: a run names the address or the
+  // port of its own peer's service, whatever port the peer bound.
+  auto& config = foundation::uVarloConfig::getConfig();
+  config.setFileServerUrl("127.0.0.1");
+  config.setFileServerPort(platform::Value(9323));
+  config.setFileServerPath("/");
+  setServicePort("webmail", 41001);
+  setServicePort("mail", 41002);
+  const struct {
+    const char* line;
+    bool ok;
+    const char* output;
+  } cases[] = {
+      {"setting VESKWebMailServer {webmail}", true, "VESKWebMailServer = http://127.0.0.1:41001"},
+      {"setting MailServicePort {port:mail}", true, "MailServicePort = 41002"},
+      {"setting A \"{files}x {webmail}/owa {port:webmail}\"", true,
+       "A = http://127.0.0.1:9323/x http://127.0.0.1:41001/owa 41001"},
+      // Braces around anything but a lower-case name are the value's own.
+      {"setting B {\"k\":{Mail}}{}{port:}{host:mail}", true, "B = {\"k\":{Mail}}{}{port:}{host:mail}"},
+      {"setting C {firmsoap}/", false, "{firmsoap}: no service \"firmsoap\" was given (--service-port firmsoap=PORT)"},
+      {"setting C {port:files}", false, "{port:files}: no service \"files\" was given (--service-port files=PORT)"},
+  };
+  for (const auto& c : cases) {
+    const auto r = shell_.execute(c.line);
+    EXPECT_EQ(r.ok, c.ok) << c.line;
+    EXPECT_EQ(r.output, c.output) << c.line;
+  }
+  platform::Dictionary layer;
+  ASSERT_TRUE(foundation::uVarloConfig::loadConfigWithPath(foundation::uVarloConfig::userConfigPath(), layer).isOk());
+  EXPECT_EQ(layer.stringForKey("MailServicePort"), "41002");
+  EXPECT_FALSE(layer.contains("C")) << "a value not filled is not stored";
+
+  // A run's configuration: every text inside, other values as given.
+  const platform::Value runConfig(platform::Dictionary{
+      {"VESKWebMailServer", "{webmail}"},
+      {"Section", platform::Dictionary{{"MailServicePort", "{port:mail}"}, {"On", true}}},
+      {"Hosts", platform::Array{platform::Value("{webmail}"), platform::Value(7)}}});
+  auto expanded = expandPlaceholdersIn(runConfig);
+  ASSERT_TRUE(expanded.ok()) << expanded.status().message();
+  EXPECT_EQ(*expanded, platform::Value(platform::Dictionary{
+                           {"VESKWebMailServer", "http://127.0.0.1:41001"},
+                           {"Section", platform::Dictionary{{"MailServicePort", "41002"}, {"On", true}}},
+                           {"Hosts", platform::Array{platform::Value("http://127.0.0.1:41001"), platform::Value(7)}}}));
+  EXPECT_FALSE(expandPlaceholdersIn(platform::Value(platform::Array{platform::Value("{firmsoap}")})).ok());
+
+  setServicePort("webmail", 0);
+  EXPECT_FALSE(shell_.execute("setting VESKWebMailServer {webmail}").ok) << "forgotten";
+  setServicePort("mail", 0);
+  config.parseConfig({});
+}
+
 TEST_F(UIShellTest, BuildTurnsTheClientIntoAnotherBuildKeepingWhatInfoPlistSays) {
   const std::string previousRoot = platform::AppHome::bundleRoot();
   const std::string root = home_.base() + "/main";
@@ -457,6 +509,23 @@ TEST_F(UIShellOpenTest, PushesARegisteredScreenWithItsArguments) {
 
   ASSERT_TRUE(shell_.execute("open ShellPlainScreen").ok);  // none needed
   EXPECT_STREQ(nav_->topViewController()->className(), "ShellPlainScreen");
+}
+
+TEST_F(UIShellOpenTest, ArgumentsNameTheServicesGivenByTheirPorts) {
+  auto& config = foundation::uVarloConfig::getConfig();
+  config.setFileServerUrl("127.0.0.1");
+  setServicePort("webmail", 41003);
+  auto r = shell_.execute("open ShellProbeScreen urlstr=\"{webmail}/owa/attachment.ashx?id=1&fileName=a.TXT\"");
+  ASSERT_TRUE(r.ok) << r.output;
+  ASSERT_TRUE(probe_);
+  EXPECT_EQ(probe_->received.stringForKey("urlstr"), "http://127.0.0.1:41003/owa/attachment.ashx?id=1&fileName=a.TXT");
+  setServicePort("webmail", 0);
+  r = shell_.execute("open ShellPlainScreen urlstr={webmail}/owa");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output,
+            "open ShellPlainScreen: {webmail}: no service \"webmail\" was given (--service-port webmail=PORT)");
+  EXPECT_EQ(nav_->topViewController(), probe_.get()) << "nothing pushed";
+  config.parseConfig({});
 }
 
 TEST_F(UIShellOpenTest, UnknownNamesAndBadArgumentsSayWhyAndPushNothing) {

@@ -13,7 +13,6 @@
 #include "foundation/server_config.h"
 #include "foundation/user_defaults.h"
 #include "platform/application.h"
-#include "platform/bundle.h"
 #include "platform/format.h"
 #include "platform/http.h"
 #include "platform/json.h"
@@ -25,6 +24,7 @@
 #include "platform/system_notifications.h"
 #include "platform/timer.h"
 #include "platform/utf8.h"
+#include "settings/build_settings.h"
 #include "settings/mail/vesk_mail_activation.h"
 #include "settings/notifications_view_controller.h"
 #include "store/uvarlo_dao.h"
@@ -141,12 +141,12 @@ std::optional<std::string> VESKEmailUtilArc::decryptEmailPassword(std::string_vi
 std::string VESKEmailUtilArc::checkUrl(std::string_view account, std::string_view password) {
   const auto host = foundation::ServerConfig::shareServerConfig().getFileServer();
   if (!host || host->empty()) return {};
-  std::string scheme = kDefaultMailScheme;
-  int port = kDefaultMailPort;
-  if (auto bundle = platform::Bundle::main()) {
-    if (const Value v = bundle->infoValue(kMailServiceSchemeKey); !v.stringValue().empty()) scheme = v.stringValue();
-    if (const Value v = bundle->infoValue(kMailServicePortKey); v.intValue() > 0) port = v.intValue();
-  }
+  // Build settings: a deployment's (or a run's) user layer before Info.plist.
+  const Dictionary userLayer = userConfigurationLayer();
+  std::string scheme = buildSetting(userLayer, kMailServiceSchemeKey);
+  if (scheme.empty()) scheme = kDefaultMailScheme;
+  int port = Value(buildSetting(userLayer, kMailServicePortKey)).intValue();
+  if (port <= 0) port = kDefaultMailPort;
   if (scheme != "http" && scheme != "https") return {};
   const std::string sealedAccount = encryptEmailAccount(account);
   const std::string sealedPassword = encryptEmailPassword(password);

@@ -11,7 +11,8 @@
 // VESKEmailUtilArc enciphers the credentials (AESCipher with the "MailCipherKey"
 // secret), builds the mail service's check address
 // ("<scheme>://<file server host>:<port>/EmailService/ExchangeService?...",
-// scheme and port from Info.plist "MailServiceScheme" / "MailServicePort"),
+// scheme and port from the build settings "MailServiceScheme" /
+// "MailServicePort": the user's configuration layer, else Info.plist),
 // and polls it every 300 s on the platform clock while an accepted account is
 // stored. Each answer becomes app reminders of the mail pseudo app 10000:
 // one unread row per unread mail, at most 99, written in one transaction.

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -51,6 +53,18 @@ struct Program {
     while (::read(out.get(), &c, 1) == 1 && c != '\n') s.push_back(c);
     return s;
   }
+  // The "NAME PORT" lines it prints once listening, up to the HTTP side's,
+  // the last; an empty map when a line is not one.
+  std::map<std::string, int> ports() {
+    std::map<std::string, int> out;
+    while (!out.contains("http")) {
+      const std::string l = line();
+      const auto blank = l.find(' ');
+      if (blank == std::string::npos) return {};
+      out[l.substr(0, blank)] = std::atoi(l.c_str() + blank + 1);
+    }
+    return out;
+  }
   void say(const std::string& s) { [[maybe_unused]] ssize_t n = ::write(in.get(), s.data(), s.size()); }
   int wait() {
     int status = 0;
@@ -62,15 +76,7 @@ struct Program {
 TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
   Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
   ASSERT_GT(p.pid, 0);
-  // "NAME PORT" lines up to the HTTP side's, the last; the mail service's
-  // and the web mail's fixed ports come first when they are free.
-  std::map<std::string, int> ports;
-  while (!ports.contains("http")) {
-    const std::string l = p.line();
-    const auto blank = l.find(' ');
-    ASSERT_NE(blank, std::string::npos) << l;
-    ports[l.substr(0, blank)] = std::stoi(l.substr(blank + 1));
-  }
+  auto ports = p.ports();
   for (const char* name : {"primary", "second", "im", "http"}) EXPECT_GT(ports[name], 0) << name;
 
   // One access exchange with the primary server.
@@ -112,12 +118,7 @@ TEST(PeerProgram, ServesTheFixtureUntilToldToQuit) {
 TEST(PeerProgram, ControlLinesOverHttpAnswerOnceDone) {
   Program p(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
   ASSERT_GT(p.pid, 0);
-  int http = 0;
-  while (http == 0) {
-    const std::string l = p.line();
-    ASSERT_FALSE(l.empty());
-    if (l.starts_with("http ")) http = std::stoi(l.substr(5));
-  }
+  const int http = p.ports().at("http");
   auto post = [&](const std::string& line) {
     platform::HttpRequest request;
     request.method = "POST";
@@ -144,6 +145,38 @@ TEST(PeerProgram, ControlLinesOverHttpAnswerOnceDone) {
   EXPECT_EQ(p.line(), "unknown command nonsense");
   p.say("quit\n");
   EXPECT_EQ(p.wait(), 0);
+}
+
+TEST(PeerProgram, TwoPeersSideBySideEachServeEveryServiceOnPortsOfTheirOwn) {
+  // Every service on a port the system picks: a second peer (another lane,
+  // another demo) gets all of its own.
+  Program a(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
+  Program b(std::string(UVARLO_TESTPEER_FIXTURES) + "/default.json");
+  ASSERT_GT(a.pid, 0);
+  ASSERT_GT(b.pid, 0);
+  std::map<int, std::string> owners;
+  for (auto* p : {&a, &b}) {
+    const auto ports = p->ports();
+    for (const char* name : {"mail", "firmsoap", "webmail", "vosp", "closed", "primary", "second", "im", "http"}) {
+      const auto it = ports.find(name);
+      ASSERT_NE(it, ports.end()) << name;
+      ASSERT_GT(it->second, 0) << name;
+      const std::string who = std::string(p == &a ? "a " : "b ") + name;
+      EXPECT_TRUE(owners.emplace(it->second, who).second) << who << " shares port " << it->second;
+    }
+    // The closed port refuses whoever connects.
+    Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(ports.at("closed")));
+    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    EXPECT_NE(::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(errno, ECONNREFUSED);
+  }
+  for (auto* p : {&a, &b}) {
+    p->say("quit\n");
+    EXPECT_EQ(p->wait(), 0);
+  }
 }
 
 TEST(PeerProgram, BadFixtureEndsWithAReason) {

@@ -10,6 +10,8 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/device_profile.h"
+#include "platform/files.h"
+#include "platform/plist.h"
 #include "platform/ui/label.h"
 #include "platform/user_defaults.h"
 #include "settings/mail/vesk_email_util_arc.h"
@@ -61,6 +63,23 @@ TEST_F(VESKMailAccountTest, CheckAddressEscapesTheBase64AndCarriesTheUserId) {
             util().getCheckEmailAndPasswordUrlWithEmail("alice", "pw4"));
   foundation::uVarloConfig::getConfig().setFileServerUrl(std::nullopt);
   EXPECT_EQ(util().getCheckEmailAndPasswordUrlWithEmail("alice", "pw4"), "");
+}
+
+TEST_F(VESKMailAccountTest, TheUserLayersMailPortAndSchemeWinOverTheBuilds) {
+  // A deployment's (or a run's) layer names the service's own port, as a
+  // run points the client at its peer's mail service.
+  const std::string layer = foundation::uVarloConfig::userConfigPath();
+  ASSERT_TRUE(platform::writePlistFile(layer,
+                                       platform::Value(platform::Dictionary{{"MailServicePort", "41234"},
+                                                                            {"MailServiceScheme", "https"}}),
+                                       platform::PlistFormat::Xml)
+                  .isOk());
+  EXPECT_EQ(util().getCheckEmailAndPasswordUrlWithEmail("alice", "pw4").rfind(
+                "https://files.vesk.example:41234/EmailService/ExchangeService?username=", 0),
+            0u);
+  ASSERT_TRUE(platform::removeItem(layer).isOk());
+  EXPECT_EQ(util().getCheckEmailAndPasswordUrlWithEmail("alice", "pw4").rfind("http://files.vesk.example:9110/", 0),
+            0u);
 }
 
 TEST_F(VESKMailAccountTest, AccountIsStoredWholeAndThePasswordOnlyInTheKeychainNeverLogged) {
