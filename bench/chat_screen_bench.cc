@@ -6,7 +6,9 @@
 // and its first page read again on the open chat, beside the indexed
 // newest-first page of the same 10 rows, prepared once and stepped on the
 // store's own connection (goal: the first page at most 2 times the query,
-// and flat from 10,000 to 1,000,000).
+// and flat from 10,000 to 1,000,000). store_page_over_raw is the store's
+// page alone (ConvDAO::getConvRecordPage), without preparing and laying out
+// the rows.
 //
 // BM_HistoryPageOfLongChat/N: the open chat's next older page of 10 (read,
 // put above the rows, laid out), page after page, beside the indexed page
@@ -186,11 +188,15 @@ void BM_OpenLongChat(benchmark::State& state) {
   RawPage raw(*connection);
   ChatOnWindow chat;
   double rawMs = 0;
+  double storePage = 0;
   double opened = 0;
   double firstPage = 0;
   std::size_t shown = 0;
   for (auto _ : state) {
     rawMs += raw.run(*connection, convId, "9999999999", INT64_MAX);
+    // The store's page alone, as the chat asks for it.
+    storePage += benchsupport::millis(
+        [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, nullptr, 10)); });
     opened += benchsupport::millis([&] { chat.open(convId); });
     shown = chat.talk->convRecordArray.size();
     // The first page alone, read again on the open chat.
@@ -207,6 +213,7 @@ void BM_OpenLongChat(benchmark::State& state) {
   state.counters["first_page_ms"] = firstPage / iterations;
   state.counters["opened_over_raw"] = opened / rawMs;
   state.counters["first_page_over_raw"] = firstPage / rawMs;
+  state.counters["store_page_over_raw"] = storePage / rawMs;
 }
 BENCHMARK(BM_OpenLongChat)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -219,11 +226,14 @@ void BM_HistoryPageOfLongChat(benchmark::State& state) {
   ChatOnWindow chat;
   chat.open(convId);
   double rawMs = 0;
+  double storePage = 0;
   double paged = 0;
   std::size_t added = 0;
   for (auto _ : state) {
     const store::ConvRecord& oldest = *chat.talk->convRecordArray.front();
     rawMs += raw.run(*connection, convId, oldest.msg_time, oldest.msgId);
+    storePage += benchsupport::millis(
+        [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, &oldest, 10)); });
     const std::size_t before = chat.talk->convRecordArray.size();
     paged += benchsupport::millis([&] {
       chat.talk->messageTable().getHistoryRecord();
@@ -236,6 +246,7 @@ void BM_HistoryPageOfLongChat(benchmark::State& state) {
   state.counters["raw_page_ms"] = rawMs / iterations;
   state.counters["history_page_ms"] = paged / iterations;
   state.counters["page_over_raw"] = paged / rawMs;
+  state.counters["store_page_over_raw"] = storePage / rawMs;
 }
 BENCHMARK(BM_HistoryPageOfLongChat)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
 

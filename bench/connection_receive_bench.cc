@@ -166,7 +166,6 @@ void BM_ReceiveBurst(benchmark::State& state) {
   // The disk's limit in the same program: the same number of rows inserted
   // by plain SQLite into a twin of the table on the store's own connection
   // (same file, codec, log and sync level), 1,000 a transaction.
-  state.PauseTiming();
   double rawSeconds = 0;
   if (auto db = store::uVarloDAO::getDatabase().getDbHandle()) {
     benchsupport::createRawRecords(*db);
@@ -177,7 +176,6 @@ void BM_ReceiveBurst(benchmark::State& state) {
     benchsupport::insertRawRecords(*db, rows, 1000);
     rawSeconds = std::chrono::duration<double>(Clock::now() - rawStart).count();
   }
-  state.ResumeTiming();
   state.counters["road_msgs_per_s"] = messages / roadSeconds;
   state.counters["raw_inserts_per_s"] = rawSeconds > 0 ? messages / rawSeconds : 0;
   state.counters["road_over_raw"] = rawSeconds > 0 ? rawSeconds / roadSeconds : 0;
