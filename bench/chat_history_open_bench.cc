@@ -2,8 +2,9 @@
 // conversation of 100,000 records, as the in-conversation search opens it
 // (fields set, pushed, the window read around the hit, 20 rows laid out and
 // the hit scrolled to the top), beside the statements the window needs,
-// prepared once and stepped on the store's own connection: the two counts
-// around the hit and the window's page (goal: at most 2 times).
+// prepared once and stepped on the store's own connection: the ten records
+// before the hit found on the (conv_id, msg_time) index, then the window's
+// rows from the first of them on, by key (goal: at most 2 times).
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -70,7 +71,7 @@ void BM_OpenHistoryAtHit(benchmark::State& state) {
   benchsupport::checkpointFile(home.file);
   auto connection = dao.getDbHandle();
   std::int32_t hitId = 0;
-  sqlite3_stmt* counts = nullptr;
+  sqlite3_stmt* start = nullptr;
   sqlite3_stmt* page = nullptr;
   {
     store::DbConnection::Lock lock(*connection);
@@ -81,17 +82,18 @@ void BM_OpenHistoryAtHit(benchmark::State& state) {
     sqlite3_bind_int(find, 2, kHitIndex);
     if (sqlite3_step(find) == SQLITE_ROW) hitId = sqlite3_column_int(find, 0);
     sqlite3_finalize(find);
-    // The raw reference: the records before the hit and all of them, then
-    // the window's page.
+    // The raw reference: where the window starts (the tenth record before
+    // the hit), then the window's rows from there, both by key.
     sqlite3_prepare_v2(lock.db(),
-                       "SELECT (SELECT count(*) FROM conv_records WHERE conv_id=?1 AND id<?2), "
-                       "(SELECT count(*) FROM conv_records WHERE conv_id=?1)",
-                       -1, &counts, nullptr);
+                       "SELECT msg_time, id FROM conv_records WHERE conv_id=?1 AND (msg_time, id) < "
+                       "((SELECT msg_time FROM conv_records WHERE id=?2), ?2) ORDER BY msg_time DESC, id DESC "
+                       "LIMIT 1 OFFSET 9",
+                       -1, &start, nullptr);
     sqlite3_prepare_v2(lock.db(),
                        "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, "
                        "e.emp_login_type, c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id "
-                       "LEFT JOIN conversation c ON c.conv_id=r.conv_id WHERE r.conv_id=? "
-                       "ORDER BY r.msg_time ASC, r.id ASC LIMIT ? OFFSET ?",
+                       "LEFT JOIN conversation c ON c.conv_id=r.conv_id WHERE r.conv_id=? AND (r.msg_time, r.id) >= (?, ?) "
+                       "ORDER BY r.msg_time ASC, r.id ASC",
                        -1, &page, nullptr);
   }
   auto window = std::make_shared<platform::ui::Window>();
@@ -105,16 +107,15 @@ void BM_OpenHistoryAtHit(benchmark::State& state) {
   for (auto _ : state) {
     raw += benchsupport::millis([&] {
       store::DbConnection::Lock lock(*connection);
-      sqlite3_bind_text(counts, 1, kConv.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int(counts, 2, hitId);
-      sqlite3_step(counts);
-      const int before = sqlite3_column_int(counts, 0);
-      const int total = sqlite3_column_int(counts, 1);
-      sqlite3_reset(counts);
-      const int start = before - std::min(before, 10);
+      sqlite3_bind_text(start, 1, kConv.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int(start, 2, hitId);
+      const bool found = sqlite3_step(start) == SQLITE_ROW;
+      const std::string startTime = found ? reinterpret_cast<const char*>(sqlite3_column_text(start, 0)) : "";
+      const std::int64_t startId = sqlite3_column_int64(start, 1);
+      sqlite3_reset(start);
       sqlite3_bind_text(page, 1, kConv.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int(page, 2, total - start);
-      sqlite3_bind_int(page, 3, start);
+      sqlite3_bind_text(page, 2, startTime.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(page, 3, startId);
       std::size_t bytes = 0;
       while (sqlite3_step(page) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(page); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(page, c));
@@ -143,7 +144,7 @@ void BM_OpenHistoryAtHit(benchmark::State& state) {
     platform::RunLoop::main().runUntilIdle();
     history->resetForTesting();
   }
-  sqlite3_finalize(counts);
+  sqlite3_finalize(start);
   sqlite3_finalize(page);
   if (shown != 20 || hitRow != 11) state.SkipWithError("the view did not show 20 rows with the hit in row 11");
   const double iterations = static_cast<double>(state.iterations());

@@ -1,25 +1,36 @@
 // The chat screen's two costs that grow with a conversation:
 //
-// BM_OpenLongChat: a chat of 100,000 records opened as an opener opens it
-// (fields set, pushed, its first page read and the table laid out with the
-// newest rows built) beside the two statements it needs, prepared once and
-// stepped on the store's own connection: the record count and the newest
-// page of 10 (goal: at most 2 times).
+// BM_OpenLongChat/N: a chat of N records (10,000, 100,000, 1,000,000, all in
+// one file built once) opened as an opener opens it (fields set, pushed,
+// its first page read and the table laid out with the newest rows built),
+// and its first page read again on the open chat, beside the indexed
+// newest-first page of the same 10 rows, prepared once and stepped on the
+// store's own connection (goal: the first page at most 2 times the query,
+// and flat from 10,000 to 1,000,000). store_page_over_raw is the store's
+// page alone (ConvDAO::getConvRecordPage), without preparing and laying out
+// the rows.
+//
+// BM_HistoryPageOfLongChat/N: the open chat's next older page of 10 (read,
+// put above the rows, laid out), page after page, beside the indexed page
+// of the 10 records before the oldest shown one (goal: at most 2 times).
 //
 // BM_PostedIntoOpenChat: 1,000 received messages of the open chat, each
 // stored as the live road stores it (saveReceivedMsgs of one message) and
 // then announced as CONVERSATION_NOTIFICATION 19, which the shown chat
 // follows (the record read, appended, the table laid out and scrolled, the
 // record marked read). The reference stores the same messages with no
-// screen (goal: at most 3 times). Put TMPDIR on a real disk: the store's
+// screen (goal: at most 1.2 times). Put TMPDIR on a real disk: the store's
 // syncs are part of both sides.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "chat/chat_message_table.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/new_msg_notice.h"
 #include "foundation/conn_events.h"
@@ -34,7 +45,6 @@
 
 namespace {
 
-constexpr int kLongChat = 100000;
 constexpr int kPosted = 1000;
 constexpr int kPartner = 2002;
 const std::string kConv = std::to_string(kPartner);
@@ -51,25 +61,29 @@ platform::Dictionary received(std::int64_t n) {
                               {"origin_msg_id", std::to_string(7200000000000000000LL + n)}};
 }
 
-// The conversation, its partner in the directory and `count` read records,
-// written straight into the file in one transaction.
-void prepareChat(store::uVarloDAO& dao, int count) {
-  dao.addConversation({platform::Dictionary{{"conv_id", kConv}, {"conv_type", 0}, {"conv_title", "Bob"}}});
+// The conversation `convId` of partner `partner`, its partner in the
+// directory and `count` read records, written straight into the file in one
+// transaction.
+void prepareChat(store::uVarloDAO& dao, int count, const std::string& convId = kConv, int partner = kPartner) {
+  dao.addConversation({platform::Dictionary{{"conv_id", convId}, {"conv_type", 0}, {"conv_title", "Bob"}}});
   auto connection = dao.getDbHandle();
   store::DbConnection::Lock lock(*connection);
   sqlite3* db = lock.db();
-  sqlite3_exec(db, "INSERT OR REPLACE INTO employee(emp_id,emp_name) VALUES(2002,'Bob')", nullptr, nullptr, nullptr);
+  const std::string employee =
+      "INSERT OR REPLACE INTO employee(emp_id,emp_name) VALUES(" + std::to_string(partner) + ",'Bob')";
+  sqlite3_exec(db, employee.c_str(), nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db,
                      "INSERT INTO conv_records(conv_id,emp_id,msg_type,msg_body,msg_time,read_flag,msg_flag,"
                      "send_flag,origin_msg_id,read_notice_flag) VALUES(?,?,0,?,?,0,1,1,?,0)",
                      -1, &insert, nullptr);
+  const std::int64_t firstOrigin = 7100000000000000000LL + std::int64_t{partner} * 10000000;
   for (int i = 0; i < count; ++i) {
     const std::string body = "stored message " + std::to_string(i);
-    const std::string origin = std::to_string(7100000000000000000LL + i);
-    sqlite3_bind_text(insert, 1, kConv.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 2, kPartner);
+    const std::string origin = std::to_string(firstOrigin + i);
+    sqlite3_bind_text(insert, 1, convId.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, partner);
     sqlite3_bind_text(insert, 3, body.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(insert, 4, 1600000000 + i);
     sqlite3_bind_text(insert, 5, origin.c_str(), -1, SQLITE_TRANSIENT);
@@ -87,8 +101,8 @@ struct ChatOnWindow {
   ChatOnWindow() { window->makeKeyAndVisible(); }
   ~ChatOnWindow() { close(); }
   // As an opener opens the chat; answers when its records are laid out.
-  void open() {
-    talk->convId = kConv;
+  void open(const std::string& convId = kConv) {
+    talk->convId = convId;
     talk->titleStr = "Bob";
     talk->talkType = chat::kTalkTypeSingle;
     talk->needUpdateTag = true;
@@ -104,54 +118,86 @@ struct ChatOnWindow {
   }
 };
 
-void BM_OpenLongChat(benchmark::State& state) {
-  benchsupport::BenchHome home("chatopen", "1001");
-  if (!home.ok) {
-    state.SkipWithError("database did not open");
-    return;
+// One file of three long chats, built once for the program: the records of
+// every chat share the one table and its indexes, as on a phone.
+struct LongChats {
+  benchsupport::BenchHome home{"chatopen", "1001"};
+  LongChats() {
+    if (!home.ok) return;
+    (void)platform::ui::loadPinnedFonts();
+    for (int n : {10000, 100000, 1000000}) prepareChat(benchsupport::BenchHome::dao(), n, convOf(n), partnerOf(n));
+    benchsupport::checkpointFile(home.file);
   }
-  (void)platform::ui::loadPinnedFonts();
-  auto& dao = benchsupport::BenchHome::dao();
-  prepareChat(dao, kLongChat);
-  benchsupport::checkpointFile(home.file);
-  auto connection = dao.getDbHandle();
-  sqlite3_stmt* count = nullptr;
-  sqlite3_stmt* page = nullptr;
-  {
-    store::DbConnection::Lock lock(*connection);
-    sqlite3_prepare_v2(lock.db(),
-                       "SELECT count(*) FROM conv_records r JOIN employee e ON e.emp_id=r.emp_id WHERE r.conv_id=?",
-                       -1, &count, nullptr);
+  static int partnerOf(int records) { return records == 10000 ? 3001 : records == 100000 ? 3002 : 3003; }
+  static std::string convOf(int records) { return std::to_string(partnerOf(records)); }
+};
+std::unique_ptr<LongChats>& longChatsSlot() {
+  static std::unique_ptr<LongChats> chats;
+  return chats;
+}
+std::unique_ptr<LongChats>& longChats() {
+  auto& chats = longChatsSlot();
+  if (!chats) chats = std::make_unique<LongChats>();
+  return chats;
+}
+
+// The indexed page: the conversation's 10 newest records before (msg_time,
+// id), newest first, with the rows the chat joins; stepped and read whole.
+struct RawPage {
+  sqlite3_stmt* stmt = nullptr;
+  explicit RawPage(store::DbConnection& connection) {
+    store::DbConnection::Lock lock(connection);
     sqlite3_prepare_v2(lock.db(),
                        "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, "
                        "e.emp_login_type, c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id "
-                       "JOIN conversation c ON c.conv_id=r.conv_id WHERE r.conv_id=? ORDER BY r.msg_time ASC, r.id ASC "
-                       "LIMIT ? OFFSET ?",
-                       -1, &page, nullptr);
+                       "JOIN conversation c ON c.conv_id=r.conv_id WHERE r.conv_id=?1 AND (r.msg_time, r.id) < (?2, ?3) "
+                       "ORDER BY r.msg_time DESC, r.id DESC LIMIT 10",
+                       -1, &stmt, nullptr);
   }
+  ~RawPage() { sqlite3_finalize(stmt); }
+  double run(store::DbConnection& connection, const std::string& convId, const std::string& time, std::int64_t id) {
+    return benchsupport::millis([&] {
+      store::DbConnection::Lock lock(connection);
+      sqlite3_bind_text(stmt, 1, convId.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 2, time.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(stmt, 3, id);
+      std::size_t bytes = 0;
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
+      }
+      sqlite3_reset(stmt);
+      benchmark::DoNotOptimize(bytes);
+    });
+  }
+};
+
+// The long chat of the benchmark's argument; none when the file is missing.
+std::optional<std::string> longChatOf(benchmark::State& state) {
+  if (!longChats()->home.ok) {
+    state.SkipWithError("database did not open");
+    return std::nullopt;
+  }
+  return LongChats::convOf(static_cast<int>(state.range(0)));
+}
+
+void BM_OpenLongChat(benchmark::State& state) {
+  const auto chatId = longChatOf(state);
+  if (!chatId) return;
+  const std::string& convId = *chatId;
+  auto connection = benchsupport::BenchHome::dao().getDbHandle();
+  RawPage raw(*connection);
   ChatOnWindow chat;
-  double raw = 0;
+  double rawMs = 0;
+  double storePage = 0;
   double opened = 0;
   double firstPage = 0;
   std::size_t shown = 0;
   for (auto _ : state) {
-    raw += benchsupport::millis([&] {
-      store::DbConnection::Lock lock(*connection);
-      sqlite3_bind_text(count, 1, kConv.c_str(), -1, SQLITE_STATIC);
-      sqlite3_step(count);
-      const int total = sqlite3_column_int(count, 0);
-      sqlite3_reset(count);
-      sqlite3_bind_text(page, 1, kConv.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int(page, 2, 10);
-      sqlite3_bind_int(page, 3, total - 10);
-      std::size_t bytes = 0;
-      while (sqlite3_step(page) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(page); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(page, c));
-      }
-      sqlite3_reset(page);
-      benchmark::DoNotOptimize(bytes);
-    });
-    opened += benchsupport::millis([&] { chat.open(); });
+    rawMs += raw.run(*connection, convId, "9999999999", INT64_MAX);
+    // The store's page alone, as the chat asks for it.
+    storePage += benchsupport::millis(
+        [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, nullptr, 10)); });
+    opened += benchsupport::millis([&] { chat.open(convId); });
     shown = chat.talk->convRecordArray.size();
     // The first page alone, read again on the open chat.
     firstPage += benchsupport::millis([&] {
@@ -160,16 +206,49 @@ void BM_OpenLongChat(benchmark::State& state) {
     });
     chat.close();
   }
-  sqlite3_finalize(count);
-  sqlite3_finalize(page);
   if (shown != 10) state.SkipWithError("the chat did not show its newest 10 records");
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["raw_queries_ms"] = raw / iterations;
+  state.counters["raw_page_ms"] = rawMs / iterations;
   state.counters["chat_opened_ms"] = opened / iterations;
-  state.counters["opened_over_raw"] = opened / raw;
   state.counters["first_page_ms"] = firstPage / iterations;
+  state.counters["opened_over_raw"] = opened / rawMs;
+  state.counters["first_page_over_raw"] = firstPage / rawMs;
+  state.counters["store_page_over_raw"] = storePage / rawMs;
 }
-BENCHMARK(BM_OpenLongChat)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLongChat)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryPageOfLongChat(benchmark::State& state) {
+  const auto chatId = longChatOf(state);
+  if (!chatId) return;
+  const std::string& convId = *chatId;
+  auto connection = benchsupport::BenchHome::dao().getDbHandle();
+  RawPage raw(*connection);
+  ChatOnWindow chat;
+  chat.open(convId);
+  double rawMs = 0;
+  double storePage = 0;
+  double paged = 0;
+  std::size_t added = 0;
+  for (auto _ : state) {
+    const store::ConvRecord& oldest = *chat.talk->convRecordArray.front();
+    rawMs += raw.run(*connection, convId, oldest.msg_time, oldest.msgId);
+    storePage += benchsupport::millis(
+        [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, &oldest, 10)); });
+    const std::size_t before = chat.talk->convRecordArray.size();
+    paged += benchsupport::millis([&] {
+      chat.talk->messageTable().getHistoryRecord();
+      platform::ui::Window::layoutVisibleWindows();
+    });
+    added += chat.talk->convRecordArray.size() - before;
+  }
+  if (added != 10 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("a page was not 10 records");
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["raw_page_ms"] = rawMs / iterations;
+  state.counters["history_page_ms"] = paged / iterations;
+  state.counters["page_over_raw"] = paged / rawMs;
+  state.counters["store_page_over_raw"] = storePage / rawMs;
+}
+BENCHMARK(BM_HistoryPageOfLongChat)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Stores messages n .. n + kPosted - 1 as the live road does, announcing each
 // to the open chat when `announce`.
@@ -189,6 +268,7 @@ void postRound(store::uVarloDAO& dao, std::int64_t first, bool announce) {
 }
 
 void BM_PostedIntoOpenChat(benchmark::State& state) {
+  longChatsSlot().reset();  // one home at a time
   benchsupport::BenchHome home("chatposted", "1001");
   if (!home.ok) {
     state.SkipWithError("database did not open");

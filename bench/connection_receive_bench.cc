@@ -6,6 +6,8 @@
 // disk flushes per message, the latency of one message arriving at rest, and
 // how long a new message waits for its receipt right after an offline phase
 // of 1,000 messages (while that phase's receipts are still being paced out).
+// The burst's rate is set beside plain SQLite inserting the same rows 1,000
+// a transaction on the same file (goal: at least 0.2 of it).
 //
 // The message thread waits on the agent's queue (at most kEmptyQueuePause
 // idle) and wakes when a record arrives. Received notices waiting together
@@ -35,7 +37,9 @@
 #include "platform/notification_center.h"
 #include "platform/plist.h"
 #include "platform/runloop.h"
+#include "store/uvarlo_dao.h"
 #include "store_bench_support.h"
+#include "store_raw_records.h"
 #include "testpeer/im_server.h"
 
 // Disk flushes of the process (SQLite calls them through the C library; a
@@ -147,6 +151,7 @@ void BM_ReceiveBurst(benchmark::State& state) {
   constexpr int kBurst = 1000;
   const long flushesBefore = gFlushes.load();
   const std::uint64_t commitsBefore = connection::conn::getConn().road().groupCommits();
+  const auto roadStart = Clock::now();
   for (auto _ : state) {
     const std::uint64_t target = s.announced.load() + kBurst;
     for (int i = 0; i < kBurst; ++i) s.post(++s.nextId);
@@ -155,8 +160,25 @@ void BM_ReceiveBurst(benchmark::State& state) {
       return;
     }
   }
+  const double roadSeconds = std::chrono::duration<double>(Clock::now() - roadStart).count();
   state.SetItemsProcessed(state.iterations() * kBurst);
   const double messages = static_cast<double>(state.iterations() * kBurst);
+  // The disk's limit in the same program: the same number of rows inserted
+  // by plain SQLite into a twin of the table on the store's own connection
+  // (same file, codec, log and sync level), 1,000 a transaction.
+  double rawSeconds = 0;
+  if (auto db = store::uVarloDAO::getDatabase().getDbHandle()) {
+    benchsupport::createRawRecords(*db);
+    const platform::Array rows = benchsupport::receivedRecords(
+        static_cast<int>(messages), 1, 1002, 8000000000000000000LL, 1700000000,
+        [](int i) { return "benchmark message " + std::to_string(i); });
+    const auto rawStart = Clock::now();
+    benchsupport::insertRawRecords(*db, rows, 1000);
+    rawSeconds = std::chrono::duration<double>(Clock::now() - rawStart).count();
+  }
+  state.counters["road_msgs_per_s"] = messages / roadSeconds;
+  state.counters["raw_inserts_per_s"] = rawSeconds > 0 ? messages / rawSeconds : 0;
+  state.counters["road_over_raw"] = rawSeconds > 0 ? rawSeconds / roadSeconds : 0;
   state.counters["fsyncs_per_msg"] = static_cast<double>(gFlushes.load() - flushesBefore) / messages;
   state.counters["msgs_per_commit"] =
       messages / static_cast<double>(connection::conn::getConn().road().groupCommits() - commitsBefore);

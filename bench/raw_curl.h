@@ -23,6 +23,10 @@ class RawCurl {
     std::string answer;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Offset: 0");
     headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
+    // Without this libcurl sends "Expect: 100-continue" for a body this size
+    // and waits a second for an answer the file server never gives; the
+    // client sends "Expect:" too.
+    headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));

@@ -3,14 +3,20 @@
 // the screens registered by name, the login screen replaced at once by the
 // main tabs: the drawn tab bar with its roots made by name, the chats badge
 // counted off the main thread and the conversation list's first load) and
-// the whole screen drawn, on a per-user file of 100 conversations and
-// 100,000 messages. Nothing connects: the automatic login starts only at
-// the first activation, after the first screen.
+// the whole screen drawn, on a per-user file of 100 conversations. Nothing
+// connects: the automatic login starts only at the first activation, after
+// the first screen.
+//
+// The same launch is timed with 1,000 messages in the file, then again once
+// the file holds 1,000,000 (older records of the same conversations, so the
+// list shows the same): the ratio says what the launch pays for the size of
+// the message table (goal: at most 1.3 times).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "connection/conn.h"
 #include "conversations/tabbar_util.h"
@@ -30,7 +36,8 @@ namespace {
 
 const std::string kUser = "1001";
 constexpr int kConversations = 100;
-constexpr int kMessagesEach = 1000;
+constexpr int kMessagesEach = 10;
+constexpr int kLargeMessages = 1000000;
 
 // The source tree's resources/ (the build's main bundle), from this file.
 std::string resourcesRoot() {
@@ -86,6 +93,10 @@ struct Workspace : benchsupport::BenchHome {
     sqlite3_finalize(msg);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    convIds.clear();
+    for (int c = 0; c < kConversations; ++c) {
+      convIds.push_back(c % 4 == 0 ? "g-bench-" + std::to_string(c) : std::to_string(2000 + c));
+    }
 
     // The saved login and its per-install row, kept the way the build's
     // configuration says.
@@ -97,6 +108,34 @@ struct Workspace : benchsupport::BenchHome {
     user->initDatabase();
     user->saveCurUser("bench", "bench-pass");
   }
+  // Older read records of the same conversations until the file holds
+  // `total` messages.
+  void growTo(int total) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 120000);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* msg = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO conv_records(conv_id,emp_id,msg_type,msg_body,file_name,file_size,msg_time,"
+                       "read_flag,msg_flag,send_flag,origin_msg_id,read_notice_flag,is_set_redstate,"
+                       "receipt_msg_flag) VALUES(?,1001,0,?,'','',?,0,1,1,?,0,0,0)",
+                       -1, &msg, nullptr);
+    for (int n = kConversations * kMessagesEach; n < total; ++n) {
+      const std::string body = "older message " + std::to_string(n);
+      sqlite3_reset(msg);
+      sqlite3_bind_text(msg, 1, convIds[static_cast<std::size_t>(n % kConversations)].c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(msg, 2, body.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(msg, 3, std::to_string(1600000000 + n).c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(msg, 4, std::to_string(9000000000LL + n).c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(msg);
+    }
+    sqlite3_finalize(msg);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    benchsupport::checkpointFile(file);
+  }
+  std::vector<std::string> convIds;
 };
 
 Workspace& workspace() {
@@ -111,37 +150,52 @@ void closeUserDatabase() {
   dao.setLastUserId(std::nullopt);
 }
 
+// One launch to the first drawn screen; false when the main tabs did not
+// replace the login screen.
+bool launchOnce(double& ms) {
+  auto& app = platform::Application::shared();
+  closeUserDatabase();
+  session::ApplicationManager::resetForTesting();
+  app.resetForTesting();
+  auto delegate = std::make_shared<session::AppDelegate>();
+  const int shown = session::MainScreenHook::sharedUtil().shownCount();
+  ms += benchsupport::millis([&] {
+    delegate->didFinishLaunching(app, {});
+    auto screen = platform::ui::Window::renderScreen();
+    benchmark::DoNotOptimize(screen);
+  });
+  const bool ok = session::MainScreenHook::sharedUtil().shownCount() == shown + 1 &&
+                  conversations::TabbarUtil::getTabbarController();
+  delegate->window()->setVisible(false);
+  delegate->noConnectWindow()->setVisible(false);
+  return ok;
+}
+
 void BM_LaunchToFirstScreenWithSavedAccount(benchmark::State& state) {
   auto& ws = workspace();
   if (!ws.ok) {
     state.SkipWithError("no database");
     return;
   }
-  auto& app = platform::Application::shared();
+  constexpr int kLaunches = 10;
   int missed = 0;
+  double small = 0;
+  double large = 0;
   for (auto _ : state) {
+    double warm = 0;  // the process's first launch loads what every later one finds
+    missed += !launchOnce(warm);
+    for (int i = 0; i < kLaunches; ++i) missed += !launchOnce(small);
     state.PauseTiming();
     closeUserDatabase();
-    session::ApplicationManager::resetForTesting();
-    app.resetForTesting();
-    auto delegate = std::make_shared<session::AppDelegate>();
-    const int shown = session::MainScreenHook::sharedUtil().shownCount();
+    ws.growTo(kLargeMessages);
     state.ResumeTiming();
-
-    delegate->didFinishLaunching(app, {});
-    auto screen = platform::ui::Window::renderScreen();
-    benchmark::DoNotOptimize(screen);
-
-    state.PauseTiming();
-    missed += session::MainScreenHook::sharedUtil().shownCount() != shown + 1 ||
-              !conversations::TabbarUtil::getTabbarController();
-    delegate->window()->setVisible(false);
-    delegate->noConnectWindow()->setVisible(false);
-    state.ResumeTiming();
+    for (int i = 0; i < kLaunches; ++i) missed += !launchOnce(large);
   }
-  state.counters["messages"] = kConversations * kMessagesEach;
+  state.counters["launch_1k_ms"] = small / kLaunches;
+  state.counters["launch_1M_ms"] = large / kLaunches;
+  state.counters["1M_over_1k"] = large / small;
   if (missed) state.SkipWithError("the main tabs did not replace the login screen");
 }
-BENCHMARK(BM_LaunchToFirstScreenWithSavedAccount)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LaunchToFirstScreenWithSavedAccount)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

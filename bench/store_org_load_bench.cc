@@ -9,15 +9,20 @@
 //   - a people search by pinyin prefix against an indexed range query on the
 //     full spelling;
 //   - one tree level (the teams of a division, the people of a team)
-//     against the two indexed queries that read the same rows.
+//     against the two indexed queries that read the same rows;
+//   - the longest main-thread store read while the employee list loads in
+//     the background, against one frame (16 ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/char_class.h"
@@ -216,6 +221,43 @@ void BM_LoadEmployeeList(benchmark::State& state) {
   state.counters["load_over_raw"] = loadMs / rawMs;
 }
 BENCHMARK(BM_LoadEmployeeList)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The employee list loaded on a background thread while the main thread
+// keeps reading the store (one conversation row, as a screen opening reads
+// it): the longest of those reads is what a tap waits for (goal: 16 ms, one
+// frame, with a company twice the 50,000 people the goal names).
+void BM_MainThreadReadDuringEmployeeLoad(benchmark::State& state) {
+  Organisation& o = organisation();
+  auto& dao = benchsupport::BenchHome::dao();
+  double longest = 0;
+  double loadMs = 0;
+  std::size_t reads = 0;
+  for (auto _ : state) {
+    store::OrgMemory::shared().clearEmployees();
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+      loadMs = millis([&] { o.org->getEmployeeList(); });
+      done = true;
+    });
+    while (!done) {
+      longest = std::max(longest, millis([&] {
+        benchmark::DoNotOptimize(dao.querySql("SELECT conv_id FROM conversation LIMIT 1"));
+      }));
+      ++reads;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    loader.join();
+  }
+  if (!store::OrgMemory::shared().employees() ||
+      store::OrgMemory::shared().employees()->list.size() != static_cast<std::size_t>(kEmployees)) {
+    state.SkipWithError("people are missing");
+  }
+  state.counters["load_ms"] = loadMs;
+  state.counters["main_reads"] = static_cast<double>(reads);
+  state.counters["longest_wait_ms"] = longest;
+  state.counters["wait_over_16ms"] = longest / 16.0;
+}
+BENCHMARK(BM_MainThreadReadDuringEmployeeLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SearchByPinyinPrefix(benchmark::State& state) {
   Organisation& o = organisation();

@@ -265,8 +265,7 @@ void ChatEvents::offlineMessagesSaved(const platform::Notification& n) {
   if (state.curOfflineMsgs.size() <= kOfflineAppendLimit) {
     for (const auto& id : state.curOfflineMsgs) displayMsg(id);
   } else {
-    auto& dao = store::uVarloDAO::getDatabase();
-    for (const auto& id : state.curOfflineMsgs) dao.updateReadStatusByMsgId(id);
+    store::uVarloDAO::getDatabase().updateReadStatusByMsgIds(state.curOfflineMsgs);
     auto& table = screen_.messageTable();
     state.convRecordArray.clear();
     table.reloadTableViewData();

@@ -669,6 +669,42 @@ void ChatMessageTable::getRecordsByConvId() {
     return;
   }
   addGreetingOfPartner();
+  if (pagesByKey()) {
+    const auto& pins = broadcast::ReceiptMsgUtil::getUtil();
+    const std::int32_t unread = pins.unreadMsgNumber();
+    if (unread > kHistoryPageSize && !pins.pinMsgArray().empty()) {
+      foundation::LogUtil::debug(std::string(__func__) + " 新消息条数 大于 10条，需要取出所有的新消息");
+      state_.limit = unread;
+    } else {
+      state_.limit = kHistoryPageSize;
+    }
+    store::ConvDAO::KeysetPage page = dao().getConvRecordPage(state_.convId, nullptr, state_.limit);
+    state_.offset = page.hasOlder ? 1 : 0;
+    state_.convRecordArray = std::move(page.records);
+    state_.totalCount = static_cast<std::int32_t>(state_.convRecordArray.size()) + state_.offset;
+  } else {
+    loadNewestByOffset();
+  }
+  for (std::size_t i = 0; i < state_.convRecordArray.size(); ++i) {
+    prepareShownRecord(*state_.convRecordArray[i], static_cast<std::int32_t>(i));
+  }
+  reloadTableViewData();
+  if (!state_.convRecordArray.empty()) scrollToEnd();
+  initDraft();
+}
+
+bool ChatMessageTable::pagesByKey() const {
+  return state_.talkType != kTalkTypeMassChat && state_.talkType != kTalkTypeServiceAccount && !state_.isVirGroup;
+}
+
+const store::ConvRecord* ChatMessageTable::oldestStoredRecord() const {
+  for (const auto& record : state_.convRecordArray) {
+    if (record && record->msgId > 0 && record->conv_id == state_.convId) return record.get();
+  }
+  return nullptr;
+}
+
+void ChatMessageTable::loadNewestByOffset() {
   state_.totalCount = getConvRecordCountBy(state_.convId);
   if (state_.totalCount <= kHistoryPageSize) {
     state_.limit = state_.totalCount;
@@ -685,12 +721,6 @@ void ChatMessageTable::getRecordsByConvId() {
     state_.offset = state_.totalCount - state_.limit;
   }
   state_.convRecordArray = getConvRecordBy(state_.convId);
-  for (std::size_t i = 0; i < state_.convRecordArray.size(); ++i) {
-    prepareShownRecord(*state_.convRecordArray[i], static_cast<std::int32_t>(i));
-  }
-  reloadTableViewData();
-  if (!state_.convRecordArray.empty()) scrollToEnd();
-  initDraft();
 }
 
 void ChatMessageTable::getHistoryRecord() {
@@ -699,16 +729,27 @@ void ChatMessageTable::getHistoryRecord() {
     hideLoadingCell();
     return;
   }
-  state_.totalCount = getConvRecordCountBy(state_.convId);
   state_.loadCount = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
-  if (state_.loadCount + kHistoryPageSize < state_.totalCount) {
-    state_.limit = kHistoryPageSize;
-    state_.offset = state_.totalCount - state_.loadCount - kHistoryPageSize;
+  std::vector<RecordPtr> page;
+  if (pagesByKey()) {
+    // Before the oldest shown record: arrivals since the first page move no
+    // page, and nothing is counted.
+    store::ConvDAO::KeysetPage older = dao().getConvRecordPage(state_.convId, oldestStoredRecord(), kHistoryPageSize);
+    state_.limit = static_cast<std::int32_t>(older.records.size());
+    state_.offset = older.hasOlder ? 1 : 0;
+    state_.totalCount = state_.loadCount + state_.limit + state_.offset;
+    page = std::move(older.records);
   } else {
-    state_.limit = std::max(0, state_.totalCount - state_.loadCount);
-    state_.offset = 0;
+    state_.totalCount = getConvRecordCountBy(state_.convId);
+    if (state_.loadCount + kHistoryPageSize < state_.totalCount) {
+      state_.limit = kHistoryPageSize;
+      state_.offset = state_.totalCount - state_.loadCount - kHistoryPageSize;
+    } else {
+      state_.limit = std::max(0, state_.totalCount - state_.loadCount);
+      state_.offset = 0;
+    }
+    if (state_.limit > 0) page = getConvRecordBy(state_.convId);
   }
-  std::vector<RecordPtr> page = state_.limit > 0 ? getConvRecordBy(state_.convId) : std::vector<RecordPtr>{};
   for (std::size_t i = 0; i < page.size(); ++i) prepareShownRecord(*page[i], static_cast<std::int32_t>(i));
   state_.convRecordArray.insert(state_.convRecordArray.begin(), page.begin(), page.end());
   const double before = state_.chatTableView ? state_.chatTableView->contentSize().height : 0;
@@ -725,7 +766,7 @@ void ChatMessageTable::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!state_.chatTableView || &scrollView != state_.chatTableView.get()) return;
   const auto held = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
   if (scrollView.contentOffset().y < 0) {
-    if (held >= state_.totalCount || state_.offset == 0 || state_.isLoading) return;
+    if ((!pagesByKey() && held >= state_.totalCount) || state_.offset == 0 || state_.isLoading) return;
     state_.isLoading = true;
     loadingSpinner().setHidden(false);
     loadingSpinner().startAnimating();

@@ -129,12 +129,15 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // ---- pages and drafts ----
   // The first page: the robot's or a virtual group's greeting added first;
   // all records when 10 or fewer, else the newest 10 (all unread ones when
-  // more than 10 are unread and pinned receipt messages exist); offset :=
-  // how many older ones stay in the store. Scrolled to the newest, then the
-  // draft is given back.
+  // more than 10 are unread and pinned receipt messages exist). Scrolled to
+  // the newest, then the draft is given back. Chats of the message store are
+  // paged by key (ConvDAO::getConvRecordPage): offset is then 1 while older
+  // records remain, 0 once all are loaded, and nothing is counted. Mass and
+  // virtual-group chats page by count and offset (offset := how many older
+  // ones stay in the store).
   void getRecordsByConvId();
   // The next older page (10, or the rest) put above the shown rows, the view
-  // kept where it was.
+  // kept where it was: by key, the records before the oldest shown one.
   void getHistoryRecord();
   // A pull past the top starts an older page 0.5 s later (unless everything
   // is loaded or a load runs); a scroll past the bottom of a chat opened at
@@ -188,6 +191,12 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   std::int32_t searchHitRow() const { return searchHitRow_; }
 
  private:
+  // Paged by key rather than by count and offset.
+  bool pagesByKey() const;
+  // The oldest shown record of the store (greetings and tips aside).
+  const store::ConvRecord* oldestStoredRecord() const;
+  // The newest page by count and offset.
+  void loadNewestByOffset();
   // The hooks new cells get: the heads' gestures, then the installed
   // chat-screen hooks.
   const ChatCellHooks& cellHooks();

@@ -112,11 +112,13 @@ struct ChatScreenState {
   // The table showing them (null until the screen has a table).
   std::shared_ptr<platform::ui::TableView> chatTableView;
   // The page size and how many older records are still in the store (0:
-  // everything is loaded; the loading row is then 1 point high).
+  // everything is loaded; the loading row is then 1 point high). Chats
+  // paged by key only say whether any remain: 1 or 0.
   std::int32_t limit = kChatPageSize;
   std::int32_t offset = 0;
   // All records of the conversation (at opening, at each older page, or of
-  // the search query when opened at a search hit).
+  // the search query when opened at a search hit); chats paged by key never
+  // count: the records held, plus one while older ones remain.
   std::int32_t totalCount = 0;
   // Records held (shown plus held search results) when an older page was
   // asked for, and whether a page load is under way.

@@ -11,6 +11,7 @@
 #include "foundation/conn_events.h"
 #include "foundation/localized_strings.h"
 #include "foundation/log_util.h"
+#include "foundation/notification_util.h"
 #include "platform/application.h"
 #include "platform/local_notifications.h"
 #include "platform/queue.h"
@@ -406,13 +407,16 @@ void IncomingRoad::flush(Commit& commit) {
     }
     if (complete) sendRcvMsgAckWithMsgId(e.notice->msgId, e.notice->netID, e.generation);
   }
+  // The commit's announcements go to the main thread together, in order.
+  std::vector<Dictionary> announcements;
   for (const Commit::Entry& e : taken.entries) {
     for (std::size_t i = e.first; i < e.first + e.count; ++i) {
       if (outcome(i) != store::ReceivedOutcome::Stored) continue;
       createLocalNotification(taken.records[i].dictionary());
-      sendMsgNotice2(result.msgIds[i], e.convId, e.alert);
+      if (auto post = msgNotice2(result.msgIds[i], e.convId, e.alert)) announcements.push_back(std::move(*post));
     }
   }
+  foundation::NotificationUtil::getUtil().sendNotificationsOnMainThread(announcements);
   if (result.unreadChanged) dao.sendUnreadMsgNumNotification();
 }
 
@@ -445,17 +449,22 @@ void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId
 }
 
 void IncomingRoad::sendMsgNotice2(std::int64_t msgId, const std::string& convId, bool alert) {
+  if (auto post = msgNotice2(msgId, convId, alert)) foundation::NotificationUtil::getUtil().sendNotificationOnMainThread(*post);
+}
+
+std::optional<Dictionary> IncomingRoad::msgNotice2(std::int64_t msgId, const std::string& convId, bool alert) {
   if (!conn_.offline().isOfflineMsgFinish()) {
     conn_.offline().holdAnnouncement(Dictionary{{"msg_id", msgId}, {"conv_id", convId}});
-    return;
+    return std::nullopt;
   }
   if (alert && conn_.hooks()->isApplicationActive()) {
     const IncomingHooks hooks = incomingHooks();
     if (hooks.playReminder) hooks.playReminder(convId == conn_.curConvId.get() ? 2 : 1);
   }
   auto notice = std::make_shared<const NewMsgNotice>(NewMsgNotice::chat(std::to_string(msgId), convId));
-  conn::post(foundation::CONVERSATION_NOTIFICATION, foundation::kNewMessage, std::nullopt,
-             Dictionary{{"msg_notice", Value::object(notice)}});
+  return foundation::NotificationUtil::handOverOf(foundation::CONVERSATION_NOTIFICATION,
+                                                  foundation::uVarloNotification::make(foundation::kNewMessage),
+                                                  Dictionary{{"msg_notice", Value::object(notice)}});
 }
 
 void IncomingRoad::createLocalNotification(const Dictionary& record) {

@@ -102,6 +102,9 @@ class IncomingRoad {
   // and, with `alert` while the application is active, plays the reminder:
   // 2 for the conversation on screen, else 1.
   void sendMsgNotice2(std::int64_t msgId, const std::string& convId, bool alert);
+  // The same without the post: the announcement's hand-over
+  // (NotificationUtil), none while the offline phase holds it back.
+  std::optional<platform::Dictionary> msgNotice2(std::int64_t msgId, const std::string& convId, bool alert);
   // The local alert of a stored received record; the platform's local
   // notifications while the application is not active.
   void createLocalNotification(const platform::Dictionary& record);

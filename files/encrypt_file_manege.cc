@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "foundation/log_util.h"
 #include "foundation/secrets.h"
@@ -44,10 +47,59 @@ struct Keys {
   }
 };
 
+std::atomic<std::uint64_t>& derivationCount() {
+  static std::atomic<std::uint64_t> n{0};
+  return n;
+}
+
+// PBKDF2 keys by (password, salt), derived once per process: the account
+// file alone is read several times on every launch, and each read would pay
+// 10,000 rounds per key. The password is held only as its SHA-256 in the
+// lookup name; evicted keys are wiped. Salts are random per file, so a few
+// dozen entries cover every file a session reads again and again.
+class DerivedKeys {
+ public:
+  Result<Data> derive(const std::string& pass, ByteView salt) {
+    const Data digest = platform::sha256(pass);
+    std::string name(digest.begin(), digest.end());
+    name.append(reinterpret_cast<const char*>(salt.data()), salt.size());
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      for (const Entry& e : entries_) {
+        if (e.name == name) return e.key;
+      }
+    }
+    auto key = platform::pbkdf2HmacSha1(pass, salt, EncryptFileManege::kRounds, kKeySize);
+    if (!key.ok()) return key;
+    derivationCount().fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(mu_);
+    if (entries_.size() >= kKept) {
+      platform::secureZero(entries_.front().key);
+      entries_.pop_front();
+    }
+    entries_.push_back(Entry{std::move(name), *key});
+    return key;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 64;
+  struct Entry {
+    std::string name;
+    Data key;
+  };
+  std::mutex mu_;
+  std::deque<Entry> entries_;
+};
+
+Result<Data> derivedKey(const std::string& pass, ByteView salt) {
+  static auto* keys = new DerivedKeys();  // for the process; readers on any thread
+  return keys->derive(pass, salt);
+}
+
 Status deriveKeys(const std::string& pass, ByteView encSalt, ByteView authSalt, Keys& keys) {
-  auto enc = platform::pbkdf2HmacSha1(pass, encSalt, EncryptFileManege::kRounds, kKeySize);
+  auto enc = derivedKey(pass, encSalt);
   if (!enc.ok()) return enc.status();
-  auto auth = platform::pbkdf2HmacSha1(pass, authSalt, EncryptFileManege::kRounds, kKeySize);
+  auto auth = derivedKey(pass, authSalt);
   if (!auth.ok()) return auth.status();
   keys.encryption = std::move(enc).value();
   keys.authentication = std::move(auth).value();
@@ -377,6 +429,8 @@ Status openEnvelopeFile(const std::string& path, const std::string& pass, Data* 
 
 }  // namespace
 
+std::uint64_t EncryptFileManege::keyDerivations() { return derivationCount().load(std::memory_order_relaxed); }
+
 bool EncryptFileManege::hasEnvelopeHeader(const Data& bytes) {
   return bytes.size() >= 2 && bytes[0] == kVersion && bytes[1] == kOptions;
 }
@@ -414,7 +468,7 @@ std::optional<std::uint64_t> EncryptFileManege::plainSizeOfFile(const std::strin
   }
   const std::string pass = password();
   if (pass.empty()) return std::nullopt;
-  auto key = platform::pbkdf2HmacSha1(pass, ByteView(header.data() + 2, kSaltSize), kRounds, kKeySize);
+  auto key = derivedKey(pass, ByteView(header.data() + 2, kSaltSize));
   if (!key.ok()) return std::nullopt;
   auto tail = platform::aesDecrypt(*key, platform::CipherMode::Cbc, ByteView(ivAndLast.data(), kBlock),
                                    ByteView(ivAndLast.data() + kBlock, kBlock), platform::Padding::Pkcs7);

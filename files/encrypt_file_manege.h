@@ -25,7 +25,8 @@
 // Files are written 0600 through a temporary file renamed over the target
 // (a failed write keeps the old file); missing folders are created 0700.
 // Files on disk are sealed and opened in 1 MiB pieces, so a large download is
-// never held whole twice; the keys are derived once per file.
+// never held whole twice. Keys are derived once per process and salt (so a
+// file read again costs no PBKDF2) and kept, wiped when evicted.
 // Stateless and thread-safe; two writers of one path: the last rename wins.
 #pragma once
 
@@ -89,9 +90,12 @@ class EncryptFileManege {
   // whole read and decryption for a size. None for a file without a whole
   // envelope, bad padding or no password. The HMAC is not checked: the size
   // is only shown, and opening the file checks it. The encryption key is
-  // still derived (PBKDF2, 10,000 rounds), so every call costs one key
-  // derivation whatever the file's size.
+  // derived (PBKDF2, 10,000 rounds) the first time the file is seen.
   static std::optional<std::uint64_t> plainSizeOfFile(const std::string& path);
+
+  // PBKDF2 derivations run in this process so far (each one a key for a
+  // password and salt not derived before).
+  static std::uint64_t keyDerivations();
 };
 
 // The store foundation::encryptedFileStore() hands out once installed.

@@ -14,18 +14,31 @@ NotificationUtil& NotificationUtil::getUtil() {
   return util;
 }
 
-void NotificationUtil::sendNotificationWithName(std::string_view name, platform::Value object,
-                                                platform::Dictionary userInfo) {
+platform::Dictionary NotificationUtil::handOverOf(std::string_view name, platform::Value object,
+                                                 platform::Dictionary userInfo) {
   platform::Dictionary handOver;
   if (!name.empty()) handOver.set(kNameKey, platform::Value(name));
   if (!object.isAbsent()) handOver.set(kObjectKey, std::move(object));
   if (!userInfo.empty()) handOver.set(kUserInfoKey, platform::Value(std::move(userInfo)));
+  return handOver;
+}
+
+void NotificationUtil::sendNotificationWithName(std::string_view name, platform::Value object,
+                                                platform::Dictionary userInfo) {
+  platform::Dictionary handOver = handOverOf(name, std::move(object), std::move(userInfo));
   if (handOver.empty()) return;
   sendNotificationOnMainThread(handOver);
 }
 
 void NotificationUtil::sendNotificationOnMainThread(const platform::Dictionary& handOver) {
   platform::runOnMainAndWait([this, &handOver] { sendNotification(handOver); });
+}
+
+void NotificationUtil::sendNotificationsOnMainThread(const std::vector<platform::Dictionary>& handOvers) {
+  if (handOvers.empty()) return;
+  platform::runOnMainAndWait([this, &handOvers] {
+    for (const platform::Dictionary& handOver : handOvers) sendNotification(handOver);
+  });
 }
 
 void NotificationUtil::sendNotification(const platform::Dictionary& handOver) {

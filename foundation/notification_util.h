@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/value.h"
 
@@ -35,8 +36,17 @@ class NotificationUtil {
   void sendNotificationWithName(std::string_view name, platform::Value object = platform::Value(),
                                 platform::Dictionary userInfo = platform::Dictionary());
 
+  // The hand-over dictionary sendNotificationWithName posts; empty when
+  // nothing is given.
+  static platform::Dictionary handOverOf(std::string_view name, platform::Value object = platform::Value(),
+                                         platform::Dictionary userInfo = platform::Dictionary());
+
   // Runs sendNotification(handOver) on the main thread and waits for it.
   void sendNotificationOnMainThread(const platform::Dictionary& handOver);
+  // Posts each hand-over in order in one turn of the main thread and waits
+  // for all of them: a burst of received messages costs one wait for the
+  // main thread, not one each.
+  void sendNotificationsOnMainThread(const std::vector<platform::Dictionary>& handOvers);
 
   // Posts the name, object and user info read from the hand-over dictionary
   // on the default centre, synchronously. No name: nothing is posted.

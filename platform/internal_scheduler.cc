@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -116,6 +117,15 @@ bool formsCycleLocked(const ThreadRecord& self, ThreadRecord* target) {
     r = r->waitingFor;
   }
   return false;
+}
+
+// UVARLO_WAIT_STACKS=1 records waiters' stacks under the real clock too.
+bool waitStacksAsked() {
+  static const bool asked = [] {
+    const char* v = std::getenv("UVARLO_WAIT_STACKS");
+    return v && *v && std::string_view(v) != "0";
+  }();
+  return asked;
 }
 
 std::string describeCycleLocked(const ThreadRecord& self, const char* site, ThreadRecord* target) {
@@ -413,6 +423,12 @@ ParkResult park(const ParkRequest& req) {
   Table& t = table();
   const char* site = tlSiteOverride ? tlSiteOverride : req.site;
   const bool manual = clock().isManual();
+  // The waiter's stack only serves a deadlock report. Walking it costs
+  // microseconds on every cross-thread wait, so it is taken under virtual
+  // time (tests) or when asked for, and never under the table lock.
+  void* frames[32];
+  int framesTaken = 0;
+  if (req.waitingFor && (manual || waitStacksAsked())) framesTaken = ::backtrace(frames, 32);
   {
     std::unique_lock<std::mutex> l(t.mu);
     if (self.permit) {
@@ -433,12 +449,7 @@ ParkResult park(const ParkRequest& req) {
     self.fds.clear();
     for (std::size_t i = 0; i < req.nfds; ++i) self.fds.push_back(pollfd{req.fds[i].fd, req.fds[i].events, 0});
     self.waitingFor = req.waitingFor;
-    self.waitStack.clear();
-    if (req.waitingFor) {
-      void* frames[32];
-      int n = ::backtrace(frames, 32);
-      self.waitStack.assign(frames, frames + n);
-    }
+    self.waitStack.assign(frames, frames + framesTaken);
     if (manual && &self == t.main.get()) self.watching = true;
     notifyWatcherLocked(t, self);
   }

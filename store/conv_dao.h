@@ -197,6 +197,12 @@ class ConvDAO : public virtual uVarlo {
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordListBy(const std::string& convId, std::int32_t page);
   std::vector<std::shared_ptr<ConvRecord>> getConvRecordBy(const std::string& convId, std::int32_t limit,
                                                            std::int32_t offset);
+  // Records are paged by key, (msg_time as stored, id): the order the chat
+  // shows them in and the one the (conv_id, msg_time) index keeps, so a page
+  // costs the same at the top of a conversation of a million records as at
+  // its end. Times are whole seconds of one width, so the stored text sorts
+  // as the number does.
+  //
   // The conversation's records from `from` (by time, then id; itself
   // included) up to but not including `before`, oldest first: what must be
   // loaded in front of the shown records to reach an older one.
@@ -211,6 +217,13 @@ class ConvDAO : public virtual uVarlo {
     std::int32_t olderCount = 0;
   };
   RecordPage getConvRecordsBefore(const std::string& convId, const ConvRecord* oldest, std::int32_t limit);
+  // The same page without the count: whether older records remain is read
+  // off one row more, so the page's cost never depends on what lies before it.
+  struct KeysetPage {
+    std::vector<std::shared_ptr<ConvRecord>> records;
+    bool hasOlder = false;
+  };
+  KeysetPage getConvRecordPage(const std::string& convId, const ConvRecord* oldest, std::int32_t limit);
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);
@@ -256,6 +269,9 @@ class ConvDAO : public virtual uVarlo {
   // single chat (titled `title`, by the user, now) when it is missing.
   void addGreetingRecord(const std::string& convId, const std::string& title, const std::string& text, bool unread);
   void updateReadStatusByMsgId(const std::string& msgId);
+  // The same for many records in one write (one commit, one sync), posting
+  // 12 once for each conversation that had one of them.
+  void updateReadStatusByMsgIds(const std::vector<std::string>& msgIds);
   std::int32_t updateTextMessageToReadState(const std::string& convId);
   void updateSendFlagByMsgId(const std::string& msgId, std::int32_t sendFlag);
   // {"conv_id", optional "msg_id"}; posts 7 when it changed the conversation.

@@ -322,16 +322,38 @@ platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openSqliteDatabaseAtP
   return connection;
 }
 
-platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openReceivedDatabaseAtPath(const std::string& path,
-                                                                                      const ExpectedSchema& expected) {
-  if (!isSqliteDatabasePath(path)) return platform::Status::invalidArgument("not a database path: " + path);
+namespace {
+
+// An existing file opened as it is: keyed unless plain on disk, never
+// created or converted.
+OpenRequest existingFileRequest(const std::string& path) {
   OpenRequest request{path, false, std::nullopt};
-  // The server enciphers its files as this build does; a plain one is read
-  // as it is and never converted (it is a transient copy).
   if (foundation::uVarloConfig::getConfig().needEncryptDB() && sqliteFileHeaderState(path) != HeaderState::Plain) {
     request.key = databaseKey();
   }
-  auto opened = openHandle(request);
+  return request;
+}
+
+}  // namespace
+
+platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openReaderAtPath(const std::string& path) {
+  if (!isSqliteDatabasePath(path) || !platform::pathExists(path)) {
+    return platform::Status::invalidArgument("no database to read at " + path);
+  }
+  auto db = openHandle(existingFileRequest(path));
+  if (!db) return db.status();
+  auto connection = std::make_shared<DbConnection>(db->release(), path);
+  // Nothing this connection does may write the file.
+  operateSql("PRAGMA query_only=1", connection, nullptr);
+  return connection;
+}
+
+platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openReceivedDatabaseAtPath(const std::string& path,
+                                                                                      const ExpectedSchema& expected) {
+  if (!isSqliteDatabasePath(path)) return platform::Status::invalidArgument("not a database path: " + path);
+  // The server enciphers its files as this build does; a plain one is read
+  // as it is and never converted (it is a transient copy).
+  auto opened = openHandle(existingFileRequest(path));
   if (!opened) return opened.status();
   auto db = std::make_shared<DbConnection>(opened->release(), path);
 

@@ -78,6 +78,12 @@ class KVRSqlite {
   // power cut. The connection is not stored in the object (see setDbHandle).
   platform::Result<std::shared_ptr<DbConnection>> openSqliteDatabaseAtPath(const std::string& path);
 
+  // A second connection to the existing live file at `path`, for reading
+  // only: keyed as the file is, never converted or created. In
+  // write-ahead-log mode it reads the last commit while the shared
+  // connection writes, so a long read never holds that connection's lock.
+  platform::Result<std::shared_ptr<DbConnection>> openReaderAtPath(const std::string& path);
+
   // Opens a file that came from the network, keyed as above but never
   // converted, with SQLite's defensive mode on and untrusted schema code off,
   // and accepts it only when "PRAGMA quick_check" answers "ok" and its

@@ -224,42 +224,56 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordsFromUntil(const 
                                                                           const ConvRecord& from,
                                                                           const ConvRecord& before) {
   std::vector<std::shared_ptr<ConvRecord>> out;
-  // Records of one second keep their store order, so the id breaks ties.
-  for (const Dictionary& row : querySql(
-           std::string(kJoinedColumns) +
-               "WHERE r.conv_id=? AND (CAST(r.msg_time AS INTEGER), r.id) >= (?, ?) AND "
-               "(CAST(r.msg_time AS INTEGER), r.id) < (?, ?) ORDER BY CAST(r.msg_time AS INTEGER) ASC, r.id ASC",
-           {convId, Value(from.msg_time).longLongValue(), from.msgId, Value(before.msg_time).longLongValue(), before.msgId})) {
+  // Records of one second keep their store order, so the id breaks ties;
+  // the range is walked on the (conv_id, msg_time) index.
+  for (const Dictionary& row :
+       querySql(std::string(kJoinedColumns) +
+                    "WHERE r.conv_id=? AND (r.msg_time, r.id) >= (?, ?) AND (r.msg_time, r.id) < (?, ?) "
+                    "ORDER BY r.msg_time ASC, r.id ASC",
+                {convId, from.msg_time, from.msgId, before.msg_time, before.msgId})) {
     out.push_back(getConvRecordByDicData(row));
   }
   return out;
 }
 
+ConvDAO::KeysetPage ConvDAO::getConvRecordPage(const std::string& convId, const ConvRecord* oldest,
+                                               std::int32_t limit) {
+  KeysetPage page;
+  if (limit <= 0) return page;
+  // The page is taken from the (conv_id, msg_time) index, newest first, in
+  // a subquery of its own: joined first, the planner would walk the
+  // conversation and sort all its records. One row more than asked says
+  // whether older ones remain, without counting them.
+  std::string inner = "SELECT * FROM conv_records WHERE conv_id=?";
+  std::vector<Value> values = {convId};
+  if (oldest) {
+    inner += " AND (msg_time, id) < (?, ?)";
+    values.emplace_back(oldest->msg_time);
+    values.emplace_back(oldest->msgId);
+  }
+  inner += " ORDER BY msg_time DESC, id DESC LIMIT ?";
+  values.emplace_back(static_cast<std::int64_t>(limit) + 1);
+  Rows rows = querySql(
+      "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
+      "c.conv_type FROM (" + inner + ") r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON "
+      "c.conv_id=r.conv_id ORDER BY r.msg_time DESC, r.id DESC",
+      values);
+  page.hasOlder = rows.size() > static_cast<std::size_t>(limit);
+  if (page.hasOlder) rows.resize(static_cast<std::size_t>(limit));
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) page.records.push_back(getConvRecordByDicData(*row));
+  return page;
+}
+
 ConvDAO::RecordPage ConvDAO::getConvRecordsBefore(const std::string& convId, const ConvRecord* oldest,
                                                  std::int32_t limit) {
   RecordPage page;
-  if (limit <= 0) return page;
-  // (whole seconds, id) orders records as getConvRecordsFromUntil does.
-  constexpr std::string_view kOlder = " AND (CAST(r.msg_time AS INTEGER), r.id) < (?, ?)";
-  std::string where = "WHERE r.conv_id=?";
-  std::vector<Value> values = {convId};
-  if (oldest) {
-    where += kOlder;
-    values.emplace_back(Value(oldest->msg_time).longLongValue());
-    values.emplace_back(oldest->msgId);
-  }
-  std::vector<Value> pageValues = values;
-  pageValues.emplace_back(limit);
-  Rows rows = querySql(std::string(kJoinedColumns) + where +
-                           " ORDER BY CAST(r.msg_time AS INTEGER) DESC, r.id DESC LIMIT ?",
-                       pageValues);
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) page.records.push_back(getConvRecordByDicData(*row));
-  if (page.records.empty()) return page;
+  KeysetPage keyed = getConvRecordPage(convId, oldest, limit);
+  page.records = std::move(keyed.records);
+  if (!keyed.hasOlder) return page;
   const ConvRecord& first = *page.records.front();
-  page.olderCount = countOf(
-      std::string("SELECT count(*) FROM conv_records r JOIN conversation c ON c.conv_id=r.conv_id WHERE r.conv_id=?") +
-          std::string(kOlder),
-      {convId, Value(first.msg_time).longLongValue(), first.msgId});
+  // The page came back, so the conversation row is there: the index alone counts.
+  page.olderCount = countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND (msg_time, id) < (?, ?)",
+                            {convId, first.msg_time, first.msgId});
   return page;
 }
 
@@ -428,6 +442,26 @@ void ConvDAO::updateReadStatusByMsgId(const std::string& msgId) {
   if (rows.empty()) return;
   exec("UPDATE conv_records SET read_flag=0 WHERE id=?", {Value(msgId).intValue()}, "updateReadStatusByMsgId");
   sendNewConvNotification(Dictionary{{"conv_id", rows[0]["conv_id"].stringValue()}}, kNewConvRecordRead);
+}
+
+void ConvDAO::updateReadStatusByMsgIds(const std::vector<std::string>& msgIds) {
+  constexpr std::size_t kChunk = 500;  // well under SQLite's parameter limit
+  std::vector<std::string> convIds;
+  for (std::size_t at = 0; at < msgIds.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, msgIds.size() - at);
+    std::string list;
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < n; ++i) {
+      list += i ? ",?" : "?";
+      values.emplace_back(Value(msgIds[at + i]).intValue());
+    }
+    for (const Dictionary& row : querySql("SELECT DISTINCT conv_id FROM conv_records WHERE id IN (" + list + ")", values)) {
+      const std::string convId = row["conv_id"].stringValue();
+      if (std::find(convIds.begin(), convIds.end(), convId) == convIds.end()) convIds.push_back(convId);
+    }
+    exec("UPDATE conv_records SET read_flag=0 WHERE id IN (" + list + ")", values, "updateReadStatusByMsgIds");
+  }
+  for (const std::string& convId : convIds) sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvRecordRead);
 }
 
 std::int32_t ConvDAO::updateTextMessageToReadState(const std::string& convId) {

@@ -180,10 +180,22 @@ void OrgDAO::getEmployeeList() {
          "ORDER BY ed.emp_sort DESC, e.emp_code";
 
   auto table = std::make_shared<OrgMemory::Employees>();
-  // Sized once: the list and its indexes hold up to 100,000 links.
-  const Rows links = querySql("SELECT count(*) AS n FROM emp_dept");
-  if (!links.empty()) table->reserve(static_cast<std::size_t>(std::max(0, links[0].intForKey("n"))));
+  // The list is read on a connection of its own: stepping 100,000 links
+  // takes half a second, which on the shared connection every screen's
+  // store read would wait behind. The shared one serves when no second
+  // connection opens.
   auto db = getDbHandle();
+  if (db) {
+    if (auto reader = openReaderAtPath(db->path()); reader.ok()) {
+      db = std::move(reader).value();
+    } else {
+      log("getEmployeeList reads on the shared connection: " + reader.status().toString());
+    }
+  }
+  // Sized once: the list and its indexes hold up to 100,000 links.
+  Rows links;
+  if (db) operateSql("SELECT count(*) AS n FROM emp_dept", db, &links);
+  if (!links.empty()) table->reserve(static_cast<std::size_t>(std::max(0, links[0].intForKey("n"))));
   if (db) {
     // One query, stepped directly: the list can hold 100,000 links.
     DbConnection::Lock lock(*db);

@@ -37,12 +37,16 @@ std::vector<std::shared_ptr<ConvRecord>> PrivateChatDAO::getAllRaZevuMsgs() {
   auto& dao = uVarloDAO::getDatabase();
   std::vector<std::shared_ptr<ConvRecord>> out;
   // The sender's row is optional: a record of a sender missing from the
-  // directory must still expire.
+  // directory must still expire. The prefix is a range of the conv_id
+  // index (ids from "m_" up to the next prefix), read at every launch: a
+  // test on substr() would read every record of every conversation.
+  std::string past(kPrivateConvPrefix);
+  ++past.back();
   const Rows rows = querySql(
       "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
       "c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c "
-      "ON c.conv_id=r.conv_id WHERE substr(r.conv_id,1,2)=? AND r.msg_type<>? ORDER BY r.id",
-      {std::string(kPrivateConvPrefix), kGroupTipType});
+      "ON c.conv_id=r.conv_id WHERE r.conv_id>=? AND r.conv_id<? AND r.msg_type<>? ORDER BY r.id",
+      {std::string(kPrivateConvPrefix), past, kGroupTipType});
   for (const auto& row : rows) {
     auto record = dao.getConvRecordByDicData(row);
     if (record->msg_flag == 0) record->isDavEdiMsgRead = isReadByEveryone(record->msgId);

@@ -302,7 +302,7 @@ TEST_F(ChatMessageTableTest, RefreshEmptiesAtOnceAndLoadsAMillisecondLater) {
   VirtualTime::advance(0.0001);
   ASSERT_EQ(state_.convRecordArray.size(), 10u);
   EXPECT_EQ(state_.convRecordArray.front()->msg_body, "m115");
-  EXPECT_EQ(state_.offset, 15);
+  EXPECT_EQ(state_.offset, 1) << "older records remain";
   EXPECT_TRUE(state_.convRecordArray.front()->isTimeDisplay);
   EXPECT_EQ(tableView().numberOfRowsInSection(0), 11u);
   // Refreshing the same conversation again without a new opener's tag keeps it.

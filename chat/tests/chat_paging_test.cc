@@ -78,8 +78,7 @@ TEST_F(ChatPagingTest, TwentyFiveRecordsOpenAtTheNewestTenAndPullsBringFiveThenN
   open("2002");
   ASSERT_EQ(talk()->convRecordArray.size(), 10u);
   EXPECT_EQ(talk()->convRecordArray.front()->msg_body, "m15");
-  EXPECT_EQ(talk()->offset, 15);
-  EXPECT_EQ(talk()->totalCount, 25);
+  EXPECT_EQ(talk()->offset, 1) << "older records remain (paged by key, never counted)";
   EXPECT_DOUBLE_EQ(table().contentOffset().y, table().contentSize().height - table().bounds().size.height)
       << "the newest record sits at the bottom";
 
@@ -94,7 +93,7 @@ TEST_F(ChatPagingTest, TwentyFiveRecordsOpenAtTheNewestTenAndPullsBringFiveThenN
   VirtualTime::advance(0.25);
   driver_.settle();
   ASSERT_EQ(talk()->convRecordArray.size(), 20u);
-  EXPECT_EQ(talk()->offset, 5);
+  EXPECT_EQ(talk()->offset, 1);
   EXPECT_FALSE(talk()->isLoading);
   EXPECT_TRUE(talk()->loadingIndic->isHidden());
   EXPECT_EQ(talk()->convRecordArray[10]->msg_body, "m15");
@@ -142,6 +141,36 @@ TEST_F(ChatPagingTest, TenRecordsOpenWhole) {
   EXPECT_EQ(talk()->offset, 0);
   pull();
   EXPECT_FALSE(talk()->isLoading);
+}
+
+// Pages follow the oldest shown record, not a count: a sender missing from
+// the directory (whom a count of known senders leaves out) and messages
+// arriving between pulls neither hide the newest records nor repeat one.
+TEST_F(ChatPagingTest, PagesFollowTheOldestShownRecordWhateverArrivesOrWhoeverSent) {
+  for (int i = 0; i < 25; ++i) {
+    const int sender = i % 5 == 0 ? 4004 : 2002;  // 4004 has no employee row
+    ASSERT_TRUE(dao().addConvRecord_temp(
+        msg("2002", sender, std::to_string(500 + i), std::to_string(10000 + 60 * i), "m" + std::to_string(i))));
+  }
+  open("2002");
+  ASSERT_EQ(talk()->convRecordArray.size(), 10u);
+  EXPECT_EQ(talk()->convRecordArray.front()->msg_body, "m15");
+  EXPECT_EQ(talk()->convRecordArray.back()->msg_body, "m24");
+  for (int i = 0; i < 3; ++i) {
+    auto late = dao().addConvRecord_temp(msg("2002", 2002, std::to_string(900 + i), std::to_string(20000 + i),
+                                             "new" + std::to_string(i)));
+    ASSERT_TRUE(late);
+    talk()->events().displayMsg((*late)["msg_id"].stringValue());
+  }
+  for (int pulls = 0; pulls < 3; ++pulls) {
+    pull();
+    VirtualTime::advance(0.5);
+    driver_.settle();
+  }
+  std::string expected;
+  for (int i = 0; i < 25; ++i) expected += "m" + std::to_string(i) + " ";
+  EXPECT_EQ(shownBodies(), expected + "new0 new1 new2");
+  EXPECT_EQ(talk()->offset, 0);
 }
 
 TEST_F(ChatPagingTest, ADraftComesBackWithTheKeyboardAndIsWrittenOnlyWhenChanged) {

@@ -232,6 +232,24 @@ Data wholeEnvelope(const Data& plain, const std::string& pass, const Data& salts
   return env;
 }
 
+TEST_F(EncryptFileTest, EachFileKeyIsDerivedOncePerProcess) {
+  // An account file written by an earlier run: its salts are new to this process.
+  write("account", wholeEnvelope(bytesOf("alice"), password(), platform::secureRandomBytes(32)));
+  const std::uint64_t before = EncryptFileManege::keyDerivations();
+  for (int read = 0; read < 3; ++read) {
+    EXPECT_EQ(EncryptFileManege::getDataWithPath(path("account")), bytesOf("alice"));
+    EXPECT_EQ(EncryptFileManege::plainSizeOfFile(path("account")), 5u);
+  }
+  EXPECT_EQ(EncryptFileManege::keyDerivations() - before, 2u);  // its two keys, once each
+  // A file written now gets fresh salts, whose keys its reads then reuse.
+  ASSERT_TRUE(EncryptFileManege::saveFileWithPath(path("password"), bytesOf("secret")));
+  EXPECT_EQ(EncryptFileManege::getDataWithPath(path("password")), bytesOf("secret"));
+  EXPECT_EQ(EncryptFileManege::keyDerivations() - before, 4u);
+  // A wrong password is a key of its own, never one kept for the right one.
+  EXPECT_FALSE(EncryptFileManege::decryptData(read("account"), password() + "x").ok());
+  EXPECT_EQ(EncryptFileManege::keyDerivations() - before, 6u);
+}
+
 TEST_F(EncryptFileTest, StreamedFilesEqualTheWholeBufferEnvelope) {
   Data salts(32);
   for (std::size_t i = 0; i < salts.size(); ++i) salts[i] = static_cast<std::uint8_t>(i * 7 + 1);

@@ -72,6 +72,33 @@ TEST_F(NotificationUtilTest, AWorkerWaitsUntilTheBusyMainThreadHasDelivered) {
   EXPECT_EQ(observerThread, "main");
 }
 
+// A worker's burst reaches the main thread in one turn: every post in
+// order, all delivered before the worker goes on.
+TEST_F(NotificationUtilTest, ABurstArrivesInOneTurnOfTheMainThreadInOrder) {
+  std::vector<int> seen;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, "EVENT", platform::Value(), [&](const platform::Notification& n) { seen.push_back(n.object.intValue()); });
+  std::vector<platform::Dictionary> burst;
+  for (int i = 0; i < 5; ++i) burst.push_back(NotificationUtil::handOverOf("EVENT", platform::Value(i)));
+  burst.push_back(NotificationUtil::handOverOf(""));  // nothing given: nothing posted
+  std::atomic<bool> returned{false};
+  std::size_t seenOnReturn = 0;
+  platform::Thread worker("worker", [&] {
+    util.sendNotificationsOnMainThread(burst);
+    seenOnReturn = seen.size();
+    returned = true;
+  });
+  platform::sleepFor(5);
+  EXPECT_TRUE(seen.empty());
+  // One task of the main loop delivers the whole burst.
+  EXPECT_EQ(platform::RunLoop::main().runUntilIdle(), 1);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+  platform::VirtualTime::settle();
+  worker.join();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(seenOnReturn, 5u);
+}
+
 TEST_F(NotificationUtilTest, AnObserverOnMainMayPostAgainWithoutDeadlock) {
   std::vector<std::string> order;
   auto& center = platform::NotificationCenter::defaultCenter();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "apps/web/agent_list_view_controller.h"
+#include "files/encrypt_file_manege.h"
+#include "foundation/encrypted_file_store.h"
 #include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/uvarlo_config.h"
@@ -76,6 +78,36 @@ TEST_F(AppDelegateTest, SavedAccountShowsTheMainScreenAtOnceAndLogsInWhenActive)
   EXPECT_EQ(tabs.get(), main->tabBarController());
   EXPECT_NE(main->contactController(), nullptr);
   EXPECT_EQ(tabs->viewControllers().size(), 4u);
+}
+
+// The saved account is read several times on the way to the main screen
+// and the login: its file's keys, derived when it was written, are never
+// derived again in this process.
+TEST_F(AppDelegateTest, ALaunchWithASecureAccountDerivesNoKeyTwice) {
+  // The shipped file password (Secrets.plist of the main bundle) with the
+  // test's own build bundle.
+  const std::string root = home_.base() + "/main-secrets";
+  foundation::testing::writePlist(root + "/Info.plist", platform::Dictionary{{"AppBundleName", "VESKBundle"}});
+  ASSERT_TRUE(platform::copyItem(bundle_, root + "/VESKBundle.bundle").isOk());
+  ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/Secrets.plist", root + "/Secrets.plist").isOk());
+  platform::AppHome::setBundleRoot(root);
+  struct SecureAccount {
+    SecureAccount() { foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(true); }
+    ~SecureAccount() { foundation::uVarloConfig::getConfig().setNeedFixSecurityGap(false); }
+  } secure;
+  foundation::setEncryptedFileStore(files::makeEncryptedFileStore());
+  const std::uint64_t beforeWrite = files::EncryptFileManege::keyDerivations();
+  UD::setPassword("alice-pass-16byt", "alice");
+  ASSERT_EQ(files::EncryptFileManege::keyDerivations() - beforeWrite, 2u) << "the account file's two keys";
+  const std::uint64_t beforeLaunch = files::EncryptFileManege::keyDerivations();
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  EXPECT_NE(dynamic_cast<conversations::mainViewController*>(shownScreen()), nullptr);
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  EXPECT_EQ(logins(), 1u);
+  EXPECT_EQ(UD::getUserAccount().value_or(""), "alice");
+  EXPECT_EQ(files::EncryptFileManege::keyDerivations(), beforeLaunch);
 }
 
 TEST_F(AppDelegateTest, ExitShowsTheLoginScreenAtOnceAndDropsTheTabsLater) {

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "foundation/conn_events.h"
 #include "foundation/file_query.h"
@@ -187,6 +189,77 @@ TEST_F(ConvStoreTest, PagesBeforeARecordStayPutWhileMessagesArrive) {
   for (int i = 0; i < 25; ++i) expected.push_back(std::to_string(100 + i));
   EXPECT_EQ(seen, expected) << "every record once, in order";
   EXPECT_TRUE(dao().getConvRecordsBefore("2002", nullptr, 0).records.empty());
+}
+
+// Key pages walk the whole conversation once, newest first, whoever sent
+// the records (a sender missing from the directory too), say whether older
+// ones remain without counting them, and are read off the (conv_id,
+// msg_time) index: no sort of the conversation whatever its length.
+TEST_F(ConvStoreTest, KeyPagesWalkEveryRecordOnceOffTheTimeIndex) {
+  addConv("2002", kConvSingle);
+  addConv("2003", kConvSingle);
+  for (int i = 0; i < 23; ++i) {
+    const int sender = i % 5 == 0 ? 4004 : 2002;  // 4004 has no employee row
+    dao().addConvRecord_temp(msg("2002", sender, std::to_string(100 + i), std::to_string(1000 + i / 3)));
+  }
+  dao().addConvRecord_temp(msg("2003", 2002, "999", "1005"));
+  std::vector<std::string> seen;
+  std::vector<bool> older;
+  const ConvRecord* oldest = nullptr;
+  std::vector<ConvDAO::KeysetPage> pages;
+  do {
+    pages.push_back(dao().getConvRecordPage("2002", oldest, 10));
+    const auto& page = pages.back();
+    ASSERT_FALSE(page.records.empty());
+    std::vector<std::string> ids;
+    for (const auto& r : page.records) ids.push_back(r->localSrcMsgId);
+    seen.insert(seen.begin(), ids.begin(), ids.end());
+    older.push_back(page.hasOlder);
+    oldest = page.records.front().get();
+  } while (pages.back().hasOlder);
+  EXPECT_EQ(older, (std::vector<bool>{true, true, false}));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 23; ++i) expected.push_back(std::to_string(100 + i));
+  EXPECT_EQ(seen, expected) << "every record once, in order";
+  EXPECT_TRUE(dao().getConvRecordPage("2002", oldest, 10).records.empty());
+  EXPECT_FALSE(dao().getConvRecordPage("2002", nullptr, 23).hasOlder) << "exactly all of them";
+  EXPECT_EQ(dao().getConvRecordsBefore("2002", nullptr, 10).olderCount, 13);
+
+  auto planOf = [&](const std::string& sql) {
+    std::string detail;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw->get(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) detail += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "; ";
+    sqlite3_finalize(stmt);
+    return detail;
+  };
+  for (const char* where : {"conv_id='2002'", "conv_id='2002' AND (msg_time, id) < ('1004', 14)"}) {
+    const std::string detail =
+        planOf(std::string("SELECT * FROM conv_records WHERE ") + where + " ORDER BY msg_time DESC, id DESC LIMIT 11");
+    EXPECT_NE(detail.find("conv_records_index_3"), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail;
+  }
+}
+
+TEST_F(ConvStoreTest, ManyRecordsAreReadInOneWriteWithOnePostPerConversation) {
+  addConv("2002", kConvSingle);
+  addConv("2003", kConvSingle);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 6; ++i) {
+    auto added = dao().addConvRecord_temp(msg(i % 2 ? "2003" : "2002", 2002, std::to_string(700 + i), "1000"));
+    ASSERT_TRUE(added);
+    ids.push_back((*added)["msg_id"].stringValue());
+  }
+  ids.pop_back();  // the last one of 2003 stays unread
+  platform::NotificationRecorder rec;
+  dao().updateReadStatusByMsgIds(ids);
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE read_flag=1"), "1");
+  auto posted = cmds(rec, foundation::NEW_CONVERSATION_NOTIFICATION);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0].first, kNewConvRecordRead);
+  std::vector<std::string> convs = {posted[0].second["conv_id"].stringValue(), posted[1].second["conv_id"].stringValue()};
+  std::sort(convs.begin(), convs.end());
+  EXPECT_EQ(convs, (std::vector<std::string>{"2002", "2003"}));
 }
 
 TEST_F(ConvStoreTest, UnreadTotalIgnoresThe101stConversationAndAddsBroadcasts) {
