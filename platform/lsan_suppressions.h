@@ -8,6 +8,8 @@
 //  - JavaScriptCore's engine instance, kept for the process: its garbage-
 //    collected heap lives in memory of its own that the leak checker does not
 //    scan, so what only that heap points to looks unreferenced.
+//  - libxml2's per-thread global state, which it frees from a thread-key
+//    destructor that a worker still parked at exit never reaches.
 #pragma once
 
 // GCC announces AddressSanitizer with a macro, clang through __has_feature.
@@ -21,6 +23,6 @@
 
 #if defined(UVARLO_LSAN_SUPPRESSIONS)
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libjavascriptcoregtk-4.1.so\n";
+  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libjavascriptcoregtk-4.1.so\nleak:xmlGetGlobalState\n";
 }
 #endif

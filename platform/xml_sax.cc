@@ -9,6 +9,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include "platform/lsan_suppressions.h"
+
 namespace platform {
 
 struct XmlSaxParser::Impl {
