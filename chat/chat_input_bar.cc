@@ -1023,10 +1023,34 @@ void ChatInputBar::showModifyGroupNameButton() {
     modifyGroupNameButton_->setHidden(false);
     screen_.view()->bringSubviewToFront(modifyGroupNameButton_.get());
   }
+  keepRowsClearOfGroupNameBar();
 }
 
 void ChatInputBar::hideModifyGroupNameButton() {
   if (modifyGroupNameButton_) modifyGroupNameButton_->setHidden(true);
+  keepRowsClearOfGroupNameBar();
+}
+
+void ChatInputBar::keepRowsClearOfGroupNameBar() {
+  ui::TableView* table = screen_.chatTableView.get();
+  if (!table) return;
+  // While the bar lies over the table's top, the rows start below it (a new
+  // group's first notice was half under it).
+  const bool shown = modifyGroupNameButton_ && !modifyGroupNameButton_->isHidden();
+  const double top =
+      shown ? std::max(0.0, modifyGroupNameButton_->convertRectToView(modifyGroupNameButton_->bounds(), table->superview())
+                                    .maxY() -
+                                table->frame().y())
+            : 0;
+  ui::EdgeInsets insets = table->contentInset();
+  if (insets.top == top) return;
+  insets.top = top;
+  table->setContentInset(insets);
+  table->layoutIfNeeded();
+  const ui::Point offset = table->contentOffset();
+  const double lowest = table->minimumContentOffset().y;
+  const double highest = table->maximumContentOffset().y;
+  table->setContentOffset({offset.x, std::clamp(offset.y, lowest, highest)});
 }
 
 void ChatInputBar::displayModifyGroupNameButton() {

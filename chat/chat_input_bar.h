@@ -180,6 +180,8 @@ class ChatInputBar {
   void showModifyGroupNameButton();
   void hideModifyGroupNameButton();
   void displayModifyGroupNameButton();
+  // The chat table's top inset follows the group-name bar.
+  void keepRowsClearOfGroupNameBar();
   void openModifyGroupNameVC();
   void cancelSomeStatus();
   // convId's setter: the same id changes nothing; another first ends the

@@ -13,6 +13,7 @@
 #include "chat/chat_events.h"
 #include "chat/chat_input_bar.h"
 #include "chat/chat_modes.h"
+#include "chat/chat_pictures.h"
 #include "chat/chat_message_view_controller.h"
 #include "chat/chat_seams.h"
 #include "chat/chat_voice.h"
@@ -466,6 +467,8 @@ void talkSessionViewController::backButtonPressed() {
   inputBar_->removeLongLivedObservers();
   isHaveBeingHere = false;
   if (ChatVoice::shared().isLongAudioShown()) ChatVoice::shared().longAudioCloseAction();
+  // No row of this chat shows the thumbnails still waiting for a worker.
+  ChatPictures::shared()->cancelThumbnailFetches();
   auto* nav = navigationController();
   if (!nav) return;
   if (fromType == kFromChatRecordList) {

@@ -246,6 +246,8 @@ struct ChatTransfers::Impl {
         }
         break;
       case What::Stopped:
+        // Nothing moves any more: the bar would lie over the size and state.
+        hideBars(cell);
         if (cell) talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, rec);
         break;
       default:
@@ -288,6 +290,8 @@ struct ChatTransfers::Impl {
         showExpiredNotice(screen);
         break;
       case What::Stopped:
+        // Nothing moves any more: the bar would lie over the size and state.
+        hideBars(cell);
         if (cell) talkSessionUtil::configureFileDownOrUpLoadSateLabelCell(*cell, rec);
         break;
       default:

@@ -759,13 +759,9 @@ void ChatVoice::playAudioAtIndexPath(ui::IndexPath indexPath) {
   // folder, removed when the playback ends. An encrypted voice file is read
   // in memory by the decoder. Off the main thread: a long file must not
   // hold the screen.
-  const std::uint64_t serial = ++decodeSerial_;
-  decoding_ = true;
   const std::uint32_t cap = message::voiceDecodeFrameCap(platform::intValueOf(record->file_size));
-  message::decodeAmrToWavAsync(path, scratchWavPath(), cap, [serial, path](int frames) {
+  decoder_.startAMRtoWAV(path, scratchWavPath(), cap, [path](int frames) {
     auto& v = ChatVoice::shared();
-    if (serial != v.decodeSerial_) return;  // stopped, or another voice asked for since
-    v.decoding_ = false;
     if (v.screen().curRecordPath != path) return;
     if (frames <= 0) {
       foundation::LogUtil::debug("ChatVoice::playAudioAtIndexPath not played: no voice decoded from " +
@@ -881,10 +877,9 @@ void ChatVoice::dismissListenModeLater() {
 }
 
 bool ChatVoice::stopPlayAudio() {
-  if (decoding_) {
+  if (decoder_.isDecoding()) {
     // The pending decoding's result plays no more.
-    ++decodeSerial_;
-    decoding_ = false;
+    decoder_.cancel();
     stopAudioPlayImage();
     screen().curRecordPath.clear();
   }
@@ -958,7 +953,7 @@ void ChatVoice::playbackQueueStopped() {
   if (s.curRecordPath.empty()) return;
   // The end of a file the player already left for the next one (which may
   // still be decoding).
-  if (decoding_) return;
+  if (decoder_.isDecoding()) return;
   if (audioplayios6_ && audioplayios6_->player() && audioplayios6_->player()->isRunning()) return;
   stopAudioPlayImage();
   s.curRecordPath.clear();
@@ -985,8 +980,7 @@ void ChatVoice::resetForTesting() {
   recordPermissionUndetermined_ = false;
   sessionReady_ = false;
   removeCover();
-  ++decodeSerial_;
-  decoding_ = false;
+  decoder_.cancel();
   if (audioplayios6_) audioplayios6_->stopPlayAudio();
   audioplayios6_ = nullptr;
   if (audioPlayer_) audioPlayer_->stop();

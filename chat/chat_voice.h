@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "message/voice/amr_to_wav.h"
 #include "message/voice/cl_audio_recorder.h"
 #include "platform/ui/index_path.h"
 #include "platform/value.h"
@@ -160,7 +161,7 @@ class ChatVoice {
   // The path the decoded sound is played from.
   static std::string scratchWavPath();
   // A tapped voice is being decoded (off the main thread) before it plays.
-  bool isDecoding() const { return decoding_; }
+  bool isDecoding() const { return decoder_.isDecoding(); }
 
   // ---- for tests ----
   message::CL_AudioRecorder* audioRecoder() const { return audioRecoder_.get(); }
@@ -220,10 +221,8 @@ class ChatVoice {
 
   std::unique_ptr<message::AudioPlayForIOS6> audioplayios6_;
   std::shared_ptr<platform::media::AudioPlayer> audioPlayer_;
-  // Bumped by every decoding asked and every stop: only the latest
-  // decoding's result plays.
-  std::uint64_t decodeSerial_ = 0;
-  bool decoding_ = false;
+  // Only the latest decoding's result plays; a stop drops it.
+  message::amrToWavMothod decoder_;
   std::shared_ptr<platform::ui::ImageView> sendVoicePlayView_;
   std::shared_ptr<platform::ui::ImageView> rcvVoicePlayView_;
   std::shared_ptr<platform::Timer> listenModeTimer_;

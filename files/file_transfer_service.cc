@@ -71,6 +71,7 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<platform::HttpTask> task;
     TransferProgress progress;
     bool tokenPending = false;  // the token request is still out
+    std::shared_ptr<platform::Operation> tokenRequest;
   };
 
   std::map<std::int32_t, Running> downloads;
@@ -263,12 +264,11 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     const std::string id = idOf(r.msgId);
     UploadFileModel stored = FileAssistantDOA::getDatabase().getUploadFileWithUploadid(id);
     const bool again = !stored.filemd5.empty();
-    auto queue = platform::makeSerialQueue(again ? "get token code 1" : "get token code 2");
     std::weak_ptr<Impl> weak = weak_from_this();
     const FilePlaces p = *places;
     const std::string userId = std::to_string(r.emp_id);
     const std::int32_t msgId = r.msgId;
-    queue->async([weak, queue, p, stored, again, userId, msgId]() mutable {
+    uploads[r.msgId].tokenRequest = transferRequestQueue().add([weak, p, stored, again, userId, msgId]() mutable {
       UploadFileModel model = stored;
       // The plain content (a file kept encrypted at rest goes out as it
       // reads), read once for the digest and the upload.
@@ -507,6 +507,7 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     RecordPtr record = it->second.record;
     const TransferProgress progress = it->second.progress;
     if (it->second.task) it->second.task->cancel();
+    if (it->second.tokenRequest) it->second.tokenRequest->cancel();
     uploads.erase(it);
     storeSendFlag(*record, kSendStopped);
     emit(msgId, TransferKind::Upload, What::Stopped, *record, progress);
@@ -515,10 +516,9 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
   // ---- forwarding ----
   void forwardFileRecord(const RecordPtr& record) {
     if (!record) return;
-    auto queue = platform::makeSerialQueue("get status code");
     std::weak_ptr<Impl> weak = weak_from_this();
     const std::string url = FileAssistantConn::existenceCheckUrl(record->msg_body);
-    queue->async([weak, queue, url, record] {
+    transferRequestQueue().add([weak, url, record] {
       int status = FileAssistantConn::getStatusCodeOfValidatingFileWithURLString(url);
       debug("forwardFileRecord 检查文件是否有效的url:" + FileAssistantConn::redacted(url) +
             " 检查结果:" + std::to_string(status));
@@ -600,11 +600,18 @@ struct FileTransferService::Impl : std::enable_shared_from_this<Impl> {
     }
     for (auto& [id, running] : uploads) {
       if (running.task) running.task->cancel();
+      if (running.tokenRequest) running.tokenRequest->cancel();
     }
     downloads.clear();
     uploads.clear();
   }
 };
+
+platform::OperationQueue& transferRequestQueue() {
+  // Leaked on purpose: a request may still answer while statics go.
+  static auto* queue = new platform::OperationQueue("transfer requests", kTransferRequestWorkers);
+  return *queue;
+}
 
 FileTransferService& FileTransferService::shared() {
   static auto* service = new FileTransferService();

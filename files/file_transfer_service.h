@@ -43,6 +43,10 @@
 
 #include "store/conv_record.h"
 
+namespace platform {
+class OperationQueue;
+}
+
 namespace files {
 
 // Posted (NotificationUtil, main thread) with a foundation::uVarloNotification.
@@ -50,6 +54,10 @@ inline constexpr const char* kFileTransferNotification = "FILE_TRANSFER_NOTIFICA
 // The file of {"msg_body", "MSG_ID"} is gone from the server: show the
 // "file does not exist" notice.
 inline constexpr int kFileNonexistCmd = 1;
+
+// Upload token requests and existence checks block a worker for up to the
+// request's time-out: they share this many workers, never a thread each.
+inline constexpr int kTransferRequestWorkers = 3;
 
 enum class TransferKind { Download, Upload };
 
@@ -149,5 +157,9 @@ class FileTransferService {
  private:
   std::shared_ptr<Impl> impl_;
 };
+
+// The one bounded queue of the token requests and existence checks; a
+// stopped upload's request still waiting there is dropped.
+platform::OperationQueue& transferRequestQueue();
 
 }  // namespace files

@@ -104,6 +104,11 @@ void setAgentLogRoute(std::shared_ptr<AgentLogRoute> route) {
   state().route = std::move(route);
 }
 
+std::shared_ptr<AgentLogRoute> agentLogRoute() {
+  std::lock_guard<std::mutex> lock(state().routeMu);
+  return state().route;
+}
+
 void installAsPlatformLogSink() {
   {
     std::lock_guard<std::mutex> lock(state().consoleMu);

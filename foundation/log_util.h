@@ -50,6 +50,8 @@ void debug(std::string_view message);
 // Installs the route into the agent's log (nullptr: none). A line being
 // written on another thread may still reach the previous route.
 void setAgentLogRoute(std::shared_ptr<AgentLogRoute> route);
+// The route installed now (nullptr: none).
+std::shared_ptr<AgentLogRoute> agentLogRoute();
 
 // Makes this log the platform's diagnostic sink, so platform lines reach the
 // app log too; the console echo then goes to standard output. Called once at

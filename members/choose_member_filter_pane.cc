@@ -81,25 +81,8 @@ void ChooseMemberFilterPane::install(ui::View& root, const ui::Rect& frame, bool
 
   if (!canHundred) return;
   const double barHeight = NewChooseMemberViewController::kSearchBarHeight;
-  filterButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom,
-                                               ui::Rect{width_ - kFilterButtonWidth, 0, kFilterButtonWidth, barHeight});
-  filterButton_->setBackgroundColor(foundation::UIAdapterUtil::getSearchBarColor());
-  filterButton_->setBorderWidth(1);
-  filterButton_->setBorderColor(ui::Color::lightGrayColor());
-  auto divider = std::make_shared<ui::ImageView>(StringUtil::getImageByResName("line_left.png"));
-  divider->setFrame({0, 0, 1, barHeight});
-  filterButton_->addSubview(divider);
-  auto title = std::make_shared<ui::Label>();
-  title->setFrame({0, 0, kFilterButtonWidth - 12, barHeight});
-  title->setText(paneText("specialChoose_filter"));
-  title->setTextColor(ui::Color::whiteColor());
-  title->setFont(ui::Font::systemFont(14));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setBackgroundColor(ui::Color::clearColor());
-  filterButton_->addSubview(title);
-  auto pointer = std::make_shared<ui::ImageView>(StringUtil::getImageByResName("small_right.png"));
-  pointer->setFrame({kFilterButtonWidth - 17, (barHeight - 15) / 2, 15, 15});
-  filterButton_->addSubview(pointer);
+  filterButton_ =
+      makeFilterButton(paneText("specialChoose_filter"), width_ - kFilterButtonWidth, kFilterButtonWidth, barHeight);
   std::weak_ptr<ChooseMemberFilterPane> weak = weak_from_this();
   filterButton_->addTarget(this, ui::kControlEventTouchUpInside, [weak](ui::Control&, ui::ControlEvent) {
     if (auto self = weak.lock()) self->chooseButtonPressed();

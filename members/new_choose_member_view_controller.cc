@@ -30,6 +30,8 @@
 #include "platform/notification_center.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
@@ -56,6 +58,29 @@ constexpr ui::Color kPickerBarLineColor = ui::Color::grey(217.0 / 255);
 constexpr ui::Color kPickerConfirmColor = ui::Color::rgb255(2, 139, 230);
 // Above this many chosen the confirm title shrinks to 9 points.
 constexpr std::size_t kPickerSmallTitleAbove = 80;
+
+}  // namespace
+
+std::shared_ptr<ui::Button> makeFilterButton(const std::string& title, double x, double width, double height) {
+  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, 0, width, height));
+  button->setBackgroundColor(UIAdapterUtil::getDominantColor());
+  button->setBorderWidth(1);
+  button->setBorderColor(ui::Color::lightGrayColor());
+  button->setTitle(title);
+  button->setTitleColor(ui::Color::whiteColor());
+  button->titleLabel().setFont(ui::Font::systemFont(14));
+  // The title centred left of the arrow.
+  button->setTitleEdgeInsets(ui::EdgeInsets{0, 0, 0, 17});
+  auto divider = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("line_left.png"));
+  divider->setFrame(ui::Rect(0, 0, 1, height));
+  button->addSubview(divider);
+  auto pointer = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("small_right.png"));
+  pointer->setFrame(ui::Rect(width - 17, (height - 15) / 2, 15, 15));
+  button->addSubview(pointer);
+  return button;
+}
+
+namespace {
 
 // Pickers alive: a released picker clears the shared marks only when no
 // other picker may be using them.

@@ -61,6 +61,13 @@ namespace members {
 class ChooseMemberFilterPane;
 class CreateGroupUtil;
 
+// The pickers' "筛选" button beside the search bar (`width` × `height` at
+// `x`, 0): its title is the button's own, so the button answers to it.
+// White title and arrow on the build's bar colour, readable as on the bar
+// above (on the search bar's near-white they were not).
+std::shared_ptr<platform::ui::Button> makeFilterButton(const std::string& title, double x, double width,
+                                                       double height);
+
 // The screen that opened the picker in modes 1, 2 and 3 (the picker's
 // `delegete`): its current members. The modes that hand the choice to the
 // caller's list (2 and the unnamed ones) append to it and redraw it.

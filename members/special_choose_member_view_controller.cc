@@ -193,21 +193,8 @@ void specialChooseMemberViewController::buildFrame() {
   changeScrollview_->addSubview(search_.bar());
 
   if (hasFilterButton()) {
-    filterButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-    filterButton_->setFrame(ui::Rect(width - kFilterButtonWidth, 0, kFilterButtonWidth, kSearchBarHeight));
-    filterButton_->setBackgroundColor(UIAdapterUtil::getSearchBarColor());
-    filterButton_->setBorderWidth(1);
-    filterButton_->setBorderColor(ui::Color::lightGrayColor());
-    // The title is the button's own, so the button answers to its text.
-    filterButton_->setTitle(screenText(ScreenText::FilterTitle));
-    filterButton_->setTitleColor(ui::Color::whiteColor());
-    filterButton_->titleLabel().setFont(ui::Font::systemFont(14));
-    auto line = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("line_left.png"));
-    line->setFrame(ui::Rect(0, 0, 1, 44));
-    filterButton_->addSubview(line);
-    auto pointer = std::make_shared<ui::ImageView>(foundation::StringUtil::getImageByResName("small_right.png"));
-    pointer->setFrame(ui::Rect(40, 12.5, 15, 15));
-    filterButton_->addSubview(pointer);
+    filterButton_ = makeFilterButton(screenText(ScreenText::FilterTitle), width - kFilterButtonWidth, kFilterButtonWidth,
+                                     kSearchBarHeight);
     filterButton_->addTarget(this, ui::kControlEventTouchUpInside,
                              [this](ui::Control&, ui::ControlEvent) { chooseButtonPressed(); });
     changeScrollview_->addSubview(filterButton_);

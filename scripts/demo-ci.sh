@@ -1827,11 +1827,13 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 # opens the password screen, the new password logs in after logging out
 # (and the old one is set back); the store operations department shows its
 # colleagues online (on a computer), away and offline as the demo company
-# says; an app's row shows its unread pushes, and its push screen's back key
-# the same unread total as the chats tab.
+# says; the tree's special picker has its filter button beside the search
+# bar; an app's row shows its unread pushes, and its push screen's back key
+# the same unread total as the chats tab. The demo's new group shows its
+# invitation notice below the rename bar.
 ROAD_LOG="$RUN/runs/screens-road/client.log"
 expect_shots screens-road road-me-grid road-schedule-month road-schedule-created road-password \
-  road-new-password-login road-presence road-app-row road-app-pushes
+  road-new-password-login road-presence road-picker-filter road-app-row road-app-pushes
 LOG="$ROAD_LOG" expect_list "# road: the grid me tab with its schedule entry" "the grid's schedule entry" \
   'UILabel "日程助手"' 'UILabel "文件助手"'
 LOG="$ROAD_LOG" expect_list "# road: the schedule assistant opened from the me tab" "the schedule assistant" \
@@ -1848,6 +1850,28 @@ if grep -q '旧密码错误\|修改失败' "$ROAD_LOG"; then
 fi
 LOG="$ROAD_LOG" expect_list "# road: the store operations department's presence" "the colleagues' presence" \
   'UIImageView #1002 image:pc_login' 'UIImageView #1001 image:status_leave' 'UIImageView #1003 image:offline_icon'
+# The special picker's 筛选 button at the screen's right, beside the search
+# bar: the search field ends where the button starts.
+LOG="$ROAD_LOG" expect_list "# road: the special picker's filter button" "the picker's filter button" \
+  'UIButton "筛选" {320, 64, 55, 40}'
+ROAD_FIELD_END=$(LOG="$ROAD_LOG" list_after "# road: the special picker's filter button" |
+  sed -n 's/^UITextField[^{]*{\([0-9.]*\), [0-9.]*, \([0-9.]*\), .*/\1 \2/p' | head -1 | awk '{print $1 + $2}')
+if [ -z "$ROAD_FIELD_END" ] || ! awk -v end="$ROAD_FIELD_END" 'BEGIN { exit !(end <= 320) }'; then
+  echo "demo-ci: screens-road: the picker's search field runs under its filter button (ends at ${ROAD_FIELD_END:-?})" >&2
+  exit 1
+fi
+# The demo's new group: its invitation notice lies below the rename bar,
+# not under it.
+GROUP_BAR_END=$(list_after "shot group-chat-created" |
+  sed -n 's/^UIButton #3908 "修改群名称" {[0-9.]*, \([0-9.]*\), [0-9.]*, \([0-9.]*\)}.*/\1 \2/p' | head -1 |
+  awk '{print $1 + $2}')
+GROUP_NOTICE_TOP=$(list_after "shot group-chat-created" | grep -F '你邀请Oliver Brandt,Emma Schulz加入了群聊' |
+  sed -n 's/.*{[0-9.-]*, \([0-9.-]*\), .*/\1/p' | head -1)
+if [ -z "$GROUP_BAR_END" ] || [ -z "$GROUP_NOTICE_TOP" ] ||
+  ! awk -v bar="$GROUP_BAR_END" -v top="$GROUP_NOTICE_TOP" 'BEGIN { exit !(top >= bar) }'; then
+  echo "demo-ci: screens-road: the new group's notice (top ${GROUP_NOTICE_TOP:-?}) lies under the rename bar (to ${GROUP_BAR_END:-?})" >&2
+  exit 1
+fi
 LOG="$ROAD_LOG" expect_list "# road: the app's row in the chats list" "the app's row" 'UILabel #102 "门店巡检"'
 # Its logo is the app's picture (stored under a hashed name), no person's.
 if ! LOG="$ROAD_LOG" list_after "# road: the app's row in the chats list" | grep -B4 'UILabel #102 "门店巡检"' |

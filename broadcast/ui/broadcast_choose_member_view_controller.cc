@@ -9,6 +9,7 @@
 #include "connection/conn.h"
 #include "connection/group_features.h"
 #include "contacts/emp_cell.h"
+#include "members/new_choose_member_view_controller.h"
 #include "foundation/char_class.h"
 #include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
@@ -166,36 +167,18 @@ void broadcastChooseMemberViewController::buildFrame() {
   changeScrollview_->setContentSize(ui::Size{w * 2, tableHeight_ + 84});
   view()->addSubview(changeScrollview_);
 
-  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, w, kSearchBarHeight));
+  // The bar ends where the filter button starts, so its field never lies
+  // under the button.
+  searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, w - kFilterButtonWidth, kSearchBarHeight));
   searchBar_->setPlaceholder("输入姓名,拼音,工号进行查询");
   searchBar_->setBarTintColor(kChooserSearchBarColor);
   searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
   searchBar_->searchField().setKeyboardType(ui::KeyboardType::Default);
   searchBar_->searchField().setReturnKeyType(ui::ReturnKeyType::Done);
-  // The cancel button's place is the filter button's.
-  searchBar_->setShowsCancelButton(true);
-  if (auto* cancel = searchBar_->cancelButton()) {
-    cancel->setTitle("筛选");
-    cancel->setHidden(true);
-  }
   changeScrollview_->addSubview(searchBar_);
 
-  filterButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(w - 55, 0, 50, 30));
-  filterButton_->setBackgroundColor(ui::Color::clearColor());
+  filterButton_ = members::makeFilterButton("筛选", w - kFilterButtonWidth, kFilterButtonWidth, kSearchBarHeight);
   filterButton_->setTag(kFilterButtonTag);
-  auto title = std::make_shared<ui::Label>();
-  title->setFrame(ui::Rect(0, 0, 50, 40));
-  title->setText(" 筛选");
-  title->setFont(ui::Font::systemFont(14));
-  title->setTextColor(ui::Color::whiteColor());
-  title->setBackgroundColor(ui::Color::clearColor());
-  filterButton_->addSubview(title);
-  auto line = std::make_shared<ui::ImageView>(getImageByResName("line_left.png"));
-  line->setFrame(ui::Rect(0, 0, 1, 40));
-  filterButton_->addSubview(line);
-  auto arrow = std::make_shared<ui::ImageView>(getImageByResName("small_right.png"));
-  arrow->setFrame(ui::Rect(35, 12.5, 15, 15));
-  filterButton_->addSubview(arrow);
   filterButton_->addTarget(this, ui::kControlEventTouchUpInside, [this](ui::Control&, ui::ControlEvent) { chooseButtonPressed(); });
   changeScrollview_->addSubview(filterButton_);
 

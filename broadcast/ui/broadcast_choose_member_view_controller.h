@@ -62,6 +62,7 @@ class broadcastChooseMemberViewController : public platform::ui::ViewController,
   static constexpr double kTallTableHeight = 420;  // the 640 × 1136 screen mode
   static constexpr double kTableHeight = 332;
   static constexpr double kSearchBarHeight = 40;
+  static constexpr double kFilterButtonWidth = 55;
   static constexpr double kBottomBarHeight = 45;
   static constexpr double kSectionHeaderHeight = 20;
   static constexpr double kSearchRowHeight = 58;

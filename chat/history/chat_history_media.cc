@@ -499,8 +499,9 @@ void ChatHistoryMedia::startPlayAudio(const RecordPtr& record, ui::View* tapped)
   if (!record) return;
   hmDim(tapped);
   auto& v = view();
-  const std::string path = foundation::StringUtil::newRcvFilePath() + "/" + record->file_name;
-  if (record->file_name.empty() || !platform::pathExists(path)) return;
+  // The received name in the one form the file roads give it.
+  const std::string path = talkSessionUtil::getAudioPath(*record);
+  if (path.empty() || !platform::pathExists(path)) return;
   v.isAudioPause = false;
   if (path == v.curRecordPath) {
     // A second tap on the playing voice stops it.
@@ -516,7 +517,8 @@ void ChatHistoryMedia::playAudioAtIndex(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= v.convRecordArray.size()) return;
   const auto record = v.convRecordArray[static_cast<std::size_t>(index)];
   if (!record) return;
-  v.curRecordPath = foundation::StringUtil::newRcvFilePath() + "/" + record->file_name;
+  v.curRecordPath = talkSessionUtil::getAudioPath(*record);
+  if (v.curRecordPath.empty()) return;
   ui::TableViewCell* cell = cellOf(index);
   auto* wave = cell ? dynamic_cast<ui::ImageView*>(cell->viewWithTag(msgtag::kVoiceWave)) : nullptr;
   if (wave) {
@@ -536,13 +538,28 @@ void ChatHistoryMedia::playAudioAtIndex(std::int32_t index) {
     record->is_set_redstate = 0;
   }
   if (wave) wave->startAnimating();
-  std::string path = v.curRecordPath;
-  if (path.find(".amr") != std::string::npos) {
-    if (!amrtowav_) amrtowav_ = std::make_unique<message::amrToWavMothod>();
-    amrtowav_->startAMRtoWAV(path, ChatVoice::scratchWavPath());
-    path = ChatVoice::scratchWavPath();
+  const std::string path = v.curRecordPath;
+  if (path.find(".amr") == std::string::npos) {
+    playAudio(path);
+    return;
   }
-  playAudio(path);
+  // Off the main thread, as in the chat: a long file must not hold the
+  // screen; a refused one ends as a failed playback.
+  if (!amrtowav_) amrtowav_ = std::make_unique<message::amrToWavMothod>();
+  std::weak_ptr<ChatHistoryMedia> weak = weak_from_this();
+  amrtowav_->startAMRtoWAV(path, ChatVoice::scratchWavPath(),
+                           message::voiceDecodeFrameCap(platform::intValueOf(record->file_size)),
+                           [weak, path](int frames) {
+                             auto self = weak.lock();
+                             if (!self || self->view().curRecordPath != path) return;
+                             if (frames > 0) {
+                               self->playAudio(ChatVoice::scratchWavPath());
+                               return;
+                             }
+                             foundation::LogUtil::debug("ChatHistoryMedia::playAudioAtIndex not played: no voice decoded from " +
+                                                        hmLastComponent(path));
+                             self->endPlayback();
+                           });
 }
 
 // The listen-mode bar: shown at once, hidden 2.0 s later, without a fade.
@@ -611,7 +628,13 @@ bool ChatHistoryMedia::stopPlayAudio() {
   sensor.setMonitoringEnabled(false);
   stopAudioPlayImage();
   auto& v = view();
-  const bool wasPlaying = audioplayios6_ && audioplayios6_->stopPlayAudio();
+  // A voice still decoding is stopped too: its result plays no more.
+  const bool wasDecoding = amrtowav_ && amrtowav_->isDecoding();
+  if (wasDecoding) {
+    amrtowav_->cancel();
+    v.curRecordPath.clear();
+  }
+  const bool wasPlaying = (audioplayios6_ && audioplayios6_->stopPlayAudio()) || wasDecoding;
   v.isAudioPause = wasPlaying;
   if (platform::pathExists(ChatVoice::scratchWavPath())) platform::removeItem(ChatVoice::scratchWavPath());
   media::AudioSession::shared().setActive(false);
@@ -636,11 +659,11 @@ std::int32_t ChatHistoryMedia::stopAudioPlayImage() {
 
 void ChatHistoryMedia::playNextAudio(std::int32_t index) {
   auto& v = view();
-  const std::string folder = foundation::StringUtil::newRcvFilePath();
   for (std::size_t i = static_cast<std::size_t>(index + 1); i < v.convRecordArray.size(); ++i) {
     const auto& r = v.convRecordArray[i];
     if (!r || r->msg_type != store::kMsgTypeRecord || r->is_set_redstate != 1) continue;
-    if (r->file_name.empty() || !platform::pathExists(folder + "/" + r->file_name)) continue;
+    const std::string path = talkSessionUtil::getAudioPath(*r);
+    if (path.empty() || !platform::pathExists(path)) continue;
     playAudioAtIndex(static_cast<std::int32_t>(i));
     return;
   }
@@ -649,10 +672,16 @@ void ChatHistoryMedia::playNextAudio(std::int32_t index) {
 void ChatHistoryMedia::playbackQueueStopped(const platform::Notification&) {
   auto& v = view();
   if (v.curRecordPath.empty()) return;
-  // The end of a file the player already left for the next one.
+  // The end of a file the player already left for the next one (which may
+  // still be decoding).
+  if (amrtowav_ && amrtowav_->isDecoding()) return;
   if (audioplayios6_ && audioplayios6_->player() && audioplayios6_->player()->isRunning()) return;
+  endPlayback();
+}
+
+void ChatHistoryMedia::endPlayback() {
   stopAudioPlayImage();
-  v.curRecordPath.clear();
+  view().curRecordPath.clear();
   if (platform::pathExists(ChatVoice::scratchWavPath())) platform::removeItem(ChatVoice::scratchWavPath());
   media::AudioSession::shared().setActive(false);
 }
@@ -765,7 +794,10 @@ void ChatHistoryMedia::empStatusChange(const platform::Notification& n) {
 
 // ---------------- tests and installation ----------------
 
+bool ChatHistoryMedia::isDecoding() const { return amrtowav_ && amrtowav_->isDecoding(); }
+
 void ChatHistoryMedia::resetForTesting() {
+  amrtowav_ = nullptr;
   if (audioplayios6_) audioplayios6_->stopPlayAudio();
   audioplayios6_ = nullptr;
   if (listenModeTimer_) listenModeTimer_->invalidate();

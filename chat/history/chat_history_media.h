@@ -154,6 +154,9 @@ class ChatHistoryMedia : public ChatHistoryMediaPort,
   // ---- state (tests) ----
   const std::shared_ptr<platform::ui::AlertView>& reSendAlert() const { return reSendAlert_; }
   platform::Timer* listenModeTimer() const { return listenModeTimer_.get(); }
+  // A tapped voice is being decoded (off the main thread) before it plays.
+  bool isDecoding() const;
+  message::AudioPlayForIOS6* player() const { return audioplayios6_.get(); }
   void resetForTesting();
 
  private:
@@ -165,6 +168,9 @@ class ChatHistoryMedia : public ChatHistoryMediaPort,
   void startDownload(std::int32_t msgId, platform::ui::TableViewCell* given);
   void onTransfer(const files::TransferEvent& e);
   void showListenBar(const std::string& key);
+  // The playing (or decoding) voice ended: its row stops, the scratch file
+  // goes.
+  void endPlayback();
 
   std::uint64_t observer_ = 0;
   // Re-sends started here: the attempts made so far.

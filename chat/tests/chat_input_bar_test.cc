@@ -332,6 +332,30 @@ TEST_F(ChatInputBarTest, FacePagesEndEachFullPageWithTheDeleteKey) {
   }
 }
 
+// A new group's first row (its invitation notice) lies below the group-name
+// bar, not under it; without the bar the rows start at the top again.
+TEST_F(ChatInputBarTest, TheFirstRowOfANewGroupLiesBelowTheGroupNameBar) {
+  foundation::UserDefaults::saveModifyGroupNameFlag("g1");
+  dao().addConvRecord_temp(msg("g1", 1001, "501", "1000", "Ada 邀请 Bob 加入了群聊", store::kMsgTypeGroupInfo));
+  open("g1", kTalkTypeGroup);
+  ui::View* barView = bar().modifyGroupNameButton();
+  ASSERT_NE(barView, nullptr);
+  ASSERT_FALSE(barView->isHidden());
+  ui::TableView& table = *talk()->chatTableView;
+  ASSERT_GT(table.numberOfRowsInSection(0), 1u);
+  auto firstRowTop = [&] {
+    ui::TableViewCell* cell = table.cellForRow(ui::IndexPath::forRow(1, 0));
+    return cell ? cell->convertRectToView(cell->bounds(), talk()->view().get()).y() : -1.0;
+  };
+  const double barBottom = barView->convertRectToView(barView->bounds(), talk()->view().get()).maxY();
+  EXPECT_GE(firstRowTop(), barBottom);
+
+  bar().hideModifyGroupNameButton();
+  settle();
+  EXPECT_EQ(table.contentInset().top, 0);
+  EXPECT_LT(firstRowTop(), barBottom) << "the rows take the top again";
+}
+
 TEST_F(ChatInputBarTest, TheGroupNameBarShowsForARenamableGroupAndLeavesWithTheConversation) {
   foundation::UserDefaults::saveModifyGroupNameFlag("g1");
   open("g1", kTalkTypeGroup);

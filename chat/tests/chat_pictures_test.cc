@@ -82,6 +82,18 @@ class ChatPicturesTest : public store::testing::ConvStoreTest {
     ConvStoreTest::TearDown();
   }
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }
+  // Logged in with the file server at `stalled`, which never answers a
+  // download.
+  void useStalledFileServer(platform::HttpTestServer& stalled) {
+    loginAs("1001")->serverTime = static_cast<std::int32_t>(files::testing::PeerFiles::kTime);
+    ASSERT_TRUE(stalled.start().isOk());
+    stalled.stall("GET", "/FilesService/download/");
+    auto& c = foundation::uVarloConfig::getConfig();
+    c.setFileServerUrl("127.0.0.1");
+    c.setFileServerPort(platform::Value(stalled.port()));
+    c.setFileServerPath("/");
+    talk()->maxSendFileSize = 100;
+  }
   static std::shared_ptr<ChatPictures> pictures() { return ChatPictures::shared(); }
   static std::string rcv(const std::string& name) { return foundation::StringUtil::newRcvFilePath() + "/" + name; }
   // The stored picture of a record, read back through the encrypted store.
@@ -378,15 +390,8 @@ TEST_F(ChatPicturesTest, AThumbnailIsKeptOnlyFromAPictureAnswer) {
 // A stalled file server holds the bounded fetch workers only, never a thread
 // per row; a row reused for another record drops the fetch it waited for.
 TEST_F(ChatPicturesTest, FiftyRowsOnAStalledFileServerUseOnlyTheBoundedWorkers) {
-  loginAs("1001")->serverTime = static_cast<std::int32_t>(files::testing::PeerFiles::kTime);
   platform::HttpTestServer stalled;
-  ASSERT_TRUE(stalled.start().isOk());
-  stalled.stall("GET", "/FilesService/download/");
-  auto& c = foundation::uVarloConfig::getConfig();
-  c.setFileServerUrl("127.0.0.1");
-  c.setFileServerPort(platform::Value(stalled.port()));
-  c.setFileServerPath("/");
-  talk()->maxSendFileSize = 100;
+  ASSERT_NO_FATAL_FAILURE(useStalledFileServer(stalled));
   auto row = [](const std::string& body) {
     auto record = std::make_shared<store::ConvRecord>();
     record->msgId = 500;
@@ -416,6 +421,41 @@ TEST_F(ChatPicturesTest, FiftyRowsOnAStalledFileServerUseOnlyTheBoundedWorkers) 
 
   // Nothing left behind: the waiting fetches go, the stalled ones end.
   pictures()->cancelThumbnailFetches();
+  stalled.stop();
+  for (int i = 0; i < 200 && pictureFetchQueue().operationCount() > 0; ++i) driver_.wait(0.05);
+  EXPECT_EQ(pictureFetchQueue().operationCount(), 0);
+  driver_.wait(0.1);
+}
+
+// Leaving the chat by its back button drops the thumbnail fetches still
+// waiting for a worker: no row shows them any more.
+TEST_F(ChatPicturesTest, LeavingTheChatDropsTheThumbnailFetchesStillWaiting) {
+  platform::HttpTestServer stalled;
+  ASSERT_NO_FATAL_FAILURE(useStalledFileServer(stalled));
+  std::vector<std::shared_ptr<ui::TableViewCell>> cells;
+  std::vector<RecordPtr> records;
+  for (int i = 0; i < 10; ++i) {
+    auto record = std::make_shared<store::ConvRecord>();
+    record->msgId = 600 + i;
+    record->msg_type = store::kMsgTypePic;
+    record->msg_body = "leave" + std::to_string(i);
+    record->isDownLoading = true;
+    records.push_back(record);
+    cells.push_back(std::make_shared<ui::TableViewCell>());
+    pictures()->autoDownloadSmallPic(*cells.back(), record);
+  }
+  for (int i = 0; i < 100 && stalled.requestCount() < static_cast<std::size_t>(kPictureFetchWorkers); ++i) driver_.wait(0.05);
+  EXPECT_EQ(pictureFetchQueue().operationCount(), 10);
+
+  ASSERT_TRUE(talk()->backButton);
+  ASSERT_TRUE(driver_.tap(*talk()->backButton));
+  driver_.settle();
+  int dropped = 0;
+  for (const auto& r : records) dropped += r->isDownLoading ? 0 : 1;
+  EXPECT_EQ(dropped, 10);
+  driver_.wait(0.5);
+  EXPECT_EQ(stalled.requestCount(), static_cast<std::size_t>(kPictureFetchWorkers));
+
   stalled.stop();
   for (int i = 0; i < 200 && pictureFetchQueue().operationCount() > 0; ++i) driver_.wait(0.05);
   EXPECT_EQ(pictureFetchQueue().operationCount(), 0);

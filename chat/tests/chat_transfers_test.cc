@@ -150,6 +150,12 @@ class ChatTransfersTest : public store::testing::ConvStoreTest {
     VirtualTime::advance(0.1);
     s->maxSendFileSize = static_cast<float>(foundation::UserDefaults::getMaxSendFileSize());
   }
+  ui::TableViewCell* cellOf(const RecordPtr& r) {
+    const auto path = screen()->getIndexPathByIndex(screen()->getArrayIndexByMsgId(r->msgId));
+    screen()->chatTableView->scrollToRow(path, ui::TableViewScrollPosition::Middle, false);
+    screen()->chatTableView->layoutIfNeeded();
+    return screen()->chatTableView->cellForRow(path);
+  }
   RecordPtr shown(std::int32_t msgId) {
     const std::int32_t i = screen()->getArrayIndexByMsgId(msgId);
     return i < 0 ? nullptr : screen()->convRecordArray[static_cast<std::size_t>(i)];
@@ -298,9 +304,14 @@ TEST_F(ChatTransfersTest, AStoppedDownloadContinuesFromItsPartialFileWith206) {
   transfers().onClickFile(shown(r->msgId));
   ASSERT_TRUE(VirtualTime::runUntil(
       [&] { return service().downloadProgress(r->msgId).value_or(files::TransferProgress{}).done >= 20000; }, 30));
+  EXPECT_EQ(cellOf(r)->viewWithTag(msgtag::kFileProgress)->alpha(), 1.0) << "the bar shows while it runs";
   transfers().onClickFileToStop(shown(r->msgId));
   EXPECT_EQ(shown(r->msgId)->download_flag, 5);
   EXPECT_FALSE(service().isDownloading(r->msgId));
+  // Stopped: no bar over the size and the state.
+  VirtualTime::settle();
+  EXPECT_EQ(cellOf(r)->viewWithTag(msgtag::kFileProgress)->alpha(), 0.0);
+  EXPECT_FALSE(cellOf(r)->viewWithTag(msgtag::kFileSize)->isHidden());
 
   transfers().onClickFileToStop(shown(r->msgId));  // continue
   ASSERT_TRUE(waitDownload(r->msgId));
@@ -444,6 +455,8 @@ TEST_F(ChatTransfersTest, AStoppedUploadContinuesWithANewTokenAndFailuresMarkThr
   ASSERT_TRUE(VirtualTime::runUntil([&] { return peer_.files->tokenRequests() == 1 && !peer_.files->posts().empty(); }, 30));
   transfers().onClickFileToStop(shown(r->msgId));
   EXPECT_EQ(storedSendFlag(*r), 4);
+  VirtualTime::settle();
+  EXPECT_EQ(cellOf(r)->viewWithTag(msgtag::kFileProgress)->alpha(), 0.0) << "no bar over the size and the state";
   transfers().onClickFileToStop(shown(r->msgId));  // continue
   EXPECT_EQ(shown(r->msgId)->send_flag, 2);
   ASSERT_TRUE(waitUpload(r->msgId));

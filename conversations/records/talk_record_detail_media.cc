@@ -26,6 +26,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/url.h"
+#include "platform/value.h"
 #include "store/conv_record.h"
 #include "store/uvarlo_dao.h"
 
@@ -418,17 +419,33 @@ void TalkRecordDetailMedia::playAudioAtIndexPath(std::int32_t row) {
     playAudio(curRecordPath_);
     return;
   }
+  // Decoded off the main thread, as in the chat; it plays a second after the
+  // tap, or when the decoding ends if that is later. A refused file ends as
+  // a failed playback.
   if (!amrtowav_) amrtowav_ = std::make_unique<message::amrToWavMothod>();
   const std::string wav = chat::ChatVoice::scratchWavPath();
-  amrtowav_->startAMRtoWAV(curRecordPath_, wav);
   std::weak_ptr<TalkRecordDetailMedia> weak = weak_from_this();
+  amrtowav_->startAMRtoWAV(curRecordPath_, wav, message::voiceDecodeFrameCap(platform::intValueOf(record->file_size)),
+                           [weak, wav](int frames) {
+                             auto self = weak.lock();
+                             if (!self) return;
+                             if (frames <= 0) {
+                               trdmLog("not played: no voice decoded from " +
+                                       self->curRecordPath_.substr(self->curRecordPath_.rfind('/') + 1));
+                               self->stopPlayAudio();
+                               return;
+                             }
+                             if (!self->pendingPlay_) self->playAudio(wav);
+                           });
   pendingPlay_ = platform::Timer::schedule(kRecordDetailAmrPlayDelay, false, [weak, wav](platform::Timer&) {
     auto self = weak.lock();
     if (!self) return;
     self->pendingPlay_ = nullptr;
-    self->playAudio(wav);
+    if (!self->amrtowav_->isDecoding()) self->playAudio(wav);
   });
 }
+
+bool TalkRecordDetailMedia::isDecoding() const { return amrtowav_ && amrtowav_->isDecoding(); }
 
 void TalkRecordDetailMedia::playAudio(const std::string& path) {
   trdmLog("playAudio " + path.substr(path.rfind('/') + 1));
@@ -444,6 +461,7 @@ bool TalkRecordDetailMedia::stopPlayAudio() {
   // A clip still waiting for its second never starts after a stop.
   if (pendingPlay_) pendingPlay_->invalidate();
   pendingPlay_ = nullptr;
+  if (amrtowav_) amrtowav_->cancel();
   if (!curRecordPath_.empty()) trdmLog("stopPlayAudio " + curRecordPath_.substr(curRecordPath_.rfind('/') + 1));
   stopAudioPlayImage();
   if (audioplayios6_) audioplayios6_->stopPlayAudio();
@@ -472,7 +490,7 @@ void TalkRecordDetailMedia::stopAudioPlayImage() {
 void TalkRecordDetailMedia::playbackQueueStopped(const platform::Notification&) {
   // The stop of a clip the player already left for the next one (posted a
   // turn later) ends nothing: the next waits for its second or plays.
-  if (pendingPlay_) return;
+  if (pendingPlay_ || isDecoding()) return;
   if (audioplayios6_ && audioplayios6_->player() && audioplayios6_->player()->isRunning()) return;
   stopAudioPlayImage();
   curRecordPath_.clear();

@@ -104,8 +104,10 @@ class TalkRecordDetailMedia : public TalkRecordDetailMediaPort,
   // The playing row's animation stopped (found by the file's name).
   void stopAudioPlayImage();
   const std::string& curRecordPath() const { return curRecordPath_; }
-  // A decoded clip waits for its 1.0 s.
+  // A tapped clip waits for its 1.0 s.
   bool isPlayPending() const { return pendingPlay_ != nullptr; }
+  // A tapped voice is being decoded (off the main thread).
+  bool isDecoding() const;
 
   // ---- per-message states ----
   bool isDownloading(std::int32_t msgId) const { return running_.count(msgId) != 0; }

@@ -638,7 +638,11 @@ void CollectionDetailController::playOrPause() {
   if (isPlaying_) {
     stopCountdown();
     if (voicePlayImg_) voicePlayImg_->stopAnimating();
-    if (audioplay_->stopPlayAudio()) {
+    // A voice still decoding stops as one that plays: its result plays no
+    // more.
+    const bool decoding = isDecoding();
+    if (amrtowav_) amrtowav_->cancel();
+    if (audioplay_->stopPlayAudio() || decoding) {
       isPlaying_ = false;
       return;
     }
@@ -673,16 +677,33 @@ void CollectionDetailController::playOrPause() {
     const std::string folder = files::PlainCopies::folder();
     if (folder.empty()) return;
     wavFile_ = folder + "/amrAudio.wav";
+    // Off the main thread, as in the chat; a refused file ends as a failed
+    // playback.
     if (!amrtowav_) amrtowav_ = std::make_unique<message::amrToWavMothod>();
-    amrtowav_->startAMRtoWAV(voiceFile_, wavFile_);
-    audioplay_->playAudio(wavFile_);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    amrtowav_->startAMRtoWAV(
+        voiceFile_, wavFile_, message::voiceDecodeFrameCap(platform::intValueOf(collectionModel_->fileSize)),
+        [weak](int frames) {
+          auto s = std::dynamic_pointer_cast<CollectionDetailController>(weak.lock());
+          if (!s || !s->isPlaying_) return;
+          if (frames > 0) {
+            s->audioplay_->playAudio(s->wavFile_);
+            return;
+          }
+          foundation::LogUtil::debug("CollectionDetailController::playOrPause not played: no voice decoded");
+          s->playbackQueueStopped();
+        });
   } else {
     audioplay_->playAudio(voiceFile_);
   }
   isPlaying_ = true;
 }
 
+bool CollectionDetailController::isDecoding() const { return amrtowav_ && amrtowav_->isDecoding(); }
+
 void CollectionDetailController::playbackQueueStopped() {
+  // The player's end of a clip left before this one decoded.
+  if (isDecoding()) return;
   isPlaying_ = false;
   if (voicePlayImg_) voicePlayImg_->stopAnimating();
   stopCountdown();

@@ -77,6 +77,9 @@ class CollectionDetailController : public ui::ViewController,
   ui::ScrollView& scrollView() const { return *scrollView_; }
   ui::Label* durationLabel() const { return durationLabel_.get(); }
   bool isPlaying() const { return isPlaying_; }
+  // The tapped voice is being decoded (off the main thread).
+  bool isDecoding() const;
+  message::AudioPlayForIOS6* player() const { return audioplay_.get(); }
   // The file the voice plays from (a decrypted copy when encryption is on).
   const std::string& voiceFile() const { return voiceFile_; }
   platform::media::MoviePlayerController* moviePlayer() const { return moviePlayer_.get(); }

@@ -19,7 +19,9 @@
 #include "foundation/uvarlo_config.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
+#include "platform/queue.h"
 #include "platform/test_clock.h"
+#include "platform/testsupport/http_test_server.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "store/record_deletion.h"
 #include "store/tests/conv_test_support.h"
@@ -195,6 +197,38 @@ TEST_F(FileTransferTest, VoiceRetryComparesTheUploadRowsSizeNotItsSeconds) {
   EXPECT_EQ(posts[1].offset, 4);
   EXPECT_EQ(posts[1].bytes, 6000 - 4);
   EXPECT_EQ(sent_.size(), 1u);
+}
+
+// Token requests on a stalled file server hold only the bounded workers,
+// never a thread per upload; a stopped upload's request still waiting for a
+// worker never goes out.
+TEST_F(FileTransferTest, TokenRequestsOnAStalledServerUseOnlyTheBoundedWorkers) {
+  platform::HttpTestServer stalled;
+  ASSERT_TRUE(stalled.start().isOk());
+  stalled.stall("GET", "/FilesService/token/");
+  foundation::uVarloConfig::getConfig().setFileServerPort(platform::Value(stalled.port()));
+  const auto workers = static_cast<std::size_t>(kTransferRequestWorkers);
+  std::vector<std::shared_ptr<store::ConvRecord>> records;
+  for (int i = 0; i < 12; ++i) {
+    records.push_back(fileRecord("local", "stall" + std::to_string(i) + ".bin"));
+    localFile(*records.back(), pattern(100 + static_cast<std::size_t>(i)));
+    service_->sendFileRecord(records.back());
+  }
+  for (int i = 0; i < 100 && stalled.requestCount() < workers; ++i) platform::VirtualTime::advance(0.05);
+  platform::VirtualTime::advance(0.5);
+  EXPECT_EQ(stalled.requestCount(), workers);
+  EXPECT_EQ(transferRequestQueue().operationCount(), 12);
+
+  for (std::size_t i = workers; i < records.size(); ++i) service_->stopUpload(records[i]->msgId);
+  // The stalled ones end at their time-out; the workers they free run none
+  // of the stopped ones.
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return transferRequestQueue().operationCount() == 0; }, 40));
+  EXPECT_EQ(stalled.requestCount(), workers);
+  for (std::size_t i = 0; i < workers; ++i) {
+    EXPECT_FALSE(service_->isUploading(records[i]->msgId));
+    EXPECT_EQ(storedSendFlag(*records[i]), 3) << i;
+  }
+  EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(FileTransferTest, StoppedDownloadContinuesItsTemporaryFile) {

@@ -8,10 +8,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "foundation/lan_util.h"
+#include "foundation/log_util.h"
 #include "foundation/session_facts.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/files.h"
@@ -33,16 +35,20 @@ inline std::string sourceRoot() {
 // The main bundle of the build: resources/ of the source tree.
 inline std::string resourcesRoot() { return sourceRoot() + "/resources"; }
 
-// Collects platform log lines for the life of the object.
+// Collects the log's lines for the life of the object: the platform's sink,
+// and the lines a logged-in client's agent log takes (which never reach that
+// sink). Each line once.
 class LogCapture {
  public:
-  LogCapture() {
-    platform::setDebugLogSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> lock(mu_);
-      text_ += line + "\n";
-    });
+  LogCapture() : tap_(std::make_shared<Tap>(*this, LogUtil::agentLogRoute())) {
+    platform::setDebugLogSink([this](const std::string& line) { add(line); });
+    LogUtil::setAgentLogRoute(tap_);
   }
-  ~LogCapture() { platform::setDebugLogSink(nullptr); }
+  ~LogCapture() {
+    // Put back unless a test installed a route of its own meanwhile.
+    if (LogUtil::agentLogRoute() == tap_) LogUtil::setAgentLogRoute(tap_->next);
+    platform::setDebugLogSink(nullptr);
+  }
   std::string text() {
     std::lock_guard<std::mutex> lock(mu_);
     return text_;
@@ -50,8 +56,26 @@ class LogCapture {
   bool contains(const std::string& s) { return text().find(s) != std::string::npos; }
 
  private:
+  // Passes every line on to the route it replaced; keeps those it took.
+  struct Tap final : AgentLogRoute {
+    Tap(LogCapture& owner, std::shared_ptr<AgentLogRoute> route) : owner(owner), next(std::move(route)) {}
+    bool debug(std::string_view line) override {
+      if (!next || !next->debug(line)) return false;
+      if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+      owner.add(std::string(line));
+      return true;
+    }
+    LogCapture& owner;
+    std::shared_ptr<AgentLogRoute> next;
+  };
+  void add(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mu_);
+    text_ += line + "\n";
+  }
+
   std::mutex mu_;
   std::string text_;
+  std::shared_ptr<Tap> tap_;
 };
 
 class FakeSession final : public SessionFacts {

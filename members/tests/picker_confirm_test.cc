@@ -6,6 +6,8 @@
 // carry, and ends at its own 15 s.
 #include <gtest/gtest.h>
 
+#include "foundation/tests/foundation_test_env.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,8 +165,12 @@ TEST_F(PickerConfirmTest, LightAppsAndDelegatesGetTheChoiceInItsOrder) {
   auto p = open(kModeLightApp, [&](NewChooseMemberViewController& picker) { picker.chooseMemberDelegate = light; });
   choose(*p, 1003);
   choose(*p, 1002);
+  foundation::testing::LogCapture log;
   confirm(*p);
   EXPECT_EQ(light->codesSeen, std::vector<std::string>{"carol,bob"});
+  // The light app gets the codes; the log only their count.
+  EXPECT_TRUE(log.contains("需要把选择的 2 个用户传给轻应用")) << log.text();
+  EXPECT_FALSE(log.contains("carol")) << log.text();
   EXPECT_FALSE(pickerShown());
 
   // Mode 11: only a delegate that takes records gets them, the user first.

@@ -6,7 +6,9 @@
 #include "members/tests/special_picker_fixture.h"
 
 #include "contacts/select_cells.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "platform/format.h"
+#include "platform/ui/snapshot.h"
 
 namespace members {
 namespace {
@@ -177,6 +179,31 @@ TEST_F(SpecialPickerTest, RecentGroupAndContactsAndTheStrip) {
   driver_.settle();
   EXPECT_FALSE(nav_->isNavigationBarHidden());
   EXPECT_TRUE(marked().empty());
+}
+
+// With the hundred right the "筛选" button stands beside the search bar, not
+// over its field, and reads: white title and arrow on the build's bar colour.
+TEST_F(SpecialPickerTest, TheFilterButtonStandsBesideTheSearchBarAndReads) {
+  conn->rights = 1u << 6;  // the hundred right of the last login
+  store::setConnServices(conn);
+  auto p = open(Picker::kModeNewChat);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->filterButton(), nullptr);
+  const double width = p->view()->bounds().width();
+  EXPECT_EQ(p->filterButton()->frame(), ui::Rect(width - Picker::kFilterButtonWidth, 0, Picker::kFilterButtonWidth,
+                                                 Picker::kSearchBarHeight));
+  ASSERT_NE(p->searchBar(), nullptr);
+  const ui::Rect field =
+      p->searchBar()->convertRectToView(p->searchBar()->searchField().frame(), p->filterButton()->superview());
+  EXPECT_LE(field.x() + field.width(), p->filterButton()->frame().x()) << "the field ends before the button";
+  EXPECT_EQ(p->filterButton()->titleForState(ui::kControlStateNormal), getLocalizableString("specialChoose_filter"));
+  EXPECT_EQ(p->filterButton()->titleColorForState(ui::kControlStateNormal), ui::Color::whiteColor());
+  EXPECT_EQ(p->filterButton()->backgroundColor(), foundation::UIAdapterUtil::getDominantColor());
+  EXPECT_NE(p->filterButton()->backgroundColor(), foundation::UIAdapterUtil::getSearchBarColor());
+  const ui::GoldenResult shot =
+      ui::checkGolden(ui::Window::renderScreen(), "members/tests/goldens/special-picker-filter-button.png");
+  EXPECT_TRUE(shot.passed) << shot.message;
+  conn->rights = 0;
 }
 
 TEST_F(SpecialPickerTest, FilterPageTicksAResultDepartmentWithoutLimit) {

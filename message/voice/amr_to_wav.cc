@@ -135,8 +135,16 @@ void decodeAmrToWavAsync(std::string amrPath, std::string wavPath, std::uint32_t
   });
 }
 
-void amrToWavMothod::startAMRtoWAV(const std::string& amrPath, const std::string& wavPath) {
-  convertAmrFileToWavFile(amrPath, wavPath);
+void amrToWavMothod::startAMRtoWAV(const std::string& amrPath, const std::string& wavPath, std::uint32_t maxFrames,
+                                   std::function<void(int frames)> done) {
+  pending_ = std::make_shared<int>(0);
+  std::weak_ptr<int> token = pending_;
+  decodeAmrToWavAsync(amrPath, wavPath, maxFrames, [this, token, done = std::move(done)](int frames) {
+    // An expired token: this object, or its interest in the answer, went.
+    if (token.expired()) return;
+    pending_ = nullptr;
+    if (done) done(frames);
+  });
 }
 
 int amrToWavMothod::wavToAmr(const std::string& wavPath, const std::string& amrSavePath) {

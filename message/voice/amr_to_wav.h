@@ -28,13 +28,14 @@
 // Callers decode just before playing, into the scratch file "amrAudio.wav"
 // which the next decoding overwrites: before it is rewritten, any voice
 // player still reading that file is stopped (on the main thread, which a
-// decoding on another thread waits for). The chat decodes on a worker
-// (decodeAmrToWavAsync) so the screen does not wait for the file.
+// decoding on another thread waits for). Every player decodes on the one
+// worker (amrToWavMothod::startAMRtoWAV) so no screen waits for the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace message {
@@ -70,14 +71,24 @@ int convertAmrFileToWavFile(const std::string& amrPath, const std::string& wavPa
 void decodeAmrToWavAsync(std::string amrPath, std::string wavPath, std::uint32_t maxFrames,
                          std::function<void(int frames)> done);
 
-// The decoder and encoder entry points as callers reach them.
+// The decoder and encoder entry points as callers reach them. Main thread.
 class amrToWavMothod {
  public:
-  // Decodes synchronously; the outcome shows only in the WAV file.
-  void startAMRtoWAV(const std::string& amrPath, const std::string& wavPath);
+  // decodeAmrToWavAsync under `maxFrames`; `done` gets the frames (0 when
+  // refused) on the main thread, unless a later start, cancel() or the end
+  // of this object came first.
+  void startAMRtoWAV(const std::string& amrPath, const std::string& wavPath, std::uint32_t maxFrames,
+                     std::function<void(int frames)> done);
+  void cancel() { pending_ = nullptr; }
+  // A decoding was asked and its answer has not come yet.
+  bool isDecoding() const { return pending_ != nullptr; }
   // The live WAV-to-AMR encoder (VoiceConverter::wavToAmr): 0 when at least
   // one frame was written, 1 when none was.
   int wavToAmr(const std::string& wavPath, const std::string& amrSavePath);
+
+ private:
+  // Owned here alone: the answer of a decoding whose token went is dropped.
+  std::shared_ptr<int> pending_;
 };
 
 }  // namespace message

@@ -206,17 +206,30 @@ bool RecordUtil::playVoice() {
   if (!hasHeadset()) session.setCategory(AudioSessionCategory::Playback);
   if (auto d = delegate()) d->willPlayVoice();
   addSensorMoniter();
-  if (path->find(".amr") != std::string::npos) {
-    if (!amrtowav_) amrtowav_ = std::make_shared<amrToWavMothod>();
-    const std::string wavPath = foundation::StringUtil::getHomeDir() + "/" + kAmrScratchWavName;
-    amrtowav_->startAMRtoWAV(*path, wavPath);
-    path = wavPath;
+  if (path->find(".amr") == std::string::npos) {
+    audioplayios6_->playAudioSupportResume(*path);
+    return true;
   }
-  audioplayios6_->playAudioSupportResume(*path);
+  // Off the main thread, as in the chat; a refused file ends as a stopped
+  // playback.
+  if (!amrtowav_) amrtowav_ = std::make_shared<amrToWavMothod>();
+  const std::string wavPath = foundation::StringUtil::getHomeDir() + "/" + kAmrScratchWavName;
+  std::weak_ptr<RecordUtil> weak = weak_from_this();
+  amrtowav_->startAMRtoWAV(*path, wavPath, voiceDecodeFrameCap(), [weak, wavPath](int frames) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (frames > 0) {
+      self->audioplayios6_->playAudioSupportResume(wavPath);
+      return;
+    }
+    foundation::LogUtil::debug("RecordUtil::playVoice not played: no voice decoded");
+    self->stopVoice();
+  });
   return true;
 }
 
 bool RecordUtil::pauseVoice() {
+  if (amrtowav_) amrtowav_->cancel();
   audioplayios6_->pausePlayAudio();
   if (auto d = delegate()) d->willPauseVoice();
   AudioSession::shared().setActive(false);
@@ -224,6 +237,7 @@ bool RecordUtil::pauseVoice() {
 }
 
 bool RecordUtil::stopVoice() {
+  if (amrtowav_) amrtowav_->cancel();
   removeSensorMoniter();
   audioplayios6_->stopPlayAudio();
   if (auto d = delegate()) d->willStopVoice();
@@ -231,7 +245,13 @@ bool RecordUtil::stopVoice() {
   return true;
 }
 
-void RecordUtil::playbackQueueStopped(const platform::Notification&) { stopVoice(); }
+void RecordUtil::playbackQueueStopped(const platform::Notification&) {
+  // The end of the clip the player left for the one still decoding.
+  if (isDecoding()) return;
+  stopVoice();
+}
+
+bool RecordUtil::isDecoding() const { return amrtowav_ && amrtowav_->isDecoding(); }
 
 void RecordUtil::addSensorMoniter() {
   auto& sensor = platform::media::ProximitySensor::shared();

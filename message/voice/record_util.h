@@ -83,7 +83,8 @@ class RecordUtil : public files::UploadFileDelegate, public std::enable_shared_f
   // released when the recorder has finished, so the last tenth is kept.
   bool stopRecord();
   bool isRecording() const;
-  // NO with "录音文件不存在" when the clip is missing.
+  // NO with "录音文件不存在" when the clip is missing. An AMR clip is
+  // decoded off the main thread first; one refused ends with willStopVoice.
   bool playVoice();
   bool pauseVoice();
   bool stopVoice();
@@ -107,6 +108,8 @@ class RecordUtil : public files::UploadFileDelegate, public std::enable_shared_f
   const std::string& curAudioName() const { return curAudioName_; }
   const std::optional<std::string>& recordToken() const { return recordToken_; }
   int secondValue() const { return secondValue_; }
+  // An AMR clip is being decoded before it plays.
+  bool isDecoding() const;
   CL_AudioRecorder& audioRecoder() const { return *audioRecoder_; }
   AudioPlayForIOS6& audioplayios6() const { return *audioplayios6_; }
   files::UploadFileUtil* uploadFileUtil() const { return uploadFileUtil_.get(); }

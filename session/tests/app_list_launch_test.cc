@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "apps/app_conn.h"
 #include "apps/app_platform_dao.h"
 #include "apps/app_util.h"
 #include "foundation/user_defaults.h"
 #include "platform/files.h"
+#include "platform/http.h"
+#include "platform/json.h"
+#include "platform/ui/image.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "session/tests/session_test_env.h"
 #include "testpeer/peer_apps_http.h"
@@ -115,6 +119,43 @@ TEST_F(AppListLaunchTest, BannerIsSavedOnceASuccessCame) {
 
   ASSERT_NO_FATAL_FAILURE(syncAgain());
   EXPECT_EQ(apps_.bannerRequests(), 2u) << "once per process after a success";
+}
+
+// The demo's banner pages are pictures, not flat areas of a colour: the
+// VESK me tab's carousel shows what the peer serves under their addresses.
+TEST_F(AppListLaunchTest, TheDemoBannersPagesArePictures) {
+  ASSERT_TRUE(testpeer::loadAppsFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", apps_).isOk());
+  std::vector<std::string> pages;
+  {
+    const std::string text = platform::readWholeText(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json").value();
+    const Value doc = platform::parseJson(text).value();
+    std::string images = doc["apps"]["banner"]["data"]["playimage"].stringValue();
+    for (std::size_t at = 0; at <= images.size();) {
+      const std::size_t bar = std::min(images.find('|', at), images.size());
+      std::string page = images.substr(at, bar - at);
+      if (page.rfind("{http}", 0) == 0) page = apps_.base() + page.substr(6);
+      pages.push_back(page);
+      at = bar + 1;
+    }
+  }
+  ASSERT_EQ(pages.size(), 2u);
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    platform::HttpRequest request;
+    request.url = page;
+    const platform::HttpResponse answer = platform::HttpClient::shared().send(request);
+    ASSERT_EQ(answer.status, 200);
+    auto picture = platform::ui::Image::decode(std::span<const std::uint8_t>(answer.body.data(), answer.body.size()));
+    ASSERT_TRUE(picture.ok());
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < picture->pixelHeight(); y += 4) {
+      for (int x = 0; x < picture->pixelWidth(); x += 4) {
+        const platform::ui::Color c = picture->pixelAt(x, y);
+        colours.insert({static_cast<int>(c.red * 255), static_cast<int>(c.green * 255), static_cast<int>(c.blue * 255)});
+      }
+    }
+    EXPECT_GT(colours.size(), 3u) << "a flat area of one colour";
+  }
 }
 
 TEST_F(AppListLaunchTest, LogosAreFetchedOnceAndAnnouncedOnlyWhenStored) {

@@ -13,6 +13,7 @@
 #include "broadcast/ui/broadcast_chooser_selection.h"
 #include "connection/conn.h"
 #include "foundation/conn_events.h"
+#include "foundation/ui/ui_adapter_util.h"
 #include "members/tests/picker_store_fixture.h"
 #include "platform/device_profile.h"
 #include "platform/ui/alert.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 #include "store/dept.h"
 #include "store/emp.h"
@@ -264,6 +266,28 @@ TEST_F(BroadcastChooserTest, TableHeightFollowsTheScreenMode) {
     EXPECT_EQ(bar.maxY(), c->view()->bounds().height()) << "the bottom bar ends at the view's bottom";
     EXPECT_EQ(c->addButton()->frame().maxX(), width - 10);
   }
+}
+
+// The "筛选" button stands beside the search bar, not over its field, with
+// its white title and arrow on the build's bar colour; its tap opens the
+// filter page.
+TEST_F(BroadcastChooserTest, TheFilterButtonStandsBesideTheSearchBarAndReads) {
+  auto c = open();
+  ui::Button* button = c->filterButton();
+  ASSERT_NE(button, nullptr);
+  const double width = c->view()->bounds().width();
+  EXPECT_EQ(button->frame(), ui::Rect(width - Chooser::kFilterButtonWidth, 0, Chooser::kFilterButtonWidth,
+                                      Chooser::kSearchBarHeight));
+  ui::SearchBar* bar = c->searchBar();
+  ASSERT_NE(bar, nullptr);
+  const ui::Rect field = bar->convertRectToView(bar->searchField().frame(), button->superview());
+  EXPECT_LE(field.x() + field.width(), button->frame().x()) << "the field ends before the button";
+  EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "筛选");
+  EXPECT_EQ(button->titleColorForState(ui::kControlStateNormal), ui::Color::whiteColor());
+  EXPECT_EQ(button->backgroundColor(), foundation::UIAdapterUtil::getDominantColor());
+  ASSERT_TRUE(driver_.tap(*button));
+  driver_.waitForAnimations();
+  EXPECT_EQ(c->title(), "筛选");
 }
 
 TEST_F(BroadcastChooserTest, TreeOpensOneDepartmentPerLevelAndUncheckingClimbs) {

@@ -15,6 +15,7 @@
 #include "chat/chat_pictures.h"
 #include "chat/chat_seams.h"
 #include "chat/chat_transfers.h"
+#include "chat/chat_voice.h"
 #include "chat/render/parent_msg_cell.h"
 #include "chat/render/talk_session_util.h"
 #include "connection/conn.h"
@@ -26,10 +27,13 @@
 #include "foundation/secrets.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/voice/audio_play_for_ios6.h"
 #include "platform/files.h"
+#include "platform/media/tests/audio_test_support.h"
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
@@ -344,6 +348,58 @@ TEST_F(ChatHistoryMediaTest, WhereTheHistoryViewDiffersFromTheChat) {
   media_->downloadByHand(*small);
   ASSERT_EQ(ui::visibleDialogs().size(), 1u);
   EXPECT_EQ(ui::visibleDialogs()[0]->dialogTag(), kAlertTagCellularDownload);
+}
+
+// As in the chat: a voice is decoded off the main thread and plays when
+// ready; one longer than its record's seconds allow, or named by a path, is
+// refused with the player's failure and leaves no decoded file.
+TEST_F(ChatHistoryMediaTest, AVoiceIsDecodedOffTheMainThreadAndAHostileOneNeverPlays) {
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  ASSERT_TRUE(platform::atomicWrite(folder + "/1797000000401.amr", platform::media::modeFourAmr(100)).isOk());
+  ASSERT_TRUE(platform::atomicWrite(folder + "/1797000000402.amr", platform::media::noDataAmr(50 * 10)).isOk());
+  ASSERT_TRUE(platform::atomicWrite(foundation::StringUtil::getFileDir() + "/outside.amr",
+                                    platform::media::modeFourAmr(100))
+                  .isOk());
+  auto sound = stored(store::kMsgTypeRecord, "1797000000401", "1797000000401.amr", 2002, 1, "2");
+  auto hostile = stored(store::kMsgTypeRecord, "1797000000402", "1797000000402.amr", 2002, 1, "2");
+  auto pathNamed = stored(store::kMsgTypeRecord, "1797000000403", "../outside.amr", 2002, 1, "2");
+  auto playing = [&] {
+    return media_->player() && media_->player()->player() && media_->player()->player()->isRunning() != 0;
+  };
+  auto waveOf = [&](const RecordPtr& r) {
+    ui::TableViewCell* cell = cellOf(r->msgId);
+    return cell ? dynamic_cast<ui::ImageView*>(cell->viewWithTag(msgtag::kVoiceWave)) : nullptr;
+  };
+  open(sound->msgId);
+
+  media_->startPlayAudio(shown(sound->msgId), nullptr);
+  // Back from the tap before any decoding: its result comes through the loop.
+  EXPECT_TRUE(media_->isDecoding());
+  EXPECT_FALSE(playing());
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !media_->isDecoding(); }, 5));
+  EXPECT_TRUE(playing());
+  EXPECT_EQ(view_->curRecordPath, folder + "/1797000000401.amr");
+  media_->stopPlayAudio();
+
+  media_->startPlayAudio(shown(hostile->msgId), nullptr);
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !media_->isDecoding(); }, 5));
+  EXPECT_FALSE(playing());
+  EXPECT_TRUE(view_->curRecordPath.empty());
+  EXPECT_FALSE(platform::pathExists(ChatVoice::scratchWavPath()));
+  ASSERT_TRUE(waveOf(hostile));
+  EXPECT_FALSE(waveOf(hostile)->isAnimating());
+
+  media_->startPlayAudio(shown(pathNamed->msgId), nullptr);
+  EXPECT_FALSE(media_->isDecoding());
+  VirtualTime::settle();
+  EXPECT_FALSE(playing());
+  EXPECT_TRUE(view_->curRecordPath.empty());
+
+  // The view stays usable: the sound voice plays again.
+  media_->startPlayAudio(shown(sound->msgId), nullptr);
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !media_->isDecoding(); }, 5));
+  EXPECT_TRUE(playing());
+  platform::removeItem(foundation::StringUtil::getFileDir() + "/outside.amr");
 }
 
 TEST_F(ChatHistoryMediaTest, AThumbnailIsKeptThroughTheEncryptedStore) {

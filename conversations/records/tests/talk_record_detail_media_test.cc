@@ -23,6 +23,7 @@
 #include "foundation/uvarlo_config.h"
 #include "message/voice/audio_play_for_ios6.h"
 #include "platform/files.h"
+#include "platform/media/tests/audio_test_support.h"
 #include "platform/notification_center.h"
 #include "platform/test_clock.h"
 #include "platform/ui/controls.h"
@@ -549,13 +550,16 @@ TEST_F(TalkRecordDetailMediaTest, VoicePlaysASecondAfterDecodingStopsOnASecondTa
   const std::string wav = chat::ChatVoice::scratchWavPath();
 
   // The first tap: the unread mark cleared in the row and the store, the
-  // animation runs, the clip is decoded into the temporary file and plays
-  // 1.0 s later.
+  // animation runs, the clip is decoded off the main thread into the
+  // temporary file and plays 1.0 s later.
   tap(heard);
+  EXPECT_TRUE(media_->isDecoding()) << "back from the tap before any decoding";
   EXPECT_FALSE(trdmShown(cellOf(heard), msgtag::kNewMark));
   EXPECT_EQ(pager_->records[0]->is_set_redstate, 0);
   EXPECT_EQ(fresh(heard->msgId)->is_set_redstate, 0);
   EXPECT_TRUE(wave(heard)->isAnimating());
+  VirtualTime::settle();
+  EXPECT_FALSE(media_->isDecoding());
   EXPECT_TRUE(platform::pathExists(wav));
   EXPECT_FALSE(files::EncryptFileManege::fileHasEnvelopeHeader(wav)) << "decoded, not copied";
   EXPECT_TRUE(media_->isPlayPending());
@@ -595,6 +599,25 @@ TEST_F(TalkRecordDetailMediaTest, VoicePlaysASecondAfterDecodingStopsOnASecondTa
   tap(own);
   EXPECT_TRUE(media_->isPlayPending());
   EXPECT_TRUE(wave(own)->isAnimating());
+}
+
+// A clip longer than its record's seconds allow is refused with the
+// player's failure: nothing plays, the row stops, no decoded file stays.
+TEST_F(TalkRecordDetailMediaTest, AHostileVoiceIsRefusedAndTheRowStops) {
+  auto r = stored(store::kMsgTypeRecord, "trdmv3", "trdmv3.amr", 2002, 1);  // "10" seconds
+  ASSERT_TRUE(platform::atomicWrite(talkSessionUtil::getAudioPath(*r), platform::media::noDataAmr(50 * 20)).isOk());
+  pager_->show({fresh(r->msgId)});
+  auto* wave = dynamic_cast<ui::ImageView*>(cellOf(r)->viewWithTag(msgtag::kVoiceWave));
+  ASSERT_TRUE(wave);
+  media_->startPlayAudio(pager_->records[0], *cellOf(r)->viewWithTag(msgtag::kVoice));
+  EXPECT_TRUE(wave->isAnimating());
+  VirtualTime::advance(1.5);
+  EXPECT_FALSE(media_->isDecoding());
+  EXPECT_FALSE(media_->isPlayPending());
+  EXPECT_FALSE(media_->player() && media_->player()->player() && media_->player()->player()->isRunning());
+  EXPECT_FALSE(wave->isAnimating());
+  EXPECT_TRUE(media_->curRecordPath().empty());
+  EXPECT_FALSE(platform::pathExists(chat::ChatVoice::scratchWavPath()));
 }
 
 // The media the launch installs on the one pager, through the screen's own

@@ -15,10 +15,12 @@
 #include "files/ui/file_preview.h"
 #include "foundation/display_formats.h"
 #include "foundation/uvarlo_config.h"
+#include "message/voice/audio_play_for_ios6.h"
 #include "chat/pictures/display_video_view_controller.h"
 #include "platform/device_profile.h"
 #include "platform/media/audio_queue.h"
 #include "platform/media/audio_session.h"
+#include "platform/media/tests/audio_test_support.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -150,6 +152,42 @@ TEST_F(CollectionDetailTest, VoiceCountsDownASecondApartFromAPrivateCopyGoneWith
   VirtualTime::settle();
   EXPECT_FALSE(platform::pathExists(copy));
   EXPECT_FALSE(platform::pathExists(files::PlainCopies::folder() + "/amrAudio.wav"));
+}
+
+// The voice is decoded off the main thread; one longer than its stated
+// seconds allow ends as a failed playback, and a tap while decoding stops it.
+TEST_F(CollectionDetailTest, AVoiceIsDecodedOffTheMainThreadAndAHostileOneEndsAsAFailedPlayback) {
+  auto m = item(kRealVoice);
+  m->fileSize = "2";
+  m->body = rcv("vk2.amr");
+  ASSERT_TRUE(platform::atomicWrite(m->body, platform::media::noDataAmr(50 * 10)).isOk());
+  auto detail = open(m);
+  auto sounding = [&] {
+    return detail->player() && detail->player()->player() && detail->player()->player()->isRunning() != 0;
+  };
+  detail->playOrPause();
+  // Back from the tap before any decoding.
+  EXPECT_TRUE(detail->isDecoding());
+  EXPECT_TRUE(detail->isPlaying());
+  VirtualTime::settle();
+  EXPECT_FALSE(detail->isDecoding());
+  EXPECT_FALSE(detail->isPlaying());
+  EXPECT_FALSE(sounding());
+  EXPECT_EQ(duration(*detail), "2''");
+  EXPECT_FALSE(platform::pathExists(files::PlainCopies::folder() + "/amrAudio.wav"));
+
+  // A sound voice: a second tap while it decodes stops it for good.
+  ASSERT_TRUE(platform::atomicWrite(m->body, platform::media::modeFourAmr(100)).isOk());
+  detail->playOrPause();
+  detail->playOrPause();
+  EXPECT_FALSE(detail->isPlaying());
+  VirtualTime::advance(0.5);
+  EXPECT_FALSE(detail->isPlaying());
+  EXPECT_FALSE(sounding());
+  detail->playOrPause();
+  VirtualTime::advance(0.5);
+  EXPECT_TRUE(detail->isPlaying());
+  EXPECT_TRUE(sounding());
 }
 
 TEST_F(CollectionDetailTest, ASpreadsheetOpensTheViewerAMovTheVideoScreenOthersThePreview) {

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "files/encrypt_file_manege.h"
 #include "foundation/uvarlo_config.h"
@@ -196,7 +198,13 @@ TEST_F(AmrDecoderTest, ASpeechRoundTripKeepsEveryWholeFrame) {
   amrToWavMothod converter;
   ASSERT_EQ(converter.wavToAmr(wavIn, path("voice.amr")), 0);
   EXPECT_EQ(bytesOf(path("voice.amr")).size(), 6 + frameCount * 20);
-  converter.startAMRtoWAV(path("voice.amr"), path("voice.wav"));
+  int decodedFrames = -1;
+  converter.startAMRtoWAV(path("voice.amr"), path("voice.wav"), voiceDecodeFrameCap(),
+                          [&](int frames) { decodedFrames = frames; });
+  EXPECT_TRUE(converter.isDecoding());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return decodedFrames >= 0; }, 5));
+  EXPECT_FALSE(converter.isDecoding());
+  EXPECT_EQ(decodedFrames, static_cast<int>(frameCount));
   auto decoded = platform::media::readWavFile(path("voice.wav"));
   ASSERT_TRUE(decoded.ok()) << decoded.status().toString();
   EXPECT_EQ(decoded->bytes.size() / 2, frameCount * 160);
@@ -296,6 +304,38 @@ TEST_F(AmrDecoderTest, ADecodingOffMainHasMainStopThePlayer) {
   EXPECT_GT(frames.load(), 50);
   EXPECT_EQ(player.player()->isRunning(), 0u);
   EXPECT_FALSE(player.player()->filePath().has_value());
+}
+
+// A player's decoding answers only while it is the latest one asked: a later
+// start, a cancel and the player's end each drop an earlier answer.
+TEST_F(AmrDecoderTest, OnlyThePlayersLatestDecodingIsAnswered) {
+  const std::string voice = bytesOf(voiceAmrFixture());
+  write("long.amr", voice);
+  write("short.amr", kDecoderTestMagic + frames(voice, 0, 10));
+  std::vector<std::string> answers;
+  auto answer = [&](const char* name) { return [&answers, name](int n) { answers.push_back(name + std::to_string(n)); }; };
+  amrToWavMothod player;
+  player.startAMRtoWAV(path("long.amr"), path("a.wav"), voiceDecodeFrameCap(), answer("long "));
+  player.startAMRtoWAV(path("short.amr"), path("b.wav"), voiceDecodeFrameCap(), answer("short "));
+  platform::VirtualTime::settle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"short 10"}));
+  EXPECT_FALSE(player.isDecoding());
+
+  player.startAMRtoWAV(path("short.amr"), path("c.wav"), voiceDecodeFrameCap(), answer("cancelled "));
+  player.cancel();
+  EXPECT_FALSE(player.isDecoding());
+  {
+    amrToWavMothod gone;
+    gone.startAMRtoWAV(path("short.amr"), path("d.wav"), voiceDecodeFrameCap(), answer("gone "));
+  }
+  platform::VirtualTime::settle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"short 10"}));
+
+  // Refused under the cap: answered with no frames.
+  player.startAMRtoWAV(path("short.amr"), path("e.wav"), 9, answer("capped "));
+  platform::VirtualTime::settle();
+  EXPECT_EQ(answers.back(), "capped 0");
+  EXPECT_FALSE(platform::pathExists(path("e.wav")));
 }
 
 }  // namespace

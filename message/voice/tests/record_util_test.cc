@@ -10,8 +10,11 @@
 #include "files/encrypt_file_manege.h"
 #include "files/file_services.h"
 #include "files/tests/peer_files_test_support.h"
+#include "foundation/folder_layout.h"
 #include "foundation/localized_strings.h"
 #include "foundation/user_defaults.h"
+#include "message/voice/amr_to_wav.h"
+#include "message/voice/audio_play_for_ios6.h"
 #include "message/voice/cl_audio_recorder.h"
 #include "message/voice/test_record_view_controller.h"
 #include "message/voice/voice_converter.h"
@@ -22,6 +25,7 @@
 #include "platform/media/audio_queue.h"
 #include "platform/media/audio_recorder.h"
 #include "platform/media/audio_session.h"
+#include "platform/media/tests/audio_test_support.h"
 #include "platform/media/wav_format.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
@@ -305,6 +309,47 @@ TEST_F(RecordUtilTest, LastClipPlaysAfterARestartPausesResumesAndStopsOnTheQueue
   EXPECT_EQ(takeCalls(),
             (std::vector<std::string>{"willPlayVoice", "willPauseVoice", "willPlayVoice", "willStopVoice"}));
   EXPECT_FALSE(platform::media::ProximitySensor::shared().isMonitoringEnabled());
+}
+
+// An AMR clip is decoded off the main thread before it plays; one past the
+// cap ends with willStopVoice and leaves no decoded file.
+TEST_F(RecordUtilTest, AnAmrClipIsDecodedOffTheMainThreadAndAHostileOneStops) {
+  const std::string folder = CL_AudioRecorder::recordingFolder();
+  ASSERT_TRUE(platform::createFolder(folder).isOk());
+  const std::string wav = foundation::StringUtil::getHomeDir() + "/" + kAmrScratchWavName;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool plays;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"hostile.amr", platform::media::noDataAmr(50 * (kVoiceDecodeSecondsCap + 5)), false,
+       {"willPlayVoice", "willStopVoice"}},
+      {"sound.amr", platform::media::modeFourAmr(50), true, {"willPlayVoice"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::atomicWrite(folder + "/" + c.name, c.bytes).isOk());
+    foundation::UserDefaults::saveCurrentRecordName(std::string(c.name));
+    RecordUtil::resetForTesting();
+    util_ = RecordUtil::getUtil();
+    util_->setDelegate(delegate_);
+    takeCalls();
+    auto playing = [&] {
+      return util_->audioplayios6().player() && util_->audioplayios6().player()->isRunning() != 0;
+    };
+    ASSERT_TRUE(util_->playVoice());
+    // Back from the call before any decoding.
+    EXPECT_TRUE(util_->isDecoding());
+    EXPECT_FALSE(playing());
+    VirtualTime::settle();
+    EXPECT_FALSE(util_->isDecoding());
+    EXPECT_EQ(playing(), c.plays);
+    EXPECT_EQ(platform::pathExists(wav), c.plays);
+    EXPECT_EQ(takeCalls(), c.calls);
+    util_->stopVoice();
+  }
 }
 
 TEST_F(RecordUtilTest, RoutesFollowTheHeadsetTheEarAndAnUnpluggedOutput) {

@@ -30,6 +30,17 @@ inline std::string voiceWavFixture() { return sourceRoot() + "/resources/VESKBun
 // The same speech encoded as AMR-NB mode 4 (tools/make_amr_fixture.cc).
 inline std::string voiceAmrFixture() { return sourceRoot() + "/platform/media/tests/fixtures/voice.amr"; }
 
+// `frames` mode-4 frames (20 ms each, any payload) behind the AMR magic.
+inline std::string modeFourAmr(int frames) {
+  std::string clip = "#!AMR\n";
+  for (int i = 0; i < frames; ++i) clip += '\x24' + std::string(19, static_cast<char>(i));
+  return clip;
+}
+// A hostile clip: `frames` one-byte NO_DATA frames, each 320 bytes decoded.
+inline std::string noDataAmr(std::size_t frames) {
+  return "#!AMR\n" + std::string(frames, static_cast<char>((15 << 3) | 0x04));
+}
+
 inline std::string bytesOf(const std::string& path) {
   Result<std::string> text = readWholeText(path);
   return text.ok() ? *text : std::string();

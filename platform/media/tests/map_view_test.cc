@@ -115,6 +115,18 @@ TEST_F(MapViewTest, SnapshotOfAFixedCentreIsByteEqualToItsGolden) {
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(png.value(), bytes.value());
 
+  // The centre's coordinates lie at the map's top, clear of any strip a
+  // screen lays over its foot: no pixel of the text's colour below 20 points.
+  const ui::Color text = ui::Color::rgb255(51, 51, 51);
+  int top = 0, below = 0;
+  for (int y = 0; y < shot.pixelHeight(); ++y) {
+    for (int x = 0; x < shot.pixelWidth(); ++x) {
+      if (shot.pixelAt(x, y) == text) ++(y < 20 * shot.scale() ? top : below);
+    }
+  }
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(below, 0);
+
   // A part of the map is the same drawing, cut.
   const ui::Image part = map_->takeSnapshot(ui::Rect(100, 100, 50, 40));
   EXPECT_EQ(part.pixelWidth(), 100);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kTileSize = 256;       // points of the whole world at zoom 0
 constexpr double kGridStep = 32;        // points between grid lines
+constexpr double kCoordinateTop = 4;    // the centre's coordinates below the map's top
 constexpr double kMoveAnimation = 0.3;  // seconds of an animated move
 constexpr double kMinZoom = 3;
 constexpr double kMaxZoom = 21;
@@ -241,8 +242,10 @@ void MapView::draw(ui::Context& cx, const ui::Rect& area) const {
   for (const auto& a : annotations_) drawPin(cx, pointForCoordinate(a->coordinate), kOtherPin);
   drawPin(cx, b.center(), kPin);
 
+  // At the top: screens lay their own strips over a map's foot (the chat's
+  // location cell its address), which hid the coordinates there.
   const std::string text = coordinateText(center_.latitude) + ", " + coordinateText(center_.longitude);
-  cx.drawText(text, {b.minX() + 6, b.maxY() - 18}, ui::Font::systemFont(11), kText);
+  cx.drawText(text, {b.minX() + 6, b.minY() + kCoordinateTop}, ui::Font::systemFont(11), kText);
 }
 
 void MapView::drawRect(ui::Context& context, const ui::Rect& rect) const { draw(context, rect); }
