@@ -223,6 +223,9 @@ TEST_F(ChatInputBarTest, BackspaceInAnEmptyInputEndsAPendingQuote) {
   open("g1", kTalkTypeGroup);
   focus();
   const double restY = footerY();
+  // The input typed into and emptied keeps its one-line height, not the
+  // height it was built with (see the fourth-line test).
+  const double restHeight = input().frame().height();
   auto quoted = std::make_shared<store::ConvRecord>();
   message::ZRReplyOneMsgUtil::getUtil().setSendConvRecord(quoted);
   bar().showReplyMessage("Bob: 早");
@@ -236,7 +239,7 @@ TEST_F(ChatInputBarTest, BackspaceInAnEmptyInputEndsAPendingQuote) {
   bar().shouldChangeText(ui::TextRange{0, 0}, "");
   EXPECT_FALSE(bar().isReplyPending());
   EXPECT_EQ(message::ZRReplyOneMsgUtil::getUtil().sendConvRecord(), nullptr);
-  EXPECT_EQ(footerY(), restY);
+  EXPECT_EQ(footerY(), restY - (input().frame().height() - restHeight));
   EXPECT_EQ(bar().getReplyMsgLabelHeight(), 0);
 }
 
