@@ -1,11 +1,10 @@
-// main() of every test program. A program holds the tests of one folder;
-// ctest runs each test file as its own entry and process by passing
-// --uvarlo_test_file=<file> (once per source of the entry): only the tests
-// defined in those files run, picked by the file GoogleTest recorded for each
-// test, so no list of suites is kept by hand and none can be missed. A
-// --gtest_filter given as well wins (death tests re-run the program with
-// one). Without the flag the program runs every test of the folder in one
-// process.
+// main() of every test program. A program holds the tests of one folder and
+// runs them all in one process, as ctest does. --uvarlo_test_file=<file>
+// (given once per file; ctest passes it when configured with
+// UVARLO_TEST_PER_FILE) runs only the tests defined in those files, picked by
+// the file GoogleTest recorded for each test, so no list of suites is kept by
+// hand and none can be missed. A --gtest_filter given as well wins (death
+// tests re-run the program with one).
 #include <cstdio>
 #include <string>
 #include <string_view>

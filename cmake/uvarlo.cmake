@@ -8,12 +8,23 @@
 # definitions) and DEPENDS (targets built first) apply to the folder's
 # program; a folder's files share them.
 #
-# ctest keeps one entry per call, named <name>, running the program on the
-# tests defined in that call's sources (cmake/test_main.cc), each in a fresh
-# process: ctest -R '^store_' and -j work as before, and files do not see
-# each other's global state under ctest. Each entry is labelled with its
-# program (ctest -L '^store_tests$'). Run the program itself to run a whole
-# folder in one process.
+# ctest runs each program whole, all its tests in one process, as one entry
+# named after the program (store_tests; ctest -R '^store_' works as before),
+# so a test that leaves a fetch, a timer, a screen or a file behind fails
+# there, as it would for anyone running the program. A program listed in
+# UVARLO_TEST_SHARDS runs as that many entries instead (store_tests_shard0
+# ...), each a GoogleTest shard (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX) that
+# still runs every Nth test of the whole program in one process, so the
+# longest programs do not hold up ctest -j on two cores. Every entry is
+# labelled with its program (ctest -L '^store_tests$'). GTEST_SHUFFLE=1
+# GTEST_RANDOM_SEED=N in ctest's environment shuffles every entry;
+# scripts/test-whole.py runs each program whole (unsharded), in order and
+# shuffled. -DUVARLO_TEST_PER_FILE=ON registers one entry per test file
+# instead, named <name>, running that file's tests alone in a fresh process
+# (cmake/test_main.cc): a way to find which file leaves state behind.
+option(UVARLO_TEST_PER_FILE "One ctest entry per test file instead of per program" OFF)
+# <program>=<shards>, measured with ctest -j 2 on two cores.
+set(UVARLO_TEST_SHARDS session_tests=4)
 
 # Test main: every test program's entry, running one file's tests or all.
 add_library(uvarlo_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_main.cc)
@@ -26,6 +37,7 @@ function(uvarlo_test name)
   if(NOT TARGET ${program})
     add_executable(${program})
     target_link_libraries(${program} PRIVATE uvarlo_test_main GTest::gtest Threads::Threads)
+    _uvarlo_program_tests(${program})
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
   if(T_LIBS)
@@ -37,6 +49,9 @@ function(uvarlo_test name)
   if(T_DEPENDS)
     add_dependencies(${program} ${T_DEPENDS})
   endif()
+  if(NOT UVARLO_TEST_PER_FILE)
+    return()
+  endif()
   set(files "")
   foreach(src ${T_SOURCES})
     get_filename_component(src ${src} ABSOLUTE)
@@ -47,11 +62,37 @@ function(uvarlo_test name)
     ENVIRONMENT "UVARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600 LABELS ${program})
 endfunction()
 
+# The ctest entries running <program> whole, or as its shards.
+function(_uvarlo_program_tests program)
+  if(UVARLO_TEST_PER_FILE)
+    return()
+  endif()
+  set(shards 1)
+  foreach(pair ${UVARLO_TEST_SHARDS})
+    if(pair MATCHES "^${program}=([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(env "UVARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(shards EQUAL 1)
+    add_test(NAME ${program} COMMAND ${program} --gtest_brief=1)
+    set_tests_properties(${program} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1800 LABELS ${program})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${program}_shard${i} COMMAND ${program} --gtest_brief=1)
+    set_tests_properties(${program}_shard${i} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      TIMEOUT 1800 LABELS ${program})
+  endforeach()
+endfunction()
+
 # uvarlo_layer(<name> DEPS ... [DIRS sub ...]): the folder's *.cc (and those
 # of each sub-folder in DIRS) as the static library <name>, linking those of
 # DEPS that exist (a layer below may have no sources yet), and each
-# tests/<concept>_test.cc of those folders as the ctest entry <name>_<concept>
-# in the folder's program, linked with the local test peer.
+# tests/<concept>_test.cc of those folders as the test file <name>_<concept>
+# of the folder's program, linked with the local test peer.
 function(uvarlo_layer name)
   cmake_parse_arguments(L "" "" "DEPS;DIRS" ${ARGN})
   # The folder's own sources and tests, and those of the sub-folders named

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "chat/chat_panels.h"
 #include "chat/input_text_view.h"
 #include "chat/render/talk_session_util.h"
 #include "chat/talk_session_view_controller.h"
@@ -222,6 +223,9 @@ TEST_F(ChatInputBarTest, BackspaceInAnEmptyInputEndsAPendingQuote) {
   open("g1", kTalkTypeGroup);
   focus();
   const double restY = footerY();
+  // The input typed into and emptied keeps its one-line height, not the
+  // height it was built with (see the fourth-line test).
+  const double restHeight = input().frame().height();
   auto quoted = std::make_shared<store::ConvRecord>();
   message::ZRReplyOneMsgUtil::getUtil().setSendConvRecord(quoted);
   bar().showReplyMessage("Bob: 早");
@@ -235,7 +239,7 @@ TEST_F(ChatInputBarTest, BackspaceInAnEmptyInputEndsAPendingQuote) {
   bar().shouldChangeText(ui::TextRange{0, 0}, "");
   EXPECT_FALSE(bar().isReplyPending());
   EXPECT_EQ(message::ZRReplyOneMsgUtil::getUtil().sendConvRecord(), nullptr);
-  EXPECT_EQ(footerY(), restY);
+  EXPECT_EQ(footerY(), restY - (input().frame().height() - restHeight));
   EXPECT_EQ(bar().getReplyMsgLabelHeight(), 0);
 }
 
@@ -413,10 +417,46 @@ TEST_F(ChatInputBarTest, PresenceAndLateUserInformationReachTheShownRecords) {
   talk()->convRecordArray.clear();
 }
 
+// The shared chat screen's layout as the phone has it, put back when the
+// scope ends: only a pad lays the bar out again, so a pad's frames would
+// stay for the tests after this one (the long-voice bar built 1024 points
+// wide, its key off a phone's screen).
+class PhoneLayout {
+ public:
+  explicit PhoneLayout(talkSessionViewController& screen) : screen_(screen) {
+    record(screen.view());
+    fieldWidth_ = screen.messageTextField_width;
+  }
+  ~PhoneLayout() {
+    for (const auto& [view, frame] : frames_)
+      if (auto v = view.lock()) v->setFrame(frame);
+    screen_.messageTextField_width = fieldWidth_;
+    auto& bar = screen_.inputBar();
+    screen_.bqStrArray.clear();
+    bar.loadFaceArray();
+    bar.prepareFaceArray();
+    bar.panels().updateScrollview();
+    bar.pageControl()->setCurrentPage(0);
+    bar.faceScrollview()->setContentOffset(ui::Point(0, 0));
+  }
+  PhoneLayout(const PhoneLayout&) = delete;
+  PhoneLayout& operator=(const PhoneLayout&) = delete;
+
+ private:
+  void record(const std::shared_ptr<ui::View>& view) {
+    frames_.emplace_back(view, view->frame());
+    for (const auto& sub : view->subviews()) record(sub);
+  }
+  talkSessionViewController& screen_;
+  std::vector<std::pair<std::weak_ptr<ui::View>, ui::Rect>> frames_;
+  double fieldWidth_ = 0;
+};
+
 TEST_F(ChatInputBarTest, APadTurnedToLandscapeTakesFiftySixFacesAPageAndKeepsThePage) {
   open("2002", kTalkTypeSingle);
+  PhoneLayout phone(*talk());
   auto profile = platform::DeviceProfile::iPad();
-  platform::setDeviceProfile(profile);
+  platform::ScopedDeviceProfile pad(profile);
   bar().viewWillLayoutSubviews();
   ASSERT_EQ(bar().pageControl()->numberOfPages(), 4);  // 40 a page
   bar().pageControl()->setCurrentPage(2);
@@ -427,7 +467,6 @@ TEST_F(ChatInputBarTest, APadTurnedToLandscapeTakesFiftySixFacesAPageAndKeepsThe
   EXPECT_EQ(bar().pageControl()->currentPage(), 2);
   EXPECT_EQ(bar().faceScrollview()->contentOffset().x, 1024 * 2);
   EXPECT_EQ(talk()->picButton->superview()->frame().maxX(), 1024);
-  platform::setDeviceProfile(platform::DeviceProfile::golden());
 }
 
 }  // namespace

@@ -125,6 +125,11 @@ class ChatMessageMenuTest : public store::testing::ConvStoreTest {
     ASSERT_TRUE(platform::createFolder(foundation::StringUtil::newRcvFilePath()).isOk());
     ChatMessageMenu::install();
     ChatPictures::install();
+    // The launch's location cell and map snapshot, for this suite only: the
+    // other tests of the program draw the chat's own fallback.
+    const ChatCellSlots slots = chatCellSlots();
+    savedLocation_ = {slots.makeLocationCell, slots.locationImage, chatScreenCellHooks().addMapViewGesture,
+                      chatRowWork().takeLocationSnapshot};
     message::installLocationServices();
     pictures()->resetForTesting();
     pictures()->upload = [this](const RecordPtr& r) { uploaded.push_back(r); };
@@ -145,8 +150,20 @@ class ChatMessageMenuTest : public store::testing::ConvStoreTest {
     talk()->resetForTesting();
     foundation::uVarloConfig::getConfig().setSupportCollection(false);
     ui::Screen::setStatusBarHidden(false);  // the gallery hides it
+    updateChatCellSlots([this](ChatCellSlots& slots) {
+      slots.makeLocationCell = savedLocation_.makeCell;
+      slots.locationImage = savedLocation_.image;
+    });
+    updateChatScreenCellHooks([this](ChatCellHooks& hooks) { hooks.addMapViewGesture = savedLocation_.mapTap; });
+    updateChatRowWork([this](ChatRowWork& work) { work.takeLocationSnapshot = savedLocation_.snapshot; });
     ConvStoreTest::TearDown();
   }
+  struct SavedLocation {
+    decltype(ChatCellSlots::makeLocationCell) makeCell;
+    decltype(ChatCellSlots::locationImage) image;
+    decltype(ChatCellHooks::addMapViewGesture) mapTap;
+    decltype(ChatRowWork::takeLocationSnapshot) snapshot;
+  } savedLocation_;
   static std::shared_ptr<talkSessionViewController> talk() { return talkSessionViewController::getTalkSession(); }
   static std::shared_ptr<ChatPictures> pictures() { return ChatPictures::shared(); }
   static std::string rcv(const std::string& name) { return foundation::StringUtil::newRcvFilePath() + "/" + name; }

@@ -55,6 +55,10 @@ class ChatMessageTableTest : public store::testing::ConvStoreTest {
  protected:
   void SetUp() override {
     ConvStoreTest::SetUp();
+    // What the launch's features installed (downloads, pictures, alert
+    // answers; once per process) comes back after each test's own.
+    savedRowWork_ = chatRowWork();
+    savedAlertRouter_ = chatAlertRouter();
     addConv("2002", kTalkTypeSingle);
     table_ = std::make_shared<CountingTable>(state_);
     screen_->view()->setFrame(ui::Rect(0, 0, 320, 480));
@@ -67,11 +71,14 @@ class ChatMessageTableTest : public store::testing::ConvStoreTest {
     driver_.settle();
   }
   void TearDown() override {
-    setChatRowWork({});
+    setChatRowWork(savedRowWork_);
+    setChatAlertRouter(savedAlertRouter_);
     window_->setRootViewController(nullptr);
     ConvStoreTest::TearDown();
   }
   ui::TableView& tableView() { return *state_.chatTableView; }
+  ChatRowWork savedRowWork_;
+  ChatAlertRouter savedAlertRouter_;
   // Received records of one type, `n` of them, a second apart.
   void show(std::size_t n, std::int32_t type, std::int32_t firstId = 1) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -505,7 +512,6 @@ TEST_F(ChatMessageTableTest, AlertAnswersGoToTheirSlotsAndTheResendUploadsAgain)
                 tableView().cellForRow(state_.getIndexPathByIndex(1))->viewWithTag(msgtag::kSpinner))
                 ->isAnimating(),
             true);
-  setChatAlertRouter({});
 }
 
 TEST_F(ChatMessageTableTest, AnAcknowledgementMarksTheRowSent) {

@@ -123,6 +123,9 @@ class ConnPeerTest : public foundation::testing::FoundationTest {
     c().shutdown();
     c().setSessionHooks(nullptr);
     c().userId.set("");
+    // The chat a test left open: a later message to that conversation
+    // would count as read in place (the open chat's sound, no badge).
+    c().curConvId.set("");
     closeStores();
     if (peer_) {
       EXPECT_EQ(peer_->im().violations(), std::vector<std::string>{});

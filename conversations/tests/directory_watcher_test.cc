@@ -46,6 +46,9 @@ class DirectoryWatcherTest : public FoundationTest {
   DirectoryWatcherTest() : device_(platform::DeviceProfile::golden()) {
     EXPECT_TRUE(ui::loadPinnedFonts().isOk());
     useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist"); });
+    // The connection's first use (the tabs make it) installs its own session
+    // facts: made first, so the user below stays for the whole test.
+    connection::conn::getConn();
     loginAs("2001");
     folder_ = foundation::StringUtil::newRcvFilePath();
     auto& config = foundation::uVarloConfig::getConfig();

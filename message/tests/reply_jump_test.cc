@@ -64,6 +64,9 @@ class ReplyJumpTest : public store::testing::ConvStoreTest {
     installReplyServices();
     table_ = std::make_shared<ui::TableView>(ui::Screen::bounds(), ui::TableViewStyle::Plain);
     table_->setDataSource(rows_);
+    // The shared screen's own table comes back in TearDown: a later test
+    // whose screen is already loaded would find this one, its rows gone.
+    screenTable_ = talk->chatTableView;
     talk->chatTableView = table_;
     window_->makeKeyAndVisible();
     window_->addSubview(table_);
@@ -81,6 +84,7 @@ class ReplyJumpTest : public store::testing::ConvStoreTest {
   }
   void TearDown() override {
     table_->removeFromSuperview();
+    talkSessionViewController::getTalkSession()->chatTableView = screenTable_;
     talkSessionViewController::getTalkSession()->resetForTesting();
     ConvStoreTest::TearDown();
   }
@@ -116,6 +120,7 @@ class ReplyJumpTest : public store::testing::ConvStoreTest {
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
   std::shared_ptr<ChatRows> rows_ = std::make_shared<ChatRows>();
   std::shared_ptr<ui::TableView> table_;
+  std::shared_ptr<ui::TableView> screenTable_;
   ui::UIDriver driver_;
   double offsetBeforeTap_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "foundation/tests/foundation_test_env.h"
 #include "platform/files.h"
 #include "platform/testsupport/notification_recorder.h"
+#include "store/conn_services.h"
 #include "store/org_dao.h"
 #include "store/uvarlo_dao.h"
 
@@ -36,6 +37,9 @@ class TalkSessionUtil2Test : public foundation::testing::FoundationTest {
   void SetUp() override {
     loginAs("1001");
     connection::conn& c = connection::conn::getConn();
+    // The store asks the connection for message ids, as after a login; a
+    // store test before this one may have left the blank services.
+    c.installServices();
     c.userId.set("1001");
     c.saveServerTime(kNow);
     ASSERT_TRUE(platform::createFolder(foundation::StringUtil::getHomeDir() + "/1001").isOk());
@@ -51,6 +55,7 @@ class TalkSessionUtil2Test : public foundation::testing::FoundationTest {
     d.setDBHandleToNil();
     d.setLastUserId(std::nullopt);
     store::uVarloDAO::releaseDatabase();
+    store::setConnServices(nullptr);
   }
   static store::uVarloDAO& dao() { return store::uVarloDAO::getDatabase(); }
   static talkSessionUtil2& util() { return talkSessionUtil2::getTalkSessionUtil(); }

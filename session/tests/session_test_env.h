@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "broadcast/robot_answer.h"
+#include "broadcast/robot_conn.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
 #include "connection/service_hooks.h"
@@ -155,6 +157,11 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
 
   void TearDown() override {
     ApplicationManager::resetForTesting();
+    // The robot's topics of this test's peer: the next test logs in as the
+    // same user (no change of user forgets them) against a peer of its own,
+    // and its questions would go out under these topics.
+    broadcast::RobotConn::getConn().reset();
+    broadcast::setSelectRobotMenu(std::nullopt);
     // The launch's encrypted file store (its key from the shipped secrets)
     // goes with it; the next launch installs it again.
     foundation::setEncryptedFileStore(nullptr);
