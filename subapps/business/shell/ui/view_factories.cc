@@ -3,6 +3,7 @@
 #include "platform/user_defaults.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/window.h"
+#include "subapps/business/shell/ui/navigation_bar_configs.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
 #include "subapps/business/shell/ui/value_categories.h"
 
@@ -191,22 +192,12 @@ void VeskBusiness_Utilities::alertViewWithPresentingController(ui::ViewControlle
 }
 
 void VeskBusiness_Utilities::title(const std::string& title, ui::NavigationItem& item) {
-  auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 100, 20));
-  label->setBackgroundColor(ui::Color::clearColor());
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setFont(ui::Font::systemFont(18));
-  label->setTextColor(ui::Color::whiteColor());
-  label->setText(title);
-  item.setTitleView(label);
+  NavigationBarConfig(BarFamily::Staff).title(title, item);
 }
 
+// The staff family's back button: the same pictures, size and spacer.
 void VeskBusiness_Utilities::leftNavigaitonBarButtons(ui::NavigationItem& item, TapAction action) {
-  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(0, 0, 12, 20.4));
-  button->setBackgroundImage(subAppImage("goBack_normal.png"));
-  button->setBackgroundImage(subAppImage("goBack_press.png"), ui::kControlStateHighlighted);
-  onTap(*button, std::move(action));
-  // The phone's system versions of this build are all 7 or later.
-  item.setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(-5), barItemWithView(button)});
+  NavigationBarConfig(BarFamily::Staff).leftNavigaitonBarButtons(item, std::move(action));
 }
 
 void VeskBusiness_Utilities::leftNavigaitonBarButtons(ui::NavigationItem& item, const std::string& title,
