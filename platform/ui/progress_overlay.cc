@@ -29,23 +29,23 @@ ProgressOverlay::ProgressOverlay(const Rect& frame) : View(frame) {
   setBackgroundColor(Color::clearColor());
   setHidden(true);
   bezel_ = std::make_shared<View>();
-  bezel_->setBackgroundColor(Color::grey(0.8, 0.6));
+  bezel_->setBackgroundColor(Color::grey(0, 0.8));
   bezel_->setCornerRadius(kBezelRadius);
   bezel_->setClipsToBounds(true);
   addSubview(bezel_);
   spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge);
-  spinner_->setColor(Color::grey(0, 0.7));
+  spinner_->setColor(Color::whiteColor());
   bezel_->addSubview(spinner_);
   label_ = std::make_shared<Label>();
   label_->setFont(Font::boldSystemFont(16));
   label_->setTextAlignment(TextAlignment::Center);
-  label_->setTextColor(Color::grey(0, 0.7));
+  label_->setTextColor(Color::whiteColor());
   label_->setNumberOfLines(0);
   bezel_->addSubview(label_);
   details_ = std::make_shared<Label>();
   details_->setFont(Font::boldSystemFont(12));
   details_->setTextAlignment(TextAlignment::Center);
-  details_->setTextColor(Color::grey(0, 0.7));
+  details_->setTextColor(Color::whiteColor());
   details_->setNumberOfLines(0);
   bezel_->addSubview(details_);
 }

@@ -145,18 +145,27 @@ void KTWMainViewController::backAction() { backFrom(*this); }
 
 // ---- KTWRootNavigationController ----
 
-void KTWRootNavigationController::classSetUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Added to the application's own styling, as the phone's appearance proxy
-  // adds one setting to the others.
-  auto earlier = ui::NavigationBar::appearance();
-  ui::NavigationBar::setAppearance([earlier](ui::NavigationBar& bar) {
+namespace {
+
+// The sub-app's bar look, added to the application's own styling as the
+// phone's appearance proxy adds one setting to the others.
+struct SubAppBars {
+  std::function<void(ui::NavigationBar&)> earlier;
+  void operator()(ui::NavigationBar& bar) const {
     if (earlier) earlier(bar);
     bar.setBarTintColor(colorWithHexString("#028be6"));
     bar.setTranslucent(false);
-  });
+  }
+};
+
+}  // namespace
+
+// Once per styling: a launch that sets the application's styling afresh
+// gets the sub-app's look again at the container's next use.
+void KTWRootNavigationController::classSetUp() {
+  auto current = ui::NavigationBar::appearance();
+  if (current && current.target<SubAppBars>()) return;
+  ui::NavigationBar::setAppearance(SubAppBars{std::move(current)});
 }
 
 std::shared_ptr<KTWRootNavigationController> KTWRootNavigationController::create(std::shared_ptr<ui::ViewController> root) {

@@ -7,6 +7,7 @@
 
 #include "platform/device_profile.h"
 #include "platform/home.h"
+#include "platform/runloop.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/screen_by_name.h"
@@ -184,6 +185,7 @@ TEST_F(ShellScreensTest, RightItemsOfTheThreeTypes) {
 }
 
 TEST(ViewFactoriesTest, SizesScaleWithTheScreenWidth) {
+  platform::RunLoop::setMainThread();  // views belong to the main thread
   const struct {
     platform::DeviceProfile profile;
     double width;
