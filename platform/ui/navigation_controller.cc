@@ -216,8 +216,6 @@ void NavigationBar::layoutSubviews() {
       continue;
     }
     Size s = sizeOf(*v, item->customView() != nullptr);
-    // A negative space pulls items outwards, never past the bar's edge.
-    x = std::max(x, 0.0);
     place(*v, x, s);
     x += s.width + kItemSpacing;
   }
@@ -228,7 +226,7 @@ void NavigationBar::layoutSubviews() {
       continue;
     }
     Size s = sizeOf(*v, item->customView() != nullptr);
-    xr = std::min(xr, w) - s.width;
+    xr -= s.width;
     place(*v, xr, s);
     xr -= kItemSpacing;
   }

@@ -28,8 +28,7 @@ inline constexpr Color kDefaultBarColor = Color::rgb255(247, 247, 247);
 class NavigationBar : public View {
  public:
   static constexpr double kHeight = 44;
-  // The gap between the bar's edges and its outermost items. A negative
-  // fixed space before them narrows it, down to none.
+  // The gap between the bar's edges and its outermost items.
   static constexpr double kItemMargin = 8;
 
   NavigationBar();

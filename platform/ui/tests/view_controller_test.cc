@@ -263,21 +263,6 @@ TEST_F(ControllerTest, TheBarShowsTheTopItemAndABackButtonTitledByTheItemBelow) 
   EXPECT_EQ(UIDriver::textOf(*bar.titleLabel()), "Renamed");
 }
 
-TEST_F(ControllerTest, NegativeSpacesPullItemsOutwardsButNeverPastTheBarsEdges) {
-  auto screen = probe("Spaced");
-  auto left = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 40, 30));
-  auto right = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 40, 30));
-  screen->navigationItem().setLeftBarButtonItems({BarButtonItem::fixedSpace(-4), BarButtonItem::withCustomView(left)});
-  screen->navigationItem().setRightBarButtonItems(
-      {BarButtonItem::fixedSpace(-30), BarButtonItem::withCustomView(right)});
-  show(std::make_shared<NavigationController>(screen));
-  EXPECT_EQ(left->frame().x(), 4);
-  EXPECT_EQ(right->frame().maxX(), 375);
-  screen->navigationItem().setLeftBarButtonItems({BarButtonItem::fixedSpace(-16), BarButtonItem::withCustomView(left)});
-  driver_.settle();
-  EXPECT_EQ(left->frame().x(), 0);
-}
-
 TEST_F(ControllerTest, AnEdgeDragPopsUnlessItsDelegateSaysNo) {
   class No : public GestureRecognizerDelegate {
    public:

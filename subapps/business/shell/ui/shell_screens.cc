@@ -53,12 +53,7 @@ void KTWRootViewController::viewDidLoad() {
 }
 
 void KTWRootViewController::setNaviTitle(const std::string& title) {
-  auto label = titleLabel(title, scaled(18));
-  // A firm's name of a few letters plus "企业应用" is wider than the label:
-  // it shrinks rather than loses its end.
-  label->setAdjustsFontSizeToFitWidth(true);
-  label->setMinimumScaleFactor(0.5);
-  navigationItem().setTitleView(label);
+  navigationItem().setTitleView(titleLabel(title, scaled(18)));
 }
 
 std::shared_ptr<ui::Button> KTWRootViewController::setRightBarItemWithType(int type, const std::string& text,
