@@ -35,7 +35,7 @@ TEST_F(BusinessAppTest, TheLaunchPutsTheStaffHomeOnTheGridAndTheSpacerOnEveryBar
   auto done = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain, nullptr);
   messengerItem.setRightBarButtonItem(done);
   ASSERT_EQ(messengerItem.rightBarButtonItems().size(), 2u);
-  EXPECT_EQ(messengerItem.rightBarButtonItems()[0]->width(), business::kRightItemSpacer);
+  EXPECT_EQ(messengerItem.rightBarButtonItems()[0]->width(), business::barSpacer(business::kRightItemSpacer)->width());
   EXPECT_EQ(messengerItem.rightBarButtonItem(), done);
 
   ASSERT_TRUE(apps::isAppPagePresent("KTWMainViewController"));

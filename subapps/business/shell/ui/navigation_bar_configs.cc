@@ -50,7 +50,7 @@ void NavigationBarConfig::title(const std::string& title, ui::NavigationItem& it
 
 void NavigationBarConfig::leftNavigaitonBarButtons(ui::NavigationItem& item, TapAction action) const {
   auto back = imageButton(ui::Rect(0, 0, 12, 20.4), style_.backNormal, style_.backPress, std::move(action));
-  item.setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(style_.backSpacer), barItemWithView(back)});
+  item.setLeftBarButtonItems({barSpacer(style_.backSpacer), barItemWithView(back)});
 }
 
 void NavigationBarConfig::rightNavigaitonBarButtons(ui::NavigationItem& item, const std::string& title,

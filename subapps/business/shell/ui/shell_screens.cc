@@ -16,7 +16,7 @@ void installNavigationItemMargins() {
   // move outwards behind the spacer.
   ui::NavigationItem::setSingleItemPlacement([](ui::NavigationItem::Side side, std::shared_ptr<ui::BarButtonItem> item) {
     std::vector<std::shared_ptr<ui::BarButtonItem>> items{
-        ui::BarButtonItem::fixedSpace(side == ui::NavigationItem::Side::Left ? kLeftItemSpacer : kRightItemSpacer)};
+        barSpacer(side == ui::NavigationItem::Side::Left ? kLeftItemSpacer : kRightItemSpacer)};
     if (item) items.push_back(std::move(item));
     return items;
   });
@@ -53,7 +53,12 @@ void KTWRootViewController::viewDidLoad() {
 }
 
 void KTWRootViewController::setNaviTitle(const std::string& title) {
-  navigationItem().setTitleView(titleLabel(title, scaled(18)));
+  auto label = titleLabel(title, scaled(18));
+  // A firm's name of a few letters plus "企业应用" is wider than the label:
+  // it shrinks rather than loses its end.
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.5);
+  navigationItem().setTitleView(label);
 }
 
 std::shared_ptr<ui::Button> KTWRootViewController::setRightBarItemWithType(int type, const std::string& text,
@@ -68,7 +73,7 @@ std::shared_ptr<ui::Button> KTWRootViewController::setRightBarItemWithType(int t
   }
   button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
   onTap(*button, std::move(action));
-  navigationItem().setRightBarButtonItems({ui::BarButtonItem::fixedSpace(scaled(-6)), barItemWithView(button)});
+  navigationItem().setRightBarButtonItems({barSpacer(scaled(-6)), barItemWithView(button)});
   return button;
 }
 
@@ -192,7 +197,7 @@ void KTWRootNavigationController::pushViewController(std::shared_ptr<ui::ViewCon
       if (auto self = std::static_pointer_cast<KTWRootNavigationController>(weak.lock())) self->back();
     });
     controller->navigationItem().setLeftBarButtonItems(
-        {ui::BarButtonItem::fixedSpace(scaled(-6)), barItemWithView(button)});
+        {barSpacer(scaled(-6)), barItemWithView(button)});
   }
   NavigationController::pushViewController(std::move(controller), animated);
 }

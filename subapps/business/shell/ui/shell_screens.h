@@ -22,7 +22,8 @@
 
 namespace business {
 
-// The spacers a single bar button is placed behind.
+// The spacers a single bar button is placed behind, in the phone's widths
+// (barSpacer converts them to this bar).
 inline constexpr double kLeftItemSpacer = -16;
 inline constexpr double kRightItemSpacer = -12;
 // Every navigation item's single setters place their item behind the

@@ -1,5 +1,6 @@
 #include "subapps/business/shell/ui/view_factories.h"
 
+#include "foundation/ui/ui_adapter_util.h"
 #include "platform/user_defaults.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/window.h"
@@ -18,6 +19,10 @@ void onTap(ui::Control& control, TapAction action) {
   control.addAction(ui::kControlEventTouchUpInside, [action = std::move(action)](ui::Control&, ui::ControlEvent) {
     action();
   });
+}
+
+std::shared_ptr<ui::BarButtonItem> barSpacer(double phoneSpacing) {
+  return foundation::UIAdapterUtil::phoneBarSpacer(phoneSpacing);
 }
 
 std::shared_ptr<ui::BarButtonItem> barItemWithView(std::shared_ptr<ui::View> view) {
@@ -222,7 +227,7 @@ void VeskBusiness_Utilities::rightNavigaitonBarButtonsWithImage(ui::NavigationIt
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(0, 0, 44, 44));
   button->setBackgroundImage(subAppImage(imageName));
   onTap(*button, std::move(action));
-  item.setRightBarButtonItems({ui::BarButtonItem::fixedSpace(-10), barItemWithView(button)});
+  item.setRightBarButtonItems({barSpacer(-10), barItemWithView(button)});
 }
 
 // ---- VeskStaff_ControlsCenter ----

@@ -122,6 +122,10 @@ class VeskStaff_ControlsCenter {
 
 // Sends touch-up-inside taps of `control` to `action` (nothing for none).
 void onTap(platform::ui::Control& control, TapAction action);
+// A fixed space of the phone's width (the widths this sub-app is drawn
+// with), converted to this platform's bar margin so items land where the
+// phone puts them.
+std::shared_ptr<platform::ui::BarButtonItem> barSpacer(double phoneSpacing);
 // A plain-style bar item showing `view`.
 std::shared_ptr<platform::ui::BarButtonItem> barItemWithView(std::shared_ptr<platform::ui::View> view);
 

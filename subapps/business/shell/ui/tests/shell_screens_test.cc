@@ -36,17 +36,36 @@ TEST_F(PlacementTest, SingleItemsSitBehindTheSpacerAndTheGettersGiveTheItem) {
   item.setLeftBarButtonItem(left);
   ASSERT_EQ(item.rightBarButtonItems().size(), 2u);
   EXPECT_EQ(item.rightBarButtonItems()[0]->systemItem(), ui::BarButtonSystemItem::FixedSpace);
-  EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -12);
+  EXPECT_EQ(item.rightBarButtonItems()[0]->width(), barSpacer(kRightItemSpacer)->width());
   EXPECT_EQ(item.rightBarButtonItems()[1], right);
   ASSERT_EQ(item.leftBarButtonItems().size(), 2u);
-  EXPECT_EQ(item.leftBarButtonItems()[0]->width(), -16);
+  EXPECT_EQ(item.leftBarButtonItems()[0]->width(), barSpacer(kLeftItemSpacer)->width());
   // A screen retitling "its" button must reach the button, not the spacer.
   EXPECT_EQ(item.rightBarButtonItem(), right);
   EXPECT_EQ(item.leftBarButtonItem(), left);
 
+  // Where the phone puts them: the left item flush with the bar's edge
+  // (16 − 16), the right one 4 points in (16 − 12).
+  {
+    platform::RunLoop::setMainThread();
+    platform::ScopedDeviceProfile profile(platform::DeviceProfile::golden());
+    auto leftView = std::make_shared<ui::View>(ui::Rect(0, 0, 40, 30));
+    auto rightView = std::make_shared<ui::View>(ui::Rect(0, 0, 40, 30));
+    ui::NavigationItem placed;
+    placed.setLeftBarButtonItem(ui::BarButtonItem::withCustomView(leftView));
+    placed.setRightBarButtonItem(ui::BarButtonItem::withCustomView(rightView));
+    ui::NavigationBar bar;
+    bar.setFrame(ui::Rect(0, 0, 375, ui::NavigationBar::kHeight));
+    bar.setItems(&placed, nullptr);
+    bar.layoutIfNeeded();
+    EXPECT_EQ(leftView->frame().x(), 0);
+    EXPECT_EQ(rightView->frame().maxX(), 371);
+    bar.setItems(nullptr, nullptr);
+  }
+
   item.setLeftBarButtonItem(nullptr);
   ASSERT_EQ(item.leftBarButtonItems().size(), 1u);
-  EXPECT_EQ(item.leftBarButtonItems()[0]->width(), -16);
+  EXPECT_EQ(item.leftBarButtonItems()[0]->width(), barSpacer(kLeftItemSpacer)->width());
   EXPECT_EQ(item.leftBarButtonItem(), nullptr);
   // A list set directly is the caller's own, unplaced.
   item.setRightBarButtonItems({right});
@@ -105,7 +124,7 @@ TEST_F(ShellScreensTest, TheContainerGivesEveryPushButTheFirstItsBackButtonAndTi
   EXPECT_STREQ(pushed.className(), "NotBuiltViewController");
   const auto& left = pushed.navigationItem().leftBarButtonItems();
   ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0]->width(), -6);
+  EXPECT_EQ(left[0]->width(), barSpacer(-6)->width());
   auto* back = dynamic_cast<ui::Button*>(left[1]->customView().get());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->currentTitle(), "返回");
@@ -178,7 +197,7 @@ TEST_F(ShellScreensTest, RightItemsOfTheThreeTypes) {
   EXPECT_EQ(empty->contentHorizontalAlignment(), ui::ContentHorizontalAlignment::Right);
   const auto& right = screen->navigationItem().rightBarButtonItems();
   ASSERT_EQ(right.size(), 2u);
-  EXPECT_EQ(right[0]->width(), -6);
+  EXPECT_EQ(right[0]->width(), barSpacer(-6)->width());
   settle();
   driver_.tap(*empty);
   EXPECT_EQ(taps, 1);

@@ -82,10 +82,10 @@ TEST_F(WidgetsTest, TheBarFamiliesDressTheirBarsFromOneTable) {
     ui::NavigationItem item;
     config.leftNavigaitonBarButtons(item, [&] { ++taps; });
     ASSERT_EQ(item.leftBarButtonItems().size(), 2u);
-    EXPECT_EQ(item.leftBarButtonItems()[0]->width(), -5);
+    EXPECT_EQ(item.leftBarButtonItems()[0]->width(), barSpacer(-5)->width());
     config.rightNavigaitonBarButtons(item, "保存", nullptr);
     ASSERT_EQ(item.rightBarButtonItems().size(), 2u);
-    EXPECT_EQ(item.rightBarButtonItems()[0]->width(), -12);
+    EXPECT_EQ(item.rightBarButtonItems()[0]->width(), barSpacer(kRightItemSpacer)->width());
     EXPECT_EQ(config.rightNavigaitonBarButtons(item, nullptr), f.hasAdd);
     auto& back = *item.leftBarButtonItems()[1]->customView();
     EXPECT_EQ(back.bounds().size, ui::Size(12, 20.4));
