@@ -244,6 +244,28 @@ TEST_F(WidgetsTest, ToastsAsDrawn) {
   driver_.wait(3);
 }
 
+TEST_F(WidgetsTest, TheBlockAlertCallsWithTheButtonsIndexAndTheIndexPlusTen) {
+  std::vector<std::pair<int, int>> calls;
+  VeskBusiness_Utilities::alertViewWithPresentingController(*screen_, "提示", "确认提交？", {"A", "B"},
+                                                            [&](int i, int j) { calls.emplace_back(i, j); });
+  driver_.waitForAnimations();
+  ASSERT_EQ(ui::visibleDialogs().size(), 1u);
+  EXPECT_TRUE(ui::visibleDialogs()[0]->pressButton(1));
+  driver_.waitForAnimations();
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 11}}));
+
+  VeskBusiness_Utilities::alertViewWithPresentingController(*screen_, "提示", "", {},
+                                                            [&](int i, int j) { calls.emplace_back(i, j); });
+  driver_.waitForAnimations();
+  ASSERT_EQ(ui::visibleDialogs().size(), 1u);
+  auto* alert = dynamic_cast<ui::AlertController*>(ui::visibleDialogs()[0]);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->actions().empty());
+  EXPECT_EQ(calls.size(), 1u);
+  screen_->dismissViewController(false);
+  driver_.waitForAnimations();
+}
+
 TEST_F(WidgetsTest, AttributedLabelRangesAndTheSearchForm) {
   AttributedLabel label(ui::Rect(0, 0, 200, 20));
   label.setText(std::string("一二三四五六"));
