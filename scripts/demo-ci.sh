@@ -1820,6 +1820,31 @@ LOG="$ROAD_LOG" expect_list "# private: opened from its badge" "the private text
   'UILabel #600 "只给你看：新品价格下周一公布"' 'UILabel #304 "'
 LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private text opened by its badge" '点击确认收到'
 
+# ---- business-shell checks ----
+# The business sub-app from the grid (scripts/runs/business-shell.uvs): the
+# conversation list's search key where its own list puts it (the app-wide
+# spacer is for single items only); the add-app list shows 企业应用 with its
+# add key; the staff home its title, its six module buttons and its own 返回
+# behind the spacer, flush with the bar's edge as on the phone (16 − 16); the
+# salary home pushed as not built yet, handed type=0, under the container's
+# 返回 (100 wide, 16 − 6 from the edge); 返回 back on the staff home; the
+# sub-app gone after its 返回.
+BUSINESS_LOG="$RUN/runs/business-shell/client.log"
+expect_shots business-shell nav-margins-conversations business-add-app staff-home business-module
+LOG="$BUSINESS_LOG" expect_list "# business: the conversation list's bar" "the conversation list's bar" \
+  'UIButton {325, 20, 46, 44}'
+LOG="$BUSINESS_LOG" expect_list "# business: the add-app list" "the add-app list" 'UILabel "添加应用"' \
+  'UILabel "企业应用" {76, 241, 195, 22}' 'UIButton {285, 249, 70, 30}'
+LOG="$BUSINESS_LOG" expect_list "# business: the staff home" "the staff home" 'UILabel "VESK企业应用"' \
+  'UIButton #1 "360评估"' 'UIButton #2 "奖惩"' 'UIButton #3 "提成收入"' 'UIButton #4 "专项任务"' \
+  'UIButton #5 "绩效考核"' 'UIButton #6 "工资"' 'UIButton "返回" {0, 31.5, 60, 21}'
+LOG="$BUSINESS_LOG" expect_list "# business: the salary home pushed" "the salary home" \
+  '"KTWEmolumentMainViewController 尚未实现 (not built yet)"' 'UILabel "type=0"' 'UIButton "返回" {10, 31.5, 100, 21}'
+LOG="$BUSINESS_LOG" expect_list "# business: popped to the staff home" "the staff home again" 'UILabel "VESK企业应用"' \
+  'UIButton #6 "工资"'
+LOG="$BUSINESS_LOG" expect_list "# business: the sub-app left" "the messenger after the sub-app" "$MAIN_TABS"
+LOG="$BUSINESS_LOG" expect_not_list "# business: the sub-app left" "the messenger after the sub-app" 'VESK企业应用'
+
 # ---- screens-road checks ----
 # Screens reached the way a user reaches them (scripts/runs/screens-road.uvs
 # on the me tab's grid): the grid's schedule entry opens the schedule

@@ -54,6 +54,7 @@
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
+#include "subapps/business/shell/ui/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -179,6 +180,7 @@ void ApplicationManager::resetForTesting() {
   m.launched_ = false;
   removeLogoHooks();
   platform::ui::NavigationBar::setAppearance(nullptr);
+  platform::ui::NavigationItem::setSingleItemPlacement(nullptr);
   platform::ui::TabBar::setAppearance(nullptr);
   platform::ui::SearchBar::setAppearance(nullptr);
   platform::ui::Screen::setStatusBarStyle(platform::ui::StatusBarStyle::Default);
@@ -281,6 +283,8 @@ void ApplicationManager::callWhenAppLaunch() {
   settings::AppUnreadCounters::installAppUnreadCounters();
   apps::installAppPlatformScreens();
   apps::installAppGridScreens();
+  // The business sub-app on the grid; its bar-button margins hold app-wide.
+  business::installBusinessShell();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -80,7 +80,14 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
   return lower == platform::toLowerAscii(std::string(b));
 }
 
+// A module that brings its own navigation container (a sub-app) is shown
+// over the tabs; any other screen is pushed on the grid's stack.
 void pushOn(ui::ViewController& from, std::shared_ptr<ui::ViewController> screen) {
+  if (std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
+    ui::ViewController& presenter = from.navigationController() ? *from.navigationController() : from;
+    presenter.presentViewController(std::move(screen), true);
+    return;
+  }
   if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), true);
 }
 

@@ -52,10 +52,17 @@ std::shared_ptr<ui::Button> imageButton(std::string_view imageName, ButtonAction
 // phone puts them instead of up to 8 points past the screen's edge.
 constexpr double kPhoneBarItemMargin = 16;
 
+}  // namespace
+
+std::shared_ptr<ui::BarButtonItem> phoneBarSpacer(double spacing) {
+  return ui::BarButtonItem::fixedSpace(spacing + kPhoneBarItemMargin - ui::NavigationBar::kItemMargin);
+}
+
+namespace {
+
 // The spacer shifts the item towards the bar's edge by -spacing points.
 std::vector<std::shared_ptr<ui::BarButtonItem>> withSpacer(double spacing, std::shared_ptr<ui::View> view) {
-  const double fixed = spacing + kPhoneBarItemMargin - ui::NavigationBar::kItemMargin;
-  return {ui::BarButtonItem::fixedSpace(fixed), ui::BarButtonItem::withCustomView(std::move(view))};
+  return {phoneBarSpacer(spacing), ui::BarButtonItem::withCustomView(std::move(view))};
 }
 
 }  // namespace

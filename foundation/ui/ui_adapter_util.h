@@ -19,6 +19,7 @@
 #include "platform/ui/view.h"
 
 namespace platform::ui {
+class BarButtonItem;
 class Button;
 class Label;
 class NavigationBar;
@@ -98,6 +99,10 @@ double getRightButtonWidth(std::string_view title);
 // when highlighted or disabled; set as the right item after a -16 spacer.
 std::shared_ptr<ui::Button> setRightButtonItemWithTitle(ui::NavigationItem& item, std::string_view title,
                                                         ButtonAction action);
+// A fixed space of the phone's `spacing` (negative: towards the bar's
+// edge), converted from the phone's 16-point item margin to this bar's, so
+// the next item lands where the phone puts it.
+std::shared_ptr<ui::BarButtonItem> phoneBarSpacer(double spacing);
 // A custom 46 × 44 button with the named picture, after a -12 spacer.
 std::shared_ptr<ui::Button> setRightButtonItemWithImageName(ui::NavigationItem& item, std::string_view imageName,
                                                             ButtonAction action);

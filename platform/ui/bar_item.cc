@@ -113,21 +113,53 @@ void NavigationItem::setTitleView(std::shared_ptr<View> view) {
   titleView_ = std::move(view);
   changed();
 }
+namespace {
+
+NavigationItem::SingleItemPlacement& singleItemPlacement() {
+  static NavigationItem::SingleItemPlacement placement;
+  return placement;
+}
+
+std::vector<std::shared_ptr<BarButtonItem>> placeSingle(NavigationItem::Side side, std::shared_ptr<BarButtonItem> item) {
+  if (const auto& placement = singleItemPlacement()) return placement(side, std::move(item));
+  std::vector<std::shared_ptr<BarButtonItem>> items;
+  if (item) items.push_back(std::move(item));
+  return items;
+}
+
+}  // namespace
+
+void NavigationItem::setSingleItemPlacement(SingleItemPlacement placement) {
+  singleItemPlacement() = std::move(placement);
+}
+
+std::shared_ptr<BarButtonItem> NavigationItem::leftBarButtonItem() const {
+  if (singleLeft_) return *singleLeft_;
+  return left_.empty() ? nullptr : left_.front();
+}
+std::shared_ptr<BarButtonItem> NavigationItem::rightBarButtonItem() const {
+  if (singleRight_) return *singleRight_;
+  return right_.empty() ? nullptr : right_.front();
+}
+// A placement's spacer is no item of the screen's: the getters answer the
+// item given, so a screen retitling "its" button never touches the spacer.
 void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) {
-  left_.clear();
-  if (item) left_.push_back(std::move(item));
+  singleLeft_ = item;
+  left_ = placeSingle(Side::Left, std::move(item));
   changed();
 }
 void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) {
-  right_.clear();
-  if (item) right_.push_back(std::move(item));
+  singleRight_ = item;
+  right_ = placeSingle(Side::Right, std::move(item));
   changed();
 }
 void NavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
+  singleLeft_.reset();
   left_ = std::move(items);
   changed();
 }
 void NavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
+  singleRight_.reset();
   right_ = std::move(items);
   changed();
 }

@@ -118,12 +118,21 @@ class NavigationItem : public BarItemBase {
 
   const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
   const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
-  // The first item, or null.
-  std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
-  std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
-  // Null clears.
+  // The item the single setter placed (whatever the placement put beside
+  // it), else the first item, or null.
+  std::shared_ptr<BarButtonItem> leftBarButtonItem() const;
+  std::shared_ptr<BarButtonItem> rightBarButtonItem() const;
+  // Null clears (the placement may still leave its own items).
   void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item);
   void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item);
+
+  // How the single setters place their item on every navigation item of the
+  // application: the list a side gets for `item` (null: none). Unset, the
+  // item alone. Installed at launch; main thread.
+  enum class Side { Left, Right };
+  using SingleItemPlacement =
+      std::function<std::vector<std::shared_ptr<BarButtonItem>>(Side side, std::shared_ptr<BarButtonItem> item)>;
+  static void setSingleItemPlacement(SingleItemPlacement placement);
   // Left items run left to right; right items run right to left (the first
   // is outermost), as on the phone.
   void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items);
@@ -143,6 +152,10 @@ class NavigationItem : public BarItemBase {
   std::shared_ptr<View> titleView_;
   std::vector<std::shared_ptr<BarButtonItem>> left_;
   std::vector<std::shared_ptr<BarButtonItem>> right_;
+  // What the single setters were given (null included), while their lists
+  // stand.
+  std::optional<std::shared_ptr<BarButtonItem>> singleLeft_;
+  std::optional<std::shared_ptr<BarButtonItem>> singleRight_;
   std::shared_ptr<BarButtonItem> back_;
   bool hidesBack_ = false;
   bool supplement_ = false;

@@ -85,6 +85,8 @@ void NavigationBar::setAppearance(std::function<void(NavigationBar&)> style) {
   appearanceOf<NavigationBar>() = std::move(style);
 }
 
+std::function<void(NavigationBar&)> NavigationBar::appearance() { return appearanceOf<NavigationBar>(); }
+
 NavigationBar::~NavigationBar() { setItems(nullptr, nullptr); }
 
 void NavigationBar::setTitleFont(const Font& f) {

@@ -37,6 +37,8 @@ class NavigationBar : public View {
   // The styling every bar made afterwards receives as it is made (the
   // phone's appearance proxy); nullptr: none. Main thread.
   static void setAppearance(std::function<void(NavigationBar&)> style);
+  // The styling set now (null: none), for a caller adding to it.
+  static std::function<void(NavigationBar&)> appearance();
 
   // Default YES: the bar is see-through and content may extend under it.
   bool isTranslucent() const { return translucent_; }
@@ -125,8 +127,9 @@ class NavigationController : public ViewController {
   ~NavigationController() override;
   const char* className() const override { return "UINavigationController"; }
 
-  // A controller already on the stack (or null) is refused and logged.
-  void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+  // A controller already on the stack (or null) is refused and logged. A
+  // container dressing what it pushes overrides it and calls it.
+  virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
   // The popped controller; null (nothing happens) with one controller left.
   std::shared_ptr<ViewController> popViewController(bool animated);
   // The popped controllers, lowest first; empty when `controller` is not on

@@ -25,6 +25,8 @@ namespace {
 
 const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
 const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
+// The business sub-app's pictures, read by file path from their own folder.
+const std::string kSubAppFolder = kRoot + "/resources/VeskSubApplication.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
 const char* const kSourceFolders[] = {
     "agent", "apps", "apps/ps", "apps/ui", "apps/web", "broadcast", "broadcast/ui", "chat", "chat/history",
@@ -40,6 +42,7 @@ enum class Need {
   MainBundle,  // a file of that name in the main bundle (resources/)
   Text,        // "Localizable" of both languages
   AppText,     // "AppLocalized" or "Localizable" of both languages
+  SubAppFile,  // a picture of the sub-app folder ("png" when it has no extension), at every density
 };
 
 struct Lookup {
@@ -69,6 +72,7 @@ const std::map<std::string, Lookup>& baseLookups() {
       {"imageWithResourcesName", {Need::MainBundle, 0}},
       {"imageNamed", {Need::MainBundle, 1}},
       {"bundleImage", {Need::PngFile, 0}},
+      {"subAppImage", {Need::SubAppFile, 0}},
       {"getLocalizableString", {Need::Text, 0}},
       {"getLocalStringRelatedWithAppNameByKey", {Need::Text, 0}},
       {"getAppLocalizableString", {Need::AppText, 0}},
@@ -298,7 +302,7 @@ std::vector<Use> usesIn(const Source& s, const Lookups& lookups) {
   const auto& t = s.tokens;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i].kind == Token::String && isPictureFileName(t[i].text) && !joined(t, i)) {
-      uses.push_back({Need::Picture, t[i].text, s.path});
+      uses.push_back({s.path.starts_with("subapps/") ? Need::SubAppFile : Need::Picture, t[i].text, s.path});
     }
     if (t[i].kind != Token::Ident || i + 1 >= t.size() || !is(t[i + 1], "(")) continue;
     auto [lookup, end] = lookups.equal_range(t[i].text);
@@ -327,14 +331,30 @@ std::vector<Use> usesIn(const Source& s, const Lookups& lookups) {
   return uses;
 }
 
+// The sub-apps' library folders, found under subapps/ (tests left out).
+std::vector<std::string> subAppFolders(const std::string& folder = "subapps") {
+  std::vector<std::string> out;
+  auto names = platform::listFolder(kRoot + "/" + folder);
+  if (!names.ok()) return out;
+  for (const auto& name : *names) {
+    const std::string path = folder + "/" + name;
+    if (name == "tests" || !platform::isFolder(kRoot + "/" + path)) continue;
+    out.push_back(path);
+    for (auto& inner : subAppFolders(path)) out.push_back(std::move(inner));
+  }
+  return out;
+}
+
 std::vector<Source> readSources() {
   std::vector<Source> sources;
-  for (const char* folder : kSourceFolders) {
+  std::vector<std::string> folders(std::begin(kSourceFolders), std::end(kSourceFolders));
+  for (auto& folder : subAppFolders()) folders.push_back(std::move(folder));
+  for (const std::string& folder : folders) {
     auto names = platform::listFolder(kRoot + "/" + folder);
     if (!names.ok()) continue;
     for (const auto& name : *names) {
       if (!name.ends_with(".cc") && !name.ends_with(".h")) continue;
-      const std::string path = std::string(folder) + "/" + name;
+      const std::string path = folder + "/" + name;
       auto text = platform::readWholeText(kRoot + "/" + path);
       if (!text.ok()) continue;
       Source source{path, lex(*text), {}};
@@ -430,16 +450,18 @@ const std::set<std::string>& tableKeys(const std::string& path) {
   return it->second;
 }
 
+// "name.gif" → ("name", "gif"); a name without a type is a PNG's.
+std::pair<std::string, std::string> stemAndType(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {name, "png"};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
 std::string missing(const Use& u) {
   auto has = [](const std::string& path) { return platform::pathExists(path); };
   switch (u.need) {
     case Need::Picture: {
-      std::string base = u.name;
-      std::string type = "png";
-      if (const std::size_t dot = u.name.rfind('.'); dot != std::string::npos) {
-        base = u.name.substr(0, dot);
-        type = u.name.substr(dot + 1);
-      }
+      const auto [base, type] = stemAndType(u.name);
       if (base.ends_with("@2x") || base.ends_with("@3x")) {
         return has(kBundle + "/" + u.name) || has(kRoot + "/resources/" + u.name) ? "" : "the file " + u.name;
       }
@@ -453,6 +475,14 @@ std::string missing(const Use& u) {
     }
     case Need::PngFile:
       return has(kBundle + "/" + u.name + ".png") ? "" : "the picture " + u.name + ".png";
+    case Need::SubAppFile: {
+      const auto [base, type] = stemAndType(u.name);
+      for (const char* density : {"", "@2x", "@3x"}) {
+        const std::string file = base + density + "." + type;
+        if (!has(kSubAppFolder + "/" + file)) return "the sub-app picture " + file;
+      }
+      return "";
+    }
     case Need::MainBundle:
       return has(kRoot + "/resources/" + u.name) ? "" : "the main bundle's " + u.name;
     case Need::Text:
@@ -476,7 +506,8 @@ TEST(BundleNamesTest, EveryLiteralPictureAndTextOfTheSourcesShips) {
   for (const char* expected : {"login_logo", "checkbox_checked.png", "tick", "1.gif", "delete123.png", "cancel",
                                "main_chats", "guide_page_1", "connResult_noLogin", "userInfo_upload_fail",
                                "group_notify_x_invite_y_join_group", "local_notification_someone_send_a_file",
-                               "server_config.png", "big_group_logo_bg", "arrow@2x.png"}) {
+                               "server_config.png", "big_group_logo_bg", "arrow@2x.png", "navigationBack",
+                               "goBack_normal.png"}) {
     EXPECT_TRUE(seen.count(expected)) << "the scan no longer finds " << expected;
   }
 

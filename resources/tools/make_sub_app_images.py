@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Writes the business sub-app's pictures into its own image folder,
+resources/VeskSubApplication.bundle (read by file path, not through the
+build bundle), at every scale, with the drawing helpers of make_images.py.
+
+Run from anywhere: python3 resources/tools/make_sub_app_images.py
+The generated files are committed; run it again after changing a drawing."""
+import os
+
+import make_images as mi
+from make_images import LIGHT_GREY, WHITE
+
+FOLDER = os.path.join(mi.RESOURCES, "VeskSubApplication.bundle")
+DRAWINGS = {}  # file stem → (extension, w pt, h pt, draw)
+
+
+def picture(name, w, h):
+    stem, ext = os.path.splitext(name)
+    def register(draw):
+        DRAWINGS[stem] = (ext or ".png", w, h, draw)
+        return draw
+    return register
+
+
+def chevron(c, w, h, colour, width):
+    c.line([(w * 0.7, h * 0.15), (w * 0.3, h * 0.5), (w * 0.7, h * 0.85)], width, colour)
+
+
+# The container's back button: a white chevron beside "返回".
+@picture("navigationBack", 12, 21)
+def _(c):
+    chevron(c, 12, 21, WHITE, 2)
+
+
+# The base screen's image back button.
+@picture("fanhui1.png", 20, 30)
+def _(c):
+    chevron(c, 20, 30, WHITE, 2.2)
+
+
+# The bar families' back buttons, plain and pressed.
+for stem in ("goBack", "veskstore_goback", "veskbusiness_goback"):
+    @picture(stem + "_normal.png", 12, 20.4)
+    def _(c):
+        chevron(c, 12, 20.4, WHITE, 2)
+
+    @picture(stem + "_press.png", 12, 20.4)
+    def _(c):
+        chevron(c, 12, 20.4, LIGHT_GREY, 2)
+
+
+# The add buttons, plain and pressed.
+for stem in ("veskstore_add", "veskbusiness_add"):
+    for state, colour in (("normal", WHITE), ("press", LIGHT_GREY)):
+        @picture("%s_%s.png" % (stem, state), 18, 18)
+        def _(c, colour=colour):
+            c.line([(9, 2), (9, 16)], 2, colour)
+            c.line([(2, 9), (16, 9)], 2, colour)
+
+
+# The date pop-up's rules above and below the wheel.
+@picture("line_horizontal.png", 320, 1)
+def _(c):
+    c.fill(LIGHT_GREY)
+
+
+# The toasts' icons.
+@picture("success.png", 37, 37)
+def _(c):
+    c.ring(18.5, 18.5, 16, 2.4, WHITE)
+    c.line([(10, 19), (16, 25), (27, 13)], 2.6, WHITE)
+
+
+@picture("error.png", 37, 37)
+def _(c):
+    c.ring(18.5, 18.5, 16, 2.4, WHITE)
+    c.line([(12, 12), (25, 25)], 2.6, WHITE)
+    c.line([(25, 12), (12, 25)], 2.6, WHITE)
+
+
+def write():
+    os.makedirs(FOLDER, exist_ok=True)
+    for stem, (ext, w, h, draw) in DRAWINGS.items():
+        for suffix, scale in mi.SCALES:
+            c = mi.Canvas(w, h, scale)
+            draw(c)
+            mi.write(os.path.join(FOLDER, stem + suffix + ext), mi.encode_png(c))
+
+
+if __name__ == "__main__":
+    write()

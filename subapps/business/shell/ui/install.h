@@ -1,0 +1,10 @@
+// The business sub-app's entry: the app-wide bar-button margins and the
+// staff home as the app module "KTWMainViewController", opened in the
+// sub-app's own navigation container. The launch calls it once.
+#pragma once
+
+namespace business {
+
+void installBusinessShell();
+
+}  // namespace business
