@@ -344,6 +344,11 @@ LOG="$EVENTS_LOG" expect_list "shot chat-draft-back" "the draft given back" 'Inp
 LOG="$EVENTS_LOG" expect_list "shot chat-events" "the open chat's events" 'UILabel #600 "Yes, at ten"' \
   'UILabel #600 "See you at the store"' 'UIButton #3914 "消息(7)"'
 
+# A chat opened by name (scripts/runs/open-chat.uvs): 王芳's chat with 李明,
+# his three texts (the long one whole) under his name.
+LOG="$RUN/runs/open-chat/client.log" expect_list "shot open-chat" "the chat opened by name" 'UILabel "李明" {167.5' \
+  'UILabel #600 "你好，周会资料我下午发你"' 'UILabel #600 "门店周会改到周五下午四点' \
+  'UILabel #600 "Store checklist for Friday: count the shelves' 'InputTextView #3902'
 # A single chat's details (scripts/runs/chat-details.uvs): the entrance row
 # over pin to top, the common contact and clearing the records.
 DETAILS_LOG="$RUN/runs/chat-details/client.log"
@@ -382,6 +387,10 @@ LOG="$INPUT_LOG" expect_not_list "shot chat-input-sent" "the emptied input" 'Inp
 SEND_LOG="$RUN/runs/chat-send/client.log"
 LOG="$SEND_LOG" expect_list "shot chat-send-refused" "the refused text" 'UILabel #600 "Are you at the store today?"' \
   '客户服务人员暂时无法提供服务'
+# The group the server would not create: its alert over the local group's
+# chat, the text kept in the input.
+LOG="$SEND_LOG" expect_list "shot chat-group-refused" "the refused group" 'UILabel "创建群组失败"' 'UIButton "确定"' \
+  'InputTextView #3902 "Store opening checklist"' 'UILabel #901 "你邀请李明,王芳加入了群聊"'
 LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first text" \
   'UILabel #600 "Store opening checklist"'
 
@@ -396,6 +405,11 @@ LOG="$PICTURES_LOG" expect_list "shot 10-photo-grid" "the photo grid" 'UILabel "
 LOG="$PICTURES_LOG" expect_list "# photo grid: the choice previewed" "the preview of the choice" 'UILabel "1 / 2"' \
   'ELCImagePreView {375, 0, 375, 667}' 'UIButton "发送(2)"'
 LOG="$PICTURES_LOG" expect_list "# photo grid: handed over" "the grid's choice taken" '已选择2张图片'
+# The one-picture screen: the bundle's picture in its zooming view over the
+# whole screen.
+LOG="$PICTURES_LOG" expect_list "shot look-over-photo" "the one-picture screen" 'MWZoomingScrollView {0, 0, 375, 667}'
+LOG="$PICTURES_LOG" expect_tree "shot look-over-photo" "the one-picture screen shows no picture in its zooming view" \
+  '/^ *MWZoomingScrollView / {z = 1; next} z && /^ *UIImageView / {found = 1} END {exit !found}'
 # The gallery: three pages of file-server pictures, the first downloading,
 # its progress standing where the peer held the answer back.
 LOG="$PICTURES_LOG" expect_list "# gallery: the first picture downloading" "the gallery downloading" \
@@ -404,6 +418,9 @@ LOG="$PICTURES_LOG" expect_list "# gallery: the first picture downloading" "the 
 # full screen on its player layer, then on the video message player.
 LOG="$PICTURES_LOG" expect_list "# video: the clip remembered" "the remembered clip" 'UILabel "已保存 capture-1.mp4"' \
   'UIButton "播放视频"'
+LOG="$PICTURES_LOG" expect_list "shot 12-video-player" "the video player's bar" 'UIButton "返回" {6, 22, 70, 40}'
+LOG="$PICTURES_LOG" expect_tree "shot 12-video-player" "the video player shows no full-screen player layer" \
+  'index($0, "AVPlayerLayer {0, 0, 375, 667}") {found = 1} END {exit !found}'
 if ! LOG="$PICTURES_LOG" shown_after "# video: the player" tree | grep -qF 'AVPlayerLayer {0, 0, 375, 667}'; then
   echo "demo-ci: the video player shows no full-screen player layer" >&2
   exit 1
@@ -773,6 +790,17 @@ LOG="$FAVOURITES_LOG" expect_list "shot favourites-list" "the favourites list" '
 LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-long" "the long message's detail" 'UILabel "详情"' \
   'UILabel "POS 3.2 for the north region stores: faster checkout, offline receipts.' 'UILabel "来自: 个人"'
 LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" "UILabel \"6''\""
+# The other details under their collector: the spreadsheet's box with its
+# name and size; the video, not on this phone, with no player (the origin
+# right under the header); the picture at the screen's width; the text.
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-file" "the file's detail" 'UILabel "详情"' \
+  'UILabel "张伟" {70, 70' 'UILabel "年度预算.xlsx" {78, 151' 'UILabel "2.00K" {78, 171' 'UILabel "收藏于 '
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-video" "the video's detail" 'UILabel "详情"' \
+  'UILabel "王芳" {70, 70' 'UILabel "来自: 个人" {120, 144'
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-picture" "the picture's detail" 'UILabel "详情"' \
+  'UILabel "王芳" {70, 70' 'UIImageView {20, 155, 335, 251}' 'UILabel "收藏于 '
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-text" "the text's detail" 'UILabel "详情"' \
+  'UILabel "张伟" {70, 70' 'MLEmojiLabel "新品陈列标准已更新，详见培训手册第二版'
 LOG="$FAVOURITES_LOG" expect_list "shot file-viewer-fallback" "the file viewer" 'size: 2.00K"' 'UILabel "年度预算.xlsx" {'
 LOG="$FAVOURITES_LOG" expect_list "shot favourites-editing" "the editing mode" 'UIButton "全选"' 'UIButton "转发"' \
   'UIButton "删除"' 'image:Selection_01_ok {10, 179' 'image:Selection_01_ok {10, 286'
@@ -804,6 +832,15 @@ PROFILE_LOG="$RUN/runs/profile/client.log"
 # logo) and the build's rows with the stored department.
 LOG="$PROFILE_LOG" expect_list "shot own-profile" "the own profile" 'UILabel "个人资料"' 'UILabel #103 "李明"' \
   'UILabel "demo"' 'UILabel #301 "性别"' 'UILabel #302 "男"' 'UILabel #302 "总部/信息技术部"' 'UILabel #301 "地址"'
+# The editors: the duty with its last two characters replaced, the mobile
+# number typed, each under its title with cancel and save; the password
+# screen with the wrong current password typed (hidden).
+LOG="$PROFILE_LOG" expect_list "shot edit-signature" "the duty editor" 'UILabel "修改职责"' \
+  'UITextField "门店数方案" {10, 84' 'UINavigationButton "取消"' 'UINavigationButton "保存"'
+LOG="$PROFILE_LOG" expect_list "shot edit-mobile" "the mobile editor" 'UILabel "修改手机"' \
+  'UITextField "13800138009" {10, 84' 'UINavigationButton "保存"'
+LOG="$PROFILE_LOG" expect_list "shot password-change" "the password screen" 'UILabel "修改密码"' \
+  'UIButton "取消"' 'UIButton "确定"' 'UITextField "•••••"'
 # After the mobile change and the avatar change: the saved number in its
 # row and the uploaded picture as the header's logo.
 LOG="$PROFILE_LOG" expect_list "shot header-cells" "the profile after its changes" 'UILabel #302 "13800138009"' \
@@ -1205,6 +1242,11 @@ LOG="$SCHEDULE_LOG" expect_list "shot schedule-month-calendar" "the month calend
   'UILabel "周六" {' 'UIButton #1 "1" {'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-detail" "the schedule's detail" 'UILabel "日程详情"' \
   'UILabel "门店例会"' 'UILabel "王芳 发起"' 'UILabel "李明"' 'UILabel "张伟"' 'UIButton #4201' 'UILabel "正点"'
+# The new form: content, start and end rows, the reminder choices with 不提醒
+# chosen, the user alone as participant, the save key.
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-create" "the new schedule's form" 'UILabel "新建日程"' \
+  'UILabel "日程内容"' 'UILabel #1 " 开始"' 'UILabel #1 " 结束"' 'UIImageView #110 image:selected {10, 327' \
+  'UILabel #111 "不提醒" {30, 322' 'UILabel "李明" {27, 504' 'UIButton "√"'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-create-picker" "the form with the start wheels" 'UILabel #1 " 开始"' \
   'UILabel #1 " 结束"' 'UILabel #111 "1天前"' 'UILabel #1 " 参与人"' 'UILabel "李明"' 'UIButton "√"'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-text-input" "the text input" 'UILabel "编辑内容"' \
@@ -1321,6 +1363,8 @@ for run in airline airline-414; do
   LOG="$AIRLINE_LOG" expect_list "# airline: the empty history" "$run: the empty history" 'UILabel "无上传纪录"'
   LOG="$AIRLINE_LOG" expect_list "# airline: the form with two photos" "$run: the form" 'UITextField #201 "88"' \
     'UITextField #202 "PEK"' 'UITextField #203 "7"' 'UIButton #310' 'UIButton #311'
+  LOG="$AIRLINE_LOG" expect_list "# airline: delete mode" "$run: the form's delete mode" 'UILabel "上传照片"' \
+    'UIButton #320 ' 'UITextField #201 "88"'
   # The two photos' buttons, and in delete mode a badge on each.
   if [ "$(LOG="$AIRLINE_LOG" list_after "# airline: the form with two photos" | grep -c '^UIButton {')" != 2 ] ||
     [ "$(LOG="$AIRLINE_LOG" list_after "# airline: delete mode" | grep -c '^UIButton #320 ')" != 2 ]; then
@@ -1699,6 +1743,9 @@ MEDIA_FETCHED="# record detail media: the clip fetched again"
 MEDIA_DECODED="# record detail media: the clip decoded, waiting for its second"
 MEDIA_PLAYING="# record detail media: the clip playing"
 LOG="$MEDIA_LOG" expect_list "$MEDIA_FETCHED" "the fetched clip" 'UIImageView #303 image:new_msg_icon'
+LOG="$MEDIA_LOG" expect_list "$MEDIA_PLAYING" "the clip playing" 'UITableView #4140' 'UILabel #502 "8""' \
+  'UIButton #4146 "返回"'
+LOG="$MEDIA_LOG" expect_not_list "$MEDIA_PLAYING" "the clip playing" 'UIImageView #303'
 if grep -qF 'UIButton #301 "' <<<"$(LOG="$MEDIA_LOG" list_after "$MEDIA_FETCHED")"; then
   echo "demo-ci: the retry left the failure button" >&2
   exit 1
@@ -1869,6 +1916,9 @@ if [ "$OC_STEPS" != "count lost dropped autologin count ack ack ack acked " ]; t
   echo "$OC_STEPS" >&2
   exit 1
 fi
+LOG="$OC_LOG" expect_list "# offline cut: the chat holds each text once, in order" "the chat after the offline cut" \
+  'UILabel "王芳" {167.5' 'UILabel #600 "断线测试一：库存表已更新"' 'UILabel #600 "断线测试二：请核对本周周报"' \
+  'UILabel #600 "断线测试三：明早九点开会"'
 OC_CHAT=$(LOG="$OC_LOG" list_after "# offline cut: the chat holds each text once, in order")
 OC_LAST=-1
 for text in 断线测试一：库存表已更新 断线测试二：请核对本周周报 断线测试三：明早九点开会; do
@@ -1975,6 +2025,8 @@ if [ -z "$ROAD_TOTAL" ] ||
   LOG="$ROAD_LOG" list_after "# road: the app's push screen" | grep -F '返回' >&2 || true
   exit 1
 fi
+LOG="$ROAD_LOG" expect_list "# road: the app's push screen" "the app's push cards" 'UILabel "门店巡检" {147.5' \
+  'UILabel "门店巡检待处理"' 'UILabel "华东区 3 家门店今日待巡检"' 'UILabel "报销单待审批"' 'UIButton "返回('
 # The airline runs' form has the user's code filled after their fresh login.
 for run in airline airline-414; do
   LOG="$RUN/runs/$run/client.log" expect_list "# airline: the form with two photos" "$run: the code filled" \
