@@ -63,10 +63,16 @@ shown_after() {
     on && !/^\[/ {print}' "$LOG"
 }
 list_after() { shown_after "$1" list; }
+# Each log and mark whose list or tree a check asserted, for the check at the
+# end that every shot's content is asserted.
+ASSERTED="$RUN/asserted-marks"
+: >"$ASSERTED"
+asserted() { printf '%s\t%s\n' "$LOG" "$1" >>"$ASSERTED"; }
 # expect_list MARK WHAT TEXT...: each TEXT is in the list after MARK.
 expect_list() {
   local mark=$1 what=$2 listed text
   shift 2
+  asserted "$mark"
   listed=$(list_after "$mark")
   for text in "$@"; do
     # A here-string, not a pipe: grep -q leaving early would kill the writer
@@ -110,6 +116,30 @@ RECONNECTED="# reconnected: the same rows again, no reconnect line"
 expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
 expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 刘洋 小优 文件传输助手
 expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
+# The guide's first page at rest; the login screen without it, then with the
+# account and the hidden password typed, then logging in; 王芳's row swiped
+# open on its pin and delete keys; her chat with her texts and file row; her
+# two hits under the search's count; the kicked list's reconnect line.
+expect_list "shot 00-guide-first-page" "the guide's first page" 'UIImageView #100 image:1 {0, 0, 375, 667}' \
+  'UIImageView #103 image:4 {1125, 0, 375, 667}' 'UIPageControl'
+expect_list "shot 01-login-screen" "the login screen" 'UITextField #11 {76, 250, 259, 44}' 'UITextField #12 {' \
+  'UIButton #13 "登录"' 'UILabel "版本: '
+expect_not_list "shot 01-login-screen" "the login screen" 'image:1 {0, 0, 375, 667}'
+expect_list "shot 02-account-and-password" "the typed account" 'UITextField #11 "demo"' 'UITextField #12 "••••••••"'
+expect_list "shot 03-logging-in" "logging in" 'UILabel "正在登录..."' 'UITextField #11 "demo"'
+expect_list "shot 06-swipe-menu" "the row's swipe menu" 'UIButton "置顶" {227, ' 'UIButton "删除" {301, ' \
+  'UILabel #102 "王芳" {-80, '
+expect_list "shot 07a-conversation" "王芳's chat" 'UILabel "王芳" {' 'UILabel #600 "周会后请把门店巡检表发我。"' \
+  'UILabel #312 "门店巡检表.xlsx"' 'UILabel #316 "点击下载"' 'InputTextView #3902' 'UIButton #3914 "消息('
+expect_list "shot 07b-search-hits" "王芳's search hits" 'UILabel #101 "共2条与“门店”相关的聊天记录"' \
+  'UILabel #102 "王芳"' 'UIButton "消息('
+if [ "$(list_after "shot 07b-search-hits" | grep -c 'UILabel #102 "王芳"')" != 2 ]; then
+  echo "demo-ci: 王芳's search hits are not her two rows" >&2
+  list_after "shot 07b-search-hits" >&2
+  exit 1
+fi
+expect_list "shot 08-kicked-reconnect" "the list after the kick" 'UIButton #8104 "连接已断开，点击重新连接"' \
+  'UILabel "消息(未连接)"' 'UILabel #102 "王芳"'
 expect_list "$RECONNECTED" "the list after the reconnect" "$MAIN_TABS" 王芳 "Emma Schulz" 张伟
 # 王芳's chat opened from the list: the sent text, her answer posted while it
 # is open, the back button (tag 3914) with the unread total and the details
@@ -117,6 +147,10 @@ expect_list "$RECONNECTED" "the list after the reconnect" "$MAIN_TABS" 王芳 "E
 # member count in its title; its details screen.
 expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午发你"' '"好的，收到，谢谢！"' 'UIButton #3914 "消息' \
   'UIButton #3911'
+# The long text typed grows the input to three lines (70 points) over the
+# function keys.
+expect_list "shot chat-input-three-lines" "the three-line input" \
+  'InputTextView #3902 "门店周会改到周五下午四点，请各位店长提前准备本周销售数据和库存盘点表，会后统一提交。" {40, 375, 247, 70}'
 expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
 expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
 # ---- contacts tab checks ----
@@ -178,6 +212,8 @@ expect_list "# rename: the screen opens on the group's title" "the rename screen
 expect_list "shot rename-group" "the rename screen with the new name" '"门店周会筹备组"' 'UILabel "21/48"' '"保存"'
 expect_list "# renamed: the details show the new name" "the renamed group's details" 门店周会筹备组 群聊名称
 expect_list "# renamed: the chat's title follows" "the renamed group's chat" 'UILabel "门店周会筹备组(3)"' 你修改群名为
+# The me tab of this build: its app grid with the add tile and the edit key.
+expect_list "shot 15-me-tab" "the me tab" 'UILabel "我的" {167.5' 'UICollectionView' 'UILabel #302 "添加"' 'UIButton "编辑"'
 
 # The private-chat text the peer sent at the end: its conversation is the
 # newest row, so the top one, under the colleague's name with the private
@@ -207,6 +243,7 @@ esac
 # expect_tree MARK WHAT AWK-CONDITION: the tree after MARK satisfies it.
 expect_tree() {
   local tree
+  asserted "$1"
   tree=$(shown_after "$1" tree)
   if ! printf '%s\n' "$tree" | awk "$3" ; then
     echo "demo-ci: $2; the tree after $1 was:" >&2
@@ -241,6 +278,20 @@ expect_tree "shot 12-robot-choice-sent" "the sent choice is not a row of the tab
 # The chat of every kind (the peer's chatKinds) in the message table: at the
 # newest rows a wiki article's card and file rows; flicked down, other kinds'
 # cells (pictures, voice, videos or texts) replace them.
+# Their lists: 刘洋's link text under his title; the robot's choices and its
+# knowledge key; the sent choice as the user's bubble over the robot's
+# answer; 孙丽's newest rows (the wiki card, a file) under the jump bar, and
+# flicked down, the wiki card gone below.
+expect_list "$CHAT_MARK" "刘洋's chat" 'UILabel "刘洋" {167.5' \
+  'OHAttributedLabel "路线图放在 www.example.com 上了，路上有事打我电话 13912345678'
+expect_list "shot 11-robot-choices" "the robot's chat" 'UILabel "小优" {167.5' \
+  'OHAttributedLabel "请选择您要咨询的问题：发薪日是哪天？个税怎么算？年假有几天？' 'UIButton "知识库"'
+expect_list "shot 12-robot-choice-sent" "the sent choice" 'UIImageView #204 image:bubbleSelf' \
+  'UILabel #600 "个税怎么算？"' 'OHAttributedLabel "You asked: 个税怎么算？'
+expect_list "shot 13-chat-kinds-newest" "孙丽's newest rows" 'UILabel #1201 "培训手册"' \
+  'UILabel #312 "培训签到表.xlsx"' 'UIButton #3918 "点击跳转到第一条新消息"'
+expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 566}' 'UIButton #3914 "消息('
+expect_not_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UILabel #1201 "培训手册"'
 expect_tree "shot 13-chat-kinds-newest" "the newest rows of every kind are not the wiki and file cells" \
   '/^ *NewImgTxtMsgCell / {wiki = 1} /^ *NewFileMsgCell / {file = 1} END {exit !(wiki && file)}'
 expect_tree "shot 14-chat-kinds-older" "the older rows of every kind are not shown by their cells" \
@@ -255,6 +306,23 @@ LOG="$FILES_LOG" expect_list "shot file-picker" "the file picker" 'UILabel "已�
   'UIImageView #120 image:view_file'
 LOG="$FILES_LOG" expect_list "shot local-files" "the local files screen" '门店巡检表_demo7f3a01.xlsx' \
   'POS release notes_demo7f3a03.txt'
+# The file assistant: the four received files, newest first, each with its
+# sender and download key; editing gives the download, forward and delete
+# bar; a download under way offers its pause; the expired file says so; the
+# conversation filter leaves 王芳's file under its month.
+LOG="$FILES_LOG" expect_list "shot file-assistant-all" "the file assistant" 'UILabel "文件助手" {147.5' \
+  'UILabel #111 "POS release notes.txt" {64, 93' 'UILabel #111 "Q3销售数据.pdf" {64, 167' \
+  'UILabel #111 "门店巡检表.xlsx" {64, 241' 'UILabel #111 "年会方案" {64, 315' 'UILabel #115 "来自王芳"' \
+  'UIButton #116 "下载" {315, 128' 'UILabel "没有更多文件了"' 'UIButton "编辑"'
+LOG="$FILES_LOG" expect_list "shot file-assistant-selection" "the file assistant's editing" \
+  'UIButton #117 "下载" {0, 622' 'UIButton #118 "转发"' 'UIButton #119 "删除"' 'UIButton "取消"' \
+  'UILabel #111 "Q3销售数据.pdf" {124, 167'
+LOG="$FILES_LOG" expect_list "shot file-assistant-downloading" "the file downloading" 'UIButton #116 "暂停" {315, 202'
+LOG="$FILES_LOG" expect_list "shot file-expired-toast" "the expired file" 'UILabel #113 "文件已过期"' \
+  'UILabel "文件已不在服务器上"'
+LOG="$FILES_LOG" expect_list "shot file-assistant-conversation" "the conversation's files" \
+  'UILabel #111 "门店巡检表.xlsx" {64, 123' 'UILabel #115 "来自王芳"' 'UILabel "  20'
+LOG="$FILES_LOG" expect_not_list "shot file-assistant-conversation" "the conversation's files" '"Q3销售数据.pdf"'
 
 # The app platform's run (scripts/runs/apps.uvs): the app list's rows with
 # the two pushes of 门店巡检 as its badge, those pushes as cards, the intro
@@ -276,11 +344,42 @@ LOG="$EVENTS_LOG" expect_list "shot chat-draft-back" "the draft given back" 'Inp
 LOG="$EVENTS_LOG" expect_list "shot chat-events" "the open chat's events" 'UILabel #600 "Yes, at ten"' \
   'UILabel #600 "See you at the store"' 'UIButton #3914 "消息(7)"'
 
+# A chat opened by name (scripts/runs/open-chat.uvs): 王芳's chat with 李明,
+# his three texts (the long one whole) under his name.
+LOG="$RUN/runs/open-chat/client.log" expect_list "shot open-chat" "the chat opened by name" 'UILabel "李明" {167.5' \
+  'UILabel #600 "你好，周会资料我下午发你"' 'UILabel #600 "门店周会改到周五下午四点' \
+  'UILabel #600 "Store checklist for Friday: count the shelves' 'InputTextView #3902'
 # A single chat's details (scripts/runs/chat-details.uvs): the entrance row
 # over pin to top, the common contact and clearing the records.
 DETAILS_LOG="$RUN/runs/chat-details/client.log"
 LOG="$DETAILS_LOG" expect_list "shot chat-details-single" "the single chat's details" 'FunctionEntranceButton "搜索"' \
   'UILabel "置顶聊天"' 'UILabel "设为常用联系人"' 'UILabel "清空聊天记录"'
+# Pin to top switched on; the common contact switched off with its alert;
+# the clearing's question naming 王芳; her chat with no rows left.
+LOG="$DETAILS_LOG" expect_list "shot chat-details-pinned" "the pinned chat" 'UILabel "置顶聊天" {15, 277' \
+  'UISwitch {309, 284, 51, 31} on'
+LOG="$DETAILS_LOG" expect_list "shot chat-details-common-contact" "the common contact removed" \
+  'UILabel "已将王芳移出常用联系人"' 'UIButton "确定"' 'UISwitch {309, 284, 51, 31} on'
+LOG="$DETAILS_LOG" expect_not_list "shot chat-details-common-contact" "the common contact removed" \
+  'UISwitch {309, 329, 51, 31} on'
+LOG="$DETAILS_LOG" expect_list "shot chat-details-clear-records" "the clearing's question" \
+  'UILabel "确定删除和王芳的聊天记录吗？"' 'UIButton "取消"' 'UIButton "确定"'
+LOG="$DETAILS_LOG" expect_list "shot chat-details-cleared-chat" "the cleared chat" 'UILabel "王芳" {167.5' \
+  'InputTextView #3902'
+LOG="$DETAILS_LOG" expect_not_list "shot chat-details-cleared-chat" "the cleared chat" 'UILabel #600 ' 'UILabel #312 '
+# The input (scripts/runs/chat-input.uvs): a long text grows the input
+# bar, more text scrolls inside its three lines, the face key puts the face
+# panel in the keyboard's place, and the sent text is the chat's row.
+INPUT_LOG="$RUN/runs/chat-input/client.log"
+LOG="$INPUT_LOG" expect_list "shot chat-input-lines" "the grown input" \
+  'InputTextView #3902 "今天下午三点在三楼会议室讨论新版本的发布计划，请大家提前准备" {40, ' 'UILabel "李明" {167.5'
+LOG="$INPUT_LOG" expect_list "shot chat-input-scrolled" "the input at its three lines" \
+  'InputTextView #3902 "今天下午三点在三楼会议室讨论新版本的发布计划，请大家提前准备好各自负责部分的进展和问题清单，谢谢" {40, 375, 247, 70}'
+LOG="$INPUT_LOG" expect_list "shot chat-input-faces" "the face panel" 'UIScrollView #3915 {0, 459, 375, 170}' \
+  'UIPageControl #3917 {20, 636' 'UIButton #3907 "发送"' 'InputTextView #3902 "今天下午三点'
+LOG="$INPUT_LOG" expect_list "shot chat-input-sent" "the sent text" 'UIImageView #204 image:bubbleSelf' \
+  'UILabel #600 "今天下午三点在三楼会议室讨论新版本的发布计划，请大家提前准备好各自负责部分的进展和问题清单，谢谢"'
+LOG="$INPUT_LOG" expect_not_list "shot chat-input-sent" "the emptied input" 'InputTextView #3902 "'
 
 # Sending when the server says no (scripts/runs/chat-send.uvs): the text the
 # service desk refused stays with one tip under it; the group text kept after
@@ -288,6 +387,10 @@ LOG="$DETAILS_LOG" expect_list "shot chat-details-single" "the single chat's det
 SEND_LOG="$RUN/runs/chat-send/client.log"
 LOG="$SEND_LOG" expect_list "shot chat-send-refused" "the refused text" 'UILabel #600 "Are you at the store today?"' \
   '客户服务人员暂时无法提供服务'
+# The group the server would not create: its alert over the local group's
+# chat, the text kept in the input.
+LOG="$SEND_LOG" expect_list "shot chat-group-refused" "the refused group" 'UILabel "创建群组失败"' 'UIButton "确定"' \
+  'InputTextView #3902 "Store opening checklist"' 'UILabel #901 "你邀请李明,王芳加入了群聊"'
 LOG="$SEND_LOG" expect_list "shot chat-group-created" "the created group's first text" \
   'UILabel #600 "Store opening checklist"'
 
@@ -302,6 +405,11 @@ LOG="$PICTURES_LOG" expect_list "shot 10-photo-grid" "the photo grid" 'UILabel "
 LOG="$PICTURES_LOG" expect_list "# photo grid: the choice previewed" "the preview of the choice" 'UILabel "1 / 2"' \
   'ELCImagePreView {375, 0, 375, 667}' 'UIButton "发送(2)"'
 LOG="$PICTURES_LOG" expect_list "# photo grid: handed over" "the grid's choice taken" '已选择2张图片'
+# The one-picture screen: the bundle's picture in its zooming view over the
+# whole screen.
+LOG="$PICTURES_LOG" expect_list "shot look-over-photo" "the one-picture screen" 'MWZoomingScrollView {0, 0, 375, 667}'
+LOG="$PICTURES_LOG" expect_tree "shot look-over-photo" "the one-picture screen shows no picture in its zooming view" \
+  '/^ *MWZoomingScrollView / {z = 1; next} z && /^ *UIImageView / {found = 1} END {exit !found}'
 # The gallery: three pages of file-server pictures, the first downloading,
 # its progress standing where the peer held the answer back.
 LOG="$PICTURES_LOG" expect_list "# gallery: the first picture downloading" "the gallery downloading" \
@@ -310,6 +418,9 @@ LOG="$PICTURES_LOG" expect_list "# gallery: the first picture downloading" "the 
 # full screen on its player layer, then on the video message player.
 LOG="$PICTURES_LOG" expect_list "# video: the clip remembered" "the remembered clip" 'UILabel "已保存 capture-1.mp4"' \
   'UIButton "播放视频"'
+LOG="$PICTURES_LOG" expect_list "shot 12-video-player" "the video player's bar" 'UIButton "返回" {6, 22, 70, 40}'
+LOG="$PICTURES_LOG" expect_tree "shot 12-video-player" "the video player shows no full-screen player layer" \
+  'index($0, "AVPlayerLayer {0, 0, 375, 667}") {found = 1} END {exit !found}'
 if ! LOG="$PICTURES_LOG" shown_after "# video: the player" tree | grep -qF 'AVPlayerLayer {0, 0, 375, 667}'; then
   echo "demo-ci: the video player shows no full-screen player layer" >&2
   exit 1
@@ -679,6 +790,17 @@ LOG="$FAVOURITES_LOG" expect_list "shot favourites-list" "the favourites list" '
 LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-long" "the long message's detail" 'UILabel "详情"' \
   'UILabel "POS 3.2 for the north region stores: faster checkout, offline receipts.' 'UILabel "来自: 个人"'
 LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" "UILabel \"6''\""
+# The other details under their collector: the spreadsheet's box with its
+# name and size; the video, not on this phone, with no player (the origin
+# right under the header); the picture at the screen's width; the text.
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-file" "the file's detail" 'UILabel "详情"' \
+  'UILabel "张伟" {70, 70' 'UILabel "年度预算.xlsx" {78, 151' 'UILabel "2.00K" {78, 171' 'UILabel "收藏于 '
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-video" "the video's detail" 'UILabel "详情"' \
+  'UILabel "王芳" {70, 70' 'UILabel "来自: 个人" {120, 144'
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-picture" "the picture's detail" 'UILabel "详情"' \
+  'UILabel "王芳" {70, 70' 'UIImageView {20, 155, 335, 251}' 'UILabel "收藏于 '
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-text" "the text's detail" 'UILabel "详情"' \
+  'UILabel "张伟" {70, 70' 'MLEmojiLabel "新品陈列标准已更新，详见培训手册第二版'
 LOG="$FAVOURITES_LOG" expect_list "shot file-viewer-fallback" "the file viewer" 'size: 2.00K"' 'UILabel "年度预算.xlsx" {'
 LOG="$FAVOURITES_LOG" expect_list "shot favourites-editing" "the editing mode" 'UIButton "全选"' 'UIButton "转发"' \
   'UIButton "删除"' 'image:Selection_01_ok {10, 179' 'image:Selection_01_ok {10, 286'
@@ -710,6 +832,15 @@ PROFILE_LOG="$RUN/runs/profile/client.log"
 # logo) and the build's rows with the stored department.
 LOG="$PROFILE_LOG" expect_list "shot own-profile" "the own profile" 'UILabel "个人资料"' 'UILabel #103 "李明"' \
   'UILabel "demo"' 'UILabel #301 "性别"' 'UILabel #302 "男"' 'UILabel #302 "总部/信息技术部"' 'UILabel #301 "地址"'
+# The editors: the duty with its last two characters replaced, the mobile
+# number typed, each under its title with cancel and save; the password
+# screen with the wrong current password typed (hidden).
+LOG="$PROFILE_LOG" expect_list "shot edit-signature" "the duty editor" 'UILabel "修改职责"' \
+  'UITextField "门店数方案" {10, 84' 'UINavigationButton "取消"' 'UINavigationButton "保存"'
+LOG="$PROFILE_LOG" expect_list "shot edit-mobile" "the mobile editor" 'UILabel "修改手机"' \
+  'UITextField "13800138009" {10, 84' 'UINavigationButton "保存"'
+LOG="$PROFILE_LOG" expect_list "shot password-change" "the password screen" 'UILabel "修改密码"' \
+  'UIButton "取消"' 'UIButton "确定"' 'UITextField "•••••"'
 # After the mobile change and the avatar change: the saved number in its
 # row and the uploaded picture as the header's logo.
 LOG="$PROFILE_LOG" expect_list "shot header-cells" "the profile after its changes" 'UILabel #302 "13800138009"' \
@@ -1111,6 +1242,11 @@ LOG="$SCHEDULE_LOG" expect_list "shot schedule-month-calendar" "the month calend
   'UILabel "周六" {' 'UIButton #1 "1" {'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-detail" "the schedule's detail" 'UILabel "日程详情"' \
   'UILabel "门店例会"' 'UILabel "王芳 发起"' 'UILabel "李明"' 'UILabel "张伟"' 'UIButton #4201' 'UILabel "正点"'
+# The new form: content, start and end rows, the reminder choices with 不提醒
+# chosen, the user alone as participant, the save key.
+LOG="$SCHEDULE_LOG" expect_list "shot schedule-create" "the new schedule's form" 'UILabel "新建日程"' \
+  'UILabel "日程内容"' 'UILabel #1 " 开始"' 'UILabel #1 " 结束"' 'UIImageView #110 image:selected {10, 327' \
+  'UILabel #111 "不提醒" {30, 322' 'UILabel "李明" {27, 504' 'UIButton "√"'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-create-picker" "the form with the start wheels" 'UILabel #1 " 开始"' \
   'UILabel #1 " 结束"' 'UILabel #111 "1天前"' 'UILabel #1 " 参与人"' 'UILabel "李明"' 'UIButton "√"'
 LOG="$SCHEDULE_LOG" expect_list "shot schedule-text-input" "the text input" 'UILabel "编辑内容"' \
@@ -1177,6 +1313,14 @@ for run in cloud cloud-plus; do
     'UIButton "删除"' 'UIButton "转发"'
   LOG="$CLOUD_LOG" expect_list "# cloud: the authorisation page" "$run: the authorisation page" 'UILabel "云盘授权"'
   LOG="$CLOUD_LOG" expect_list "# cloud: saved" "$run: the save" 'UILabel "上传成功"'
+  # The shots: the file row's menu with the entry, the authorisation page
+  # titled, the save's alert over the chat with the file row.
+  LOG="$CLOUD_LOG" expect_list "shot cloud-menu" "$run: the menu's shot" 'UIButton "存到云盘"' 'UIButton "收藏"' \
+    'UILabel #312 "门店巡检表.xlsx"'
+  LOG="$CLOUD_LOG" expect_list "shot cloud-authorise" "$run: the authorisation page's shot" 'UILabel "云盘授权"' \
+    'UIButton "返回"'
+  LOG="$CLOUD_LOG" expect_list "shot cloud-save" "$run: the save's shot" 'UILabel "上传成功"' 'UIButton "确定"' \
+    'UILabel #312 "门店巡检表.xlsx"'
   if ! grep -qF 'CloudFileUtil::savedTocloud 查询token返回== {"errcode":"0","token":"null"}' "$CLOUD_LOG" ||
     ! grep -qF 'CloudFileUtil::savedTocloud 查询token返回== {"errcode":"0","token":"***"}' "$CLOUD_LOG"; then
     echo "demo-ci: $run: the token answers were not logged (redacted) as expected" >&2
@@ -1219,6 +1363,8 @@ for run in airline airline-414; do
   LOG="$AIRLINE_LOG" expect_list "# airline: the empty history" "$run: the empty history" 'UILabel "无上传纪录"'
   LOG="$AIRLINE_LOG" expect_list "# airline: the form with two photos" "$run: the form" 'UITextField #201 "88"' \
     'UITextField #202 "PEK"' 'UITextField #203 "7"' 'UIButton #310' 'UIButton #311'
+  LOG="$AIRLINE_LOG" expect_list "# airline: delete mode" "$run: the form's delete mode" 'UILabel "上传照片"' \
+    'UIButton #320 ' 'UITextField #201 "88"'
   # The two photos' buttons, and in delete mode a badge on each.
   if [ "$(LOG="$AIRLINE_LOG" list_after "# airline: the form with two photos" | grep -c '^UIButton {')" != 2 ] ||
     [ "$(LOG="$AIRLINE_LOG" list_after "# airline: delete mode" | grep -c '^UIButton #320 ')" != 2 ]; then
@@ -1597,6 +1743,9 @@ MEDIA_FETCHED="# record detail media: the clip fetched again"
 MEDIA_DECODED="# record detail media: the clip decoded, waiting for its second"
 MEDIA_PLAYING="# record detail media: the clip playing"
 LOG="$MEDIA_LOG" expect_list "$MEDIA_FETCHED" "the fetched clip" 'UIImageView #303 image:new_msg_icon'
+LOG="$MEDIA_LOG" expect_list "$MEDIA_PLAYING" "the clip playing" 'UITableView #4140' 'UILabel #502 "8""' \
+  'UIButton #4146 "返回"'
+LOG="$MEDIA_LOG" expect_not_list "$MEDIA_PLAYING" "the clip playing" 'UIImageView #303'
 if grep -qF 'UIButton #301 "' <<<"$(LOG="$MEDIA_LOG" list_after "$MEDIA_FETCHED")"; then
   echo "demo-ci: the retry left the failure button" >&2
   exit 1
@@ -1767,6 +1916,9 @@ if [ "$OC_STEPS" != "count lost dropped autologin count ack ack ack acked " ]; t
   echo "$OC_STEPS" >&2
   exit 1
 fi
+LOG="$OC_LOG" expect_list "# offline cut: the chat holds each text once, in order" "the chat after the offline cut" \
+  'UILabel "王芳" {167.5' 'UILabel #600 "断线测试一：库存表已更新"' 'UILabel #600 "断线测试二：请核对本周周报"' \
+  'UILabel #600 "断线测试三：明早九点开会"'
 OC_CHAT=$(LOG="$OC_LOG" list_after "# offline cut: the chat holds each text once, in order")
 OC_LAST=-1
 for text in 断线测试一：库存表已更新 断线测试二：请核对本周周报 断线测试三：明早九点开会; do
@@ -1922,6 +2074,8 @@ if [ -z "$ROAD_TOTAL" ] ||
   LOG="$ROAD_LOG" list_after "# road: the app's push screen" | grep -F '返回' >&2 || true
   exit 1
 fi
+LOG="$ROAD_LOG" expect_list "# road: the app's push screen" "the app's push cards" 'UILabel "门店巡检" {147.5' \
+  'UILabel "门店巡检待处理"' 'UILabel "华东区 3 家门店今日待巡检"' 'UILabel "报销单待审批"' 'UIButton "返回('
 # The airline runs' form has the user's code filled after their fresh login.
 for run in airline airline-414; do
   LOG="$RUN/runs/$run/client.log" expect_list "# airline: the form with two photos" "$run: the code filled" \
@@ -1960,6 +2114,112 @@ sys.exit(1 if found else 0)
 EOF
 then
   echo "demo-ci: a run's log carries a token or an employee code" >&2
+  exit 1
+fi
+
+# ---- chat-paths checks ----
+# Roads through the chat (scripts/runs/chat-paths.uvs): 周强's chat of
+# twenty-five texts opens on its newest under the jump bar, and pulls past
+# the top load the older pages until the first text heads the table; 陈静's
+# private conversation (its row with the private logo) opens with the text
+# behind its badge and the private chat's notice and keys, and the badge's
+# tap starts the countdown; 赵磊's web address is a link whose tap opens the
+# page the peer serves on the web screen, titled by the page.
+PATHS_LOG="$RUN/runs/chat-paths/client.log"
+LOG="$PATHS_LOG" expect_list "shot chat-paths-newest" "the long chat's newest page" 'UILabel "周强" {167.5' \
+  'UILabel #600 "旧消息第25条"' 'UILabel #600 "旧消息第20条"' 'UIButton #3918 "点击跳转到第一条新消息"'
+LOG="$PATHS_LOG" expect_not_list "shot chat-paths-newest" "the long chat's newest page" '"旧消息第15条"'
+LOG="$PATHS_LOG" expect_list "shot chat-paths-oldest" "the long chat paged to its oldest" 'UILabel "周强" {167.5' \
+  'UILabel #600 "旧消息第1条"' 'UILabel #600 "旧消息第2条"'
+PATHS_TOP=$(LOG="$PATHS_LOG" list_after "shot chat-paths-oldest" |
+  sed -n 's/^UILabel #600 "\([^"]*\)" {[0-9.]*, \([0-9.-]*\),.*/\2 \1/p' | sort -n | head -1)
+if [ "${PATHS_TOP#* }" != 旧消息第1条 ]; then
+  echo "demo-ci: chat-paths: the first text does not head the table after the pulls (the top row is: $PATHS_TOP)" >&2
+  exit 1
+fi
+if ! LOG="$PATHS_LOG" list_after "# private: the row with the private logo" | grep -A4 -F 'UIImageView #999 image:female_encrypt' |
+    grep -qF 'UILabel #102 "陈静"'; then
+  echo "demo-ci: chat-paths: 陈静's conversation row does not show the private logo" >&2
+  exit 1
+fi
+LOG="$PATHS_LOG" expect_list "shot chat-paths-private" "the private chat" 'UILabel "陈静" {167.5' \
+  'UIImageView #999 image:female_encrypt' 'UILabel #600 "季度奖金名单我单独发给你，请勿外传。"' \
+  'UILabel #911 "点击确认收到"' 'UILabel #901 "消息已读后自动销毁' 'UIButton "视频"'
+LOG="$PATHS_LOG" expect_not_list "shot chat-paths-private" "the private chat's keys" 'UIButton "文件"' 'UIButton "回执"'
+LOG="$PATHS_LOG" expect_list "shot chat-paths-private-read" "the private text read" \
+  'UILabel #600 "季度奖金名单我单独发给你，请勿外传。"' 'UILabel #304 "'
+LOG="$PATHS_LOG" expect_not_list "shot chat-paths-private-read" "the private text read" 点击确认收到
+LOG="$PATHS_LOG" expect_list "shot chat-paths-link" "the web address as a link" 'UILabel "赵磊" {167.5' \
+  'OHAttributedLabel "http://127.0.0.1:' '/apps/patrol/index.html '
+LOG="$PATHS_LOG" expect_list "shot chat-paths-web-page" "the linked page" 'UILabel "门店巡检" {147.5, 27.5' \
+  'UIButton "返回"' 'UIButton {325, 20, 46, 44}'
+if ! grep -qF 'openDasKelHtml5: opening a page on the web screen' "$PATHS_LOG"; then
+  echo "demo-ci: chat-paths: the link did not open the web screen" >&2
+  exit 1
+fi
+LOG="$PATHS_LOG" expect_list "# link: back in the chat" "the chat after the page" 'OHAttributedLabel "http://127.0.0.1:'
+
+# ---- every shot asserted ----
+# Each shot of the demo's script and of every scripted run (in each of its
+# configurations) has a list right after it (comments may come between), and
+# a check above asserted what that list or the tree shows, on the shot's own
+# line or on a comment just before it or between it and its list. A shot taken only while
+# something shows ("ifshown … shot NAME") counts where its picture was taken.
+if ! python3 - "$ROOT" "$RUN" "$ASSERTED" <<'EOF'
+import os, re, sys
+root, run, asserted = sys.argv[1:4]
+done = set()
+with open(asserted, encoding="utf-8") as f:
+    for line in f:
+        log, mark = line.rstrip("\n").split("\t", 1)
+        done.add((os.path.normpath(log), mark))
+# (script, run name, its log, its screenshots) as scripts/demo.sh runs them.
+runs = [(os.path.join(root, "scripts/demo.uvs"), "demo", os.path.join(run, "client.log"),
+         os.path.join(run, "screenshots"))]
+folder = os.path.join(root, "scripts/runs")
+for script in sorted(n for n in os.listdir(folder) if n.endswith(".uvs")):
+    name = script[:-4]
+    names = [name] + sorted(n[:-7] for n in os.listdir(folder) if n.startswith(name + "-") and n.endswith(".config")
+                            and not os.path.exists(os.path.join(folder, n[:-7] + ".uvs")))
+    for shown in names:
+        here = os.path.join(run, "runs", shown)
+        runs.append((os.path.join(folder, script), shown, os.path.join(here, "client.log"),
+                     os.path.join(here, "screenshots")))
+shot_line = re.compile(r'^(?:ifshown\s+(?:"[^"]*"|\S+)\s+)?shot\s+(\S+)$')
+missing, count = [], 0
+for script, name, log, shots in runs:
+    with open(script, encoding="utf-8") as f:
+        lines = [line.strip() for line in f.read().splitlines()]
+    for i, line in enumerate(lines):
+        m = shot_line.match(line)
+        if not m:
+            continue
+        if line.startswith("ifshown") and not os.path.exists(os.path.join(shots, m.group(1) + ".png")):
+            continue
+        count += 1
+        # The comments just before the shot read the same list.
+        marks, k = [line], i - 1
+        while k >= 0 and (not lines[k] or (lines[k].startswith("#") and not lines[k].startswith("# peer:"))):
+            if lines[k]:
+                marks.append(lines[k])
+            k -= 1
+        j = i + 1
+        while j < len(lines) and (not lines[j] or (lines[j].startswith("#") and not lines[j].startswith("# peer:"))):
+            if lines[j]:
+                marks.append(lines[j])
+            j += 1
+        where = "%s (%s): %s" % (os.path.relpath(script, root), name, line)
+        if j == len(lines) or lines[j] != "list":
+            missing.append(where + ": no list right after it")
+        elif not any((os.path.normpath(log), mark) in done for mark in marks):
+            missing.append(where + ": no check asserts what it shows")
+for m in missing:
+    print("demo-ci: " + m, file=sys.stderr)
+print("demo-ci: %d shots, %d without a content check" % (count, len(missing)))
+sys.exit(1 if missing else 0)
+EOF
+then
+  echo "demo-ci: a shot's content is not asserted (add its list and a check of what it shows)" >&2
   exit 1
 fi
 

@@ -30,6 +30,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/control.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -107,6 +108,8 @@ void listViews(View& v, std::string& out) {
     if (!text.empty()) out += " \"" + text + "\"";
     if (image && !image->image().name().empty()) out += " image:" + image->image().name();
     out += " " + frameText(v);
+    // A switch's state is what its picture shows: the list says it too.
+    if (const auto* toggle = dynamic_cast<const platform::ui::Switch*>(&v); toggle && toggle->isOn()) out += " on";
     if (auto enabled = UIDriver::isEnabled(v); enabled && !*enabled) out += " disabled";
     if (takesTouches(v)) out += " takes touches";
     out += "\n";
@@ -822,7 +825,9 @@ UIShell::Result cmdSetting(ShellContext& c) {
 // their rows here.
 const std::vector<ShellCommand>& commands() {
   static const std::vector<ShellCommand> table{
-      {"list", "", "shown labels, buttons, fields, controls, tagged pictures and views taking touches", cmdList},
+      {"list", "", "shown labels, buttons, fields, controls (a switch that is on says so), tagged pictures and views taking "
+       "touches",
+       cmdList},
       {"tree", "", "the key window's whole view tree", cmdTree},
       {"tap", "TARGET", "taps it (TARGET: visible text, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
       {"longpress", "TARGET", "presses it long", cmdLongpress},

@@ -29,17 +29,9 @@ namespace {
 
 constexpr const char* kHttpPlaceholder = "{http}";
 
-std::string withBase(std::string text, const std::string& base) {
-  for (std::size_t at = text.find(kHttpPlaceholder); at != std::string::npos; at = text.find(kHttpPlaceholder, at)) {
-    text.replace(at, std::string_view(kHttpPlaceholder).size(), base);
-    at += base.size();
-  }
-  return text;
-}
-
 // The app objects with every "{http}" text replaced.
 Value appsWithBase(const Value& v, const std::string& base) {
-  if (v.isString()) return Value(withBase(v.string(), base));
+  if (v.isString()) return Value(withHttpBase(v.string(), base));
   if (v.isArray()) {
     platform::Array out;
     for (const Value& item : v.array()) out.push_back(appsWithBase(item, base));

@@ -101,7 +101,8 @@ Done ctlMessage(ControlCall& c) {
 // A text from FROM routed to TO as another user's send would be: delivered
 // when TO is logged in, else held for its next offline request. In a group
 // the group's id follows TO (any id: a group the fixture does not know, such
-// as a crew group "g…", reaches TO alone).
+// as a crew group "g…", reaches TO alone). "{http}" in the text names the
+// peer's HTTP side, whose port a script cannot know.
 Done routeText(ControlCall& c, bool privately, bool inGroup = false) {
   MessageSpec m;
   if (!readUser(c.args, m.sender) || !readUser(c.args, m.receiver)) return std::nullopt;
@@ -110,6 +111,9 @@ Done routeText(ControlCall& c, bool privately, bool inGroup = false) {
     m.groupFlag = 1;
   }
   std::string text = restOf(c.args);
+  if (const PeerHttp* http = controlledPeerHttp()) {
+    text = withHttpBase(std::move(text), "http://127.0.0.1:" + std::to_string(http->port()));
+  }
   if (privately) {
     text = privateChatTextBody(text);
     if (text.empty()) return PeerControl::Result{"private: the text is not UTF-8", false};
@@ -736,7 +740,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"drop", "", "closes every connection", ctlDrop},
       {"refuse", "on|off", "refuses new connections, or accepts them again", ctlRefuse},
       {"message", "FROM TO TEXT…", "a single-chat message notice as given, on the newest connection", ctlMessage},
-      {"post", "FROM TO TEXT…", "a text routed to TO: delivered when logged in, else held for its next offline request",
+      {"post", "FROM TO TEXT…",
+       "a text routed to TO: delivered when logged in, else held for its next offline request ({http}: the peer's "
+       "HTTP side)",
        ctlPost},
       {"private", "FROM TO TEXT…", "a private-chat text routed to TO as post routes", ctlPrivate},
       {"grouppost", "FROM TO GROUP TEXT…", "a text of group GROUP (any id) routed to TO as post routes", ctlGroupPost},

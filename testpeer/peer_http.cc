@@ -178,6 +178,15 @@ std::atomic<PeerHttp*> gControlledPeerHttp{nullptr};
 void setControlledPeerHttp(PeerHttp* http) { gControlledPeerHttp = http; }
 PeerHttp* controlledPeerHttp() { return gControlledPeerHttp.load(); }
 
+std::string withHttpBase(std::string text, std::string_view base) {
+  static constexpr std::string_view kMark = "{http}";
+  if (base.empty()) return text;
+  for (auto at = text.find(kMark); at != std::string::npos; at = text.find(kMark, at + base.size())) {
+    text.replace(at, kMark.size(), base);
+  }
+  return text;
+}
+
 void PeerHttp::setUploadStatus(int status) {
   std::lock_guard<std::mutex> l(state_->mu);
   state_->uploadStatus = status;

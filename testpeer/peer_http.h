@@ -104,4 +104,9 @@ class PeerHttp {
 void setControlledPeerHttp(PeerHttp* http);
 PeerHttp* controlledPeerHttp();
 
+// Every "{http}" of `text` replaced by `base` (the HTTP side's address,
+// "http://127.0.0.1:<port>"; unchanged without a base): the fixture's and the
+// control lines' way of naming pages the peer serves.
+std::string withHttpBase(std::string text, std::string_view base);
+
 }  // namespace testpeer

@@ -7,6 +7,7 @@
 #include "platform/json.h"
 #include "platform/queue.h"
 #include "testpeer/im_server.h"
+#include "testpeer/peer_http.h"
 #include "testpeer/peer_protocol.h"
 #include "testpeer/peer_service_accounts.h"
 
@@ -61,16 +62,6 @@ std::string xmlElement(std::string_view name, std::string_view value) {
 }
 
 Bytes psTextBody(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// Every "{http}" of `text` replaced by `base` (unchanged without a base).
-std::string psWithHttpBase(std::string text, const std::string& base) {
-  static constexpr std::string_view kMark = "{http}";
-  if (base.empty()) return text;
-  for (auto at = text.find(kMark); at != std::string::npos; at = text.find(kMark, at + base.size())) {
-    text.replace(at, kMark.size(), base);
-  }
-  return text;
-}
 
 std::string psJson(const platform::Value& v) {
   auto json = platform::writeJson(v);
@@ -206,7 +197,7 @@ std::vector<std::string> PublicServicePeer::syncPages(std::int64_t stamp) const 
     for (std::size_t i = p * pageSize_; i < std::min(newer.size(), (p + 1) * pageSize_); ++i) {
       const PeerPSAccount& a = *newer[i];
       page += "<account>" + xmlElement("gid", std::to_string(a.gid)) + xmlElement("name", a.name) +
-              xmlElement("title", a.title) + xmlElement("img", psWithHttpBase(a.img, httpBase_)) + xmlElement("desc", a.desc) +
+              xmlElement("title", a.title) + xmlElement("img", withHttpBase(a.img, httpBase_)) + xmlElement("desc", a.desc) +
               xmlElement("showType", std::to_string(a.showType)) +
               xmlElement("appstatus", std::to_string(a.appstatus)) +
               xmlElement("attention", std::to_string(a.attention)) +
@@ -311,7 +302,7 @@ void PublicServicePeer::holdFixtureMessages() {
 
 void PublicServicePeer::pushMessagesLocked(std::uint32_t userId) {
   std::vector<std::pair<std::uint64_t, std::string>> texts;
-  for (const platform::Value& m : messages_) texts.push_back({nextPushId_++, psWithHttpBase(psJson(m), httpBase_)});
+  for (const platform::Value& m : messages_) texts.push_back({nextPushId_++, withHttpBase(psJson(m), httpBase_)});
   out_->async([this, userId, texts = std::move(texts)] {
     for (const auto& [msgId, json] : texts) {
       if (!im_->online(userId)) return;

@@ -17,6 +17,7 @@
 #include "platform/testsupport/scoped_home.h"
 #include "platform/timer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -70,6 +71,20 @@ TEST_F(UIShellTest, ListsWhatIsShownWithTagsAndFrames) {
   EXPECT_NE(r.output.find("UILabel \"Welcome\" {20, 40, 280, 30}"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("UIButton #7 \"Log in\" {110, 220, 100, 44}"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("UITextField {20, 100, 280, 40}"), std::string::npos) << r.output;
+}
+
+// A switch's state shows in its picture, so the list says whether it is on.
+TEST_F(UIShellTest, ListsASwitchThatIsOn) {
+  auto on = std::make_shared<Switch>(Rect(0, 320, 51, 31));
+  on->setOn(true);
+  window_->addSubview(on);
+  auto off = std::make_shared<Switch>(Rect(0, 360, 51, 31));
+  window_->addSubview(off);
+  const auto r = shell_.execute("list");
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.output.find("UISwitch {0, 320, 51, 31} on\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("UISwitch {0, 360, 51, 31}"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("UISwitch {0, 360, 51, 31} on"), std::string::npos) << r.output;
 }
 
 TEST_F(UIShellTest, ListsTaggedPicturesAndViewsThatTakeTouches) {

@@ -8,6 +8,7 @@
 #include "testpeer/im_server.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_file_server.h"
+#include "testpeer/peer_http.h"
 #include "testpeer/tests/peer_bare_client.h"
 
 namespace testpeer {
@@ -61,6 +62,11 @@ TEST(PeerControl, LinesAnswerAndAct) {
   baretest::BareClient alice(server.port());
   ASSERT_TRUE(alice.login("alice", "pw"));
   PeerControl control(server);
+  // "{http}" in a routed text names the peer's HTTP side, whose port a
+  // script cannot know.
+  PeerHttp http;
+  setControlledPeerHttp(&http);
+  const std::string base = "http://127.0.0.1:" + std::to_string(http.port());
 
   const std::string privateHi = R"({"type":"razevu","contentType":0,"data":"see you at 9"})";
   struct Case {
@@ -72,6 +78,8 @@ TEST(PeerControl, LinesAnswerAndAct) {
        R"(text 1002->1003 type 0 confirm 1 receipt 0 {"type":"razevu","contentType":0,"data":"say \"密\""})"},
       {"post 1002 1001 hello there", "", "text 1002->1001 type 0 confirm 0 receipt 0 hello there", ""},
       {"post 1002 1003 later", "", "", "text 1002->1003 type 0 confirm 0 receipt 0 later"},
+      {"post 1002 1001 see {http}/a.html and {http}/b", "",
+       "text 1002->1001 type 0 confirm 0 receipt 0 see " + base + "/a.html and " + base + "/b", ""},
       {"grouppost 1002 1001 g20261218 CA1234 机组", "", "text 1002->1001 type 0 confirm 0 receipt 0 group g20261218 CA1234 机组",
        ""},
       {"grouppost 1002 1001", "usage: grouppost FROM TO GROUP TEXT…", "", ""},
@@ -95,6 +103,7 @@ TEST(PeerControl, LinesAnswerAndAct) {
   }
   EXPECT_TRUE(control.run("quit").quit);
   EXPECT_EQ(server.violations(), std::vector<std::string>{});
+  setControlledPeerHttp(nullptr);
 }
 
 TEST(PeerControl, HelpListsEveryRowWithItsArguments) {
