@@ -138,6 +138,12 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   }
   for (const auto& [convId, l] : latest) {
     if (failed) break;
+    // A live message stored while the phase ran can be newer than the whole
+    // batch: it stays the conversation's last message.
+    Rows stored = querySql("SELECT last_msg_time FROM conversation WHERE conv_id=?", {convId});
+    if (stored.size() == 1 && stored[0]["last_msg_time"].longLongValue() > platform::longLongValueOf(l.time)) {
+      continue;
+    }
     if (!writeConvSummary(convId, l.id, msgs[l.index].dictionary(), bodies[l.index], true)) failed = true;
   }
   // An older build wrote a record and its conversation in two steps; a kill
