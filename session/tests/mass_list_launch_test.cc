@@ -4,6 +4,7 @@
 // peer is listed under its kind and marked read when opened.
 #include <gtest/gtest.h>
 
+#include "broadcast/mass_dao.h"
 #include "broadcast/ui/broadcast_list_view_controller.h"
 #include "broadcast/ui/mass_msg_cells.h"
 #include "chat/chat_seams.h"

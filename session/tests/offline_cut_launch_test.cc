@@ -42,11 +42,7 @@ class LaunchedSessionTest : public SessionPeerTest {
     foundation::StatusMonitor::getStatusMonitor().storageFullProperty().observe(
         this, [this](const bool&, const bool& now) { toldStorageFull_.push_back(now); });
     holdOrgStamps("1001");
-    // The build's tab positions.
-    foundation::testing::writePlist(bundle_ + "/AppConfig.plist",
-                                    platform::Dictionary{{"ConversationIndex", 0}, {"OrgIndex", 1},
-                                                         {"MyIndex", 3}, {"SettingIndex", 2}});
-    platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
+    useBuildTabs();
   }
 
   // Texts from bob wait for alice; their message ids in posting order.
