@@ -1832,7 +1832,7 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 # message. 孙丽's history opened at 旧26 pages the older records while three
 # new ones arrive: 旧15 and 旧16 each shown once, no text twice; the next page
 # reaches 旧05. Oliver's schedule sent while Emma is on the me tab is told in
-# an alert there, and the me tab ("我的" in the bar) stays after it.
+# a banner (3977) there, and the me tab ("我的" in the bar) stays after it.
 ROAD_LOG="$RUN/runs/list-road/client.log"
 expect_shots list-road list-road-private-named list-road-sent list-road-history-older list-road-schedule-told
 LOG="$ROAD_LOG" expect_list "# list road: the private row named after the directory" "the private row's name" \
@@ -1866,7 +1866,7 @@ if [ -n "$twice" ]; then
 fi
 LOG="$ROAD_LOG" expect_list "# list road: the oldest page" "the oldest page" 'UILabel #600 "旧05"'
 LOG="$ROAD_LOG" expect_list "# list road: the schedule told on the me tab" "the schedule told on the me tab" \
-  'UILabel "您收到来自Oliver Brandt的日程' 'UIButton "确定"' 'UILabel "我的" {167.5, 27.5,'
+  'UILabel #3977 "您收到来自Oliver Brandt的日程' 'UILabel "我的" {167.5, 27.5,'
 LOG="$ROAD_LOG" expect_list "# list road: still the me tab" "the me tab after the schedule" 'UILabel "我的" {167.5, 27.5,'
 LOG="$ROAD_LOG" expect_not_list "# list road: still the me tab" "the me tab after the schedule" 'UILabel #102 "Oliver Brandt"'
 

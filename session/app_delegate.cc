@@ -208,11 +208,11 @@ void AppDelegate::didFailToRegisterForRemoteNotifications(platform::Application&
 
 void AppDelegate::didReceiveLocalNotification(platform::Application& app, const platform::LocalNotification& n) {
   // Presented while the user works in the app (a schedule notice, a
-  // reminder falling due): told in an alert where the user is;
-  // only a notification the user tapped (the app on its way to the front)
-  // switches screens.
+  // reminder falling due): told in a banner over whatever shows; only a
+  // notification the user tapped (the app on its way to the front) switches
+  // screens.
   if (app.state() == platform::ApplicationState::Active) {
-    if (!n.alertBody.empty()) foundation::UserTipsUtil::showAlert(n.alertBody);
+    if (!n.alertBody.empty()) foundation::UserTipsUtil::showBanner(n.alertBody);
     return;
   }
   platform::UserDefaults::standard()->set("applicationPush", platform::Value("YES"));

@@ -5,6 +5,8 @@
 
 #include "conversations/tabbar_util.h"
 #include "favourites/collection_dao.h"
+#include "foundation/ui/user_tips_util.h"
+#include "platform/ui/label.h"
 #include "platform/local_notifications.h"
 #include "platform/user_defaults.h"
 #include "session/app_delegate.h"
@@ -85,8 +87,16 @@ TEST_F(ScheduleOnTabsLaunchTest, AScheduleReceivedOnTheMeTabIsToldThereAndLeaves
   ASSERT_TRUE(waitIdle());
   driver_.settle();
   EXPECT_EQ(tabs->selectedIndex(), 3u) << "still the me tab";
-  EXPECT_NE(topAlert().find("标题为:周会"), std::string::npos) << topAlert();
+  // Told in a banner that holds no touches, and no alert.
+  auto* banner = dynamic_cast<ui::Label*>(ui::Window::keyWindow()->viewWithTag(foundation::UserTipsUtil::kBannerTag));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_NE(banner->text().find("标题为:周会"), std::string::npos) << banner->text();
+  EXPECT_FALSE(banner->isUserInteractionEnabled());
+  EXPECT_EQ(topAlert(), "");
   EXPECT_TRUE(platform::LocalNotifications::shared().shown().empty());
+  platform::VirtualTime::advance(foundation::UserTipsUtil::kBannerSeconds + 0.5);
+  EXPECT_EQ(ui::Window::keyWindow()->viewWithTag(foundation::UserTipsUtil::kBannerTag), nullptr) << "gone by itself";
+  EXPECT_EQ(tabs->selectedIndex(), 3u);
 }
 
 // A schedule the server held while the user was away reaches the launched
