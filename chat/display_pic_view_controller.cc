@@ -345,9 +345,11 @@ void DisplayPicViewController::autoDownloadPic(const RecordPtr& record) {
     request.timeoutSeconds = 60;
     request.maxBodyBytes = message::FGalleryPhoto::kMaxPictureBytes;
     const platform::HttpResponse answer = platform::HttpClient::shared().send(request);
-    if (!answer.ok() || answer.status != 200) return;
+    // A failed fetch drops the mark, so the cell's next showing tries again.
+    const auto failed = [record] { platform::dispatchAsyncMain([record] { record->isDownLoading = false; }); };
+    if (!answer.ok() || answer.status != 200) return failed();
     auto picture = ui::Image::decode(std::span<const std::uint8_t>(answer.body.data(), answer.body.size()));
-    if (!picture.ok() || !files::EncryptFileManege::saveFileWithPath(path, answer.body)) return;
+    if (!picture.ok() || !files::EncryptFileManege::saveFileWithPath(path, answer.body)) return failed();
     ui::Image square = wallSquareOf(*picture);
     if (square.isNull()) {
       square = *picture;

@@ -236,6 +236,8 @@ void contactViewController::registerObservers() {
                      [this](const platform::Notification& n) { processNewConvNotification(n); });
   center.addObserver(this, foundation::RCV_OFFLINE_MSG_NOTIFICATION, {},
                      [this](const platform::Notification&) { rcvOfflineMsgFinish(); });
+  center.addObserver(this, foundation::ORG_NOTIFICATION, {},
+                     [this](const platform::Notification& n) { orgRefreshed(n); });
   center.addObserver(this, BACK_TO_CONTACTVIEW_FROM_NEWCHOOSE, {}, [this](const platform::Notification& n) {
     if (search_) search_->deactivate();
     TabbarUtil::showChatPage();
@@ -410,6 +412,21 @@ void contactViewController::applyFullLoad(std::vector<std::shared_ptr<Conversati
   model_.replaceAll(std::move(convs));
   exeReloadData();
   autoGetGroupInfo(model_.items());
+}
+
+void contactViewController::orgRefreshed(const platform::Notification& n) {
+  auto payload = foundation::uVarloNotification::of(n);
+  if (!payload ||
+      (payload->cmdId() != foundation::kOrgRefreshed && payload->cmdId() != foundation::kOrgManualRefreshFinished)) {
+    return;
+  }
+  // A chat listed before the directory knew its partner shows the partner's
+  // id; once the directory has synced, its rows are read again.
+  const auto& rows = model_.items();
+  const bool unnamed = std::any_of(rows.begin(), rows.end(), [](const auto& c) {
+    return c->emp && c->emp->storedEmpName().empty() && c->emp->empCode.get().empty();
+  });
+  if (unnamed && !loadRunning_) refreshData();
 }
 
 void contactViewController::refreshData() {

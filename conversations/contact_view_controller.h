@@ -114,6 +114,8 @@ class contactViewController : public platform::ui::ViewController,
   void readElsewhere(const foundation::uVarloNotification& n);
   void empStatusChange(const platform::Notification& n);
   void rcvOfflineMsgFinish();
+  // The directory synced: rows whose partner it did not know are read again.
+  void orgRefreshed(const platform::Notification& n);
   void helperCmd();
 
   // ---- Rows, menus, editing and opening -------------------------------------

@@ -142,12 +142,11 @@ void ConvListModel::insertAtTopWithCap(ConvPtr conv) {
   items_.insert(items_.begin(), conv);
   byId_[conv->conv_id] = conv;
   if (items_.size() <= kMaxListedConversations) return;
-  // The entry pushed out is read in the store and leaves the list; a later
-  // event brings it back.
+  // The entry pushed out leaves the list only: its unread messages stay
+  // unread (and in the tab's badge); a later event brings it back.
   ConvPtr last = items_.back();
   items_.pop_back();
   byId_.erase(last->conv_id);
-  store_.setAllMsgToReadOfConv(*last);
   ++dropped_;
 }
 

@@ -69,6 +69,8 @@ class LastRecordView : public ui::View {
   const std::string& shownBody() const { return shownBody_; }
 
   void drawRect(ui::Context& context, const ui::Rect& rect) const override;
+  // The drawn text: the highlight, then the shown body.
+  std::string accessibilityLabel() const override { return specialStr + shownBody_; }
 
   static constexpr double kEmojiSide = 17;
   static constexpr double kEmojiAdvance = 18;

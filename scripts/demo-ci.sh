@@ -29,6 +29,9 @@
 #   - the chat-road run does not show the pin bar over all twelve new
 #     messages, a refused text's failure mark gone after its resend, a
 #     refused favourite told as failed, or a private text opened by its badge,
+#   - the list-road run does not show the private row under its partner's
+#     name, the history's older page with no record twice while messages arrive, or a
+#     schedule told on the me tab without leaving it,
 #   - a screenshot (the demo's or a scripted run's) is blank (almost all its
 #     pixels one colour) or two screenshots are the same picture,
 #   - a scripted run that fails does not fail the demo (checked with a run
@@ -1996,6 +1999,33 @@ LOG="$BUSINESS_LOG" expect_list "# business: popped to the staff home" "the staf
   'UIButton #6 "工资"'
 LOG="$BUSINESS_LOG" expect_list "# business: the sub-app left" "the messenger after the sub-app" "$MAIN_TABS"
 LOG="$BUSINESS_LOG" expect_not_list "# business: the sub-app left" "the messenger after the sub-app" 'VESK企业应用'
+
+# ---- list road checks ----
+# The conversation list as a user meets it (scripts/runs/list-road.uvs). 陈静's
+# private text, stored while the login's directory is being saved, is listed
+# under her name, not her id. 孙丽's history opened at 旧26 pages the older
+# records while three new ones arrive: 旧15 and 旧16 each shown once, no text
+# twice; the next page reaches 旧05. Oliver's schedule sent while Emma is on the me tab is told in
+# a banner (3977) there, and the me tab ("我的" in the bar) stays after it.
+ROAD_LOG="$RUN/runs/list-road/client.log"
+expect_shots list-road list-road-private-named list-road-history-older list-road-schedule-told
+LOG="$ROAD_LOG" expect_list "# list road: the private row named after the directory" "the private row's name" \
+  'UILabel #102 "陈静"'
+LOG="$ROAD_LOG" expect_not_list "# list road: the private row named after the directory" "the private row's name" \
+  'UILabel #102 "2005"'
+LOG="$ROAD_LOG" expect_list "# list road: the older page under the arrivals" "the older page" \
+  'UILabel #600 "旧15"' 'UILabel #600 "旧16"'
+twice=$(LOG="$ROAD_LOG" list_after "# list road: the older page under the arrivals" | grep -o '^UILabel #600 "[^"]*"' |
+  sort | uniq -d)
+if [ -n "$twice" ]; then
+  echo "demo-ci: list-road: the history view shows a record twice after the older page: $twice" >&2
+  exit 1
+fi
+LOG="$ROAD_LOG" expect_list "# list road: the oldest page" "the oldest page" 'UILabel #600 "旧05"'
+LOG="$ROAD_LOG" expect_list "# list road: the schedule told on the me tab" "the schedule told on the me tab" \
+  'UILabel #3977 "您收到来自Oliver Brandt的日程' 'UILabel "我的" {167.5, 27.5,'
+LOG="$ROAD_LOG" expect_list "# list road: still the me tab" "the me tab after the schedule" 'UILabel "我的" {167.5, 27.5,'
+LOG="$ROAD_LOG" expect_not_list "# list road: still the me tab" "the me tab after the schedule" 'UILabel #102 "Oliver Brandt"'
 
 # ---- screens-road checks ----
 # Screens reached the way a user reaches them (scripts/runs/screens-road.uvs

@@ -8,6 +8,7 @@
 #include "foundation/ui/logo_pictures.h"
 #include "foundation/ui/merged_group_logo.h"
 #include "foundation/ui/ui_adapter_util.h"
+#include "foundation/ui/user_tips_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "members/forwarding_recent_view_controller.h"
@@ -205,7 +206,15 @@ void AppDelegate::didFailToRegisterForRemoteNotifications(platform::Application&
   debug("AppDelegate::didFailToRegisterForRemoteNotifications,err is " + error.message());
 }
 
-void AppDelegate::didReceiveLocalNotification(platform::Application&, const platform::LocalNotification& n) {
+void AppDelegate::didReceiveLocalNotification(platform::Application& app, const platform::LocalNotification& n) {
+  // Presented while the user works in the app (a schedule notice, a
+  // reminder falling due): told in a banner over whatever shows; only a
+  // notification the user tapped (the app on its way to the front) switches
+  // screens.
+  if (app.state() == platform::ApplicationState::Active) {
+    if (!n.alertBody.empty()) foundation::UserTipsUtil::showBanner(n.alertBody);
+    return;
+  }
   platform::UserDefaults::standard()->set("applicationPush", platform::Value("YES"));
   ApplicationManager::getManager().enterAppByClickNotification(n.userInfo);
 }

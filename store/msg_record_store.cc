@@ -319,14 +319,15 @@ std::vector<std::string> ConvDAO::getMsgIdArrayByOriginMsgId(const std::string& 
 }
 
 std::int32_t ConvDAO::getAllNumNotReadedMessge() {
-  // Each of the 100 conversations is counted through the unread index
-  // (conv_id, msg_flag, read_flag); the types say which broadcast lists and
-  // service-account entries are among them, and "ids" names the accounts with
-  // entries of their own.
+  // Each visible conversation is counted through the unread index
+  // (conv_id, msg_flag, read_flag), also those past the list's 100 rows: a
+  // conversation pushed out of the list keeps its unread messages, and they
+  // count. The types say which broadcast lists and service-account entries
+  // are among them, and "ids" names the accounts with entries of their own.
   Rows parts = querySql(
       "SELECT c.conv_type AS conv_type, count(r.id) AS n, "
       "group_concat(DISTINCT CASE WHEN c.conv_type=? THEN c.conv_id END) AS ids FROM (SELECT conv_id, conv_type "
-      "FROM conversation WHERE display_flag=0 ORDER BY last_msg_time DESC LIMIT 100) c LEFT JOIN conv_records r "
+      "FROM conversation WHERE display_flag=0) c LEFT JOIN conv_records r "
       "ON r.conv_id=c.conv_id AND r.msg_flag=1 AND r.read_flag=1 GROUP BY c.conv_type",
       {static_cast<int>(kConvServiceAccount)});
   const ServiceAccountHooks hooks = serviceAccountHooks();

@@ -138,6 +138,17 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   }
   for (const auto& [convId, l] : latest) {
     if (failed) break;
+    // A live message stored while the phase ran can be newer than the whole
+    // batch: it stays the conversation's last message; the conversation is
+    // listed again all the same, as the batch brought it messages.
+    // (The stored newest record, not the conversation's time: a row made for
+    // this batch carries its creation time and no message.)
+    const auto newest = getConvMsgTime(convId, 1);
+    if (newest && (*newest)["id"].longLongValue() != l.id &&
+        (*newest)["msg_time"].longLongValue() > platform::longLongValueOf(l.time)) {
+      if (!exec("UPDATE conversation SET display_flag=0 WHERE conv_id=?", {convId}, "saveOfflineMsgs")) failed = true;
+      continue;
+    }
     if (!writeConvSummary(convId, l.id, msgs[l.index].dictionary(), bodies[l.index], true)) failed = true;
   }
   // An older build wrote a record and its conversation in two steps; a kill

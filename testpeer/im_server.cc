@@ -271,9 +271,14 @@ void ImServer::cutNextDeptSync() {
   cutNextDeptSync_ = true;
 }
 
+void ImServer::paceNextOffline(double gap) {
+  std::lock_guard<std::mutex> l(mu_);
+  cutNextOffline_ = OfflinePace{std::numeric_limits<std::size_t>::max(), gap, false};
+}
+
 void ImServer::cutNextOffline(std::size_t delivered, double gap) {
   std::lock_guard<std::mutex> l(mu_);
-  cutNextOffline_ = std::make_pair(delivered, gap);
+  cutNextOffline_ = OfflinePace{delivered, gap, true};
 }
 
 void ImServer::setProfileChangeAnswer(ProfileChangeAnswer answer) {
@@ -1061,22 +1066,22 @@ void ImServer::sendOffline(Connection& c) {
   const auto cut = std::exchange(cutNextOffline_, std::nullopt);
   const std::size_t count = post_.offlineDue(c.userId, c.id);
   const std::vector<MessageSpec> notices =
-      post_.deliverOffline(c.userId, c.id, now, cut ? cut->first : std::numeric_limits<std::size_t>::max());
+      post_.deliverOffline(c.userId, c.id, now, cut ? cut->delivered : std::numeric_limits<std::size_t>::max());
   answer(c, Reply{cmd::kGetOfflineMsgNumAck, buildOfflineCount(static_cast<std::uint32_t>(count))});
   for (Bytes& notice : receipts_.take(c.userId)) answer(c, Reply{cmd::kMsgReadNotice, std::move(notice)});
   if (!cut) {
     for (const MessageSpec& m : notices) answer(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)});
     return;
   }
-  // One notice per gap, then the end of the connection.
+  // One notice per gap, then (for a cut) the end of the connection.
   double due = now;
   for (const MessageSpec& m : notices) {
-    due += cut->second;
+    due += cut->gap;
     if (auto frame = framed(c, Reply{cmd::kMsgNotice, buildMessageNotice(m)})) {
       pending_.emplace(due, Pending{c.id, std::move(*frame)});
     }
   }
-  c.closeAt = due + cut->second;
+  if (cut->close) c.closeAt = due + cut->gap;
   waker_.signal();
 }
 

@@ -217,6 +217,9 @@ class ImServer {
   // acknowledged come again at the following request.
   void cutNextOffline(std::size_t delivered, double gap = kOfflineCutGap);
   static constexpr double kOfflineCutGap = 0.2;
+  // The next offline request's notices all come, `gap` seconds apart, on a
+  // connection that stays: a slow offline phase that live messages overtake.
+  void paceNextOffline(double gap);
   // A personal-list change made "on another device": the server's list
   // changes and the user's session gets notice 179.
   void sendUserDataNotice(std::uint32_t userId, std::uint8_t dataType, std::uint8_t operation,
@@ -322,7 +325,12 @@ class ImServer {
   double startedAt_ = 0;
   std::int32_t sendResult_ = 0;
   bool cutNextDeptSync_ = false;
-  std::optional<std::pair<std::size_t, double>> cutNextOffline_;  // notices delivered, gap
+  struct OfflinePace {
+    std::size_t delivered = 0;
+    double gap = 0;
+    bool close = false;
+  };
+  std::optional<OfflinePace> cutNextOffline_;
   bool checkTimeAnswered_ = true;
   bool offlineCountAnswered_ = true;
   bool loginAnswered_ = true;

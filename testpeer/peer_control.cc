@@ -588,7 +588,25 @@ Done ctlFirmSoap(ControlCall& c) {
 // ---- schedules ----
 Done ctlSchedules(ControlCall& c) {
   std::string word;
-  if (!(c.args >> word) || word != "hold") return std::nullopt;
+  if (!(c.args >> word)) return std::nullopt;
+  if (word == "send") {
+    // A new schedule of FROM with TO, from the next whole hour for an hour,
+    // on TO's connection now.
+    ScheduleSeen s;
+    std::uint32_t to = 0;
+    if (!readUser(c.args, s.creator) || !readUser(c.args, to)) return std::nullopt;
+    s.title = restOf(c.args);
+    if (s.title.empty()) return std::nullopt;
+    const auto now = static_cast<std::uint32_t>(platform::wallNow());
+    s.id = s.groupId = std::to_string(static_cast<std::uint64_t>(now) * 1000000 + s.creator);
+    s.start = (now / 3600 + 1) * 3600;
+    s.end = s.start + 3600;
+    s.operation = 1;
+    s.members = {s.creator, to};
+    c.im.sendPacketTo(to, cmd::kScheduleNotice, buildScheduleNotice(s));
+    return PeerControl::Result{};
+  }
+  if (word != "hold") return std::nullopt;
   if (auto held = holdControlledSchedulesAgain(); !held.isOk()) {
     return PeerControl::Result{"schedules: " + held.message(), false};
   }
@@ -790,7 +808,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"firmsoap", "notice ACCOUNT N FLAG|guest ACCOUNT KEY N|count ACCOUNT KEY N|answer normal|error|badstatus|stall",
        "what the client firm's SOAP services report for ACCOUNT (KEY as \"appid110\"), or how they answer",
        ctlFirmSoap},
-      {"schedules", "hold", "the fixture's schedules held again for their participants' next login, times from now",
+      {"schedules", "hold|send FROM TO TITLE…",
+       "the fixture's schedules held again for their participants' next login, times from now; or a new schedule of "
+       "FROM with TO (the next whole hour) sent to TO now",
        ctlSchedules},
       {"favourites", "refuse CODE|accept|push USER FROM TEXT…",
        "later favourites changes refused with CODE, or accepted again; push: FROM's text added to USER's favourites elsewhere (210)",

@@ -540,14 +540,27 @@ void ChatHistoryView::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void ChatHistoryView::getHistoryRecord() {
   totalCount = getConvRecordCountBy(convId);
   loadCount = static_cast<std::int32_t>(convRecordArray.size() + unloadQueryResultArray.size());
-  if (loadCount + kHtOlderPageSize < totalCount) {
-    limit = kHtOlderPageSize;
-    offset = totalCount - loadCount - kHtOlderPageSize;
+  std::vector<RecordPtr> page;
+  if (talkType != kTalkTypeMassChat && !isVirGroup) {
+    // Before the oldest shown record, not at an offset from the newest:
+    // messages arriving while the view is open would move that offset back
+    // onto rows already shown.
+    const store::ConvRecord* oldest = convRecordArray.empty() ? nullptr : convRecordArray.front().get();
+    store::ConvDAO::RecordPage older =
+        store::uVarloDAO::getDatabase().getConvRecordsBefore(convId, oldest, kHtOlderPageSize);
+    page = std::move(older.records);
+    limit = static_cast<std::int32_t>(page.size());
+    offset = older.olderCount;
   } else {
-    limit = std::max(0, totalCount - loadCount);
-    offset = 0;
+    if (loadCount + kHtOlderPageSize < totalCount) {
+      limit = kHtOlderPageSize;
+      offset = totalCount - loadCount - kHtOlderPageSize;
+    } else {
+      limit = std::max(0, totalCount - loadCount);
+      offset = 0;
+    }
+    if (limit > 0) page = getConvRecordBy(convId);
   }
-  const std::vector<RecordPtr> page = limit > 0 ? getConvRecordBy(convId) : std::vector<RecordPtr>{};
   convRecordArray.insert(convRecordArray.begin(), page.begin(), page.end());
   auto& transfers = message::talkSessionUtil2::getTalkSessionUtil();
   for (std::size_t i = 0; i < page.size(); ++i) {

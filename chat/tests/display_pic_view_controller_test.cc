@@ -11,6 +11,7 @@
 #include "chat/chat_pictures.h"
 #include "chat/talk_session_view_controller.h"
 #include "files/encrypt_file_manege.h"
+#include "files/tests/peer_files_test_support.h"
 #include "foundation/localized_strings.h"
 #include "foundation/time_util.h"
 #include "foundation/uvarlo_config.h"
@@ -202,6 +203,35 @@ TEST_F(DisplayPicViewControllerTest, AStoredBigPictureBecomesACentredSquareKeptT
   ASSERT_FALSE(square.isNull()) << "stored as the square thumbnail";
   EXPECT_EQ(square.pixelWidth(), 24);
   EXPECT_TRUE(cell->overlayView().isHidden()) << "no marks outside editing";
+}
+
+TEST_F(DisplayPicViewControllerTest, AThumbnailThatFailedOnceIsFetchedAgainAtItsNextShowing) {
+  installPictureWall();
+  loginAs("1001")->serverTime = static_cast<std::int32_t>(files::testing::PeerFiles::kTime);
+  files::testing::PeerFiles peer;
+  peer.start();
+  addPictures(kJan2025, 1);
+  const std::string body = "pic" + std::to_string(kJan2025);
+  // Not on the server yet: the first fetch fails.
+  auto wall = openWall();
+  ASSERT_TRUE(wall);
+  for (int i = 0; i < 100 && peer.files.gets().empty(); ++i) driver_.wait(0.05);
+  ASSERT_EQ(peer.files.gets().size(), 1u);
+  driver_.wait(0.2);
+  auto png = ui::Image::blank(40, 24).encodePng();
+  ASSERT_TRUE(png.ok());
+  peer.files.putFile(body, body + ".png", std::string(png->begin(), png->end()));
+  // The cell shown again (a reload, as scrolling back does) asks again.
+  wall->collectionView()->reloadData();
+  auto* cell = cellAt(*wall, ui::IndexPath::forItem(0, 0));
+  ASSERT_NE(cell, nullptr);
+  for (int i = 0; i < 100 && peer.files.gets().size() < 2; ++i) driver_.wait(0.05);
+  ASSERT_EQ(peer.files.gets().size(), 2u);
+  for (int i = 0; i < 100 && message::ViewPicUtil::getPicWithMsgBody(body, 1).isNull(); ++i) driver_.wait(0.05);
+  driver_.settle();
+  cell = cellAt(*wall, ui::IndexPath::forItem(0, 0));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->imageView().image().pixelWidth(), 24) << "the fetched picture's square";
 }
 
 TEST_F(DisplayPicViewControllerTest, EditingSelectsForwardsAndDeletesAndLeavingRefreshesTheChat) {

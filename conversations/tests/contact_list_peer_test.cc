@@ -174,6 +174,7 @@ TEST_F(ContactListPeerTest, AHundredAndFirstConversationEntersAtItsPlaceAndEvict
   showList();
   ASSERT_EQ(list_->itemArray().size(), 100u);
   ASSERT_EQ(list_->itemArray().back()->conv_id, "t100");
+  NotificationRecorder rec;
   // Bob's message falls between t150 (…500) and t151 (…510).
   deliver(textAt("between", kBob, 1700000505));
   ASSERT_TRUE(waitFor([&] { return list_->model().find("1002") != nullptr; }));
@@ -182,11 +183,13 @@ TEST_F(ContactListPeerTest, AHundredAndFirstConversationEntersAtItsPlaceAndEvict
   EXPECT_EQ(list_->model().indexOf("1002"), 49);
   EXPECT_EQ(list_->model().find("t100"), nullptr);
   EXPECT_EQ(list_->itemArray().back()->conv_id, "t101");
-  // The evicted conversation was marked read in the store and stays there.
+  // The evicted conversation only left the list: its message stays unread
+  // in the store and counts in the tab's badge with Bob's.
   EXPECT_EQ(one("SELECT count(*) FROM conv_records WHERE conv_id='t100' AND "
                 "read_flag=1"),
-            "0");
+            "1");
   EXPECT_EQ(one("SELECT count(*) FROM conversation WHERE conv_id='t100'"), "1");
+  ASSERT_TRUE(waitFor([&] { return lastImUnread(rec) == "101"; })) << lastImUnread(rec);
 }
 
 TEST_F(ContactListPeerTest, OneRowEventsRedisplayOneVisibleRowOnly) {

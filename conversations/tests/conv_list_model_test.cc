@@ -218,13 +218,13 @@ TEST_F(ConvListModelTest, HundredAndFirstEntersAtItsPlaceAndEvictsTheLast) {
   EXPECT_EQ(model_.indexOf("new"), 49);
   EXPECT_EQ(model_.find("c0"), nullptr);
   EXPECT_EQ(model_.items().back()->conv_id, "c1");
-  EXPECT_EQ(store_.madeRead, std::vector<std::string>{"c0"});
+  EXPECT_EQ(store_.madeRead, std::vector<std::string>{}) << "evicted rows keep their unread messages";
   EXPECT_EQ(model_.dropped(), 1);
   // The dropped one comes back with its next message.
   store_.rows["c0"]->last_record->msg_time = "1800000000";
   model_.applyStoreEvent(store::kNewConvRecordAdded, {{"conv_id", "c0"}});
   EXPECT_EQ(model_.indexOf("c0"), 0);
-  EXPECT_EQ(store_.madeRead, (std::vector<std::string>{"c0", "c1"}));
+  EXPECT_EQ(store_.madeRead, std::vector<std::string>{});
 }
 
 TEST_F(ConvListModelTest, ReadElsewherePresenceAndAllRead) {

@@ -6,7 +6,10 @@
 #include "foundation/localized_strings.h"
 #include "foundation/ui/kvr_loading_view.h"
 #include "platform/reachability.h"
+#include "platform/runloop.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/label.h"
+#include "platform/ui/window.h"
 
 namespace foundation::UserTipsUtil {
 namespace {
@@ -20,6 +23,11 @@ std::shared_ptr<platform::ui::AlertView> alert(std::string title, std::string me
 }
 
 std::string confirm() { return StringUtil::getLocalizableString("confirm"); }
+
+std::weak_ptr<platform::ui::Label>& shownBanner() {
+  static std::weak_ptr<platform::ui::Label> banner;
+  return banner;
+}
 
 std::mutex& providerMutex() {
   static std::mutex mu;
@@ -95,5 +103,28 @@ void hideLoadingView() { KVRLoadingView::currentIndicator()->hiddenForcibly(true
 void showForwardTips() { showForwardTips("sent"); }
 
 void showForwardTips(std::string_view key) { showIndicator(StringUtil::getLocalizableString(key), true); }
+
+void showBanner(std::string_view message) {
+  namespace ui = platform::ui;
+  ui::Window* window = ui::Window::keyWindow();
+  if (!window) return;
+  if (auto old = shownBanner().lock()) old->removeFromSuperview();
+  const ui::Rect screen = window->bounds();
+  auto banner = std::make_shared<ui::Label>(ui::Rect(8, 24, screen.width() - 16, 64));
+  banner->setTag(kBannerTag);
+  banner->setText(std::string(message));
+  banner->setNumberOfLines(0);
+  banner->setTextAlignment(ui::TextAlignment::Center);
+  banner->setTextColor(ui::Color::whiteColor());
+  banner->setBackgroundColor(ui::Color::blackColor().withAlpha(0.8));
+  banner->setCornerRadius(10);
+  banner->setUserInteractionEnabled(false);
+  window->addSubview(banner);
+  shownBanner() = banner;
+  std::weak_ptr<ui::Label> weak = banner;
+  platform::dispatchAfterMain(kBannerSeconds, [weak] {
+    if (auto shown = weak.lock()) shown->removeFromSuperview();
+  });
+}
 
 }  // namespace foundation::UserTipsUtil

@@ -25,6 +25,13 @@ void dimissAlertView(platform::ui::AlertView& alert);
 std::shared_ptr<platform::ui::AlertView> showSearchTip();
 std::shared_ptr<platform::ui::AlertView> sendMsgForbidden();
 
+// A banner at the top of the key window telling `message` without taking
+// touches or the screen: it goes by itself after kBannerSeconds; a newer one
+// replaces it. Tagged kBannerTag.
+inline constexpr double kBannerSeconds = 4;
+inline constexpr int kBannerTag = 3977;
+void showBanner(std::string_view message);
+
 // True when the network is reachable and the session's user is online;
 // otherwise shows "check_network" (no network, whatever the user status) or
 // "user_is_offline" and answers false.

@@ -124,7 +124,7 @@ std::string UIDriver::textOf(const View& view) {
   if (auto* f = dynamic_cast<const TextField*>(&view)) return f->shownText();
   if (auto* t = dynamic_cast<const TextView*>(&view)) return t->text();
   if (auto* s = dynamic_cast<const SearchBar*>(&view)) return s->text();
-  return "";
+  return view.accessibilityLabel();
 }
 
 bool UIDriver::isShown(const View& view) {

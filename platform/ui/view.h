@@ -110,6 +110,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // subclasses of platform classes answer their base's name unless they
   // override it.
   virtual const char* className() const { return "UIView"; }
+  // What a view that draws its own text shows, for drivers and lists ("" for
+  // a view without text; labels, buttons and fields answer through their
+  // own classes).
+  virtual std::string accessibilityLabel() const { return {}; }
 
   // ---- Geometry ----------------------------------------------------------
   Rect frame() const { return frame_; }

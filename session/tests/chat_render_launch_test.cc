@@ -38,7 +38,7 @@ class ChatRenderLaunchTest : public SessionPeerTest {
     m.receiver = kAlice;
     m.msgId = originId;
     m.receipt = receipt;
-    m.time = 1700000600;
+    m.time = im().serverTime();  // sent now, on the server's clock
     m.body = connection::testing::textField(body);
     im().post(kAlice, m);
     std::string id;

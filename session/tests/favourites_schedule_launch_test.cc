@@ -3,7 +3,14 @@
 // the store, and a schedule the server forwards is stored.
 #include <gtest/gtest.h>
 
+#include "conversations/tabbar_util.h"
 #include "favourites/collection_dao.h"
+#include "foundation/ui/user_tips_util.h"
+#include "platform/ui/label.h"
+#include "platform/local_notifications.h"
+#include "platform/user_defaults.h"
+#include "session/app_delegate.h"
+#include "session/guide_overlay.h"
 #include "session/tests/session_test_env.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_schedule.h"
@@ -44,6 +51,52 @@ TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSch
   im().sendPacketTo(1001, testpeer::cmd::kScheduleNotice, testpeer::buildScheduleNotice(s));
   ASSERT_TRUE(platform::VirtualTime::runUntil(
       [&] { return store::uVarloDAO::getDatabase().getTheDateScheduleByID(s.id).has_value(); }, 10));
+}
+
+// The client launched through its delegate, with its tabs.
+class ScheduleOnTabsLaunchTest : public FavouritesScheduleLaunchTest {
+ protected:
+  ~ScheduleOnTabsLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
+  void TearDown() override {
+    dismissDialogs();
+    platform::LocalNotifications::shared().resetForTesting();
+    FavouritesScheduleLaunchTest::TearDown();
+  }
+  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
+};
+
+// A schedule arriving while the user is on the me tab is told where he is;
+// the tabs stay as they were.
+TEST_F(ScheduleOnTabsLaunchTest, AScheduleReceivedOnTheMeTabIsToldThereAndLeavesTheTab) {
+  useBuildTabs();
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_TRUE(waitIdle());
+  conversations::TabbarUtil::showMyPage();
+  driver_.settle();
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_TRUE(tabs);
+  ASSERT_EQ(tabs->selectedIndex(), 3u);
+
+  const testpeer::ScheduleSeen s = schedule("1700000000000010023", "周会", 0);
+  im().sendPacketTo(1001, testpeer::cmd::kScheduleNotice, testpeer::buildScheduleNotice(s));
+  ASSERT_TRUE(platform::VirtualTime::runUntil(
+      [&] { return store::uVarloDAO::getDatabase().getTheDateScheduleByID(s.id).has_value(); }, 10));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  EXPECT_EQ(tabs->selectedIndex(), 3u) << "still the me tab";
+  // Told in a banner that holds no touches, and no alert.
+  auto* banner = dynamic_cast<ui::Label*>(ui::Window::keyWindow()->viewWithTag(foundation::UserTipsUtil::kBannerTag));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_NE(banner->text().find("标题为:周会"), std::string::npos) << banner->text();
+  EXPECT_FALSE(banner->isUserInteractionEnabled());
+  EXPECT_EQ(topAlert(), "");
+  EXPECT_TRUE(platform::LocalNotifications::shared().shown().empty());
+  platform::VirtualTime::advance(foundation::UserTipsUtil::kBannerSeconds + 0.5);
+  EXPECT_EQ(ui::Window::keyWindow()->viewWithTag(foundation::UserTipsUtil::kBannerTag), nullptr) << "gone by itself";
+  EXPECT_EQ(tabs->selectedIndex(), 3u);
 }
 
 // A schedule the server held while the user was away reaches the launched

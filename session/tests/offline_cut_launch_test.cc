@@ -42,11 +42,7 @@ class LaunchedSessionTest : public SessionPeerTest {
     foundation::StatusMonitor::getStatusMonitor().storageFullProperty().observe(
         this, [this](const bool&, const bool& now) { toldStorageFull_.push_back(now); });
     holdOrgStamps("1001");
-    // The build's tab positions.
-    foundation::testing::writePlist(bundle_ + "/AppConfig.plist",
-                                    platform::Dictionary{{"ConversationIndex", 0}, {"OrgIndex", 1},
-                                                         {"MyIndex", 3}, {"SettingIndex", 2}});
-    platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
+    useBuildTabs();
   }
 
   // Texts from bob wait for alice; their message ids in posting order.
@@ -143,6 +139,40 @@ INSTANTIATE_TEST_SUITE_P(CutAfter, OfflineCutLaunchTest, ::testing::Values(0, 1,
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                            return "Notices" + std::to_string(info.param);
                          });
+
+TEST_F(LaunchedSessionTest, ALiveMessageOvertakingTheOfflinePhaseStaysItsRowsLastMessage) {
+  // Two older texts wait; the phase delivers them slowly, and a newer one
+  // from bob arrives live in the middle of it.
+  postWaiting(2);
+  im().paceNextOffline(1);
+  launch();
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return !im().received(testpeer::cmd::kGetOfflineMsgNum).empty(); }, 60));
+  ASSERT_FALSE(c().offline().isOfflineMsgFinish()) << "the phase still runs";
+  testpeer::MessageSpec live;
+  live.sender = 1002;
+  live.receiver = 1001;
+  live.msgId = 0x4000000000009100;
+  live.time = 1700000900;
+  live.body = connection::testing::textField("live and newest");
+  im().post(1001, live);
+  ASSERT_TRUE(VirtualTime::runUntil([] { return storedTexts() == 3; }, 60));
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  EXPECT_EQ(store::uVarloDAO::getDatabase()
+                .querySql("SELECT last_msg_body FROM conversation WHERE conv_id='1002'")
+                .at(0)["last_msg_body"]
+                .stringValue(),
+            "live and newest");
+  // The row the list shows.
+  auto main = conversations::mainViewController::current();
+  auto* list = main ? dynamic_cast<conversations::contactViewController*>(main->contactController()) : nullptr;
+  ASSERT_NE(list, nullptr);
+  const auto row = list->model().find("1002");
+  ASSERT_TRUE(row && row->last_record);
+  EXPECT_EQ(row->last_record->msg_body, "live and newest");
+}
 
 TEST_F(LaunchedSessionTest, AFullStorageIsToldOnceAndItsMessagesComeBackWithoutARestart) {
   constexpr std::size_t kTexts = 3;

@@ -34,7 +34,9 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "platform/user_defaults.h"
 #include "session/application_manager.h"
+#include "session/guide_overlay.h"
 #include "session/main_screen.h"
 #include "settings/mail/vesk_email_util_arc.h"
 #include "testpeer/peer_mail.h"
@@ -190,6 +192,15 @@ class SessionPeerTest : public SessionScreenTest<connection::testing::ConnPeerTe
       if (m) out.push_back(*m);
     }
     return out;
+  }
+
+  // The build's tab positions and the guide already seen: a launch through
+  // the delegate shows the main tabs at once.
+  void useBuildTabs() {
+    foundation::testing::writePlist(bundle_ + "/AppConfig.plist",
+                                    platform::Dictionary{{"ConversationIndex", 0}, {"OrgIndex", 1},
+                                                         {"MyIndex", 3}, {"SettingIndex", 2}});
+    platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
   }
 
   // Launch preparation of the manager (no delegate) and an active app.

@@ -26,11 +26,7 @@ class SettingsLogoutLaunchTest : public SessionPeerTest {
   ~SettingsLogoutLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
   void SetUp() override {
     SessionPeerTest::SetUp();
-    // The build's tab positions.
-    foundation::testing::writePlist(bundle_ + "/AppConfig.plist",
-                                    platform::Dictionary{{"ConversationIndex", 0}, {"OrgIndex", 1},
-                                                         {"MyIndex", 3}, {"SettingIndex", 2}});
-    platform::UserDefaults::standard()->set(GuideImageView::kFirstTimeLoginKey, platform::Value(1));
+    useBuildTabs();
     platform::Application::shared().setDelegate(delegate_);
     platform::Application::shared().launch();
     ASSERT_TRUE(waitReady());

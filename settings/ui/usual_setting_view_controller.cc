@@ -11,6 +11,7 @@
 #include "foundation/ui/user_tips_util.h"
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
+#include "message/msg_sync_util.h"
 #include "platform/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image_view.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr double kUsualRowHeight = 45;
 constexpr double kUsualTipsInset = 20;
-constexpr const char* kUsualRequestFailed = "请求失败，请稍候再试";
-constexpr int kUsualMsgSyncField = 12;  // the profile change of the sync flag
 
 std::shared_ptr<ui::Label> usualTipsLabel(double contentWidth) {
   auto label = std::make_shared<ui::Label>(ui::Rect(kUsualTipsInset, 0, contentWidth - 2 * kUsualTipsInset, 0));
@@ -81,9 +80,6 @@ void UsualSettingViewControlViewController::startObserving() {
   if (observing_) return;
   observing_ = true;
   auto& center = platform::NotificationCenter::defaultCenter();
-  for (const char* name : {foundation::MODIFYUSER_NOTIFICATION, foundation::TIMEOUT_NOTIFICATION}) {
-    center.addObserver(this, name, platform::Value(), [this](const platform::Notification& n) { handleCmd(n); });
-  }
   center.addObserver(this, foundation::ORG_NOTIFICATION, platform::Value(),
                      [this](const platform::Notification& n) { refreshOrg(n); });
   center.addObserver(this, foundation::NO_CONNECT_NOTIFICATION, platform::Value(),
@@ -206,45 +202,22 @@ void UsualSettingViewControlViewController::customCellOfReceiverMode(ui::TableVi
 
 void UsualSettingViewControlViewController::updateRcvMsgFlag(ui::Switch& sender) {
   newMsgRcvFlag_ = sender.isOn() ? 1 : 0;
-  foundation::UserTipsUtil::showLoadingView(getLocalizableString("please_wait"));
-  if (!connection::conn::getConn().modifyUserInfo(kUsualMsgSyncField, std::to_string(newMsgRcvFlag_))) {
-    foundation::UserTipsUtil::hideLoadingView();
-    lastAlert_ = foundation::UserTipsUtil::showAlertWithTitle(foundation::StringUtil::getAlertTitle(), kUsualRequestFailed);
-    return;
-  }
-  waitingForSync_ = true;
+  // The utility owns the request, its answer and its own time-out; the row
+  // shows what the session holds once it is done.
+  std::weak_ptr<UsualSettingViewControlViewController> weak = sharedAs<UsualSettingViewControlViewController>();
+  message::MsgSyncUtil::getUtil().setMsgSyncFlag(newMsgRcvFlag_, [weak](std::int32_t result, const std::string& text) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (result != 0) {
+      self->lastAlert_ = foundation::UserTipsUtil::showAlertWithTitle(foundation::StringUtil::getAlertTitle(), text);
+    }
+    self->reloadMsgSyncRow();
+  });
 }
 
 void UsualSettingViewControlViewController::switchModeAction(ui::Switch& sender) {
   const std::int32_t userId = platform::intValueOf(connection::conn::getConn().userId.get());
   store::uVarloUser::getDatabase()->updateReceiverModeState(sender.isOn() ? 1 : 0, userId);
-}
-
-void UsualSettingViewControlViewController::handleCmd(const platform::Notification& notification) {
-  auto payload = foundation::uVarloNotification::of(notification);
-  if (!payload || !waitingForSync_) return;
-  // Only the answer or time-out of this screen's own change: another
-  // screen's request shares the names.
-  const int field = foundation::modifyUserFieldOf(*payload);
-  if (field != kUsualMsgSyncField) return;
-  foundation::UserTipsUtil::hideLoadingView();
-  const bool timedOut = notification.name == foundation::TIMEOUT_NOTIFICATION;
-  const int cmd = timedOut ? 0 : payload->cmdId();
-  switch (cmd) {
-    case foundation::kModifyUserSucceeded:
-      connection::conn::getConn().userRcvMsgFlag = newMsgRcvFlag_;
-      break;
-    case foundation::kModifyUserFailed:
-      lastAlert_ = foundation::UserTipsUtil::showAlertWithTitle("提示", "修改失败");
-      break;
-    case 0:
-      lastAlert_ = foundation::UserTipsUtil::showAlertWithTitle(foundation::StringUtil::getAlertTitle(), "通讯超时");
-      break;
-    default:
-      return;
-  }
-  waitingForSync_ = false;
-  reloadMsgSyncRow();
 }
 
 void UsualSettingViewControlViewController::reloadMsgSyncRow() {

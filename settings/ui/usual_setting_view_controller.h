@@ -80,7 +80,6 @@ class UsualSettingViewControlViewController : public platform::ui::ViewControlle
   void didDismissWithButtonIndex(platform::ui::AlertView& alert, int index) override;
 
   // Observers.
-  void handleCmd(const platform::Notification& notification);
   void refreshOrg(const platform::Notification& notification);
   void handleNoConnect(const platform::Notification& notification);
 
@@ -113,7 +112,6 @@ class UsualSettingViewControlViewController : public platform::ui::ViewControlle
   std::int32_t newMsgRcvFlag_ = 0;
   double refreshOrgTipsHeight_ = 0;
   bool observing_ = false;
-  bool waitingForSync_ = false;
   std::shared_ptr<platform::ui::AlertView> lastAlert_;
 };
 

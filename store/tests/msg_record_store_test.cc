@@ -262,7 +262,7 @@ TEST_F(ConvStoreTest, ManyRecordsAreReadInOneWriteWithOnePostPerConversation) {
   EXPECT_EQ(convs, (std::vector<std::string>{"2002", "2003"}));
 }
 
-TEST_F(ConvStoreTest, UnreadTotalIgnoresThe101stConversationAndAddsBroadcasts) {
+TEST_F(ConvStoreTest, UnreadTotalCountsThe101stConversationAndAddsBroadcasts) {
   for (int i = 0; i < 101; ++i) {
     const std::string id = "c" + std::to_string(i);
     addConv(id, kConvGroup);
@@ -271,9 +271,9 @@ TEST_F(ConvStoreTest, UnreadTotalIgnoresThe101stConversationAndAddsBroadcasts) {
   }
   dao().saveBroadcast({Dictionary{{"msg_id", "b1"}, {"sendtime", "5000"}, {"asz_titile", "x"}, {"broadcast_type", 0}},
                        Dictionary{{"msg_id", "b2"}, {"sendtime", "5001"}, {"asz_titile", "y"}, {"broadcast_type", 0}}});
-  // 100 listed conversations with one unread each (the broadcast summary
-  // pushes another one out), plus two unread broadcasts.
-  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 99 + 2);
+  // 101 visible conversations with one unread each (the two past the
+  // list's 100 rows too), plus two unread broadcasts.
+  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 101 + 2);
   EXPECT_EQ(dao().getRecentConversation(500).size(), 100u);
 }
 

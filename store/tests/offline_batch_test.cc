@@ -46,12 +46,15 @@ TEST_F(ConvStoreTest, OfflineBatchSkipsDuplicatesAndEmptyBodiesAndTakesTheLaterO
   EXPECT_TRUE(rec.records().empty());  // the caller announces
 }
 
-TEST_F(ConvStoreTest, AnOlderOfflineMessageStillBecomesTheLastAndRelists) {
+TEST_F(ConvStoreTest, AnOlderOfflineMessageRelistsButKeepsTheNewerLast) {
   addConv("2002", kConvSingle);
   dao().addConvRecord_temp(msg("2002", 2002, "1", "900", "newest"));
   dao().updateDisplayFlag("2002", 1);
   dao().saveOfflineMsgs({msg("2002", 2002, "2", "100", "old")});
-  EXPECT_EQ(q("SELECT last_msg_body||'/'||last_msg_time||'/'||display_flag FROM conversation"), "old/100/0");
+  EXPECT_EQ(q("SELECT last_msg_body||'/'||last_msg_time||'/'||display_flag FROM conversation"), "newest/900/0");
+  // A newer one in the next batch takes its place.
+  dao().saveOfflineMsgs({msg("2002", 2002, "3", "950", "newer still")});
+  EXPECT_EQ(q("SELECT last_msg_body||'/'||last_msg_time FROM conversation"), "newer still/950");
 }
 
 TEST_F(ConvStoreTest, AnOfflineBatchWhoseTransactionFailsStoresNothing) {

@@ -9,6 +9,7 @@
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_file_server.h"
 #include "testpeer/peer_http.h"
+#include "testpeer/peer_schedule.h"
 #include "testpeer/tests/peer_bare_client.h"
 
 namespace testpeer {
@@ -189,6 +190,43 @@ TEST(PeerControl, BroadcastsOfTheirKindReachTheirUser) {
     in.skip(answer::kBroadcastLead);
     EXPECT_EQ(in.text(length - answer::kBroadcastLead - 1), c.text);
   }
+}
+
+// Alice logged in to a live server, with the control lines over it.
+class AliceOnline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.ok());
+    ASSERT_TRUE(alice_.login("alice", "pw"));
+  }
+  static PeerFixture withAlice() {
+    PeerFixture f;
+    f.accounts.push_back({"alice", "pw", 1001, "Alice", "Alice", 2, "t1", false});
+    return f;
+  }
+  platform::ScopedManualClock clock_;
+  ImServer server_{withAlice()};
+  baretest::BareClient alice_{server_.port()};
+  PeerControl control_{server_};
+};
+
+TEST_F(AliceOnline, ASentScheduleReachesItsUserNow) {
+  EXPECT_EQ(control_.run("schedules send 1002 1001").answer, "usage: schedules hold|send FROM TO TITLE…");
+  EXPECT_FALSE(alice_.next());
+  EXPECT_EQ(control_.run("schedules send 1002 1001 季度 复盘").answer, "");
+  const auto p = alice_.next();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->command, cmd::kScheduleNotice);
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
+  ScheduleSeen expected;
+  expected.creator = 1002;
+  expected.id = expected.groupId = std::to_string(static_cast<std::uint64_t>(now) * 1000000 + 1002);
+  expected.title = "季度 复盘";
+  expected.start = (now / 3600 + 1) * 3600;
+  expected.end = expected.start + 3600;
+  expected.operation = 1;
+  expected.members = {1002, 1001};
+  EXPECT_EQ(p->body, buildScheduleNotice(expected));
 }
 
 TEST(PeerControl, ChatKindsComeAgainAsNewMessagesForTheirUserOnly) {

@@ -216,6 +216,22 @@ TEST_F(ChatHistoryViewTest, PullsShowHeldRecordsTwentyAtATimeAndReadOlderPagesTe
   EXPECT_EQ(view_->convRecordArray.size(), 56u);
 }
 
+TEST_F(ChatHistoryViewTest, OlderPagesWhileMessagesArriveShowEveryRecordOnce) {
+  const auto ids = storeRun("2002", 30);
+  open("2002", kTalkTypeSingle, ids[25]);
+  ASSERT_EQ(view_->convRecordArray.front()->msgId, ids[15]);
+  // Messages arrive while the view is open; they wait for the next opening.
+  storeRun("2002", 3, 900000);
+  for (int page = 0; page < 2; ++page) {
+    table().setContentOffset(ui::Point(0, 0));
+    pullPastTop();
+    VirtualTime::advance(0.5);
+  }
+  EXPECT_EQ(view_->offset, 0);
+  std::vector<std::int32_t> shown = shownIds();
+  EXPECT_EQ(shown, ids) << "each older record once, in order";
+}
+
 TEST_F(ChatHistoryViewTest, AWindowHoldingTheWholeConversationLoadsNothingOlder) {
   const auto ids = storeRun("2002", 8);
   open("2002", kTalkTypeSingle, ids[4]);

@@ -58,6 +58,21 @@ TEST_F(UIDriverTest, FindsByTagPathClassAndTextAndReadsWhatIsShown) {
   EXPECT_EQ(driver_.findAllByText("Hello", true).size(), 1u);
 }
 
+// A view that draws its own text.
+class DrawnText final : public View {
+ public:
+  std::string accessibilityLabel() const override { return "drawn"; }
+};
+
+TEST_F(UIDriverTest, AViewThatDrawsItsTextIsFoundByIt) {
+  auto drawn = std::make_shared<DrawnText>();
+  drawn->setFrame(Rect(5, 75, 100, 20));
+  panel_->addSubview(drawn);
+  EXPECT_EQ(UIDriver::textOf(*drawn), "drawn");
+  EXPECT_EQ(driver_.findByText("drawn"), drawn.get());
+  EXPECT_EQ(UIDriver::textOf(*panel_), "") << "a plain view has none";
+}
+
 TEST_F(UIDriverTest, TapsReachTheViewAndAreRefusedWhenCovered) {
   int taps = 0;
   button_->addAction(kControlEventTouchUpInside, [&](Control&, ControlEvent) { ++taps; });

@@ -7,6 +7,7 @@
 #include "connection/conn.h"
 #include "connection/orgsync_conn.h"
 #include "foundation/user_defaults.h"
+#include "message/msg_sync_util.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image_view.h"
 #include "settings/tests/profile_test_support.h"
@@ -26,6 +27,11 @@ class UsualSettingsTest : public testing::ProfilePeerTest {
   void SetUp() override {
     ProfilePeerTest::SetUp();
     installSettingScreens();
+    message::MsgSyncUtil::getUtil().resetForTesting();
+  }
+  void TearDown() override {
+    message::MsgSyncUtil::getUtil().resetForTesting();
+    ProfilePeerTest::TearDown();
   }
   std::shared_ptr<Screen> show() {
     auto screen = push(std::make_shared<Screen>());
@@ -60,13 +66,13 @@ TEST_F(UsualSettingsTest, TheSyncSwitchByTheServersAnswer) {
   const struct {
     ProfileChangeAnswer answer;
     double wait;
-    const char* alert;  // "" none
+    std::string alert;  // the message-sync utility's text, "" none
     int flagAfter;
     bool language;  // the language row above the sync row
   } cases[] = {
       {ProfileChangeAnswer::Accepted, 5, "", 1, false},
-      {ProfileChangeAnswer::Refused, 5, "提示/修改失败", 0, true},
-      {ProfileChangeAnswer::Silent, 31, "/通讯超时", 0, false},
+      {ProfileChangeAnswer::Refused, 5, L("usual_failed_to_modify"), 0, true},
+      {ProfileChangeAnswer::Silent, 31, L("modifyGroupName_modify_timeout"), 0, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.alert);
@@ -84,8 +90,7 @@ TEST_F(UsualSettingsTest, TheSyncSwitchByTheServersAnswer) {
       EXPECT_TRUE(loadingShown());
     }
     ASSERT_TRUE(waitFor([&] { return !loadingShown(); }, k.wait));
-    const std::string expected =
-        *k.alert == '/' ? foundation::StringUtil::getAlertTitle() + k.alert : std::string(k.alert);
+    const std::string expected = k.alert.empty() ? "" : foundation::StringUtil::getAlertTitle() + "/" + k.alert;
     EXPECT_EQ(topAlert(), expected);
     dismissDialogs();
     EXPECT_EQ(c().userRcvMsgFlag.load(), k.flagAfter);
@@ -98,10 +103,29 @@ TEST_F(UsualSettingsTest, TheSyncSwitchOfflineAlertsAndSendsNothing) {
   auto screen = show();
   c().userStatus = 2;
   flip(*screen, Screen::kMsgSyncSwitchTag);
-  EXPECT_EQ(topAlert(), foundation::StringUtil::getAlertTitle() + "/请求失败，请稍候再试");
+  EXPECT_EQ(topAlert(), foundation::StringUtil::getAlertTitle() + "/" + L("specialChoose_request_failed"));
   EXPECT_FALSE(loadingShown());
   EXPECT_EQ(c().userRcvMsgFlag.load(), 0);
   c().userStatus = 0;
+}
+
+// The connection has one request timer: another request restarts it and
+// its answer stops it. The switch's change still ends at its own 30 s.
+TEST_F(UsualSettingsTest, TheSyncSwitchEndsAtItsOwnTimeOutAfterAnotherRequestsAnswer) {
+  c().userRcvMsgFlag = 0;
+  auto screen = show();
+  im().setProfileChangeAnswer(ProfileChangeAnswer::Silent);
+  flip(*screen, Screen::kMsgSyncSwitchTag);
+  runFor(5);
+  ASSERT_TRUE(c().getUserInfo(1002));
+  runFor(24.5);
+  EXPECT_TRUE(loadingShown());
+  runFor(1);
+  EXPECT_FALSE(loadingShown());
+  EXPECT_EQ(topAlert(), foundation::StringUtil::getAlertTitle() + "/" + L("modifyGroupName_modify_timeout"));
+  dismissDialogs();
+  EXPECT_EQ(c().userRcvMsgFlag.load(), 0);
+  EXPECT_FALSE(switchTagged(*screen, Screen::kMsgSyncSwitchTag)->isOn());
 }
 
 TEST_F(UsualSettingsTest, TheEarpieceSwitchWritesTheUsersRow) {

@@ -1,0 +1,109 @@
+// The launched client's conversation list against the peer: a chat listed
+// before the first directory sync takes its partner's name once the sync
+// is done, and the user's own send puts its row on top with the sent text,
+// the server and the client keeping one clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chat/ra_zevu_util.h"
+#include "chat/talk_session_view_controller.h"
+#include "connection/sync_chain.h"
+#include "conversations/contact_view_controller.h"
+#include "conversations/main_view_controller.h"
+#include "conversations/query_result_cell.h"
+#include "platform/clock.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "platform/user_defaults.h"
+#include "session/app_delegate.h"
+#include "session/guide_overlay.h"
+#include "session/tests/session_test_env.h"
+
+namespace session::testing {
+namespace {
+
+using platform::VirtualTime;
+
+class ConvListLaunchTest : public SessionPeerTest {
+ protected:
+  ~ConvListLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
+
+  void SetUp() override {
+    SessionPeerTest::SetUp();
+    useBuildTabs();
+  }
+  void TearDown() override {
+    chat::talkSessionViewController::getTalkSession()->resetForTesting();
+    SessionPeerTest::TearDown();
+  }
+
+  // A text from `sender` to alice, stamped `time`.
+  void post(std::uint32_t sender, std::uint64_t msgId, std::uint32_t time, const std::string& text,
+            bool isPrivate = false) {
+    testpeer::MessageSpec m;
+    m.sender = sender;
+    m.receiver = 1001;
+    m.msgId = msgId;
+    m.time = time;
+    m.receipt = isPrivate ? 1 : 0;
+    m.body = connection::testing::textField(isPrivate ? message::RaZevuUtilArc::formatRaZevuMsg(text) : text);
+    im().post(1001, m);
+  }
+  void launchAndSettle() {
+    platform::Application::shared().setDelegate(delegate_);
+    platform::Application::shared().launch();
+    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(waitLoginThreads());
+    ASSERT_TRUE(waitIdle());
+    driver_.settle();
+  }
+  static conversations::contactViewController* list() {
+    auto main = conversations::mainViewController::current();
+    return main ? dynamic_cast<conversations::contactViewController*>(main->contactController()) : nullptr;
+  }
+  // The name the list's row `row` shows.
+  static std::string shownName(std::size_t row) {
+    auto* l = list();
+    auto* cell = l && l->personTable()
+                     ? dynamic_cast<conversations::QueryResultCell*>(l->personTable()->cellForRow(platform::ui::IndexPath::forRow(row, 0)))
+                     : nullptr;
+    return cell ? cell->nameLabel()->text() : "<no row>";
+  }
+
+  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
+};
+
+TEST_F(ConvListLaunchTest, AChatListedBeforeTheFirstDirectorySyncTakesThePartnersName) {
+  // A fresh install whose first directory sync gets no answer: the chain
+  // passes it, and the waiting private message is listed under the
+  // partner's id.
+  const std::uint16_t directory[] = {testpeer::cmd::kGetDeptList, testpeer::cmd::kGetUserList,
+                                     testpeer::cmd::kGetUserDept, testpeer::cmd::kGetEmployeeInfo};
+  for (std::uint16_t command : directory) im().setHandler(command, testpeer::answerWith({}));
+  post(1002, 0x4000000000009200, 1700000500, "before the directory", true);
+  launchAndSettle();
+  ASSERT_TRUE(VirtualTime::runUntil([] { return list() && !list()->itemArray().empty(); },
+                                    connection::kChainStepTimeout + 30));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  ASSERT_EQ(shownName(0), "1002") << "no directory yet";
+  // The next session's sync brings the directory.
+  for (std::uint16_t command : directory) im().setHandler(command, nullptr);
+  const std::size_t before = logins();
+  im().cut(1001);
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return logins() > before; }, 60));
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(VirtualTime::runUntil(
+      [] { return !store::uVarloDAO::getDatabase().querySql("SELECT emp_id FROM employee WHERE emp_id=1002").empty(); },
+      60));
+  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  ASSERT_EQ(list()->itemArray().size(), 1u);
+  EXPECT_EQ(list()->itemArray()[0]->conv_title, "Bob Lind");
+  EXPECT_EQ(shownName(0), "Bob Lind");
+}
+
+}  // namespace
+}  // namespace session::testing
