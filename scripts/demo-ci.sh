@@ -1185,13 +1185,20 @@ LOG="$RECEIPTS_LOG" expect_list "# robot menu bar: the question asked" "the robo
 # The wall from the details: its title, this week's group last, the edit
 # key; editing shows the forward and delete bar. From the chat's gallery
 # (its switch key) the wall rises with the same groups, and its back key
-# returns to the gallery.
-LOG="$MENU_LOG" expect_list "shot chat-picture-wall" "the picture wall" 'UILabel "聊天图片"' 'UILabel "   本周"' \
+# returns to the gallery. This run's pictures group as this week's, or
+# under this month when a run crosses the start of a week (the client's
+# zone is China's).
+WALL_GROUP='UILabel "   本周"'
+wall_listed=$(LOG="$MENU_LOG" list_after "shot chat-picture-wall")
+if ! grep -qF -- "$WALL_GROUP" <<<"$wall_listed"; then
+  WALL_GROUP="UILabel \"   $(TZ=Asia/Shanghai date +%Y年%-m月)\""
+fi
+LOG="$MENU_LOG" expect_list "shot chat-picture-wall" "the picture wall" 'UILabel "聊天图片"' "$WALL_GROUP" \
   'UIButton "编辑"'
 LOG="$MENU_LOG" expect_list "# picture wall: editing" "the wall's edit bar" 'UIButton #100 "转发"' \
   'UIButton #101 "删除"' 'UIButton "取消"'
 LOG="$MENU_LOG" expect_list "shot chat-picture-wall-gallery" "the wall from the gallery" 'UILabel "聊天图片"' \
-  'UILabel "   本周"' 'UICollectionView'
+  "$WALL_GROUP" 'UICollectionView'
 LOG="$MENU_LOG" expect_list "# picture wall: back in the gallery" "the gallery under the wall" 'FGalleryPhotoView' \
   'UIButton #3961'
 
