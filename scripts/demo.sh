@@ -61,6 +61,9 @@ fi
 RUN="${UVARLO_DEMO_RUN:-$BUILD/demo-run}"
 SHOTS="$RUN/screenshots"
 # A sanitizer build (the test build) reports as the tests do.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && command -v llvm-symbolizer >/dev/null 2>&1; then
+  export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

@@ -14,4 +14,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libcairo2-dev libpango1.0-dev fontconfig fonts-noto-cjk fonts-dejavu-core \
   libpng-dev libjpeg62-turbo-dev libgif-dev libjavascriptcoregtk-4.1-dev libzbar-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
+  clang libclang-rt-14-dev clang-16 libclang-rt-16-dev llvm
