@@ -44,13 +44,14 @@ class ByteView {
 
 // ---- Digests and MACs ----
 
-enum class HashAlgorithm { Md5, Sha1, Sha256 };
+enum class HashAlgorithm { Md5, Sha1, Sha256, Sha512 };
 
-std::size_t digestLength(HashAlgorithm a);  // 16, 20, 32
+std::size_t digestLength(HashAlgorithm a);  // 16, 20, 32, 64
 Data digest(HashAlgorithm a, ByteView data);
 inline Data md5(ByteView data) { return digest(HashAlgorithm::Md5, data); }
 inline Data sha1(ByteView data) { return digest(HashAlgorithm::Sha1, data); }
 inline Data sha256(ByteView data) { return digest(HashAlgorithm::Sha256, data); }
+inline Data sha512(ByteView data) { return digest(HashAlgorithm::Sha512, data); }
 
 // Incremental digest, for files read in chunks.
 class Hasher {
