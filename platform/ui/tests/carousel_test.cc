@@ -146,5 +146,16 @@ TEST_F(CarouselTest, ASinglePageStaysAloneAndEmptyShowsNothing) {
   EXPECT_TRUE(carousel_->subviews().empty());
 }
 
+TEST_F(CarouselTest, TheFirstLayoutPassLoadsWithoutAnExplicitReload) {
+  auto fresh = std::make_shared<Carousel>(Rect(0, 300, 375, 230));
+  fresh->setDataSource(months_);
+  window_->addSubview(fresh);
+  EXPECT_TRUE(fresh->visiblePages().empty());
+  window_->layoutIfNeeded();
+  EXPECT_EQ(fresh->numberOfPages(), 200u);
+  ASSERT_NE(fresh->pageForIndex(199), nullptr);
+  EXPECT_EQ(fresh->pageForIndex(199)->frame().maxX(), 187.5 - 152) << "the ring's last page on the left";
+}
+
 }  // namespace
 }  // namespace platform::ui
