@@ -424,6 +424,82 @@ void OperationQueue::waitUntilAllFinished() {
 
 bool currentOperationIsCancelled() { return tlOperation && tlOperation->cancelled.load(); }
 
+// --- Dispatch groups ---
+
+struct DispatchGroup::State {
+  std::mutex mu;
+  CondVar drained;
+  long count = 0;
+  std::vector<std::function<void()>> waiting;  // posts the notifications
+};
+
+namespace {
+
+// Queues the notification now when the group is empty, else at its drain.
+void queueOrHold(const std::shared_ptr<DispatchGroup::State>& state, std::function<void()> queueIt) {
+  {
+    std::lock_guard<std::mutex> l(state->mu);
+    if (state->count > 0) {
+      state->waiting.push_back(std::move(queueIt));
+      return;
+    }
+  }
+  queueIt();
+}
+
+}  // namespace
+
+DispatchGroup::DispatchGroup() : state_(std::make_shared<State>()) {}
+
+void DispatchGroup::enter() {
+  std::lock_guard<std::mutex> l(state_->mu);
+  ++state_->count;
+}
+
+void DispatchGroup::leave() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard<std::mutex> l(state_->mu);
+    if (state_->count == 0) {
+      reportFailure("DispatchGroup::leave", "leave without a matching enter");
+      return;
+    }
+    if (--state_->count > 0) return;
+    due.swap(state_->waiting);
+    state_->drained.notifyAll();
+  }
+  // Taken under the lock, posted outside it: each drain hands its
+  // notifications out once, whoever races it.
+  for (auto& post : due) post();
+}
+
+void DispatchGroup::notify(DispatchQueue& queue, Task task) {
+  queueOrHold(state_, [&queue, task = std::move(task)]() mutable { queue.async(std::move(task)); });
+}
+
+void DispatchGroup::notify(std::shared_ptr<DispatchQueue> queue, Task task) {
+  // The posting step holds the queue; it is dropped once the task is queued.
+  queueOrHold(state_, [queue = std::move(queue), task = std::move(task)]() mutable { queue->async(std::move(task)); });
+}
+
+void DispatchGroup::async(DispatchQueue& queue, Task task) {
+  enter();
+  queue.async([group = *this, task = std::move(task)]() mutable {
+    runGuarded(task);
+    group.leave();
+  });
+}
+
+bool DispatchGroup::wait(double timeoutSeconds) {
+  std::unique_lock<std::mutex> l(state_->mu);
+  auto empty = [&] { return state_->count == 0; };
+  if (timeoutSeconds < 0) {
+    state_->drained.wait(l, empty);
+    return true;
+  }
+  return state_->drained.waitFor(l, timeoutSeconds, empty);
+}
+
 // --- Factories ---
 
 std::shared_ptr<DispatchQueue> makeSerialQueue(std::string label) {

@@ -81,6 +81,33 @@ class OperationQueue {
   std::shared_ptr<Impl> impl_;
 };
 
+// A count of outstanding work and the tasks to run when it drains. Every
+// notify registered while work is outstanding runs exactly once, on its
+// queue, when the count next reaches zero; a notify on an empty group runs
+// on its queue's next turn. A leave without a matching enter is reported
+// (uncaught-failure hook) and ignored, so the count never goes below zero.
+// Copies share one group; any thread.
+class DispatchGroup {
+ public:
+  DispatchGroup();
+  void enter();
+  void leave();
+  // The queue must outlive the notification (the main and global queues
+  // always do); the shared form keeps a serial queue alive until then.
+  void notify(DispatchQueue& queue, Task task);
+  void notify(std::shared_ptr<DispatchQueue> queue, Task task);
+  // enter, run `task` on `queue`, leave.
+  void async(DispatchQueue& queue, Task task);
+  // Parks until the group is empty or `timeoutSeconds` pass on the platform
+  // clock (negative: no limit). True when the group was empty in time.
+  bool wait(double timeoutSeconds = -1);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
 // True inside an Operation body that has been cancelled.
 bool currentOperationIsCancelled();
 

@@ -255,5 +255,100 @@ TEST_F(OperationQueueTest, DestructionCancelsPendingAndWaitsForRunning) {
   EXPECT_TRUE(order().empty());
 }
 
+// ---- Dispatch groups ----------------------------------------------------------
+
+class DispatchGroupTest : public QueueTest {};
+
+TEST_F(DispatchGroupTest, NotifiesOnceAfterBothTasksWhicheverFinishesFirst) {
+  struct Case {
+    double first, second;  // when each task leaves
+  };
+  for (const Case& c : {Case{1, 2}, Case{2, 1}}) {
+    SCOPED_TRACE(c.first);
+    DispatchGroup group;
+    auto a = makeSerialQueue("a");
+    auto b = makeSerialQueue("b");
+    group.enter();
+    group.enter();
+    a->after(c.first, [group]() mutable { group.leave(); });
+    b->after(c.second, [group]() mutable { group.leave(); });
+    int notified = 0;
+    double at = -1;
+    group.notify(mainQueue(), [&] {
+      ++notified;
+      at = monotonicNow();
+    });
+    const double start = monotonicNow();
+    VirtualTime::advance(1.5);
+    EXPECT_EQ(notified, 0);
+    VirtualTime::advance(5);
+    EXPECT_EQ(notified, 1);
+    EXPECT_DOUBLE_EQ(at - start, 2);
+  }
+}
+
+TEST_F(DispatchGroupTest, NotifyOnAnEmptyGroupRunsOnTheQueuesNextTurn) {
+  DispatchGroup group;
+  auto q = makeSerialQueue("q");
+  bool onMain = false;
+  group.notify(mainQueue(), [&] { onMain = mainQueue().isCurrent(); });
+  group.notify(q, [&] { note(1); });
+  EXPECT_FALSE(onMain);  // not inline
+  VirtualTime::settle();
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(order(), (std::vector<int>{1}));
+}
+
+TEST_F(DispatchGroupTest, ALeaveWithoutAnEnterIsReportedAndNeverUndercounts) {
+  ScopedFailureCapture failures;
+  DispatchGroup group;
+  group.leave();
+  ASSERT_EQ(failures.count(), 1u);
+  EXPECT_EQ(failures.failures()[0].name, "DispatchGroup::leave");
+  group.enter();
+  group.notify(mainQueue(), [&] { note(1); });
+  VirtualTime::settle();
+  EXPECT_TRUE(order().empty());  // still one outstanding
+  group.leave();
+  VirtualTime::settle();
+  EXPECT_EQ(order(), (std::vector<int>{1}));
+}
+
+TEST_F(DispatchGroupTest, WaitTimesOutInVirtualTimeOrReturnsAtTheDrain) {
+  DispatchGroup group;
+  EXPECT_TRUE(group.wait(0));
+  group.enter();
+  double start = monotonicNow();
+  EXPECT_FALSE(group.wait(5));
+  EXPECT_DOUBLE_EQ(monotonicNow() - start, 5);
+  auto q = makeSerialQueue("leaver");
+  q->after(1, [group]() mutable { group.leave(); });
+  start = monotonicNow();
+  EXPECT_TRUE(group.wait(5));
+  EXPECT_DOUBLE_EQ(monotonicNow() - start, 1);
+}
+
+TEST_F(DispatchGroupTest, NotifyRacingTheLastLeaveRunsExactlyOncePerDrain) {
+  std::atomic<int> notified{0};
+  constexpr int kRounds = 200;
+  for (int i = 0; i < kRounds; ++i) {
+    DispatchGroup group;
+    group.async(globalQueue(), [] {});
+    group.notify(globalQueue(), [&] { notified.fetch_add(1); });
+  }
+  VirtualTime::settle();
+  EXPECT_EQ(notified.load(), kRounds);
+  // A second drain of the same group notifies only what was registered for it.
+  DispatchGroup group;
+  group.enter();
+  group.notify(mainQueue(), [&] { note(1); });
+  group.leave();
+  group.enter();
+  group.notify(mainQueue(), [&] { note(2); });
+  group.leave();
+  VirtualTime::settle();
+  EXPECT_EQ(order(), (std::vector<int>{1, 2}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/internal_ui.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -226,8 +227,11 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
   if (view->superview_ == this) {
     // Re-adding reorders without the move hooks.
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    subviewRemoved(static_cast<std::size_t>(it - subviews_.begin()));
     subviews_.erase(it);
-    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    subviewInserted(index);
     return;
   }
   Window* oldWindow = view->window();
@@ -235,7 +239,9 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
   if (oldWindow != newWindow) view->notifyWindowChange(oldWindow, newWindow, true);
   view->willMoveToSuperview(this);
   if (view->superview_) view->detachFromSuperview(false);
-  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+  subviewInserted(index);
   view->superview_ = this;
   if (view->subtreeDirty_ || view->needsLayout_) markSubtreeDirty();
   view->didMoveToSuperview();
@@ -252,6 +258,7 @@ void View::detachFromSuperview(bool notify) {
   std::shared_ptr<View> self = shared_from_this();
   auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(),
                          [this](const std::shared_ptr<View>& v) { return v.get() == this; });
+  parent->subviewRemoved(static_cast<std::size_t>(it - parent->subviews_.begin()));
   if (notify) {
     Window* oldWindow = window();
     if (oldWindow) notifyWindowChange(oldWindow, nullptr, true);
@@ -291,8 +298,10 @@ void View::bringSubviewToFront(const View* view) {
                          [view](const std::shared_ptr<View>& v) { return v.get() == view; });
   if (it == subviews_.end()) return;
   std::shared_ptr<View> v = *it;
+  subviewRemoved(static_cast<std::size_t>(it - subviews_.begin()));
   subviews_.erase(it);
   subviews_.push_back(std::move(v));
+  subviewInserted(subviews_.size() - 1);
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -300,8 +309,10 @@ void View::sendSubviewToBack(const View* view) {
                          [view](const std::shared_ptr<View>& v) { return v.get() == view; });
   if (it == subviews_.end()) return;
   std::shared_ptr<View> v = *it;
+  subviewRemoved(static_cast<std::size_t>(it - subviews_.begin()));
   subviews_.erase(it);
   subviews_.insert(subviews_.begin(), std::move(v));
+  subviewInserted(0);
 }
 
 void View::exchangeSubviews(std::size_t index1, std::size_t index2) {
@@ -533,8 +544,13 @@ void View::render(Context& c, double parentAlpha) const {
   c.setAlpha(a);
   drawRect(c, bounds());
   c.restore();
-  for (const auto& child : subviews_) {
-    if (child->hidden_ || !child->drawable()) continue;
+  renderSublayers(c, 0, a);
+  for (std::size_t i = 0; i < subviews_.size(); ++i) {
+    const auto& child = subviews_[i];
+    if (child->hidden_ || !child->drawable()) {
+      renderSublayers(c, i + 1, a);
+      continue;
+    }
     c.save();
     c.translate(child->frame_.x(), child->frame_.y());
     if (!child->transform_.isIdentity()) {
@@ -545,6 +561,7 @@ void View::render(Context& c, double parentAlpha) const {
     }
     child->render(c, a);
     c.restore();
+    renderSublayers(c, i + 1, a);
   }
   c.restore();
   if (borderWidth_ > 0 && borderColor_.alpha > 0) {
@@ -561,6 +578,43 @@ void View::render(Context& c, double parentAlpha) const {
     c.endShadowLayer(colour, shadowOffset_);
   }
   c.restore();
+}
+
+// ---- Sublayers ---------------------------------------------------------------
+
+void View::addSublayer(std::shared_ptr<Layer> layer) {
+  if (!layer) return;
+  removeSublayer(layer.get());
+  sublayers_.push_back(PlacedLayer{std::move(layer), subviews_.size()});
+}
+
+void View::removeSublayer(const Layer* layer) {
+  std::erase_if(sublayers_, [layer](const PlacedLayer& p) { return p.layer.get() == layer; });
+}
+
+void View::removeAllSublayers() { sublayers_.clear(); }
+
+std::vector<std::shared_ptr<Layer>> View::sublayers() const {
+  std::vector<std::shared_ptr<Layer>> out;
+  for (const auto& p : sublayers_) out.push_back(p.layer);
+  return out;
+}
+
+void View::subviewInserted(std::size_t index) {
+  // Appended: above every layer. Elsewhere: right above the subview below.
+  if (index + 1 == subviews_.size()) return;
+  for (auto& p : sublayers_)
+    if (p.above >= index) ++p.above;
+}
+
+void View::subviewRemoved(std::size_t index) {
+  for (auto& p : sublayers_)
+    if (p.above > index) --p.above;
+}
+
+void View::renderSublayers(Context& c, std::size_t above, double alpha) const {
+  for (const auto& p : sublayers_)
+    if (p.above == above) p.layer->render(c, alpha);
 }
 
 Image View::snapshot(double scale) {

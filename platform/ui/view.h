@@ -34,6 +34,7 @@ class Context;
 class GestureRecognizer;
 class Path;
 class Image;
+class Layer;
 class View;
 class ViewController;
 class Window;
@@ -266,6 +267,19 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // the device profile's scale.
   Image snapshot(double scale = 0);
 
+  // ---- Sublayers ---------------------------------------------------------
+  // Layers (layer.h) drawn in the bounds space in one z-order with the
+  // subviews: a layer goes above the subviews present when it is added; a
+  // subview added or brought to the front later goes above it, one inserted
+  // among the subviews goes right above the subview below it, one sent to
+  // the back below everything. Adding a present layer again moves it to the
+  // top.
+  void addSublayer(std::shared_ptr<Layer> layer);
+  void removeSublayer(const Layer* layer);
+  void removeAllSublayers();
+  // Back to front.
+  std::vector<std::shared_ptr<Layer>> sublayers() const;
+
   // ---- First responder ---------------------------------------------------
   // Fails when the view cannot become first responder, has no window, its
   // own should-begin hook says no, or the current first responder refuses
@@ -338,6 +352,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Point localFromParent(Point p) const;
   Point parentFromLocal(Point p) const;
   const View* root() const;
+
+  // Sublayers, each drawn after the first `above` subviews.
+  struct PlacedLayer {
+    std::shared_ptr<Layer> layer;
+    std::size_t above;
+  };
+  std::vector<PlacedLayer> sublayers_;
+  // Keep each layer above the same subviews when the list changes.
+  void subviewInserted(std::size_t index);
+  void subviewRemoved(std::size_t index);
+  void renderSublayers(Context& context, std::size_t above, double alpha) const;
 
   View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
