@@ -21,17 +21,25 @@ void Label::setText(std::string text) {
   text_ = std::move(text);
   attributed_.reset();
   setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 void Label::setAttributedText(AttributedString text) {
   attributed_ = std::move(text);
   text_.clear();
   setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
-void Label::setFont(const Font& font) { font_ = font; }
+void Label::setFont(const Font& font) {
+  font_ = font;
+  invalidateIntrinsicContentSize();
+}
 
-void Label::setNumberOfLines(int lines) { lines_ = std::max(0, lines); }
+void Label::setNumberOfLines(int lines) {
+  lines_ = std::max(0, lines);
+  invalidateIntrinsicContentSize();
+}
 
 AttributedString Label::content() const { return attributed_ ? *attributed_ : AttributedString(text_); }
 
@@ -111,6 +119,12 @@ Size Label::sizeThatFits(Size size) const {
   o.lineBreakMode = lines_ == 1 ? LineBreakMode::Clip : LineBreakMode::WordWrap;
   Size m = textMeasurer()->measure(s, font_, o);
   return {std::ceil(m.width), std::ceil(m.height)};
+}
+
+Size Label::intrinsicContentSize(double width) const {
+  const Size natural = sizeThatFits({0, 0});
+  if (lines_ == 1 || width <= 0) return natural;
+  return {natural.width, sizeThatFits({width, 0}).height};
 }
 
 }  // namespace platform::ui
