@@ -51,9 +51,27 @@ struct ConstraintSolver::Tableau {
         cells.insert(it, {s, c});
       }
     }
+    // One merge of the two sorted cell lists.
     void insert(const Row& other, double c) {
       constant += other.constant * c;
-      for (const auto& [s, v] : other.cells) insert(s, v * c);
+      std::vector<std::pair<Symbol, double>> merged;
+      merged.reserve(cells.size() + other.cells.size());
+      auto a = cells.begin();
+      auto b = other.cells.begin();
+      while (a != cells.end() || b != other.cells.end()) {
+        if (b == other.cells.end() || (a != cells.end() && a->first < b->first)) {
+          merged.push_back(*a++);
+        } else if (a == cells.end() || b->first < a->first) {
+          const double v = b->second * c;
+          if (!nearZero(v)) merged.emplace_back(b->first, v);
+          ++b;
+        } else {
+          const double v = a->second + b->second * c;
+          if (!nearZero(v)) merged.emplace_back(a->first, v);
+          ++a, ++b;
+        }
+      }
+      cells = std::move(merged);
     }
     void remove(Symbol s) {
       auto it = find(s);
@@ -303,6 +321,60 @@ struct ConstraintSolver::Tableau {
     optimize(objective);
   }
 
+  // Moves the constant of an installed constraint without re-adding it: the
+  // marker absorbs the shift (old marker = new marker + delta / its
+  // coefficient in the constraint's row) and rows that turn infeasible are repaired by the
+  // dual simplex. False when the marker is a basic dummy (a redundant
+  // equality, which a new constant may break) or the repair finds no way.
+  bool shiftConstant(Record& r, double delta) {
+    const Symbol m = r.tag.marker;
+    double k = 1;  // the marker's coefficient in the constraint's own row
+    if (m.kind == Kind::Slack) k = r.relation == SolverRelation::LessOrEqual ? 1 : -1;
+    if (m.kind == Kind::Error) k = r.relation == SolverRelation::GreaterOrEqual ? 1 : -1;
+    const double shift = delta / k;
+    for (const auto& [s, row] : rows)
+      if (s.kind == Kind::Dummy && row.coefficient(m) != 0) return false;
+    std::vector<Symbol> infeasible;
+    auto basic = rows.find(m);
+    if (basic != rows.end()) {
+      if (m.kind == Kind::Dummy) return false;
+      basic->second.constant -= shift;
+      if (basic->second.constant < 0) infeasible.push_back(m);
+    } else {
+      for (auto& [s, row] : rows) {
+        const double a = row.coefficient(m);
+        if (a == 0) continue;
+        row.constant += a * shift;
+        if (row.constant < 0 && s.kind != Kind::External) infeasible.push_back(s);
+      }
+    }
+    r.expression.constant += delta;
+    while (!infeasible.empty()) {
+      const Symbol leaving = infeasible.back();
+      infeasible.pop_back();
+      auto it = rows.find(leaving);
+      if (it == rows.end() || nearZero(it->second.constant) || it->second.constant >= 0) continue;
+      Symbol entering;
+      double ratio = std::numeric_limits<double>::max();
+      for (const auto& [s, c] : it->second.cells) {
+        if (c <= 0 || s.kind == Kind::Dummy) continue;
+        const double q = objective.coefficient(s) / c;
+        if (q < ratio) ratio = q, entering = s;
+      }
+      if (!entering.valid()) return false;
+      Row row = std::move(it->second);
+      rows.erase(it);
+      row.solveFor(leaving, entering);
+      substitute(entering, row);
+      rows.emplace(entering, std::move(row));
+      for (auto& [s, rw] : rows)
+        if (rw.constant < 0 && !nearZero(rw.constant) && s.kind != Kind::External &&
+            std::find(infeasible.begin(), infeasible.end(), s) == infeasible.end())
+          infeasible.push_back(s);
+    }
+    return true;
+  }
+
   // Starts again from the recorded constraints, in their order.
   void rebuild() {
     rows.clear();
@@ -336,6 +408,19 @@ void ConstraintSolver::remove(ConstraintId id) {
   Tableau::Record r = std::move(it->second);
   t_->constraints.erase(it);
   t_->uninstall(r);
+}
+
+bool ConstraintSolver::setConstant(ConstraintId id, double constant) {
+  auto it = t_->constraints.find(id);
+  if (it == t_->constraints.end()) return false;
+  Tableau::Record& r = it->second;
+  const double old = r.expression.constant;
+  if (constant == old) return true;
+  if (t_->shiftConstant(r, constant - old)) return true;
+  // Put the recorded system back as it was; the caller re-adds.
+  r.expression.constant = old;
+  t_->rebuild();
+  return false;
 }
 
 bool ConstraintSolver::has(ConstraintId id) const { return t_->constraints.count(id) > 0; }

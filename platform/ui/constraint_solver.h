@@ -59,6 +59,10 @@ class ConstraintSolver {
   ConstraintId add(const LinearExpression& expression, SolverRelation relation, double strength);
   // Unknown ids are ignored.
   void remove(ConstraintId id);
+  // Gives an added constraint's expression a new constant, re-solving from
+  // the current solution (cheaper than remove and add). False, with nothing
+  // changed, when that cannot be done in place: remove and add it instead.
+  bool setConstant(ConstraintId id, double expressionConstant);
   bool has(ConstraintId id) const;
   // The value in the current solution (0 for a variable nothing constrains).
   double value(SolverVariable v) const;

@@ -18,6 +18,7 @@ Label::Label(const Rect& frame) : View(frame) {
 std::string Label::text() const { return attributed_ ? attributed_->utf8() : text_; }
 
 void Label::setText(std::string text) {
+  if (!attributed_ && text == text_) return;  // rows refilled with the same text measure nothing again
   text_ = std::move(text);
   attributed_.reset();
   setNeedsLayout();

@@ -243,6 +243,10 @@ LinearExpression Engine::anchor(const Vars& v, LayoutAttribute a) const {
 
 void Engine::set(Installed& slot, const LinearExpression& e, SolverRelation r, double value, double strength) {
   if (slot.id && slot.value == value && slot.strength == strength) return;
+  if (slot.id && slot.strength == strength && solver_.setConstant(slot.id, e.constant - value)) {
+    slot.value = value;
+    return;
+  }
   clear(slot);
   LinearExpression full = e;
   full.constant -= value;
@@ -335,7 +339,14 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
     if (itemsGone(*c)) continue;
     Layout& l = layouts_[c.get()];
     l.seen = pass;
-    if (l.constraint.lock() == c && l.constant == c->constant() && l.priority == c->priority()) continue;
+    if (l.constraint.lock() == c && l.priority == c->priority()) {
+      if (l.constant == c->constant()) continue;
+      // A new constant moves in place (the anchors add no constant).
+      if (l.id && solver_.setConstant(l.id, -c->constant())) {
+        l.constant = c->constant();
+        continue;
+      }
+    }
     if (l.id) solver_.remove(l.id);
     l = Layout{{}, 0, 0, 0, pass};
   }

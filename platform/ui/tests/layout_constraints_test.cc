@@ -73,6 +73,49 @@ TEST(ConstraintSolverTest, RequiredHoldAndWeakerGiveWayByStrength) {
   EXPECT_EQ(s.constraintCount(), 3u);
 }
 
+TEST(ConstraintSolverTest, ANewConstantInPlaceSolvesAsAddingItFresh) {
+  struct Row {
+    double x, w, constant;
+    SolverRelation relation;
+    double strength;
+  };
+  // x + w = 100; w ≥ 80 (weak); x = 50 (stronger); x ≥ 5 (required).
+  const std::vector<Row> system = {{1, 1, -100, SolverRelation::Equal, kRequiredStrength},
+                                   {0, 1, -80, SolverRelation::GreaterOrEqual, 10},
+                                   {1, 0, -50, SolverRelation::Equal, 1000},
+                                   {1, 0, -5, SolverRelation::GreaterOrEqual, kRequiredStrength}};
+  struct Change {
+    std::size_t index;
+    double constant;
+  };
+  for (const Change& change : std::vector<Change>{{2, -70}, {2, 0}, {1, -20}, {3, -60}, {0, -200}, {3, -120}}) {
+    SCOPED_TRACE(testing::Message() << "constraint " << change.index << " to " << change.constant);
+    ConstraintSolver moved, fresh;
+    SolverVariable mx = moved.newVariable(), mw = moved.newVariable();
+    SolverVariable fx = fresh.newVariable(), fw = fresh.newVariable();
+    std::vector<ConstraintSolver::ConstraintId> ids;
+    for (std::size_t i = 0; i < system.size(); ++i) {
+      const Row& r = system[i];
+      LinearExpression m(mx, r.x), f(fx, r.x);
+      m.add(LinearExpression(mw, r.w));
+      f.add(LinearExpression(fw, r.w));
+      m.constant = r.constant;
+      f.constant = i == change.index ? change.constant : r.constant;
+      ids.push_back(moved.add(m, r.relation, r.strength));
+      fresh.add(f, r.relation, r.strength);
+    }
+    if (!moved.setConstant(ids[change.index], change.constant)) {
+      moved.remove(ids[change.index]);  // as callers do
+      LinearExpression m(mx, system[change.index].x);
+      m.add(LinearExpression(mw, system[change.index].w));
+      m.constant = change.constant;
+      moved.add(m, system[change.index].relation, system[change.index].strength);
+    }
+    EXPECT_NEAR(moved.value(mx), fresh.value(fx), 1e-9);
+    EXPECT_NEAR(moved.value(mw), fresh.value(fw), 1e-9);
+  }
+}
+
 struct Expect {
   std::shared_ptr<View> view;
   Rect frame;
