@@ -24,21 +24,7 @@
 
 namespace {
 
-using platform::ui::ConstraintMaker;
-using platform::ui::FakeTextMeasurer;
-using platform::ui::IndexPath;
-using platform::ui::kAutomaticRowHeight;
-using platform::ui::Label;
-using platform::ui::LayoutAttribute;
-using platform::ui::Rect;
-using platform::ui::ScopedTextMeasurer;
-using platform::ui::TableView;
-using platform::ui::TableViewCell;
-using platform::ui::TableViewCellStyle;
-using platform::ui::TableViewDataSource;
-using platform::ui::TableViewDelegate;
-using platform::ui::TableViewStyle;
-using platform::ui::View;
+using namespace platform::ui;  // NOLINT: a benchmark of this one layer
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kRows = 200;
