@@ -150,6 +150,7 @@ class Engine {
     Id id = 0;
     double value = 0;
     double strength = 0;
+    bool dropped = false;  // refused as a conflict; not retried until it changes
   };
   struct Vars {
     std::weak_ptr<View> view;
@@ -174,7 +175,8 @@ class Engine {
 
   Vars& varsFor(View& v);
   LinearExpression anchor(const Vars& v, LayoutAttribute a) const;
-  void set(Installed& slot, const LinearExpression& e, SolverRelation r, double value, double strength);
+  void set(const View& owner, Installed& slot, const LinearExpression& e, SolverRelation r, double value,
+           double strength);
   void clear(Installed& slot);
   void applyContent(View& v, Vars& vars, Size size);
   bool measure(View& v, Vars& vars, double width);
@@ -186,6 +188,7 @@ class Engine {
   std::uint64_t passes_ = 0;
   std::uint64_t made_ = 0;
   bool reportedUnsettled_ = false;
+  bool reportedFixedConflict_ = false;
 };
 
 ConstraintState::~ConstraintState() = default;
@@ -241,8 +244,9 @@ LinearExpression Engine::anchor(const Vars& v, LayoutAttribute a) const {
   return e;
 }
 
-void Engine::set(Installed& slot, const LinearExpression& e, SolverRelation r, double value, double strength) {
-  if (slot.id && slot.value == value && slot.strength == strength) return;
+void Engine::set(const View& owner, Installed& slot, const LinearExpression& e, SolverRelation r, double value,
+                 double strength) {
+  if ((slot.id || slot.dropped) && slot.value == value && slot.strength == strength) return;
   if (slot.id && slot.strength == strength && solver_.setConstant(slot.id, e.constant - value)) {
     slot.value = value;
     return;
@@ -253,6 +257,15 @@ void Engine::set(Installed& slot, const LinearExpression& e, SolverRelation r, d
   slot.id = solver_.add(full, r, strength);
   slot.value = value;
   slot.strength = strength;
+  slot.dropped = !slot.id;
+  if (!slot.id && !reportedFixedConflict_) {
+    // A frame, the host's bounds or a required content size against the
+    // required constraints: it gives way, as the later of the two.
+    reportedFixedConflict_ = true;
+    ++gStats.droppedConflicts;
+    debugLog(std::string("Constraint layout: dropped the required frame or content size of a ") + owner.className() +
+             ": it conflicts with the required constraints");
+  }
 }
 
 void Engine::clear(Installed& slot) {
@@ -271,8 +284,8 @@ void Engine::applyContent(View& v, Vars& vars, Size size) {
       clear(vars.resist[a]);
       continue;
     }
-    set(vars.hug[a], LinearExpression(axes[a]), SolverRelation::LessOrEqual, values[a], strengthFor(s.hugging[a]));
-    set(vars.resist[a], LinearExpression(axes[a]), SolverRelation::GreaterOrEqual, values[a],
+    set(v, vars.hug[a], LinearExpression(axes[a]), SolverRelation::LessOrEqual, values[a], strengthFor(s.hugging[a]));
+    set(v, vars.resist[a], LinearExpression(axes[a]), SolverRelation::GreaterOrEqual, values[a],
         strengthFor(s.resistance[a]));
   }
 }
@@ -396,7 +409,7 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
     const SolverVariable vs[4] = {vars.x, vars.y, vars.w, vars.h};
     const double values[4] = {r.x(), r.y(), r.width(), r.height()};
     for (int i = 0; i < 4; ++i)
-      set(vars.fixed[i], LinearExpression(vs[i]), SolverRelation::Equal, values[i], strengths[i]);
+      set(*v, vars.fixed[i], LinearExpression(vs[i]), SolverRelation::Equal, values[i], strengths[i]);
   }
 
   // New and changed constraints, in creation order.

@@ -10,7 +10,9 @@
 #include "platform/log.h"
 #include "platform/test_clock.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/button.h"
 #include "platform/ui/constraint_solver.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/table_view.h"
@@ -255,6 +257,25 @@ const std::vector<FrameCase>& frameCases() {
            });
          return {{b, {120, 100, 50, 20}}, {longLabel, {55, 100, 60, 12}}, {shortLabel, {55, 125, 10, 12}}};
        }},
+      {"buttons from title, image and insets; image views from their image",
+       [](View& root) -> std::vector<Expect> {
+         auto button = add(root, std::make_shared<Button>());
+         button->setTitle("ab");  // 15-point title: 15 × 18
+         button->setImage(Image::blank(20, 10));
+         button->setContentEdgeInsets({2, 3, 4, 5});
+         auto image = add(root, std::make_shared<ImageView>(Image::blank(30, 12)));
+         auto empty = add(root, std::make_shared<ImageView>());  // no picture, no size of its own
+         constrain(*button).make([&](ConstraintMaker& m) { m.left().top().equalTo(root); });
+         constrain(*image).make([&](ConstraintMaker& m) {
+           m.left().equalTo(*button, A::Right);
+           m.top().equalTo(root);
+         });
+         constrain(*empty).make([&](ConstraintMaker& m) {
+           m.left().top().equalTo(*image, A::Bottom);
+           m.width().equalTo(5);
+         });
+         return {{button, {0, 0, 43, 24}}, {image, {43, 0, 30, 12}}, {empty, {12, 12, 5, 0}}};
+       }},
       {"frame-laid and constrained views mix",
        [](View& root) -> std::vector<Expect> {
          auto framed = add(root, std::make_shared<View>(Rect(20, 30, 40, 50)));
@@ -453,6 +474,18 @@ TEST_F(ConstraintLayoutTest, AConflictingRequiredConstraintIsDroppedAndLoggedOnc
   }
   EXPECT_EQ(constraintLayoutStats().droppedConflicts, dropped + 1);
   EXPECT_EQ(log.count("dropped UILabel.left == UIView.left × 1 + 20 @1000"), 1) << testing::PrintToString(log.lines);
+
+  // A required content size gives way to a required constraint the same way.
+  auto rigid = add(*root_, makeLabel("aa", 10));  // 12 high
+  rigid->setContentHuggingPriority(1000, LayoutAxis::Vertical);
+  rigid->setContentCompressionResistancePriority(1000, LayoutAxis::Vertical);
+  constrain(*rigid).make([&](ConstraintMaker& m) {
+    m.left().top().equalTo(*root_);
+    m.height().equalTo(30);
+  });
+  root_->layoutIfNeeded();
+  EXPECT_EQ(rigid->frame(), Rect(0, 0, 10, 30));
+  EXPECT_EQ(log.count("dropped the required frame or content size of a UILabel"), 1);
 }
 
 TEST_F(ConstraintLayoutTest, WrappingThatFeedsBackSettlesInTwoSolvesAndSaysSo) {
