@@ -658,6 +658,19 @@ TEST_F(ConstraintLayoutTest, SelfSizingRowsAreAsHighAsTheirContent) {
   EXPECT_EQ(t.table->rectForRow({0, 2}).height(), heights[2]);
   EXPECT_EQ(t.rows->asked.count(1) + t.rows->asked.count(2), 0u);
   EXPECT_GT(t.rows->asked[0], 0);
+  // Until a table has a width its self-sizing rows take the estimate.
+  auto rows = std::make_shared<TaskRows>();
+  rows->details = {words(9)};
+  auto early = std::make_shared<TableView>(Rect(), TableViewStyle::Plain);
+  early->setEstimatedRowHeight(131);
+  early->setDataSource(rows);
+  early->setDelegate(rows);
+  early->reloadData();
+  EXPECT_EQ(early->rectForRow({0, 0}).height(), 131);
+  early->setFrame(Rect(0, 0, 375, 600));
+  early->layoutIfNeeded();
+  EXPECT_EQ(early->rectForRow({0, 0}).height(), heights[0]);
+
   // A new width measures them all again.
   t.table->setFrame(Rect(0, 0, 320, 600));
   t.table->layoutIfNeeded();
