@@ -116,6 +116,7 @@ ImageView& Button::imageView() { return *imageView_; }
 void Button::setContentEdgeInsets(const EdgeInsets& insets) {
   contentInsets_ = insets;
   setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
   titleInsets_ = insets;
@@ -144,6 +145,7 @@ void Button::refresh() {
   imageView_->setDarkened(isHighlighted() && adjustsWhenHighlighted_ && !ownHighlighted);
   imageView_->setAlpha(!isEnabled() && adjustsWhenDisabled_ && images_.count(s) == 0 ? 0.5 : 1);
   setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 Size Button::titleSize() const {

@@ -63,6 +63,8 @@ class Button : public Control {
   void setAdjustsImageWhenDisabled(bool on) { adjustsWhenDisabled_ = on; }
 
   Size sizeThatFits(Size size) const override;
+  // The title, the image and the content insets.
+  Size intrinsicContentSize(double width = 0) const override { return sizeThatFits({width, 0}); }
   void layoutSubviews() override;
   void drawRect(Context& context, const Rect& rect) const override;
 

@@ -79,6 +79,7 @@ ImageView::~ImageView() {
 void ImageView::setImage(Image image) {
   image_ = std::move(image);
   darkenedCache_ = Image();
+  invalidateIntrinsicContentSize();
 }
 
 const Image& ImageView::displayedImage() const {
@@ -140,6 +141,11 @@ void ImageView::setDarkened(bool on) {
 }
 
 Size ImageView::sizeThatFits(Size /*size*/) const { return displayedImage().size(); }
+
+Size ImageView::intrinsicContentSize(double /*width*/) const {
+  if (displayedImage().isNull()) return {kNoIntrinsicMetric, kNoIntrinsicMetric};
+  return displayedImage().size();
+}
 
 void ImageView::drawRect(Context& c, const Rect& rect) const {
   const Image& img = displayedImage();

@@ -58,6 +58,8 @@ class ImageView : public View {
   void setDarkened(bool on);
 
   Size sizeThatFits(Size size) const override;
+  // The picture's size; none without a picture.
+  Size intrinsicContentSize(double width = 0) const override;
   void drawRect(Context& context, const Rect& rect) const override;
 
  protected:

@@ -18,20 +18,29 @@ Label::Label(const Rect& frame) : View(frame) {
 std::string Label::text() const { return attributed_ ? attributed_->utf8() : text_; }
 
 void Label::setText(std::string text) {
+  if (!attributed_ && text == text_) return;  // rows refilled with the same text measure nothing again
   text_ = std::move(text);
   attributed_.reset();
   setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 void Label::setAttributedText(AttributedString text) {
   attributed_ = std::move(text);
   text_.clear();
   setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
-void Label::setFont(const Font& font) { font_ = font; }
+void Label::setFont(const Font& font) {
+  font_ = font;
+  invalidateIntrinsicContentSize();
+}
 
-void Label::setNumberOfLines(int lines) { lines_ = std::max(0, lines); }
+void Label::setNumberOfLines(int lines) {
+  lines_ = std::max(0, lines);
+  invalidateIntrinsicContentSize();
+}
 
 AttributedString Label::content() const { return attributed_ ? *attributed_ : AttributedString(text_); }
 
@@ -111,6 +120,12 @@ Size Label::sizeThatFits(Size size) const {
   o.lineBreakMode = lines_ == 1 ? LineBreakMode::Clip : LineBreakMode::WordWrap;
   Size m = textMeasurer()->measure(s, font_, o);
   return {std::ceil(m.width), std::ceil(m.height)};
+}
+
+Size Label::intrinsicContentSize(double width) const {
+  const Size natural = sizeThatFits({0, 0});
+  if (lines_ == 1 || width <= 0) return natural;
+  return {natural.width, sizeThatFits({width, 0}).height};
 }
 
 }  // namespace platform::ui

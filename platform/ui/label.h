@@ -86,6 +86,10 @@ class Label : public View {
   virtual std::optional<std::size_t> characterIndexAtPoint(Point point, HitPolicy policy = HitPolicy::OnText) const;
 
   Size sizeThatFits(Size size) const override;
+  // One line: the text's size. More lines: the widest line (within the
+  // preferred maximum width) and the height wrapped at `width`.
+  Size intrinsicContentSize(double width = 0) const override;
+  bool intrinsicHeightFollowsWidth() const override { return lines_ != 1; }
   void drawRect(Context& context, const Rect& rect) const override;
 
  protected:

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace platform::ui {
 
@@ -134,6 +136,32 @@ GoldenResult checkGolden(const Image& actual, const std::string& goldenPath, con
     out.message += ", diff: " + out.diffPath;
   }
   out.message += ", golden: " + out.goldenPath;
+  return out;
+}
+
+GoldenResult checkTextGolden(const std::string& actual, const std::string& goldenPath) {
+  GoldenResult out;
+  out.goldenPath = (std::filesystem::path(sourceRoot()) / goldenPath).string();
+  if (updatingGoldens()) {
+    Status s = ensureParent(out.goldenPath);
+    std::ofstream file(out.goldenPath, std::ios::binary);
+    file << actual;
+    out.passed = s.isOk() && file.good();
+    out.message = out.passed ? "golden written: " + out.goldenPath : "cannot write " + out.goldenPath;
+    return out;
+  }
+  std::ifstream file(out.goldenPath, std::ios::binary);
+  std::stringstream golden;
+  golden << file.rdbuf();
+  if (file && golden.str() == actual) {
+    out.passed = true;
+    out.message = "text matches " + out.goldenPath;
+    return out;
+  }
+  out.actualPath = (std::filesystem::path(outputDir()) / std::filesystem::path(goldenPath).filename()).string();
+  if (ensureParent(out.actualPath).isOk()) std::ofstream(out.actualPath, std::ios::binary) << actual;
+  out.message = std::string(file ? "text differs from " : "golden unreadable (run with UVARLO_UPDATE_GOLDENS=1): ") +
+                out.goldenPath + ". Actual: " + out.actualPath;
   return out;
 }
 

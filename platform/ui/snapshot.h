@@ -55,4 +55,8 @@ struct GoldenResult {
 GoldenResult checkGolden(const Image& actual, const std::string& goldenPath,
                          const ComparisonTolerance& tolerance = {});
 
+// The same for text (a view-tree dump): passes on equal text; on failure the
+// actual text is written beside where the actual pictures go.
+GoldenResult checkTextGolden(const std::string& actual, const std::string& goldenPath);
+
 }  // namespace platform::ui

@@ -572,10 +572,33 @@ TableView::Section TableView::measureSection(std::size_t s, double top, TableVie
   double y = 0;
   sec.rowTops.push_back(0);
   for (std::size_t r = 0; r < rows; ++r) {
-    y += sane(d ? d->heightForRow(*this, {s, r}) : rowHeight_);
+    const double h = d ? d->heightForRow(*this, {s, r}) : rowHeight_;
+    y += sane(h == kAutomaticRowHeight ? automaticRowHeight({s, r}, ds) : h);
     sec.rowTops.push_back(y);
   }
   return sec;
+}
+
+double TableView::automaticRowHeight(IndexPath p, TableViewDataSource* ds) {
+  automaticRows_ = true;
+  const double estimate = estimatedRowHeight_ > 0 ? estimatedRowHeight_ : kDefaultRowHeight;
+  const double width = bounds().width();
+  if (width != fittedWidth_) {
+    fittedHeights_.clear();
+    fittedWidth_ = width;
+  }
+  if (width <= 0) return estimate;
+  if (auto it = fittedHeights_.find(p); it != fittedHeights_.end()) return it->second;
+  std::shared_ptr<TableViewCell> cell = ds->cellForRow(*this, p);
+  if (!cell) return estimate;
+  cell->setFrame(Rect(0, 0, width, estimate));
+  cell->layoutIfNeeded();
+  View& content = cell->contentView();
+  const double extra = cell->bounds().height() - content.bounds().height();
+  const double h = content.systemLayoutSizeFittingSize({content.bounds().width(), 0}).height + extra;
+  if (!cell->superview() && !cell->reuseIdentifier().empty()) reuseQueues_[cell->reuseIdentifier()].push_back(cell);
+  fittedHeights_[p] = h;
+  return h;
 }
 
 void TableView::buildModel() {
@@ -583,6 +606,7 @@ void TableView::buildModel() {
   std::shared_ptr<TableViewDelegate> d = delegate_.lock();
   sections_.clear();
   modelValid_ = true;
+  automaticRows_ = false;
   tableHeaderHeight_ = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
   if (ds) {
     const std::size_t n = ds->numberOfSections(*this);
@@ -649,6 +673,7 @@ void TableView::reloadData() {
   hideSwipeActions();
   recycleAll();
   selected_.clear();
+  fittedHeights_.clear();
   buildModel();
   setNeedsLayout();
 }
@@ -711,6 +736,8 @@ void TableView::configureCell(TableViewCell& cell, IndexPath p) {
 
 void TableView::layoutSubviews() {
   ScrollView::layoutSubviews();
+  // Self-sizing rows measured at another width (or estimated) measure again.
+  if (modelValid_ && automaticRows_ && bounds().width() != fittedWidth_) modelValid_ = false;
   ensureModel();
   if (contentSize().width != bounds().width()) setContentSize({bounds().width(), contentSize().height});
   updateVisibleCells();
@@ -1049,6 +1076,10 @@ void TableView::applyUpdate(Update& u) {
   for (const IndexPath& p : selected_)
     if (auto np = mapPath(p)) selection.insert(*np);
   selected_ = std::move(selection);
+  std::map<IndexPath, double> fitted;  // reloaded rows measure again
+  for (const auto& [p, h] : fittedHeights_)
+    if (auto np = mapPath(p)) fitted[*np] = h;
+  fittedHeights_ = std::move(fitted);
   for (auto& [s, v] : headerViews_) v->removeFromSuperview();
   for (auto& [s, v] : footerViews_) v->removeFromSuperview();
   headerViews_.clear();

@@ -55,6 +55,9 @@ enum class TableViewRowAnimation {
 };
 
 inline constexpr double kDefaultRowHeight = 44;
+// A row height (from the delegate or rowHeight) that the row's constraints
+// decide: see estimatedRowHeight.
+inline constexpr double kAutomaticRowHeight = -1;
 inline constexpr double kPlainTitleHeaderHeight = 22;
 
 // One button revealed by a swipe.
@@ -239,6 +242,13 @@ class TableView : public ScrollView {
 
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double h) { rowHeight_ = h; }
+  // Self-sizing rows: a row of kAutomaticRowHeight is as high as its cell's
+  // content view needs at the table's width (the data source's cell for it,
+  // laid out and measured, then queued for reuse). The height is kept per
+  // row until that row or the table reloads, or the width changes; until the
+  // table has a width such rows take this estimate (0: the default height).
+  double estimatedRowHeight() const { return estimatedRowHeight_; }
+  void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
 
   // ---- Data --------------------------------------------------------------
   // Recycles every visible cell, asks the counts and every row height now;
@@ -380,11 +390,16 @@ class TableView : public ScrollView {
   void handleSwipe();
   void performSwipeAction(std::size_t index);
   void configureCell(TableViewCell& cell, IndexPath p);
+  double automaticRowHeight(IndexPath p, TableViewDataSource* ds);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
   std::weak_ptr<TableViewDelegate> delegate_;
   double rowHeight_ = kDefaultRowHeight;
+  double estimatedRowHeight_ = 0;
+  std::map<IndexPath, double> fittedHeights_;  // self-sizing rows measured at fittedWidth_
+  double fittedWidth_ = -1;
+  bool automaticRows_ = false;  // the model holds self-sizing rows
   bool modelValid_ = false;
   std::vector<Section> sections_;
   double tableHeaderHeight_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/internal_constraints.h"
 #include "platform/ui/internal_ui.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/layer.h"
@@ -351,7 +352,9 @@ void View::layoutIfNeeded() {
     ViewController* vc = controller_;
     if (vc) vc->viewWillLayoutSubviews();
     layingOut_ = true;
+    if (constraints_) updateConstraintsIfNeeded();
     layoutSubviews();
+    internal::layoutConstrainedSubviews(*this);
     layingOut_ = false;
     if (vc) vc->viewDidLayoutSubviews();
   }

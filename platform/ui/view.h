@@ -39,6 +39,10 @@ class View;
 class ViewController;
 class Window;
 struct Touch;
+namespace internal {
+struct ConstraintState;
+struct ConstraintAccess;
+}  // namespace internal
 
 // The touches that changed in one event. Valid during the call only.
 using TouchList = std::vector<Touch*>;
@@ -70,6 +74,11 @@ enum AutoresizingMask : unsigned {
   kFlexibleHeight = 1 << 4,
   kFlexibleBottomMargin = 1 << 5,
 };
+
+// Constraint layout (layout_constraints.h): the axes of content priorities,
+// and the intrinsic size of an axis without one.
+enum class LayoutAxis { Horizontal = 0, Vertical = 1 };
+inline constexpr double kNoIntrinsicMetric = -1;
 
 // The system tint (buttons, bar items) when no view in the chain sets one.
 inline constexpr Color kDefaultTintColor = Color::rgb255(0, 122, 255);
@@ -235,6 +244,35 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Resizes to sizeThatFits(current size), keeping the origin.
   void sizeToFit();
 
+  // ---- Constraint layout (layout_constraints.h) -------------------------
+  // True (the default): the frame, however set, is a fixed value for the
+  // constraint engine; false: the engine of the nearest ancestor that
+  // translates places the view.
+  bool translatesAutoresizingMaskIntoConstraints() const;
+  void setTranslatesAutoresizingMaskIntoConstraints(bool on);
+  // The content's natural size, kNoIntrinsicMetric on an axis without one
+  // (the default). Content whose height follows its width answers the height
+  // at `width` (≤ 0: unbounded) and says so below.
+  virtual Size intrinsicContentSize(double width = 0) const;
+  virtual bool intrinsicHeightFollowsWidth() const { return false; }
+  // Content changed: the next layout pass measures it again.
+  void invalidateIntrinsicContentSize();
+  // Defaults 250 (hugging) and 750 (compression resistance).
+  double contentHuggingPriority(LayoutAxis axis) const;
+  void setContentHuggingPriority(double priority, LayoutAxis axis);
+  double contentCompressionResistancePriority(LayoutAxis axis) const;
+  void setContentCompressionResistancePriority(double priority, LayoutAxis axis);
+  // updateConstraints() runs before this view's next layout.
+  void setNeedsUpdateConstraints();
+  bool needsUpdateConstraints() const;
+  void updateConstraintsIfNeeded();
+  // Subclasses (re)make their constraints here. The default does nothing.
+  virtual void updateConstraints() {}
+  // The size this view's constrained subviews need, each axis held to the
+  // target at its priority (required: fixed; the fitting level: as small as
+  // the constraints allow). Frames are not changed.
+  Size systemLayoutSizeFittingSize(Size target, double horizontalPriority = 1000, double verticalPriority = 50);
+
   // ---- Hit testing -------------------------------------------------------
   // The deepest visible, interactive descendant under `point` (in this
   // view's bounds space), front to back; null when the view is hidden,
@@ -332,6 +370,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   friend class ViewController;
   friend class Window;
   friend class GestureRecognizer;
+  friend struct internal::ConstraintAccess;
 
   void render(Context& context, double parentAlpha) const;
   // Whether the frame, bounds origin and transform are all finite; a view
@@ -369,6 +408,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   ViewController* controller_ = nullptr;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::unique_ptr<Observable<Rect>> frameObservable_;
+  std::shared_ptr<internal::ConstraintState> constraints_;  // made on first use
 
   Rect frame_;
   Point boundsOrigin_;
