@@ -116,7 +116,7 @@ double snap(double v) {
   return r == 0 ? 0 : r;  // never −0
 }
 
-std::string number(double v) {
+std::string formatNumber(double v) {
   std::string s = std::to_string(snap(v));
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
@@ -641,10 +641,10 @@ std::string LayoutConstraint::description() const {
   std::string out = std::string(f ? f->className() : "(gone)") + "." + attributeName(firstAttribute_) + rel;
   if (secondRaw_)
     out += std::string(s ? s->className() : "(gone)") + "." + attributeName(secondAttribute_) + " × " +
-           number(multiplier_) + " + " + number(constant_);
+           formatNumber(multiplier_) + " + " + formatNumber(constant_);
   else
-    out += number(constant_);
-  return out + " @" + number(priority_);
+    out += formatNumber(constant_);
+  return out + " @" + formatNumber(priority_);
 }
 
 std::vector<std::shared_ptr<LayoutConstraint>> constraintsOf(const View& view) {
