@@ -10,6 +10,7 @@
 
 #include "foundation/secrets.h"
 #include "platform/json.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/utf8.h"
 #include "settings/build_settings.h"
 
@@ -180,6 +181,20 @@ std::string newStringInBase64FromData(ByteView data) {
 
 std::string base64encode(std::string_view text) {
   return platform::base64Encode(text.substr(0, text.find('\0')));
+}
+
+double stringLengthWithFont(std::string_view text, const platform::ui::Font& font) {
+  platform::ui::TextLayoutOptions options;
+  options.maxHeight = font.pointSize();
+  options.lineBreakMode = platform::ui::LineBreakMode::TruncateTail;
+  return platform::ui::textMeasurer()->measure(text, font, options).width;
+}
+
+double stringHeightWithFont(std::string_view text, const platform::ui::Font& font, const platform::ui::Size& size) {
+  platform::ui::TextLayoutOptions options;
+  options.maxWidth = size.width;
+  options.lineBreakMode = platform::ui::LineBreakMode::TruncateTail;
+  return platform::ui::textMeasurer()->measure(text, font, options).height + 2;
 }
 
 std::string convertDataToHexStr(ByteView data) { return platform::hexString(data); }

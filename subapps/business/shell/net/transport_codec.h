@@ -18,6 +18,8 @@
 #include <string_view>
 
 #include "platform/crypto.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
 #include "platform/value.h"
 
 namespace business {
@@ -96,6 +98,12 @@ std::string newStringInBase64FromData(platform::ByteView data);
 std::string base64encode(std::string_view text);
 
 // ---- Text helpers ----
+
+// Width of the text on one line in the font: laid out unbounded in width,
+// the font's point size as height, the last kept line truncated.
+double stringLengthWithFont(std::string_view text, const platform::ui::Font& font);
+// Height of the text wrapped at the size's width, unbounded in height, plus 2.
+double stringHeightWithFont(std::string_view text, const platform::ui::Font& font, const platform::ui::Size& size);
 
 // Lower-case hex; no bytes give "".
 std::string convertDataToHexStr(platform::ByteView data);

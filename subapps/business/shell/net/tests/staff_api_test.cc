@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/log_util.h"
 #include "foundation/user_defaults.h"
 #include "platform/bundle.h"
 #include "platform/home.h"
@@ -76,6 +77,11 @@ class StaffApiTest : public ::testing::Test {
 };
 
 std::vector<std::string> keysOf(const platform::Dictionary& d) { return d.keys(); }
+
+// The encoded parameter text a GET carried, as it stood in the query.
+std::string queryField(const testpeer::PeerStaffApi::Request& r) {
+  return testpeer::PeerStaffApi().encodeText(r.json);
+}
 
 TEST_F(StaffApiTest, EveryCallAsThePeerReadsIt) {
   using V = std::vector<std::string>;
@@ -249,6 +255,34 @@ TEST_F(StaffApiTest, FailuresReachTheFailHandlerWithTheirTips) {
     EXPECT_EQ(tips_, c.tips);
     if (c.mode == Mode::Stall) EXPECT_NEAR(platform::wallNow() - started, kStaffApiTimeoutSeconds, 1);
     if (c.mode == Mode::ServerError) EXPECT_EQ(error->status, 500);
+  }
+}
+
+// Every line the log is offered, kept.
+struct LogLines : foundation::AgentLogRoute {
+  bool debug(std::string_view line) override {
+    lines.emplace_back(line);
+    return true;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(StaffApiTest, TheLogShowsNeitherTokenNorPasswordNorDevice) {
+  auto log = std::make_shared<LogLines>();
+  const auto previous = foundation::LogUtil::agentLogRoute();
+  foundation::LogUtil::setAgentLogRoute(log);
+  EXPECT_FALSE(run<std::vector<std::string>>([&](auto h) { m_.request_Emolument_SecretSetByPassword("654321", h); }));
+  api_.setMode(testpeer::PeerStaffApi::Mode::Stall);
+  EXPECT_TRUE(run<std::vector<std::string>>([&](auto h) { m_.request_Emolument_SecretRightByPassword("654321", h); }));
+  foundation::LogUtil::setAgentLogRoute(previous);
+  ASSERT_FALSE(log->lines.empty());
+  const auto seen = api_.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  const std::string field = queryField(seen[0]);
+  for (const std::string& line : log->lines) {
+    for (const std::string& secret : {std::string("654321"), std::string("vesk-token"), std::string("DEVICE-1"), field}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
   }
 }
 

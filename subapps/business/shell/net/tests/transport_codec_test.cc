@@ -9,6 +9,7 @@
 
 #include "platform/crypto.h"
 #include "platform/json.h"
+#include "platform/ui/text_measurer.h"
 #include "testpeer/peer_staff_api.h"
 
 namespace business {
@@ -137,6 +138,17 @@ TEST(TransportCodec, KeyedCiphersNeedSixteenBytesOfKey) {
   iv.replace(0, 2, "iv");
   EXPECT_EQ(*cbc, *platform::aesEncrypt(k, platform::CipherMode::Cbc, iv, std::string_view("abc"),
                                         platform::Padding::Pkcs7));
+}
+
+TEST(TransportCodec, TextMeasuresFollowTheProcessMeasurer) {
+  auto fake = std::make_shared<platform::ui::FakeTextMeasurer>();
+  platform::ui::ScopedTextMeasurer measurer(fake);
+  const auto font = platform::ui::Font::systemFont(10);
+  const double oneLine = fake->measure("门店销售", font).width;
+  EXPECT_DOUBLE_EQ(stringLengthWithFont("门店销售", font), oneLine);
+  // Wrapped at half that width: two lines.
+  const double lineHeight = fake->measure("门", font).height;
+  EXPECT_DOUBLE_EQ(stringHeightWithFont("门店销售", font, {oneLine / 2, 0}), 2 * lineHeight + 2);
 }
 
 TEST(TransportCodec, TransformWritesMandarinInCapitals) {
