@@ -54,7 +54,7 @@ TEST_F(SubAppTokenLaunchTest, ADemoLoginStoresTheSubAppTokenAndId) {
   platform::Bundle::setInfoOverrides(platform::Dictionary{
       {business::kBusinessServerBaseUrlSetting, "http://127.0.0.1:" + std::to_string(peer_->http().port())}});
   bool answered = false;
-  business::KTWNetManager::shareManager().request_Emolument_Main([&](auto records, auto error) {
+  business::KTWNetManager::shareManager().request_Emolument_MainWithBlock([&](auto records, auto error) {
     answered = true;
     EXPECT_FALSE(error.has_value());
     EXPECT_TRUE(records.has_value());

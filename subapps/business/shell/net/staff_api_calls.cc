@@ -120,7 +120,7 @@ void KTWNetManager::request_Evaluation_MadeEvaluationDetail(
        &ProcessData::ProcessDataForMadeEvaluationDetailWithData, std::move(block));
 }
 
-void KTWNetManager::request_Evaluation_EvaluationTask(StaffApiHandler<std::vector<KTWEvaluationTaskListModel>> block) {
+void KTWNetManager::request_Evaluation_EvaluationTaskWithBlock(StaffApiHandler<std::vector<KTWEvaluationTaskListModel>> block) {
   send(withCode(kAction, "eval364"), kSpecial, lowerGroup(), 0, &ProcessData::ProcessDataForEvaluationTaskWithData,
        std::move(block));
 }
@@ -184,7 +184,7 @@ void KTWNetManager::request_Award_SeclectBySelectTimeStr(const std::string& sele
        &ProcessData::ProcessDataForAwardSelectWithData, std::move(block));
 }
 
-void KTWNetManager::request_Special_Main(StaffApiHandler<Dictionary> block) {
+void KTWNetManager::request_Special_MainWithBlock(StaffApiHandler<Dictionary> block) {
   send(withCode(kAction, "task010"), kSpecial, specialGroup(), 0, &ProcessData::ProcessDataForSpecailWithData,
        std::move(block));
 }
@@ -226,7 +226,7 @@ void KTWNetManager::request_Examine_DetailByPositionID(const std::string& positi
        std::move(block));
 }
 
-void KTWNetManager::request_Emolument_Main(StaffApiHandler<std::vector<KTWEmolumentMainModel>> block) {
+void KTWNetManager::request_Emolument_MainWithBlock(StaffApiHandler<std::vector<KTWEmolumentMainModel>> block) {
   send(withCode(kAction, "emp003"), kSpecial, with(lowerGroup(), {{"EmpNo", employeeId()}}), 0,
        &ProcessData::ProcessDataForEmolumentMainWithData, std::move(block));
 }

@@ -43,7 +43,7 @@ class KTWNetManager {
   void request_Evaluation_MadeEvaluationByBegin(int begin, StaffApiHandler<std::vector<KTWEvaluationMadeModel>> block);
   void request_Evaluation_MadeEvaluationDetail(
       const std::string& evaluateId, StaffApiHandler<std::vector<KTWEvaluationMadeDetailProcessModel>> block);
-  void request_Evaluation_EvaluationTask(StaffApiHandler<std::vector<KTWEvaluationTaskListModel>> block);
+  void request_Evaluation_EvaluationTaskWithBlock(StaffApiHandler<std::vector<KTWEvaluationTaskListModel>> block);
   void request_Evaluation_EvaluationTaskOverDueBy(const std::string& evaluateId, const std::string& makequeId,
                                                   StaffApiHandler<platform::Dictionary> block);
   void request_Evaluation_EvaluationTaskDetailByEvaluateID(
@@ -65,7 +65,7 @@ class KTWNetManager {
                                             StaffApiHandler<std::vector<KTWAwardModel>> block);
 
   // ---- Special tasks ----
-  void request_Special_Main(StaffApiHandler<platform::Dictionary> block);
+  void request_Special_MainWithBlock(StaffApiHandler<platform::Dictionary> block);
   void request_Special_SearchBySearchText(const std::string& searchText,
                                           StaffApiHandler<std::vector<KTWSpecialModel>> block);
   void request_Special_TaskDetailByType(const std::string& type, StaffApiHandler<std::vector<KTWSpecialModel>> block);
@@ -77,7 +77,7 @@ class KTWNetManager {
                                           StaffApiHandler<std::vector<KTWExamineDetailModel>> block);
 
   // ---- Salary ----
-  void request_Emolument_Main(StaffApiHandler<std::vector<KTWEmolumentMainModel>> block);
+  void request_Emolument_MainWithBlock(StaffApiHandler<std::vector<KTWEmolumentMainModel>> block);
   // The password travels only inside the encoded parameter text.
   void request_Emolument_SecretRightByPassword(const std::string& password,
                                                StaffApiHandler<std::vector<std::string>> block);

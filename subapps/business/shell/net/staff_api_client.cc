@@ -102,18 +102,19 @@ void KTWNetAPIClient::requestWithUrl(const std::string& url, const std::string& 
                                      const platform::Dictionary& params, int methodType, StaffApiSuccess success,
                                      StaffApiFailure fail) {
   if (methodType < 0 || methodType > 2) return;
-  if (url.empty()) {
-    // Nothing to send, but the caller still hears of it (on a later turn,
-    // as every answer comes).
-    platform::RunLoop::main().post([fail] {
+  // Nothing to send, but the caller still hears of it (on a later turn, as
+  // every answer comes).
+  auto failLater = [fail](int code, std::string message) {
+    platform::RunLoop::main().post([fail, code, message = std::move(message)] {
       StaffApiError e;
-      e.code = kStaffApiBadAddress;
-      e.message = "no address";
+      e.code = code;
+      e.message = message;
       business::fail(fail, e);
     });
-    return;
-  }
+  };
+  if (url.empty()) return failLater(kStaffApiBadAddress, "no address");
   const platform::Dictionary encoded = getParamDicByParams(params, paramsName, TransportCodec::standard());
+  if (!encoded.contains(paramsName)) return failLater(kStaffApiCannotEncode, "the parameters do not encode");
   const platform::FormFields fields{{paramsName, encoded.stringForKey(paramsName)}};
   platform::HttpRequest request;
   request.timeoutSeconds = kStaffApiTimeoutSeconds;

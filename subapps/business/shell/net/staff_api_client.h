@@ -5,8 +5,9 @@
 // - success: the decoded value ("success", an object, an array, a scalar);
 // - fail: a transport failure, a time-out (30 s on the platform clock, code
 //   -1001, after the tip "连接超时"), a status outside 200-299, a bad
-//   address, a reply that does not decode, or an "errorcode" envelope (its
-//   code; 1019 after the tip "Token失效,请重新登录").
+//   address, parameters that do not encode (nothing is sent), a reply that
+//   does not decode, or an "errorcode" envelope (its code; 1019 after the
+//   tip "Token失效,请重新登录").
 // Only the method, the path and the status are logged: the query and the
 // body carry the token and passwords.
 //
@@ -29,6 +30,7 @@ inline constexpr int kStaffApiTimedOut = -1001;        // the platform's request
 inline constexpr int kStaffApiBadAddress = -1000;
 inline constexpr int kStaffApiBadStatus = -1011;       // a status outside 200-299
 inline constexpr int kStaffApiCannotDecode = -1016;    // a reply the codec gives nothing for
+inline constexpr int kStaffApiCannotEncode = -1015;    // no transport key, or parameters JSON cannot hold
 inline constexpr int kStaffApiNetworkFailure = -1005;  // no usable answer
 inline constexpr int kStaffApiTokenExpired = 1019;     // the server's code for a stale token
 inline constexpr int kStaffApiErrorCodeNotNumeric = -1;

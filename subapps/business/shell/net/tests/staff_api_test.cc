@@ -113,7 +113,7 @@ TEST_F(StaffApiTest, EveryCallAsThePeerReadsIt) {
        "special", plus(lower, {"pageSize", "begin", "ver"})},
       {[&](auto end) { m.request_Evaluation_MadeEvaluationDetail("m201", done(end)); }, "GET", action, "eval369",
        "special", plus(lower, {"evaluateId"})},
-      {[&](auto end) { m.request_Evaluation_EvaluationTask(done(end)); }, "GET", action, "eval364", "special", lower},
+      {[&](auto end) { m.request_Evaluation_EvaluationTaskWithBlock(done(end)); }, "GET", action, "eval364", "special", lower},
       {[&](auto end) { m.request_Evaluation_EvaluationTaskOverDueBy("t301", "", done(end)); }, "GET", action,
        "eval365", "special", plus(lower, {"evaluateId", "makequeId"})},
       {[&](auto end) { m.request_Evaluation_EvaluationTaskDetailByEvaluateID("t301", "q301", done(end)); }, "GET",
@@ -133,7 +133,7 @@ TEST_F(StaffApiTest, EveryCallAsThePeerReadsIt) {
       {[&](auto end) { m.request_Award_SeclectBySelectTimeStr("20170317", "BYDAY", done(end)); }, "POST",
        "/vesk-qrm-open/m/commissionApp/listCommByDayOrMonth", "", "qvcxf",
        {"jkId", "sjId", "snId", "mkId", "accesstoken", "sumType", "jzrq"}},
-      {[&](auto end) { m.request_Special_Main(done(end)); }, "GET", action, "task010", "special", special},
+      {[&](auto end) { m.request_Special_MainWithBlock(done(end)); }, "GET", action, "task010", "special", special},
       {[&](auto end) { m.request_Special_SearchBySearchText("春季 A", done(end)); }, "GET", action, "task001",
        "special", plus(special, {"conditions"})},
       {[&](auto end) { m.request_Special_TaskDetailByType("2", done(end)); }, "GET", action, "task001", "special",
@@ -144,7 +144,7 @@ TEST_F(StaffApiTest, EveryCallAsThePeerReadsIt) {
       {[&](auto end) { m.request_Examine_DetailByPositionID("p11", done(end)); }, "GET",
        "/ygzz/performanceAppAcion_positionScoreDetail", "Performance2", "per",
        {"jkId", "mkId", "sjId", "snId", "accesstoken", "positionid"}},
-      {[&](auto end) { m.request_Emolument_Main(done(end)); }, "GET", action, "emp003", "special",
+      {[&](auto end) { m.request_Emolument_MainWithBlock(done(end)); }, "GET", action, "emp003", "special",
        plus(lower, {"EmpNo"})},
       {[&](auto end) { m.request_Emolument_SecretRightByPassword("123456", done(end)); }, "GET", action, "pwd002",
        "special", plus(lower, {"salarypwd"})},
@@ -219,7 +219,7 @@ TEST_F(StaffApiTest, RepliesReachTheBuilders) {
   // Another object, unencoded, comes through unchanged.
   api_.setMode(testpeer::PeerStaffApi::Mode::Plain);
   std::optional<platform::Dictionary> overview;
-  EXPECT_FALSE(run<platform::Dictionary>([&](auto h) { m_.request_Special_Main(h); }, &overview));
+  EXPECT_FALSE(run<platform::Dictionary>([&](auto h) { m_.request_Special_MainWithBlock(h); }, &overview));
   EXPECT_EQ(overview->stringForKey("unfinished"), "1");
   EXPECT_TRUE(tips_.empty());
 }
@@ -248,7 +248,7 @@ TEST_F(StaffApiTest, FailuresReachTheFailHandlerWithTheirTips) {
     if (!c.errorCode.empty()) api_.setErrorCode(c.errorCode);
     const double started = platform::wallNow();
     // The salary overview: a reply that travels encoded.
-    const auto error = run<std::vector<KTWEmolumentMainModel>>([&](auto h) { m_.request_Emolument_Main(h); });
+    const auto error = run<std::vector<KTWEmolumentMainModel>>([&](auto h) { m_.request_Emolument_MainWithBlock(h); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, c.code);
     EXPECT_EQ(error->errorCode, c.errorCode);
@@ -293,6 +293,13 @@ TEST_F(StaffApiTest, ClientEdges) {
                                   [&](const StaffApiError& e) { failed = e; });
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return failed.has_value(); }, 5));
   EXPECT_EQ(failed->code, kStaffApiBadAddress);
+  // Parameters JSON cannot hold: nothing goes out.
+  failed.reset();
+  KTWNetAPIClient::requestWithUrl("http://127.0.0.1:1/x", "special",
+                                  platform::Dictionary{{"bad", Value(platform::Data{1, 2})}}, 0,
+                                  [](const Value&) { ADD_FAILURE(); }, [&](const StaffApiError& e) { failed = e; });
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return failed.has_value(); }, 5));
+  EXPECT_EQ(failed->code, kStaffApiCannotEncode);
   // Type 3: nothing at all.
   const std::string url = "http://127.0.0.1:" + std::to_string(http_.port()) + "/ygzz/appAction_appaction.action";
   KTWNetAPIClient::requestWithUrl(url + "?jkid=eval360", "special", {}, 3, [](const Value&) { ADD_FAILURE(); },
@@ -302,7 +309,7 @@ TEST_F(StaffApiTest, ClientEdges) {
 
   // Without a stored token the call still goes, its token empty.
   UD::saveVESKToken(std::nullopt);
-  EXPECT_FALSE(run<std::vector<KTWEmolumentMainModel>>([&](auto h) { m_.request_Emolument_Main(h); }));
+  EXPECT_FALSE(run<std::vector<KTWEmolumentMainModel>>([&](auto h) { m_.request_Emolument_MainWithBlock(h); }));
   ASSERT_EQ(api_.requests().size(), 1u);
   EXPECT_EQ(api_.requests()[0].params["accesstoken"], Value(""));
 }
