@@ -173,6 +173,11 @@ void LoginConn::saveUserToken(const LoginAnswer& a) {
     if (comma != std::string::npos) {
       UD::saveVESKToken(a.token.substr(comma + 1));
       UD::saveVESKEmpId(conn_.userId.get());
+    } else {
+      // No sub-app token for this user: the previous user's must not act
+      // for them.
+      UD::saveVESKToken(std::nullopt);
+      UD::saveVESKEmpId(std::nullopt);
     }
     UD::saveVESKEmpName(a.name);
   }

@@ -564,7 +564,7 @@ Result<Data> base64Decode(std::string_view text, Base64Decoding mode) {
 
 // ---- zlib ----
 
-Result<Data> zlibInflate(ByteView compressed) {
+Result<Data> zlibInflate(ByteView compressed, std::size_t maxOutput) {
   if (compressed.empty()) return Status::invalidArgument("inflate: no data");
   z_stream s{};
   // 15 window bits plus 32: recognise a zlib or a gzip header by itself.
@@ -579,7 +579,13 @@ Result<Data> zlibInflate(ByteView compressed) {
       s.avail_in = static_cast<uInt>(chunk);
       inPos += chunk;
     }
-    if (s.total_out == out.size()) out.resize(out.size() + out.size() / 2);
+    if (s.total_out == out.size()) {
+      if (maxOutput > 0 && s.total_out > maxOutput) break;
+      std::size_t grown = out.size() + out.size() / 2;
+      // One byte past the cap is enough to know it was passed.
+      if (maxOutput > 0) grown = std::min(grown, maxOutput + 1);
+      out.resize(std::max(grown, out.size() + 1));
+    }
     std::size_t room = std::min<std::size_t>(out.size() - s.total_out, UINT_MAX);
     s.next_out = out.data() + s.total_out;
     s.avail_out = static_cast<uInt>(room);
@@ -589,6 +595,7 @@ Result<Data> zlibInflate(ByteView compressed) {
   }
   std::size_t produced = s.total_out;
   inflateEnd(&s);
+  if (maxOutput > 0 && produced > maxOutput) return Status::corrupt("inflate: more than the allowed output");
   if (r != Z_STREAM_END) {
     return Status::corrupt(r == Z_BUF_ERROR ? "inflate: data ends before the end of the stream"
                                             : "inflate: damaged data");

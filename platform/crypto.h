@@ -192,8 +192,10 @@ Result<Data> base64Decode(std::string_view text, Base64Decoding mode = Base64Dec
 enum class CompressionFormat { Zlib, Gzip };
 // Inflates data with either a zlib or a gzip header (window bits 47). Fails
 // (Corrupt) when the stream is damaged or ends before its end marker; bytes
-// after the end marker are ignored.
-Result<Data> zlibInflate(ByteView compressed);
+// after the end marker are ignored. With maxOutput above 0, a stream that
+// inflates to more bytes fails (Corrupt) as soon as it passes the cap, so
+// data from outside cannot make the buffer grow without bound.
+Result<Data> zlibInflate(ByteView compressed, std::size_t maxOutput = 0);
 // level: 0-9, or -1 for zlib's default.
 Result<Data> zlibDeflate(ByteView data, CompressionFormat format = CompressionFormat::Zlib, int level = -1);
 

@@ -259,6 +259,25 @@ Result<double> Calendar::dateByAdding(const DateComponents& delta, double date) 
   return d / kMsPerSecond;
 }
 
+DateComponents Calendar::difference(double from, double to) const {
+  DateComponents d;
+  auto cal = makeCalendar(zoneId_, firstWeekday_, minimumDays_);
+  if (!cal) return d;
+  UErrorCode status = U_ZERO_ERROR;
+  cal->setTime(from * kMsPerSecond, status);
+  const UDate target = to * kMsPerSecond;
+  // Each call moves the calendar on by the units it counts.
+  auto field = [&](UCalendarDateFields f) { return cal->fieldDifference(target, f, status); };
+  d.year = field(UCAL_YEAR);
+  d.month = field(UCAL_MONTH);
+  d.day = field(UCAL_DATE);
+  d.hour = field(UCAL_HOUR_OF_DAY);
+  d.minute = field(UCAL_MINUTE);
+  d.second = field(UCAL_SECOND);
+  if (U_FAILURE(status)) return DateComponents();
+  return d;
+}
+
 double Calendar::startOfDay(double date) const {
   const DateComponents c = components(date);
   DateComponents day;

@@ -108,6 +108,11 @@ class Calendar {
   Result<double> dateByAdding(const DateComponents& delta, double date) const;
   // Midnight at the start of `date`'s day.
   double startOfDay(double date) const;
+  // The calendar difference from `from` to `to` in years, months, days,
+  // hours, minutes and seconds (only those fields set): each field the most
+  // whole units that fit after the larger ones, all negative when `to` lies
+  // before `from`. Adding them to `from` gives `to` to the second.
+  DateComponents difference(double from, double to) const;
 
   bool isSameDay(double a, double b) const;
   // Same week of the same week-based year.

@@ -23,6 +23,7 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
+#include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: service accounts: %s\n", loaded.message().c_str());
     return 1;
   }
+  // The business server's staff API, with the fixture's replies.
+  testpeer::PeerStaffApi staffApi;
+  if (auto loaded = testpeer::loadStaffApiFixture(argv[1], staffApi); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: staff API: %s\n", loaded.message().c_str());
+    return 1;
+  }
   if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: apps: %s\n", loaded.message().c_str());
     return 1;
@@ -120,6 +127,8 @@ int main(int argc, char** argv) {
   }
   lightApps.install(peer.http().server());
   testpeer::setControlledLightApps(&lightApps);
+  staffApi.install(peer.http());
+  testpeer::setControlledStaffApi(&staffApi);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());
@@ -211,6 +220,7 @@ int main(int argc, char** argv) {
     return platform::TestHttpResponse::text(503, "");
   });
   testpeer::setControlledSorbi(nullptr);
+  testpeer::setControlledStaffApi(nullptr);
   platform::removeItem(testpeer::sorbiNoteFile(peer.http().port()));
   return 0;
 }

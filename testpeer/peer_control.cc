@@ -26,6 +26,7 @@
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
+#include "testpeer/peer_staff_api.h"
 
 namespace testpeer {
 namespace {
@@ -319,6 +320,13 @@ Done ctlKey(ControlCall& c) {
 // The app list's answer mode, or the banner answer.
 Done ctlAppList(ControlCall& c) {
   auto answer = appListControl(restOf(c.args));
+  if (!answer) return std::nullopt;
+  return PeerControl::Result{*answer, false};
+}
+
+// How the staff API answers from now on, or one code's reply.
+Done ctlStaffApi(ControlCall& c) {
+  auto answer = staffApiControl(restOf(c.args));
   if (!answer) return std::nullopt;
   return PeerControl::Result{*answer, false};
 }
@@ -833,6 +841,9 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlCloud},
       {"vosp", "token|upload|resume|verify 500|noresult|notobject|number|stall|drop|RESULT",
        "how the photo service answers the next request of that exchange (drop: uploads only)", ctlVosp},
+      {"staffapi", "normal|500|stall|wrongkey|truncated|errorcode [CODE]|nonobject|plain | reply CODE JSON",
+       "how the staff API answers from now on (errorcode: CODE, 6002 at first), or the reply of interface CODE",
+       ctlStaffApi},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };

@@ -489,5 +489,15 @@ TEST(CryptoZlibTest, DamagedOrTruncatedStreamsFail) {
   EXPECT_FALSE(zlibDeflate("x", CompressionFormat::Zlib, 10).ok());
 }
 
+TEST(CryptoZlibTest, OutputCapStopsAStreamThatInflatesPastIt) {
+  // 100 kB of zeros pack into a few hundred bytes: the cap, not the input
+  // size, bounds the buffer.
+  const Data zeros(100000, 0);
+  const Data packed = *zlibDeflate(zeros, CompressionFormat::Gzip, 9);
+  EXPECT_EQ(*zlibInflate(packed, zeros.size()), zeros);
+  EXPECT_EQ(zlibInflate(packed, zeros.size() - 1).status().code(), Status::Code::Corrupt);
+  EXPECT_EQ(zlibInflate(packed, 10).status().code(), Status::Code::Corrupt);
+}
+
 }  // namespace
 }  // namespace platform

@@ -180,5 +180,33 @@ TEST_F(DatesTest, LocaleFactsComeFromTheProfile) {
   EXPECT_EQ(preferredLanguages().front(), "zh-Hans-CN");
 }
 
+TEST_F(DatesTest, DifferenceCountsCalendarUnitsLargestFirst) {
+  struct Case {
+    const char* label;
+    double from, to;
+    int years, months, days, hours, minutes, seconds;
+  };
+  const double jan31 = *Calendar().dateFromComponents({.year = 2026, .month = 1, .day = 31});
+  const Case cases[] = {
+      {"seconds", kJan1_2026Utc, kJan1_2026Utc + 59, 0, 0, 0, 0, 0, 59},
+      {"mixed", kJan1_2026Utc, kJan1_2026Utc + 2 * kDay + 3 * kHour + 4 * 60 + 30, 0, 0, 2, 3, 4, 30},
+      {"across a month end", jan31, jan31 + 29 * kDay + 3 * kHour, 0, 1, 1, 3, 0, 0},
+      {"year and a month", kJan1_2026Utc, *Calendar().dateByAdding({.year = 1, .month = 1, .second = 5}, kJan1_2026Utc),
+       1, 1, 0, 0, 0, 5},
+      {"past", kJan1_2026Utc, kJan1_2026Utc - kDay - 90, 0, 0, -1, 0, -1, -30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const DateComponents d = Calendar().difference(c.from, c.to);
+    EXPECT_EQ(d.year, c.years);
+    EXPECT_EQ(d.month, c.months);
+    EXPECT_EQ(d.day, c.days);
+    EXPECT_EQ(d.hour, c.hours);
+    EXPECT_EQ(d.minute, c.minutes);
+    EXPECT_EQ(d.second, c.seconds);
+    EXPECT_FALSE(d.weekday.has_value());
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -98,17 +98,6 @@ ui::AttributedString setColorWithStr(std::string_view text, const std::string& h
   return out;
 }
 
-std::map<std::string, std::vector<KTWPunishmentModel>> recombination(const std::vector<KTWPunishmentModel>& records) {
-  // Equal month texts: the month is data, never a pattern ("2017.03" must not
-  // gather "2017-03").
-  std::map<std::string, std::vector<KTWPunishmentModel>> months;
-  for (const auto& record : records) {
-    if (record.fmonth.empty()) continue;
-    months[record.fmonth].push_back(record);
-  }
-  return months;
-}
-
 namespace {
 
 std::size_t utf16Length(std::string_view text) { return platform::utf8ToUtf16(text).size(); }

@@ -15,6 +15,7 @@
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/geometry.h"
 #include "subapps/business/pay/records/pay_records.h"
+#include "subapps/business/shell/net/staff_api_builders.h"
 
 namespace platform {
 class Keychain;
@@ -60,9 +61,8 @@ template <class T>
 std::vector<T> sortByArray(std::vector<T> values) {
   return sortWithType(std::move(values), 1);
 }
-// The records by their month text (equal texts; records without one are
-// left out), each list in the input's order.
-std::map<std::string, std::vector<KTWPunishmentModel>> recombination(const std::vector<KTWPunishmentModel>& records);
+// recombination (the records by month) lives with the reply builders that
+// group by it (subapps/business/shell/net/staff_api_builders.h).
 
 // ---- Input checks (lengths in UTF-16 units) ----
 

@@ -1,0 +1,94 @@
+// The business server's staff API on the peer's HTTP side, at its root:
+//
+//   GET|POST /ygzz/appAction_appaction.action?jkid=CODE        (key "special")
+//   POST     /ygzz/rewardPunishAppAction_queryRewardPunish      (key "per")
+//   GET      /ygzz/performanceAppAcion_queryPositionScore?jkid=Per201   ("per")
+//   GET      /ygzz/performanceAppAcion_positionScoreDetail?jkid=Performance2
+//   POST     /vesk-qrm-open/m/commissionApp/summarizeCommByDayOrMonth  ("qvcxf")
+//   POST     /vesk-qrm-open/m/commissionApp/listCommByDayOrMonth
+//
+// A request carries one field named by its key (in the query for GET, as a
+// form body for POST): hex of AES-128-ECB (PKCS#7) over pretty JSON. The
+// interface code is the query's jkid, else the parameters' "jkId". The reply
+// is the fixture's for that code: on the penalty and commission addresses
+// encrypted whole (hex of the cipher of the Latin-1 characters' UTF-8 of a
+// zlib stream of {"result": reply}), elsewhere in the envelope
+// {"result": encoded reply}; "success" goes bare in the envelope. A code
+// without a reply answers {"result": "success"}.
+//
+// The codec is the peer's own, on OpenSSL and zlib, sharing nothing with
+// the client's. Modes (the "staffapi" control line) change later answers:
+// a 500, a stall, a wrong key, a truncated stream, an errorcode envelope, a
+// non-object body (the reply encrypted whole where an envelope belongs), or
+// the reply's JSON unencoded. Every request is recorded, decoded.
+//
+// Thread-safe; handlers run on the HTTP side's threads.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+#include "platform/value.h"
+#include "testpeer/peer_http.h"
+
+namespace testpeer {
+
+class PeerStaffApi {
+ public:
+  // The test build's "businessTransportKey" secret (resources/Secrets.plist).
+  static constexpr std::string_view kTestKeyHex = "c173a2eb22d2e81fe80b8d084bace461";
+
+  enum class Mode { Normal, ServerError, Stall, WrongKey, Truncated, ErrorCode, NonObject, Plain };
+  // normal 500 stall wrongkey truncated errorcode nonobject plain
+  static std::optional<Mode> modeNamed(std::string_view name);
+
+  struct Request {
+    std::string method;
+    std::string path;
+    std::string jkid;       // the query's, "" when none
+    std::string fieldName;  // the one field's name ("" when there was none)
+    bool decoded = false;   // the field deciphered to a JSON object
+    std::string json;       // the deciphered text
+    platform::Dictionary params;
+  };
+
+  explicit PeerStaffApi(std::string keyHex = std::string(kTestKeyHex));
+  PeerStaffApi(const PeerStaffApi&) = delete;
+  PeerStaffApi& operator=(const PeerStaffApi&) = delete;
+
+  void install(PeerHttp& http);
+  // The reply for an interface code (any JSON value, or the text "success");
+  // "positionScore:Per201" (action, penalty, positionScore, scoreDetail,
+  // commission) for that address alone, before the code's own.
+  void setReply(const std::string& code, platform::Value reply);
+  void setMode(Mode mode);
+  // The code an errorcode envelope carries ("6002" by default).
+  void setErrorCode(std::string code);
+  std::vector<Request> requests() const;
+  void clearRequests();
+
+  // The peer's codec, for the peer's own tests.
+  std::string encodeText(std::string_view text) const;  // hex of the cipher
+  std::optional<std::string> decodeText(std::string_view hex) const;
+  // Hex of the cipher of the Latin-1 characters' UTF-8 of the zlib stream.
+  std::string encodeReply(std::string_view json) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// Fills the replies from the "staffApi" object of a fixture file
+// ({"replies": {CODE: reply}}); none: every code answers "success".
+platform::Status loadStaffApiFixture(const std::string& path, PeerStaffApi& api);
+
+void setControlledStaffApi(PeerStaffApi* api);
+// One "staffapi" control line's arguments: a mode, "errorcode CODE", or
+// "reply CODE JSON". The answer to print, or none when they do not fit.
+std::optional<std::string> staffApiControl(const std::string& arguments);
+
+}  // namespace testpeer
