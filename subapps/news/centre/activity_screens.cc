@@ -291,6 +291,8 @@ std::int64_t integerOf(const std::string& text) {
 
 void VeskActivityDetailController::viewDidLoad() {
   VeskBasicViewController::viewDidLoad();
+  // The page and its bottom bar lie below the navigation bar.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   setTitle("活动中心");
   std::weak_ptr<VeskActivityDetailController> weak = sharedAs<VeskActivityDetailController>();
   navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withImage(
@@ -305,6 +307,7 @@ void VeskActivityDetailController::viewDidLoad() {
   const double h = view()->bounds().height();
   myWebView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, w, h - 36));
   myWebView_->setBackgroundColor(kGreyBackground);
+  myWebView_->setAutoresizingMask(ui::kFlexibleHeight);
   myWebView_->setScriptsEnabled(false);
   view()->addSubview(myWebView_);
   showInWebView();
@@ -336,6 +339,7 @@ void VeskActivityDetailController::configBottomView() {
   const double h = view()->bounds().height();
   thirdBootm_ = std::make_shared<ui::View>(ui::Rect(0, h - 44, s.width(), 44));
   thirdBootm_->setBackgroundColor(kGreyBackground);
+  thirdBootm_->setAutoresizingMask(ui::kFlexibleTopMargin);
   view()->addSubview(thirdBootm_);
   const float ratio = s.height() <= 480 ? 1.0f : static_cast<float>(s.width() / 320);
   const double extra = ratio == 1.0f ? 50 : ratio == 1.171875f ? 60 : 70;
