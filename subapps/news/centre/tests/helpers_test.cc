@@ -8,6 +8,9 @@
 #include "subapps/news/centre/common_method.h"
 #include "subapps/news/centre/detail_page.h"
 #include "subapps/news/centre/root_screens.h"
+#include "platform/json.h"
+#include "platform/runloop.h"
+#include "testpeer/peer_news.h"
 
 namespace news {
 namespace {
@@ -113,6 +116,63 @@ TEST(NewsRoot, LayoutByScreen) {
     EXPECT_EQ(l.firstWidth, c.width) << c.w;
   }
   EXPECT_EQ(mainLayoutFor(320, 568).activityTop, 20);
+}
+
+}  // namespace
+}  // namespace news
+
+namespace news {
+namespace {
+
+TEST(NewsHelpers, TheModelsAndHelpersNoScreenCalls) {
+  platform::RunLoop::setMainThread();
+  const auto item = platform::parseJson(R"({"id":57,"likeCount":12,"title":"T","month":9,
+      "images":[{"ref":"[a]","src":"http://p/1.png","width":10,"height":"5"}],"img":[{"ref":"[b]"}]})")
+                        .value()
+                        .dictionary();
+  const ActivityCellModel m = ActivityCellModel::fromDict(item);
+  EXPECT_EQ(m.likeCount, "12");
+  EXPECT_EQ(m.id, "57");
+  EXPECT_EQ(m.month, "9");
+  EXPECT_TRUE(m.thumbnail.empty());
+  ASSERT_EQ(m.images.size(), 1u);
+  EXPECT_EQ(m.images[0]["width"].intValue(), 10);
+  EXPECT_EQ(ActivityCellModel::detailWithDict(item).images[0]["ref"].string(), "[b]");
+  const DetailWebModel page = DetailWebModel::detailWithDict(item);
+  EXPECT_EQ(page.title, "T");
+  ASSERT_EQ(page.img.size(), 1u);
+  EXPECT_EQ(page.img[0].ref, "[b]");
+  EXPECT_TRUE(DetailWebModel::detailWithDict({}).img.empty());
+
+  EXPECT_EQ(withoutNulls(platform::parseJson(R"({"a":null,"b":[1,null,{"c":null}]})").value()),
+            platform::parseJson(R"({"b":[1,{}]})").value());
+
+  platform::ui::View parent;
+  EXPECT_EQ(lastSubviewOnX(parent), nullptr);
+  auto a = std::make_shared<platform::ui::View>(platform::ui::Rect(5, 9, 1, 1));
+  auto b = std::make_shared<platform::ui::View>(platform::ui::Rect(5, 2, 1, 1));
+  parent.addSubview(a);
+  parent.addSubview(b);
+  EXPECT_EQ(lastSubviewOnX(parent), a.get());  // the earliest of equals
+  EXPECT_EQ(lastSubviewOnY(parent), a.get());
+
+  const platform::Dictionary version = veskUpdateNewVersion();
+  const auto& req = version["req"].array();
+  ASSERT_EQ(req.size(), 2u);
+  EXPECT_TRUE(req[0]["h"].at(0)["u.s"].string().ends_with("&m=getAppVersion"));
+  EXPECT_EQ(req[1]["b"].at(0)["deviceType.s"].string(), "ios");
+  EXPECT_EQ(req[1]["b"].at(0)["platformType.s"].string(), "2");
+
+  std::vector<platform::Dictionary> stamped{{{"time", 1000999}}};
+  setTimeidAttributeWithModelArray(stamped, "time");
+  EXPECT_EQ(stamped[0]["timeid"].longLongValue(),
+            std::stoll(platform::DateFormatter("yyyyMMddHHmmss").format(1000)));
+
+  EXPECT_EQ(arrayToJson({1, "二"}), R"([1,"二"])");
+  const ModuleModel module = ModuleModel::productWithDict({{"title", "新闻"}, {"icon", "news"}});
+  EXPECT_EQ(module.icon, "news");
+  EXPECT_EQ(testpeer::PeerNews::modeNamed("nulls"), testpeer::PeerNews::Mode::Nulls);
+  EXPECT_FALSE(testpeer::PeerNews::modeNamed("later"));
 }
 
 }  // namespace

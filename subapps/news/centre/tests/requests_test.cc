@@ -134,6 +134,23 @@ TEST_F(NewsRequestsTest, CountersAndTheReplyShapes) {
   }
 }
 
+TEST_F(NewsRequestsTest, TheStoredFirstPageLeavesOutNullsAndAnEmptyPageKeepsIt) {
+  peer_.setActivities(makeActivities(3));
+  peer_.setMode(testpeer::PeerNews::Mode::Nulls);
+  bool ended = false;
+  ActivityGetListDatas::getActivityList(20, 1, [&](const auto&) { ended = true; });
+  ASSERT_TRUE(runUntil([&] { return ended; }));
+  platform::Array stored = ActivityGetListDatas::storedFirstPage();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_FALSE(stored[0].dictionary().contains("thumbnail"));
+  EXPECT_EQ(stored[0]["title"].string(), "活动1");
+  peer_.setMode(testpeer::PeerNews::Mode::Empty);
+  ended = false;
+  ActivityGetListDatas::getActivityList(20, 1, [&](const auto&) { ended = true; });
+  ASSERT_TRUE(runUntil([&] { return ended; }));
+  EXPECT_EQ(ActivityGetListDatas::storedFirstPage().size(), 3u);
+}
+
 TEST_F(NewsRequestsTest, AStalledFirstPageTimesOutOnceAsMinus1001) {
   peer_.setMode(testpeer::PeerNews::Mode::Stall);
   int ended = 0;
