@@ -53,21 +53,21 @@ void DKSearchView::awake() {
     }
   }
   const double w = bounds().width();
-  titleView_ = std::make_shared<ui::View>(ui::Rect(kListX, 8, w - 16 - 56, 36));
+  titleView_ = std::make_shared<ui::View>(ui::Rect(kListX, 10, w - 16 - 56, 34));
   titleView_->setBackgroundColor(ui::Color::whiteColor());
   titleView_->setCornerRadius(5);
   titleView_->setClipsToBounds(true);
   addSubview(titleView_);
   auto icon = std::make_shared<ui::ImageView>(newsImage("ic_search_history1"));
-  icon->setFrame(ui::Rect(8, 10, 16, 16));
+  icon->setFrame(ui::Rect(8, 9, 16, 16));
   titleView_->addSubview(icon);
   textField_ = std::make_shared<ui::TextField>();
-  textField_->setFrame(ui::Rect(30, 0, titleView_->bounds().width() - 36, 36));
+  textField_->setFrame(ui::Rect(30, 0, titleView_->bounds().width() - 36, 34));
   textField_->setPlaceholder("搜索");
   textField_->setReturnKeyType(ui::ReturnKeyType::Search);
   textField_->setFont(ui::Font::systemFont(14));
   titleView_->addSubview(textField_);
-  cancel_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(w - 64, 8, 56, 36));
+  cancel_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(w - 64, 10, 56, 34));
   cancel_->setTitle("取消");
   cancel_->setTitleColor(ui::Color::whiteColor());
   cancel_->titleLabel().setFont(ui::Font::systemFont(15));
