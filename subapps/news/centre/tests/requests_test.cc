@@ -91,6 +91,24 @@ TEST_F(NewsRequestsTest, ThePeerAcceptsSignedRequestsAndRefusesOthers) {
   EXPECT_EQ(peer_.violations().size(), 1u);
 }
 
+TEST_F(NewsRequestsTest, ThePeerHashesTheReceivedTextToTheKnownSignatures) {
+  peer_.setArticles({platform::Dictionary{{"id", 57}, {"flag", "news"}, {"tid", 12}, {"title", "要闻"}},
+                     platform::Dictionary{{"id", 58}, {"flag", "video"}, {"tid", 12}, {"title", "视频"}}});
+  std::optional<platform::Array> list;
+  std::optional<bool> counted;
+  getSigned(kListPath, {{"flag", "news"}, {"tid", 12}, {"page", 1}, {"pageSize", 20}},
+            [&](const platform::Value& reply) { list = replyList(reply); }, nullptr);
+  sendCounter(kViewCountPath, 57, [&](bool done) { counted = done; });
+  ASSERT_TRUE(runUntil([&] { return list && counted; }));
+  EXPECT_EQ(list->size(), 1u);
+  EXPECT_TRUE(*counted);
+  for (const auto& r : peer_.requests()) {
+    EXPECT_TRUE(r.signatureHolds) << r.path;
+    const std::string expected = r.path == kListPath ? "179d2055735ec3b7125a01618af3bf56" : "bbe879cb05ec00a6de008d1e1df1e3f9";
+    EXPECT_EQ(testpeer::PeerNews::md5Hex(r.params + kTestSignKey), expected) << r.params;
+  }
+}
+
 TEST_F(NewsRequestsTest, CountersAndTheReplyShapes) {
   peer_.setActivities(makeActivities(2));
   std::optional<bool> done;
