@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   lightApps.install(peer.http().server());
   testpeer::setControlledLightApps(&lightApps);
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
+  news.setAppService(&apps);
   testpeer::setControlledNews(&news);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).

@@ -709,6 +709,10 @@ Done ctlNews(ControlCall& c) {
   if (!news) return PeerControl::Result{"news: there is no news server", false};
   std::string word;
   if (!(c.args >> word)) return std::nullopt;
+  if (word == "app") {
+    if (!news->addAppToList()) return PeerControl::Result{"news: no news app or no app list", false};
+    return PeerControl::Result{};
+  }
   const auto mode = PeerNews::modeNamed(word);
   if (!mode) return std::nullopt;
   news->setMode(*mode);
@@ -799,7 +803,8 @@ const std::vector<ControlCommand>& controlCommands() {
        "how the app list answers from now on, or the banner answer", ctlAppList},
       {"lightapp", "500|ok|version N", "how the light-app pages answer from now on, or their new version",
        ctlLightApp},
-      {"news", "ok|stall|500|nonjson|nodata|nolist|nulls|empty", "how the news server answers from now on",
+      {"news", "app|ok|stall|500|nonjson|nodata|nolist|nulls|empty",
+       "the news app joins the app list, or how the news server answers from now on",
        ctlNews},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"psmsgs", "USER|hold",

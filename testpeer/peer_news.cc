@@ -10,6 +10,7 @@
 #include "platform/installed.h"
 #include "platform/json.h"
 #include "platform/url.h"
+#include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_web_pictures.h"
 
@@ -29,6 +30,8 @@ struct PeerNews::State {
   Array articles;
   Array channels;
   Mode mode = Mode::Normal;
+  Value app;
+  PeerAppsHttp* apps = nullptr;
   std::vector<Request> requests;
   std::map<std::pair<std::string, std::int64_t>, int> counters;
   std::vector<std::string> violations;
@@ -121,6 +124,34 @@ void PeerNews::setArticles(Array items) {
 void PeerNews::setChannels(Array channels) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->channels = std::move(channels);
+}
+
+void PeerNews::setApp(Value app) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->app = std::move(app);
+}
+
+void PeerNews::setAppService(PeerAppsHttp* apps) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->apps = apps;
+}
+
+bool PeerNews::addAppToList() {
+  Value app;
+  PeerAppsHttp* apps = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    app = state_->app;
+    apps = state_->apps;
+  }
+  if (!apps || !app.isDictionary()) return false;
+  Array list = apps->apps();
+  for (const Value& listed : list) {
+    if (listed["appid"] == app["appid"]) return true;
+  }
+  list.push_back(app);
+  apps->setApps(std::move(list));
+  return true;
 }
 
 void PeerNews::setMode(Mode mode) {
@@ -306,6 +337,7 @@ platform::Status loadNewsFixture(const std::string& path, PeerNews& news) {
   news.setActivities(section["activities"].array());
   news.setArticles(section["articles"].array());
   news.setChannels(section["channels"].array());
+  news.setApp(section["app"]);
   return platform::Status();
 }
 

@@ -38,6 +38,8 @@
 
 namespace testpeer {
 
+class PeerAppsHttp;
+
 class PeerNews {
  public:
   enum class Mode { Normal, Stall, ServerError, NotJson, NoData, NoList, Nulls, Empty };
@@ -57,6 +59,13 @@ class PeerNews {
   // the side's address for "{http}".
   void install(platform::HttpTestServer& server, const std::string& base);
   void setMode(Mode mode);
+  // The news app's record for the app list, and the app service the
+  // control line "news app" adds it to (so the fixture's list, which other
+  // runs count, stays as it is until a run asks).
+  void setApp(platform::Value app);
+  void setAppService(PeerAppsHttp* apps);
+  // False when there is no record or no app service; adding twice adds once.
+  bool addAppToList();
 
   struct Request {
     std::string path;
@@ -79,7 +88,7 @@ class PeerNews {
 };
 
 // The "news" section of the fixture: {"appKey", "signKey", "activities",
-// "articles", "channels"}. A fixture without one leaves the server empty.
+// "articles", "channels", "app"}. A fixture without one leaves the server empty.
 platform::Status loadNewsFixture(const std::string& path, PeerNews& news);
 
 // The news server control lines change (the running peer's).

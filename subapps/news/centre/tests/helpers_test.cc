@@ -10,6 +10,7 @@
 #include "subapps/news/centre/root_screens.h"
 #include "platform/json.h"
 #include "platform/runloop.h"
+#include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_news.h"
 
 namespace news {
@@ -173,6 +174,18 @@ TEST(NewsHelpers, TheModelsAndHelpersNoScreenCalls) {
   EXPECT_EQ(module.icon, "news");
   EXPECT_EQ(testpeer::PeerNews::modeNamed("nulls"), testpeer::PeerNews::Mode::Nulls);
   EXPECT_FALSE(testpeer::PeerNews::modeNamed("later"));
+
+  // The news app joins the app list on request, once.
+  testpeer::PeerNews peer;
+  testpeer::PeerAppsHttp apps;
+  apps.setApps({platform::Dictionary{{"appid", 200}}});
+  EXPECT_FALSE(peer.addAppToList());
+  peer.setAppService(&apps);
+  peer.setApp(platform::Dictionary{{"appid", 131}, {"iosbudleid", "VeskMainViewController"}});
+  EXPECT_TRUE(peer.addAppToList());
+  EXPECT_TRUE(peer.addAppToList());
+  ASSERT_EQ(apps.apps().size(), 2u);
+  EXPECT_EQ(apps.apps()[1]["appid"].intValue(), 131);
 }
 
 }  // namespace
