@@ -2007,6 +2007,45 @@ LOG="$BUSINESS_LOG" expect_list "# business: popped to the staff home" "the staf
 LOG="$BUSINESS_LOG" expect_list "# business: the sub-app left" "the messenger after the sub-app" "$MAIN_TABS"
 LOG="$BUSINESS_LOG" expect_not_list "# business: the sub-app left" "the messenger after the sub-app" 'VESK企业应用'
 
+# ---- news-activity checks ----
+# The news centre from the grid (scripts/runs/news-activity.uvs): the root's
+# three channel buttons by their tags; the activity centre's 12月 section
+# header under the banner, over its rows; an activity's page with 活动报名
+# and its 9999 likes over the bottom bar, 1万 after the like; the sign-up
+# page handed to the system; 篮球's four results ending in the footer's
+# line; the bar again with the earlier search under the field and its clear
+# button; the result's page; the menu's four rows beside the home screen slid
+# aside and scaled, then the home screen back in place.
+NEWS_LOG="$RUN/runs/news-activity/client.log"
+expect_shots news-activity news-root activity-centre activity-detail search-bar-history activity-search slide-menu-open
+LOG="$NEWS_LOG" expect_list "# news: the root" "the news centre's root" 'UILabel "VESK资讯"' \
+  'UIButton #1345 "活动中心" {12, 76, 351, 140.4}' 'UIButton #1346 "新闻中心" {12, 228.4, 117, 117}' \
+  'UIButton #1347 "视频中心" {129, 228.4, 117, 117}'
+LOG="$NEWS_LOG" expect_list "# news: the activity centre" "the activity centre" 'UILabel "12月" {12, 264, 300, 19}' \
+  'UILabel "12月篮球友谊赛（第1场）" {102, 294, 261, 20}' 'UILabel "篮球友谊赛：报名开放中，欢迎同事参加。"' \
+  'UILabel "活动中心"'
+LOG="$NEWS_LOG" expect_list "# news: the activity's page" "the activity's page" \
+  'UIButton "活动报名" {0, 623, 247.5, 44}' 'UIButton "9999" {247.5, 623, 127.5, 44}'
+LOG="$NEWS_LOG" expect_list "# news: liked" "the liked activity" 'UIButton "1万" {247.5, 623, 127.5, 44}'
+if ! grep -q 'VeskActivityDetailController activityJump: sign-up page opened' "$NEWS_LOG"; then
+  echo "demo-ci: the news run's sign-up page was not handed to the system" >&2
+  exit 1
+fi
+LOG="$NEWS_LOG" expect_list "# news: the first results" "the activity search's results" 'UILabel "篮球" {56, 24, 303, 32}' \
+  'UILabel "12月篮球友谊赛（第1场）" {102, 70, 261, 20}' 'UILabel "9月篮球友谊赛（第22场）"' 'UILabel "没有更多了"'
+LOG="$NEWS_LOG" expect_not_list "# news: the first results" "the activity search's results" '读书分享会'
+LOG="$NEWS_LOG" expect_list "# news: the search bar with its history" "the search bar with its history" \
+  'UITableView {8, 62, 359, 88}' 'UILabel "篮球" {54, 74.5, 298, 19}' 'UIButton "清除搜索记录" {8, 106, 359, 44}' \
+  'UIButton "取消"'
+LOG="$NEWS_LOG" expect_list "# news: the results" "the search from the history" 'UILabel "篮球" {56, 24, 303, 32}' \
+  'UILabel "11月篮球友谊赛（第8场）"' 'UILabel "没有更多了"'
+LOG="$NEWS_LOG" expect_list "# news: the result's page" "the result's page" 'UIButton "活动报名"' 'UIButton "1万"'
+LOG="$NEWS_LOG" expect_list "# news: the menu open" "the open slide menu" 'UILabel "活动中心" {15, 180, 182, 44}' \
+  'UILabel "新闻中心" {15, 224, 182, 44}' 'UILabel "视频中心" {15, 268, 182, 44}' 'UILabel " 主页 " {15, 312, 182, 44}' \
+  'UILabel "VESK资讯" {293, '
+LOG="$NEWS_LOG" expect_list "# news: the menu closed" "the closed slide menu" 'UILabel "VESK资讯" {60, 20, 255, 44}' \
+  'UIButton #1345 "活动中心" {12, 76, 351, 140.4}'
+
 # ---- list road checks ----
 # The conversation list as a user meets it (scripts/runs/list-road.uvs). 陈静's
 # private text, stored while the login's directory is being saved, is listed

@@ -55,6 +55,7 @@
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
 #include "subapps/business/shell/ui/install.h"
+#include "subapps/news/centre/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -285,6 +286,8 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppGridScreens();
   // The business sub-app on the grid; its bar-button margins hold app-wide.
   business::installBusinessShell();
+  // The news centre on the grid.
+  news::installNewsCentre();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

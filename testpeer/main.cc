@@ -24,6 +24,7 @@
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_staff_api.h"
+#include "testpeer/peer_news.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   testpeer::PeerWebApps webApps;
   // The light-app pages (the fixture's app 205) with their validators.
   testpeer::PeerLightApps lightApps;
+  // The news centre's signed news server (the fixture's "news").
+  testpeer::PeerNews news;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -95,6 +98,10 @@ int main(int argc, char** argv) {
   }
   if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: apps: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadNewsFixture(argv[1], news); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: news: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());
@@ -129,6 +136,9 @@ int main(int argc, char** argv) {
   testpeer::setControlledLightApps(&lightApps);
   staffApi.install(peer.http());
   testpeer::setControlledStaffApi(&staffApi);
+  news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
+  news.setAppService(&apps);
+  testpeer::setControlledNews(&news);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());

@@ -21,6 +21,7 @@
 #include "testpeer/peer_app_push.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_light_apps.h"
+#include "testpeer/peer_news.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
@@ -710,6 +711,22 @@ Done ctlLightApp(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// How the news server answers from now on.
+Done ctlNews(ControlCall& c) {
+  PeerNews* news = controlledNews();
+  if (!news) return PeerControl::Result{"news: there is no news server", false};
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  if (word == "app") {
+    if (!news->addAppToList()) return PeerControl::Result{"news: no news app or no app list", false};
+    return PeerControl::Result{};
+  }
+  const auto mode = PeerNews::modeNamed(word);
+  if (!mode) return std::nullopt;
+  news->setMode(*mode);
+  return PeerControl::Result{};
+}
+
 // What the voice-to-text service answers from now on: a text, or a status.
 Done ctlVoiceText(ControlCall& c) {
   PeerVoiceText* service = controlledVoiceText();
@@ -794,6 +811,9 @@ const std::vector<ControlCommand>& controlCommands() {
        "how the app list answers from now on, or the banner answer", ctlAppList},
       {"lightapp", "500|ok|version N", "how the light-app pages answer from now on, or their new version",
        ctlLightApp},
+      {"news", "app|ok|stall|500|nonjson|nodata|nolist|nulls|empty",
+       "the news app joins the app list, or how the news server answers from now on",
+       ctlNews},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"psmsgs", "USER|hold",
        "the fixture's service-account messages pushed to USER again, or held again for each user's next menu sync",

@@ -27,6 +27,8 @@ const std::string kRoot = UVARLO_TEST_SOURCE_ROOT;
 const std::string kBundle = kRoot + "/resources/VESKBundle.bundle";
 // The business sub-app's pictures, read by file path from their own folder.
 const std::string kSubAppFolder = kRoot + "/resources/VeskSubApplication.bundle";
+// The news centre's pictures, read by file path from their own folder.
+const std::string kNewsFolder = kRoot + "/resources/DERivi.bundle";
 const char* const kLanguages[] = {"zh-Hans", "en"};
 const char* const kSourceFolders[] = {
     "agent", "apps", "apps/ps", "apps/ui", "apps/web", "broadcast", "broadcast/ui", "chat", "chat/history",
@@ -43,6 +45,7 @@ enum class Need {
   Text,        // "Localizable" of both languages
   AppText,     // "AppLocalized" or "Localizable" of both languages
   SubAppFile,  // a picture of the sub-app folder ("png" when it has no extension), at every density
+  NewsFile,    // a picture of the news centre's folder, likewise
 };
 
 struct Lookup {
@@ -73,6 +76,7 @@ const std::map<std::string, Lookup>& baseLookups() {
       {"imageNamed", {Need::MainBundle, 1}},
       {"bundleImage", {Need::PngFile, 0}},
       {"subAppImage", {Need::SubAppFile, 0}},
+      {"newsImage", {Need::NewsFile, 0}},
       {"getLocalizableString", {Need::Text, 0}},
       {"getLocalStringRelatedWithAppNameByKey", {Need::Text, 0}},
       {"getAppLocalizableString", {Need::AppText, 0}},
@@ -475,11 +479,13 @@ std::string missing(const Use& u) {
     }
     case Need::PngFile:
       return has(kBundle + "/" + u.name + ".png") ? "" : "the picture " + u.name + ".png";
-    case Need::SubAppFile: {
+    case Need::SubAppFile:
+    case Need::NewsFile: {
       const auto [base, type] = stemAndType(u.name);
+      const std::string& folder = u.need == Need::NewsFile ? kNewsFolder : kSubAppFolder;
       for (const char* density : {"", "@2x", "@3x"}) {
         const std::string file = base + density + "." + type;
-        if (!has(kSubAppFolder + "/" + file)) return "the sub-app picture " + file;
+        if (!has(folder + "/" + file)) return "the sub-app picture " + file;
       }
       return "";
     }
