@@ -1,17 +1,19 @@
 // Constraint layout costs, each measured against its goal and reported as a
 // ratio counter:
 // - 200 self-sizing rows of 12 constraints each (reload and lay out the
-//   table) at most 3 × the same rows laid out by frames computed in code
-//   (heights from the measured text, the cell placing its parts in
-//   layoutSubviews), the way frame-laid rows are built ("ratio" ≤ 3); the
-//   cost against frames that need no measuring at all is reported beside it
-//   ("ratio_to_fixed_frames");
+//   table) at most 3 × the same rows laid out from precomputed frames (the
+//   cell only assigns stored frames, the table stored heights: "ratio" ≤ 3);
+//   the cost against frames computed in code at layout time (heights from
+//   the measured text, the cell placing its parts in layoutSubviews) is
+//   reported beside it ("ratio_to_frames_in_code");
 // - after one constant changes, re-solving a screen of 20 such groups (240
 //   constraints) at most 0.2 × solving it from scratch ("ratio" ≤ 0.2).
-// Text is measured by the fake measurer.
+// Text is measured by the fake measurer. Times are the thread's CPU time, so
+// other work on a shared machine does not blur them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,17 @@
 namespace {
 
 using namespace platform::ui;  // NOLINT: a benchmark of this one layer
-using Clock = std::chrono::steady_clock;
+
+// The calling thread's CPU time.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+  }
+};
 
 constexpr std::size_t kRows = 200;
 constexpr std::size_t kGroups = 20;
@@ -168,7 +180,7 @@ struct Table {
   std::shared_ptr<TableView> table;
 };
 
-void BM_SelfSizingRowsAgainstFramesInCode(benchmark::State& state) {
+void BM_SelfSizingRowsAgainstPrecomputedFrames(benchmark::State& state) {
   platform::RunLoop::setMainThread();
   ScopedTextMeasurer measurer{std::make_shared<FakeTextMeasurer>()};
   Table sizing(std::make_shared<Rows>(Mode::Constraints));
@@ -200,10 +212,10 @@ void BM_SelfSizingRowsAgainstFramesInCode(benchmark::State& state) {
   state.counters["self_sizing_ms"] = sizingMs / n;
   state.counters["frames_in_code_ms"] = computedMs / n;
   state.counters["fixed_frames_ms"] = fixedMs / n;
-  state.counters["ratio"] = sizingMs / computedMs;  // goal: at most 3
-  state.counters["ratio_to_fixed_frames"] = sizingMs / fixedMs;
+  state.counters["ratio"] = sizingMs / fixedMs;  // goal: at most 3
+  state.counters["ratio_to_frames_in_code"] = sizingMs / computedMs;
 }
-BENCHMARK(BM_SelfSizingRowsAgainstFramesInCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfSizingRowsAgainstPrecomputedFrames)->Unit(benchmark::kMillisecond);
 
 // Groups stacked in one view, each under the one before.
 struct Screen {

@@ -22,6 +22,7 @@ void Label::setText(std::string text) {
   text_ = std::move(text);
   attributed_.reset();
   setNeedsLayout();
+  forgetFits();
   invalidateIntrinsicContentSize();
 }
 
@@ -29,16 +30,19 @@ void Label::setAttributedText(AttributedString text) {
   attributed_ = std::move(text);
   text_.clear();
   setNeedsLayout();
+  forgetFits();
   invalidateIntrinsicContentSize();
 }
 
 void Label::setFont(const Font& font) {
   font_ = font;
+  forgetFits();
   invalidateIntrinsicContentSize();
 }
 
 void Label::setNumberOfLines(int lines) {
   lines_ = std::max(0, lines);
+  forgetFits();
   invalidateIntrinsicContentSize();
 }
 
@@ -109,17 +113,35 @@ void Label::drawTextInRect(Context& c, const Rect& rect) const {
 
 void Label::drawRect(Context& c, const Rect& /*rect*/) const { drawTextInRect(c, bounds()); }
 
+void Label::setPreferredMaxLayoutWidth(double w) {
+  if (w == preferredMaxWidth_) return;
+  preferredMaxWidth_ = w;
+  forgetFits();
+}
+
 Size Label::sizeThatFits(Size size) const {
-  AttributedString s = content();
-  if (s.empty()) return {0, 0};
-  TextLayoutOptions o;
+  if (attributed_ ? attributed_->empty() : text_.empty()) return {0, 0};
   double width = lines_ == 1 ? kUnbounded : (size.width > 0 ? size.width : kUnbounded);
   if (lines_ != 1 && preferredMaxWidth_ > 0) width = std::min(width, preferredMaxWidth_);
+  const std::shared_ptr<TextMeasurer> measurer = textMeasurer();
+  if (fits_.measurer.lock() != measurer || fits_.revision != measurer->revision()) {
+    fits_.measurer = measurer;
+    fits_.revision = measurer->revision();
+    forgetFits();
+  }
+  for (int i = 0; i < fits_.count; ++i)
+    if (fits_.width[i] == width) return fits_.size[i];
+  TextLayoutOptions o;
   o.maxWidth = width;
   o.numberOfLines = lines_;
   o.lineBreakMode = lines_ == 1 ? LineBreakMode::Clip : LineBreakMode::WordWrap;
-  Size m = textMeasurer()->measure(s, font_, o);
-  return {std::ceil(m.width), std::ceil(m.height)};
+  const Size m = measurer->measure(content(), font_, o);
+  const Size fitted{std::ceil(m.width), std::ceil(m.height)};
+  fits_.width[fits_.next] = width;
+  fits_.size[fits_.next] = fitted;
+  fits_.next = (fits_.next + 1) % Fits::kSlots;
+  fits_.count = std::min(fits_.count + 1, Fits::kSlots);
+  return fitted;
 }
 
 Size Label::intrinsicContentSize(double width) const {

@@ -66,7 +66,7 @@ class Label : public View {
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool on) { enabled_ = on; }
   double preferredMaxLayoutWidth() const { return preferredMaxWidth_; }
-  void setPreferredMaxLayoutWidth(double w) { preferredMaxWidth_ = w; }
+  void setPreferredMaxLayoutWidth(double w);
 
   // Where the text would sit in `bounds` with at most `numberOfLines`
   // lines: at the bounds' origin, the measured (unrounded) size.
@@ -115,6 +115,21 @@ class Label : public View {
   std::optional<Color> highlightedColor_;
   bool enabled_ = true;
   double preferredMaxWidth_ = 0;
+
+  // What sizeThatFits measured, per measuring width, until the text, font,
+  // line count or preferred width change or the measurer changes: layout
+  // passes and self-sizing rows ask the same label the same question often.
+  struct Fits {
+    std::weak_ptr<TextMeasurer> measurer;
+    std::uint64_t revision = 0;
+    static constexpr int kSlots = 4;
+    double width[kSlots] = {};
+    Size size[kSlots];
+    int count = 0;
+    int next = 0;
+  };
+  mutable Fits fits_;
+  void forgetFits() const { fits_.count = fits_.next = 0; }
 };
 
 }  // namespace platform::ui

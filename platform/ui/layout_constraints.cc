@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/log.h"
@@ -173,6 +174,17 @@ class Engine {
     std::uint64_t seen = 0;
   };
 
+  struct FixedFrame {
+    double values[4];
+    double strengths[4] = {kRequiredStrength, kRequiredStrength, kRequiredStrength, kRequiredStrength};
+  };
+  static bool itemsGone(const LayoutConstraint& c) {
+    return !c.firstItem() || (!c.secondItem() && c.secondRaw_ != nullptr);
+  }
+  static void collect(View& host, std::vector<View*>& governed, std::vector<LayoutConstraint*>& all);
+  static FixedFrame fixedFrame(View& host, View& v, const std::optional<Fitting>& fitting);
+  bool fittingUnchanged(View& host, const Fitting& fitting, const std::vector<View*>& governed,
+                        const std::vector<LayoutConstraint*>& all) const;
   Vars& varsFor(View& v);
   LinearExpression anchor(const Vars& v, LayoutAttribute a) const;
   void set(const View& owner, Installed& slot, const LinearExpression& e, SolverRelation r, double value,
@@ -181,10 +193,35 @@ class Engine {
   void applyContent(View& v, Vars& vars, Size size);
   bool measure(View& v, Vars& vars, double width);
   double value(SolverVariable v) const { return snap(solver_.value(v)); }
+  // Counts a change to the solver; the host's own frame slots aside.
+  void touched(const Installed& slot) {
+    if (!hostFixed_ || &slot < hostFixed_ || &slot >= hostFixed_ + 4) ++changes_;
+  }
 
   ConstraintSolver solver_;
-  std::map<const View*, Vars> vars_;
-  std::map<const LayoutConstraint*, Layout> layouts_;
+  // Solver changes other than the host's frame; a fitting pass that finds
+  // none since the last one, with the same target, answers the same size
+  // without moving the host's frame slots to fitting strengths and back.
+  std::uint64_t changes_ = 0;
+  const Installed* hostFixed_ = nullptr;
+  struct ConstraintSignature {
+    std::uint64_t sequence;
+    double constant;
+    double priority;
+  };
+  struct FittingMemo {
+    std::uint64_t changes = 0;
+    Size target;
+    double horizontal = 0, vertical = 0;
+    Size answer;
+    std::vector<View*> governed;
+    std::vector<ConstraintSignature> constraints;
+  };
+  std::optional<FittingMemo> fittingMemo_;
+  // Hashed: every walk over them that decides an order sorts by the views'
+  // or the solver's own numbers.
+  std::unordered_map<const View*, Vars> vars_;
+  std::unordered_map<const LayoutConstraint*, Layout> layouts_;
   std::uint64_t passes_ = 0;
   std::uint64_t made_ = 0;
   bool reportedUnsettled_ = false;
@@ -247,6 +284,7 @@ LinearExpression Engine::anchor(const Vars& v, LayoutAttribute a) const {
 void Engine::set(const View& owner, Installed& slot, const LinearExpression& e, SolverRelation r, double value,
                  double strength) {
   if ((slot.id || slot.dropped) && slot.value == value && slot.strength == strength) return;
+  touched(slot);
   if (slot.id && slot.strength == strength && solver_.setConstant(slot.id, e.constant - value)) {
     slot.value = value;
     return;
@@ -269,7 +307,10 @@ void Engine::set(const View& owner, Installed& slot, const LinearExpression& e, 
 }
 
 void Engine::clear(Installed& slot) {
-  if (slot.id) solver_.remove(slot.id);
+  if (slot.id) {
+    touched(slot);
+    solver_.remove(slot.id);
+  }
   slot = Installed();
 }
 
@@ -305,27 +346,13 @@ bool Engine::measure(View& v, Vars& vars, double width) {
 }
 
 Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
-  const std::uint64_t pass = ++passes_;
-  // The views this host places: subviews that do not translate, and theirs.
   std::vector<View*> governed;
-  std::vector<View*> stack{&host};
-  while (!stack.empty()) {
-    View* v = stack.back();
-    stack.pop_back();
-    const auto& subs = v->subviews();
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-      if (!translates(**it)) stack.push_back(it->get());
-    if (v != &host) governed.push_back(v);
-  }
+  std::vector<LayoutConstraint*> all;
+  collect(host, governed, all);
+  if (fitting && fittingUnchanged(host, *fitting, governed, all)) return fittingMemo_->answer;
+  const std::uint64_t pass = ++passes_;
+  hostFixed_ = nullptr;
   for (View* v : governed) varsFor(*v).seen = pass;
-
-  // The constraints, in creation order.
-  std::vector<std::shared_ptr<LayoutConstraint>> all;
-  for (View* v : governed) {
-    const auto& owned = ConstraintAccess::state(*v).owned;
-    all.insert(all.end(), owned.begin(), owned.end());
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->sequence() < b->sequence(); });
 
   // Every order below is the views' or constraints' own, never an address's:
   // the same system is built the same way on every run.
@@ -338,6 +365,7 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
     fixedViews.push_back(&item);
   };
   fixedItem(host);
+  hostFixed_ = varsFor(host).fixed;
   for (const auto& c : all) {
     View* second = c->secondItem();
     if (second) fixedItem(*second);
@@ -345,21 +373,21 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
 
   // Removals first, so what replaces a constraint never meets it: gone
   // constraints, changed ones, and views no longer named.
-  auto itemsGone = [](const LayoutConstraint& c) {
-    return !c.firstItem() || (!c.secondItem() && c.secondRaw_ != nullptr);
-  };
   for (const auto& c : all) {
     if (itemsGone(*c)) continue;
-    Layout& l = layouts_[c.get()];
+    Layout& l = layouts_[c];
     l.seen = pass;
-    if (l.constraint.lock() == c && l.priority == c->priority()) {
+    // Keyed by address: a live pointer there is this constraint.
+    if (!l.constraint.expired() && l.priority == c->priority()) {
       if (l.constant == c->constant()) continue;
       // A new constant moves in place (the anchors add no constant).
+      ++changes_;
       if (l.id && solver_.setConstant(l.id, -c->constant())) {
         l.constant = c->constant();
         continue;
       }
     }
+    ++changes_;  // new, or changed beyond its constant: installed below
     if (l.id) solver_.remove(l.id);
     l = Layout{{}, 0, 0, 0, pass};
   }
@@ -370,6 +398,7 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
       continue;
     }
     if (it->second.id) gone.emplace_back(it->second.priority, it->second.id);
+    ++changes_;
     it = layouts_.erase(it);
   }
   // Solver ids follow installation order.
@@ -378,8 +407,19 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
 
   // Views no longer named leave the system; frame-laid ones have no content
   // constraints.
-  std::vector<std::pair<const View*, Vars*>> ordered;
-  for (auto& [key, vars] : vars_) ordered.emplace_back(key, &vars);
+  auto idle = [](const Installed& slot) { return !slot.id && !slot.dropped; };
+  std::vector<std::pair<const View*, Vars*>> ordered;  // those with something to clear
+  for (auto& [key, vars] : vars_) {
+    const bool alive = vars.seen == pass && !vars.view.expired();
+    const bool fixedNow = alive && vars.fixedIn == pass;
+    bool work = !alive;
+    if (fixedNow)
+      work = vars.generation != std::numeric_limits<std::uint64_t>::max() || !idle(vars.hug[0]) ||
+             !idle(vars.hug[1]) || !idle(vars.resist[0]) || !idle(vars.resist[1]);
+    else
+      work = work || !std::all_of(std::begin(vars.fixed), std::end(vars.fixed), idle);
+    if (work) ordered.emplace_back(key, &vars);
+  }
   std::sort(ordered.begin(), ordered.end(),
             [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
   for (auto& [key, vars] : ordered) {
@@ -398,26 +438,18 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
   // of the frame-laid views the constraints name.
   for (View* v : fixedViews) {
     Vars& vars = varsFor(*v);
-    Rect r(0, 0, host.bounds().width(), host.bounds().height());
-    if (v != &host) r = v->convertRectToView(v->bounds(), &host);
-    double strengths[4] = {kRequiredStrength, kRequiredStrength, kRequiredStrength, kRequiredStrength};
-    if (fitting && v == &host) {
-      r.size = fitting->target;
-      strengths[2] = strengthFor(fitting->horizontal);
-      strengths[3] = strengthFor(fitting->vertical);
-    }
+    const FixedFrame f = fixedFrame(host, *v, fitting);
     const SolverVariable vs[4] = {vars.x, vars.y, vars.w, vars.h};
-    const double values[4] = {r.x(), r.y(), r.width(), r.height()};
     for (int i = 0; i < 4; ++i)
-      set(*v, vars.fixed[i], LinearExpression(vs[i]), SolverRelation::Equal, values[i], strengths[i]);
+      set(*v, vars.fixed[i], LinearExpression(vs[i]), SolverRelation::Equal, f.values[i], f.strengths[i]);
   }
 
   // New and changed constraints, in creation order.
   for (const auto& c : all) {
     if (itemsGone(*c)) continue;
-    Layout& l = layouts_[c.get()];
-    if (l.constraint.lock() == c) continue;
-    l = Layout{c, 0, c->constant(), c->priority(), pass};
+    Layout& l = layouts_[c];
+    if (!l.constraint.expired()) continue;
+    l = Layout{c->weak_from_this(), 0, c->constant(), c->priority(), pass};
     LinearExpression e = anchor(varsFor(*c->firstItem()), c->firstAttribute());
     if (View* second = c->secondItem()) e.add(anchor(varsFor(*second), c->secondAttribute()), -c->multiplier());
     e.constant -= c->constant();
@@ -480,7 +512,88 @@ Size Engine::pass(View& host, const std::optional<Fitting>& fitting) {
     v->setFrame(Rect(x, y, vars.solvedWidth, value(vars.h)));
   }
   const Vars& h = varsFor(host);
-  return {value(h.w), value(h.h)};
+  const Size answer{value(h.w), value(h.h)};
+  if (fitting) {
+    FittingMemo m{changes_, fitting->target, fitting->horizontal, fitting->vertical, answer, governed, {}};
+    for (const LayoutConstraint* c : all) m.constraints.push_back({c->sequence(), c->constant(), c->priority()});
+    fittingMemo_ = std::move(m);
+  }
+  return answer;
+}
+
+void Engine::collect(View& host, std::vector<View*>& governed, std::vector<LayoutConstraint*>& all) {
+  // The views this host places: subviews that do not translate, and theirs.
+  std::vector<View*> stack{&host};
+  while (!stack.empty()) {
+    View* v = stack.back();
+    stack.pop_back();
+    const auto& subs = v->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+      if (!translates(**it)) stack.push_back(it->get());
+    if (v != &host) governed.push_back(v);
+  }
+  // The constraints, in creation order (their views keep them alive).
+  for (View* v : governed)
+    for (const auto& c : ConstraintAccess::state(*v).owned) all.push_back(c.get());
+  std::sort(all.begin(), all.end(), [](const auto* a, const auto* b) { return a->sequence() < b->sequence(); });
+}
+
+Engine::FixedFrame Engine::fixedFrame(View& host, View& v, const std::optional<Fitting>& fitting) {
+  Rect r(0, 0, host.bounds().width(), host.bounds().height());
+  if (&v != &host) r = v.convertRectToView(v.bounds(), &host);
+  FixedFrame f{{r.x(), r.y(), r.width(), r.height()}};
+  if (fitting && &v == &host) {
+    f.values[2] = fitting->target.width;
+    f.values[3] = fitting->target.height;
+    f.strengths[2] = strengthFor(fitting->horizontal);
+    f.strengths[3] = strengthFor(fitting->vertical);
+  }
+  return f;
+}
+
+// The last fitting pass solved this same system when nothing reached the
+// solver since but the host's own frame, the views and constraints are the
+// same ones with the same constants and priorities, and no fixed frame or
+// content size would change.
+bool Engine::fittingUnchanged(View& host, const Fitting& fitting, const std::vector<View*>& governed,
+                              const std::vector<LayoutConstraint*>& all) const {
+  if (!fittingMemo_) return false;
+  const FittingMemo& m = *fittingMemo_;
+  if (m.changes != changes_ || m.target != fitting.target || m.horizontal != fitting.horizontal ||
+      m.vertical != fitting.vertical || m.governed != governed || m.constraints.size() != all.size())
+    return false;
+  auto lookUp = [&](const View& v) -> const Vars* {
+    auto it = vars_.find(&v);
+    return it == vars_.end() || it->second.view.expired() ? nullptr : &it->second;
+  };
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const LayoutConstraint& c = *all[i];
+    const ConstraintSignature& was = m.constraints[i];
+    if (itemsGone(c) || c.sequence() != was.sequence || c.constant() != was.constant ||
+        c.priority() != was.priority)
+      return false;
+    // A frame-laid second item's frame is fixed in the system (the host's
+    // is the fitting target, compared above).
+    View* second = c.secondItem();
+    if (!second || second == &host || std::find(governed.begin(), governed.end(), second) != governed.end())
+      continue;
+    const Vars* vars = lookUp(*second);
+    if (!vars) return false;
+    const FixedFrame f = fixedFrame(host, *second, fitting);
+    for (int k = 0; k < 4; ++k) {
+      const Installed& slot = vars->fixed[k];
+      if ((!slot.id && !slot.dropped) || slot.value != f.values[k] || slot.strength != f.strengths[k]) return false;
+    }
+  }
+  for (View* v : governed) {
+    const Vars* vars = lookUp(*v);
+    if (!vars) return false;
+    const double hint = vars->solvedWidth >= 0 ? vars->solvedWidth : v->frame().width();
+    if (vars->generation != ConstraintAccess::state(*v).contentGeneration ||
+        (v->intrinsicHeightFollowsWidth() && vars->measuredAt != hint))
+      return false;
+  }
+  return true;
 }
 
 void layoutConstrainedSubviews(View& view) {

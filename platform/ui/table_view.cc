@@ -579,6 +579,17 @@ TableView::Section TableView::measureSection(std::size_t s, double top, TableVie
   return sec;
 }
 
+std::shared_ptr<TableViewCell> TableView::askCell(TableViewDataSource& ds, IndexPath p) {
+  // Self-sizing rows keep their cells: the cell measured for a row is the
+  // one shown for it, and a reload measures and lays out again only what
+  // changed. Other tables reuse in queue order.
+  if (automaticRows_) askingRow_ = p;
+  std::shared_ptr<TableViewCell> cell = ds.cellForRow(*this, p);
+  askingRow_.reset();
+  if (cell) cell->lastRow_ = p;
+  return cell;
+}
+
 double TableView::automaticRowHeight(IndexPath p, TableViewDataSource* ds) {
   automaticRows_ = true;
   const double estimate = estimatedRowHeight_ > 0 ? estimatedRowHeight_ : kDefaultRowHeight;
@@ -589,9 +600,13 @@ double TableView::automaticRowHeight(IndexPath p, TableViewDataSource* ds) {
   }
   if (width <= 0) return estimate;
   if (auto it = fittedHeights_.find(p); it != fittedHeights_.end()) return it->second;
-  std::shared_ptr<TableViewCell> cell = ds->cellForRow(*this, p);
+  std::shared_ptr<TableViewCell> cell = askCell(*ds, p);
   if (!cell) return estimate;
-  cell->setFrame(Rect(0, 0, width, estimate));
+  // A cell already laid out at this width keeps its height (the fitting
+  // height does not depend on it): the cell kept for its row then lays out
+  // nothing again.
+  const Rect was = cell->frame();
+  cell->setFrame(Rect(0, 0, width, was.width() == width && was.height() > 0 ? was.height() : estimate));
   cell->layoutIfNeeded();
   View& content = cell->contentView();
   const double extra = cell->bounds().height() - content.bounds().height();
@@ -687,7 +702,17 @@ void TableView::registerClass(const std::string& reuseIdentifier, CellFactory fa
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
   auto& queue = reuseQueues_[reuseIdentifier];
   if (!queue.empty()) {
-    std::shared_ptr<TableViewCell> cell = std::move(queue.back());
+    // The cell that last showed the row asked for, when one is queued: its
+    // content is likely the same, so it measures and lays out nothing again.
+    auto pick = queue.end() - 1;
+    if (askingRow_)
+      for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+        if ((*it)->lastRow_ == askingRow_) {
+          pick = std::prev(it.base());
+          break;
+        }
+    std::shared_ptr<TableViewCell> cell = std::move(*pick);
+    if (pick != queue.end() - 1) *pick = std::move(queue.back());
     queue.pop_back();
     cell->prepareForReuse();
     return cell;
@@ -784,7 +809,7 @@ void TableView::updateVisibleCells() {
       found->second->setFrame(rectForRow(p));
       continue;
     }
-    std::shared_ptr<TableViewCell> cell = ds ? ds->cellForRow(*this, p) : nullptr;
+    std::shared_ptr<TableViewCell> cell = ds ? askCell(*ds, p) : nullptr;
     if (!cell) {
       debugLog("TableView: the data source gave no cell for row " + toString(p) + "; showing an empty one");
       cell = std::make_shared<TableViewCell>();

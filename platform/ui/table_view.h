@@ -143,6 +143,7 @@ class TableViewCell : public View {
 
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
+  std::optional<IndexPath> lastRow_;  // the row the data source last filled it for
   std::shared_ptr<View> contentView_;
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailTextLabel_;
@@ -260,8 +261,9 @@ class TableView : public ScrollView {
   // ---- Reuse ---------------------------------------------------------------
   // After registering, dequeue always answers a cell.
   void registerClass(const std::string& reuseIdentifier, CellFactory factory);
-  // A queued cell (prepared for reuse), a new one from the registered
-  // factory, or null.
+  // A queued cell (prepared for reuse; while a table of self-sizing rows
+  // asks for a row's cell, the one that last showed that row if it is
+  // queued), a new one from the registered factory, or null.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier);
 
   // ---- Queries (after a layout pass) ------------------------------------
@@ -391,6 +393,9 @@ class TableView : public ScrollView {
   void performSwipeAction(std::size_t index);
   void configureCell(TableViewCell& cell, IndexPath p);
   double automaticRowHeight(IndexPath p, TableViewDataSource* ds);
+  // Asks the data source for row p's cell (with self-sizing rows, dequeue
+  // prefers the cell that last showed p).
+  std::shared_ptr<TableViewCell> askCell(TableViewDataSource& ds, IndexPath p);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -408,6 +413,7 @@ class TableView : public ScrollView {
   std::map<std::size_t, std::shared_ptr<View>> footerViews_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuseQueues_;
   std::map<std::string, CellFactory> factories_;
+  std::optional<IndexPath> askingRow_;  // the row cellForRow is being asked for
   std::set<IndexPath> selected_;
   int updateDepth_ = 0;
   Update pending_;

@@ -302,6 +302,7 @@ struct FakeLine {
 void FakeTextMeasurer::setLineHeight(double fontSize, double lineHeight) {
   std::lock_guard<std::mutex> guard(tableMutex_);
   lineHeights_[fontSize] = lineHeight;
+  bumpRevision();
 }
 
 double FakeTextMeasurer::lineHeightFor(double size) {

@@ -24,7 +24,9 @@
 // - Text runs left to right (carets, hit testing).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -130,7 +132,13 @@ class TextMeasurer {
   // by one. Cached per font and grapheme.
   double advance(std::string_view grapheme, const Font& font);
 
+  // Bumped whenever the measurer starts measuring differently (a new table
+  // entry), so sizes kept by callers can tell they are stale.
+  std::uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
+
  protected:
+  void bumpRevision() { revision_.fetch_add(1, std::memory_order_acq_rel); }
+
   // What a layout fills: everything, or (for measuring) the size and the
   // lines without their runs and pictures.
   enum class Detail { Full, SizeOnly };
@@ -144,6 +152,7 @@ class TextMeasurer {
 
   std::mutex cacheMutex_;
   std::unordered_map<std::string, double> advances_;  // keyed by font and grapheme
+  std::atomic<std::uint64_t> revision_{0};
 };
 
 // Measures with Pango and the pinned fonts at 72 dpi, no hinting, unrounded

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "platform/test_clock.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/text_measurer.h"
@@ -47,6 +52,47 @@ TEST_F(LabelTest, SizeThatFitsRoundsUpToWholePoints) {
   l->setFrame(Rect(7, 9, 100, 100));
   l->sizeToFit();
   EXPECT_EQ(l->frame(), Rect(7, 9, 15, 12));  // the origin stays
+}
+
+// Sizes are kept per width between measurements; every input to them
+// measures again: a kept label answers what a label made after the change
+// answers.
+TEST_F(LabelTest, AKeptSizeFollowsEveryChangeToWhatItMeasures) {
+  auto fake = std::make_shared<FakeTextMeasurer>();
+  ScopedTextMeasurer scoped(fake);
+  const std::pair<const char*, std::function<void(Label&)>> changes[] = {
+      {"nothing", [](Label&) {}},
+      {"text", [](Label& l) { l.setText("abcdefghij"); }},
+      {"attributed text", [](Label& l) { l.setAttributedText(AttributedString("abc")); }},
+      {"font", [](Label& l) { l.setFont(Font::systemFont(20)); }},
+      {"lines", [](Label& l) { l.setNumberOfLines(1); }},
+      {"preferred width", [](Label& l) { l.setPreferredMaxLayoutWidth(25); }},
+      {"measurer's table", [&](Label&) { fake->setLineHeight(10, 15); }},
+      {"measurer",
+       [](Label&) {
+         auto other = std::make_shared<FakeTextMeasurer>();
+         other->setLineHeight(10, 20);
+         setTextMeasurer(other);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    setTextMeasurer(fake);
+    fake->setLineHeight(10, 12);
+    auto made = [&] {
+      auto l = label("ab ab ab ab ab ab ab");
+      l->setNumberOfLines(0);
+      return l;
+    };
+    auto kept = made();
+    const Size before = kept->sizeThatFits({58, 0});
+    ASSERT_EQ(before, Size(48, 24));
+    change(*kept);
+    auto fresh = made();
+    change(*fresh);
+    const Size expected = fresh->sizeThatFits({58, 0});
+    EXPECT_EQ(kept->sizeThatFits({58, 0}), expected) << name;
+    if (std::string(name) != "nothing") EXPECT_NE(expected, before) << name;
+  }
 }
 
 TEST_F(LabelTest, TextRectIsTheMeasuredBlockAndSettingEitherTextClearsTheOther) {

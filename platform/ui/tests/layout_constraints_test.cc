@@ -632,6 +632,49 @@ TEST_F(ConstraintLayoutTest, TheTaskListAtThreeWidthsMatchesItsFrameDumps) {
   }
 }
 
+// A fitting size asked again after a change (and a pass at the host's own
+// frame between) is what a host built afresh with that change answers.
+TEST_F(ConstraintLayoutTest, AFittingSizeAskedAgainFollowsEveryChange) {
+  struct Built {
+    std::shared_ptr<View> host = std::make_shared<View>(Rect(0, 0, 375, 100));
+    std::shared_ptr<View> pin = add(*host, std::make_shared<View>(Rect(0, 5, 10, 10)));  // frame-laid
+    std::shared_ptr<Label> label = add(*host, makeLabel(words(20), 14, 0));
+    std::shared_ptr<LayoutConstraint> top, bottom;
+    Built() {
+      auto made = constrain(*label).make([&](ConstraintMaker& m) {
+        m.top().equalTo(*pin, A::Bottom).offset(10);
+        m.bottom().equalTo(*host).offset(-10);
+        m.left().equalTo(10);
+        m.right().equalTo(-10);
+      });
+      top = made[0];
+      bottom = made[1];
+    }
+    Size fitting() { return host->systemLayoutSizeFittingSize({375, 0}); }
+  };
+  const std::vector<std::pair<const char*, std::function<void(Built&)>>> changes = {
+      {"nothing", [](Built&) {}},
+      {"text", [](Built& b) { b.label->setText(words(60)); }},
+      {"font", [](Built& b) { b.label->setFont(Font::systemFont(20)); }},
+      {"constant", [](Built& b) { b.top->setConstant(30); }},
+      {"priority", [](Built& b) { b.bottom->setPriority(10); }},
+      {"deactivated", [](Built& b) { b.bottom->setActive(false); }},
+      {"frame-laid view moved", [](Built& b) { b.pin->setFrame(Rect(0, 25, 10, 10)); }},
+      {"new constraint", [](Built& b) { constrain(*b.label).make([](ConstraintMaker& m) { m.height().equalTo(90); }); }},
+  };
+  for (const auto& [name, change] : changes) {
+    Built kept;
+    const Size before = kept.fitting();
+    kept.host->layoutIfNeeded();
+    change(kept);
+    Built fresh;
+    change(fresh);
+    const Size expected = fresh.fitting();
+    EXPECT_EQ(kept.fitting(), expected) << name;
+    if (std::string(name) != "nothing") EXPECT_NE(expected, before) << name;
+  }
+}
+
 TEST_F(ConstraintLayoutTest, SelfSizingRowsAreAsHighAsTheirContent) {
   // The description is 304 wide (31 to 40 from the right) in 14-point text:
   // nine words of "aaaa" a line, 16.8 high; 1, 3 and 10 lines.
