@@ -1,5 +1,6 @@
 #include "apps/new_app_tag_util.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -119,7 +120,8 @@ void addAppTagView(ui::View& view) {
     return;
   }
   if (view.viewWithTag(kHolderTag)) return;
-  auto holder = std::make_shared<ui::View>(ui::Rect((view.bounds().width() - 80) / 2, 0, 80, 44));
+  auto holder = std::make_shared<ui::View>(
+      ui::Rect((view.bounds().width() - kTabBadgeAreaWidth) / 2, 0, kTabBadgeAreaWidth, 44));
   holder->setTag(kHolderTag);
   holder->setBackgroundColor(ui::Color::clearColor());
   holder->setUserInteractionEnabled(false);
@@ -154,7 +156,11 @@ void displayaddAppTagView(ui::View& view, std::optional<std::string_view> text) 
 void displayaddTagViewOnTabar(ui::View& view, std::optional<std::string_view> text) {
   const TagBadge b = findTagBadge(view);
   if (!b.picture) return;
-  const double w = view.bounds().width();
+  // Placed from the right edge of an area centred on the icon, no wider
+  // than the 80-point button of four tabs on a 320-point phone (the tablet's
+  // holder): on wider phones the badge stays on the icon instead of drifting
+  // towards the button's edge.
+  const double w = std::min(view.bounds().width(), (view.bounds().width() + kTabBadgeAreaWidth) / 2);
   const bool vesk = foundation::UIAdapterUtil::isVESKApp();
   if (text && *text == kWordText) {
     const double d = widthOverNine(*text, 10);

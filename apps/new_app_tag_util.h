@@ -42,6 +42,8 @@ namespace apps::NewAPPTagUtil {
 inline constexpr int kBadgeTag = 100;
 inline constexpr int kBadgeLabelTag = 101;
 inline constexpr int kHolderTag = 50;
+// The width tab badges are placed in, centred on the icon (a tablet's holder).
+inline constexpr double kTabBadgeAreaWidth = 80;
 
 // Adds the hidden badge once (a view that has one keeps it). On a tablet the
 // holder is added too, once, carrying its own badge.
@@ -55,7 +57,8 @@ void displayaddAppTagView(platform::ui::View& view, std::optional<std::string_vi
 // Tab buttons: "new" the word; "Push" a dot (9 in the VESK build, else 12);
 // otherwise the text's leading integer (none or not a number: 0): 0 hides,
 // a negative number changes nothing, 1–9 a 20 × 20 badge, from 10 one
-// widened by the extra digits, from 100 "99+".
+// widened by the extra digits, from 100 "99+"; each on the icon at every
+// phone width (kTabBadgeAreaWidth).
 void displayaddTagViewOnTabar(platform::ui::View& view, std::optional<std::string_view> text);
 
 }  // namespace apps::NewAPPTagUtil

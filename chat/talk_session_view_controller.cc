@@ -11,6 +11,7 @@
 #include "chat/chat_location.h"
 #include "chat/chat_message_menu.h"
 #include "chat/chat_modes.h"
+#include "chat/chat_pictures.h"
 #include "chat/chat_selection.h"
 #include "chat/chat_sender.h"
 #include "chat/chat_transfers.h"
@@ -140,6 +141,10 @@ void talkSessionViewController::viewWillDisappear(bool) {
   table_->saveDraft();
   // ---- input bar ----
   inputBar_->screenWillDisappear();
+  // ---- pictures: however the chat goes (popped, covered, another tab, a
+  // dismissed presentation), no row shows the thumbnails still waiting; the
+  // rows fetch again when they show ----
+  ChatPictures::shared()->cancelThumbnailFetches();
 }
 
 void talkSessionViewController::viewDidAppear(bool) {
@@ -251,7 +256,11 @@ double talkSessionViewController::getReplyMsgLabelHeight() const { return inputB
 double talkSessionViewController::getSelfViewHeight() { return ChatInputBar::getSelfViewHeight(); }
 void talkSessionViewController::cancelReplyMessage() { inputBar_->cancelReplyMessage(); }
 void talkSessionViewController::cancelSomeStatus() { inputBar_->cancelSomeStatus(); }
-void talkSessionViewController::setConvId(const std::string& id) { inputBar_->setConvId(id); }
+void talkSessionViewController::setConvId(const std::string& id) {
+  // Another conversation in the shown screen: the replaced one's rows go.
+  if (id != convId) ChatPictures::shared()->cancelThumbnailFetches();
+  inputBar_->setConvId(id);
+}
 void talkSessionViewController::loadFaceArray() { inputBar_->loadFaceArray(); }
 void talkSessionViewController::prepareFaceArray() { inputBar_->prepareFaceArray(); }
 void talkSessionViewController::initModifyGroupNameButton() { inputBar_->initModifyGroupNameButton(); }

@@ -2,6 +2,7 @@
 
 #include "files/encrypt_file_manege.h"
 #include "files/file_assistant_conn.h"
+#include "files/file_transfer_service.h"
 #include "foundation/folder_layout.h"
 #include "foundation/log_util.h"
 #include "foundation/session_facts.h"
@@ -66,10 +67,12 @@ void UploadFileUtil::upload(std::vector<std::shared_ptr<UploadFileObject>> objec
 }
 
 void UploadFileUtil::uploadOneFile(const std::shared_ptr<UploadFileObject>& object) {
-  auto queue = platform::makeSerialQueue("get token and upload ...");
   std::weak_ptr<UploadFileUtil> weak = weak_from_this();
   const std::string userId = foundation::sessionFacts()->userId().value_or("");
-  queue->async([weak, queue, object, userId] {
+  // On the transfers' one bounded queue: a stalled file server holds its few
+  // workers, never a thread per file. A batch whose owner went asks nothing.
+  transferRequestQueue().add([weak, object, userId] {
+    if (weak.expired()) return;
     UploadFileModel model;
     std::int64_t size = -1;
     // Read once, here, for the digest and the body.

@@ -9,8 +9,9 @@
 // logged.
 //
 // Main thread: start a batch and read its arrays there; the token requests
-// run on a serial queue made for the one file and report back to the main
-// queue.
+// wait on the transfers' one bounded queue (transferRequestQueue) and report
+// back to the main queue; those of a batch gone before a worker takes them
+// are dropped.
 #pragma once
 
 #include <cstdint>

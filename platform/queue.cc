@@ -243,7 +243,9 @@ struct OperationQueue::Impl {
   }
 
   void spawnIfNeededLocked(const std::shared_ptr<Impl>& self) {
-    if (idle > 0 || static_cast<int>(threads.size()) >= limit()) return;
+    // An idle worker takes only one of a burst: more waiting work than idle
+    // workers starts another, up to the limit.
+    if (static_cast<int>(pending.size()) <= idle || static_cast<int>(threads.size()) >= limit()) return;
     auto rec = internal::makeCountedRecord(name + " worker " + std::to_string(threads.size()), true);
     try {
       threads.push_back(startWorker(rec, [self] { self->work(); }));

@@ -1990,9 +1990,10 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 # behind the spacer, flush with the bar's edge as on the phone (16 − 16); the
 # salary home pushed as not built yet, handed type=0, under the container's
 # 返回 (100 wide, 16 − 6 from the edge); 返回 back on the staff home; the
-# sub-app gone after its 返回.
+# sub-app gone after its 返回, the me tab it was opened from shown again (its
+# title, the grid's 企业应用 and 编辑).
 BUSINESS_LOG="$RUN/runs/business-shell/client.log"
-expect_shots business-shell nav-margins-conversations business-add-app staff-home business-module
+expect_shots business-shell nav-margins-conversations business-add-app staff-home business-module business-left
 LOG="$BUSINESS_LOG" expect_list "# business: the conversation list's bar" "the conversation list's bar" \
   'UIButton {325, 20, 46, 44}'
 LOG="$BUSINESS_LOG" expect_list "# business: the add-app list" "the add-app list" 'UILabel "添加应用"' \
@@ -2006,6 +2007,8 @@ LOG="$BUSINESS_LOG" expect_list "# business: popped to the staff home" "the staf
   'UIButton #6 "工资"'
 LOG="$BUSINESS_LOG" expect_list "# business: the sub-app left" "the messenger after the sub-app" "$MAIN_TABS"
 LOG="$BUSINESS_LOG" expect_not_list "# business: the sub-app left" "the messenger after the sub-app" 'VESK企业应用'
+LOG="$BUSINESS_LOG" expect_list "# business: the sub-app left" "the me tab after the sub-app" \
+  'UILabel "我的" {167.5, 27.5, 40, 29}' 'UILabel #302 "企业应用"' 'UILabel "编辑"'
 
 # ---- news-activity checks ----
 # The news centre from the grid (scripts/runs/news-activity.uvs): the root's

@@ -518,8 +518,15 @@ void ApplicationManager::enterAppByClickNotification(const std::optional<platfor
     needOpenAgent_ = true;
     return;
   }
+  if (conversations::TabbarUtil::getTabbarController()) {
+    // The running tabs show the chats now. Nothing is kept for a later
+    // showing of the main screen: leaving a presented sub-app, say, would
+    // switch to the chats again under the user.
+    conversations::TabbarUtil::showChatPage();
+    return;
+  }
+  // Kept until the main screen shows.
   needSelectContactTab_ = true;
-  conversations::TabbarUtil::showChatPage();
 }
 
 std::optional<platform::Dictionary> ApplicationManager::takeStartAppInfo() {

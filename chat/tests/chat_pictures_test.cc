@@ -34,6 +34,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "platform/user_defaults.h"
@@ -93,6 +94,43 @@ class ChatPicturesTest : public store::testing::ConvStoreTest {
     c.setFileServerPort(platform::Value(stalled.port()));
     c.setFileServerPath("/");
     talk()->maxSendFileSize = 100;
+  }
+  // Ten picture rows whose thumbnails go to `stalled`: the bounded workers
+  // hold the first ones, the rest wait for a worker.
+  struct WaitingFetches {
+    std::vector<std::shared_ptr<ui::TableViewCell>> cells;
+    std::vector<RecordPtr> records;
+  };
+  WaitingFetches startThumbnailFetches(platform::HttpTestServer& stalled, std::int32_t firstMsgId) {
+    WaitingFetches f;
+    for (int i = 0; i < 10; ++i) {
+      auto record = std::make_shared<store::ConvRecord>();
+      record->msgId = firstMsgId + i;
+      record->msg_type = store::kMsgTypePic;
+      record->msg_body = "leave" + std::to_string(firstMsgId + i);
+      record->isDownLoading = true;
+      f.records.push_back(record);
+      f.cells.push_back(std::make_shared<ui::TableViewCell>());
+      pictures()->autoDownloadSmallPic(*f.cells.back(), record);
+    }
+    for (int i = 0; i < 100 && stalled.requestCount() < static_cast<std::size_t>(kPictureFetchWorkers); ++i) {
+      driver_.wait(0.05);
+    }
+    EXPECT_EQ(pictureFetchQueue().operationCount(), 10);
+    return f;
+  }
+  // Left: every fetch dropped, none asked of the server after the workers'
+  // first ones; the queue drains once the server stops.
+  void expectFetchesDropped(const WaitingFetches& f, platform::HttpTestServer& stalled) {
+    driver_.settle();
+    int dropped = 0;
+    for (const auto& r : f.records) dropped += r->isDownLoading ? 0 : 1;
+    EXPECT_EQ(dropped, 10);
+    driver_.wait(0.5);
+    EXPECT_EQ(stalled.requestCount(), static_cast<std::size_t>(kPictureFetchWorkers));
+    stalled.stop();
+    for (int i = 0; i < 200 && pictureFetchQueue().operationCount() > 0; ++i) driver_.wait(0.05);
+    EXPECT_EQ(pictureFetchQueue().operationCount(), 0);
   }
   static std::shared_ptr<ChatPictures> pictures() { return ChatPictures::shared(); }
   static std::string rcv(const std::string& name) { return foundation::StringUtil::newRcvFilePath() + "/" + name; }
@@ -432,33 +470,75 @@ TEST_F(ChatPicturesTest, FiftyRowsOnAStalledFileServerUseOnlyTheBoundedWorkers) 
 TEST_F(ChatPicturesTest, LeavingTheChatDropsTheThumbnailFetchesStillWaiting) {
   platform::HttpTestServer stalled;
   ASSERT_NO_FATAL_FAILURE(useStalledFileServer(stalled));
-  std::vector<std::shared_ptr<ui::TableViewCell>> cells;
-  std::vector<RecordPtr> records;
-  for (int i = 0; i < 10; ++i) {
-    auto record = std::make_shared<store::ConvRecord>();
-    record->msgId = 600 + i;
-    record->msg_type = store::kMsgTypePic;
-    record->msg_body = "leave" + std::to_string(i);
-    record->isDownLoading = true;
-    records.push_back(record);
-    cells.push_back(std::make_shared<ui::TableViewCell>());
-    pictures()->autoDownloadSmallPic(*cells.back(), record);
-  }
-  for (int i = 0; i < 100 && stalled.requestCount() < static_cast<std::size_t>(kPictureFetchWorkers); ++i) driver_.wait(0.05);
-  EXPECT_EQ(pictureFetchQueue().operationCount(), 10);
+  const WaitingFetches fetches = startThumbnailFetches(stalled, 600);
 
   ASSERT_TRUE(talk()->backButton);
   ASSERT_TRUE(driver_.tap(*talk()->backButton));
-  driver_.settle();
-  int dropped = 0;
-  for (const auto& r : records) dropped += r->isDownLoading ? 0 : 1;
-  EXPECT_EQ(dropped, 10);
-  driver_.wait(0.5);
-  EXPECT_EQ(stalled.requestCount(), static_cast<std::size_t>(kPictureFetchWorkers));
+  expectFetchesDropped(fetches, stalled);
+  driver_.wait(0.1);
+}
 
-  stalled.stop();
-  for (int i = 0; i < 200 && pictureFetchQueue().operationCount() > 0; ++i) driver_.wait(0.05);
-  EXPECT_EQ(pictureFetchQueue().operationCount(), 0);
+// However the chat goes, the thumbnail fetches its rows still wait for are
+// dropped: another tab chosen, popped to the list, the shown screen given
+// another conversation, a presentation holding it dismissed.
+TEST_F(ChatPicturesTest, LeavingTheChatAnyWayDropsTheThumbnailFetchesStillWaiting) {
+  addConv("2003", kTalkTypeSingle);
+  struct Case {
+    const char* way;
+    // Shows the chat on `window`; answers how the user leaves it.
+    std::function<std::function<void()>(ui::Window& window)> show;
+  };
+  auto stackOverList = [] {
+    return std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+  };
+  const Case cases[] = {
+      {"another tab",
+       [&](ui::Window& window) -> std::function<void()> {
+         auto chats = stackOverList();
+         auto tabs = std::make_shared<ui::TabBarController>();
+         tabs->setViewControllers({chats, std::make_shared<ui::ViewController>()});
+         window.setRootViewController(tabs);
+         chats->pushViewController(talk(), false);
+         return [tabs] { tabs->setSelectedIndex(1); };
+       }},
+      {"popped to the list",
+       [&](ui::Window& window) -> std::function<void()> {
+         auto nav = stackOverList();
+         window.setRootViewController(nav);
+         nav->pushViewController(talk(), false);
+         return [nav] { nav->popToRootViewController(false); };
+       }},
+      {"another conversation",
+       [&](ui::Window& window) -> std::function<void()> {
+         auto nav = stackOverList();
+         window.setRootViewController(nav);
+         nav->pushViewController(talk(), false);
+         return [nav] {
+           talk()->setConvId("2003");
+           talk()->needUpdateTag = true;
+         };
+       }},
+      {"a dismissed presentation",
+       [&](ui::Window& window) -> std::function<void()> {
+         auto base = std::make_shared<ui::ViewController>();
+         window.setRootViewController(base);
+         base->presentViewController(std::make_shared<ui::NavigationController>(talk()), false);
+         return [base] { base->dismissViewController(false); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    window_->setRootViewController(nullptr);
+    talk()->setConvId("2002");
+    platform::HttpTestServer stalled;
+    ASSERT_NO_FATAL_FAILURE(useStalledFileServer(stalled));
+    const std::function<void()> leave = c.show(*window_);
+    driver_.settle();
+    const WaitingFetches fetches = startThumbnailFetches(stalled, 700);
+    leave();
+    expectFetchesDropped(fetches, stalled);
+  }
+  window_->setRootViewController(nullptr);
   driver_.wait(0.1);
 }
 

@@ -492,6 +492,36 @@ TEST_F(FileTransferTest, UploadBatchReportsEveryFileOneWithoutToken) {
   EXPECT_EQ(peer_.files->posts().size(), 1u);
 }
 
+// A web page's batch asks for its tokens on the transfers' bounded queue: a
+// stalled file server holds only its workers, never a thread per file, and
+// the requests of a batch gone before a worker takes them never go out.
+TEST_F(FileTransferTest, AnUploadBatchOnAStalledServerUsesOnlyTheBoundedWorkers) {
+  platform::HttpTestServer stalled;
+  ASSERT_TRUE(stalled.start().isOk());
+  stalled.stall("GET", "/FilesService/token/");
+  foundation::uVarloConfig::getConfig().setFileServerPort(platform::Value(stalled.port()));
+  const auto workers = static_cast<std::size_t>(kTransferRequestWorkers);
+  const std::string folder = foundation::StringUtil::newRcvFilePath();
+  std::vector<std::shared_ptr<UploadFileObject>> objects;
+  for (int i = 0; i < 12; ++i) {
+    auto o = std::make_shared<UploadFileObject>();
+    o->uploadFilePath = folder + "/batch" + std::to_string(i) + ".jpg";
+    o->uploadFileType = kUploadKindPicture;
+    ASSERT_TRUE(platform::atomicWrite(o->uploadFilePath, pattern(100 + static_cast<std::size_t>(i))).isOk());
+    objects.push_back(o);
+  }
+  auto util = UploadFileUtil::make();
+  util->upload(objects);
+  for (int i = 0; i < 100 && stalled.requestCount() < workers; ++i) platform::VirtualTime::advance(0.05);
+  platform::VirtualTime::advance(0.5);
+  EXPECT_EQ(stalled.requestCount(), workers);
+  EXPECT_EQ(transferRequestQueue().operationCount(), 12);
+
+  util.reset();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([] { return transferRequestQueue().operationCount() == 0; }, 40));
+  EXPECT_EQ(stalled.requestCount(), workers);
+}
+
 TEST_F(FileTransferTest, DownloadBatchAlertCountsTheSuccesses) {
   peer_.files->putFile("v1", "v1.amr", "voice bytes");
   const std::string folder = foundation::StringUtil::newRcvFilePath();

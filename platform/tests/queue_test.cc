@@ -179,6 +179,27 @@ TEST_F(OperationQueueTest, LimitOfOneRunsOperationsOneAtATimeInOrder) {
   EXPECT_EQ(q.operationCount(), 0);
 }
 
+// A worker left idle by earlier work does not hold a later burst to one at
+// a time: the queue still runs up to its limit at once.
+TEST_F(OperationQueueTest, ABurstAfterAnIdleWorkerRunsUpToTheLimitAtOnce) {
+  OperationQueue q("transfer requests", 3);
+  q.add([] {});
+  VirtualTime::settle();
+  ASSERT_EQ(q.operationCount(), 0);
+  Concurrency c;
+  for (int i = 0; i < 3; ++i)
+    q.add([&, i] {
+      c.enter();
+      sleepFor(1);
+      note(i);
+      c.leave();
+    });
+  VirtualTime::advance(1);
+  EXPECT_EQ(c.max(), 3);
+  EXPECT_EQ(order().size(), 3u);
+  EXPECT_EQ(q.operationCount(), 0);
+}
+
 TEST_F(OperationQueueTest, DependentOperationStartsAfterItsDependencyFinished) {
   OperationQueue q("deps", 4);
   OperationQueue other("other");

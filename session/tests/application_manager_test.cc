@@ -144,7 +144,9 @@ TEST_F(NeedAutoConnectTest, NotificationLaunchAsksForTheConversationTab) {
   ASSERT_NE(tabs, nullptr);
   tabs->showMyPage();
   manager().enterAppByClickNotification(platform::Dictionary{{"aps", "message"}});
-  EXPECT_TRUE(manager().needSelectContactTab());
+  // The running tabs show the chats at once; no request is kept for the
+  // main screen's next showing.
+  EXPECT_FALSE(manager().needSelectContactTab());
   EXPECT_EQ(tabs->selectedIndex(), static_cast<std::size_t>(foundation::uVarloConfig::getConfig().conversationIndex()));
   manager().enterAppByClickNotification(std::nullopt);
   EXPECT_FALSE(manager().needSelectContactTab());

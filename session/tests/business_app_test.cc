@@ -8,22 +8,27 @@
 #include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/uvarlo_config.h"
+#include "platform/application.h"
+#include "platform/local_notifications.h"
+#include "session/app_delegate.h"
 #include "session/tests/session_test_env.h"
 #include "subapps/business/shell/ui/shell_screens.h"
 
 namespace session::testing {
 namespace {
 
+// The controller shown over the window's root, or null.
+ui::ViewController* presentedOver(ui::Window& window) {
+  ui::ViewController* presented = nullptr;
+  for (auto* vc = window.rootViewController().get(); vc && vc->presentedViewController();) {
+    presented = vc = vc->presentedViewController();
+  }
+  return presented;
+}
+
 class BusinessAppTest : public SessionTest {
  protected:
-  // The controller shown over the window's root, or null.
-  ui::ViewController* visiblePresented() const {
-    ui::ViewController* presented = nullptr;
-    for (auto* vc = window_->rootViewController().get(); vc && vc->presentedViewController();) {
-      presented = vc = vc->presentedViewController();
-    }
-    return presented;
-  }
+  ui::ViewController* visiblePresented() const { return presentedOver(*window_); }
 };
 
 TEST_F(BusinessAppTest, TheLaunchPutsTheStaffHomeOnTheGridAndTheSpacerOnEveryBar) {
@@ -57,6 +62,83 @@ TEST_F(BusinessAppTest, TheLaunchPutsTheStaffHomeOnTheGridAndTheSpacerOnEveryBar
   home->backAction();
   driver_.waitForAnimations();
   EXPECT_EQ(visiblePresented(), nullptr);
+}
+
+// The launched client, logged in against the peer, with the build's tabs.
+class BusinessAppLaunchTest : public SessionPeerTest {
+ protected:
+  ~BusinessAppLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
+  void TearDown() override {
+    dismissDialogs();
+    platform::LocalNotifications::shared().resetForTesting();
+    SessionPeerTest::TearDown();
+  }
+  ui::ViewController* visiblePresented() const { return presentedOver(*delegate_->window()); }
+  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
+};
+
+// Leaving the sub-app by its 返回 gives back the tab the user opened it
+// from, with the tabs' bar, whichever tab that was, also after a message
+// notice tapped while the client ran in the background had shown the chats.
+TEST_F(BusinessAppLaunchTest, LeavingTheSubAppShowsTheTabItWasOpenedFrom) {
+  useBuildTabs();
+  platform::Application::shared().setDelegate(delegate_);
+  platform::Application::shared().launch();
+  ASSERT_TRUE(waitReady());
+  ASSERT_TRUE(waitLoginThreads());
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_NE(tabs, nullptr);
+  auto& config = foundation::uVarloConfig::getConfig();
+  const auto chats = static_cast<std::size_t>(config.conversationIndex());
+  const auto me = static_cast<std::size_t>(config.myIndex());
+  const struct {
+    const char* way;
+    std::size_t position;
+    bool noticeFirst;
+  } cases[] = {{"from the me tab", me, false},
+               {"from the chats tab", chats, false},
+               {"from the me tab after a tapped message notice", me, true}};
+  apps::APPListModel app;
+  app.appid = 130;
+  app.appname = "企业应用";
+  app.apppage1 = "KTWMainViewController";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (c.noticeFirst) {
+      auto& application = platform::Application::shared();
+      auto& notifications = platform::LocalNotifications::shared();
+      application.resignActive();
+      notifications.deliverRemote(platform::Dictionary{{"aps", platform::Dictionary{{"alert", "王芳: 你好"}}}});
+      driver_.settle();
+      ASSERT_EQ(notifications.shown().size(), 1u);
+      ASSERT_TRUE(notifications.openShown(0));
+      ASSERT_TRUE(waitIdle());
+      driver_.waitForAnimations();
+      ASSERT_EQ(tabs->selectedIndex(), chats);
+    }
+    ASSERT_NE(tabs->buttonAt(c.position), nullptr);
+    ASSERT_TRUE(driver_.tap(*tabs->buttonAt(c.position)));
+    driver_.waitForAnimations();
+    ASSERT_EQ(tabs->selectedIndex(), c.position);
+    auto* stack = tabs->stackAt(c.position);
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(apps::openAppPage(*stack->topViewController(), app));
+    driver_.waitForAnimations();
+    auto* container = dynamic_cast<business::KTWRootNavigationController*>(visiblePresented());
+    ASSERT_NE(container, nullptr);
+    auto* home = dynamic_cast<business::KTWMainViewController*>(container->topViewController());
+    ASSERT_NE(home, nullptr);
+    home->backAction();
+    driver_.waitForAnimations();
+    driver_.settle();
+    EXPECT_EQ(visiblePresented(), nullptr);
+    EXPECT_EQ(tabs->selectedIndex(), c.position);
+    EXPECT_TRUE(ui::UIDriver::isShown(*stack->topViewController()->view()));
+    EXPECT_TRUE(tabs->buttonAt(c.position)->isSelected());
+    EXPECT_TRUE(ui::UIDriver::isShown(*tabs->buttonAt(c.position)));
+  }
 }
 
 }  // namespace

@@ -101,6 +101,32 @@ class MeTabsTest : public store::testing::ConvStoreTest {
     ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(a));
     apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
   }
+  // Four shown apps whose logos arrive larger than the 50-point buttons (96
+  // points, as the app platform serves them); with `todoCounts` 待办 is a
+  // counted app at 12.
+  void storeAppsWithLogos(bool todoCounts) {
+    const ui::Color colours[] = {ui::Color::rgb255(229, 57, 53), ui::Color::rgb255(67, 160, 71),
+                                 ui::Color::rgb255(30, 136, 229), ui::Color::rgb255(251, 140, 0)};
+    for (std::int32_t i = 0; i < 4; ++i) {
+      const std::int32_t id = 401 + i;
+      apps::APPListModel app;
+      app.appid = id;
+      app.appname = std::vector<std::string>{"门店巡检", "工作圈", "考勤打卡", "待办"}[i];
+      app.updatetype = apps::kAppAdded;
+      app.sort = id;
+      app.logopath = "http://127.0.0.1:9/logo" + std::to_string(id) + ".png";
+      if (id == 404 && todoCounts) app.apphomepage = "https://apps.example.test/todo?SHOW_COUNT_NUM=1";
+      ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(app));
+      apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
+      ui::Context logo(ui::Size(96, 96), 1);
+      logo.setFillColor(colours[i]);
+      logo.fillRect(ui::Rect(0, 0, 96, 96));
+      const std::string path = apps::APPUtil::getAPPLogoPathWithURLStr(app.logopath, id);
+      (void)platform::createFolder(path.substr(0, path.rfind('/')));
+      ASSERT_TRUE(logo.makeImage().writePng(path).isOk());
+    }
+    if (todoCounts) UD::saveAppUnreadWithAppId(404, 12);
+  }
   std::string meTabBadge() { return tabs_->meTabBadge(); }
   // The top screen's name (the stand-in's for screens not built here) and
   // the address it was given.
@@ -183,25 +209,7 @@ TEST_F(MeTabsTest, TheScheduleEntryOfTheGridAndTheTableOpensTheAssistant) {
 TEST_F(MeTabsTest, CustomGridLogosDrawInsideTheirButtonsAtEveryWidth) {
   ASSERT_TRUE(ui::loadPinnedFonts().isOk());
   useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
-  const ui::Color colours[] = {ui::Color::rgb255(229, 57, 53), ui::Color::rgb255(67, 160, 71),
-                               ui::Color::rgb255(30, 136, 229), ui::Color::rgb255(251, 140, 0)};
-  for (std::int32_t i = 0; i < 4; ++i) {
-    const std::int32_t id = 401 + i;
-    apps::APPListModel app;
-    app.appid = id;
-    app.appname = std::vector<std::string>{"门店巡检", "工作圈", "考勤打卡", "待办"}[i];
-    app.updatetype = apps::kAppAdded;
-    app.sort = id;
-    app.logopath = "http://127.0.0.1:9/logo" + std::to_string(id) + ".png";
-    ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(app));
-    apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
-    ui::Context logo(ui::Size(96, 96), 1);
-    logo.setFillColor(colours[i]);
-    logo.fillRect(ui::Rect(0, 0, 96, 96));
-    const std::string path = apps::APPUtil::getAPPLogoPathWithURLStr(app.logopath, id);
-    (void)platform::createFolder(path.substr(0, path.rfind('/')));
-    ASSERT_TRUE(logo.makeImage().writePng(path).isOk());
-  }
+  ASSERT_NO_FATAL_FAILURE(storeAppsWithLogos(false));
   window_->setVisible(false);
   const platform::DeviceProfile phones[] = {platform::DeviceProfile::iPhone5(), platform::DeviceProfile::iPhone6(),
                                             platform::DeviceProfile::iPhone6Plus()};
@@ -226,6 +234,86 @@ TEST_F(MeTabsTest, CustomGridLogosDrawInsideTheirButtonsAtEveryWidth) {
     window->setRootViewController(nullptr);
     window->setVisible(false);
   }
+  window_->makeKeyAndVisible();
+}
+
+// The me tab as the main tabs show it, in each of the four layouts, at the
+// three phone widths: every text and button lies inside the screen, and the
+// golden shows names uncovered.
+TEST_F(MeTabsTest, EachLayoutOnTheMeTabAtEveryPhoneWidth) {
+  ASSERT_TRUE(ui::loadPinnedFonts().isOk());
+  useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
+  ASSERT_NO_FATAL_FAILURE(storeAppsWithLogos(true));
+  // The build's hot-news account names its entry.
+  const platform::Dictionary layer{{"DasKelSoapTestBase", "http://127.0.0.1:9/"},
+                                   {"DasKelMailProviderBase", "http://127.0.0.1:9/"},
+                                   {"HotNewsServiceName", "热点新闻"}};
+  ASSERT_TRUE(platform::writePlistFile(foundation::uVarloConfig::userConfigPath(), platform::Value(layer),
+                                       platform::PlistFormat::Xml)
+                  .isOk());
+  conn->rights = kMassRight;
+  installMeTabScreens();
+  tabs_.reset();
+  window_->setVisible(false);
+  const struct {
+    int mode;
+    const char* screen;
+    const char* golden;
+  } layouts[] = {{0, NewMyViewControllerOfGrid::kClassName, "grid"},
+                 {1, NewMyViewControllerOfTableview::kClassName, "table"},
+                 {2, NewMyViewControllerOfCustomGrid::kClassName, "custom-grid"},
+                 {3, CustomTableMeTab::kClassName, "custom-table"}};
+  const platform::DeviceProfile phones[] = {platform::DeviceProfile::iPhone5(), platform::DeviceProfile::iPhone6(),
+                                            platform::DeviceProfile::iPhone6Plus()};
+  for (const auto& layout : layouts) {
+    foundation::uVarloConfig::getConfig().setMyViewModeType(platform::Value(layout.mode));
+    for (const auto& phone : phones) {
+      platform::ScopedDeviceProfile profile(phone);
+      const double width = ui::Screen::bounds().width();
+      const std::string name = std::string("me-tab-") + layout.golden + "-" + std::to_string(static_cast<int>(width));
+      SCOPED_TRACE(name);
+      // The main screen is made at this width, as the launch makes it.
+      auto window = std::make_shared<ui::Window>();
+      auto main = std::make_shared<conversations::mainViewController>();
+      window->setRootViewController(std::make_shared<ui::NavigationController>(main));
+      window->makeKeyAndVisible();
+      settle();
+      ASSERT_NE(main->tabBarController(), nullptr);
+      auto& tabs = *main->tabBarController();
+      tabs.showMyPage();
+      settle();
+      ui::ViewController* me = tabs.rootAt(conversations::testing::SharedMainTabs::kMeTab);
+      ASSERT_NE(me, nullptr);
+      EXPECT_STREQ(me->className(), layout.screen);
+      ui::UIDriver driver;
+      for (const char* kind : {"UILabel", "UIButton"}) {
+        for (ui::View* v : driver.findAllByClass(kind)) {
+          if (!ui::UIDriver::isShown(*v) || !v->isDescendantOf(me->view().get())) continue;
+          const ui::Rect f = ui::UIDriver::frameInWindow(*v);
+          EXPECT_GE(f.x(), -0.5) << kind << " " << ui::UIDriver::textOf(*v);
+          EXPECT_LE(f.maxX(), width + 0.5) << kind << " " << ui::UIDriver::textOf(*v);
+        }
+      }
+      // The tab's dot, when shown, lies on the tab's icon, not beside it.
+      ui::Button* tab = tabs.buttonAt(conversations::testing::SharedMainTabs::kMeTab);
+      ASSERT_NE(tab, nullptr);
+      ui::View* dot = tabs.badgeCarrierAt(conversations::testing::SharedMainTabs::kMeTab)
+                          ->viewWithTag(foundation::NewMsgNumberUtil::kBadgeTag);
+      if (dot && ui::UIDriver::isShown(*dot)) {
+        const ui::Rect icon = ui::UIDriver::frameInWindow(tab->imageView());
+        const double iconRight = icon.center().x + tab->imageView().image().size().width / 2;
+        EXPECT_LT(ui::UIDriver::frameInWindow(*dot).x(), iconRight);
+      }
+      ui::GoldenResult r =
+          ui::checkGolden(ui::Window::renderScreen(), "settings/ui/tests/goldens/" + name + ".png");
+      EXPECT_TRUE(r.passed) << r.message;
+      window->setRootViewController(nullptr);
+      window->setVisible(false);
+    }
+  }
+  // The main screens made the tabs shared; the fixture's are again.
+  tabs_.reset();
+  tabs_.emplace();
   window_->makeKeyAndVisible();
 }
 
