@@ -165,6 +165,9 @@ class ConvDAO : public virtual uVarlo {
   std::int32_t getConvCreateEmpIdByConvId(const std::string& convId);
   std::string getConvTitleByConvId(const std::string& convId);
   std::optional<platform::Dictionary> searchConversationBy(const std::string& convId);
+  // The row's display_flag alone (the received road asks per message); none
+  // when there is no such row.
+  std::optional<std::int32_t> displayFlagOf(const std::string& convId);
   // The listed conversation, built as the list builds it; none when hidden,
   // missing or dropped by the list rules.
   std::shared_ptr<Conversation> getConversationByConvId(const std::string& convId);
@@ -231,6 +234,8 @@ class ConvDAO : public virtual uVarlo {
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);
+  // The newest record's msg_time alone, as a number; none without records.
+  std::optional<std::int64_t> newestMsgTimeOf(const std::string& convId);
   // The user's own record with exactly that origin id (or its split parts).
   std::optional<std::string> getMsgIdByOriginMsgId(const std::string& originId);
   // Ids of the sender's records whose origin id is `originId` or one of its

@@ -131,7 +131,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     const std::string convId = msg["conv_id"].stringValue();
     std::string origin = msg["origin_msg_id"].stringValue();
     if (!offline && origin.empty()) origin = std::to_string(connServices()->getNewMsgId());
-    const auto before = offline ? std::nullopt : getConvMsgTime(convId, 1);
+    const auto before = offline ? std::nullopt : newestMsgTimeOf(convId);
 
     // Shown at once by the chat in view, which would mark it read next.
     const bool seen = !inView.empty() && convId == inView && msg["msg_flag"].intValue() == 1 &&
@@ -177,7 +177,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     }
     // A message older than the conversation's newest record arrived late:
     // it leaves the conversation as it is. Equal times move it.
-    const std::int64_t oldTime = before ? (*before)["msg_time"].longLongValue() : -1;
+    const std::int64_t oldTime = before ? *before : -1;
     if (!before || oldTime < 0 || oldTime <= msg["msg_time"].longLongValue()) {
       if (!accounted([&] { return writeConvSummary(convId, id, msg, bodies[i], false); })) {
         failed = true;
