@@ -523,9 +523,10 @@ class ConvDAO : public virtual uVarlo {
   // Writes the last-message columns of the conversation from one record:
   // the single add's rule (last_msg_id -1 for a group not yet on the server,
   // a group-information record does not list a hidden conversation) unless
-  // `offline` (the real id, always listed). False when the statement failed.
+  // `offline` (the real id, always listed); `lists` lists it for a
+  // group-information record too. False when the statement failed.
   bool writeConvSummary(const std::string& convId, std::int64_t id, const platform::Dictionary& record,
-                        const std::string& body, bool offline);
+                        const std::string& body, bool offline, bool lists = false);
 
  private:
   // The conversation in view and the ids stored read on arrival, oldest

@@ -36,7 +36,7 @@ struct Latest {
 }  // namespace
 
 bool ConvDAO::writeConvSummary(const std::string& convId, std::int64_t id, const Dictionary& record,
-                               const std::string& body, bool offline) {
+                               const std::string& body, bool offline, bool lists) {
   const std::int32_t type = record["msg_type"].intValue();
   const std::string lastBody = lastBodyOf(type, body, record["file_name"].stringValue());
   const std::string time = record["msg_time"].stringValue();
@@ -49,7 +49,7 @@ bool ConvDAO::writeConvSummary(const std::string& convId, std::int64_t id, const
         {id, lastBody, record["emp_id"].intValue(), type, time, convId}, "saveOfflineMsgs");
   }
   const std::int64_t lastId = isGroupCreate(convId) ? id : -1;
-  const char* sql = type == kMsgTypeGroupInfo ? "UPDATE conversation SET "
+  const char* sql = type == kMsgTypeGroupInfo && !lists ? "UPDATE conversation SET "
                                                 "last_msg_id=?,last_msg_body=?,last_msg_time=?,last_emp_id=?,"
                                                 "last_msg_type=? WHERE conv_id=?"
                                               : "UPDATE conversation SET "
@@ -123,6 +123,12 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   }
   std::vector<std::int64_t> readOnArrival;
   std::map<std::string, Latest> latest;  // offline: by conv_id
+  struct Moved {
+    std::size_t index = 0;
+    std::int64_t id = 0;
+    bool lists = false;
+  };
+  std::map<std::string, Moved> moved;  // live: the last record that moves each conversation's summary
   std::set<std::string> duplicateConvs;  // conversations that got a message stored before
   bool failed = false;
   for (std::size_t i = 0; i < n && !failed; ++i) {
@@ -179,11 +185,17 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     // it leaves the conversation as it is. Equal times move it.
     const std::int64_t oldTime = before ? *before : -1;
     if (!before || oldTime < 0 || oldTime <= msg["msg_time"].longLongValue()) {
-      if (!accounted([&] { return writeConvSummary(convId, id, msg, bodies[i], false); })) {
-        failed = true;
-        break;
-      }
+      // Each move overwrites the same columns: the last one of the batch is
+      // written, listing the conversation when any move would have.
+      Moved& last = moved[convId];
+      last = Moved{i, id, last.lists || msg["msg_type"].intValue() != kMsgTypeGroupInfo};
       w.summaryMoved.push_back(i);
+    }
+  }
+  for (const auto& [convId, m] : moved) {
+    if (failed) break;
+    if (!accounted([&] { return writeConvSummary(convId, m.id, msgs[m.index].dictionary(), bodies[m.index], false, m.lists); })) {
+      failed = true;
     }
   }
   for (const auto& [convId, l] : latest) {

@@ -169,6 +169,22 @@ TEST_F(ConvStoreTest, TheKeptUnreadTotalFollowsEveryWriteAsAFreshCountWould) {
   }
 }
 
+// A batch writes each conversation's last message once, from its last
+// record that moves it; a hidden conversation is listed when any of them
+// would list it, whatever kind the last one is.
+TEST_F(ConvStoreTest, ABatchWritesEachSummaryOnceFromItsLastMoveAndListsAsAnyMoveWould) {
+  addConv("g1", kConvGroup);
+  addConv("g2", kConvGroup);
+  ASSERT_EQ(raw->exec("UPDATE conversation SET display_flag=1"), "");
+  ASSERT_TRUE(dao().saveReceivedMsgs({msg("g1", 2002, "1", "100", "text"), msg("g1", 2002, "2", "101", "renamed", kMsgTypeGroupInfo),
+                                      msg("g1", 2002, "3", "99", "late"),
+                                      msg("g2", 2002, "4", "100", "renamed too", kMsgTypeGroupInfo)})
+                  .ok);
+  EXPECT_EQ(q("SELECT group_concat(conv_id || ':' || last_msg_body || ':' || display_flag, ' ') FROM "
+              "(SELECT * FROM conversation ORDER BY conv_id)"),
+            "g1:renamed:0 g2:renamed too:1");
+}
+
 // Arrivals in the conversation in view are stored read in their own commit
 // and told once to the screen; other conversations' arrivals stay unread.
 TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
