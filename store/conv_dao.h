@@ -279,9 +279,9 @@ class ConvDAO : public virtual uVarlo {
   void addGreetingRecord(const std::string& convId, const std::string& title, const std::string& text, bool unread);
   void updateReadStatusByMsgId(const std::string& msgId);
   // The conversation the user has in view ("" for none): received records of
-  // it stored by saveReceivedMsgs or the offline batch are stored read, in
-  // their own commit, instead of being marked read by a second write once
-  // shown. Changing it forgets what was read on arrival and not yet taken.
+  // it stored by saveReceivedMsgs are stored read, in their own commit,
+  // instead of being marked read by a second write once shown. (The offline
+  // batch's are not: the open chat finds them among its unread records.) Changing it forgets what was read on arrival and not yet taken.
   void setConvInView(const std::string& convId);
   // True once for a record stored read because its conversation was in view
   // (the screen shows it as newly arrived, with nothing left to write).

@@ -200,6 +200,10 @@ TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
   EXPECT_FALSE(dao().takeReadOnArrival(r.msgIds[0]));
   EXPECT_FALSE(dao().takeReadOnArrival(r.msgIds[1]));
   EXPECT_FALSE(dao().takeReadOnArrival(r.msgIds[2]));
+  // The offline batch's stay unread: the open chat shows them from its
+  // unread records once the phase ends.
+  ASSERT_TRUE(dao().saveOfflineMsgs({msg("2002", 2002, "5", "104")}).ok);
+  EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE origin_msg_id='5'"), "1");
 
   // Changing the conversation in view forgets what was not taken; a record
   // whose chat moved on becomes unread again.
@@ -209,7 +213,7 @@ TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
   platform::NotificationRecorder rec;
   dao().markUnreadAgain(second.msgIds[0]);
   EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE origin_msg_id='4'"), "1");
-  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 2);
+  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 3);
   EXPECT_EQ(rec.count(foundation::IM_UNREAD_NOTIFICATION), 1u);
   dao().setConvInView("");
 }
