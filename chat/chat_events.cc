@@ -85,11 +85,19 @@ void ChatEvents::observeConversation() {
   center.addObserver(&conversationKey_, foundation::CONVERSATION_NOTIFICATION, {},
                      [this](const platform::Notification& n) { handleCmd(n); });
   observingConversation_ = true;
+  noteConvInView();
 }
 
 void ChatEvents::stopObservingConversation() {
   platform::NotificationCenter::defaultCenter().removeObserver(&conversationKey_);
   observingConversation_ = false;
+  noteConvInView();
+}
+
+void ChatEvents::noteConvInView() {
+  const ChatScreenState& state = screen_;
+  const bool follows = observingConversation_ && chatEventsSingleOrGroup(state.talkType);
+  store::uVarloDAO::getDatabase().setConvInView(follows ? state.convId : std::string());
 }
 
 // ---- the dispatcher ----
@@ -228,10 +236,17 @@ void ChatEvents::displayMsg(const std::string& msgId) {
   ChatScreenState& state = screen_;
   auto& table = screen_.messageTable();
   auto record = table.getConvRecordByMsgId(msgId);
-  if (!record || record->conv_id != state.convId) return;
-  // Received and already read: it is shown by the page that read it.
+  if (!record) return;
+  auto& dao = store::uVarloDAO::getDatabase();
+  if (record->conv_id != state.convId) {
+    // Stored read for a conversation this chat has since left: unread again.
+    if (dao.takeReadOnArrival(record->msgId)) dao.markUnreadAgain(record->msgId);
+    return;
+  }
+  // Received and already read: it is shown by the page that read it, unless
+  // the store read it as it arrived because this chat was in view.
   const bool unread = record->msg_flag == 1 && record->read_flag == 1;
-  if (record->msg_flag == 1 && !unread) return;
+  if (record->msg_flag == 1 && !unread && !dao.takeReadOnArrival(record->msgId)) return;
   // A record already in the rows (the page read it) is not shown twice, but
   // it is read all the same: the user sees it.
   const std::int32_t shownAt = state.getArrayIndexByMsgId(record->msgId);
@@ -245,7 +260,7 @@ void ChatEvents::displayMsg(const std::string& msgId) {
     if (follow || screen_.isTalkWithiRobot() || hasRecordModel(record->locationModel)) table.scrollToEnd();
   }
   if (unread && chatEventsSingleOrGroup(state.talkType)) {
-    store::uVarloDAO::getDatabase().updateReadStatusByMsgId(msgId);
+    dao.updateReadStatusByMsgId(msgId);
     record->read_flag = 0;
   }
   if (shown) return;
@@ -260,12 +275,23 @@ void ChatEvents::offlineMessagesSaved(const platform::Notification& n) {
   const platform::Value& held = n.userInfo[foundation::kOfflineMsgsKey];
   for (std::size_t i = 0; i < held.size(); ++i) {
     const platform::Value& entry = held.at(i);
-    if (entry["conv_id"].stringValue() == state.convId) state.curOfflineMsgs.push_back(entry["msg_id"].stringValue());
+    const std::string msgId = entry["msg_id"].stringValue();
+    if (entry["conv_id"].stringValue() == state.convId) {
+      state.curOfflineMsgs.push_back(msgId);
+    } else if (auto& dao = store::uVarloDAO::getDatabase(); dao.takeReadOnArrival(platform::Value(msgId).longLongValue())) {
+      dao.markUnreadAgain(platform::Value(msgId).longLongValue());  // of a conversation this chat has left
+    }
   }
   if (state.curOfflineMsgs.size() <= kOfflineAppendLimit) {
     for (const auto& id : state.curOfflineMsgs) displayMsg(id);
   } else {
-    store::uVarloDAO::getDatabase().updateReadStatusByMsgIds(state.curOfflineMsgs);
+    // Those stored read on arrival need no second write.
+    std::vector<std::string> unread;
+    auto& dao = store::uVarloDAO::getDatabase();
+    for (const auto& id : state.curOfflineMsgs) {
+      if (!dao.takeReadOnArrival(platform::Value(id).longLongValue())) unread.push_back(id);
+    }
+    if (!unread.empty()) dao.updateReadStatusByMsgIds(unread);
     auto& table = screen_.messageTable();
     state.convRecordArray.clear();
     table.reloadTableViewData();

@@ -39,6 +39,11 @@ class ChatEvents {
   void observeConversation();
   void stopObservingConversation();
   bool isObservingConversation() const { return observingConversation_; }
+  // Tells the store which conversation this chat follows and marks read as
+  // its messages arrive (none unless a single or group chat is followed), so
+  // they are stored read. Called again whenever the chat's conversation may
+  // have changed.
+  void noteConvInView();
 
   // ---- handlers ----
   // Switches on the notification's cmdId alone, whatever its name.

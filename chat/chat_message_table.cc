@@ -140,6 +140,7 @@ std::size_t ChatMessageTable::numberOfSections(ui::TableView&) {
 
 std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t section) {
   if (auto display = serviceDisplay()) return display->getRowCountOfSection(section);  // service accounts
+  passFontSize_ = settings::FontSizeUtil::getFontSize();
   return recordPerSection() ? 1 : state_.convRecordArray.size() + 1;
 }
 
@@ -167,7 +168,7 @@ double ChatMessageTable::measuredRowHeight(ui::TableView& table, const RecordPtr
     return talkSessionUtil::getMsgBodyHeight(*record);
   }
   const double width = table.bounds().size.width;
-  const int fontSize = settings::FontSizeUtil::getFontSize();
+  const int fontSize = passFontSize_ ? *passFontSize_ : settings::FontSizeUtil::getFontSize();
   // A new width or font size lays every row out again; a cache grown far
   // past the rows (records that left them) starts afresh.
   if (width != rowHeightsWidth_ || fontSize != rowHeightsFontSize_ ||

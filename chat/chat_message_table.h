@@ -234,6 +234,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   std::unordered_map<const store::ConvRecord*, CachedRowHeight> rowHeights_;
   double rowHeightsWidth_ = -1;
   int rowHeightsFontSize_ = 0;
+  // The chat font size read once per layout pass (the table asks for the
+  // row count first, then every row's height): not once per row.
+  std::optional<int> passFontSize_;
 
   ChatScreenState& state_;
   Host host_;

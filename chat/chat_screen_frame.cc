@@ -180,6 +180,8 @@ void talkSessionViewController::initObserver() {
     events_->observeConversation();
     isHaveBeingHere = true;
   }
+  // The opener may have handed the shown chat another conversation.
+  events_->noteConvInView();
 }
 
 void talkSessionViewController::initRcvFlagView() {

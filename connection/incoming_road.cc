@@ -215,8 +215,8 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
     // private chat with its receiver, not with its sender.
     const std::string convId =
         n.isEncryptMsg ? private_chat::getRaZevuConvIdWithEmpId(partner) : std::to_string(partner);
-    if (auto conv = dao.searchConversationBy(convId)) {
-      if ((*conv)["display_flag"].intValue() == 1) dao.updateDisplayFlag(convId, 0);
+    if (auto shown = dao.displayFlagOf(convId)) {
+      if (*shown == 1) dao.updateDisplayFlag(convId, 0);
       return convId;
     }
     const std::string partnerId = std::to_string(partner);
@@ -228,8 +228,8 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
   }
   if (n.isGroup == 1 || n.isGroup == 2) {
     const std::string convId = n.groupId;
-    if (auto conv = dao.searchConversationBy(convId)) {
-      if ((*conv)["display_flag"].intValue() == 1) dao.updateDisplayFlag(convId, 0);
+    if (auto shown = dao.displayFlagOf(convId)) {
+      if (*shown == 1) dao.updateDisplayFlag(convId, 0);
       return convId;
     }
     debug("群组还没有创建，还没有收到创建群组通知，首先在本地先创建一个会话");

@@ -16,17 +16,21 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/value.h"
 #include "store/conv_record.h"
 #include "store/conversation.h"
+#include "store/db_connection.h"
 #include "store/emp.h"
 #include "store/row_models.h"
 #include "store/uvarlo.h"
@@ -161,6 +165,9 @@ class ConvDAO : public virtual uVarlo {
   std::int32_t getConvCreateEmpIdByConvId(const std::string& convId);
   std::string getConvTitleByConvId(const std::string& convId);
   std::optional<platform::Dictionary> searchConversationBy(const std::string& convId);
+  // The row's display_flag alone (the received road asks per message); none
+  // when there is no such row.
+  std::optional<std::int32_t> displayFlagOf(const std::string& convId);
   // The listed conversation, built as the list builds it; none when hidden,
   // missing or dropped by the list rules.
   std::shared_ptr<Conversation> getConversationByConvId(const std::string& convId);
@@ -227,6 +234,8 @@ class ConvDAO : public virtual uVarlo {
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);
+  // The newest record's msg_time alone, as a number; none without records.
+  std::optional<std::int64_t> newestMsgTimeOf(const std::string& convId);
   // The user's own record with exactly that origin id (or its split parts).
   std::optional<std::string> getMsgIdByOriginMsgId(const std::string& originId);
   // Ids of the sender's records whose origin id is `originId` or one of its
@@ -269,6 +278,17 @@ class ConvDAO : public virtual uVarlo {
   // single chat (titled `title`, by the user, now) when it is missing.
   void addGreetingRecord(const std::string& convId, const std::string& title, const std::string& text, bool unread);
   void updateReadStatusByMsgId(const std::string& msgId);
+  // The conversation the user has in view ("" for none): received records of
+  // it stored by saveReceivedMsgs are stored read, in their own commit,
+  // instead of being marked read by a second write once shown. (The offline
+  // batch's are not: the open chat finds them among its unread records.) Changing it forgets what was read on arrival and not yet taken.
+  void setConvInView(const std::string& convId);
+  // True once for a record stored read because its conversation was in view
+  // (the screen shows it as newly arrived, with nothing left to write).
+  bool takeReadOnArrival(std::int64_t msgId);
+  // A received record read on arrival whose chat had already moved on is
+  // unread again: its conversation's row (7) and the unread total follow.
+  void markUnreadAgain(std::int64_t msgId);
   // The same for many records in one write (one commit, one sync), posting
   // 12 once for each conversation that had one of them.
   void updateReadStatusByMsgIds(const std::vector<std::string>& msgIds);
@@ -484,7 +504,8 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
     int failedCode = 0;                     // SQLite's code of the statement or commit that failed
   };
-  RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline);
+  // `received`: a received message of the conversation in view is stored read.
+  RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline, bool received);
   // Tells the storage state (storage_state.h) how a record write ended.
   static void noteRecordWrite(const RecordBatchWrite& write);
   // Deletes records in one transaction: each of `rows` loses its read states
@@ -502,9 +523,37 @@ class ConvDAO : public virtual uVarlo {
   // Writes the last-message columns of the conversation from one record:
   // the single add's rule (last_msg_id -1 for a group not yet on the server,
   // a group-information record does not list a hidden conversation) unless
-  // `offline` (the real id, always listed). False when the statement failed.
+  // `offline` (the real id, always listed); `lists` lists it for a
+  // group-information record too. False when the statement failed.
   bool writeConvSummary(const std::string& convId, std::int64_t id, const platform::Dictionary& record,
-                        const std::string& body, bool offline);
+                        const std::string& body, bool offline, bool lists = false);
+
+ private:
+  // The conversation in view and the ids stored read on arrival, oldest
+  // first (at most kReadOnArrivalKept: an id never taken goes eventually).
+  static constexpr std::size_t kReadOnArrivalKept = 4096;
+  std::mutex viewMu_;
+  std::string convInView_;
+  std::deque<std::int64_t> readOnArrivalOrder_;
+  std::unordered_set<std::int64_t> readOnArrival_;
+
+  // The received unread records of listed conversations, kept while the
+  // connection's stamp over conv_records and conversation stays where it was
+  // counted; a received batch adds its own records in its commit. `epoch`
+  // moves with every change made here, so a count begun before one is not
+  // kept.
+  struct UnreadRecords {
+    std::weak_ptr<DbConnection> db;
+    DbConnection::ChangeStamp stamp;
+    std::int32_t count = 0;
+    bool valid = false;
+  };
+  std::int32_t unreadRecords();
+  // The stamp of the kept count when it is valid for `db`.
+  std::optional<DbConnection::ChangeStamp> keptUnreadStamp(const std::shared_ptr<DbConnection>& db);
+  std::mutex unreadMu_;
+  UnreadRecords unread_;
+  std::uint64_t unreadEpoch_ = 0;
 };
 
 // Helpers shared by the store's .cc files.

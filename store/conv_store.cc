@@ -220,6 +220,12 @@ std::optional<Dictionary> ConvDAO::searchConversationBy(const std::string& convI
   return rows[0];
 }
 
+std::optional<std::int32_t> ConvDAO::displayFlagOf(const std::string& convId) {
+  Rows rows = querySql("SELECT display_flag FROM conversation WHERE conv_id=?", {convId});
+  if (rows.size() != 1) return std::nullopt;
+  return rows[0]["display_flag"].intValue();
+}
+
 namespace {
 
 // Reads one employee's name fields; false when the directory lacks them.

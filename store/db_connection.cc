@@ -1,5 +1,7 @@
 #include "store/db_connection.h"
 
+#include <algorithm>
+
 #include "foundation/log_util.h"
 #include "platform/queue.h"
 #include "platform/thread.h"
@@ -21,6 +23,48 @@ DbConnection::DbConnection(sqlite3* db, std::string path) : db_(db), path_(std::
   // thread.
   if (db_) sqlite3_wal_hook(db_, &DbConnection::onWalCommit, this);
 }
+
+void DbConnection::onRowChange(void* self, int, const char* schema, const char* table, std::int64_t) {
+  // Runs inside a step, on the thread holding the lock.
+  auto* connection = static_cast<DbConnection*>(self);
+  if (connection->uncounted_ > 0 || std::string_view(schema) != "main") return;
+  for (const std::string& name : connection->watched_) {
+    if (name == table) {
+      connection->watchedChanges_.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
+void DbConnection::watchTable(std::string_view table) {
+  Lock lock(*this);
+  if (!db_ || std::find(watched_.begin(), watched_.end(), table) != watched_.end()) return;
+  if (watched_.empty()) {
+    sqlite3_update_hook(
+        db_,
+        [](void* self, int op, const char* schema, const char* name, sqlite3_int64 rowid) {
+          onRowChange(self, op, schema, name, rowid);
+        },
+        this);
+  }
+  watched_.emplace_back(table);
+}
+
+DbConnection::ChangeStamp DbConnection::changeStamp() {
+  Lock lock(*this);
+  ChangeStamp stamp;
+  stamp.own = watchedChanges_.load(std::memory_order_relaxed);
+  if (!db_) return stamp;
+  CachedStatement version(lock, "PRAGMA data_version");
+  if (version.get() && sqlite3_step(version.get()) == SQLITE_ROW) stamp.others = sqlite3_column_int64(version.get(), 0);
+  return stamp;
+}
+
+DbConnection::UncountedChanges::UncountedChanges(DbConnection& connection) : lock_(connection) {
+  ++lock_.connection().uncounted_;
+}
+
+DbConnection::UncountedChanges::~UncountedChanges() { --lock_.connection().uncounted_; }
 
 int DbConnection::onWalCommit(void* self, sqlite3*, const char*, int pages) {
   auto* connection = static_cast<DbConnection*>(self);

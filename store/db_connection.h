@@ -30,6 +30,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +78,20 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   // journal modes). The background checkpoint calls it.
   void checkpoint();
 
+  // Watched tables: row changes made to them through this connection are
+  // counted (SQLite's update hook), so a value derived from their rows stays
+  // valid while the stamp it was derived under does not move. Changes
+  // committed by other connections to the file move it too (data_version).
+  // Whole-table deletes without a WHERE clause skip the hook: the watched
+  // tables are never emptied so on this connection.
+  struct ChangeStamp {
+    std::uint64_t own = 0;
+    std::int64_t others = -1;
+    bool operator==(const ChangeStamp&) const = default;
+  };
+  void watchTable(std::string_view table);
+  ChangeStamp changeStamp();
+
   // Holds the connection's lock for one statement (or a few that belong
   // together). db() is null once the connection is closed.
   class Lock {
@@ -92,6 +107,20 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
     DbConnection& connection_;
   };
 
+  // While alive, the calling thread's changes to watched tables are not
+  // counted: a writer that accounts for them itself (in the value it keeps)
+  // leaves that value valid. Holds the connection's lock.
+  class UncountedChanges {
+   public:
+    explicit UncountedChanges(DbConnection& connection);
+    ~UncountedChanges();
+    UncountedChanges(const UncountedChanges&) = delete;
+    UncountedChanges& operator=(const UncountedChanges&) = delete;
+
+   private:
+    Lock lock_;
+  };
+
  private:
   friend class CachedStatement;
   friend class Transaction;
@@ -103,6 +132,7 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   void finalizeCache();
 
   static int onWalCommit(void* self, sqlite3* db, const char* schema, int pages);
+  static void onRowChange(void* self, int op, const char* schema, const char* table, std::int64_t rowid);
 
   std::recursive_mutex mu_;
   std::atomic<bool> checkpointQueued_{false};
@@ -119,6 +149,11 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
     std::uint64_t lastUse = 0;
   };
   std::unordered_map<std::string, CachedEntry> cache_;
+  // Watched tables (few) and their counted row changes; uncounted_ is the
+  // depth of UncountedChanges scopes (all under mu_).
+  std::vector<std::string> watched_;
+  std::atomic<std::uint64_t> watchedChanges_{0};
+  int uncounted_ = 0;
   std::uint64_t useCounter_ = 0;
 };
 

@@ -55,6 +55,13 @@ bool ConvDAO::isFirstSndMsgToConv(const std::string& convId, std::int32_t empId)
   return countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND emp_id=?", {convId, empId}) == 0;
 }
 
+std::optional<std::int64_t> ConvDAO::newestMsgTimeOf(const std::string& convId) {
+  Rows rows = querySql("SELECT msg_time FROM conv_records WHERE conv_id=? ORDER BY msg_time DESC, id DESC LIMIT 1",
+                       {convId});
+  if (rows.empty()) return std::nullopt;
+  return rows[0]["msg_time"].longLongValue();
+}
+
 std::optional<Dictionary> ConvDAO::getConvMsgTime(const std::string& convId, std::int32_t type) {
   // Records of the same second in the chat's order: by id.
   Rows rows = querySql(type == 0 ? "SELECT * FROM conv_records WHERE conv_id=? ORDER BY msg_time ASC, id ASC LIMIT 1"
@@ -79,7 +86,7 @@ std::optional<Dictionary> ConvDAO::addConvRecord(const platform::Array& records)
 
 std::optional<Dictionary> ConvDAO::addConvRecord_temp(const Dictionary& record) {
   const platform::Array one{record};
-  const RecordBatchWrite write = writeRecordBatch(one, false);
+  const RecordBatchWrite write = writeRecordBatch(one, false, false);
   noteRecordWrite(write);
   if (!write.result.ok || write.result.outcomes[0] != ReceivedOutcome::Stored) {
     if (write.result.outcomes[0] != ReceivedOutcome::Empty) {
@@ -318,25 +325,56 @@ std::vector<std::string> ConvDAO::getMsgIdArrayByOriginMsgId(const std::string& 
   return out;
 }
 
-std::int32_t ConvDAO::getAllNumNotReadedMessge() {
+std::optional<DbConnection::ChangeStamp> ConvDAO::keptUnreadStamp(const std::shared_ptr<DbConnection>& db) {
+  std::lock_guard<std::mutex> lock(unreadMu_);
+  if (!unread_.valid || unread_.db.lock() != db) return std::nullopt;
+  return unread_.stamp;
+}
+
+std::int32_t ConvDAO::unreadRecords() {
+  auto db = getDbHandle();
+  if (!db) return 0;
+  db->watchTable("conv_records");
+  db->watchTable("conversation");
+  // The stamp before the count: a change between the two leaves the count
+  // kept under an older stamp, so the next total counts again.
+  const DbConnection::ChangeStamp stamp = db->changeStamp();
+  std::uint64_t epoch = 0;
+  {
+    std::lock_guard<std::mutex> lock(unreadMu_);
+    if (unread_.valid && unread_.stamp == stamp && unread_.db.lock() == db) return unread_.count;
+    epoch = unreadEpoch_;
+  }
   // Each visible conversation is counted through the unread index
   // (conv_id, msg_flag, read_flag), also those past the list's 100 rows: a
   // conversation pushed out of the list keeps its unread messages, and they
-  // count. The types say which broadcast lists and service-account entries
-  // are among them, and "ids" names the accounts with entries of their own.
+  // count.
+  Rows rows = querySql(
+      "SELECT count(r.id) AS n FROM conversation c JOIN conv_records r "
+      "ON r.conv_id=c.conv_id AND r.msg_flag=1 AND r.read_flag=1 WHERE c.display_flag=0");
+  if (rows.size() != 1) return 0;
+  const std::int32_t n = rows[0]["n"].intValue();
+  // A count inside this thread's open transaction may be rolled back.
+  if (db->inTransaction()) return n;
+  std::lock_guard<std::mutex> lock(unreadMu_);
+  if (epoch == unreadEpoch_) unread_ = UnreadRecords{db, stamp, n, true};
+  return n;
+}
+
+std::int32_t ConvDAO::getAllNumNotReadedMessge() {
+  // The records' part is kept between totals (unreadRecords). The types
+  // say which broadcast lists and service-account entries are listed, and
+  // "ids" names the accounts with entries of their own.
+  const std::int32_t records = unreadRecords();
   Rows parts = querySql(
-      "SELECT c.conv_type AS conv_type, count(r.id) AS n, "
-      "group_concat(DISTINCT CASE WHEN c.conv_type=? THEN c.conv_id END) AS ids FROM (SELECT conv_id, conv_type "
-      "FROM conversation WHERE display_flag=0) c LEFT JOIN conv_records r "
-      "ON r.conv_id=c.conv_id AND r.msg_flag=1 AND r.read_flag=1 GROUP BY c.conv_type",
+      "SELECT conv_type, group_concat(DISTINCT CASE WHEN conv_type=? THEN conv_id END) AS ids "
+      "FROM conversation WHERE display_flag=0 GROUP BY conv_type",
       {static_cast<int>(kConvServiceAccount)});
   const ServiceAccountHooks hooks = serviceAccountHooks();
-  std::int32_t records = 0;
   std::int32_t broadcasts = 0;
   // Service-account entries hold their unread messages in the service-account store.
   std::int32_t services = 0;
   for (const Dictionary& part : parts) {
-    records += part["n"].intValue();
     const std::int32_t type = part["conv_type"].intValue();
     if (type == kConvBroadcastList || type == kConvNoticeList || type == kConvAppNoticeList) {
       broadcasts += getAllNoReadBroadcastNum(broadcastKind(type));

@@ -18,7 +18,7 @@ using namespace conv_dao_detail;
 OfflineBatchResult ConvDAO::saveOfflineMsgs(const platform::Array& msgs, const platform::Array& msgReadArray) {
   const auto started = std::chrono::steady_clock::now();
   OfflineBatchResult result;
-  const RecordBatchWrite write = writeRecordBatch(msgs, true);
+  const RecordBatchWrite write = writeRecordBatch(msgs, true, false);
   noteRecordWrite(write);
   result.transactional = write.result.ok;
   if (!write.result.ok) {

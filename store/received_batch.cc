@@ -3,6 +3,7 @@
 // the same transaction, so a kill between the two can no longer leave a
 // stored message behind a conversation summary that names nothing.
 #include <map>
+#include <optional>
 #include <set>
 
 #include "foundation/log_util.h"
@@ -20,6 +21,12 @@ using namespace conv_dao_detail;
 
 namespace {
 
+Dictionary readCopy(const Dictionary& msg) {
+  Dictionary copy = msg;
+  copy.set("read_flag", 0);
+  return copy;
+}
+
 struct Latest {
   std::size_t index = 0;
   std::int64_t id = 0;
@@ -29,7 +36,7 @@ struct Latest {
 }  // namespace
 
 bool ConvDAO::writeConvSummary(const std::string& convId, std::int64_t id, const Dictionary& record,
-                               const std::string& body, bool offline) {
+                               const std::string& body, bool offline, bool lists) {
   const std::int32_t type = record["msg_type"].intValue();
   const std::string lastBody = lastBodyOf(type, body, record["file_name"].stringValue());
   const std::string time = record["msg_time"].stringValue();
@@ -42,7 +49,7 @@ bool ConvDAO::writeConvSummary(const std::string& convId, std::int64_t id, const
         {id, lastBody, record["emp_id"].intValue(), type, time, convId}, "saveOfflineMsgs");
   }
   const std::int64_t lastId = isGroupCreate(convId) ? id : -1;
-  const char* sql = type == kMsgTypeGroupInfo ? "UPDATE conversation SET "
+  const char* sql = type == kMsgTypeGroupInfo && !lists ? "UPDATE conversation SET "
                                                 "last_msg_id=?,last_msg_body=?,last_msg_time=?,last_emp_id=?,"
                                                 "last_msg_type=? WHERE conv_id=?"
                                               : "UPDATE conversation SET "
@@ -51,7 +58,7 @@ bool ConvDAO::writeConvSummary(const std::string& convId, std::int64_t id, const
   return exec(sql, {lastId, lastBody, time, record["emp_id"].intValue(), type, convId}, "addConvRecord_temp");
 }
 
-ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs, bool offline) {
+ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs, bool offline, bool received) {
   RecordBatchWrite w;
   ReceivedBatchResult& r = w.result;
   const std::size_t n = msgs.size();
@@ -75,13 +82,53 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   }
   auto db = getDbHandle();
   if (!db) return w;
+  // Inside a larger transaction, whose end is not this batch's, the kept
+  // unread count is simply recounted afterwards.
+  const bool nested = db->inTransaction();
   Transaction tx(*db);
   if (!tx.isOpen()) {
     foundation::LogUtil::debug("writeRecordBatch could not begin a transaction");
     return w;
   }
+  // The kept unread count (unreadRecords) follows the batch: its record and
+  // summary writes are not counted as changes, and the records it stores
+  // unread in listed conversations are added at its commit. A conversation
+  // listed again by the batch brings older unread records: then it is
+  // counted again.
+  std::optional<DbConnection::ChangeStamp> kept = nested ? std::nullopt : keptUnreadStamp(db);
+  if (kept && !(db->changeStamp() == *kept)) kept.reset();
+  std::map<std::string, int> listedBefore;  // conv_id -> 1 listed, 0 hidden, -1 no row
+  std::map<std::string, std::int32_t> unreadStored;
+  auto listed = [&](const std::string& convId) {
+    Rows row = querySql("SELECT display_flag=0 AS listed FROM conversation WHERE conv_id=?", {convId});
+    return row.empty() ? -1 : row[0]["listed"].intValue();
+  };
+  if (kept) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string convId = msgs[i]["conv_id"].stringValue();
+      if (r.outcomes[i] != ReceivedOutcome::Empty && !listedBefore.contains(convId)) listedBefore[convId] = listed(convId);
+    }
+  }
+  // Around the writes the batch accounts for itself.
+  auto accounted = [&](auto write) {
+    std::optional<DbConnection::UncountedChanges> quiet;
+    if (kept) quiet.emplace(*db);
+    return write();
+  };
 
+  std::string inView;
+  if (received) {
+    std::lock_guard<std::mutex> lock(viewMu_);
+    inView = convInView_;
+  }
+  std::vector<std::int64_t> readOnArrival;
   std::map<std::string, Latest> latest;  // offline: by conv_id
+  struct Moved {
+    std::size_t index = 0;
+    std::int64_t id = 0;
+    bool lists = false;
+  };
+  std::map<std::string, Moved> moved;  // live: the last record that moves each conversation's summary
   std::set<std::string> duplicateConvs;  // conversations that got a message stored before
   bool failed = false;
   for (std::size_t i = 0; i < n && !failed; ++i) {
@@ -90,9 +137,13 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     const std::string convId = msg["conv_id"].stringValue();
     std::string origin = msg["origin_msg_id"].stringValue();
     if (!offline && origin.empty()) origin = std::to_string(connServices()->getNewMsgId());
-    const auto before = offline ? std::nullopt : getConvMsgTime(convId, 1);
+    const auto before = offline ? std::nullopt : newestMsgTimeOf(convId);
 
-    const RecordInsert inserted = insertRecord(msg, bodies[i], origin);
+    // Shown at once by the chat in view, which would mark it read next.
+    const bool seen = !inView.empty() && convId == inView && msg["msg_flag"].intValue() == 1 &&
+                      msg["read_flag"].intValue() == 1;
+    const RecordInsert inserted =
+        accounted([&] { return insertRecord(seen ? readCopy(msg) : msg, bodies[i], origin); });
     if (inserted.outcome == RecordInsert::Outcome::Failed) {
       foundation::LogUtil::debug(std::string(offline ? "saveOfflineMsgs" : "addConvRecord_temp") + ",exe state is " +
                                  std::to_string(inserted.code));
@@ -109,7 +160,12 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     r.outcomes[i] = ReceivedOutcome::Stored;
     r.msgIds[i] = id;
     w.origins[i] = origin;
-    if (msg["read_flag"].intValue() >= 1) r.unreadChanged = true;
+    if (seen) {
+      readOnArrival.push_back(id);
+    } else if (msg["read_flag"].intValue() >= 1) {
+      r.unreadChanged = true;
+      if (msg["msg_flag"].intValue() == 1 && msg["read_flag"].intValue() == 1) ++unreadStored[convId];
+    }
     processReceiptMsg(msg, static_cast<std::int32_t>(id));
     if (isPrivateConvId(convId) && msg["msg_flag"].intValue() == 1) {
       // A received private message stays closed until the user opens it; a
@@ -127,13 +183,19 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     }
     // A message older than the conversation's newest record arrived late:
     // it leaves the conversation as it is. Equal times move it.
-    const std::int64_t oldTime = before ? (*before)["msg_time"].longLongValue() : -1;
+    const std::int64_t oldTime = before ? *before : -1;
     if (!before || oldTime < 0 || oldTime <= msg["msg_time"].longLongValue()) {
-      if (!writeConvSummary(convId, id, msg, bodies[i], false)) {
-        failed = true;
-        break;
-      }
+      // Each move overwrites the same columns: the last one of the batch is
+      // written, listing the conversation when any move would have.
+      Moved& last = moved[convId];
+      last = Moved{i, id, last.lists || msg["msg_type"].intValue() != kMsgTypeGroupInfo};
       w.summaryMoved.push_back(i);
+    }
+  }
+  for (const auto& [convId, m] : moved) {
+    if (failed) break;
+    if (!accounted([&] { return writeConvSummary(convId, m.id, msgs[m.index].dictionary(), bodies[m.index], false, m.lists); })) {
+      failed = true;
     }
   }
   for (const auto& [convId, l] : latest) {
@@ -146,10 +208,14 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     const auto newest = getConvMsgTime(convId, 1);
     if (newest && (*newest)["id"].longLongValue() != l.id &&
         (*newest)["msg_time"].longLongValue() > platform::longLongValueOf(l.time)) {
-      if (!exec("UPDATE conversation SET display_flag=0 WHERE conv_id=?", {convId}, "saveOfflineMsgs")) failed = true;
+      if (!accounted([&] { return exec("UPDATE conversation SET display_flag=0 WHERE conv_id=?", {convId}, "saveOfflineMsgs"); })) {
+        failed = true;
+      }
       continue;
     }
-    if (!writeConvSummary(convId, l.id, msgs[l.index].dictionary(), bodies[l.index], true)) failed = true;
+    if (!accounted([&] { return writeConvSummary(convId, l.id, msgs[l.index].dictionary(), bodies[l.index], true); })) {
+      failed = true;
+    }
   }
   // An older build wrote a record and its conversation in two steps; a kill
   // between them left an empty last message that the redelivered duplicate
@@ -161,7 +227,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     auto newest = getConvMsgTime(convId, 1);
     if (!newest) continue;
     const Dictionary& row = *newest;
-    if (!writeConvSummary(convId, row["id"].longLongValue(), row, row["msg_body"].stringValue(), false)) {
+    if (!accounted([&] { return writeConvSummary(convId, row["id"].longLongValue(), row, row["msg_body"].stringValue(), false); })) {
       failed = true;
       break;
     }
@@ -169,7 +235,40 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   }
 
   const int statementError = failed ? lastErrorCode(db) : 0;
-  if (failed || !tx.commit()) {
+  // What the commit adds to the kept unread count; recounted instead when a
+  // write the batch does not account for moved the stamp, or a
+  // conversation's listing changed.
+  bool recount = false;
+  std::int32_t added = 0;
+  if (kept && !(db->changeStamp() == *kept)) kept.reset();
+  if (kept && !failed) {
+    for (const auto& [convId, before] : listedBefore) {
+      const int after = listed(convId);
+      if (after != before) {
+        recount = true;
+      } else if (after == 1) {
+        if (auto it = unreadStored.find(convId); it != unreadStored.end()) added += it->second;
+      }
+    }
+  }
+  bool committed = false;
+  {
+    // The kept count moves with the commit, before another thread can count.
+    DbConnection::Lock hold(*db);
+    committed = !failed && tx.commit();
+    if (committed && kept) {
+      std::lock_guard<std::mutex> lock(unreadMu_);
+      if (unread_.valid && unread_.stamp == *kept && unread_.db.lock() == db) {
+        if (recount) {
+          unread_.valid = false;
+        } else {
+          unread_.count += added;
+        }
+      }
+      ++unreadEpoch_;
+    }
+  }
+  if (!committed) {
     foundation::LogUtil::debug("writeRecordBatch rolled the batch back");
     RecordBatchWrite none;
     none.failedCode = failed ? statementError : tx.commitError();
@@ -182,6 +281,19 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     return none;  // the transaction's destructor rolls back
   }
   r.ok = true;
+  if (!readOnArrival.empty()) {
+    std::lock_guard<std::mutex> lock(viewMu_);
+    if (convInView_ == inView) {
+      for (std::int64_t id : readOnArrival) {
+        if (!readOnArrival_.insert(id).second) continue;
+        readOnArrivalOrder_.push_back(id);
+        if (readOnArrivalOrder_.size() > kReadOnArrivalKept) {
+          readOnArrival_.erase(readOnArrivalOrder_.front());
+          readOnArrivalOrder_.pop_front();
+        }
+      }
+    }
+  }
   std::vector<std::int64_t> privateIds;
   for (std::size_t i = 0; i < n; ++i) {
     // Tips too: they join the list, are never read and so never expire; the
@@ -199,15 +311,42 @@ void ConvDAO::announceRecordBatch(const platform::Array& msgs, const RecordBatch
     sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvLastRecord);
   }
   const ServiceAccountHooks services = serviceAccountHooks();
+  // The list reads a conversation's row afresh on 2: once per conversation,
+  // for its last record of the batch, is what a burst of one chat needs
+  // (each post waits for the main thread).
+  std::map<std::string, std::size_t> lastOf;
+  for (std::size_t i : write.summaryMoved) lastOf[msgs[i]["conv_id"].stringValue()] = i;
   for (std::size_t i : write.summaryMoved) {
     // The crew-group entry follows its groups' newest records.
     if (services.recordAdded) services.recordAdded(msgs[i].dictionary(), write.result.msgIds[i]);
-    sendNewConvNotification(msgs[i].dictionary(), kNewConvRecordAdded);
+    if (lastOf[msgs[i]["conv_id"].stringValue()] == i) sendNewConvNotification(msgs[i].dictionary(), kNewConvRecordAdded);
   }
 }
 
+void ConvDAO::setConvInView(const std::string& convId) {
+  std::lock_guard<std::mutex> lock(viewMu_);
+  if (convInView_ == convId) return;
+  convInView_ = convId;
+  readOnArrival_.clear();
+  readOnArrivalOrder_.clear();
+}
+
+bool ConvDAO::takeReadOnArrival(std::int64_t msgId) {
+  std::lock_guard<std::mutex> lock(viewMu_);
+  // Its place in the order goes with the eviction of older ids.
+  return readOnArrival_.erase(msgId) == 1;
+}
+
+void ConvDAO::markUnreadAgain(std::int64_t msgId) {
+  Rows rows = querySql("SELECT conv_id FROM conv_records WHERE id=? AND msg_flag=1", {msgId});
+  if (rows.empty()) return;
+  exec("UPDATE conv_records SET read_flag=1 WHERE id=?", {msgId}, "markUnreadAgain");
+  sendNewConvNotification(Dictionary{{"conv_id", rows[0]["conv_id"].stringValue()}}, kNewConvLastRecord);
+  sendUnreadMsgNumNotification();
+}
+
 ReceivedBatchResult ConvDAO::saveReceivedMsgs(const platform::Array& msgs) {
-  RecordBatchWrite write = writeRecordBatch(msgs, false);
+  RecordBatchWrite write = writeRecordBatch(msgs, false, true);
   noteRecordWrite(write);
   if (write.result.ok) announceRecordBatch(msgs, write);
   return std::move(write.result);

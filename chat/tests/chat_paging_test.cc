@@ -4,8 +4,15 @@
 // conversation as its draft.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "chat/chat_events.h"
 #include "chat/talk_session_view_controller.h"
+#include "connection/new_msg_notice.h"
+#include "foundation/conn_events.h"
+#include "foundation/notification_util.h"
 #include "platform/test_clock.h"
 #include "platform/ui/controls.h"
 #include "platform/testsupport/notification_recorder.h"
@@ -132,6 +139,57 @@ TEST_F(ChatPagingTest, ANoticeOfARecordAlreadyShownMarksItReadWithoutASecondRow)
   EXPECT_EQ(shownBodies(), "m0 m1 late");
   EXPECT_TRUE(dao().getNotReadMsgId("2002").empty());
   EXPECT_EQ(talk()->convRecordArray.back()->read_flag, 0);
+}
+
+// Arrivals in the open chat are stored read in their own commit: shown once,
+// with no second write (no 12 posted) and no unread total to recount; other
+// chats' arrivals, and those after the chat was left or moved on, stay
+// unread.
+TEST_F(ChatPagingTest, ArrivalsInTheOpenChatAreStoredReadAndShownWithoutASecondWrite) {
+  addConv("2004", kTalkTypeSingle);
+  storeTexts(2);
+  open("2002");
+  platform::NotificationRecorder rec;
+  int next = 700;
+  auto arrive = [&](const std::string& convId, const std::string& body) {
+    const std::string origin = std::to_string(next++);
+    const auto stored = dao().saveReceivedMsgs({msg(convId, convId == "2002" ? 2002 : 3003, origin, "30000", body)});
+    ASSERT_TRUE(stored.ok);
+    auto notice = std::make_shared<const connection::NewMsgNotice>(
+        connection::NewMsgNotice::chat(std::to_string(stored.msgIds.front()), convId));
+    foundation::NotificationUtil::getUtil().sendNotificationWithName(
+        foundation::CONVERSATION_NOTIFICATION, foundation::uVarloNotification::make(foundation::kNewMessage),
+        platform::Dictionary{{"msg_notice", platform::Value::object(std::move(notice))}});
+    driver_.settle();
+  };
+  auto readFlagOf = [&](const std::string& body) {
+    return q("SELECT read_flag FROM conv_records WHERE msg_body='" + body + "'");
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    std::string conv, body, shown, readFlag;
+    int unread;
+  };
+  const std::vector<Case> cases = {
+      {"the open chat's", [] {}, "2002", "new", "m0 m1 new", "0", 0},
+      {"another chat's", [] {}, "2003", "elsewhere", "m0 m1 new", "1", 1},
+      {"after the chat moved on", [] { talk()->convId = "2004"; }, "2002", "moved", "m0 m1 new", "1", 2},
+      {"after the chat was left", [] {
+         talk()->convId = "2002";
+         talk()->removeConvNotification();
+       }, "2002", "left", "m0 m1 new", "1", 3},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    arrive(c.conv, c.body);
+    EXPECT_EQ(shownBodies(), c.shown) << c.what;
+    EXPECT_EQ(readFlagOf(c.body), c.readFlag) << c.what;
+    EXPECT_EQ(dao().getAllNumNotReadedMessge(), c.unread) << c.what;
+  }
+  for (const auto& [cmd, info] : store::testing::cmds(rec, foundation::NEW_CONVERSATION_NOTIFICATION)) {
+    EXPECT_NE(cmd, store::kNewConvRecordRead) << "a second write marked " << info["conv_id"].stringValue() << " read";
+  }
 }
 
 TEST_F(ChatPagingTest, TenRecordsOpenWhole) {

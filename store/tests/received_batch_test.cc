@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "foundation/conn_events.h"
 #include "store/tests/conv_test_support.h"
 
@@ -101,6 +105,117 @@ TEST_F(ConvStoreTest, AFailedSummaryWriteStoresNothingOfTheBatch) {
   EXPECT_FALSE(offline.ok);
   EXPECT_TRUE(offline.acknowledgeable.empty());
   EXPECT_EQ(q("SELECT count(*) FROM conv_records"), "0");
+}
+
+// The unread total is kept between counts and moved by the received
+// batches' own commits; after every kind of write it is what a fresh count
+// of the file says.
+TEST_F(ConvStoreTest, TheKeptUnreadTotalFollowsEveryWriteAsAFreshCountWould) {
+  addConv("2002", kConvSingle);
+  addConv("3003", kConvSingle);
+  addConv("g1", kConvGroup);
+  auto counted = [&] {
+    return std::stoi(q("SELECT count(*) FROM conversation c JOIN conv_records r ON r.conv_id=c.conv_id "
+                       "AND r.msg_flag=1 AND r.read_flag=1 WHERE c.display_flag=0"));
+  };
+  auto idOf = [&](const std::string& origin) {
+    return q("SELECT id FROM conv_records WHERE origin_msg_id='" + origin + "'");
+  };
+  auto onStore = [&](const std::string& sql) { ASSERT_TRUE(dao().operateSql(sql, dao().getDbHandle(), nullptr)); };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int total;
+  };
+  const std::vector<Step> steps = {
+      {"received into listed chats",
+       [&] { dao().saveReceivedMsgs({msg("2002", 2002, "1", "100"), msg("2002", 2002, "2", "101"),
+                                     msg("3003", 3003, "3", "102")}); },
+       3},
+      {"the user's own and a duplicate",
+       [&] { dao().saveReceivedMsgs({msg("2002", 1001, "4", "103"), msg("2002", 2002, "2", "101")}); }, 3},
+      {"one read by the chat", [&] { dao().updateReadStatusByMsgId(idOf("1")); }, 2},
+      {"a hidden group's messages", [&] {
+         dao().saveReceivedMsgs({msg("g1", 2002, "5", "104"), msg("g1", 3003, "6", "105")});
+         onStore("UPDATE conversation SET display_flag=1 WHERE conv_id='g1'");
+       }, 2},
+      {"group information leaves it hidden",
+       [&] { dao().saveReceivedMsgs({msg("g1", 2002, "7", "106", "renamed", kMsgTypeGroupInfo)}); }, 2},
+      {"a message lists it again with its older ones",
+       [&] { dao().saveReceivedMsgs({msg("g1", 2002, "8", "107")}); }, 6},
+      {"the offline batch", [&] {
+         onStore("UPDATE conversation SET display_flag=1 WHERE conv_id='3003'");
+         dao().saveOfflineMsgs({msg("3003", 3003, "9", "108"), msg("2002", 2002, "10", "109")});
+       }, 8},
+      {"read by another connection", [&] { ASSERT_EQ(raw->exec("UPDATE conv_records SET read_flag=0 WHERE origin_msg_id='2'"), ""); }, 7},
+      {"a record deleted", [&] { dao().deleteOneMsg(idOf("10")); }, 6},
+      {"a chat in view stores its arrivals read", [&] {
+         dao().setConvInView("2002");
+         dao().saveReceivedMsgs({msg("2002", 2002, "11", "110"), msg("3003", 3003, "12", "111")});
+         dao().setConvInView("");
+       }, 7},
+      {"a batch refused by its summary write", [&] {
+         ASSERT_EQ(raw->exec("CREATE TRIGGER refuse BEFORE UPDATE OF last_msg_body ON conversation "
+                             "WHEN NEW.conv_id='3003' BEGIN SELECT RAISE(ABORT,'refused'); END"), "");
+         EXPECT_EQ(dao().getAllNumNotReadedMessge(), 7);
+         EXPECT_FALSE(dao().saveReceivedMsgs({msg("2002", 2002, "14", "113"), msg("3003", 3003, "15", "114")}).ok);
+       }, 7},
+  };
+  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 0);
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(dao().getAllNumNotReadedMessge(), step.total) << step.what;
+    EXPECT_EQ(counted(), step.total) << step.what;
+  }
+}
+
+// A batch writes each conversation's last message once, from its last
+// record that moves it; a hidden conversation is listed when any of them
+// would list it, whatever kind the last one is.
+TEST_F(ConvStoreTest, ABatchWritesEachSummaryOnceFromItsLastMoveAndListsAsAnyMoveWould) {
+  addConv("g1", kConvGroup);
+  addConv("g2", kConvGroup);
+  ASSERT_EQ(raw->exec("UPDATE conversation SET display_flag=1"), "");
+  ASSERT_TRUE(dao().saveReceivedMsgs({msg("g1", 2002, "1", "100", "text"), msg("g1", 2002, "2", "101", "renamed", kMsgTypeGroupInfo),
+                                      msg("g1", 2002, "3", "99", "late"),
+                                      msg("g2", 2002, "4", "100", "renamed too", kMsgTypeGroupInfo)})
+                  .ok);
+  EXPECT_EQ(q("SELECT group_concat(conv_id || ':' || last_msg_body || ':' || display_flag, ' ') FROM "
+              "(SELECT * FROM conversation ORDER BY conv_id)"),
+            "g1:renamed:0 g2:renamed too:1");
+}
+
+// Arrivals in the conversation in view are stored read in their own commit
+// and told once to the screen; other conversations' arrivals stay unread.
+TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
+  addConv("2002", kConvSingle);
+  addConv("3003", kConvSingle);
+  dao().setConvInView("2002");
+  const ReceivedBatchResult r = dao().saveReceivedMsgs(
+      {msg("2002", 2002, "1", "100"), msg("3003", 3003, "2", "101"), msg("2002", 1001, "3", "102")});
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.unreadChanged);
+  EXPECT_EQ(q("SELECT group_concat(r) FROM (SELECT origin_msg_id || ':' || read_flag AS r FROM conv_records ORDER BY id)"), "1:0,2:1,3:0");
+  EXPECT_TRUE(dao().takeReadOnArrival(r.msgIds[0]));
+  EXPECT_FALSE(dao().takeReadOnArrival(r.msgIds[0]));
+  EXPECT_FALSE(dao().takeReadOnArrival(r.msgIds[1]));
+  EXPECT_FALSE(dao().takeReadOnArrival(r.msgIds[2]));
+  // The offline batch's stay unread: the open chat shows them from its
+  // unread records once the phase ends.
+  ASSERT_TRUE(dao().saveOfflineMsgs({msg("2002", 2002, "5", "104")}).ok);
+  EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE origin_msg_id='5'"), "1");
+
+  // Changing the conversation in view forgets what was not taken; a record
+  // whose chat moved on becomes unread again.
+  const ReceivedBatchResult second = dao().saveReceivedMsgs({msg("2002", 2002, "4", "103")});
+  dao().setConvInView("3003");
+  EXPECT_FALSE(dao().takeReadOnArrival(second.msgIds[0]));
+  platform::NotificationRecorder rec;
+  dao().markUnreadAgain(second.msgIds[0]);
+  EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE origin_msg_id='4'"), "1");
+  EXPECT_EQ(dao().getAllNumNotReadedMessge(), 3);
+  EXPECT_EQ(rec.count(foundation::IM_UNREAD_NOTIFICATION), 1u);
+  dao().setConvInView("");
 }
 
 }  // namespace
