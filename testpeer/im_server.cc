@@ -38,7 +38,6 @@ ImServer::ImServer(PeerFixture fixture)
       table_(fixture_.key),
       heartbeatResult_(fixture_.heartbeatResult),
       logoutStatus_(fixture_.logoutStatus),
-      startedAt_(platform::monotonicNow()),
       org_(fixture_) {
   // Called by the org service under the server's lock.
   org_.setOnlineCheck([this](std::uint32_t user) { return forUser(user) != nullptr; });
@@ -311,10 +310,10 @@ std::uint32_t ImServer::serverTime() const {
   return serverTimeLocked();
 }
 
-std::uint32_t ImServer::serverTimeLocked() const {
-  return fixture_.stamp(stamp_index::kServerTime) +
-         static_cast<std::uint32_t>(platform::monotonicNow() - startedAt_);
-}
+// The machine's clock: posted messages, the client's own sends and new
+// groups all carry it, so one clock orders everything the server hands out.
+// The fixture's stamps stay on what it stores.
+std::uint32_t ImServer::serverTimeLocked() const { return static_cast<std::uint32_t>(platform::wallNow()); }
 
 void ImServer::sendMessage(const MessageSpec& message, Delivery delivery) {
   sendPacket(cmd::kMsgNotice, buildMessageNotice(message), std::move(delivery));

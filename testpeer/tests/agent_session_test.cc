@@ -54,7 +54,9 @@ TEST_F(AgentSessionTest, LoginAnswerExpandsToItsHostOffsets) {
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 775), 7u);
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 779), 1001u);
   EXPECT_EQ(r->body()[783], 2);
-  for (std::size_t i = 0; i < 18; ++i) EXPECT_EQ(hostAt<std::uint32_t>(*r, 784 + 4 * i), 1700000000u + i) << i;
+  // The fixture's stamps; the server time (the last) is the machine's clock.
+  for (std::size_t i = 0; i < 17; ++i) EXPECT_EQ(hostAt<std::uint32_t>(*r, 784 + 4 * i), 1700000000u + i) << i;
+  EXPECT_NEAR(hostAt<std::uint32_t>(*r, 784 + 4 * 17), platform::wallNow(), 1);
   EXPECT_EQ(hostAt<std::uint16_t>(*r, 856), 3);
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 858), 1u);
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 862), 500u);

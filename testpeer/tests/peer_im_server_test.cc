@@ -74,9 +74,11 @@ TEST_F(ImServerTest, AnswersAWellFormedLogin) {
 }
 
 TEST_F(ImServerTest, ALoginTellsTheServersRunningClock) {
-  // Clients stamp their message ids with the server's time: a login later
-  // in the server's life must not tell them the time it started with.
+  // Clients stamp their message ids and sends with the server's time: a
+  // login later in the server's life tells the machine's clock of then, the
+  // clock the messages it routes carry.
   VirtualTime::advance(100);
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
   send(loginFrame(kKey, 1));
   const auto f = nextFrame();
   ASSERT_TRUE(f);
@@ -84,7 +86,7 @@ TEST_F(ImServerTest, ALoginTellsTheServersRunningClock) {
   ASSERT_TRUE(p);
   PeerFixture fixture;
   const PeerAccount alice{"alice", "pw", 1001, "Alice", "Alice", 2, "tok", false};
-  EXPECT_EQ(hexText(p->body), hexText(buildLoginAnswer(login_result::kOk, fixture, &alice, 100u)));
+  EXPECT_EQ(hexText(p->body), hexText(buildLoginAnswer(login_result::kOk, fixture, &alice, now)));
 }
 
 TEST_F(ImServerTest, RightsForTheNextLoginOnlyAnswerThatLoginAlone) {
@@ -102,7 +104,8 @@ TEST_F(ImServerTest, RightsForTheNextLoginOnlyAnswerThatLoginAlone) {
     for (std::uint16_t rights : {3, 259}) {
       PeerFixture fixture;
       fixture.session.rights = rights;
-      if (p->body == buildLoginAnswer(login_result::kOk, fixture, &alice, 0u)) return rights;
+      if (p->body == buildLoginAnswer(login_result::kOk, fixture, &alice, static_cast<std::uint32_t>(platform::wallNow())))
+        return rights;
     }
     return std::nullopt;
   };
