@@ -1160,7 +1160,9 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   im_->setRobotFileBase(http_->url("robotfiles/"));
   files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
   for (MessageSpec& m : files_.configure(fixture_.fileServer)) im_->post(m.receiver, std::move(m));
-  for (HeldMessage& held : chatKindMessages(fixture_.chatKinds, static_cast<std::uint32_t>(im_->serverTime()))) {
+  // Stored data of the fixture: the chat of every kind keeps the fixture's
+  // own time (older than everything the run sends, below it in every list).
+  for (HeldMessage& held : chatKindMessages(fixture_.chatKinds, fixture_.stamp(stamp_index::kServerTime))) {
     im_->post(held.userId, std::move(held.notice));
   }
 }

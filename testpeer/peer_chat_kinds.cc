@@ -9,6 +9,7 @@ namespace testpeer {
 namespace {
 
 constexpr std::uint32_t kSpacingSeconds = 60;
+constexpr std::uint32_t kEndBeforeNow = 3600;
 // Ids of their own, apart from the control lines' and the file server's.
 constexpr std::uint64_t kFirstId = 0x5EC0000000000000ULL;
 constexpr std::size_t kLeadBytes = 10;
@@ -42,8 +43,7 @@ std::optional<Bytes> bodyOf(const platform::Value& m, std::int32_t type) {
 
 }  // namespace
 
-std::vector<HeldMessage> chatKindMessages(const platform::Value& section, std::uint32_t now,
-                                          std::uint32_t endBeforeNow) {
+std::vector<HeldMessage> chatKindMessages(const platform::Value& section, std::uint32_t now) {
   std::vector<HeldMessage> out;
   if (!section.isDictionary()) return out;
   const auto user = static_cast<std::uint32_t>(section["user"].longLongValue());
@@ -64,7 +64,7 @@ std::vector<HeldMessage> chatKindMessages(const platform::Value& section, std::u
     n.type = static_cast<std::uint8_t>(type);
     n.parts = 0;
     n.msgId = kFirstId + i;
-    n.time = now - endBeforeNow - (count - i) * kSpacingSeconds;
+    n.time = now - kEndBeforeNow - (count - i) * kSpacingSeconds;
     n.body.assign(body->begin(), body->end());
     out.push_back(std::move(held));
   }

@@ -10,10 +10,8 @@
 //
 // A sent message travels from the user to the peer and is delivered to the
 // user as a copy from another device (stored as the user's own); a received
-// one from the peer to the user. Times run a minute apart, the last a
-// minute and `endBeforeNow` seconds before `now`: two days for the chat
-// held before the login, so it is older than every other dated message of
-// the fixture (the oldest file message is a day old) and lists below them.
+// one from the peer to the user. Times run a minute apart, ending an hour
+// before now.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +28,6 @@ struct HeldMessage {
   std::uint32_t userId = 0;
   MessageSpec notice;
 };
-inline constexpr std::uint32_t kChatKindsHeldBeforeNow = 2 * 86400;
-std::vector<HeldMessage> chatKindMessages(const platform::Value& section, std::uint32_t now,
-                                          std::uint32_t endBeforeNow = kChatKindsHeldBeforeNow);
+std::vector<HeldMessage> chatKindMessages(const platform::Value& section, std::uint32_t now);
 
 }  // namespace testpeer

@@ -296,15 +296,12 @@ Done ctlFiles(ControlCall& c) {
   return PeerControl::Result{};
 }
 
-// The fixture's chat of every kind delivered to TO again, as new messages:
-// the newest of the chat, ending a minute before now (the copy held before
-// the login, on the same clock, ends two days before it), so the two never
-// interleave.
+// The fixture's chat of every kind delivered to TO again, as new messages.
 Done ctlChatKinds(ControlCall& c) {
   std::uint32_t to = 0;
   if (!readUser(c.args, to)) return std::nullopt;
   const auto now = static_cast<std::uint32_t>(platform::wallNow());
-  for (HeldMessage& held : chatKindMessages(c.im.fixture().chatKinds, now, 0)) {
+  for (HeldMessage& held : chatKindMessages(c.im.fixture().chatKinds, now)) {
     if (held.userId != to) continue;
     held.notice.msgId = c.nextMessageId++;
     c.im.post(to, std::move(held.notice));

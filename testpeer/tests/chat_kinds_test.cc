@@ -17,8 +17,7 @@ TEST(PeerChatKindsTest, EntriesBecomeTheNoticesOfTheirKind) {
       {"sent": false, "type": 7, "size": 2400, "key": "k2", "summary": "first line"},
       {"sent": false, "type": 9, "text": "no such kind"}]})");
   ASSERT_TRUE(section.ok());
-  constexpr std::uint32_t kNow = 1800000000;
-  const auto held = chatKindMessages(*section, kNow);
+  const auto held = chatKindMessages(*section, 100000);
   ASSERT_EQ(held.size(), 3u);
   for (const auto& h : held) EXPECT_EQ(h.userId, 2001u);
 
@@ -40,8 +39,8 @@ TEST(PeerChatKindsTest, EntriesBecomeTheNoticesOfTheirKind) {
   EXPECT_EQ(longBody.substr(356), "first line");
 
   EXPECT_EQ(file.time - text.time, 60u);
-  EXPECT_LT(held[2].notice.time, kNow - kChatKindsHeldBeforeNow);
-  EXPECT_TRUE(chatKindMessages(platform::Value(), kNow).empty());
+  EXPECT_LT(held[2].notice.time, 100000u - 3600u);
+  EXPECT_TRUE(chatKindMessages(platform::Value(), 100000).empty());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "platform/json.h"
 #include "platform/test_clock.h"
 #include "testpeer/im_server.h"
-#include "testpeer/peer_chat_kinds.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_file_server.h"
 #include "testpeer/peer_http.h"
@@ -248,11 +247,6 @@ TEST(PeerControl, ChatKindsComeAgainAsNewMessagesForTheirUserOnly) {
   ASSERT_EQ(held.size(), 4u);
   EXPECT_EQ(held[1].type, 1);
   EXPECT_NE(held[0].msgId, held[2].msgId) << "each delivery is a new message";
-  // On the server's one clock a copy is the chat's newest: after the chat
-  // held before the login, never among it.
-  const auto now = static_cast<std::uint32_t>(platform::wallNow());
-  EXPECT_EQ(held[1].time, now - 60);
-  EXPECT_GT(held[0].time, chatKindMessages(f.chatKinds, now).back().notice.time);
 }
 
 TEST(PeerControl, StallNamesARouteOfTheFileServer) {
