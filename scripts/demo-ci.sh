@@ -2031,6 +2031,7 @@ top_list_row() {
     END {for (y in rows) print y, title[y], body[y]}' | sort -n | head -1
 }
 sent_top=$(top_list_row "# list road: the sent text's row on top")
+LOG="$ROAD_LOG" asserted "# list road: the sent text's row on top"
 case "$sent_top" in
   *" Oliver Brandt 收到，我下午看") ;;
   *)
