@@ -814,7 +814,10 @@ void ChatMessageTable::initDraft() {
 
 bool ChatMessageTable::saveDraft() {
   if (state_.convId.empty()) return false;
-  const std::string text = state_.messageTextField ? state_.messageTextField->text() : std::string();
+  std::string text = state_.messageTextField ? state_.messageTextField->text() : std::string();
+  // Blanks are no draft: a text just sent leaves a blank in the input until
+  // it is cleared a moment later, and leaving before that kept it as one.
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) text.clear();
   if (text == getLastInputMsgByConvId(state_.convId)) return false;
   if (state_.talkType == kTalkTypeSingle) {
     message::talkSessionUtil2::getTalkSessionUtil().createSingleConversation(state_.convId, state_.titleStr);

@@ -131,7 +131,18 @@ void GroupNotices::createGroup(const std::string& groupId, const std::string& na
   const std::string creatorText = std::to_string(creator);
 
   bool wantTip = false;
-  if (auto stored = dao.searchConversationBy(groupId)) {
+  // Someone else's group stays out of the list until a message shows it;
+  // hidden as it is added, so a message stored meanwhile keeps it shown.
+  const Dictionary row{{"conv_id", groupId},          {"conv_type", "1"},
+                       {"conv_title", title},          {"recv_flag", "0"},
+                       {"create_emp_id", creatorText}, {"create_time", createTime},
+                       {"display_flag", isSelf(creator) ? 0 : 1}};
+  auto stored = dao.searchConversationBy(groupId);
+  // The message road makes a placeholder for a group's first message on its
+  // own thread: one made since the look-up is stored over, not hidden.
+  const bool added = !stored && dao.addConversationIfMissing(row);
+  if (!stored && !added) stored = dao.searchConversationBy(groupId);
+  if (stored) {
     const std::string storedCreator = (*stored)["create_emp_id"].stringValue();
     const std::string storedTime = (*stored)["create_time"].stringValue();
     dao.updateConversation(groupId, Dictionary{{"conv_title", title},
@@ -143,15 +154,7 @@ void GroupNotices::createGroup(const std::string& groupId, const std::string& na
       store::UserDataDAO::getDatabase().addOneCommonGroup(groupId);
     }
     sendGroupNameModifyNotification(groupId, title);
-  } else {
-    dao.addConversation(Array{Dictionary{{"conv_id", groupId},
-                                         {"conv_type", "1"},
-                                         {"conv_title", title},
-                                         {"recv_flag", "0"},
-                                         {"create_emp_id", creatorText},
-                                         {"create_time", createTime}}});
-    // Someone else's group stays out of the list until a message shows it.
-    if (!isSelf(creator)) dao.updateDisplayFlag(groupId, 1);
+  } else if (added) {
     wantTip = true;
   }
 

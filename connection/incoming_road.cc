@@ -228,10 +228,13 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
   }
   if (n.isGroup == 1 || n.isGroup == 2) {
     const std::string convId = n.groupId;
-    if (auto shown = dao.displayFlagOf(convId)) {
-      if (*shown == 1) dao.updateDisplayFlag(convId, 0);
-      return convId;
-    }
+    // A stored group hidden until a message shows it is shown.
+    auto showStored = [&] {
+      auto shown = dao.displayFlagOf(convId);
+      if (shown && *shown == 1) dao.updateDisplayFlag(convId, 0);
+      return shown.has_value();
+    };
+    if (showStored()) return convId;
     debug("群组还没有创建，还没有收到创建群组通知，首先在本地先创建一个会话");
     std::string title;
     switch (n.msgType) {
@@ -258,12 +261,15 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
         title = n.msgBody;
         break;
     }
-    dao.addConversation({Dictionary{{"conv_id", convId},
-                                    {"conv_type", "1"},
-                                    {"conv_title", title},
-                                    {"recv_flag", "0"},
-                                    {"create_emp_id", "0"},
-                                    {"create_time", ""}}});
+    // The group's information may be stored meanwhile on the message thread.
+    if (!dao.addConversationIfMissing(Dictionary{{"conv_id", convId},
+                                                 {"conv_type", "1"},
+                                                 {"conv_title", title},
+                                                 {"recv_flag", "0"},
+                                                 {"create_emp_id", "0"},
+                                                 {"create_time", ""}})) {
+      showStored();
+    }
     return convId;
   }
   return "";

@@ -2052,16 +2052,36 @@ LOG="$NEWS_LOG" expect_list "# news: the menu closed" "the closed slide menu" 'U
 # ---- list road checks ----
 # The conversation list as a user meets it (scripts/runs/list-road.uvs). 陈静's
 # private text, stored while the login's directory is being saved, is listed
-# under her name, not her id. 孙丽's history opened at 旧26 pages the older
-# records while three new ones arrive: 旧15 and 旧16 each shown once, no text
-# twice; the next page reaches 旧05. Oliver's schedule sent while Emma is on the me tab is told in
+# under her name, not her id. Emma's reply to Oliver puts his row on top
+# (rows by their y) with the reply as its summary (#104), above 周强's newer
+# message. 孙丽's history opened at 旧26 pages the older records while three
+# new ones arrive: 旧15 and 旧16 each shown once, no text twice; the next page
+# reaches 旧05. Oliver's schedule sent while Emma is on the me tab is told in
 # a banner (3977) there, and the me tab ("我的" in the bar) stays after it.
 ROAD_LOG="$RUN/runs/list-road/client.log"
-expect_shots list-road list-road-private-named list-road-history-older list-road-schedule-told
+expect_shots list-road list-road-private-named list-road-sent list-road-history-older list-road-schedule-told
 LOG="$ROAD_LOG" expect_list "# list road: the private row named after the directory" "the private row's name" \
   'UILabel #102 "陈静"'
 LOG="$ROAD_LOG" expect_not_list "# list road: the private row named after the directory" "the private row's name" \
   'UILabel #102 "2005"'
+# The topmost row of the list after MARK: "y title summary".
+top_list_row() {
+  LOG="$ROAD_LOG" list_after "$1" | awk '
+    /^UITableViewCell \{/ {y = $3; sub(",", "", y); rows[y] = ""}
+    /^UILabel #102 "/ {t = $0; sub(/^UILabel #102 "/, "", t); sub(/" \{.*/, "", t); title[y] = t}
+    /^UIView #104 "/ {b = $0; sub(/^UIView #104 "/, "", b); sub(/" \{.*/, "", b); body[y] = b}
+    END {for (y in rows) print y, title[y], body[y]}' | sort -n | head -1
+}
+sent_top=$(top_list_row "# list road: the sent text's row on top")
+LOG="$ROAD_LOG" asserted "# list road: the sent text's row on top"
+case "$sent_top" in
+  *" Oliver Brandt 收到，我下午看") ;;
+  *)
+    echo "demo-ci: list-road: the sent text's row is not on top with the text as its summary; the top row is: $sent_top" >&2
+    LOG="$ROAD_LOG" list_after "# list road: the sent text's row on top" >&2
+    exit 1
+    ;;
+esac
 LOG="$ROAD_LOG" expect_list "# list road: the older page under the arrivals" "the older page" \
   'UILabel #600 "旧15"' 'UILabel #600 "旧16"'
 twice=$(LOG="$ROAD_LOG" list_after "# list road: the older page under the arrivals" | grep -o '^UILabel #600 "[^"]*"' |

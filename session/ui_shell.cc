@@ -210,6 +210,9 @@ std::optional<Target> resolve(UIDriver& driver, std::string_view spec, std::stri
     return std::nullopt;
   }
   if (View* v = driver.findByText(spec)) return Target{v, std::nullopt};
+  // A piece of a longer text (a link inside a message) is touched where it
+  // is drawn.
+  if (auto point = driver.findTextPiece(spec)) return Target{nullptr, *point};
   error = "nothing on screen shows \"" + std::string(spec) + "\"";
   return std::nullopt;
 }
@@ -829,7 +832,7 @@ const std::vector<ShellCommand>& commands() {
        "touches",
        cmdList},
       {"tree", "", "the key window's whole view tree", cmdTree},
-      {"tap", "TARGET", "taps it (TARGET: visible text, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
+      {"tap", "TARGET", "taps it (TARGET: visible text or a link's text inside one, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
       {"longpress", "TARGET", "presses it long", cmdLongpress},
       {"swipe", "TARGET left|right|up|down", "flicks across it", cmdSwipe},
       {"press", "TARGET", "puts a finger down on it and keeps it there", cmdPress},

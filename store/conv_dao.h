@@ -130,10 +130,15 @@ class ConvDAO : public virtual uVarlo {
 
   // ---------------- conversations ----------------
   // Inserts each {"conv_id","conv_type","conv_title","conv_remark",
-  // "recv_flag","create_emp_id","create_time","last_msg_id"}; an existing id
+  // "recv_flag","create_emp_id","create_time","last_msg_id","display_flag"
+  // (0 when absent)}; an existing id
   // is logged and skipped. A single chat gets its partner as member. Posts
   // nothing.
   void addConversation(const platform::Array& convs);
+  // addConversation of one row unless its id is stored, checked and added in
+  // one statement (another thread may be adding the same id); true when it
+  // was added. Nothing is logged for a stored id.
+  bool addConversationIfMissing(const platform::Dictionary& conv);
   // The one-to-one chat row every road makes for a partner it meets first
   // (type single, recv_flag 0, no last message), with its member. Posts nothing.
   void addSingleConversation(const std::string& convId, const std::string& title, std::int32_t createEmpId,
@@ -489,6 +494,8 @@ class ConvDAO : public virtual uVarlo {
   platform::Dictionary getAllChatEmps();
 
  protected:
+  // A single chat's partner as its member (other kinds: nothing).
+  void addConversationMembers(const platform::Dictionary& conv);
   RecordInsert insertRecord(const platform::Dictionary& msg, const std::string& body, const std::string& originId);
 
   // The one write behind the single add, saveReceivedMsgs and the offline

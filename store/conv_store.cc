@@ -91,24 +91,46 @@ void ConvDAO::sendUnreadMsgNumNotification() {
   foundation::NotificationUtil::getUtil().sendNotificationWithName(foundation::IM_UNREAD_NOTIFICATION, Value(total));
 }
 
+namespace {
+
+// A conversation row's insert: `verb` and the columns with the values of `c`.
+std::pair<std::string, std::vector<Value>> conversationInsert(std::string_view verb, const Dictionary& c) {
+  const Value createTime = c["create_time"].isAbsent() ? Value::null() : Value(c["create_time"].stringValue());
+  return {std::string(verb) +
+              " INTO conversation(conv_id,conv_type,conv_title,conv_remark,recv_flag,create_emp_id,"
+              "create_time,last_msg_id,last_msg_time,display_flag) VALUES(?,?,?,?,?,?,?,?,?,?)",
+          {c["conv_id"].stringValue(), c["conv_type"].intValue(), c["conv_title"].stringValue(),
+           c["conv_remark"].stringValue(), c["recv_flag"].intValue(), c["create_emp_id"].intValue(), createTime,
+           c["last_msg_id"].intValue(), createTime, c["display_flag"].intValue()}};
+}
+
+}  // namespace
+
+void ConvDAO::addConversationMembers(const Dictionary& c) {
+  const std::string convId = c["conv_id"].stringValue();
+  if (c["conv_type"].intValue() != kConvSingle) return;
+  const std::int32_t partner = Value(conv_dao_detail::singlePartnerOf(convId)).intValue();
+  addConvEmp({Dictionary{{"conv_id", convId}, {"emp_id", partner}, {"is_admin", 0}}});
+}
+
 void ConvDAO::addConversation(const platform::Array& convs) {
   for (const Value& v : convs) {
     const Dictionary& c = v.dictionary();
-    const std::string convId = c["conv_id"].stringValue();
-    const std::int32_t type = c["conv_type"].intValue();
-    const Value createTime = c["create_time"].isAbsent() ? Value::null() : Value(c["create_time"].stringValue());
-    if (!exec("INSERT INTO conversation(conv_id,conv_type,conv_title,conv_remark,recv_flag,create_emp_id,"
-              "create_time,last_msg_id,last_msg_time) VALUES(?,?,?,?,?,?,?,?,?)",
-              {convId, type, c["conv_title"].stringValue(), c["conv_remark"].stringValue(), c["recv_flag"].intValue(),
-               c["create_emp_id"].intValue(), createTime, c["last_msg_id"].intValue(), createTime},
-              "addConversation")) {
+    const auto [sql, values] = conversationInsert("INSERT", c);
+    if (!exec(sql, values, "addConversation")) {
       // An existing id is refused by the key; the member step still runs.
     }
-    if (type == kConvSingle) {
-      const std::int32_t partner = Value(conv_dao_detail::singlePartnerOf(convId)).intValue();
-      addConvEmp({Dictionary{{"conv_id", convId}, {"emp_id", partner}, {"is_admin", 0}}});
-    }
+    addConversationMembers(c);
   }
+}
+
+bool ConvDAO::addConversationIfMissing(const Dictionary& conv) {
+  // One statement: the check and the insert cannot be split by another
+  // thread's insert of the same id.
+  const auto [sql, values] = conversationInsert("INSERT OR IGNORE", conv);
+  const bool added = operateInsert(sql, getDbHandle(), values).has_value();
+  if (added) addConversationMembers(conv);
+  return added;
 }
 
 void ConvDAO::addSingleConversation(const std::string& convId, const std::string& title, std::int32_t createEmpId,

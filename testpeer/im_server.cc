@@ -38,7 +38,6 @@ ImServer::ImServer(PeerFixture fixture)
       table_(fixture_.key),
       heartbeatResult_(fixture_.heartbeatResult),
       logoutStatus_(fixture_.logoutStatus),
-      startedAt_(platform::monotonicNow()),
       org_(fixture_) {
   // Called by the org service under the server's lock.
   org_.setOnlineCheck([this](std::uint32_t user) { return forUser(user) != nullptr; });
@@ -311,10 +310,10 @@ std::uint32_t ImServer::serverTime() const {
   return serverTimeLocked();
 }
 
-std::uint32_t ImServer::serverTimeLocked() const {
-  return fixture_.stamp(stamp_index::kServerTime) +
-         static_cast<std::uint32_t>(platform::monotonicNow() - startedAt_);
-}
+// The machine's clock: posted messages, the client's own sends and new
+// groups all carry it, so one clock orders everything the server hands out.
+// The fixture's stamps stay on what it stores.
+std::uint32_t ImServer::serverTimeLocked() const { return static_cast<std::uint32_t>(platform::wallNow()); }
 
 void ImServer::sendMessage(const MessageSpec& message, Delivery delivery) {
   sendPacket(cmd::kMsgNotice, buildMessageNotice(message), std::move(delivery));
@@ -1161,7 +1160,9 @@ TestPeer::TestPeer(PeerFixture fixture) : fixture_(std::move(fixture)) {
   im_->setRobotFileBase(http_->url("robotfiles/"));
   files_.setClock([im = im_.get()] { return static_cast<std::int64_t>(im->serverTime()); });
   for (MessageSpec& m : files_.configure(fixture_.fileServer)) im_->post(m.receiver, std::move(m));
-  for (HeldMessage& held : chatKindMessages(fixture_.chatKinds, static_cast<std::uint32_t>(im_->serverTime()))) {
+  // Stored data of the fixture: the chat of every kind keeps the fixture's
+  // own time (older than everything the run sends, below it in every list).
+  for (HeldMessage& held : chatKindMessages(fixture_.chatKinds, fixture_.stamp(stamp_index::kServerTime))) {
     im_->post(held.userId, std::move(held.notice));
   }
 }

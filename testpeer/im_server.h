@@ -229,8 +229,8 @@ class ImServer {
   // the session of `userId`.
   void sendFixedGroup(std::uint32_t userId, const PeerFixedGroup& group, std::size_t perPage = 300);
   void sendFixedGroupDelete(std::uint32_t userId, const std::string& groupId, std::uint32_t stamp);
-  // The server's clock: the fixture's server time plus the seconds since
-  // the server started.
+  // The server's clock: the machine's (wall) clock, one for everything the
+  // server sends.
   std::uint32_t serverTime() const;
 
   // ---- What it saw ----
@@ -322,7 +322,6 @@ class ImServer {
   std::uint8_t logoutStatus_ = 0;
   std::vector<std::uint8_t> logoutTypes_;
   void applyAcceptedPassword(const std::vector<Reply>& replies);
-  double startedAt_ = 0;
   std::int32_t sendResult_ = 0;
   bool cutNextDeptSync_ = false;
   struct OfflinePace {

@@ -66,6 +66,29 @@ std::optional<TextLink> OHAttributedLabel::linkAtPoint(ui::Point point) const {
   return std::nullopt;
 }
 
+std::optional<ui::Point> OHAttributedLabel::accessibilityPointOfText(std::string_view piece) const {
+  const std::u16string wanted = ui::utf8ToUtf16Lenient(piece);
+  const ui::AttributedString shown = content();
+  const std::u16string& text = shown.string();
+  for (const auto& link : links()) {
+    if (link.range.location + link.range.length > text.size() ||
+        text.compare(link.range.location, link.range.length, wanted) != 0) {
+      continue;
+    }
+    const ui::TextLayout layout = textLayout();
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+      const ui::TextLine& line = layout.lines[i];
+      const std::size_t end = line.range.location + line.range.length;
+      if (link.range.location < line.range.location || link.range.location >= end) continue;
+      const std::size_t last = std::min(end, link.range.location + link.range.length);
+      const double x = line.x + (layout.offsetForIndex(i, link.range.location) + layout.offsetForIndex(i, last)) / 2;
+      const ui::Point p(bounds().x() + x, bounds().y() + line.top + line.height / 2);
+      if (linkAtPoint(p) == link) return p;
+    }
+  }
+  return std::nullopt;
+}
+
 ui::TextLayout OHAttributedLabel::textLayout() const {
   const ui::AttributedString s = content();
   if (s.empty()) return {};

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/render/markup_parser.h"
@@ -87,6 +88,9 @@ class OHAttributedLabel : public platform::ui::Label {
                                                    platform::ui::HitPolicy policy = platform::ui::HitPolicy::OnText) const;
   // The link drawn under a point of the label (bounds space), if any.
   std::optional<TextLink> linkAtPoint(platform::ui::Point point) const;
+  // The middle of the first link whose text is `piece`, on its first line:
+  // drivers tap a link by its text.
+  std::optional<platform::ui::Point> accessibilityPointOfText(std::string_view piece) const override;
   // The link being pressed, none between touches.
   const std::optional<TextLink>& activeLink() const { return activeLink_; }
 

@@ -107,6 +107,23 @@ TEST_F(GroupNoticesTest, StoringAGroupTable) {
   }
 }
 
+// The message road makes its placeholder on its own thread: here it lands
+// between the answer's look-up and its insert (a trigger on that insert).
+// The group's information is stored over it, and the group stays shown.
+TEST_F(GroupNoticesTest, APlaceholderMadeWhileTheGroupIsStoredTakesItsInformation) {
+  dao().querySql(
+      "CREATE TEMP TRIGGER placeholder_meanwhile BEFORE INSERT ON conversation "
+      "WHEN NEW.conv_id='race1' AND NEW.create_emp_id<>0 BEGIN "
+      "INSERT INTO conversation(conv_id,conv_type,conv_title,recv_flag,create_emp_id,create_time) "
+      "VALUES('race1',1,'first message',0,0,''); END");
+  notices().processGetGroupInfo(info("race1", "Weekly", 2002, 5000, {2002, 1001, 3003}));
+  EXPECT_EQ(one("SELECT conv_title || '|' || create_emp_id || '|' || create_time || '|' || display_flag "
+                "FROM conversation WHERE conv_id='race1'"),
+            "Weekly|2002|5000|0");
+  EXPECT_EQ(tips("race1"), std::vector<std::string>{"5000|Bob invited you and Cy to the group"});
+  EXPECT_EQ(members("race1"), "1001,2002,3003");
+}
+
 TEST_F(GroupNoticesTest, InformationForAKnownGroupReplacesMembersWithoutTip) {
   notices().processGetGroupInfo(info("k1", "Known", 2002, 5000, {2002, 1001, 3003}));
   ASSERT_EQ(tips("k1").size(), 1u);

@@ -55,7 +55,8 @@ TEST_F(ConnPeerTest, LoginRunsTheChainAndTheOfflinePhaseToReady) {
   EXPECT_EQ(databaseAtLogin, "1001") << "the user's database is open when LOGIN 1 is posted";
   EXPECT_EQ(c().userId.get(), "1001");
   EXPECT_EQ(c().userName.get(), "Alice Varga");
-  EXPECT_EQ(c().getCurrentTime(), static_cast<std::int32_t>(fixture_.session.stamps.at(17)));
+  // The server's clock is the machine's (one clock for what it sends).
+  EXPECT_NEAR(c().getCurrentTime(), static_cast<double>(im().serverTime()), 1);
   // The server's stamps beside the ones the device holds.
   EXPECT_EQ(c().stamps.newDept.load(), fixture_.session.stamps.at(1));
   EXPECT_EQ(c().stamps.oldDept.load(), fixture_.session.stamps.at(1));

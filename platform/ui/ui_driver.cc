@@ -110,6 +110,22 @@ View* UIDriver::findByText(std::string_view text) const {
   return nullptr;
 }
 
+std::optional<Point> UIDriver::findTextPiece(std::string_view text) const {
+  std::optional<Point> found;
+  for (Window* w : windowsTopFirst()) {
+    w->layoutIfNeeded();
+    walk(*w, false, [&](View& v) {
+      if (found || !isShown(v)) return;
+      if (auto p = v.accessibilityPointOfText(text)) {
+        const Rect screen = v.frameOnScreen();
+        found = Point(screen.x() + p->x - v.bounds().x(), screen.y() + p->y - v.bounds().y());
+      }
+    });
+    if (found) return found;
+  }
+  return std::nullopt;
+}
+
 // ---- Reading ------------------------------------------------------------------------------
 
 Rect UIDriver::frameInWindow(View& view) {

@@ -43,6 +43,9 @@ class UIDriver {
   // Views showing exactly `text` (see textOf).
   std::vector<View*> findAllByText(std::string_view text, bool includeHidden = false) const;
   View* findByText(std::string_view text) const;
+  // The screen point of `text` as a piece of a longer text a shown view
+  // draws itself (View::accessibilityPointOfText), front windows first.
+  std::optional<Point> findTextPiece(std::string_view text) const;
 
   // ---- Reading -------------------------------------------------------------
   // The frame in its window's coordinates, after a layout pass.

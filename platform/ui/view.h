@@ -124,6 +124,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // a view without text; labels, buttons and fields answer through their
   // own classes).
   virtual std::string accessibilityLabel() const { return {}; }
+  // Where a piece of the text the view draws itself can be touched (a link
+  // inside a longer text, say), in bounds coordinates; none by default.
+  virtual std::optional<Point> accessibilityPointOfText(std::string_view) const { return std::nullopt; }
 
   // ---- Geometry ----------------------------------------------------------
   Rect frame() const { return frame_; }

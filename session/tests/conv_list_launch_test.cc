@@ -105,5 +105,38 @@ TEST_F(ConvListLaunchTest, AChatListedBeforeTheFirstDirectorySyncTakesThePartner
   EXPECT_EQ(shownName(0), "Bob Lind");
 }
 
+TEST_F(ConvListLaunchTest, TheUsersSendPutsItsRowOnTopWithTheSentText) {
+  holdOrgStamps("1001");
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
+  post(1002, 0x4000000000009300, now - 120, "older, from bob");
+  post(1003, 0x4000000000009301, now - 5, "newer, from carol");
+  launchAndSettle();
+  ASSERT_TRUE(VirtualTime::runUntil([] { return list() && list()->itemArray().size() == 2; }, 60));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  ASSERT_EQ(list()->itemArray()[0]->conv_id, "1003");
+  // Bob's row tapped, a text sent.
+  auto* bob = list()->personTable()->cellForRow(platform::ui::IndexPath::forRow(1, 0));
+  ASSERT_NE(bob, nullptr);
+  ASSERT_TRUE(driver_.tap(*bob));
+  driver_.waitForAnimations();
+  ASSERT_EQ(chat::talkSessionViewController::getTalkSession()->convId, "1002");
+  ASSERT_TRUE(send("sent just now"));
+  // Back to the list at once, before the input is cleared after the send.
+  auto* back = driver_.findByTagPath(std::to_string(chat::talkSessionViewController::kTagBackButton));
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(driver_.tap(*back));
+  driver_.waitForAnimations();
+  ASSERT_TRUE(VirtualTime::runUntil([&] { return sends().size() == 1; }, 30));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  const auto rows = list()->itemArray();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->conv_id, "1002") << "the sent text's row leads";
+  ASSERT_TRUE(rows[0]->last_record);
+  EXPECT_EQ(rows[0]->last_record->msg_body, "sent just now");
+  EXPECT_EQ(rows[0]->lastInput_msg, "") << "no draft is left by the send";
+}
+
 }  // namespace
 }  // namespace session::testing

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "chat/render/oh_attributed_label.h"
 #include "foundation/build_switches.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/bundle.h"
@@ -112,6 +113,34 @@ TEST_F(UIShellTest, TapsByTextTagPathAndPoint) {
     EXPECT_TRUE(r.ok) << line << ": " << r.output;
   }
   EXPECT_EQ(taps_, 4);
+}
+
+// A link inside a longer text (a robot's choices) is tapped by its text,
+// where it is drawn, also on a later line of the text.
+TEST_F(UIShellTest, TapsALinkInsideATextByItsText) {
+  struct Follow : chat::OHAttributedLabelDelegate {
+    std::vector<std::string> urls;
+    bool attributedLabelShouldFollowLink(chat::OHAttributedLabel&, const std::string& url) override {
+      urls.push_back(url);
+      return false;
+    }
+  };
+  auto follow = std::make_shared<Follow>();
+  auto label = std::make_shared<chat::OHAttributedLabel>(Rect(20, 320, 120, 120));
+  label->setNumberOfLines(0);
+  // "Pick: " 6, "first one?" at 6, "second one?" at 17, "third one?" at 29.
+  label->setAttString(AttributedString("Pick: first one? second one? third one?"), {});
+  label->addCustomLink("one", {6, 10});
+  label->addCustomLink("two", {17, 11});
+  label->addCustomLink("three", {29, 10});
+  label->setDelegate(follow);
+  window_->addSubview(label);
+  for (const char* line : {"tap \"second one?\"", "tap \"third one?\""}) {
+    const auto r = shell_.execute(line);
+    EXPECT_TRUE(r.ok) << line << ": " << r.output;
+  }
+  EXPECT_EQ(follow->urls, (std::vector<std::string>{"two", "three"}));
+  EXPECT_FALSE(shell_.execute("tap \"one? second\"").ok) << "only a whole link's text";
 }
 
 TEST_F(UIShellTest, ATagNamesAShownViewBeforeAHiddenOneOfTheSameTag) {

@@ -41,6 +41,7 @@ TEST_F(AgentSessionTest, PeerReadsTheLoginFrameAndItsKey) {
 }
 
 TEST_F(AgentSessionTest, LoginAnswerExpandsToItsHostOffsets) {
+  const auto before = static_cast<std::uint32_t>(platform::wallNow());
   ASSERT_TRUE(connectAndLogin());
   const auto r = nextOf(CMD_LOGINACK);
   ASSERT_TRUE(r);
@@ -54,7 +55,10 @@ TEST_F(AgentSessionTest, LoginAnswerExpandsToItsHostOffsets) {
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 775), 7u);
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 779), 1001u);
   EXPECT_EQ(r->body()[783], 2);
-  for (std::size_t i = 0; i < 18; ++i) EXPECT_EQ(hostAt<std::uint32_t>(*r, 784 + 4 * i), 1700000000u + i) << i;
+  // The fixture's stamps; the server time (the last) is the machine's clock.
+  for (std::size_t i = 0; i < 17; ++i) EXPECT_EQ(hostAt<std::uint32_t>(*r, 784 + 4 * i), 1700000000u + i) << i;
+  EXPECT_GE(hostAt<std::uint32_t>(*r, 784 + 4 * 17), before);
+  EXPECT_LE(hostAt<std::uint32_t>(*r, 784 + 4 * 17), platform::wallNow());
   EXPECT_EQ(hostAt<std::uint16_t>(*r, 856), 3);
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 858), 1u);
   EXPECT_EQ(hostAt<std::uint32_t>(*r, 862), 500u);

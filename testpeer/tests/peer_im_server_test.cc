@@ -73,10 +73,23 @@ TEST_F(ImServerTest, AnswersAWellFormedLogin) {
   EXPECT_EQ(server_->logins()[0].sessionKey, kKey);
 }
 
+// Whether `body` is the accepted login answer of `fixture` for `account`
+// at a server time from `from` to now (the clock runs on while the server
+// answers).
+bool isLoginAnswerSince(const Bytes& body, const PeerFixture& fixture, const PeerAccount& account,
+                        std::uint32_t from) {
+  const auto to = static_cast<std::uint32_t>(platform::wallNow());
+  for (std::uint32_t t = from; t <= to; ++t)
+    if (body == buildLoginAnswer(login_result::kOk, fixture, &account, t)) return true;
+  return false;
+}
+
 TEST_F(ImServerTest, ALoginTellsTheServersRunningClock) {
-  // Clients stamp their message ids with the server's time: a login later
-  // in the server's life must not tell them the time it started with.
+  // Clients stamp their message ids and sends with the server's time: a
+  // login later in the server's life tells the machine's clock of then, the
+  // clock the messages it routes carry.
   VirtualTime::advance(100);
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
   send(loginFrame(kKey, 1));
   const auto f = nextFrame();
   ASSERT_TRUE(f);
@@ -84,7 +97,8 @@ TEST_F(ImServerTest, ALoginTellsTheServersRunningClock) {
   ASSERT_TRUE(p);
   PeerFixture fixture;
   const PeerAccount alice{"alice", "pw", 1001, "Alice", "Alice", 2, "tok", false};
-  EXPECT_EQ(hexText(p->body), hexText(buildLoginAnswer(login_result::kOk, fixture, &alice, 100u)));
+  EXPECT_TRUE(isLoginAnswerSince(p->body, fixture, alice, now))
+      << hexText(p->body) << "\n" << hexText(buildLoginAnswer(login_result::kOk, fixture, &alice, now));
 }
 
 TEST_F(ImServerTest, RightsForTheNextLoginOnlyAnswerThatLoginAlone) {
@@ -94,6 +108,7 @@ TEST_F(ImServerTest, RightsForTheNextLoginOnlyAnswerThatLoginAlone) {
   });
   const PeerAccount alice{"alice", "pw", 1001, "Alice", "Alice", 2, "tok", false};
   auto answerRights = [&](baretest::BareClient& client) -> std::optional<std::uint16_t> {
+    const auto sent = static_cast<std::uint32_t>(platform::wallNow());
     client.sendRaw(baretest::BareClient::makeLoginFrame(kKey, 1, baretest::loginBody("alice", "pw")));
     const auto f = client.nextFrame();
     if (!f) return std::nullopt;
@@ -102,7 +117,7 @@ TEST_F(ImServerTest, RightsForTheNextLoginOnlyAnswerThatLoginAlone) {
     for (std::uint16_t rights : {3, 259}) {
       PeerFixture fixture;
       fixture.session.rights = rights;
-      if (p->body == buildLoginAnswer(login_result::kOk, fixture, &alice, 0u)) return rights;
+      if (isLoginAnswerSince(p->body, fixture, alice, sent)) return rights;
     }
     return std::nullopt;
   };
