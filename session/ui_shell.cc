@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "apps/app_conn.h"
 #include "chat/history/chat_history_view.h"
 #include "conversations/contact_view_controller.h"
+#include "foundation/conn_events.h"
 #include "foundation/server_config.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
@@ -43,6 +45,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "store/conversation.h"
+#include "store/org_memory.h"
 #include "store/uvarlo_dao.h"
 
 namespace session {
@@ -700,21 +703,26 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
               platform::shortestDoubleText(limit) + " s");
 }
 
+// An optional SECONDS argument: how long to wait at most, never less than
+// the patience; none when it is not a number from 0 to 3600.
+std::optional<double> waitLimit(ShellContext& c) {
+  if (c.arg.empty()) return c.shell.patience();
+  const auto seconds = number(c.arg);
+  if (!seconds || *seconds <= 0 || *seconds > 3600) return std::nullopt;
+  return std::max(*seconds, c.shell.patience());
+}
+
 // still [SECONDS]: lets time pass until the screen stops changing: no
 // transition or animation in flight, no network spinner in the status bar,
 // and the same views, frames and texts for a few tenths of a second; so a
 // script need not guess how long a screen takes to come to rest.
 UIShell::Result cmdStill(ShellContext& c) {
   constexpr int kQuietSteps = 3;
-  double limit = c.shell.patience();
-  if (!c.arg.empty()) {
-    const auto seconds = number(c.arg);
-    if (!seconds || *seconds <= 0 || *seconds > 3600) return fail("still [SECONDS] (up to 3600)");
-    limit = std::max(*seconds, limit);
-  }
+  const auto limit = waitLimit(c);
+  if (!limit) return fail("still [SECONDS] (up to 3600)");
   std::string last;
   int quiet = 0;
-  const auto done = waitUntil(c.driver, limit, [&] {
+  const auto done = waitUntil(c.driver, *limit, [&] {
     // The status bar's network spinner turns while a screen still loads.
     if (platform::Application::shared().isNetworkActivityIndicatorVisible()) return quiet = 0, false;
     std::string now = screenSignature();
@@ -722,8 +730,31 @@ UIShell::Result cmdStill(ShellContext& c) {
     last = std::move(now);
     return quiet >= kQuietSteps;
   });
-  if (!done) return fail("the screen is still changing after " + platform::shortestDoubleText(limit) + " s");
+  if (!done) return fail("the screen is still changing after " + platform::shortestDoubleText(*limit) + " s");
   return {true, "still", false};
+}
+
+// online [SECONDS]: lets time pass until the client has logged in and the
+// login's work has settled: the connection ready (the chats title shows no
+// state: what waited offline is taken), the directory in memory and, where
+// the build fetches it, the app list's sync ended; so a screen opened by
+// name next finds what the login brought (its people, its apps).
+UIShell::Result cmdOnline(ShellContext& c) {
+  const auto limit = waitLimit(c);
+  if (!limit) return fail("online [SECONDS] (up to 3600)");
+  auto& directory = store::OrgMemory::shared();
+  const auto done = waitUntil(c.driver, *limit, [&] {
+    if (foundation::StatusMonitor::getStatusMonitor().connStatus() != foundation::kConnStatusReady) return false;
+    if (!directory.employees()) {
+      directory.requestEmployees();
+      return false;
+    }
+    // The app list is fetched once the login's own record came, where the
+    // build asks for it.
+    return !foundation::uVarloConfig::getConfig().needApplist() || apps::APPConn::finishedSyncs() > 0;
+  });
+  if (!done) return fail("the login's work has not settled after " + platform::shortestDoubleText(*limit) + " s");
+  return {true, "online", false};
 }
 
 // ifshown TEXT LINE: runs LINE only while something shows TEXT (one word,
@@ -978,6 +1009,10 @@ const std::vector<ShellCommand>& commands() {
        "lets time pass until the screen stops changing and no network spinner turns (at most SECONDS, default the "
        "patience)",
        cmdStill},
+      {"online", "[SECONDS]",
+       "lets time pass until the client is logged in and the login's work has settled (what waited, the directory, "
+       "the app list)",
+       cmdOnline},
       {"patience", "SECONDS", "how long a touch waits for its target and a waitfor at least waits", cmdPatience},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"ifshown", "TEXT LINE", "runs LINE only while something shows TEXT (a word, or quoted)", cmdIfShown},

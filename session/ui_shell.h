@@ -13,6 +13,7 @@
 //                          view #tag/path, or the picture image:NAME)
 //   still [SECONDS]        time passes until the screen stops changing
 //   open, chat, history    wait, as touches do, for the screen they land on
+//   online [SECONDS]       time passes until the login's work has settled
 //   patience SECONDS       how long touches wait for their targets
 //   shot NAME              the screen as NAME.png in the screenshot folder
 //   open NAME [key=value…] pushes the screen registered as NAME (platform

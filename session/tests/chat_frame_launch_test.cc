@@ -8,6 +8,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/status_conn.h"
 #include "connection/tests/notice_test_support.h"
+#include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,7 @@
 #include "session/tests/session_test_env.h"
 #include "session/ui_shell.h"
 #include "store/conv_record.h"
+#include "store/org_memory.h"
 #include "testpeer/peer_control.h"
 
 namespace session::testing {
@@ -96,6 +98,21 @@ TEST_F(ChatFrameLaunchTest, TheShellWaitsForAChatStillOnItsWay) {
   driver_.settle();
   ASSERT_EQ(list->navigationController()->topViewController(), talk().get());
   EXPECT_EQ(talk()->convId, "1002");
+}
+
+TEST_F(ChatFrameLaunchTest, TheShellIsOnlineOnceTheLoginsWorkHasSettled) {
+  launchManager();
+  ApplicationManager::getManager().callWhenAppActive();
+  UIShell shell(foundation::StringUtil::getHomeDir() + "/shots");
+  shell.setPatience(60);
+  const auto online = shell.execute("online");
+  ASSERT_TRUE(online.ok) << online.output;
+  EXPECT_EQ(foundation::StatusMonitor::getStatusMonitor().connStatus(), foundation::kConnStatusReady);
+  const auto people = store::OrgMemory::shared().employees();
+  ASSERT_NE(people, nullptr);
+  EXPECT_FALSE(store::OrgMemory::shared().recordsOf(static_cast<std::int32_t>(connection::testing::kBob)).empty());
+  // This build fetches no app list at login: nothing is waited for there.
+  EXPECT_FALSE(foundation::uVarloConfig::getConfig().needApplist());
 }
 
 TEST_F(ChatFrameLaunchTest, AMentionAmongTwelveNewMessagesIsPinnedAndEveryNewOneLoaded) {
