@@ -714,10 +714,12 @@ std::optional<double> waitLimit(ShellContext& c) {
 
 // still [SECONDS]: lets time pass until the screen stops changing: no
 // transition or animation in flight, no network spinner in the status bar,
-// and the same views, frames and texts for a few tenths of a second; so a
-// script need not guess how long a screen takes to come to rest.
+// and the same views, frames and texts for half a second; so a script need
+// not guess how long a screen takes to come to rest.
 UIShell::Result cmdStill(ShellContext& c) {
-  constexpr int kQuietSteps = 3;
+  // Longer than a tap waits to be told from a double tap: a tap's answer
+  // (a screen that closes on one tap) comes within the quiet time.
+  constexpr int kQuietSteps = static_cast<int>(platform::ui::kMultiTapInterval * kPatienceStepsPerSecond) + 2;
   const auto limit = waitLimit(c);
   if (!limit) return fail("still [SECONDS] (up to 3600)");
   std::string last;

@@ -337,6 +337,24 @@ TEST_F(UIShellTest, StillWaitsUntilTheScreenStopsChanging) {
   EXPECT_GE(platform::monotonicNow() - loading, 1.5);
 }
 
+// A picture that closes on one tap and zooms on two: the single tap is told
+// only once no second one came.
+TEST_F(UIShellTest, StillWaitsForATapToBeToldFromADoubleTap) {
+  shell_.setPatience(5);
+  auto picture = std::make_shared<View>(Rect(0, 320, 320, 160));
+  auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { picture->setHidden(true); });
+  auto twice = std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {});
+  twice->setNumberOfTapsRequired(2);
+  single->requireGestureRecognizerToFail(twice);
+  picture->addGestureRecognizer(single);
+  picture->addGestureRecognizer(twice);
+  window_->addSubview(picture);
+  ASSERT_TRUE(shell_.execute("tap @160,400").ok);
+  ASSERT_FALSE(picture->isHidden()) << "told only after the double tap's interval";
+  ASSERT_TRUE(shell_.execute("still").ok);
+  EXPECT_TRUE(picture->isHidden());
+}
+
 TEST_F(UIShellTest, AFlickIsAtRestBeforeTheNextTouchOrStillEnds) {
   shell_.setPatience(10);
   auto scroll = std::make_shared<ScrollView>(Rect(0, 320, 320, 160));
