@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "apps/app_conn.h"
 #include "chat/history/chat_history_view.h"
 #include "conversations/contact_view_controller.h"
+#include "foundation/conn_events.h"
 #include "foundation/server_config.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"
@@ -37,11 +39,13 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "store/conversation.h"
+#include "store/org_memory.h"
 #include "store/uvarlo_dao.h"
 
 namespace session {
@@ -240,21 +244,27 @@ void letTimePass(UIDriver& driver, double seconds) {
 
 constexpr int kPatienceStepsPerSecond = 10;
 
-// A transition, an animation or a scroll still under way on a shown window.
-bool screenInMotion() {
-  if (platform::ui::animationsInFlight() != 0) return true;
-  std::function<bool(View&)> moving = [&](View& v) {
-    if (v.isHidden()) return false;
-    if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(&v);
-        scroll && (scroll->isDragging() || scroll->isDecelerating()))
-      return true;
+// Whether a view shown on a shown window passes `test`.
+bool anyShownView(const std::function<bool(const View&)>& test) {
+  std::function<bool(const View&)> visit = [&](const View& v) {
+    if (v.isHidden() || v.alpha() < 0.01) return false;
+    if (test(v)) return true;
     for (const auto& sub : v.subviews())
-      if (moving(*sub)) return true;
+      if (visit(*sub)) return true;
     return false;
   };
   for (Window* w : Window::visibleWindows())
-    if (moving(*w)) return true;
+    if (visit(*w)) return true;
   return false;
+}
+
+// A transition, an animation or a scroll still under way on a shown window.
+bool screenInMotion() {
+  if (platform::ui::animationsInFlight() != 0) return true;
+  return anyShownView([](const View& v) {
+    const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(&v);
+    return scroll && (scroll->isDragging() || scroll->isDecelerating());
+  });
 }
 
 // Lets time pass in tenths of a second until `ready` holds, or `limit`
@@ -435,6 +445,72 @@ std::optional<Target> touchTarget(ShellContext& c, std::string_view spec, std::s
   return target;
 }
 
+// The shown lists that scroll up and down, front first.
+std::vector<platform::ui::ScrollView*> shownVerticalLists() {
+  std::vector<platform::ui::ScrollView*> lists;
+  std::function<void(View&)> collect = [&](View& v) {
+    if (v.isHidden() || v.alpha() < 0.01) return;
+    if (auto* scroll = dynamic_cast<platform::ui::ScrollView*>(&v);
+        scroll && scroll->isScrollEnabled() && scroll->contentSize().height > scroll->bounds().height() + 1)
+      lists.push_back(scroll);
+    for (const auto& sub : v.subviews()) collect(*sub);
+  };
+  for (Window* w : Window::visibleWindows()) collect(*w);
+  return {lists.rbegin(), lists.rend()};
+}
+
+// Moves `list` a screenful at a time, as a person scrolls to a row the
+// list has not made yet: from where it stands up to its start, then down
+// to its end, until `found` holds. Not found, it is put back where it was.
+bool sweepList(platform::ui::ScrollView& list, const std::function<bool()>& found) {
+  const Point start = list.contentOffset();
+  const double step = std::max(1.0, list.bounds().height() * 0.8);
+  const double top = -list.contentInset().top;
+  const double bottom =
+      std::max(top, list.contentSize().height + list.contentInset().bottom - list.bounds().height());
+  const auto at = [&](double y) {
+    list.setContentOffset(Point(start.x, y), false);
+    list.layoutIfNeeded();
+    return found();
+  };
+  for (double y = start.y - step;; y -= step) {
+    if (at(std::max(y, top))) return true;
+    if (y <= top) break;
+  }
+  for (double y = top + step;; y += step) {
+    if (at(std::min(y, bottom))) return true;
+    if (y >= bottom) break;
+  }
+  list.setContentOffset(start, false);
+  list.layoutIfNeeded();
+  return false;
+}
+
+// scrollto TARGET: scrolls the shown lists until TARGET stands in sight, in
+// the middle of its list when it had to be brought there; so a run ends a
+// scroll where it asks, not where a flick's speed leaves it.
+UIShell::Result cmdScrollTo(ShellContext& c) {
+  std::string error;
+  View* view = nullptr;
+  const auto found = [&] {
+    const auto target = resolve(c.driver, c.arg, error);
+    view = target && target->view && UIDriver::isShown(*target->view) ? target->view : nullptr;
+    return view != nullptr;
+  };
+  const auto ready = [&] {
+    if (!found()) {
+      const auto lists = shownVerticalLists();
+      if (!std::any_of(lists.begin(), lists.end(), [&](auto* list) { return sweepList(*list, found); })) return false;
+    }
+    revealInScrollViews(*view);
+    return true;
+  };
+  if (!c.arg.empty() && c.arg.front() == '@') return fail("scrollto needs a text or a #tag, not a point");
+  if (!waitUntil(c.driver, c.shell.patience(), ready)) return fail(error);
+  c.driver.settle();
+  return {true, "scrolled to " + std::string(unquote(c.arg)), false};
+}
+
 UIShell::Result cmdTouch(ShellContext& c, bool longPress) {
   std::string error;
   auto target = touchTarget(c, c.arg, error);
@@ -512,17 +588,28 @@ UIShell::Result cmdSwipe(ShellContext& c) {
   return {true, "swiped", false};
 }
 
+// A field that takes the focus once its screen has come (an editor pushed
+// by the last tap) is waited for, within the patience.
+void waitForFocus(ShellContext& c) {
+  waitUntil(c.driver, c.shell.patience(), [] {
+    return dynamic_cast<platform::ui::TextInput*>(View::firstResponder()) != nullptr;
+  });
+}
+
 UIShell::Result cmdType(ShellContext& c) {
+  waitForFocus(c);
   if (!c.driver.type(unquote(c.arg))) return fail("no text field has the focus (tap one first)");
   return {true, "typed", false};
 }
 
 UIShell::Result cmdPressReturn(ShellContext& c) {
+  waitForFocus(c);
   if (!c.driver.pressReturn()) return fail("no text field has the focus");
   return {true, "return", false};
 }
 
 UIShell::Result cmdDeleteBackward(ShellContext& c) {
+  waitForFocus(c);
   if (!c.driver.deleteBackward()) return fail("no text field has the focus");
   return {true, "delete", false};
 }
@@ -575,6 +662,14 @@ UIShell::Result cmdNetwork(ShellContext& c) {
   return {true, "network " + kind, false};
 }
 
+// A shown image view on a shown window whose picture is `name`.
+bool shownImageNamed(std::string_view name) {
+  return anyShownView([&](const View& v) {
+    const auto* image = dynamic_cast<const platform::ui::ImageView*>(&v);
+    return image && image->image().name() == name;
+  });
+}
+
 // waitfor TEXT [SECONDS]: lets time pass in short steps until something
 // shows TEXT, so a script need not guess how long the network takes.
 UIShell::Result cmdWaitFor(ShellContext& c) {
@@ -595,8 +690,10 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
   const bool gone = !text.empty() && text.front() == '!';
   if (gone) text = unquote(text.substr(1));
   if (text.empty()) return fail("waitfor TEXT [SECONDS] (up to 3600)");
-  // "#tag/path": a view without text (a mark, a picture) shown.
+  // "#tag/path": a view without text (a mark, a picture) shown;
+  // "image:NAME": a picture of that name shown (as list names it).
   const auto shown = [&] {
+    if (text.starts_with("image:")) return shownImageNamed(text.substr(6));
     if (text.front() != '#') return c.driver.findByText(text) != nullptr;
     std::string error;
     const auto target = resolve(c.driver, text, error);
@@ -609,28 +706,60 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
               platform::shortestDoubleText(limit) + " s");
 }
 
+// An optional SECONDS argument: how long to wait at most, never less than
+// the patience; none when it is not a number from 0 to 3600.
+std::optional<double> waitLimit(ShellContext& c) {
+  if (c.arg.empty()) return c.shell.patience();
+  const auto seconds = number(c.arg);
+  if (!seconds || *seconds <= 0 || *seconds > 3600) return std::nullopt;
+  return std::max(*seconds, c.shell.patience());
+}
+
 // still [SECONDS]: lets time pass until the screen stops changing: no
-// transition or animation in flight and the same views, frames and texts for
-// a few tenths of a second; so a script need not guess how long a screen
-// takes to come to rest.
+// transition or animation in flight, no network spinner in the status bar,
+// and the same views, frames and texts for half a second; so a script need
+// not guess how long a screen takes to come to rest.
 UIShell::Result cmdStill(ShellContext& c) {
-  constexpr int kQuietSteps = 3;
-  double limit = c.shell.patience();
-  if (!c.arg.empty()) {
-    const auto seconds = number(c.arg);
-    if (!seconds || *seconds <= 0 || *seconds > 3600) return fail("still [SECONDS] (up to 3600)");
-    limit = std::max(*seconds, limit);
-  }
+  // Longer than a tap waits to be told from a double tap: a tap's answer
+  // (a screen that closes on one tap) comes within the quiet time.
+  constexpr int kQuietSteps = static_cast<int>(platform::ui::kMultiTapInterval * kPatienceStepsPerSecond) + 2;
+  const auto limit = waitLimit(c);
+  if (!limit) return fail("still [SECONDS] (up to 3600)");
   std::string last;
   int quiet = 0;
-  const auto done = waitUntil(c.driver, limit, [&] {
+  const auto done = waitUntil(c.driver, *limit, [&] {
+    // The status bar's network spinner turns while a screen still loads.
+    if (platform::Application::shared().isNetworkActivityIndicatorVisible()) return quiet = 0, false;
     std::string now = screenSignature();
     quiet = now == last ? quiet + 1 : 0;
     last = std::move(now);
     return quiet >= kQuietSteps;
   });
-  if (!done) return fail("the screen is still changing after " + platform::shortestDoubleText(limit) + " s");
+  if (!done) return fail("the screen is still changing after " + platform::shortestDoubleText(*limit) + " s");
   return {true, "still", false};
+}
+
+// online [SECONDS]: lets time pass until the client has logged in and the
+// login's work has settled: the connection ready (the chats title shows no
+// state: what waited offline is taken), the directory in memory and, where
+// the build fetches it, the app list's sync ended; so a screen opened by
+// name next finds what the login brought (its people, its apps).
+UIShell::Result cmdOnline(ShellContext& c) {
+  const auto limit = waitLimit(c);
+  if (!limit) return fail("online [SECONDS] (up to 3600)");
+  auto& directory = store::OrgMemory::shared();
+  const auto done = waitUntil(c.driver, *limit, [&] {
+    if (foundation::StatusMonitor::getStatusMonitor().connStatus() != foundation::kConnStatusReady) return false;
+    if (!directory.employees()) {
+      directory.requestEmployees();
+      return false;
+    }
+    // The app list is fetched once the login's own record came, where the
+    // build asks for it.
+    return !foundation::uVarloConfig::getConfig().needApplist() || apps::APPConn::finishedSyncs() > 0;
+  });
+  if (!done) return fail("the login's work has not settled after " + platform::shortestDoubleText(*limit) + " s");
+  return {true, "online", false};
 }
 
 // ifshown TEXT LINE: runs LINE only while something shows TEXT (one word,
@@ -683,9 +812,16 @@ UIShell::Result cmdOpen(ShellContext& c) {
   const auto arguments =
       parseOpenArguments(space == std::string_view::npos ? std::string_view() : c.arg.substr(space + 1), error);
   if (!arguments) return fail("open " + name + ": " + error);
-  Window* key = Window::keyWindow();
-  auto* stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
-  if (!stack) return fail("no navigation stack is shown to push " + name + " onto");
+  // As a touch would, it waits for the screen it lands on: a transition
+  // still under way ends first.
+  platform::ui::NavigationController* stack = nullptr;
+  const auto stackShown = [&] {
+    Window* key = Window::keyWindow();
+    stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
+    return stack != nullptr;
+  };
+  waitUntil(c.driver, c.shell.patience(), stackShown);
+  if (!stackShown()) return fail("no navigation stack is shown to push " + name + " onto");
   auto screen = platform::ui::makeScreen(name);
   if (!screen) return fail(name + " could not be made");
   // A shared screen (the one chat screen) may already be on a stack.
@@ -705,17 +841,27 @@ UIShell::Result cmdOpen(ShellContext& c) {
 UIShell::Result cmdChat(ShellContext& c) {
   const std::string convId(unquote(c.arg));
   if (convId.empty()) return fail("chat CONVID");
-  auto conv = store::uVarloDAO::getDatabase().getConversationByConvId(convId);
-  if (!conv) return fail("no conversation " + convId + " is stored");
-  Window* key = Window::keyWindow();
-  auto* stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
-  if (!stack || !stack->topViewController()) return fail("no navigation stack is shown to open the chat on");
-  if (std::string_view(stack->topViewController()->className()) == "talkSessionViewController")
-    return fail("a chat is shown; go back first");
-  for (const auto& shown : stack->viewControllers()) {
-    if (std::string_view(shown->className()) == "talkSessionViewController")
-      return fail("the chat screen is already on the stack; go back to it first");
-  }
+  // The conversation may still be on its way from the server, and the chat
+  // screen on its way out: both are waited for within the patience.
+  decltype(store::uVarloDAO::getDatabase().getConversationByConvId(convId)) conv;
+  platform::ui::NavigationController* stack = nullptr;
+  std::string error;
+  const auto ready = [&] {
+    conv = store::uVarloDAO::getDatabase().getConversationByConvId(convId);
+    if (!conv) return error = "no conversation " + convId + " is stored", false;
+    Window* key = Window::keyWindow();
+    stack = key && key->rootViewController() ? shownStack(*key->rootViewController()) : nullptr;
+    if (!stack || !stack->topViewController()) return error = "no navigation stack is shown to open the chat on", false;
+    if (std::string_view(stack->topViewController()->className()) == "talkSessionViewController")
+      return error = "a chat is shown; go back first", false;
+    for (const auto& shown : stack->viewControllers()) {
+      if (std::string_view(shown->className()) == "talkSessionViewController")
+        return error = "the chat screen is already on the stack; go back to it first", false;
+    }
+    return error.clear(), true;
+  };
+  waitUntil(c.driver, c.shell.patience(), ready);
+  if (!ready()) return fail(error);
   conversations::contactViewController::openConversation(conv, *stack->topViewController());
   c.driver.settle();
   return {true, "opened the chat " + convId, false};
@@ -735,11 +881,20 @@ UIShell::Result cmdHistory(ShellContext& c) {
                       std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
   if (convId.empty() || !digits) return fail("history CONVID MSGID|-N");
   auto& dao = store::uVarloDAO::getDatabase();
-  auto conv = dao.getConversationByConvId(convId);
+  // The conversation and its records may still be on their way, a
+  // transition still under way.
+  const std::int32_t n = back ? std::stoi(std::string(number)) : 0;
+  decltype(dao.getConversationByConvId(convId)) conv;
+  const auto stored = [&] {
+    conv = dao.getConversationByConvId(convId);
+    if (!conv) return false;
+    return back ? dao.getConvRecordCountBy(convId) >= n : dao.getConvRecordByMsgId(msgId) != nullptr;
+  };
+  waitUntil(c.driver, c.shell.patience(), stored);
+  stored();
   if (!conv) return fail("no conversation " + convId + " is stored");
   if (back) {
     const std::int32_t count = dao.getConvRecordCountBy(convId);
-    const std::int32_t n = std::stoi(std::string(number));
     auto nth = n >= 1 && n <= count ? dao.getConvRecordBy(convId, 1, count - n) : decltype(dao.getConvRecordBy(convId, 1, 0)){};
     if (nth.empty()) return fail(convId + " holds " + std::to_string(count) + " records, not " + std::string(number));
     msgId = std::to_string(nth.front()->msgId);
@@ -772,8 +927,12 @@ UIShell::Result cmdHistory(ShellContext& c) {
 UIShell::Result cmdScan(ShellContext& c) {
   const auto space = c.arg.find(' ');
   const std::string kind(c.arg.substr(0, space));
-  const std::string rest(space == std::string_view::npos ? std::string_view() : unquote(trim(c.arg.substr(space + 1))));
-  if (rest.empty()) return fail("scan qr|bar TEXT, or scan image PATH");
+  const std::string given(space == std::string_view::npos ? std::string_view() : unquote(trim(c.arg.substr(space + 1))));
+  if (given.empty()) return fail("scan qr|bar TEXT, or scan image PATH");
+  // A code may name a service of the run's own peer ({closed}: nothing answers).
+  auto expanded = expandPlaceholders(given);
+  if (!expanded.ok()) return fail(expanded.status().message());
+  const std::string rest = std::move(expanded).value();
   platform::media::MetadataBatch batch;
   if (kind == "qr") {
     batch.push_back({platform::media::kBarcodeTypeQR, rest, true});
@@ -835,6 +994,8 @@ const std::vector<ShellCommand>& commands() {
       {"tap", "TARGET", "taps it (TARGET: visible text or a link's text inside one, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
       {"longpress", "TARGET", "presses it long", cmdLongpress},
       {"swipe", "TARGET left|right|up|down", "flicks across it", cmdSwipe},
+      {"scrollto", "TARGET", "scrolls the shown lists until TARGET is in sight (a row not made yet is sought)",
+       cmdScrollTo},
       {"press", "TARGET", "puts a finger down on it and keeps it there", cmdPress},
       {"move", "TARGET", "moves the held finger onto it", cmdMove},
       {"lift", "", "lifts the held finger where it is", cmdLift},
@@ -846,11 +1007,17 @@ const std::vector<ShellCommand>& commands() {
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
       {"network", "wifi|mobile|none|probe", "the network the phone reports from now on", cmdNetwork},
       {"waitfor", "TEXT [SECONDS]",
-       "lets time pass until something shows TEXT, or the view #tag/path is shown, or with a leading ! until it is "
-       "not (at most SECONDS, default 10)",
+       "lets time pass until something shows TEXT, or the view #tag/path or the picture image:NAME is shown, or "
+       "with a leading ! until it is not (at most SECONDS, default 10)",
        cmdWaitFor},
-      {"still", "[SECONDS]", "lets time pass until the screen stops changing (at most SECONDS, default the patience)",
+      {"still", "[SECONDS]",
+       "lets time pass until the screen stops changing and no network spinner turns (at most SECONDS, default the "
+       "patience)",
        cmdStill},
+      {"online", "[SECONDS]",
+       "lets time pass until the client is logged in and the login's work has settled (what waited, the directory, "
+       "the app list)",
+       cmdOnline},
       {"patience", "SECONDS", "how long a touch waits for its target and a waitfor at least waits", cmdPatience},
       {"shot", "NAME", "the screen as NAME.png in the screenshot folder", cmdShot},
       {"ifshown", "TEXT LINE", "runs LINE only while something shows TEXT (a word, or quoted)", cmdIfShown},
@@ -860,7 +1027,8 @@ const std::vector<ShellCommand>& commands() {
       {"history", "CONVID MSGID|-N",
        "opens the history view of that conversation at that message (-N: the Nth newest), as a search hit does",
        cmdHistory},
-      {"scan", "qr|bar TEXT / image PATH", "the camera sees that code (or the codes in the picture)", cmdScan},
+      {"scan", "qr|bar TEXT / image PATH",
+       "the camera sees that code (or the codes in the picture); TEXT's placeholders as setting's", cmdScan},
       {"setting", "KEY VALUE", "KEY of the user's configuration from now on ({files}: the file server's address; "
        "{vosp}, {vospca}: the peer's photo service and its CA file; {NAME}, {port:NAME}: the address and port of "
        "the service NAME given by --service-port; open's values take them too)",

@@ -8,8 +8,12 @@
 //   list | tree            what is shown / the key window's view tree
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
 //   swipe TARGET DIR, type TEXT, back, dialog TITLE|INDEX, wait SECONDS
-//   waitfor TEXT [SECONDS] time passes until something shows TEXT
+//   scrollto TARGET        scrolls the lists until TARGET is in sight
+//   waitfor TEXT [SECONDS] time passes until something shows TEXT (or the
+//                          view #tag/path, or the picture image:NAME)
 //   still [SECONDS]        time passes until the screen stops changing
+//   open, chat, history    wait, as touches do, for the screen they land on
+//   online [SECONDS]       time passes until the login's work has settled
 //   patience SECONDS       how long touches wait for their targets
 //   shot NAME              the screen as NAME.png in the screenshot folder
 //   open NAME [key=value…] pushes the screen registered as NAME (platform

@@ -21,6 +21,7 @@
 #include "platform/test_clock.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
+#include "testpeer/peer_net.h"
 
 namespace apps {
 namespace {
@@ -129,8 +130,12 @@ TEST_F(AppScreensTest, OtherKindHasNoButtonTitleAndIsOnlyMarkedDownloaded) {
 }
 
 TEST_F(AppScreensTest, StripPlacesEveryPictureAndSkipsShortAddresses) {
-  // One picture already stored, one too short to fetch, one empty.
-  const std::string kept = "http://127.0.0.1:9/pics/a.png";
+  // One picture already stored, one too short to fetch, one empty (the
+  // stored one's address a port of this test's own where nothing listens).
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get()));
+  const std::string kept = nowhere + "/pics/a.png";
   stored(70, 1, "", {kept, "abcd", ""});
   const std::string path = APPUtil::getAppSummaryPicWithURLStr(kept, "70");
   ui::Context tile(ui::Size(8, 8), 1);
@@ -232,7 +237,11 @@ TEST_F(AppScreensTest, LogoRuleTakesTheMailboxThenTheFileThenTheNamedPictureThen
   const auto nameOf = [](const ui::Image& image) { return image.name(); };
   using foundation::StringUtil::getImageByResName;
   APPListModel a = stored(120, 1);
-  a.logopath = "http://127.0.0.1:9/logos/120.png";
+  // A port of this test's own where nothing listens.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get()));
+  a.logopath = nowhere + "/logos/120.png";
   EXPECT_EQ(nameOf(CustomMyCell::getAppLogo(a)), nameOf(getImageByResName("app_default_icon_html5.png")));
   a.appicon = "red_delete.png";
   EXPECT_EQ(nameOf(CustomMyCell::getAppLogo(a)), nameOf(getImageByResName("red_delete.png")));

@@ -12,6 +12,7 @@
 #include "foundation/user_defaults.h"
 #include "platform/test_clock.h"
 #include "testpeer/peer_backlog.h"
+#include "testpeer/peer_net.h"
 
 namespace conversations {
 namespace {
@@ -143,8 +144,12 @@ TEST_F(AppUnreadTest, ASecondAppearanceCancelsTheFirstRequest) {
 }
 
 TEST_F(AppUnreadTest, OnlyHttpsAddressesAndADeploymentWithAKeyAreAsked) {
-  // A plain-http override is ignored: the deployment's https address is asked.
-  foundation::UserDefaults::setDaibanUnreadRul(std::string("http://127.0.0.1:1/moad/backlog/getEmployeeBlackLog.do"));
+  // A plain-http override is ignored: the deployment's https address is asked
+  // (the override names a port of this test's own where nothing listens).
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get()));
+  foundation::UserDefaults::setDaibanUnreadRul(nowhere + "/moad/backlog/getEmployeeBlackLog.do");
   unread_->getAppUnread();
   ASSERT_TRUE(answered());
   EXPECT_EQ(peer_.requestCount(), 1u);

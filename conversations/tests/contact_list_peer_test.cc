@@ -42,6 +42,7 @@
 #include "platform/ui/window.h"
 #include "store/conv_dao.h"
 #include "testpeer/peer_answers.h"
+#include "testpeer/peer_net.h"
 
 namespace conversations {
 namespace {
@@ -635,7 +636,11 @@ TEST_F(ContactListPeerTest, AnAppsRowShowsItsUnreadPushesAndItsOwnLogo) {
   app.apptype = 1;
   app.updatetype = apps::kAppAdded;
   app.showflag = 1;
-  app.logopath = "http://127.0.0.1:9/logo330.png";
+  // A port of this test's own where nothing listens: the logo is stored.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get()));
+  app.logopath = nowhere + "/logo330.png";
   ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(app));
   ui::Context red(ui::Size(40, 40), 1);
   red.setFillColor(ui::Color::rgb255(220, 30, 30));

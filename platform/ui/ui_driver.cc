@@ -97,7 +97,11 @@ std::vector<View*> UIDriver::findAllByText(std::string_view text, bool includeHi
     w->layoutIfNeeded();
     walk(*w, includeHidden, [&](View& v) {
       // A button's title label repeats the button's text: report the button.
-      if (dynamic_cast<Label*>(&v) && v.superview() && dynamic_cast<Button*>(v.superview())) return;
+      // Another label laid on a button (a grid entry's name under its icon)
+      // is a text of its own.
+      if (auto* button = v.superview() ? dynamic_cast<Button*>(v.superview()) : nullptr;
+          button && &v == &button->titleLabel())
+        return;
       if (textOf(v) == text) out.push_back(&v);
     });
   }

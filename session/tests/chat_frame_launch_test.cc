@@ -8,6 +8,7 @@
 #include "chat/talk_session_view_controller.h"
 #include "connection/status_conn.h"
 #include "connection/tests/notice_test_support.h"
+#include "foundation/conn_events.h"
 #include "foundation/folder_layout.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,7 @@
 #include "session/tests/session_test_env.h"
 #include "session/ui_shell.h"
 #include "store/conv_record.h"
+#include "store/org_memory.h"
 #include "testpeer/peer_control.h"
 
 namespace session::testing {
@@ -36,23 +38,29 @@ class ChatFrameLaunchTest : public SessionPeerTest {
   static std::shared_ptr<chat::talkSessionViewController> talk() {
     return chat::talkSessionViewController::getTalkSession();
   }
+  // Bob's text to Alice, routed by the peer.
+  void postBobsText(std::uint64_t msgId, std::uint32_t time, const std::string& text) {
+    testpeer::MessageSpec m;
+    m.sender = connection::testing::kBob;
+    m.receiver = connection::testing::kAlice;
+    m.msgId = msgId;
+    m.time = time;
+    m.body = connection::testing::textField(text);
+    im().post(connection::testing::kAlice, m);
+  }
 };
 
 TEST_F(ChatFrameLaunchTest, TheShellOpensAStoredChatAsTheListDoes) {
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
-  testpeer::MessageSpec m;
-  m.sender = connection::testing::kBob;
-  m.receiver = connection::testing::kAlice;
-  m.msgId = 0x4000000000096001;
-  m.time = 1700000700;
-  m.body = connection::testing::textField("see the chat frame");
-  im().post(connection::testing::kAlice, m);
+  postBobsText(0x4000000000096001, 1700000700, "see the chat frame");
   auto& dao = store::uVarloDAO::getDatabase();
   ASSERT_TRUE(VirtualTime::runUntil([&] { return dao.getConvRecordCountBy("1002") == 1; }, 10));
   ASSERT_TRUE(waitIdle());
 
   auto list = show(std::make_shared<platform::ui::ViewController>());
   UIShell shell(foundation::StringUtil::getHomeDir() + "/shots");
+  // The refusals below answer at once.
+  shell.setPatience(0);
   const auto opened = shell.execute("chat 1002");
   ASSERT_TRUE(opened.ok) << opened.output;
   VirtualTime::advance(0.01);
@@ -78,19 +86,42 @@ TEST_F(ChatFrameLaunchTest, TheShellOpensAStoredChatAsTheListDoes) {
   EXPECT_EQ(shell.execute("chat 9999").output, "no conversation 9999 is stored");
 }
 
+TEST_F(ChatFrameLaunchTest, TheShellWaitsForAChatStillOnItsWay) {
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  auto list = show(std::make_shared<platform::ui::ViewController>());
+  postBobsText(0x4000000000096101, 1700000750, "on its way");
+  UIShell shell(foundation::StringUtil::getHomeDir() + "/shots");
+  shell.setPatience(10);
+  const auto opened = shell.execute("chat 1002");
+  ASSERT_TRUE(opened.ok) << opened.output;
+  VirtualTime::advance(0.01);
+  driver_.settle();
+  ASSERT_EQ(list->navigationController()->topViewController(), talk().get());
+  EXPECT_EQ(talk()->convId, "1002");
+}
+
+TEST_F(ChatFrameLaunchTest, TheShellIsOnlineOnceTheLoginsWorkHasSettled) {
+  launchManager();
+  ApplicationManager::getManager().callWhenAppActive();
+  UIShell shell(foundation::StringUtil::getHomeDir() + "/shots");
+  shell.setPatience(60);
+  const auto online = shell.execute("online");
+  ASSERT_TRUE(online.ok) << online.output;
+  EXPECT_EQ(foundation::StatusMonitor::getStatusMonitor().connStatus(), foundation::kConnStatusReady);
+  const auto people = store::OrgMemory::shared().employees();
+  ASSERT_NE(people, nullptr);
+  EXPECT_FALSE(store::OrgMemory::shared().recordsOf(static_cast<std::int32_t>(connection::testing::kBob)).empty());
+  // This build fetches no app list at login: nothing is waited for there.
+  EXPECT_FALSE(foundation::uVarloConfig::getConfig().needApplist());
+}
+
 TEST_F(ChatFrameLaunchTest, AMentionAmongTwelveNewMessagesIsPinnedAndEveryNewOneLoaded) {
   ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
   foundation::uVarloConfig::getConfig().setNeedImportantMsgSetTop(true);
   const std::string mention = "@" + connection::conn::getConn().userName.get() + " 请看库存表";
-  for (std::uint64_t i = 0; i < 12; ++i) {
-    testpeer::MessageSpec m;
-    m.sender = connection::testing::kBob;
-    m.receiver = connection::testing::kAlice;
-    m.msgId = 0x4000000000097001 + i;
-    m.time = static_cast<std::uint32_t>(1700000800 + i);
-    m.body = connection::testing::textField(i == 0 ? mention : "新消息 " + std::to_string(i));
-    im().post(connection::testing::kAlice, m);
-  }
+  for (std::uint64_t i = 0; i < 12; ++i)
+    postBobsText(0x4000000000097001 + i, static_cast<std::uint32_t>(1700000800 + i),
+                 i == 0 ? mention : "新消息 " + std::to_string(i));
   auto& dao = store::uVarloDAO::getDatabase();
   ASSERT_TRUE(VirtualTime::runUntil([&] { return dao.getConvRecordCountBy("1002") == 12; }, 10));
   ASSERT_TRUE(waitIdle());

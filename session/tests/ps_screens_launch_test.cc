@@ -31,6 +31,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_measurer.h"
 #include "session/tests/ps_launch_fixture.h"
+#include "testpeer/peer_net.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_web_pictures.h"
@@ -396,7 +397,10 @@ TEST_F(PSScreensLaunchTest, ListRefreshesOnNewMessagesOnlyAndDetailReturnsToTheC
 
 TEST_F(PSScreensLaunchTest, AgentPageShowsItsTipUntilTheFirstLoadFinishes) {
   auto page = std::make_shared<apps::AgentDetailViewController>();
-  page->urlstr = "http://127.0.0.1:1/agent page";
+  // A port of this test's own where nothing listens.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  page->urlstr = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get())) + "/agent page";
   nav_->pushViewController(page, false);
   driver_.settle();
   auto& web = *page->webView();

@@ -9,6 +9,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
 #include "session/tests/session_test_env.h"
+#include "testpeer/peer_net.h"
 
 namespace session {
 namespace {
@@ -156,7 +157,11 @@ TEST_F(SsoPeerTest, RefusalOrCookieWithoutSessionSendsNoPortalRequest) {
 
 TEST_F(SsoPeerTest, PlainHttpAddressesAreRefusedBeforeSending) {
   SsoSettings s = SsoSettings::current();
-  s.formsLoginUrl = "http://127.0.0.1:1/forms/login.fcc";
+  // A port of this test's own where nothing listens.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get()));
+  s.formsLoginUrl = nowhere + "/forms/login.fcc";
   SsoSettings::install(s);
   login_.start("staff7", "pw", callbacks());
   EXPECT_EQ(failed_, 1);

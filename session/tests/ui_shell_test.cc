@@ -26,6 +26,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 
@@ -229,6 +230,18 @@ TEST_F(UIShellTest, TypesIntoTheTappedField) {
   EXPECT_EQ(field_->text(), "ada@exampl");
 }
 
+TEST_F(UIShellTest, TypingWaitsForAFieldToTakeTheFocus) {
+  shell_.setPatience(5);
+  field_->resignFirstResponder();
+  // An editor's field takes the focus once its screen has come.
+  auto focus = platform::Timer::schedule(1, false, [&](platform::Timer&) { field_->becomeFirstResponder(); });
+  ASSERT_TRUE(shell_.execute("type 13800138009").ok);
+  EXPECT_EQ(field_->text(), "13800138009");
+  field_->resignFirstResponder();
+  shell_.setPatience(0.5);
+  EXPECT_EQ(shell_.execute("type x").output, "no text field has the focus (tap one first)");
+}
+
 TEST_F(UIShellTest, WaitRunsTimersOnTheProgramClock) {
   int fired = 0;
   auto timer = platform::Timer::schedule(5, false, [&](platform::Timer&) { ++fired; });
@@ -270,6 +283,17 @@ TEST_F(UIShellTest, WaitForLetsTimePassUntilTheTextIsShown) {
   ASSERT_TRUE(gone.ok) << gone.output;
   EXPECT_EQ(gone.output, "\"#301\" gone after 0.3 s");
   EXPECT_TRUE(shell_.execute("waitfor \"!Not here\"").ok);
+
+  // A picture, by its name.
+  auto portrait = std::make_shared<ImageView>(Image::blank(10, 10).withName("2001_0"));
+  portrait->setFrame(Rect(60, 340, 20, 20));
+  portrait->setHidden(true);
+  window_->addSubview(portrait);
+  auto portraitTimer = platform::Timer::schedule(0.55, false, [&](platform::Timer&) { portrait->setHidden(false); });
+  EXPECT_FALSE(shell_.execute("waitfor image:2001 1").ok);
+  const auto pictured = shell_.execute("waitfor image:2001_0 2");
+  ASSERT_TRUE(pictured.ok) << pictured.output;
+  EXPECT_EQ(pictured.output, "\"image:2001_0\" shown after 0 s");
 }
 
 TEST_F(UIShellTest, ATouchWaitsWithinThePatienceForItsTargetToShowAndBeUncovered) {
@@ -329,6 +353,35 @@ TEST_F(UIShellTest, StillWaitsUntilTheScreenStopsChanging) {
   EXPECT_FALSE(busy.ok);
   EXPECT_EQ(busy.output, "the screen is still changing after 5 s");
   forever->invalidate();
+
+  // A screen still loading turns the status bar's network spinner.
+  auto& app = platform::Application::shared();
+  app.setNetworkActivityIndicatorVisible(true);
+  auto loaded = platform::Timer::schedule(1.5, false, [&](platform::Timer&) {
+    app.setNetworkActivityIndicatorVisible(false);
+  });
+  const double loading = platform::monotonicNow();
+  ASSERT_TRUE(shell_.execute("still").ok);
+  EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+  EXPECT_GE(platform::monotonicNow() - loading, 1.5);
+}
+
+// A picture that closes on one tap and zooms on two: the single tap is told
+// only once no second one came.
+TEST_F(UIShellTest, StillWaitsForATapToBeToldFromADoubleTap) {
+  shell_.setPatience(5);
+  auto picture = std::make_shared<View>(Rect(0, 320, 320, 160));
+  auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { picture->setHidden(true); });
+  auto twice = std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {});
+  twice->setNumberOfTapsRequired(2);
+  single->requireGestureRecognizerToFail(twice);
+  picture->addGestureRecognizer(single);
+  picture->addGestureRecognizer(twice);
+  window_->addSubview(picture);
+  ASSERT_TRUE(shell_.execute("tap @160,400").ok);
+  ASSERT_FALSE(picture->isHidden()) << "told only after the double tap's interval";
+  ASSERT_TRUE(shell_.execute("still").ok);
+  EXPECT_TRUE(picture->isHidden());
 }
 
 TEST_F(UIShellTest, AFlickIsAtRestBeforeTheNextTouchOrStillEnds) {
@@ -348,6 +401,57 @@ TEST_F(UIShellTest, AFlickIsAtRestBeforeTheNextTouchOrStillEnds) {
   EXPECT_GT(restedAt, 0);
   ASSERT_TRUE(shell_.execute("still").ok);
   EXPECT_EQ(scroll->contentOffset().y, restedAt);
+}
+
+// Rows "Row 0" … made only as they come into sight.
+class ShellRows : public TableViewDataSource {
+ public:
+  std::size_t rows = 60;
+  std::size_t numberOfRows(TableView&, std::size_t) override { return rows; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath p) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->textLabel().setText("Row " + std::to_string(p.row));
+    return cell;
+  }
+};
+
+TEST_F(UIShellTest, ScrollToEndsWhereTheRunAsksAtARowTheListHasNotMadeYet) {
+  shell_.setPatience(2);
+  auto rows = std::make_shared<ShellRows>();
+  auto table = std::make_shared<TableView>(Rect(0, 320, 320, 160), TableViewStyle::Plain);
+  table->setDataSource(rows);
+  window_->addSubview(table);
+  const auto rowShown = [&](const std::string& text) {
+    for (auto* cell : table->visibleCells())
+      if (cell->textLabel().text() == text) return true;
+    return false;
+  };
+  ASSERT_FALSE(rowShown("Row 40"));
+  for (const char* row : {"Row 40", "Row 59", "Row 3"}) {
+    const auto r = shell_.execute(std::string("scrollto ") + row);
+    ASSERT_TRUE(r.ok) << row << ": " << r.output;
+    EXPECT_EQ(r.output, std::string("scrolled to ") + row);
+    EXPECT_TRUE(rowShown(row)) << row;
+  }
+  // Twice to the same row: it stays where it stands.
+  const double at = table->contentOffset().y;
+  ASSERT_TRUE(shell_.execute("scrollto Row 3").ok);
+  EXPECT_EQ(table->contentOffset().y, at);
+
+  // A row the list does not hold yet is waited for; one it never holds
+  // fails, the list put back.
+  auto more = platform::Timer::schedule(1, false, [&](platform::Timer&) {
+    rows->rows = 80;
+    table->reloadData();
+  });
+  ASSERT_TRUE(shell_.execute("scrollto Row 75").ok);
+  EXPECT_TRUE(rowShown("Row 75"));
+  const double before = table->contentOffset().y;
+  const auto missing = shell_.execute("scrollto Row 99");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.output, "nothing on screen shows \"Row 99\"");
+  EXPECT_EQ(table->contentOffset().y, before);
+  EXPECT_FALSE(shell_.execute("scrollto @10,10").ok);
 }
 
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
@@ -441,6 +545,10 @@ TEST_F(UIShellTest, PlaceholdersNameTheServicesGivenByTheirPorts) {
       {"setting B {\"k\":{Mail}}{}{port:}{host:mail}", true, "B = {\"k\":{Mail}}{}{port:}{host:mail}"},
       {"setting C {firmsoap}/", false, "{firmsoap}: no service \"firmsoap\" was given (--service-port firmsoap=PORT)"},
       {"setting C {port:files}", false, "{port:files}: no service \"files\" was given (--service-port files=PORT)"},
+      // A scanned code takes them too (no camera runs here: refused after).
+      {"scan qr {firmsoap}/checkin", false,
+       "{firmsoap}: no service \"firmsoap\" was given (--service-port firmsoap=PORT)"},
+      {"scan qr {webmail}/checkin", false, "no camera is scanning (or it may not be used)"},
   };
   for (const auto& c : cases) {
     const auto r = shell_.execute(c.line);
@@ -552,6 +660,18 @@ TEST_F(UIShellOpenTest, PushesARegisteredScreenWithItsArguments) {
   EXPECT_EQ(probe_->received.intForKey("fromType"), 5);
 
   ASSERT_TRUE(shell_.execute("open ShellPlainScreen").ok);  // none needed
+  EXPECT_STREQ(nav_->topViewController()->className(), "ShellPlainScreen");
+}
+
+TEST_F(UIShellOpenTest, WaitsForATransitionUnderWayToEnd) {
+  shell_.setPatience(5);
+  auto pushed = std::make_shared<ViewController>();
+  nav_->pushViewController(pushed, true);
+  const double before = platform::monotonicNow();
+  ASSERT_TRUE(shell_.execute("open ShellPlainScreen").ok);
+  EXPECT_GT(platform::monotonicNow() - before, 0.1);
+  ASSERT_EQ(nav_->viewControllers().size(), 3u);
+  EXPECT_EQ(nav_->viewControllers()[1].get(), pushed.get());
   EXPECT_STREQ(nav_->topViewController()->className(), "ShellPlainScreen");
 }
 

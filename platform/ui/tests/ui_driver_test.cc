@@ -58,6 +58,17 @@ TEST_F(UIDriverTest, FindsByTagPathClassAndTextAndReadsWhatIsShown) {
   EXPECT_EQ(driver_.findAllByText("Hello", true).size(), 1u);
 }
 
+// A grid entry: an icon button with the entry's name laid under it.
+TEST_F(UIDriverTest, ALabelLaidOnAButtonIsFoundByItsOwnText) {
+  auto icon = std::make_shared<Button>(ButtonType::Custom, Rect(120, 5, 50, 50));
+  auto name = std::make_shared<Label>(Rect(0, 50, 50, 20));
+  name->setText("亲子游");
+  icon->addSubview(name);
+  panel_->addSubview(icon);
+  EXPECT_EQ(driver_.findByText("亲子游"), name.get());
+  EXPECT_EQ(driver_.findByText("Go"), button_.get());
+}
+
 // A view that draws its own text.
 class DrawnText final : public View {
  public:

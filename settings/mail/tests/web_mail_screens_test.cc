@@ -25,6 +25,7 @@
 #include "settings/mail/web_mail_screens.h"
 #include "store/tests/conv_test_support.h"
 #include "testpeer/peer_owa.h"
+#include "testpeer/peer_net.h"
 
 namespace settings {
 namespace {
@@ -332,7 +333,10 @@ TEST_F(WebMailScreensTest, WebMailAddressIsTheSettingWithOwa) {
 }
 
 TEST_F(WebMailScreensTest, LoadFailureSaysSo) {
-  configureWebMail("http://127.0.0.1:9");
+  // A port of this test's own where nothing listens.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  configureWebMail("http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get())));
   auto page = push(std::make_shared<VESKWebViewControllerArc>());
   ASSERT_TRUE(settle(*page->webView()));
   EXPECT_EQ(page->tipLabel()->text(), "加载失败");

@@ -41,6 +41,7 @@
 #include "settings/ui/my_grid_view_controllers.h"
 #include "settings/ui/my_table_view_controllers.h"
 #include "store/tests/conv_test_support.h"
+#include "testpeer/peer_net.h"
 
 namespace settings {
 namespace {
@@ -60,8 +61,8 @@ class MeTabsTest : public store::testing::ConvStoreTest {
     UD::setPassword("demo1234", "demo");
     UD::saveLoginToken("t0k");
     // The client-firm counters the table runs find nothing listening.
-    const platform::Dictionary layer{{"DasKelSoapTestBase", "http://127.0.0.1:9/"},
-                                     {"DasKelMailProviderBase", "http://127.0.0.1:9/"}};
+    ASSERT_TRUE(closed_.valid());
+    const platform::Dictionary layer{{"DasKelSoapTestBase", nowhere()}, {"DasKelMailProviderBase", nowhere()}};
     ASSERT_TRUE(platform::writePlistFile(foundation::uVarloConfig::userConfigPath(), platform::Value(layer),
                                          platform::PlistFormat::Xml)
                     .isOk());
@@ -114,7 +115,7 @@ class MeTabsTest : public store::testing::ConvStoreTest {
       app.appname = std::vector<std::string>{"门店巡检", "工作圈", "考勤打卡", "待办"}[i];
       app.updatetype = apps::kAppAdded;
       app.sort = id;
-      app.logopath = "http://127.0.0.1:9/logo" + std::to_string(id) + ".png";
+      app.logopath = nowhere() + "logo" + std::to_string(id) + ".png";
       if (id == 404 && todoCounts) app.apphomepage = "https://apps.example.test/todo?SHOW_COUNT_NUM=1";
       ASSERT_TRUE(apps::APPPlatformDOA::getDatabase().addOneAPPInfo(app));
       apps::APPPlatformDOA::getDatabase().updateHasAddedOfAPPModel(id, apps::kAppShown);
@@ -143,6 +144,9 @@ class MeTabsTest : public store::testing::ConvStoreTest {
   static void settle() { platform::VirtualTime::advance(0.5); }
   static double contentHeight(MeGridScreen& s) { return s.memberScroll()->contentSize().height; }
 
+  // A port of this test's own where nothing listens.
+  testpeer::Fd closed_ = testpeer::reserveClosedPort("127.0.0.1");
+  std::string nowhere() const { return "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed_.get())) + "/"; }
   std::optional<conversations::testing::SharedMainTabs> tabs_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
   std::shared_ptr<ui::NavigationController> nav_;
@@ -245,8 +249,8 @@ TEST_F(MeTabsTest, EachLayoutOnTheMeTabAtEveryPhoneWidth) {
   useShippedVESKBundle([](const std::string& name) { return !name.ends_with(".plist") && !name.ends_with(".key"); });
   ASSERT_NO_FATAL_FAILURE(storeAppsWithLogos(true));
   // The build's hot-news account names its entry.
-  const platform::Dictionary layer{{"DasKelSoapTestBase", "http://127.0.0.1:9/"},
-                                   {"DasKelMailProviderBase", "http://127.0.0.1:9/"},
+  const platform::Dictionary layer{{"DasKelSoapTestBase", nowhere()},
+                                   {"DasKelMailProviderBase", nowhere()},
                                    {"HotNewsServiceName", "热点新闻"}};
   ASSERT_TRUE(platform::writePlistFile(foundation::uVarloConfig::userConfigPath(), platform::Value(layer),
                                        platform::PlistFormat::Xml)
