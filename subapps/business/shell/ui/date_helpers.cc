@@ -83,8 +83,9 @@ std::int64_t deadDayWithCurrent(std::string_view current, std::string_view end, 
   if (current.empty() || end.empty() || start.empty()) return 0;
   const auto startDay = getSpecialTime(start);
   const auto endDay = getSpecialTime(end);
-  const auto first = startDay ? parse(*startDay, kDay) : std::nullopt;
-  const auto last = endDay ? parse(*endDay, kDay) : std::nullopt;
+  if (!startDay || !endDay) return 0;
+  const auto first = parse(*startDay, kDay);
+  const auto last = parse(*endDay, kDay);
   const auto today = parse(current, kDay);
   if (!first || !last || !today) return 0;
   return daysBetween(*first, *today) - daysBetween(*first, *last);
