@@ -28,6 +28,10 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
 #include "testpeer/peer_staff_api.h"
+// ---- business requests (store API, meeting service, usage collector) ----
+#include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_store_api.h"
+#include "testpeer/peer_usage_collector.h"
 
 namespace testpeer {
 namespace {
@@ -328,6 +332,15 @@ Done ctlAppList(ControlCall& c) {
 // How the staff API answers from now on, or one code's reply.
 Done ctlStaffApi(ControlCall& c) {
   auto answer = staffApiControl(restOf(c.args));
+  if (!answer) return std::nullopt;
+  return PeerControl::Result{*answer, false};
+}
+
+// ---- business requests ----
+// How the store API, the meeting service or the usage collector answer.
+template <std::optional<std::string> (*Control)(const std::string&)>
+Done ctlBusinessServer(ControlCall& c) {
+  auto answer = Control(restOf(c.args));
   if (!answer) return std::nullopt;
   return PeerControl::Result{*answer, false};
 }
@@ -864,6 +877,14 @@ const std::vector<ControlCommand>& controlCommands() {
       {"staffapi", "normal|500|stall|wrongkey|truncated|errorcode [CODE]|nonobject|plain | reply CODE JSON",
        "how the staff API answers from now on (errorcode: CODE, 6002 at first), or the reply of interface CODE",
        ctlStaffApi},
+      // ---- business requests ----
+      {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
+       "how the store API and the promotion forms answer from now on, or an operation's reply",
+       ctlBusinessServer<storeApiControl>},
+      {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall | reply METHOD JSON",
+       "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
+      {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",
+       ctlBusinessServer<usageCollectorControl>},
       {"help", "", "this list", ctlHelp},
       {"quit", "", "ends the program", ctlQuit},
   };
