@@ -56,6 +56,7 @@
 #include "settings/notifications_view_controller.h"
 #include "subapps/business/shell/ui/install.h"
 #include "subapps/news/centre/install.h"
+#include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -288,6 +289,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installBusinessShell();
   // The news centre on the grid.
   news::installNewsCentre();
+  // The purchase fair on the grid.
+  fair::installFair();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {
