@@ -163,6 +163,8 @@ void KTWExamineMainViewController::showSelectTimeTableView(ui::Button& button) {
   ktwExamineTimeShadeView_->setHidden(false);
   view()->bringSubviewToFront(ktwExamineTimeShadeView_.get());
   ktwExamineMainTimeTableView_->reloadData();
+  // Each list opens at its first entry, not where the other was left.
+  ktwExamineMainTimeTableView_->setContentOffset({0, 0});
 }
 
 void KTWExamineMainViewController::pickTimeRow(std::size_t row) {

@@ -77,30 +77,25 @@ void KTWExamineMainTableHeaderView::examineMainTableHeaderViewUIConfigWithData(c
   examineOtherLabel_->setHidden(false);
 }
 
-void KTWExamineMainTableHeaderView::examineMainTableHeaderViewLayout() {
-  ui::constrain(*examineGrayBg_).make([&](ui::ConstraintMaker& m) {
-    m.top().equalTo(*this).offset(scaled(35));
-    m.left().equalTo(*this).offset(scaled(20));
-    m.bottom().equalTo(*this).offset(-scaled(17.5));
-    m.right().equalTo(*this).offset(-scaled(20));
-  });
-  ui::constrain(*examineAvatar_).make([&](ui::ConstraintMaker& m) {
-    m.top().equalTo(*this).offset(scaled(15));
-    m.centerX().equalTo(*this);
-    m.width().height().equalTo(scaled(46));
-  });
-  ui::constrain(*examinePositionLabel_).make([&](ui::ConstraintMaker& m) {
-    m.top().equalTo(*examineAvatar_, ui::LayoutAttribute::Bottom).offset(scaled(12));
-    m.centerX().equalTo(*this);
-  });
-  ui::constrain(*examineRankLabel_).make([&](ui::ConstraintMaker& m) {
-    m.top().equalTo(*examinePositionLabel_, ui::LayoutAttribute::Bottom).offset(scaled(7));
-    m.centerX().equalTo(*this);
-  });
-  ui::constrain(*examineOtherLabel_).make([&](ui::ConstraintMaker& m) {
-    m.left().equalTo(*examineRankLabel_, ui::LayoutAttribute::Right).offset(scaled(3));
-    m.bottom().equalTo(*examineRankLabel_).offset(-scaled(5));
-  });
+void KTWExamineMainTableHeaderView::examineMainTableHeaderViewLayout() { setNeedsLayout(); }
+
+void KTWExamineMainTableHeaderView::layoutSubviews() {
+  // By frames: the avatar stands out above the box it lies in.
+  const ui::Rect b = bounds();
+  examineGrayBg_->setFrame(ui::Rect(scaled(20), scaled(35), b.width() - scaled(40), b.height() - scaled(35) - scaled(17.5)));
+  const double boxWidth = examineGrayBg_->bounds().width();
+  const double avatar = scaled(46);
+  examineAvatar_->setFrame(ui::Rect((boxWidth - avatar) / 2, scaled(15) - scaled(35), avatar, avatar));
+  auto centred = [&](ui::Label& label, double top) {
+    const ui::Size size = label.sizeThatFits({boxWidth, 0});
+    label.setFrame(ui::Rect((boxWidth - size.width) / 2, top, size.width, size.height));
+  };
+  centred(*examinePositionLabel_, examineAvatar_->frame().maxY() + scaled(12));
+  centred(*examineRankLabel_, examinePositionLabel_->frame().maxY() + scaled(7));
+  const ui::Size name = examineOtherLabel_->sizeThatFits({boxWidth, 0});
+  const ui::Rect rank = examineRankLabel_->frame();
+  examineOtherLabel_->setFrame(
+      ui::Rect(rank.maxX() + scaled(3), rank.maxY() - scaled(5) - name.height, name.width, name.height));
 }
 
 // ---- Score row ----

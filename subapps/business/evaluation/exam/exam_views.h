@@ -25,6 +25,7 @@ class KTWExamineMainTableHeaderView : public platform::ui::View {
   // Null: no ranking yet (the rank label hidden).
   KTWExamineMainTableHeaderView(const platform::ui::Rect& frame, const KTWExamineModel* model);
   const char* className() const override { return "KTWExamineMainTableHeaderView"; }
+  void layoutSubviews() override;
 
   platform::ui::View& examineGrayBg() const { return *examineGrayBg_; }
   platform::ui::ImageView& examineAvatar() const { return *examineAvatar_; }

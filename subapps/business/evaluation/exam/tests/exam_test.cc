@@ -255,6 +255,7 @@ TEST_F(ExamineScreenTest, RowsOpenByTheirConstraintsAndTheRedLineNever) {
 }
 
 TEST(ExamineRedLineTest, AValueShowsAfterABlankAndNoWeightOrRank) {
+  platform::ScopedManualClock clock;  // views belong to the main thread
   KTWExamineMainTableViewCell cell;
   KTWExamineDetailModel model;
   model.performance.weight = "70%";
@@ -267,6 +268,7 @@ TEST(ExamineRedLineTest, AValueShowsAfterABlankAndNoWeightOrRank) {
 }
 
 TEST(ExamineHeaderTest, TheRankShowsItsPlaceInYellowBoldBeforeName) {
+  platform::ScopedManualClock clock;
   platform::ScopedDeviceProfile profile{platform::DeviceProfile::golden()};
   const struct {
     const char* rank;
@@ -296,6 +298,7 @@ TEST(ExamineHeaderTest, TheRankShowsItsPlaceInYellowBoldBeforeName) {
 }
 
 TEST(ExamineGraphTest, ScoresSortedAcrossTheWidthWithTheOwnScoreBubbled) {
+  platform::ScopedManualClock clock;
   platform::ScopedDeviceProfile profile{platform::DeviceProfile::golden()};
   KTWExamineLineGraph graph(ui::Rect(0, 0, 375, 150), {"100", "60", "80"}, "80");
   ASSERT_EQ(graph.points().size(), 3u);
