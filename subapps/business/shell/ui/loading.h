@@ -75,9 +75,6 @@ class KTWLoadingView : public platform::ui::View {
   unsigned chain_ = 0;
 };
 
-// The name the indicator is kept under on its view.
-inline constexpr char kLoadingViewKey[] = "LoadingViewKey";
-
 // Covers the view with its indicator (made on first use, the view's bounds,
 // the topmost subview, following the view's size) and starts it.
 void beginLoading(platform::ui::View& view);
