@@ -55,6 +55,8 @@
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
 #include "subapps/business/shell/ui/install.h"
+#include "subapps/business/evaluation/exam/exam_screens.h"
+#include "subapps/business/pay/income/install.h"
 #include "subapps/news/centre/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
@@ -288,6 +290,9 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installBusinessShell();
   // The news centre on the grid.
   news::installNewsCentre();
+  // The examination and pay modules the staff home pushes by name.
+  business::installExamineScreens();
+  business::installIncomeScreens();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -28,6 +28,7 @@
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_usage_collector.h"
 #include "testpeer/peer_news.h"
+#include "testpeer/peer_fair.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   testpeer::PeerLightApps lightApps;
   // The news centre's signed news server (the fixture's "news").
   testpeer::PeerNews news;
+  // The purchase fair's encrypted fair server (the fixture's "fair").
+  testpeer::PeerFair fair;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -117,6 +120,10 @@ int main(int argc, char** argv) {
   }
   if (auto loaded = testpeer::loadNewsFixture(argv[1], news); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: news: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadFairFixture(argv[1], fair); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: fair: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());
@@ -161,6 +168,8 @@ int main(int argc, char** argv) {
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
   news.setAppService(&apps);
   testpeer::setControlledNews(&news);
+  fair.install(peer.http().server());
+  testpeer::setControlledFair(&fair);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());

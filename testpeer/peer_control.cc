@@ -22,6 +22,7 @@
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_news.h"
+#include "testpeer/peer_fair.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
@@ -740,6 +741,25 @@ Done ctlNews(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// How one method of the fair server (or all) answers from now on.
+Done ctlFair(ControlCall& c) {
+  PeerFair* fair = controlledFair();
+  if (!fair) return PeerControl::Result{"fair: there is no fair server", false};
+  std::string method;
+  std::string word;
+  if (!(c.args >> method >> word)) return std::nullopt;
+  const auto mode = PeerFair::modeNamed(word);
+  if (!mode) return std::nullopt;
+  if (method == "all") {
+    fair->setAllModes(*mode);
+    return PeerControl::Result{};
+  }
+  const auto which = PeerFair::methodNamed(method);
+  if (!which) return std::nullopt;
+  fair->setMode(*which, *mode);
+  return PeerControl::Result{};
+}
+
 // What the voice-to-text service answers from now on: a text, or a status.
 Done ctlVoiceText(ControlCall& c) {
   PeerVoiceText* service = controlledVoiceText();
@@ -827,6 +847,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"news", "app|ok|stall|500|nonjson|nodata|nolist|nulls|empty",
        "the news app joins the app list, or how the news server answers from now on",
        ctlNews},
+      {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
+       "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
       {"psmsgs", "USER|hold",
        "the fixture's service-account messages pushed to USER again, or held again for each user's next menu sync",

@@ -115,6 +115,26 @@ constexpr Route kRoutes[] = {
     {"POST", "/vesk-qrm-open/m/commissionApp/listCommByDayOrMonth", "qvcxf", Form::Whole, "commission"},
 };
 
+// A reply chosen by the request's parameters: "BASE?name=value&…" answers
+// when every parameter it names has that text; of several, the one naming
+// the most wins. Null when none fits.
+const Value* replyByParameters(const std::map<std::string, Value>& replies, const std::string& base,
+                               const platform::Dictionary& params) {
+  const std::string prefix = base + "?";
+  const Value* best = nullptr;
+  std::size_t named = 0;
+  for (auto it = replies.lower_bound(prefix); it != replies.end() && it->first.starts_with(prefix); ++it) {
+    const auto wanted = queryOf(it->first.substr(prefix.size()));
+    bool fits = true;
+    for (const auto& [name, value] : wanted) fits = fits && params[name].stringValue() == value;
+    if (fits && wanted.size() > named) {
+      best = &it->second;
+      named = wanted.size();
+    }
+  }
+  return best;
+}
+
 platform::Installed<PeerStaffApi*>& controlledSlot() {
   static platform::Installed<PeerStaffApi*> slot;
   return slot;
@@ -262,9 +282,15 @@ void PeerStaffApi::install(PeerHttp& http) {
       std::lock_guard<std::mutex> lock(s->mu);
       s->requests.push_back(seen);
       if (seen.fieldName != route.key || !seen.decoded) return TestHttpResponse::text(400, "bad parameters");
-      auto it = s->replies.find(std::string(route.name) + ":" + code);
-      if (it == s->replies.end()) it = s->replies.find(code);
-      const Value reply = it == s->replies.end() ? Value("success") : it->second;
+      const std::string routed = std::string(route.name) + ":" + code;
+      const Value* chosen = replyByParameters(s->replies, routed, seen.params);
+      if (!chosen) chosen = replyByParameters(s->replies, code, seen.params);
+      if (!chosen) {
+        auto it = s->replies.find(routed);
+        if (it == s->replies.end()) it = s->replies.find(code);
+        if (it != s->replies.end()) chosen = &it->second;
+      }
+      const Value reply = chosen ? *chosen : Value("success");
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});
       const PeerBusinessCodec codec = s->mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
       const bool truncated = s->mode == Mode::Truncated;

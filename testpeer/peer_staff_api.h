@@ -100,7 +100,9 @@ class PeerStaffApi {
   void install(PeerHttp& http);
   // The reply for an interface code (any JSON value, or the text "success");
   // "positionScore:Per201" (action, penalty, positionScore, scoreDetail,
-  // commission) for that address alone, before the code's own.
+  // commission) for that address alone, before the code's own. A key ending
+  // in "?name=value&…" answers only requests whose parameters have those
+  // texts (the most named wins), before the keys without one.
   void setReply(const std::string& code, platform::Value reply);
   void setMode(Mode mode);
   // The code an errorcode envelope carries ("6002" by default).

@@ -16,26 +16,19 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/user_defaults.h"
-#include "session/app_delegate.h"
 #include "session/guide_overlay.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/launch_fixture.h"
 
 namespace session::testing {
 namespace {
 
 using platform::VirtualTime;
 
-class ConvListLaunchTest : public SessionPeerTest {
+class ConvListLaunchTest : public DelegateLaunchTest {
  protected:
-  ~ConvListLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
-
-  void SetUp() override {
-    SessionPeerTest::SetUp();
-    useBuildTabs();
-  }
   void TearDown() override {
     chat::talkSessionViewController::getTalkSession()->resetForTesting();
-    SessionPeerTest::TearDown();
+    DelegateLaunchTest::TearDown();
   }
 
   // A text from `sender` to alice, stamped `time`.
@@ -50,14 +43,6 @@ class ConvListLaunchTest : public SessionPeerTest {
     m.body = connection::testing::textField(isPrivate ? message::RaZevuUtilArc::formatRaZevuMsg(text) : text);
     im().post(1001, m);
   }
-  void launchAndSettle() {
-    platform::Application::shared().setDelegate(delegate_);
-    platform::Application::shared().launch();
-    ASSERT_TRUE(waitReady());
-    ASSERT_TRUE(waitLoginThreads());
-    ASSERT_TRUE(waitIdle());
-    driver_.settle();
-  }
   static conversations::contactViewController* list() {
     auto main = conversations::mainViewController::current();
     return main ? dynamic_cast<conversations::contactViewController*>(main->contactController()) : nullptr;
@@ -70,8 +55,6 @@ class ConvListLaunchTest : public SessionPeerTest {
                      : nullptr;
     return cell ? cell->nameLabel()->text() : "<no row>";
   }
-
-  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
 };
 
 TEST_F(ConvListLaunchTest, AChatListedBeforeTheFirstDirectorySyncTakesThePartnersName) {
@@ -82,7 +65,7 @@ TEST_F(ConvListLaunchTest, AChatListedBeforeTheFirstDirectorySyncTakesThePartner
                                      testpeer::cmd::kGetUserDept, testpeer::cmd::kGetEmployeeInfo};
   for (std::uint16_t command : directory) im().setHandler(command, testpeer::answerWith({}));
   post(1002, 0x4000000000009200, 1700000500, "before the directory", true);
-  launchAndSettle();
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   ASSERT_TRUE(VirtualTime::runUntil([] { return list() && !list()->itemArray().empty(); },
                                     connection::kChainStepTimeout + 30));
   ASSERT_TRUE(waitIdle());
@@ -110,7 +93,7 @@ TEST_F(ConvListLaunchTest, TheUsersSendPutsItsRowOnTopWithTheSentText) {
   const auto now = static_cast<std::uint32_t>(platform::wallNow());
   post(1002, 0x4000000000009300, now - 120, "older, from bob");
   post(1003, 0x4000000000009301, now - 5, "newer, from carol");
-  launchAndSettle();
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   ASSERT_TRUE(VirtualTime::runUntil([] { return list() && list()->itemArray().size() == 2; }, 60));
   ASSERT_TRUE(waitIdle());
   driver_.settle();

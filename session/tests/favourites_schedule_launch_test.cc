@@ -9,32 +9,30 @@
 #include "platform/ui/label.h"
 #include "platform/local_notifications.h"
 #include "platform/user_defaults.h"
-#include "session/app_delegate.h"
 #include "session/guide_overlay.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/launch_fixture.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_schedule.h"
 
 namespace session::testing {
 namespace {
 
-class FavouritesScheduleLaunchTest : public SessionPeerTest {
- protected:
-  // A schedule of 1002 with the user.
-  static testpeer::ScheduleSeen schedule(const std::string& id, const std::string& title, std::uint8_t ring) {
-    testpeer::ScheduleSeen s;
-    s.creator = 1002;
-    s.id = id;
-    s.groupId = id;
-    s.title = title;
-    s.start = 1800000000;
-    s.end = 1800003600;
-    s.ringType = ring;
-    s.operation = 1;
-    s.members = {1001, 1002};
-    return s;
-  }
-};
+// A schedule of 1002 with the user.
+testpeer::ScheduleSeen schedule(const std::string& id, const std::string& title, std::uint8_t ring) {
+  testpeer::ScheduleSeen s;
+  s.creator = 1002;
+  s.id = id;
+  s.groupId = id;
+  s.title = title;
+  s.start = 1800000000;
+  s.end = 1800003600;
+  s.ringType = ring;
+  s.operation = 1;
+  s.members = {1001, 1002};
+  return s;
+}
+
+using FavouritesScheduleLaunchTest = SessionPeerTest;
 
 TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSchedules) {
   testpeer::CollectionService favourites;
@@ -54,26 +52,12 @@ TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSch
 }
 
 // The client launched through its delegate, with its tabs.
-class ScheduleOnTabsLaunchTest : public FavouritesScheduleLaunchTest {
- protected:
-  ~ScheduleOnTabsLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
-  void TearDown() override {
-    dismissDialogs();
-    platform::LocalNotifications::shared().resetForTesting();
-    FavouritesScheduleLaunchTest::TearDown();
-  }
-  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
-};
+using ScheduleOnTabsLaunchTest = DelegateLaunchTest;
 
 // A schedule arriving while the user is on the me tab is told where he is;
 // the tabs stay as they were.
 TEST_F(ScheduleOnTabsLaunchTest, AScheduleReceivedOnTheMeTabIsToldThereAndLeavesTheTab) {
-  useBuildTabs();
-  platform::Application::shared().setDelegate(delegate_);
-  platform::Application::shared().launch();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
-  ASSERT_TRUE(waitIdle());
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   conversations::TabbarUtil::showMyPage();
   driver_.settle();
   auto tabs = conversations::TabbarUtil::getTabbarController();

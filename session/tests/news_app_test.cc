@@ -4,34 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "apps/ui/vesk_app_view_controller.h"
-#include "conversations/main_view_controller.h"
-#include "conversations/tabbar_util.h"
-#include "foundation/uvarlo_config.h"
-#include "platform/application.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/launch_fixture.h"
 #include "subapps/news/centre/root_screens.h"
 
 namespace session::testing {
 namespace {
 
-class NewsAppTest : public SessionTest {};
+using NewsAppTest = MainTabsTest;
 
 TEST_F(NewsAppTest, TheLaunchPutsTheNewsRootOnTheGrid) {
-  ApplicationManager::getManager().callWhenAppLaunch();
-  MainScreenHook::sharedUtil().showMainTabs();
-  driver_.settle();
+  showMainTabs();
 
   ASSERT_TRUE(apps::isAppPagePresent("VeskMainViewController"));
   EXPECT_TRUE(platform::ClassRegistry::shared().contains("LeftSlideViewController"));
-  auto tabs = conversations::TabbarUtil::getTabbarController();
-  ASSERT_NE(tabs, nullptr);
-  auto* chats = tabs->stackAt(static_cast<std::size_t>(foundation::uVarloConfig::getConfig().conversationIndex()));
+  auto* chats = tabStack(chatsTab());
   ASSERT_NE(chats, nullptr);
-  apps::APPListModel app;
-  app.appid = 131;
-  app.appname = "新闻资讯";
-  app.apppage1 = "VeskMainViewController";
-  ASSERT_TRUE(apps::openAppPage(*chats->topViewController(), app));
+  ASSERT_TRUE(apps::openAppPage(*chats->topViewController(), gridApp(131, "新闻资讯", "VeskMainViewController")));
   driver_.waitForAnimations();
   auto* root = dynamic_cast<news::VeskMainViewController*>(chats->topViewController());
   ASSERT_NE(root, nullptr);
