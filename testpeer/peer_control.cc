@@ -903,7 +903,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
        "how the store API and the promotion forms answer from now on, or an operation's reply",
        ctlBusinessServer<storeApiControl>},
-      {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall | reply METHOD JSON",
+      {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall|delay SECONDS | reply METHOD JSON",
        "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
       {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",
        ctlBusinessServer<usageCollectorControl>},

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/installed.h"
 #include "platform/json.h"
+#include "platform/thread.h"
 #include "testpeer/peer_staff_api.h"
 
 namespace testpeer {
@@ -33,6 +34,7 @@ struct PeerMeetingService::State {
   Mode mode = Mode::Normal;
   std::string errorCode = "500";
   std::string errorMessage = "会议服务异常";
+  double delay = 0;
   std::vector<Call> calls;
 
   Call read(const TestHttpRequest& req) const {
@@ -64,6 +66,7 @@ struct PeerMeetingService::State {
     platform::Dictionary reply;
     Mode m;
     std::string code, message;
+    double hold;
     {
       std::lock_guard<std::mutex> lock(mu);
       calls.push_back(call);
@@ -71,6 +74,7 @@ struct PeerMeetingService::State {
       m = mode;
       code = errorCode;
       message = errorMessage;
+      hold = delay;
     }
     const std::string type = "text/plain;charset=UTF-8";
     auto encoded = [&](const platform::Dictionary& d) {
@@ -90,6 +94,9 @@ struct PeerMeetingService::State {
         return TestHttpResponse::text(200, "not-an-answer", type);
       case Mode::Stall:
         return TestHttpResponse::stalled();
+      case Mode::Delay:
+        platform::sleepFor(hold);
+        break;
       case Mode::Normal:
         break;
     }
@@ -121,6 +128,11 @@ void PeerMeetingService::setError(std::string code, std::string message) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->errorCode = std::move(code);
   state_->errorMessage = std::move(message);
+}
+
+void PeerMeetingService::setDelay(double seconds) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->delay = seconds;
 }
 
 std::vector<PeerMeetingService::Call> PeerMeetingService::calls() const {
@@ -171,6 +183,14 @@ std::optional<std::string> meetingControl(const std::string& arguments) {
     if (!service) return none;
     service->setError(code, message);
     service->setMode(PeerMeetingService::Mode::Error);
+    return "";
+  }
+  if (word == "delay") {
+    double seconds = 0;
+    if (!(in >> seconds) || seconds < 0) return std::nullopt;
+    if (!service) return none;
+    service->setDelay(seconds);
+    service->setMode(PeerMeetingService::Mode::Delay);
     return "";
   }
   static const std::map<std::string, PeerMeetingService::Mode> kModes{

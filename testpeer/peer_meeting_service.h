@@ -11,7 +11,7 @@
 // the answer is the method's reply members with "error_code" "200", encoded
 // whole (the store API's form). Modes (the "meeting" control line): an
 // error code and message, an HTML page, a page with only "<body>", garbage,
-// or a stall. Every call is recorded, decoded. Thread-safe.
+// a stall, or the answer held back for some seconds. Every call is recorded, decoded. Thread-safe.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ namespace testpeer {
 
 class PeerMeetingService {
  public:
-  enum class Mode { Normal, Error, Html, BodyOnly, Garbage, Stall };
+  enum class Mode { Normal, Error, Html, BodyOnly, Garbage, Stall, Delay };
 
   struct Call {
     std::string path;
@@ -48,6 +48,8 @@ class PeerMeetingService {
   void setMode(Mode mode);
   // Error mode: the code and message answered.
   void setError(std::string code, std::string message);
+  // Delay mode: the seconds each answer is held back (platform clock).
+  void setDelay(double seconds);
   std::vector<Call> calls() const;
   void clearCalls();
 
@@ -60,7 +62,8 @@ class PeerMeetingService {
 platform::Status loadMeetingFixture(const std::string& path, PeerMeetingService& service);
 
 void setControlledMeetingService(PeerMeetingService* service);
-// "normal", "error CODE MESSAGE…", "html", "body", "garbage", "stall", or
+// "normal", "error CODE MESSAGE…", "html", "body", "garbage", "stall",
+// "delay SECONDS", or
 // "reply METHOD JSON". The answer to print, or none when they do not fit.
 std::optional<std::string> meetingControl(const std::string& arguments);
 

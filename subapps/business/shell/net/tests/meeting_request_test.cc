@@ -174,11 +174,15 @@ TEST_F(MeetingRequestTest, FailuresGiveTheirMessagesOnce) {
   }
 }
 
-TEST_F(MeetingRequestTest, AStallTimesOutAtTenSecondsAndTheLateAnswerIsIgnored) {
-  service_.setMode(Mode::Stall);
-  const Answer a = call("queryMeetingList");
-  EXPECT_EQ(a.failure, std::optional<std::string>(kMeetingRequestTimedOut));
-  EXPECT_NEAR(a.at, kMeetingWatchdogSeconds, 0.5);
+TEST_F(MeetingRequestTest, NoAnswerInTenSecondsTimesOutAndALateAnswerIsIgnored) {
+  for (Mode mode : {Mode::Stall, Mode::Delay}) {
+    service_.setDelay(12);  // the late answer comes 2 s after the watchdog
+    service_.setMode(mode);
+    const Answer a = call("queryMeetingList");  // runs 30 s past the first block
+    EXPECT_EQ(a.failure, std::optional<std::string>(kMeetingRequestTimedOut));
+    EXPECT_FALSE(a.success);
+    EXPECT_NEAR(a.at, kMeetingWatchdogSeconds, 0.5);
+  }
 }
 
 struct LogLines : foundation::AgentLogRoute {
