@@ -406,8 +406,9 @@ UIShell::Result cmdTree(ShellContext& c) {
 }
 
 // Scrolls each scroll view around `view`, innermost first, without
-// animation so that the view stands in the middle of what it shows; true
-// when one moved.
+// animation so that the view stands in the middle of what it shows clear of
+// the bars laid over its edges (its content insets, e.g. a translucent tab
+// bar); true when one moved.
 bool revealInScrollViews(View& view) {
   bool moved = false;
   for (View* a = view.superview(); a; a = a->superview()) {
@@ -415,10 +416,20 @@ bool revealInScrollViews(View& view) {
     if (!scroll) continue;
     const platform::ui::Rect r = view.convertRectToView(view.bounds(), scroll);
     const platform::ui::Rect b = scroll->bounds();
-    if (r.minX() >= b.minX() && r.maxX() <= b.maxX() && r.minY() >= b.minY() && r.maxY() <= b.maxY()) continue;
+    const platform::ui::EdgeInsets in = scroll->contentInset();
+    const double clearTop = b.minY() + in.top;
+    const double clearHeight = std::max(0.0, b.height() - in.top - in.bottom);
+    const bool clearY = r.minY() >= clearTop && r.maxY() <= clearTop + clearHeight;
+    if (r.minX() >= b.minX() && r.maxX() <= b.maxX() && clearY) continue;
     const platform::ui::Point before = scroll->contentOffset();
     scroll->scrollRectToVisible(platform::ui::Rect(r.midX() - b.width() / 2, r.midY() - b.height() / 2, b.width(), b.height()),
                                 false);
+    if (!clearY) {
+      const double top = -in.top;
+      const double bottom = std::max(top, scroll->contentSize().height + in.bottom - b.height());
+      scroll->setContentOffset(
+          {scroll->contentOffset().x, std::clamp(r.midY() - in.top - clearHeight / 2, top, bottom)}, false);
+    }
     scroll->layoutIfNeeded();
     moved = moved || scroll->contentOffset() != before;
   }

@@ -121,5 +121,43 @@ TEST_F(ConvListLaunchTest, TheUsersSendPutsItsRowOnTopWithTheSentText) {
   EXPECT_EQ(rows[0]->lastInput_msg, "") << "no draft is left by the send";
 }
 
+// A list a little longer than the screen: its last row scrolls into view
+// above the tab bar (the list lies under the translucent bar).
+TEST_F(ConvListLaunchTest, TheLastRowOfALongListScrollsIntoViewAboveTheTabBar) {
+  holdOrgStamps("1001");
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
+  constexpr std::uint32_t kChats = 14;
+  for (std::uint32_t i = 0; i < kChats; ++i) post(1002 + i, 0x4000000000009400 + i, now - 600 + i, "row " + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
+  ASSERT_TRUE(VirtualTime::runUntil([] { return list() && list()->itemArray().size() == kChats; }, 60));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_NE(tabs, nullptr);
+  const double barTop = ui::UIDriver::frameInWindow(tabs->tabBar()).minY();
+  ui::TableView& table = *list()->personTable();
+  const auto last = ui::IndexPath::forRow(kChats - 1, 0);
+  ASSERT_TRUE(driver_.scrollToRow(table, last, ui::TableViewScrollPosition::Bottom));
+  driver_.settle();
+  auto* cell = table.cellForRow(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_LE(ui::UIDriver::frameInWindow(*cell).maxY(), barTop + 0.5) << "the last row under the tab bar";
+  // The same after its chat was opened (the bar hidden) and left.
+  ASSERT_TRUE(driver_.tap(*cell));
+  driver_.waitForAnimations();
+  auto* back = driver_.findByTagPath(std::to_string(chat::talkSessionViewController::kTagBackButton));
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(driver_.tap(*back));
+  driver_.waitForAnimations();
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  ASSERT_TRUE(driver_.scrollToRow(table, ui::IndexPath::forRow(0, 0), ui::TableViewScrollPosition::Top));
+  ASSERT_TRUE(driver_.scrollToRow(table, last, ui::TableViewScrollPosition::Bottom));
+  driver_.settle();
+  cell = table.cellForRow(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_LE(ui::UIDriver::frameInWindow(*cell).maxY(), barTop + 0.5) << "under the tab bar after the chat";
+}
+
 }  // namespace
 }  // namespace session::testing

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "conversations/tabbar_util.h"
+#include "favourites/collection_conn.h"
 #include "favourites/collection_dao.h"
+#include "platform/bundle.h"
 #include "foundation/ui/user_tips_util.h"
 #include "platform/ui/label.h"
 #include "platform/local_notifications.h"
@@ -49,6 +51,36 @@ TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSch
   im().sendPacketTo(1001, testpeer::cmd::kScheduleNotice, testpeer::buildScheduleNotice(s));
   ASSERT_TRUE(platform::VirtualTime::runUntil(
       [&] { return store::uVarloDAO::getDatabase().getTheDateScheduleByID(s.id).has_value(); }, 10));
+}
+
+// A favourite's file fetched after the client turned into the airline
+// build, whose file server speaks TLS, from a file server that speaks plain
+// HTTP: the fetch fails at once instead of waiting out its timeout.
+TEST_F(FavouritesScheduleLaunchTest, AFetchOverTlsFromAPlainFileServerEndsAtOnce) {
+  useServersOfPeer();
+  testpeer::CollectionService favourites;
+  testpeer::installCollectionService(im(), favourites);
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  ASSERT_TRUE(waitIdle());
+  platform::Dictionary info = platform::Bundle::main()->infoDictionary();
+  info.set("AppBundleName", "QemraBundle");
+  platform::Bundle::setInfoOverrides(std::move(info));
+  struct BuildBack {
+    ~BuildBack() { platform::Bundle::setInfoOverrides({}); }
+  } buildBack;
+  testpeer::CollectionItemSpec file{.collectTime = 0, .sender = 1002, .kind = 0, .groupId = "", .originId = 0,
+                                    .msgTime = 0, .type = 4,
+                                    .body = testpeer::collectionFileBody(2048, "plan.xlsx", "favfile01"),
+                                    .length = std::nullopt};
+  favourites.push(im(), 1001, std::move(file));
+  // Stored, then fetched (the fetch starts as the favourite is stored).
+  auto& conn = favourites::CollectionConn::getConn();
+  const auto fetched = [&] {
+    return !favourites::CollectionDAO::shareDatabase().querySql("SELECT * FROM collection").empty() &&
+           conn.fetchesInProgress() == 0;
+  };
+  EXPECT_TRUE(platform::VirtualTime::runUntil(fetched, 5)) << "the fetch waits for its timeout";
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return conn.fetchesInProgress() == 0; }, 90));
 }
 
 // The client launched through its delegate, with its tabs.

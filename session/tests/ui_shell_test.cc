@@ -477,6 +477,35 @@ TEST_F(UIShellTest, ScrollToEndsWhereTheRunAsksAtARowTheListHasNotMadeYet) {
   EXPECT_FALSE(shell_.execute("scrollto @10,10").ok);
 }
 
+// A row lying under a bar laid over the list's bottom (its inset there) is
+// brought up clear of the bar before it is tapped.
+TEST_F(UIShellTest, ATapBringsARowUnderABarOverTheListClearOfIt) {
+  shell_.setPatience(2);
+  auto rows = std::make_shared<ShellRows>();
+  // Rows of 44 from y 87; the bar covers the list's last 49 points, where
+  // "Row 6" lies whole (351 to 395).
+  auto table = std::make_shared<TableView>(Rect(0, 87, 320, 313), TableViewStyle::Plain);
+  table->setDataSource(rows);
+  table->setContentInset({0, 0, 49, 0});
+  window_->addSubview(table);
+  auto bar = std::make_shared<View>(Rect(0, 351, 320, 49));
+  bar->setBackgroundColor(platform::ui::Color::whiteColor());
+  window_->addSubview(bar);
+  table->layoutIfNeeded();
+  const auto rowFrame = [&]() -> std::optional<Rect> {
+    for (auto* cell : table->visibleCells())
+      if (cell->textLabel().text() == "Row 6") return UIDriver::frameInWindow(*cell);
+    return std::nullopt;
+  };
+  ASSERT_TRUE(rowFrame());
+  ASSERT_GE(rowFrame()->minY(), 351);
+  ASSERT_LE(rowFrame()->maxY(), 400);
+  const auto r = shell_.execute("tap Row 6");
+  ASSERT_TRUE(r.ok) << r.output;
+  ASSERT_TRUE(rowFrame());
+  EXPECT_LE(rowFrame()->maxY(), 351) << "still under the bar";
+}
+
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
   const auto r = shell_.execute("shot login");
   ASSERT_TRUE(r.ok) << r.output;
