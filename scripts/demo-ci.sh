@@ -2298,6 +2298,51 @@ LOG="$EXAM_LOG" expect_list "shot reward-detail" "the bonus's detail" 'UILabel "
   'UILabel "文件编号"' 'UILabel "VESK-2018-051"' 'UILabel "关于五月销售竞赛奖励的通知"' 'UILabel "奖金原因"' \
   'UILabel "月度销售冠军"' 'UILabel "奖金类别"' 'UILabel "绩效奖罚"' 'UILabel "2018/05"'
 
+# ---- fair checks ----
+# The purchase fair from the grid (scripts/runs/fair.uvs): 内购会 in the
+# add-app list; its tile on the grid with the peer's count 3; the home's two
+# rows with 3个 on 分享入场券; the three fairs with their share counts; the
+# sheet's panel (223 high at x 7) with its prompt line, picture buttons and
+# cancel; the share to WeChat chat in the log with the fair's page address
+# crediting the user; the home and the grid with the count gone; the scanner
+# with its hint; the toasts of a ticket, the same code held (no second
+# check), the ticket again (refused), another ticket (+2) and an unknown one.
+FAIR_LOG="$RUN/runs/fair/client.log"
+expect_shots fair fair-grid fair-home fair-tickets fair-share-sheet fair-scanner fair-toast
+LOG="$FAIR_LOG" expect_list "# fair: the add-app list" "the add-app list" 'UILabel "内购会" {76, 241, 195, 22}' \
+  'UILabel "添加应用"'
+LOG="$FAIR_LOG" expect_list "# fair: the grid with the count" "the grid's fair tile" 'UILabel #302 "内购会" {0, 311.25' \
+  'UILabel #101 "3" {51.75, 271.5, 20, 20}'
+LOG="$FAIR_LOG" expect_list "# fair: the home" "the fair's home" 'UILabel "分享入场券" {75, 80, 192, 22}' \
+  'UILabel "分享越多，提成越多"' 'UILabel "3个" {267, 91, 65, 21}' 'UILabel "核销入场券" {75, 155, 192, 22}' \
+  'UILabel "凭票入场，扫码核销"' 'UILabel "内购会" {157.5, 27.5'
+LOG="$FAIR_LOG" expect_list "# fair: the tickets" "the ticket list" 'UILabel "VESK家电内购会" {15, 306, 245, 22}' \
+  'UILabel "已经分享12人"' 'UILabel "VESK服饰内购会"' 'UILabel "已经分享3人"' 'UILabel "VESK食品内购会"' \
+  'UILabel "已经分享0人"' 'UIButton "分享" {275, 312, 85, 34}' 'UILabel "分享入场券" {137.5, 27.5'
+LOG="$FAIR_LOG" expect_list "# fair: the share sheet" "the share sheet" 'ActionSheetView {0, 0, 375, 667}' \
+  'UIView {7, 444, 361, 223}' 'UILabel "分享给朋友" {7, 444, 361, 45}' 'ActionButton #200 {98.6' 'ActionButton #201 {220.3' \
+  'UIButton "取消" {7, 610, 361, 50}'
+LOG="$FAIR_LOG" expect_not_list "# fair: shared" "the sheet after the choice" 'ActionSheetView' '分享给朋友'
+if ! grep -qE '^share kit: web page to wechat-session "VESK家电内购会" http://127\.0\.0\.1:[0-9]+/vesk-qrm-web/internal_purchase\?id=7&introducer_code=2001 thumbnail ' "$FAIR_LOG"; then
+  echo "demo-ci: fair: the first target did not share the ticket page to WeChat chat" >&2
+  exit 1
+fi
+LOG="$FAIR_LOG" expect_list "# fair: the home after the list" "the home after the list" 'UILabel "分享入场券" {75, 80'
+LOG="$FAIR_LOG" expect_not_list "# fair: the home after the list" "the home after the list" '个"'
+LOG="$FAIR_LOG" expect_list "# fair: the grid after the list" "the grid after the list" 'UILabel #302 "内购会" {0, 311.25'
+LOG="$FAIR_LOG" expect_not_list "# fair: the grid after the list" "the grid after the list" 'UILabel #101 "3" {51.75, 271.5'
+LOG="$FAIR_LOG" expect_list "# fair: the scanner" "the scanner" 'UILabel "将入场券二维码放入框内，即可自动扫描" {0, 474.5, 375, 20}' \
+  'UILabel "核销入场券" {137.5, 27.5'
+LOG="$FAIR_LOG" expect_list "# fair: the first ticket" "the first ticket's toast" 'UILabel "核销成功+1!" {60, 533.5, 255, 40}'
+LOG="$FAIR_LOG" expect_not_list "# fair: the same code held" "the same code held" '核销成功' '入场券已核销'
+LOG="$FAIR_LOG" expect_list "# fair: the ticket again" "the ticket again" 'UILabel "入场券已核销" {60, 533.5, 255, 40}'
+LOG="$FAIR_LOG" expect_list "# fair: the second ticket" "the second ticket's toast" 'UILabel "核销成功+2!" {60, 533.5'
+LOG="$FAIR_LOG" expect_list "# fair: an unknown ticket" "the unknown ticket's toast" 'UILabel "无效的入场券" {60, 533.5'
+if [ "$(grep -c 'system sound: play [0-9]* scanVoice.mp3' "$FAIR_LOG")" != 4 ]; then
+  echo "demo-ci: fair: the scanner did not play its sound once for each of the four checks" >&2
+  exit 1
+fi
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and

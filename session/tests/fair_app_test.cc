@@ -2,6 +2,7 @@
 // test's own: the grid lists the fair's app with the peer's unseen count on
 // its tile ("fail" leaves the tile as it was), and a tap on the tile opens
 // the fair's home for the signed-in employee, which shows the same count.
+// A build that names no fair server lists no fair.
 #include <gtest/gtest.h>
 
 #include "apps/app_platform_dao.h"
@@ -40,6 +41,7 @@ class FairAppLaunchTest : public SessionPeerTest {
     grid_.reset();
     driver_.settle();
     SessionPeerTest::TearDown();
+    apps::installPurchaseFair(nullptr);
     fair::setFairSettingsOverride(std::nullopt);
     fairServer_.stop();
   }
@@ -98,6 +100,14 @@ TEST_F(FairAppLaunchTest, TheGridsTileCarriesThePeersCountAndOpensTheHome) {
   ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return home->ticketNum().has_value(); }, 40));
   driver_.settle();
   EXPECT_NE(driver_.findByText("3个"), nullptr);
+}
+
+class FairUnconfiguredTest : public SessionTest {};
+
+TEST_F(FairUnconfiguredTest, ABuildNamingNoFairServerListsNoFair) {
+  ApplicationManager::getManager().callWhenAppLaunch();
+  EXPECT_EQ(apps::purchaseFair(), nullptr);
+  EXPECT_FALSE(apps::isAppPagePresent(apps::kPurchaseFairEntryClass));
 }
 
 }  // namespace

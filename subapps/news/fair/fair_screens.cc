@@ -24,9 +24,9 @@ const ui::Color kSubtitleGrey = ui::Color::rgb255(153, 153, 153);
 const ui::Color kCountRed = ui::Color::rgb255(230, 60, 60);
 const ui::Color kBackground = ui::Color::rgb255(243, 243, 243);
 
-// The touch-blocking overlay over the key window (or the screen's view).
+// The touch-blocking overlay over the screen's window (or its view).
 std::shared_ptr<ui::ProgressOverlay> blockingOverlay(ui::ViewController& screen) {
-  ui::View* over = ui::Window::keyWindow();
+  ui::View* over = screenWindow(screen);
   if (!over) over = screen.view().get();
   return business::showMessag("", over);
 }
@@ -42,6 +42,11 @@ std::string jsonText(const platform::Value& v) {
 }
 
 }  // namespace
+
+ui::Window* screenWindow(ui::ViewController& screen) {
+  if (screen.isViewLoaded() && screen.view()->window()) return screen.view()->window();
+  return ui::Window::keyWindow();
+}
 
 void registerShareTargets() {
   auto& kit = ui::ShareKit::shared();
@@ -372,7 +377,7 @@ void ShareEntranceViewController::shareButtonWithShareUrl(const PurchaseListItem
   auto sheet = ActionSheetView::initWithShareHeadOprationWith({"", ""}, {"wechat", "wechatquan"}, "分享", 0);
   auto self = sharedAs<ShareEntranceViewController>();
   sheet->btnClick = [self](int index) { self->shareTo(index); };
-  if (ui::Window* window = ui::Window::keyWindow()) window->addSubview(sheet);
+  if (ui::Window* window = screenWindow(*this)) window->addSubview(sheet);
 }
 
 void ShareEntranceViewController::shareTo(int index) {

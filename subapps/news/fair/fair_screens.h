@@ -31,6 +31,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/url_image_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 #include "subapps/news/centre/root_screens.h"
 #include "subapps/news/fair/data_tool.h"
 
@@ -39,6 +40,9 @@ namespace fair {
 inline constexpr char kRequestFailedText[] = "请求失败，请稍后再试";
 inline constexpr char kTicketPlaceholder[] = "placeholder-ticket";
 
+// The window a screen shows in, else the key window (null: neither).
+platform::ui::Window* screenWindow(platform::ui::ViewController& screen);
+
 // The share kit's settings: "shareKitAppKey", "weChatAppId", "qqAppId",
 // "shareRedirectUrl" (the user layer, then Info.plist) and the secret
 // "weChatAppCredential".
@@ -46,6 +50,8 @@ void registerShareTargets();
 
 class QVBaseViewController : public platform::ui::ViewController {
  public:
+  // The content starts below the navigation bar.
+  QVBaseViewController() { setEdgesForExtendedLayout(platform::ui::kRectEdgeNone); }
   platform::ui::StatusBarStyle preferredStatusBarStyle() const override {
     return platform::ui::StatusBarStyle::LightContent;
   }

@@ -20,7 +20,12 @@ platform::Installed<std::optional<FairSettings>>& settingsOverride() {
   return slot;
 }
 
+// No trailing slash, and no empty path segment (a host given with its own
+// slash before "/vesk-qrm-web").
 std::string withoutTrailingSlash(std::string text) {
+  const auto scheme = text.find("://");
+  const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+  for (auto at = text.find("//", from); at != std::string::npos; at = text.find("//", at)) text.erase(at, 1);
   while (!text.empty() && text.back() == '/') text.pop_back();
   return text;
 }

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "subapps/news/fair/data_tool.h"
+#include "subapps/news/fair/fair_server.h"
 #include "subapps/news/fair/fair_screens.h"
 #include "subapps/news/fair/scanner.h"
 
@@ -22,6 +23,12 @@ void QVShoppingDayGo::getUnReadInternalPurchaseNum(const std::string& userID,
 }
 
 void installFair() {
+  // A build (or run) that names no fair server offers no fair: the grid
+  // leaves its app out.
+  if (fairSettings().baseUrl.empty()) {
+    apps::installPurchaseFair(nullptr);
+    return;
+  }
   apps::installPurchaseFair(std::make_shared<QVShoppingDayGo>());
   // The shell opens the fair's screens by name too.
   auto& registry = platform::ClassRegistry::shared();

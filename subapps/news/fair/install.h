@@ -1,6 +1,7 @@
 // The purchase fair's entry: QVShoppingDayGo, installed as the app grid's
 // purchase fair, which lists app 128 ("QVShoppingDayGo") with its count and
-// opens the fair's home. The launch calls installFair once.
+// opens the fair's home. The launch calls installFair once; without a
+// "FairBaseUrl" it installs nothing, so the grid lists no fair.
 #pragma once
 
 #include <functional>

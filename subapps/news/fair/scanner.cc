@@ -7,7 +7,6 @@
 #include "platform/runloop.h"
 #include "platform/timer.h"
 #include "platform/url.h"
-#include "platform/ui/animation.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
@@ -161,10 +160,10 @@ void QRView::stopLine() {
 
 void QRView::show() {
   if (!qrLine_) return;
+  // One point per 0.02 s tick: the same sweep as a 0.02 s animation to
+  // each step, without an animation always in flight.
   const ui::Rect f = qrLine_->frame();
-  const double y = qrLineY_;
-  std::shared_ptr<ui::ImageView> line = qrLine_;
-  ui::animate(kLineInterval, [line, f, y] { line->setFrame(ui::Rect(f.x(), y, f.width(), f.height())); });
+  qrLine_->setFrame(ui::Rect(f.x(), qrLineY_, f.width(), f.height()));
   const double h = bounds().height();
   if (qrLineY_ > h / 2 + kSquare / 2 - 4) qrLineY_ = h / 2 - kSquare / 2;
   qrLineY_ += 1;
@@ -174,9 +173,12 @@ void QRView::drawRect(ui::Context& c, const ui::Rect&) const {
   const ui::Rect b = bounds();
   const ui::Rect square(b.width() / 2 - transparentArea.width / 2, b.height() / 2 - transparentArea.height / 2,
                         transparentArea.width, transparentArea.height);
+  // The backdrop around the clear square (the camera's picture shows there).
   c.setFillColor(ui::Color::rgb255(40, 40, 40, 0.5));
-  c.fillRect(b);
-  c.clearRect(square);
+  c.fillRect(ui::Rect(0, 0, b.width(), square.y()));
+  c.fillRect(ui::Rect(0, square.y() + square.height(), b.width(), b.height() - square.y() - square.height()));
+  c.fillRect(ui::Rect(0, square.y(), square.x(), square.height()));
+  c.fillRect(ui::Rect(square.x() + square.width(), square.y(), b.width() - square.x() - square.width(), square.height()));
   c.setStrokeColor(ui::Color::whiteColor());
   c.setLineWidth(0.8);
   c.strokeRect(square);
@@ -218,7 +220,10 @@ void QRView::initQrMenu() {
 // ---- QVScanQRCodeViewController ----
 
 QVScanQRCodeViewController::QVScanQRCodeViewController(std::function<void(const std::string&)> scanCompleteHandler)
-    : scanCompleteBlock_(std::move(scanCompleteHandler)) {}
+    : scanCompleteBlock_(std::move(scanCompleteHandler)) {
+  // The camera's picture and the overlay take the whole screen.
+  setEdgesForExtendedLayout(ui::kRectEdgeAll);
+}
 
 QVScanQRCodeViewController::~QVScanQRCodeViewController() {
   if (session_) session_->stopRunning();
@@ -242,6 +247,13 @@ void QVScanQRCodeViewController::viewDidLoad() {
   startRunning();
   qrView();
   view()->addSubview(qrView_);
+  const ui::Rect b = QRUtil::screenBounds();
+  auto hint = std::make_shared<ui::Label>(ui::Rect(0, b.height() / 2 + QRView::kSquare / 2 + 16, b.width(), 20));
+  hint->setText(kScanHint);
+  hint->setFont(ui::Font::systemFont(14));
+  hint->setTextColor(ui::Color::whiteColor());
+  hint->setTextAlignment(ui::TextAlignment::Center);
+  view()->addSubview(hint);
   updateLayout();
   setTitle("核销入场券");
 }
@@ -372,7 +384,7 @@ void QVScanQRCodeViewController::updataWindows(bool success, const std::string& 
   label->setText(success ? resultStr + "+" + std::to_string(hexiaoCount_) + "!" : resultStr);
   auto icon = std::make_shared<ui::ImageView>(news::newsImage(success ? "icon_confirm_sucess" : "icon_confirm_fail"));
   icon->setFrame(ui::Rect(20, (40 - 20) / 2.0, 20, 20));
-  if (ui::Window* window = ui::Window::keyWindow()) window->addSubview(toast);
+  if (ui::Window* window = screenWindow(*this)) window->addSubview(toast);
   toast->addSubview(label);
   toast->addSubview(icon);
   if (toast_) toast_->removeFromSuperview();

@@ -27,6 +27,8 @@ namespace fair {
 
 inline constexpr char kScanSound[] = "scanVoice";
 inline constexpr char kScanSoundType[] = "mp3";
+// Under the clear square.
+inline constexpr char kScanHint[] = "将入场券二维码放入框内，即可自动扫描";
 
 // The address's query as a dictionary (a repeated key: an array of its
 // values), or nothing (no "?"; no "&" and no "=").
