@@ -58,6 +58,7 @@
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
 #include "subapps/news/centre/install.h"
+#include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -293,6 +294,8 @@ void ApplicationManager::callWhenAppLaunch() {
   // The examination and pay modules the staff home pushes by name.
   business::installExamineScreens();
   business::installIncomeScreens();
+  // The purchase fair on the grid.
+  fair::installFair();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -22,6 +22,7 @@
 #include "platform/ascii.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
+#include "platform/device_orientation.h"
 #include "platform/files.h"
 #include "platform/media/barcode_capture.h"
 #include "platform/media/ui/barcode_image.h"
@@ -662,6 +663,21 @@ UIShell::Result cmdNetwork(ShellContext& c) {
   return {true, "network " + kind, false};
 }
 
+// rotate portrait|left|right: the device turned so (the sensor's change
+// notice; the interface itself stays upright).
+UIShell::Result cmdRotate(ShellContext& c) {
+  using platform::DeviceOrientation;
+  const std::string side(unquote(c.arg));
+  DeviceOrientation o;
+  if (side == "portrait") o = DeviceOrientation::Portrait;
+  else if (side == "left") o = DeviceOrientation::LandscapeLeft;
+  else if (side == "right") o = DeviceOrientation::LandscapeRight;
+  else return fail("rotate portrait|left|right");
+  platform::setDeviceOrientation(o);
+  c.driver.settle();
+  return {true, "rotate " + side, false};
+}
+
 // A shown image view on a shown window whose picture is `name`.
 bool shownImageNamed(std::string_view name) {
   return anyShownView([&](const View& v) {
@@ -1006,6 +1022,7 @@ const std::vector<ShellCommand>& commands() {
       {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
       {"network", "wifi|mobile|none|probe", "the network the phone reports from now on", cmdNetwork},
+      {"rotate", "portrait|left|right", "turns the device so (what the motion sensor reports)", cmdRotate},
       {"waitfor", "TEXT [SECONDS]",
        "lets time pass until something shows TEXT, or the view #tag/path or the picture image:NAME is shown, or "
        "with a leading ! until it is not (at most SECONDS, default 10)",

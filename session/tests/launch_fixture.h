@@ -12,6 +12,7 @@
 #include <string>
 
 #include "apps/app_platform_dao.h"
+#include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/application.h"

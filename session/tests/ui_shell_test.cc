@@ -10,10 +10,13 @@
 #include "foundation/build_switches.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/bundle.h"
+#include "platform/device_orientation.h"
 #include "platform/home.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/notification_center.h"
 #include "platform/plist.h"
+#include "platform/system_notifications.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/timer.h"
@@ -211,6 +214,7 @@ TEST_F(UIShellTest, BadLinesSayWhyAndTouchNothing) {
       {"type hello", "no text field has the focus (tap one first)"},
       {"wait soon", "wait SECONDS (0 to 3600)"},
       {"network 5g", "network wifi|mobile|none|probe"},
+      {"rotate upside", "rotate portrait|left|right"},
       {"shot ../outside", "shot NAME: a plain file name"},
       {"fly", "unknown command \"fly\" (try help)"},
   };
@@ -221,6 +225,25 @@ TEST_F(UIShellTest, BadLinesSayWhyAndTouchNothing) {
   }
   EXPECT_EQ(taps_, 0);
   EXPECT_FALSE(platform::pathExists(home_.base() + "/outside.png"));
+}
+
+TEST_F(UIShellTest, RotateTurnsTheDeviceAndPostsEachTurn) {
+  int turns = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::UIDeviceOrientationDidChangeNotification, platform::Value(),
+      [&](const platform::Notification&) { ++turns; });
+  const struct {
+    const char* line;
+    platform::DeviceOrientation orientation;
+  } cases[] = {{"rotate left", platform::DeviceOrientation::LandscapeLeft},
+               {"rotate right", platform::DeviceOrientation::LandscapeRight},
+               {"rotate portrait", platform::DeviceOrientation::Portrait}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(shell_.execute(c.line).ok) << c.line;
+    EXPECT_EQ(platform::deviceOrientation(), c.orientation) << c.line;
+  }
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(turns, 3);
 }
 
 TEST_F(UIShellTest, TypesIntoTheTappedField) {

@@ -433,6 +433,8 @@ ChannelCenterController::~ChannelCenterController() {
 
 void ChannelCenterController::viewDidLoad() {
   VeskBasicViewController::viewDidLoad();
+  // Under the navigation bar: the title bar, then the lists below it.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   view()->setBackgroundColor(kChannelGrey);
   setTitle(kind_.centreTitle);
   std::weak_ptr<ChannelCenterController> weak = sharedAs<ChannelCenterController>();
