@@ -5,6 +5,8 @@
 #include "platform/application.h"
 #include "platform/queue.h"
 #include "platform/ui/window.h"
+#include "subapps/business/pay/records/staff_error_codes.h"
+#include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
 #include "subapps/business/shell/ui/date_helpers.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
@@ -20,6 +22,12 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr char kNoData[] = "暂无数据";
+
+// An error code the server sent, in the staff table's words (the request
+// layer has already told time-outs and expired tokens).
+void tipFailure(const std::optional<StaffApiError>& error) {
+  if (error && !error->errorCode.empty()) ktwTip(VeskStaffErrorCode::errorWithErrorcode(error->code));
+}
 
 std::string leadingNumber(const std::string& text) {
   std::size_t n = 0;
@@ -58,9 +66,12 @@ void KTWExamineMainTimeTableViewCell::layoutSubviews() {
 
 // ---- The screen ----
 
+KTWExamineMainViewController::~KTWExamineMainViewController() { trackPageLeave(kModuleId); }
+
 void KTWExamineMainViewController::viewDidLoad() {
   KTWRootViewController::viewDidLoad();
   examineMainVCUIConfig();
+  trackPageEnter(kModuleId);
 }
 
 void KTWExamineMainViewController::examineMainVCUIConfig() {
@@ -204,7 +215,9 @@ void KTWExamineMainViewController::requestForExamineWithTime(const ExaminePeriod
   // rows and ranking always belong to the same period.
   net.request_Examine_MainByTime(
       period.time, period.halfYear, period.examineType,
-      [weak, group](std::optional<std::vector<KTWExamineModel>> ranking, std::optional<StaffApiError>) mutable {
+      [weak, group](std::optional<std::vector<KTWExamineModel>> ranking,
+                    std::optional<StaffApiError> error) mutable {
+        tipFailure(error);
         auto self = weak.lock();
         const bool named = self && ranking && !ranking->empty();
         if (named) {
@@ -220,7 +233,8 @@ void KTWExamineMainViewController::requestForExamineWithTime(const ExaminePeriod
           KTWNetManager::shareManager().request_Examine_DetailByPositionID(
               self->positionID_,
               [weak, group](std::optional<std::vector<KTWExamineDetailModel>> detail,
-                            std::optional<StaffApiError>) mutable {
+                            std::optional<StaffApiError> error) mutable {
+                tipFailure(error);
                 if (auto self = weak.lock(); self && detail) {
                   if (detail->empty()) {
                     ktwTip(kNoData);

@@ -58,6 +58,8 @@ class KTWExamineMainViewController : public KTWRootViewController,
   static constexpr double kGraphHeight = 150;
   static constexpr const char* kRowTitles[3] = {"业绩", "重点事项", "红线管理"};
 
+  static constexpr char kModuleId[] = "112";
+  ~KTWExamineMainViewController() override;
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
 

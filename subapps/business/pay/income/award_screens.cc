@@ -11,6 +11,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_utf16.h"
 #include "platform/ui/window.h"
+#include "subapps/business/pay/records/staff_error_codes.h"
+#include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
 #include "subapps/business/shell/ui/date_helpers.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
@@ -64,6 +66,10 @@ std::string twoDecimals(double value) {
 std::string twoDecimals(const Value& value) { return twoDecimals(value.doubleValue()); }
 
 std::string awardFee(const std::string& cxf) { return cxf.empty() ? "0" : twoDecimals(Value(cxf)); }
+
+void tipStaffFailure(const std::optional<StaffApiError>& error) {
+  if (error && !error->errorCode.empty()) ktwTip(VeskStaffErrorCode::errorWithErrorcode(error->code));
+}
 
 std::string awardDayText(const std::string& date, bool byDay) {
   if (date.size() < 8) return date;
@@ -191,10 +197,13 @@ void KTWAwardDetailTableViewCell::layoutSubviews() {
 
 // ---- KTWAwardMainViewController ----
 
+KTWAwardMainViewController::~KTWAwardMainViewController() { trackPageLeave(kModuleId); }
+
 void KTWAwardMainViewController::viewDidLoad() {
   KTWRootViewController::viewDidLoad();
   ktwAwardMainVCUIConfig();
   requestForAward();
+  trackPageEnter(kModuleId);
 }
 
 void KTWAwardMainViewController::ktwAwardMainVCUIConfig() {
@@ -274,7 +283,9 @@ void KTWAwardMainViewController::requestForAward() {
   for (int page = 0; page < 2; ++page) {
     group.enter();
     KTWNetManager::shareManager().request_Award_MainByTypeStr(
-        kSumTypes[page], [self, page, group](std::optional<Dictionary> result, std::optional<StaffApiError>) mutable {
+        kSumTypes[page],
+        [self, page, group](std::optional<Dictionary> result, std::optional<StaffApiError> error) mutable {
+          tipStaffFailure(error);
           if (result) {
             self->ktwAwardMainDataArray_[page] = std::move(*result);
             self->tables_[page]->reloadData();
@@ -484,8 +495,9 @@ void KTWAwardSelectViewController::requestForAwardSelectByTime(const std::string
   VeskStaff_CommentConfig::showHud(*view(), "");
   std::shared_ptr<KTWAwardSelectViewController> self = sharedAs<KTWAwardSelectViewController>();
   KTWNetManager::shareManager().request_Award_SeclectBySelectTimeStr(
-      time, type, [self](std::optional<std::vector<KTWAwardModel>> lines, std::optional<StaffApiError>) {
+      time, type, [self](std::optional<std::vector<KTWAwardModel>> lines, std::optional<StaffApiError> error) {
         VeskStaff_CommentConfig::hideHud(*self->view());
+        tipStaffFailure(error);
         if (!lines) return;
         // A day without sales shows none: the last day's rows would read as
         // this one's.

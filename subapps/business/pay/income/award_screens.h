@@ -18,6 +18,7 @@
 #include "platform/value.h"
 #include "subapps/business/pay/income/date_picker.h"
 #include "subapps/business/pay/records/pay_records.h"
+#include "subapps/business/shell/net/staff_api_client.h"
 #include "subapps/business/shell/ui/shell_screens.h"
 
 namespace business {
@@ -27,6 +28,9 @@ std::string twoDecimals(double value);
 std::string twoDecimals(const platform::Value& value);
 // A goods line's promotion fee: "0" when empty, else two decimals.
 std::string awardFee(const std::string& cxf);
+// An error code the server sent, as a tip in the staff table's words (the
+// request layer has already told time-outs and expired tokens).
+void tipStaffFailure(const std::optional<StaffApiError>& error);
 // "20170305" as "2017年03月05日" (by day) or "2017年03月" (by month).
 std::string awardDayText(const std::string& date, bool byDay);
 
@@ -78,7 +82,9 @@ class KTWAwardMainViewController : public KTWRootViewController,
   static constexpr char kClassName[] = "KTWAwardMainViewController";
   static constexpr const char* kPageTitles[2] = {"当天提奖", "当月提奖"};
   static constexpr const char* kSumTypes[2] = {"BYDAY", "BYMONTH"};
+  static constexpr char kModuleId[] = "113";
 
+  ~KTWAwardMainViewController() override;
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
 

@@ -8,6 +8,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "subapps/business/pay/income/award_screens.h"
+#include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
 #include "subapps/business/shell/ui/date_helpers.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
@@ -94,6 +95,8 @@ void KTWPunishmentMainTableViewCell::layoutSubviews() {
 
 // ---- KTWPunishmentMainViewController ----
 
+KTWPunishmentMainViewController::~KTWPunishmentMainViewController() { trackPageLeave(kModuleId); }
+
 void KTWPunishmentMainViewController::viewDidLoad() {
   KTWRootViewController::viewDidLoad();
   currentPage_ = 0;
@@ -105,6 +108,7 @@ void KTWPunishmentMainViewController::viewDidLoad() {
   createTopView();
   createScrollwView();
   createNoDataView();
+  trackPageEnter(kModuleId);
 }
 
 void KTWPunishmentMainViewController::createTopView() {
@@ -216,7 +220,9 @@ void KTWPunishmentMainViewController::requestForPunishment(int page, bool must) 
   inFlight_.insert(key);
   std::shared_ptr<KTWPunishmentMainViewController> self = sharedAs<KTWPunishmentMainViewController>();
   KTWNetManager::shareManager().request_PunishmentByPunishtype(
-      std::to_string(page), *period_, [self, key](std::optional<PunishmentMonths> months, std::optional<StaffApiError>) {
+      std::to_string(page), *period_,
+      [self, key](std::optional<PunishmentMonths> months, std::optional<StaffApiError> error) {
+        tipStaffFailure(error);
         self->inFlight_.erase(key);
         if (months) self->handle(key, std::move(*months));
       });

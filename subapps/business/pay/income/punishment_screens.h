@@ -69,7 +69,9 @@ class KTWPunishmentMainViewController : public KTWRootViewController,
   static constexpr int kPages = 5;
   static constexpr const char* kPageTitles[kPages] = {"全 部", "奖 分", "罚 分", "奖 金", "罚 金"};
   static constexpr int kNoDataTag = 100;
+  static constexpr char kModuleId[] = "115";
 
+  ~KTWPunishmentMainViewController() override;
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
 

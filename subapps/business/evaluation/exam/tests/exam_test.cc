@@ -20,19 +20,13 @@
 #include "platform/ui/window.h"
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
-#include "testpeer/peer_http.h"
-#include "testpeer/peer_staff_api.h"
+#include "subapps/business/shell/net/tests/staff_api_peer.h"
 
 namespace business {
 namespace {
 
 namespace ui = platform::ui;
 using platform::Value;
-
-std::string sourceRoot() {
-  const char* source = std::getenv("UVARLO_SOURCE_DIR");
-  return source ? source : UVARLO_TEST_SOURCE_ROOT;
-}
 
 TEST(ExaminePeriodTest, ListTextsGiveTheRequestTexts) {
   const struct {
@@ -49,26 +43,11 @@ TEST(ExaminePeriodTest, ListTextsGiveTheRequestTexts) {
 
 class ExamineScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousBundle_ = platform::AppHome::bundleRoot();
-    platform::AppHome::setBundleRoot(sourceRoot() + "/resources");
-    ASSERT_TRUE(http_.start().isOk());
-    api_.install(http_);
-    ASSERT_TRUE(testpeer::loadStaffApiFixture(sourceRoot() + "/testpeer/fixtures/demo.json", api_).isOk());
-    platform::Bundle::setInfoOverrides(platform::Dictionary{
-        {kBusinessServerBaseUrlSetting, Value("http://127.0.0.1:" + std::to_string(http_.port()))}});
-    setStaffApiHooks({.tip = [this](const std::string& text) { tips_.push_back(text); },
-                      .deviceId = [] { return std::optional<std::string>("DEVICE-1"); }});
-    foundation::UserDefaults::saveVESKToken("vesk-token");
-    today(2018, 5, 15);
-  }
+  void SetUp() override { today(2018, 5, 15); }
   void TearDown() override {
     window_.reset();
     screen_.reset();
     ui::NavigationBar::setAppearance(nullptr);
-    setStaffApiHooks({});
-    platform::Bundle::setInfoOverrides({});
-    platform::AppHome::setBundleRoot(previousBundle_);
   }
   void today(int y, int m, int d) {
     const double noon = *platform::Calendar().dateFromComponents({.year = y, .month = m, .day = d, .hour = 12});
@@ -88,13 +67,7 @@ class ExamineScreenTest : public ::testing::Test {
     EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return !overlayShown(); }, 60));
     driver_.waitForAnimations(10);
   }
-  std::vector<testpeer::PeerStaffApi::Request> sent(const std::string& path) const {
-    std::vector<testpeer::PeerStaffApi::Request> out;
-    for (auto& r : api_.requests()) {
-      if (r.path == path) out.push_back(r);
-    }
-    return out;
-  }
+  std::vector<testpeer::PeerStaffApi::Request> sent(const std::string& path) const { return peer_.sent(path); }
   std::vector<testpeer::PeerStaffApi::Request> rankings() const {
     return sent("/ygzz/performanceAppAcion_queryPositionScore");
   }
@@ -114,14 +87,12 @@ class ExamineScreenTest : public ::testing::Test {
     FAIL() << entry << " is not listed";
   }
 
-  std::string previousBundle_;
   platform::ScopedTestHome home_;
   platform::ScopedManualClock clock_;
   platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
   ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testpeer::PeerHttp http_;
-  testpeer::PeerStaffApi api_;
-  std::vector<std::string> tips_;
+  testing::StaffApiPeer peer_;
+  testpeer::PeerStaffApi& api_ = peer_.api();
   std::shared_ptr<KTWExamineMainViewController> screen_;
   std::shared_ptr<ui::Window> window_;
   ui::UIDriver driver_;
@@ -144,7 +115,6 @@ TEST_F(ExamineScreenTest, TheFirstPairAsksLastDecemberAndThenTheRankingsPosition
   EXPECT_FALSE(screen_->periodButton(0).isSelected());
   ASSERT_NE(screen_->graph(), nullptr);
   EXPECT_EQ(screen_->mainTable().numberOfRowsInSection(0), 3u);
-  EXPECT_TRUE(tips_.empty());
 }
 
 TEST_F(ExamineScreenTest, APeriodNeedsBothPicksAndItsDetailFollowsItsOwnRanking) {
@@ -206,6 +176,13 @@ TEST_F(ExamineScreenTest, FailedAnswersStillEndTheOverlayAndResetTheButtons) {
     EXPECT_TRUE(screen_->details().empty()) << "an errorcode reply is no record";
     EXPECT_EQ(screen_->graph(), nullptr);
   }
+  // A code the server sends is told in the staff table's words.
+  api_.setErrorCode("10015");
+  api_.setMode(testpeer::PeerStaffApi::Mode::ErrorCode);
+  pick(0, "2015 年");
+  pick(1, "3 月");
+  EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return driver_.findByText("服务器出错") != nullptr; }, 60));
+  waitIdle();
 }
 
 TEST_F(ExamineScreenTest, TheYearListReachesBackTo2013WithAtLeastTwoYears) {

@@ -20,19 +20,13 @@
 #include "platform/ui/window.h"
 #include "subapps/business/pay/income/award_screens.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
-#include "testpeer/peer_http.h"
-#include "testpeer/peer_staff_api.h"
+#include "subapps/business/shell/net/tests/staff_api_peer.h"
 
 namespace business {
 namespace {
 
 namespace ui = platform::ui;
 using platform::Value;
-
-std::string sourceRoot() {
-  const char* source = std::getenv("UVARLO_SOURCE_DIR");
-  return source ? source : UVARLO_TEST_SOURCE_ROOT;
-}
 
 double noonOf(int y, int m, int d) {
   return *platform::Calendar().dateFromComponents({.year = y, .month = m, .day = d, .hour = 12});
@@ -54,24 +48,10 @@ TEST(IncomeTextTest, AmountsFeesAndDays) {
 
 class IncomeScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousBundle_ = platform::AppHome::bundleRoot();
-    platform::AppHome::setBundleRoot(sourceRoot() + "/resources");
-    ASSERT_TRUE(http_.start().isOk());
-    api_.install(http_);
-    ASSERT_TRUE(testpeer::loadStaffApiFixture(sourceRoot() + "/testpeer/fixtures/demo.json", api_).isOk());
-    platform::Bundle::setInfoOverrides(platform::Dictionary{
-        {kBusinessServerBaseUrlSetting, Value("http://127.0.0.1:" + std::to_string(http_.port()))}});
-    setStaffApiHooks({.tip = [](const std::string&) {}, .deviceId = [] { return std::optional<std::string>("D"); }});
-    foundation::UserDefaults::saveVESKToken("vesk-token");
-    clock_.clock().setWallBase(noonOf(2018, 5, 15) - clock_.clock().monotonicNow());
-  }
+  void SetUp() override { clock_.clock().setWallBase(noonOf(2018, 5, 15) - clock_.clock().monotonicNow()); }
   void TearDown() override {
     window_.reset();
     ui::NavigationBar::setAppearance(nullptr);
-    setStaffApiHooks({});
-    platform::Bundle::setInfoOverrides({});
-    platform::AppHome::setBundleRoot(previousBundle_);
   }
   std::shared_ptr<ui::NavigationController> show(std::shared_ptr<ui::ViewController> root) {
     auto nav = KTWRootNavigationController::create(std::move(root));
@@ -86,13 +66,7 @@ class IncomeScreenTest : public ::testing::Test {
         [&] { return ui::ProgressOverlay::forView(*screen.view()) == nullptr; }, 60));
     driver_.waitForAnimations();
   }
-  std::vector<testpeer::PeerStaffApi::Request> sent(const std::string& path) const {
-    std::vector<testpeer::PeerStaffApi::Request> out;
-    for (auto& r : api_.requests()) {
-      if (r.path == path) out.push_back(r);
-    }
-    return out;
-  }
+  std::vector<testpeer::PeerStaffApi::Request> sent(const std::string& path) const { return peer_.sent(path); }
   std::string text(ui::TableView& table, std::size_t row, bool amount) {
     auto* cell = dynamic_cast<KTWAwardDetailTableViewCell*>(table.cellForRow({0, row}));
     if (!cell) return "(no row)";
@@ -102,13 +76,12 @@ class IncomeScreenTest : public ::testing::Test {
     return dynamic_cast<KTWAwardMainTopTableViewCell*>(screen.table(page).cellForRow({0, 0}));
   }
 
-  std::string previousBundle_;
   platform::ScopedTestHome home_;
   platform::ScopedManualClock clock_;
   platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
   ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testpeer::PeerHttp http_;
-  testpeer::PeerStaffApi api_;
+  testing::StaffApiPeer peer_;
+  testpeer::PeerStaffApi& api_ = peer_.api();
   std::shared_ptr<ui::Window> window_;
   ui::UIDriver driver_;
 };
@@ -278,7 +251,7 @@ TEST_F(IncomeScreenTest, TheDetailAsksTheChosenDayInItsModeAndEmptiesOnNoSales) 
     EXPECT_TRUE(detail->rows().empty());
     EXPECT_EQ(detail->tableView().numberOfRowsInSection(0), 0u);
     api_.setReply(std::string("commission:qvcxf101?sumType=") + (byDay ? "BYDAY" : "BYMONTH"), Value());
-    ASSERT_TRUE(testpeer::loadStaffApiFixture(sourceRoot() + "/testpeer/fixtures/demo.json", api_).isOk());
+    peer_.reload();
   }
 }
 

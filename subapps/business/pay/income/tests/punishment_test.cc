@@ -19,19 +19,13 @@
 #include "platform/ui/window.h"
 #include "subapps/business/pay/income/punishment_screens.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
-#include "testpeer/peer_http.h"
-#include "testpeer/peer_staff_api.h"
+#include "subapps/business/shell/net/tests/staff_api_peer.h"
 
 namespace business {
 namespace {
 
 namespace ui = platform::ui;
 using platform::Value;
-
-std::string sourceFolder() {
-  const char* source = std::getenv("UVARLO_SOURCE_DIR");
-  return source ? source : UVARLO_TEST_SOURCE_ROOT;
-}
 
 // The texts a view and its subviews show, in order.
 std::string shownText(const ui::View& view) {
@@ -43,24 +37,12 @@ std::string shownText(const ui::View& view) {
 class PunishmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousBundle_ = platform::AppHome::bundleRoot();
-    platform::AppHome::setBundleRoot(sourceFolder() + "/resources");
-    ASSERT_TRUE(http_.start().isOk());
-    api_.install(http_);
-    ASSERT_TRUE(testpeer::loadStaffApiFixture(sourceFolder() + "/testpeer/fixtures/demo.json", api_).isOk());
-    platform::Bundle::setInfoOverrides(platform::Dictionary{
-        {kBusinessServerBaseUrlSetting, Value("http://127.0.0.1:" + std::to_string(http_.port()))}});
-    setStaffApiHooks({.tip = [](const std::string&) {}, .deviceId = [] { return std::optional<std::string>("D"); }});
-    foundation::UserDefaults::saveVESKToken("vesk-token");
     const double noon = *platform::Calendar().dateFromComponents({.year = 2018, .month = 5, .day = 15, .hour = 12});
     clock_.clock().setWallBase(noon - clock_.clock().monotonicNow());
   }
   void TearDown() override {
     window_.reset();
     ui::NavigationBar::setAppearance(nullptr);
-    setStaffApiHooks({});
-    platform::Bundle::setInfoOverrides({});
-    platform::AppHome::setBundleRoot(previousBundle_);
   }
   std::shared_ptr<ui::NavigationController> show(std::shared_ptr<ui::ViewController> root) {
     nav_ = KTWRootNavigationController::create(std::move(root));
@@ -93,13 +75,12 @@ class PunishmentTest : public ::testing::Test {
     return platform::Dictionary{{"startdate", Value(from)}, {"enddate", Value(to)}};
   }
 
-  std::string previousBundle_;
   platform::ScopedTestHome home_;
   platform::ScopedManualClock clock_;
   platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
   ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testpeer::PeerHttp http_;
-  testpeer::PeerStaffApi api_;
+  testing::StaffApiPeer peer_;
+  testpeer::PeerStaffApi& api_ = peer_.api();
   std::shared_ptr<ui::NavigationController> nav_;
   std::shared_ptr<ui::Window> window_;
   ui::UIDriver driver_;
