@@ -2343,6 +2343,55 @@ if [ "$(grep -c 'system sound: play [0-9]* scanVoice.mp3' "$FAIR_LOG")" != 4 ]; 
   exit 1
 fi
 
+# ---- news-centre checks ----
+# The news and video centres from the root (scripts/runs/news-centre.uvs):
+# the news centre's three channel titles under its bar, the first channel's
+# article with its date and counters; the second and third channels after a
+# swipe and a tap; the like and share counted on the first article; its page
+# with the counted view over the bottom bar; the search's one result in the
+# chosen channel and its page; the video centre's first video with its
+# counters; the video playing in its row (the player's address, controls and
+# the counted view), turned full screen and back, closed once its row is
+# scrolled away; the video search's two results and the video's own page.
+NEWS_CENTRE_LOG="$RUN/runs/news-centre/client.log"
+expect_shots news-centre news-centre news-detail news-search video-centre video-inline video-fullscreen video-detail
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the news centre" "the news centre" 'UILabel "新闻中心" {147.5, 27.5, 80, 29}' \
+  'UIButton "公司要闻"' 'UIButton #1 "门店动态" {111.15384615384616, 64, 98.6842105263158, 49}' \
+  'UIButton #2 "员工风采"' 'UILabel "VESK年度经营会议召开" {12, 331, 351, 22}' 'UILabel "2016-12-31" {12, 413, 100, 36}' \
+  'UIButton "40" {169, 413, 66, 36}' 'UIButton #4539 "36" {235, 413, 66, 36}' 'UIButton #4540 "18" {301, 413, 66, 36}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: swiped to the second channel" "the second channel after a swipe" \
+  'UILabel "门店服务之星评选" {12, 331, 351, 22}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the third channel" "the third channel" 'UILabel "员工篮球赛" {12, 331, 351, 22}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: liked and shared" "the liked and shared article" \
+  'UILabel "VESK年度经营会议召开" {12, 331, 351, 22}' 'UIButton #4539 "37" {235, 413, 66, 36}' \
+  'UIButton #4540 "19" {301, 413, 66, 36}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the article's page" "the article's page" 'UILabel "新闻详情"' \
+  'UIButton "41" {173.75, 613, 65.75, 54}' 'UIButton "37" {239.5, 613, 63.75, 54}' 'UIButton "19" {303.25, 613, 63.75, 54}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the news search" "the news search" 'UILabel "门店" {56, 24, 303, 32}' \
+  'UILabel "新门店在上海开业" {102, 70, 261, 20}' 'UILabel "上海第十家门店正式开业。"'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the news search" "the news search" 'VESK年度经营会议召开' '门店服务之星评选'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the result's page" "the search result's page" 'UILabel "新闻详情"' \
+  'UIButton "42"' 'UIButton "12345"' 'UIButton "8"'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the video centre" "the video centre" 'UILabel "视频中心" {147.5, 27.5, 80, 29}' \
+  'UILabel "年会精彩回顾" {12, 119, 351, 24}' 'UIButton "30" {169, 316, 66, 36}' 'UIButton #4672 "5" {235, 316, 66, 36}' \
+  'UIButton #4673 "2" {301, 316, 66, 36}' 'UILabel "新门店开业视频" {12, 360, 351, 24}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: playing in the row" "the video playing in its row" \
+  'UILabel "801.mp4" {0, 147, 375, 167}' 'UIButton "暂停" {0, 274, 60, 40}' 'UIButton "全屏" {305, 274, 70, 40}' \
+  'UIButton "关闭" {5, 152, 30, 30}' 'UIButton "31" {169, 316, 66, 36}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: full screen" "the video full screen" 'UILabel "801.mp4" {375, 0, 667, 375}' \
+  'UIButton "退出全屏" {40' 'UIButton "关闭" {370, 303.5, 30, 30}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: back in the row" "the video back in its row" \
+  'UILabel "801.mp4" {0, 147, 375, 167}' 'UIButton "全屏" {305, 274, 70, 40}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: back in the row" "the video back in its row" '退出全屏'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the row scrolled away" "the list scrolled on" 'UILabel "员工培训课堂" {12, 308.4, 351, 24}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the row scrolled away" "the list scrolled on" '801.mp4' '暂停'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the video search" "the video search" 'UILabel "年会" {56, 24, 303, 32}' \
+  'UILabel "年会精彩回顾" {102, 70, 261, 20}' 'UILabel "年会节目彩排" {102, 148, 261, 20}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the video search" "the video search" '新门店开业视频'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the video's page" "the video's page" 'UILabel "视频" {167.5, 27.5, 40, 29}' \
+  'UILabel "801.mp4" {0, 64, 375, 281.25}' 'UIButton "暂停" {0, 305.25, 60, 40}' 'UIButton "全屏" {305, 305.25, 70, 40}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the video's page" "the video's page" '关闭'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and
