@@ -23,6 +23,7 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
+#include "testpeer/peer_salary.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_web_apps.h"
@@ -136,6 +137,13 @@ int main(int argc, char** argv) {
   testpeer::setControlledLightApps(&lightApps);
   staffApi.install(peer.http());
   testpeer::setControlledStaffApi(&staffApi);
+  // The staff API's salary: passwords and slips per employee.
+  testpeer::PeerSalary salary;
+  if (auto loaded = salary.load(argv[1]); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: salary: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  salary.install(staffApi);
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
   news.setAppService(&apps);
   testpeer::setControlledNews(&news);

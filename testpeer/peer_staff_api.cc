@@ -126,6 +126,7 @@ struct PeerStaffApi::State {
   std::string key;
   mutable std::mutex mu;
   std::map<std::string, Value> replies;
+  std::map<std::string, Handler> handlers;
   Mode mode = Mode::Normal;
   std::string errorCode = "6002";
   std::vector<Request> requests;
@@ -200,7 +201,16 @@ void PeerStaffApi::install(PeerHttp& http) {
       if (seen.fieldName != route.key || !seen.decoded) return TestHttpResponse::text(400, "bad parameters");
       auto it = s->replies.find(std::string(route.name) + ":" + code);
       if (it == s->replies.end()) it = s->replies.find(code);
-      const Value reply = it == s->replies.end() ? Value("success") : it->second;
+      Value reply = it == s->replies.end() ? Value("success") : it->second;
+      std::string errorCode = s->mode == Mode::ErrorCode ? s->errorCode : "";
+      if (const auto handler = s->handlers.find(code); handler != s->handlers.end() && errorCode.empty()) {
+        Answer answer = handler->second(seen);
+        if (answer.errorCode.empty()) {
+          reply = std::move(answer.reply);
+        } else {
+          errorCode = std::move(answer.errorCode);
+        }
+      }
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});
       const std::string key = s->mode == Mode::WrongKey ? bytesOfHex(kWrongKeyHex) : s->key;
       const bool truncated = s->mode == Mode::Truncated;
@@ -212,14 +222,14 @@ void PeerStaffApi::install(PeerHttp& http) {
           return TestHttpResponse::stalled();
         case Mode::Plain:
           return TestHttpResponse::text(200, json, contentType);
-        case Mode::ErrorCode: {
-          // An error code travels as its text, compressed and encrypted.
-          const std::string envelope = *platform::writeJson(
-              Value(platform::Dictionary{{"errorcode", Value(s->replyWith(key, s->errorCode, false))}}));
-          return TestHttpResponse::text(200, envelope, contentType);
-        }
         default:
           break;
+      }
+      if (!errorCode.empty()) {
+        // An error code travels as its text, compressed and encrypted.
+        const std::string envelope = *platform::writeJson(
+            Value(platform::Dictionary{{"errorcode", Value(s->replyWith(key, errorCode, false))}}));
+        return TestHttpResponse::text(200, envelope, contentType);
       }
       const bool whole = route.form == Form::Whole || s->mode == Mode::NonObject;
       if (whole) {
@@ -237,6 +247,11 @@ void PeerStaffApi::install(PeerHttp& http) {
 void PeerStaffApi::setReply(const std::string& code, Value reply) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->replies[code] = std::move(reply);
+}
+
+void PeerStaffApi::setHandler(const std::string& code, Handler handler) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->handlers[code] = std::move(handler);
 }
 
 void PeerStaffApi::setMode(Mode mode) {

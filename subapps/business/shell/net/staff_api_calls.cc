@@ -26,7 +26,12 @@ constexpr char kSpecial[] = "special";
 constexpr char kPer[] = "per";
 constexpr char kCommissionKey[] = "qvcxf";
 
-std::string address(const std::string& path) { return settings::buildSetting(kBusinessServerBaseUrlSetting) + "/" + path; }
+std::string address(const std::string& path) {
+  std::string base = settings::buildSetting(kBusinessServerBaseUrlSetting);
+  // A base given with its "/" (a run's "{files}") addresses the same paths.
+  if (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/" + path;
+}
 // "%@?jkid=%@".
 std::string withCode(const std::string& path, const std::string& code) { return address(path) + "?jkid=" + code; }
 
