@@ -150,14 +150,30 @@ Result<double> DateFormatter::parse(std::string_view text) const {
 namespace {
 
 std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zoneId, int firstWeekday, int minDays) {
-  UErrorCode status = U_ZERO_ERROR;
-  auto cal = std::make_unique<icu::GregorianCalendar>(zoneOrProfile(zoneId).release(),
-                                                      icu::Locale::getRoot(), status);
-  if (U_FAILURE(status)) return nullptr;
-  cal->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
-  cal->setMinimalDaysInFirstWeek(static_cast<uint8_t>(minDays));
-  cal->setLenient(true);
-  return cal;
+  // Making a calendar looks its zone and week data up (most of the cost of
+  // one date's components): each thread keeps the last one made and hands
+  // out copies while the same zone (and device zone) and week rules are asked for.
+  struct Made {
+    std::string zoneId;
+    std::string deviceZone;
+    int firstWeekday = 0;
+    int minDays = 0;
+    std::unique_ptr<icu::Calendar> calendar;
+  };
+  thread_local Made last;
+  std::string deviceZone = deviceProfile().timeZoneIdentifier;
+  if (!last.calendar || last.zoneId != zoneId || last.deviceZone != deviceZone || last.firstWeekday != firstWeekday ||
+      last.minDays != minDays) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(zoneOrProfile(zoneId).release(),
+                                                        icu::Locale::getRoot(), status);
+    if (U_FAILURE(status)) return nullptr;
+    cal->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
+    cal->setMinimalDaysInFirstWeek(static_cast<uint8_t>(minDays));
+    cal->setLenient(true);
+    last = Made{zoneId, std::move(deviceZone), firstWeekday, minDays, std::move(cal)};
+  }
+  return std::unique_ptr<icu::Calendar>(last.calendar->clone());
 }
 
 }  // namespace

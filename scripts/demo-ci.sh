@@ -2258,6 +2258,91 @@ if ! grep -qF 'openDasKelHtml5: opening a page on the web screen' "$PATHS_LOG"; 
 fi
 LOG="$PATHS_LOG" expect_list "# link: back in the chat" "the chat after the page" 'OHAttributedLabel "http://127.0.0.1:'
 
+# ---- exam-income checks ----
+# The staff home's examination, commission and rewards modules
+# (scripts/runs/exam-income.uvs): last December's ranking with the yellow
+# place, its rows and the graph's 80分 bubble; the year list reaching 2016;
+# 2016 上半年 with its own position's rows (5/25, 业绩 opened with its task and
+# result, the red line's value) and not the earlier period's; today's card
+# (128.5元, 80%), its categories (a null fee empty, 12.5 as 12.50) and the
+# month page's encouragement; the day picker over the detail titled 按天查询;
+# the day's goods lines (a fee of 3 as 3.00, an empty one as 0) with the
+# picker gone; the filter's ranges; the first page's months newest first
+# with their amounts and states; the bonus entry's detail.
+EXAM_LOG="$RUN/runs/exam-income/client.log"
+expect_shots exam-income examination examination-periods examination-expanded commission day-picker \
+  commission-detail rewards-filter rewards reward-detail
+LOG="$EXAM_LOG" expect_list "shot examination" "the examination" 'UILabel "考 核"' 'UIButton #1 "12 月"' \
+  'UILabel "门店店长"' 'UILabel "3/25"' 'UILabel "名"' 'UILabel "得分 53"' 'UILabel "权重 70%"' 'UILabel "排名 3"' \
+  'UILabel "得分 27"' 'UILabel "红线管理"' 'UILabel "暂无"' 'UILabel "80分"'
+LOG="$EXAM_LOG" expect_list "shot examination-periods" "the year list" 'UITableView {0, 105, 375, 305}' \
+  'UILabel "2016 年"' 'UILabel "2017 年"'
+LOG="$EXAM_LOG" expect_list "shot examination-expanded" "2016 上半年 with 业绩 opened" 'UIButton "2016 年"' \
+  'UIButton #1 "上半年"' 'UILabel "5/25"' 'UILabel "半年销售额"' 'UILabel "任务 180万"' 'UILabel "实际达成 176万"' \
+  'UILabel "得分 60"' 'UILabel " 迟到1次"' 'UILabel "86分"'
+LOG="$EXAM_LOG" expect_not_list "shot examination-expanded" "2016 上半年" '"3/25"' '"得分 53"' '"80分"'
+LOG="$EXAM_LOG" expect_list "shot commission" "the commission overview" 'UILabel "我的提奖"' 'UILabel "今日已赚"' \
+  'UILabel "128.5元"' 'UILabel "超过了全国 80% 的同事"' 'UILabel "收入明细"' 'UILabel "家电促销费"' 'UILabel "12.50"' \
+  'UILabel "新品推广费"' 'UILabel "116.00"' 'UILabel "我这个月还没有开张呢 ... 要加油了!"'
+LOG="$EXAM_LOG" expect_list "shot day-picker" "the day picker" 'UILabel "按天查询"' 'UIDatePicker #100 {0, 346, 375, 216}' \
+  'UILabel "设置日期" {0, 306, 375, 40}' 'UIButton "取消"' 'UIButton #1 "确定"' 'UILabel "销售数量"'
+LOG="$EXAM_LOG" expect_list "shot commission-detail" "the day's goods lines" 'UILabel "按天查询"' \
+  'UILabel "电饭煲 IH 智能款"' 'UILabel "710.00"' 'UILabel "      2"' 'UILabel "3.00"' 'UILabel "空气净化器"' 'UILabel "0"'
+LOG="$EXAM_LOG" expect_not_list "shot commission-detail" "the day's goods lines" 'UIDatePicker'
+LOG="$EXAM_LOG" expect_list "shot rewards-filter" "the filter" 'UILabel "筛  选"' 'UIButton "近一个月"' \
+  'UIButton #1 "近三个月"' 'UIButton #2 "近半年"' 'UILabel "至"' 'UIButton "清 空"'
+LOG="$EXAM_LOG" expect_list "shot rewards" "the rewards list" 'UILabel "奖  罚"' 'UIButton "全 部"' 'UIButton #3 "奖 金"' \
+  'UILabel "2018年05月"' 'UILabel "2018年03月"' 'UILabel "2017年12月"' 'UILabel "300.00"' 'UILabel "-50.00"' \
+  'UILabel "0.00"' 'UILabel "来源：月度销售冠军"' 'UILabel "已执行"' 'UILabel "未执行"' 'UILabel "2018/05"'
+LOG="$EXAM_LOG" expect_list "shot reward-detail" "the bonus's detail" 'UILabel "奖金详情"' 'UILabel "300.00"' \
+  'UILabel "文件编号"' 'UILabel "VESK-2018-051"' 'UILabel "关于五月销售竞赛奖励的通知"' 'UILabel "奖金原因"' \
+  'UILabel "月度销售冠军"' 'UILabel "奖金类别"' 'UILabel "绩效奖罚"' 'UILabel "2018/05"'
+
+# ---- fair checks ----
+# The purchase fair from the grid (scripts/runs/fair.uvs): 内购会 in the
+# add-app list; its tile on the grid with the peer's count 3; the home's two
+# rows with 3个 on 分享入场券; the three fairs with their share counts; the
+# sheet's panel (223 high at x 7) with its prompt line, picture buttons and
+# cancel; the share to WeChat chat in the log with the fair's page address
+# crediting the user; the home and the grid with the count gone; the scanner
+# with its hint; the toasts of a ticket, the same code held (no second
+# check), the ticket again (refused), another ticket (+2) and an unknown one.
+FAIR_LOG="$RUN/runs/fair/client.log"
+expect_shots fair fair-grid fair-home fair-tickets fair-share-sheet fair-scanner fair-toast
+LOG="$FAIR_LOG" expect_list "# fair: the add-app list" "the add-app list" 'UILabel "内购会" {76, 241, 195, 22}' \
+  'UILabel "添加应用"'
+LOG="$FAIR_LOG" expect_list "# fair: the grid with the count" "the grid's fair tile" 'UILabel #302 "内购会" {0, 311.25' \
+  'UILabel #101 "3" {51.75, 271.5, 20, 20}'
+LOG="$FAIR_LOG" expect_list "# fair: the home" "the fair's home" 'UILabel "分享入场券" {75, 80, 192, 22}' \
+  'UILabel "分享越多，提成越多"' 'UILabel "3个" {267, 91, 65, 21}' 'UILabel "核销入场券" {75, 155, 192, 22}' \
+  'UILabel "凭票入场，扫码核销"' 'UILabel "内购会" {157.5, 27.5'
+LOG="$FAIR_LOG" expect_list "# fair: the tickets" "the ticket list" 'UILabel "VESK家电内购会" {15, 306, 245, 22}' \
+  'UILabel "已经分享12人"' 'UILabel "VESK服饰内购会"' 'UILabel "已经分享3人"' 'UILabel "VESK食品内购会"' \
+  'UILabel "已经分享0人"' 'UIButton "分享" {275, 312, 85, 34}' 'UILabel "分享入场券" {137.5, 27.5'
+LOG="$FAIR_LOG" expect_list "# fair: the share sheet" "the share sheet" 'ActionSheetView {0, 0, 375, 667}' \
+  'UIView {7, 444, 361, 223}' 'UILabel "分享给朋友" {7, 444, 361, 45}' 'ActionButton #200 {98.6' 'ActionButton #201 {220.3' \
+  'UIButton "取消" {7, 610, 361, 50}'
+LOG="$FAIR_LOG" expect_not_list "# fair: shared" "the sheet after the choice" 'ActionSheetView' '分享给朋友'
+if ! grep -qE '^share kit: web page to wechat-session "VESK家电内购会" http://127\.0\.0\.1:[0-9]+/vesk-qrm-web/internal_purchase\?id=7&introducer_code=2001 thumbnail ' "$FAIR_LOG"; then
+  echo "demo-ci: fair: the first target did not share the ticket page to WeChat chat" >&2
+  exit 1
+fi
+LOG="$FAIR_LOG" expect_list "# fair: the home after the list" "the home after the list" 'UILabel "分享入场券" {75, 80'
+LOG="$FAIR_LOG" expect_not_list "# fair: the home after the list" "the home after the list" '个"'
+LOG="$FAIR_LOG" expect_list "# fair: the grid after the list" "the grid after the list" 'UILabel #302 "内购会" {0, 311.25'
+LOG="$FAIR_LOG" expect_not_list "# fair: the grid after the list" "the grid after the list" 'UILabel #101 "3" {51.75, 271.5'
+LOG="$FAIR_LOG" expect_list "# fair: the scanner" "the scanner" 'UILabel "将入场券二维码放入框内，即可自动扫描" {0, 474.5, 375, 20}' \
+  'UILabel "核销入场券" {137.5, 27.5'
+LOG="$FAIR_LOG" expect_list "# fair: the first ticket" "the first ticket's toast" 'UILabel "核销成功+1!" {60, 533.5, 255, 40}'
+LOG="$FAIR_LOG" expect_not_list "# fair: the same code held" "the same code held" '核销成功' '入场券已核销'
+LOG="$FAIR_LOG" expect_list "# fair: the ticket again" "the ticket again" 'UILabel "入场券已核销" {60, 533.5, 255, 40}'
+LOG="$FAIR_LOG" expect_list "# fair: the second ticket" "the second ticket's toast" 'UILabel "核销成功+2!" {60, 533.5'
+LOG="$FAIR_LOG" expect_list "# fair: an unknown ticket" "the unknown ticket's toast" 'UILabel "无效的入场券" {60, 533.5'
+if [ "$(grep -c 'system sound: play [0-9]* scanVoice.mp3' "$FAIR_LOG")" != 4 ]; then
+  echo "demo-ci: fair: the scanner did not play its sound once for each of the four checks" >&2
+  exit 1
+fi
+
 # ---- salary checks ----
 # The salary module from the staff home (scripts/runs/salary.uvs): the lock
 # with its password field and 下 一 步; the set keypad's ten keys and 删除

@@ -56,7 +56,10 @@
 #include "settings/notifications_view_controller.h"
 #include "subapps/business/pay/salary/install.h"
 #include "subapps/business/shell/ui/install.h"
+#include "subapps/business/evaluation/exam/exam_screens.h"
+#include "subapps/business/pay/income/install.h"
 #include "subapps/news/centre/install.h"
+#include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -291,6 +294,11 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installSalaryScreens();
   // The news centre on the grid.
   news::installNewsCentre();
+  // The examination and pay modules the staff home pushes by name.
+  business::installExamineScreens();
+  business::installIncomeScreens();
+  // The purchase fair on the grid.
+  fair::installFair();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

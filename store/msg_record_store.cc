@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
+#include "platform/utf8.h"
 #include "store/conn_services.h"
 #include "store/conv_dao.h"
 #include "store/record_deletion.h"
@@ -182,29 +183,55 @@ void finishConvRecord(ConvRecord& r) {
   fillReceiptTips(r);
 }
 
-std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code) {
-  // Each name's column, found once; a name given twice takes its last
-  // column, as the row dictionary does. The names are copied: a step that
-  // prepares the statement again (the schema changed) frees SQLite's own.
-  std::unordered_map<std::string, int> columns;
-  const int count = sqlite3_column_count(stmt);
-  for (int i = 0; i < count; ++i) {
-    if (const char* name = sqlite3_column_name(stmt, i)) columns[name] = i;
+namespace {
+
+// One column of the current row read as the row dictionary's value would
+// read: integers and UTF-8 text straight from the statement, without a
+// value made for each; anything else (and a missing column) through it.
+struct ColumnField {
+  sqlite3_stmt* stmt;
+  int column;
+  Value value() const { return column < 0 ? Value() : columnValue(stmt, column); }
+  std::int32_t intValue() const {
+    if (column >= 0 && sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
+      // Low 32 bits, sign-extended, as columnValue enters them.
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, column)));
+    }
+    return value().intValue();
   }
-  // The fields are read in one fixed order: the first row finds each one's
-  // column, the others follow that list.
+  std::string stringValue() const {
+    if (column >= 0 && sqlite3_column_type(stmt, column) == SQLITE_TEXT) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const std::string_view s(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+      if (text && platform::isValidUtf8(s)) return std::string(s);
+    }
+    return value().stringValue();
+  }
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code) {
+  // Each field's column is found on the first row, then followed in that
+  // order; a name given twice takes its last column, as the row dictionary
+  // does. Names are compared there and then: a step that prepares the
+  // statement again (the schema changed) frees SQLite's own.
+  const int count = sqlite3_column_count(stmt);
+  const auto columnOf = [&](std::string_view name) {
+    for (int i = count - 1; i >= 0; --i) {
+      const char* column = sqlite3_column_name(stmt, i);
+      if (column && name == column) return i;
+    }
+    return -1;
+  };
   std::vector<int> order;
   std::vector<std::shared_ptr<ConvRecord>> out;
   while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
     const bool first = out.empty();
     std::size_t next = 0;
     out.push_back(convRecordFields([&](std::string_view name) {
-      if (first) {
-        const auto at = columns.find(std::string(name));
-        order.push_back(at == columns.end() ? -1 : at->second);
-      }
-      const int column = order[next++];
-      return column < 0 ? Value() : columnValue(stmt, column);
+      if (first) order.push_back(columnOf(name));
+      return ColumnField{stmt, order[next++]};
     }));
   }
   return out;
@@ -260,14 +287,30 @@ ConvDAO::KeysetPage ConvDAO::getConvRecordPage(const std::string& convId, const 
   }
   inner += " ORDER BY msg_time DESC, id DESC LIMIT ?";
   values.emplace_back(static_cast<std::int64_t>(limit) + 1);
-  Rows rows = querySql(
+  const std::string sql =
       "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
       "c.conv_type FROM (" + inner + ") r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON "
-      "c.conv_id=r.conv_id ORDER BY r.msg_time DESC, r.id DESC",
-      values);
-  page.hasOlder = rows.size() > static_cast<std::size_t>(limit);
-  if (page.hasOlder) rows.resize(static_cast<std::size_t>(limit));
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) page.records.push_back(getConvRecordByDicData(*row));
+      "c.conv_id=r.conv_id ORDER BY r.msg_time DESC, r.id DESC";
+  // Rows go straight into records, without a dictionary each: the page is
+  // read every time a chat opens or scrolls up.
+  std::vector<std::shared_ptr<ConvRecord>> newestFirst;
+  int code = SQLITE_MISUSE;
+  if (std::shared_ptr<DbConnection> db = getDbHandle()) {
+    DbConnection::Lock lock(*db);
+    if (lock.db()) {
+      CachedStatement stmt(lock, sql);
+      code = stmt.get() ? bindValues(stmt.get(), values) : stmt.prepareCode();
+      if (code == SQLITE_OK) newestFirst = stepConvRecordFields(stmt.get(), code);
+    }
+  }
+  if (code != SQLITE_DONE) return page;
+  page.hasOlder = newestFirst.size() > static_cast<std::size_t>(limit);
+  if (page.hasOlder) newestFirst.resize(static_cast<std::size_t>(limit));
+  page.records.reserve(newestFirst.size());
+  for (auto record = newestFirst.rbegin(); record != newestFirst.rend(); ++record) {
+    finishConvRecord(**record);
+    page.records.push_back(std::move(*record));
+  }
   return page;
 }
 

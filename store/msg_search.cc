@@ -412,51 +412,80 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> QueryDAO::getSearchRes
   return out;
 }
 
-platform::Dictionary QueryDAO::getConvRecordListByConversation(const Conversation& conv) {
-  static constexpr char kOp[] = "getConvRecordListByConversation";
-  const std::int32_t hit = conv.last_record ? conv.last_record->msgId : 0;
-  // Counted in the order the page is read, (msg_time, id), so the hit sits
-  // exactly at "offset" even when several records share its time.
-  auto counts = query(kOp,
-                      "SELECT count(*) AS total, "
-                      "sum(CASE WHEN h.id IS NULL THEN r.id < ?2 "
-                      "ELSE (r.msg_time < h.msg_time OR (r.msg_time = h.msg_time AND r.id < h.id)) END) AS before "
-                      "FROM conv_records r LEFT JOIN (SELECT id, msg_time FROM conv_records WHERE id = ?2 AND conv_id = ?1) h "
-                      "WHERE r.conv_id = ?1",
-                      {conv.conv_id, hit});
-  std::int32_t total = 0;
-  std::int32_t before = 0;
-  if (counts && !counts->empty()) {
-    total = (*counts)[0].intForKey("total");
-    before = (*counts)[0].intForKey("before");
-  }
-  const std::int32_t shown = std::min(before, kRecordsBeforeHit);
-  const std::int32_t start = before - shown;
-  platform::Array records;
-  // Every record, whether or not its sender is still in the directory, so
-  // the page and the counts agree.
-  // The window is most of a long conversation: its rows go straight into
-  // records, without a dictionary each.
+namespace {
+
+constexpr std::string_view kWindowColumns =
+    "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, "
+    "e.emp_login_type, c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id = r.emp_id "
+    "LEFT JOIN conversation c ON c.conv_id = r.conv_id WHERE r.conv_id = ?1 ";
+
+}  // namespace
+
+std::optional<std::vector<std::shared_ptr<ConvRecord>>> QueryDAO::windowRecords(const std::string& sql,
+                                                                                const std::vector<Value>& values) {
   std::vector<std::shared_ptr<ConvRecord>> page;
   int code = SQLITE_MISUSE;
   if (std::shared_ptr<DbConnection> db = getDbHandle()) {
     DbConnection::Lock lock(*db);
-    CachedStatement stmt(lock,
-                         "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, "
-                         "e.emp_login_type, c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id = r.emp_id "
-                         "LEFT JOIN conversation c ON c.conv_id = r.conv_id WHERE r.conv_id = ? "
-                         "ORDER BY r.msg_time ASC, r.id ASC LIMIT ? OFFSET ?");
-    code = stmt.get() ? bindValues(stmt.get(), {conv.conv_id, total - start, start}) : stmt.prepareCode();
+    CachedStatement stmt(lock, sql);
+    code = stmt.get() ? bindValues(stmt.get(), values) : stmt.prepareCode();
     if (code == SQLITE_OK) page = stepConvRecordFields(stmt.get(), code);
   }
-  if (code == SQLITE_DONE) {
-    records.reserve(page.size());
-    for (auto& record : page) {
+  if (code != SQLITE_DONE) {
+    foundation::LogUtil::debug(platform::format("%s,prepare state is %d", {"getConvRecordListByConversation", code}));
+    return std::nullopt;
+  }
+  return page;
+}
+
+platform::Dictionary QueryDAO::getConvRecordListByConversation(const Conversation& conv) {
+  static constexpr char kOp[] = "getConvRecordListByConversation";
+  const std::int32_t hit = conv.last_record ? conv.last_record->msgId : 0;
+  std::int32_t total = 0;
+  std::int32_t shown = 0;
+  // A hit of the conversation: the window starts at the tenth record
+  // before it in the page's order, (msg_time, id), found on the
+  // (conv_id, msg_time) index, and is read by key from there; the hit's
+  // place in it is the count before it. Only the total is counted, on the
+  // conversation's own index.
+  auto page = windowRecords(
+      std::string(kWindowColumns) +
+          "AND (r.msg_time, r.id) >= (SELECT msg_time, id FROM (SELECT msg_time, id FROM conv_records "
+          "WHERE conv_id = ?1 AND (msg_time, id) <= ((SELECT msg_time FROM conv_records WHERE id = ?2 AND conv_id = ?1), "
+          "?2) ORDER BY msg_time DESC, id DESC LIMIT ?3) ORDER BY msg_time ASC, id ASC LIMIT 1) "
+          "ORDER BY r.msg_time ASC, r.id ASC",
+      {conv.conv_id, hit, kRecordsBeforeHit + 1});
+  const auto hitAt = page ? std::find_if(page->begin(), page->end(), [&](const auto& r) { return r->msgId == hit; })
+                          : std::vector<std::shared_ptr<ConvRecord>>::iterator();
+  if (page && hitAt != page->end()) {
+    shown = static_cast<std::int32_t>(hitAt - page->begin());
+    auto counted = query(kOp, "SELECT count(*) AS total FROM conv_records WHERE conv_id = ?", {conv.conv_id});
+    if (counted && !counted->empty()) total = (*counted)[0].intForKey("total");
+  } else {
+    // No such record in the conversation: the window starts where a record
+    // of that id would sit among the ids.
+    auto counts = query(kOp,
+                        "SELECT count(*) AS total, sum(r.id < ?2) AS before FROM conv_records r WHERE r.conv_id = ?1",
+                        {conv.conv_id, hit});
+    std::int32_t before = 0;
+    if (counts && !counts->empty()) {
+      total = (*counts)[0].intForKey("total");
+      before = (*counts)[0].intForKey("before");
+    }
+    shown = std::min(before, kRecordsBeforeHit);
+    const std::int32_t start = before - shown;
+    // Every record, whether or not its sender is still in the directory, so
+    // the page and the counts agree.
+    page = windowRecords(std::string(kWindowColumns) + "ORDER BY r.msg_time ASC, r.id ASC LIMIT ?2 OFFSET ?3",
+                         {conv.conv_id, total - start, start});
+  }
+  platform::Array records;
+  if (page) {
+    records.reserve(page->size());
+    for (auto& record : *page) {
       finishConvRecord(*record);
       records.push_back(Value::object(std::move(record)));
     }
-  } else {
-    foundation::LogUtil::debug(platform::format("%s,prepare state is %d", {kOp, code}));
   }
   return Dictionary{{"result_array", std::move(records)},
                     {"offset", std::to_string(shown)},

@@ -153,6 +153,10 @@ class QueryDAO : public virtual uVarlo {
  private:
   std::optional<std::vector<platform::Dictionary>> query(const char* op, const std::string& sql,
                                                          const std::vector<platform::Value>& values);
+  // The records a window statement reads, straight from its rows; none
+  // (logged) when it fails.
+  std::optional<std::vector<std::shared_ptr<ConvRecord>>> windowRecords(const std::string& sql,
+                                                                        const std::vector<platform::Value>& values);
 };
 
 }  // namespace store

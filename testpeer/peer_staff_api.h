@@ -8,7 +8,8 @@
 //   POST     /vesk-qrm-open/m/commissionApp/listCommByDayOrMonth
 //
 // A request carries one field named by its key (in the query for GET, as a
-// form body for POST): hex of AES-128-ECB (PKCS#7) over pretty JSON. The
+// form body for POST; the staff forms also send "jkid" in the form, or the
+// field in the query with a multipart picture): hex of AES-128-ECB (PKCS#7) over pretty JSON. The
 // interface code is the query's jkid, else the parameters' "jkId". The reply
 // is the fixture's for that code: on the penalty and commission addresses
 // encrypted whole (hex of the cipher of the Latin-1 characters' UTF-8 of a
@@ -38,6 +39,40 @@
 
 namespace testpeer {
 
+// The business servers' codec on the peer's side, on OpenSSL and zlib,
+// sharing nothing with the client's: the store API, the meeting service and
+// the staff forms answer with it.
+class PeerBusinessCodec {
+ public:
+  // The test build's "businessTransportKey" secret (resources/Secrets.plist).
+  static constexpr std::string_view kTestKeyHex = "c173a2eb22d2e81fe80b8d084bace461";
+  explicit PeerBusinessCodec(std::string_view keyHex = kTestKeyHex);
+  // Another key than any build's.
+  static PeerBusinessCodec wrongKey();
+
+  std::string encodeText(std::string_view text) const;  // hex of the cipher
+  // Strict: even length, hex digits of either case.
+  std::optional<std::string> decodeText(std::string_view hex) const;
+  // Hex of the cipher of the Latin-1 characters' UTF-8 of the zlib stream
+  // (cut in half when truncated).
+  std::string encodeReply(std::string_view json, bool truncated = false) const;
+  // The text of a JSON object's deciphered parameters; none when it is not one.
+  std::optional<platform::Dictionary> decodeParams(std::string_view hex) const;
+
+ private:
+  std::string key_;
+};
+
+// One part of a multipart/form-data body.
+struct PeerFormPart {
+  std::string name;
+  std::optional<std::string> fileName;
+  std::string contentType;
+  std::string data;
+};
+// The parts of a multipart/form-data request; none when it is not one.
+std::optional<std::vector<PeerFormPart>> peerMultipartParts(const platform::TestHttpRequest& request);
+
 class PeerStaffApi {
  public:
   // The test build's "businessTransportKey" secret (resources/Secrets.plist).
@@ -51,7 +86,9 @@ class PeerStaffApi {
     std::string method;
     std::string path;
     std::string jkid;       // the query's, "" when none
-    std::string fieldName;  // the one field's name ("" when there was none)
+    std::string fieldName;  // the parameters' field ("" when there was none)
+    std::string contentType;
+    std::vector<std::string> fileParts;  // names of multipart file fields
     bool decoded = false;   // the field deciphered to a JSON object
     std::string json;       // the deciphered text
     platform::Dictionary params;
@@ -74,7 +111,9 @@ class PeerStaffApi {
   void setHandler(const std::string& code, Handler handler);
   // The reply for an interface code (any JSON value, or the text "success");
   // "positionScore:Per201" (action, penalty, positionScore, scoreDetail,
-  // commission) for that address alone, before the code's own.
+  // commission) for that address alone, before the code's own. A key ending
+  // in "?name=value&…" answers only requests whose parameters have those
+  // texts (the most named wins), before the keys without one.
   void setReply(const std::string& code, platform::Value reply);
   void setMode(Mode mode);
   // The code an errorcode envelope carries ("6002" by default).

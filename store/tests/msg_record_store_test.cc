@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -239,6 +240,44 @@ TEST_F(ConvStoreTest, KeyPagesWalkEveryRecordOnceOffTheTimeIndex) {
     EXPECT_NE(detail.find("conv_records_index_3"), std::string::npos) << detail;
     EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail;
   }
+}
+
+// A page reads each field straight from its row as the row dictionary reads
+// it (getConvRecordByMsgId): whatever kind of value a column holds.
+TEST_F(ConvStoreTest, APageReadsEveryFieldAsTheRowDictionaryDoes) {
+  addConv("2002", kConvSingle);
+  struct Case {
+    const char* values;  // emp_id, msg_type, msg_body, file_size, msg_time, read_flag, origin_msg_id
+  };
+  for (const Case& c : {
+           Case{"2002, 0, 'plain', '12', '1000', 0, '71'"},
+           Case{"2002, '3', 42, 7, 1001, '1', 72"},               // numbers where text is kept and back
+           Case{"2002, 0, CAST(x'ff41' AS TEXT), NULL, '1002', NULL, '73|2'"},  // not UTF-8; absent fields
+           Case{"4004, 2.5, '', '', '1003', ' 7', '74'"},         // no employee row; a real; spaced digits
+           Case{"2002, 0, '第二行', '3', '1004', 4294967297, '75'"},  // past 32 bits
+       }) {
+    ASSERT_EQ(raw->exec(std::string("INSERT INTO conv_records(conv_id, emp_id, msg_type, msg_body, file_size, msg_time, "
+                                     "read_flag, origin_msg_id) VALUES('2002', ") + c.values + ")"),
+              "")
+        << c.values;
+  }
+  const auto page = dao().getConvRecordPage("2002", nullptr, 10);
+  ASSERT_EQ(page.records.size(), 5u);
+  for (const auto& r : page.records) {
+    const auto read = dao().getConvRecordByMsgId(std::to_string(r->msgId));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::tie(r->conv_id, r->emp_id, r->msg_type, r->msg_body, r->msg_time, r->read_flag, r->file_size,
+                       r->file_name, r->conv_type, r->emp_code, r->localSrcMsgId, r->origin_msg_id, r->readNoticeFlag),
+              std::tie(read->conv_id, read->emp_id, read->msg_type, read->msg_body, read->msg_time, read->read_flag,
+                       read->file_size, read->file_name, read->conv_type, read->emp_code, read->localSrcMsgId,
+                       read->origin_msg_id, read->readNoticeFlag))
+        << r->msgId;
+    EXPECT_EQ(r->emp_name(), read->emp_name()) << r->msgId;
+  }
+  EXPECT_EQ(page.records[1]->msg_body, "42");
+  EXPECT_EQ(page.records[1]->msg_type, 3);
+  EXPECT_EQ(page.records[2]->msg_body, "") << "text that is not UTF-8 reads as none";
+  EXPECT_EQ(page.records[4]->read_flag, 1) << "the low 32 bits";
 }
 
 TEST_F(ConvStoreTest, ManyRecordsAreReadInOneWriteWithOnePostPerConversation) {

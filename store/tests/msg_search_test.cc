@@ -1,5 +1,6 @@
 #include "store/msg_search.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -257,6 +258,36 @@ TEST_F(MsgSearch, WindowWhenRecordsShareTimes) {
     EXPECT_EQ(window.stringForKey("offset"), "10");
     EXPECT_EQ(std::to_string(records.at(10).object<ConvRecord>()->msgId), order[before]);
     EXPECT_EQ(std::to_string(records.front().object<ConvRecord>()->msgId), order[before - 10]);
+  }
+}
+
+// A hit that is no record of the conversation (gone, or of another one)
+// places the window where its id would sit among the conversation's ids.
+TEST_F(MsgSearch, WindowOfAHitOutsideTheConversation) {
+  const std::vector<std::string> order = shownOrder("test998");
+  ASSERT_GT(order.size(), 12u);
+  std::vector<int> ids;
+  for (const auto& id : order) ids.push_back(std::stoi(id));
+  const int newest = *std::max_element(ids.begin(), ids.end());
+  for (int hit : {0, newest + 1000, ids[12] + 0}) {
+    const bool inside = hit == ids[12];
+    auto conv = std::make_shared<Conversation>();
+    conv->conv_id = inside ? "test999" : "test998";  // ids[12] is of test998
+    conv->last_record = std::make_shared<ConvRecord>();
+    conv->last_record->msgId = hit;
+    const Dictionary window = QueryDAO::getDatabase().getConvRecordListByConversation(*conv);
+    const std::vector<std::string> shown = shownOrder(conv->conv_id);
+    std::vector<int> shownIds;
+    for (const auto& id : shown) shownIds.push_back(std::stoi(id));
+    const auto before = static_cast<std::size_t>(std::count_if(shownIds.begin(), shownIds.end(), [&](int id) { return id < hit; }));
+    const std::size_t offset = std::min<std::size_t>(before, 10);
+    EXPECT_EQ(window.stringForKey("offset"), std::to_string(offset)) << hit;
+    EXPECT_EQ(window.stringForKey("total_count"), std::to_string(shown.size())) << hit;
+    const platform::Array& records = window.arrayForKey("result_array");
+    ASSERT_EQ(records.size(), shown.size() - (before - offset)) << hit;
+    if (!records.empty()) {
+      EXPECT_EQ(std::to_string(records.front().object<ConvRecord>()->msgId), shown[before - offset]) << hit;
+    }
   }
 }
 

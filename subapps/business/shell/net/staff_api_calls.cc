@@ -28,7 +28,7 @@ constexpr char kCommissionKey[] = "qvcxf";
 
 std::string address(const std::string& path) {
   std::string base = settings::buildSetting(kBusinessServerBaseUrlSetting);
-  // A base given with its "/" (a run's "{files}") addresses the same paths.
+  // A base written with its closing "/" names the same server.
   if (!base.empty() && base.back() == '/') base.pop_back();
   return base + "/" + path;
 }
