@@ -2353,10 +2353,11 @@ fi
 # January 2010 (3000) the other way; the header's 返回 on the staff home with
 # its own bar. The second 工资 opens the enter keypad with 忘记密码？, a wrong
 # password is refused (密码错误) and its dialog goes, 忘记密码？ shows the lock.
-# The narrow and the wide phone (scripts/runs/slip-sizes.uvs) show the same
-# slip laid out for their widths.
+# The wide and the narrow phone (scripts/runs/slip-sizes.uvs, slip-sizes-320.uvs),
+# each from the grid as well, show the same slip laid out for their widths.
 SALARY_LOG="$RUN/runs/salary/client.log"
-expect_shots salary salary-lock salary-keypad-set salary-keypad-mismatch salary-slip salary-keypad-enter
+expect_shots salary salary-lock salary-keypad-set salary-keypad-mismatch salary-slip salary-slip-month \
+  salary-keypad-enter salary-keypad-wrong
 LOG="$SALARY_LOG" expect_list "# salary: the lock" "the salary lock" 'UITextField #1161 {51, 84, 309, 50}' \
   'UIButton "下 一 步" {15, 164, 345, 45}' 'UILabel "请 输 入 IM 登 陆 密 码"'
 LOG="$SALARY_LOG" expect_list "# salary: the set keypad, three digits in" "the set keypad" \

@@ -8,6 +8,7 @@
 #include "store/login_password.h"
 #include "subapps/business/pay/records/staff_error_codes.h"
 #include "subapps/business/pay/salary/salary_slip.h"
+#include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/staff_api_calls.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
 #include "subapps/business/shell/ui/toasts.h"
@@ -109,12 +110,15 @@ platform::Status KTWEmolumentMainViewController::setOpenArguments(const platform
   return platform::Status();
 }
 
+KTWEmolumentMainViewController::~KTWEmolumentMainViewController() { trackPageLeave(kModuleId); }
+
 void KTWEmolumentMainViewController::viewDidLoad() {
   KTWRootViewController::viewDidLoad();
   // Below the bar also when a translucent one holds it.
   setEdgesForExtendedLayout(ui::kRectEdgeNone);
   emolumentMainVCUIConfig();
   if (type_ != 1) requestForEmolumentMain();
+  trackPageEnter(kModuleId);
 }
 
 void KTWEmolumentMainViewController::emolumentMainVCUIConfig() {

@@ -59,6 +59,8 @@ class KTWEmolumentMainViewController : public KTWRootViewController,
                                        public platform::ui::TextFieldDelegate {
  public:
   static constexpr char kClassName[] = "KTWEmolumentMainViewController";
+  static constexpr char kModuleId[] = "116";
+  ~KTWEmolumentMainViewController() override;
   const char* className() const override { return kClassName; }
 
   // 0: ask whether a salary password exists first; 1: from "忘记密码？".
