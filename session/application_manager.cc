@@ -54,6 +54,7 @@
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
+#include "subapps/business/pay/salary/install.h"
 #include "subapps/business/shell/ui/install.h"
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
@@ -289,6 +290,8 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppGridScreens();
   // The business sub-app on the grid; its bar-button margins hold app-wide.
   business::installBusinessShell();
+  // Its salary module, opened from the staff home.
+  business::installSalaryScreens();
   // The news centre on the grid.
   news::installNewsCentre();
   // The examination and pay modules the staff home pushes by name.

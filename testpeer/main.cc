@@ -23,6 +23,7 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
+#include "testpeer/peer_salary.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_store_api.h"
@@ -158,6 +159,13 @@ int main(int argc, char** argv) {
   testpeer::setControlledLightApps(&lightApps);
   staffApi.install(peer.http());
   testpeer::setControlledStaffApi(&staffApi);
+  // The staff API's salary: passwords and slips per employee.
+  testpeer::PeerSalary salary;
+  if (auto loaded = salary.load(argv[1]); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: salary: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  salary.install(staffApi);
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);

@@ -26,6 +26,7 @@
 // Thread-safe; handlers run on the HTTP side's threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,16 @@ class PeerStaffApi {
   PeerStaffApi& operator=(const PeerStaffApi&) = delete;
 
   void install(PeerHttp& http);
+  // A code's answer made per request (a model of the server's own, such as
+  // the salary's): the reply, or an error code for the errorcode envelope.
+  // Before the fixed replies; the modes still win. Runs on the HTTP side's
+  // threads with the staff API's lock held.
+  struct Answer {
+    platform::Value reply;
+    std::string errorCode;  // non-empty: an errorcode envelope
+  };
+  using Handler = std::function<Answer(const Request&)>;
+  void setHandler(const std::string& code, Handler handler);
   // The reply for an interface code (any JSON value, or the text "success");
   // "positionScore:Per201" (action, penalty, positionScore, scoreDetail,
   // commission) for that address alone, before the code's own. A key ending
