@@ -207,6 +207,7 @@ struct PeerStaffApi::State {
   PeerBusinessCodec codec;
   mutable std::mutex mu;
   std::map<std::string, Value> replies;
+  std::map<std::string, Handler> handlers;
   Mode mode = Mode::Normal;
   std::string errorCode = "6002";
   std::vector<Request> requests;
@@ -282,8 +283,10 @@ void PeerStaffApi::install(PeerHttp& http) {
       std::lock_guard<std::mutex> lock(s->mu);
       s->requests.push_back(seen);
       if (seen.fieldName != route.key || !seen.decoded) return TestHttpResponse::text(400, "bad parameters");
+      std::optional<Answer> modelled;
+      if (auto h = s->handlers.find(code); h != s->handlers.end() && h->second) modelled = h->second(seen);
       const std::string routed = std::string(route.name) + ":" + code;
-      const Value* chosen = replyByParameters(s->replies, routed, seen.params);
+      const Value* chosen = modelled ? &modelled->reply : replyByParameters(s->replies, routed, seen.params);
       if (!chosen) chosen = replyByParameters(s->replies, code, seen.params);
       if (!chosen) {
         auto it = s->replies.find(routed);
@@ -291,11 +294,13 @@ void PeerStaffApi::install(PeerHttp& http) {
         if (it != s->replies.end()) chosen = &it->second;
       }
       const Value reply = chosen ? *chosen : Value("success");
+      const Mode mode = modelled && modelled->errorCode ? Mode::ErrorCode : s->mode;
+      const std::string errorCode = modelled && modelled->errorCode ? *modelled->errorCode : s->errorCode;
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});
-      const PeerBusinessCodec codec = s->mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
-      const bool truncated = s->mode == Mode::Truncated;
+      const PeerBusinessCodec codec = mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
+      const bool truncated = mode == Mode::Truncated;
       const std::string contentType = "application/json;charset=UTF-8";
-      switch (s->mode) {
+      switch (mode) {
         case Mode::ServerError:
           return TestHttpResponse::text(500, "");
         case Mode::Stall:
@@ -305,13 +310,13 @@ void PeerStaffApi::install(PeerHttp& http) {
         case Mode::ErrorCode: {
           // An error code travels as its text, compressed and encrypted.
           const std::string envelope = *platform::writeJson(
-              Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(s->errorCode))}}));
+              Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(errorCode))}}));
           return TestHttpResponse::text(200, envelope, contentType);
         }
         default:
           break;
       }
-      const bool whole = route.form == Form::Whole || s->mode == Mode::NonObject;
+      const bool whole = route.form == Form::Whole || mode == Mode::NonObject;
       if (whole) {
         const std::string wrapped =
             *platform::writeJson(Value(platform::Dictionary{{"result", reply}}), {.allowFragments = true});
@@ -327,6 +332,11 @@ void PeerStaffApi::install(PeerHttp& http) {
 void PeerStaffApi::setReply(const std::string& code, Value reply) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->replies[code] = std::move(reply);
+}
+
+void PeerStaffApi::setHandler(const std::string& code, Handler handler) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->handlers[code] = std::move(handler);
 }
 
 void PeerStaffApi::setMode(Mode mode) {
