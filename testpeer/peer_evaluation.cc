@@ -181,7 +181,7 @@ void PeerEvaluation::install(PeerStaffApi& api) {
   api.setHandler("eval367", [s, token, id](const Request& r) -> std::optional<Answer> {
     std::lock_guard<std::mutex> lock(s->mu);
     const bool commit = r.params.stringForKey("saveOrCommit") == "1";
-    if (commit && s->commitError) return Answer{Value(), s->commitError};
+    if (commit && s->commitError) return Answer{Value("success"), s->commitError};
     s->saved[token(r)][id(r)] = r.params["appBacks"];
     if (!commit) return Answer{Value(Dictionary{{"description", Value("保存成功")}}), std::nullopt};
     s->committed[token(r)].insert(id(r));

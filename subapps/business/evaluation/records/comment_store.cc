@@ -21,7 +21,7 @@ std::optional<std::string> EvaluationCommentStore::comment(const std::string& ev
 }
 
 void EvaluationCommentStore::setComment(const std::string& evaluateId, const std::string& empNo,
-                                        const std::string& text) {
+                                        const std::string& text) const {
   auto store = suite();
   platform::Dictionary tasks = store->dictionaryForKey(employeeId_);
   platform::Dictionary comments = tasks.dictionaryForKey(evaluateId);

@@ -24,7 +24,7 @@ class EvaluationCommentStore {
   // None when nothing is stored for the colleague in that task.
   std::optional<std::string> comment(const std::string& evaluateId, const std::string& empNo) const;
   // Stores (and writes out) the comment; an empty text is kept as empty.
-  void setComment(const std::string& evaluateId, const std::string& empNo, const std::string& text);
+  void setComment(const std::string& evaluateId, const std::string& empNo, const std::string& text) const;
 
  private:
   std::shared_ptr<platform::UserDefaults> suite() const;
