@@ -58,6 +58,7 @@
 #include "subapps/business/shell/ui/install.h"
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
+#include "subapps/business/evaluation/review/install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
@@ -297,6 +298,8 @@ void ApplicationManager::callWhenAppLaunch() {
   // The examination and pay modules the staff home pushes by name.
   business::installExamineScreens();
   business::installIncomeScreens();
+  // The 360-degree evaluation the staff home pushes by name.
+  business::installEvaluationScreens();
   // The purchase fair on the grid.
   fair::installFair();
   settings::installMeTabScreens();

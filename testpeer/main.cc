@@ -30,6 +30,7 @@
 #include "testpeer/peer_usage_collector.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
+#include "testpeer/peer_evaluation.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: staff API: %s\n", loaded.message().c_str());
     return 1;
   }
+  // The staff API's 360-degree evaluations (the fixture's "evaluation").
+  testpeer::PeerEvaluation evaluation;
+  if (auto loaded = testpeer::loadEvaluationFixture(argv[1], evaluation); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: evaluation: %s\n", loaded.message().c_str());
+    return 1;
+  }
   // ---- business requests: the store API, the meeting service, the usage collector ----
   testpeer::PeerStoreApi storeApi;
   testpeer::PeerMeetingService meetingService;
@@ -166,6 +173,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   salary.install(staffApi);
+  evaluation.install(staffApi);
+  testpeer::setControlledEvaluation(&evaluation);
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);
@@ -270,6 +279,7 @@ int main(int argc, char** argv) {
   });
   testpeer::setControlledSorbi(nullptr);
   testpeer::setControlledStaffApi(nullptr);
+  testpeer::setControlledEvaluation(nullptr);
   testpeer::setControlledStoreApi(nullptr);
   testpeer::setControlledMeetingService(nullptr);
   testpeer::setControlledUsageCollector(nullptr);

@@ -29,6 +29,7 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
 #include "testpeer/peer_staff_api.h"
+#include "testpeer/peer_evaluation.h"
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_store_api.h"
@@ -899,6 +900,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"staffapi", "normal|500|stall|wrongkey|truncated|errorcode [CODE]|nonobject|plain | reply CODE JSON",
        "how the staff API answers from now on (errorcode: CODE, 6002 at first), or the reply of interface CODE",
        ctlStaffApi},
+      {"evaluation", "commit ok|errorcode [CODE]",
+       "whether the staff API's evaluation commits succeed or answer an errorcode (CODE, 10002 at first)",
+       ctlBusinessServer<evaluationControl>},
       // ---- business requests ----
       {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
        "how the store API and the promotion forms answer from now on, or an operation's reply",

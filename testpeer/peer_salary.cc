@@ -106,7 +106,7 @@ void PeerSalary::install(PeerStaffApi& api) {
     const auto account = s->caller(r);
     if (!account || !s->empNoFits(r, *account)) return {Value(), kParamsWrong};
     const bool set = s->passwords.count(*account) > 0;
-    return {Value(platform::Dictionary{{"salarypwd", set ? "1" : "0"}}), ""};
+    return {Value(platform::Dictionary{{"salarypwd", set ? "1" : "0"}}), std::nullopt};
   });
   api.setHandler("pwd001", [s](const Request& r) -> Answer {
     std::lock_guard<std::mutex> lock(s->mu);
@@ -115,7 +115,7 @@ void PeerSalary::install(PeerStaffApi& api) {
     if (!account || !isSixDigits(password)) return {Value(), kParamsWrong};
     s->passwords[*account] = password;
     s->passed.insert(r.params.stringForKey("accesstoken"));
-    return {Value("success"), ""};
+    return {Value("success"), std::nullopt};
   });
   api.setHandler("pwd002", [s](const Request& r) -> Answer {
     std::lock_guard<std::mutex> lock(s->mu);
@@ -127,7 +127,7 @@ void PeerSalary::install(PeerStaffApi& api) {
       return {Value(), kWrongPassword};
     }
     s->passed.insert(token);
-    return {Value("success"), ""};
+    return {Value("success"), std::nullopt};
   });
   api.setHandler("wage001", [s](const Request& r) -> Answer {
     std::lock_guard<std::mutex> lock(s->mu);
@@ -138,10 +138,10 @@ void PeerSalary::install(PeerStaffApi& api) {
     const auto slips = s->slips.find(*account);
     if (slips != s->slips.end()) {
       for (const auto& [key, slip] : slips->second) {
-        if (monthOf(key) == month) return {slip, ""};
+        if (monthOf(key) == month) return {slip, std::nullopt};
       }
     }
-    return {Value(platform::Array()), ""};
+    return {Value(platform::Array()), std::nullopt};
   });
 }
 

@@ -293,12 +293,14 @@ void PeerStaffApi::install(PeerHttp& http) {
       }
       Value reply = chosen ? *chosen : Value("success");
       std::string errorCode = s->mode == Mode::ErrorCode ? s->errorCode : "";
-      if (const auto handler = s->handlers.find(code); handler != s->handlers.end() && errorCode.empty()) {
-        Answer answer = handler->second(seen);
-        if (answer.errorCode.empty()) {
-          reply = std::move(answer.reply);
-        } else {
-          errorCode = std::move(answer.errorCode);
+      const auto handler = s->handlers.find(code);
+      if (handler != s->handlers.end() && handler->second && errorCode.empty()) {
+        if (std::optional<Answer> answer = handler->second(seen)) {
+          if (answer->errorCode) {
+            errorCode = std::move(*answer->errorCode);
+          } else {
+            reply = std::move(answer->reply);
+          }
         }
       }
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});

@@ -94,27 +94,30 @@ class PeerStaffApi {
     platform::Dictionary params;
   };
 
+  // A model's answer to one request (the salary's, the evaluation's): its
+  // reply, or an errorcode envelope with that code.
+  struct Answer {
+    platform::Value reply;
+    std::optional<std::string> errorCode;
+  };
+  // Answers an interface code from a model of its own before the fixed
+  // replies; none leaves the request to them. Runs on the HTTP side's
+  // threads under the peer's lock: it must not call back into the peer.
+  // The modes still win.
+  using Handler = std::function<std::optional<Answer>(const Request& request)>;
+
   explicit PeerStaffApi(std::string keyHex = std::string(kTestKeyHex));
   PeerStaffApi(const PeerStaffApi&) = delete;
   PeerStaffApi& operator=(const PeerStaffApi&) = delete;
 
   void install(PeerHttp& http);
-  // A code's answer made per request (a model of the server's own, such as
-  // the salary's): the reply, or an error code for the errorcode envelope.
-  // Before the fixed replies; the modes still win. Runs on the HTTP side's
-  // threads with the staff API's lock held.
-  struct Answer {
-    platform::Value reply;
-    std::string errorCode;  // non-empty: an errorcode envelope
-  };
-  using Handler = std::function<Answer(const Request&)>;
-  void setHandler(const std::string& code, Handler handler);
   // The reply for an interface code (any JSON value, or the text "success");
   // "positionScore:Per201" (action, penalty, positionScore, scoreDetail,
   // commission) for that address alone, before the code's own. A key ending
   // in "?name=value&…" answers only requests whose parameters have those
   // texts (the most named wins), before the keys without one.
   void setReply(const std::string& code, platform::Value reply);
+  void setHandler(const std::string& code, Handler handler);
   void setMode(Mode mode);
   // The code an errorcode envelope carries ("6002" by default).
   void setErrorCode(std::string code);
