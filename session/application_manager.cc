@@ -57,6 +57,7 @@
 #include "subapps/business/shell/ui/install.h"
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
+#include "subapps/business/storetasks/install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
@@ -296,6 +297,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installIncomeScreens();
   // The purchase fair on the grid.
   fair::installFair();
+  // The store tasks' store and business modules on the grid.
+  business::installStoreTasks();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -48,7 +48,7 @@ const std::vector<Operation>& operations() {
        "storefeedback207",
        "feedback_007",
        {"currentItemNo", "loadCount", "hasReturn"}},
-      {"feedBackRecordApp/findListByPK", "storefeedback301", "record_001", {"currentItemNo", "loadCount", "feedbackId"}},
+      {"feedBackRecordApp/findListByPK", "storefeedback301", "record_001", {"currentItemNo", "loadCount"}},
       {"feedBackRecordApp/findFeedBackRecords", "storefeedback301", "record_001", {"feedbackId"}},
       {"feedBackRecordApp/insert", "storefeedback303", "record_003", {"feedbackContent", "feedbackId"}},
   };
@@ -157,6 +157,10 @@ struct PeerStoreTasks::State {
     report.set("hasReturn", Value("1"));
   }
 
+  static void appendRecords(Array& to, const Dictionary& report) {
+    for (const Value& record : report.arrayForKey("records")) to.push_back(record);
+  }
+
   // Rows [from, from + count) of the matches, newest first.
   template <class Match>
   Array page(const Dictionary& p, Match match) const {
@@ -236,6 +240,12 @@ struct PeerStoreTasks::State {
                                         (start == 0 || created >= start) &&
                                         (end == 0 || created < end + 86400000);
                                }))}});
+    }
+    if (name == "feedBackRecordApp/findListByPK" && !p.contains("feedbackId")) {
+      // Without a report: the receipts of all of them, newest report first.
+      Array all;
+      for (auto it = reports.rbegin(); it != reports.rend(); ++it) appendRecords(all, *it);
+      return Value(Dictionary{{"result", Value(slice(all, p))}});
     }
     Dictionary* r = report(p.stringForKey("feedbackId"));
     if (!r) return Value(errorCode(10001));

@@ -7,7 +7,7 @@
 //   feedBackApp/insert                     a new report of the clerk
 //   feedBackApp/findFeedBacks              the clerk's reports, by hasReturn
 //   feedBackApp/findListByReciever         the manager's reports, or a search
-//   feedBackRecordApp/findListByPK         a report's receipts, paged
+//   feedBackRecordApp/findListByPK         a report's receipts (or all), paged
 //   feedBackRecordApp/findFeedBackRecords  a report's receipts, all
 //   feedBackRecordApp/insert               a receipt; the report is answered
 //
