@@ -59,6 +59,7 @@
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
 #include "subapps/business/evaluation/review/install.h"
+#include "subapps/business/storetasks/install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
@@ -302,6 +303,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installEvaluationScreens();
   // The purchase fair on the grid.
   fair::installFair();
+  // The store tasks' store and business modules on the grid.
+  business::installStoreTasks();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -27,6 +27,7 @@
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: store API: %s\n", loaded.message().c_str());
     return 1;
   }
+  testpeer::PeerStoreTasks storeTasks;
+  if (auto loaded = testpeer::loadStoreTasksFixture(argv[1], storeTasks); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: store tasks: %s\n", loaded.message().c_str());
+    return 1;
+  }
   if (auto loaded = testpeer::loadMeetingFixture(argv[1], meetingService); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: meeting service: %s\n", loaded.message().c_str());
     return 1;
@@ -178,6 +184,9 @@ int main(int argc, char** argv) {
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);
+  storeTasks.install(storeApi);
+  storeTasks.setAppList(&apps);
+  testpeer::setControlledStoreTasks(&storeTasks);
   meetingService.install(peer.http());
   testpeer::setControlledMeetingService(&meetingService);
   usageCollector.install(peer.http());
@@ -281,6 +290,7 @@ int main(int argc, char** argv) {
   testpeer::setControlledStaffApi(nullptr);
   testpeer::setControlledEvaluation(nullptr);
   testpeer::setControlledStoreApi(nullptr);
+  testpeer::setControlledStoreTasks(nullptr);
   testpeer::setControlledMeetingService(nullptr);
   testpeer::setControlledUsageCollector(nullptr);
   platform::removeItem(testpeer::sorbiNoteFile(peer.http().port()));

@@ -33,6 +33,7 @@
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
 
 namespace testpeer {
@@ -907,6 +908,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
        "how the store API and the promotion forms answer from now on, or an operation's reply",
        ctlBusinessServer<storeApiControl>},
+      {"storetasks", "apps", "the store and business module apps join the app list", ctlBusinessServer<storeTasksControl>},
       {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall|delay SECONDS | reply METHOD JSON",
        "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
       {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",
