@@ -59,6 +59,7 @@
 #include "subapps/business/pay/income/install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
+#include "subapps/business/crm/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -296,6 +297,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installIncomeScreens();
   // The purchase fair on the grid.
   fair::installFair();
+  // The customer book on the grid.
+  business::crm::installCrmScreens();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {
