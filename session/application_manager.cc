@@ -62,6 +62,7 @@
 #include "subapps/business/storetasks/install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
+#include "subapps/business/crm/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -305,6 +306,8 @@ void ApplicationManager::callWhenAppLaunch() {
   fair::installFair();
   // The store tasks' store and business modules on the grid.
   business::installStoreTasks();
+  // The customer book on the grid.
+  business::crm::installCrmScreens();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -32,6 +32,7 @@
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
 #include "testpeer/peer_evaluation.h"
+#include "testpeer/peer_crm.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   testpeer::PeerNews news;
   // The purchase fair's encrypted fair server (the fixture's "fair").
   testpeer::PeerFair fair;
+  // The customer book's signed router (the fixture's "crm").
+  testpeer::PeerCrmRouter crm;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -138,6 +141,10 @@ int main(int argc, char** argv) {
   }
   if (auto loaded = testpeer::loadFairFixture(argv[1], fair); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: fair: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadCrmFixture(argv[1], crm); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: crm: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());
@@ -196,6 +203,9 @@ int main(int argc, char** argv) {
   testpeer::setControlledNews(&news);
   fair.install(peer.http().server());
   testpeer::setControlledFair(&fair);
+  crm.install(peer.http().server());
+  crm.setAppService(&apps);
+  testpeer::setControlledCrmRouter(&crm);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());

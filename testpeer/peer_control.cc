@@ -23,6 +23,7 @@
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
+#include "testpeer/peer_crm.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
@@ -743,6 +744,13 @@ Done ctlNews(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The customer book's app joins the list, or how the router answers.
+Done ctlCrm(ControlCall& c) {
+  auto done = controlCrmRouter(restOf(c.args));
+  if (!done) return std::nullopt;
+  return PeerControl::Result{*done, false};
+}
+
 // How one method of the fair server (or all) answers from now on.
 Done ctlFair(ControlCall& c) {
   PeerFair* fair = controlledFair();
@@ -849,6 +857,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"news", "app|ok|stall|500|nonjson|nodata|nolist|nulls|empty",
        "the news app joins the app list, or how the news server answers from now on",
        ctlNews},
+      {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
+       "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
