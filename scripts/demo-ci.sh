@@ -2401,7 +2401,8 @@ LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the video's page" "the video's p
 # the month before (7800.00, 6320.50) in the middle, the newest beside it;
 # January 2010 (3000) the other way; the header's 返回 on the staff home with
 # its own bar. The second 工资 opens the enter keypad with 忘记密码？, a wrong
-# password is refused (密码错误) and its dialog goes, 忘记密码？ shows the lock.
+# password is refused (密码错误) and its dialog goes, the right one opens the
+# newest slip; the third 工资's 忘记密码？ shows the lock.
 # The wide and the narrow phone (scripts/runs/slip-sizes.uvs, slip-sizes-320.uvs),
 # each from the grid as well, show the same slip laid out for their widths.
 SALARY_LOG="$RUN/runs/salary/client.log"
@@ -2433,6 +2434,10 @@ LOG="$SALARY_LOG" expect_list "# salary: the wrong password refused" "the wrong 
 LOG="$SALARY_LOG" expect_list "# salary: the entry cleared" "the enter keypad after the refusal" \
   'UILabel "请 输 入 查 看 密 码"'
 LOG="$SALARY_LOG" expect_not_list "# salary: the entry cleared" "the enter keypad after the refusal" '密码错误'
+LOG="$SALARY_LOG" expect_list "# salary: the slip after the entered password" "the slip after the enter keypad" \
+  'Carousel #1162 {0, 65, 375, 240}' 'UILabel "¥ 8000元" {244.5, 232, 76, 28}' 'UILabel "薪酬详情"'
+LOG="$SALARY_LOG" expect_not_list "# salary: the slip after the entered password" "the slip after the enter keypad" \
+  '请 输 入 查 看 密 码' '密码错误'
 LOG="$SALARY_LOG" expect_list "# salary: the lock again" "the lock from 忘记密码？" 'UITextField #1161' \
   'UILabel "请 输 入 IM 登 陆 密 码"'
 for run in slip-sizes slip-sizes-320; do

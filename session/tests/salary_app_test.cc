@@ -13,6 +13,7 @@
 #include "platform/bundle.h"
 #include "platform/local_notifications.h"
 #include "session/app_delegate.h"
+#include "session/tests/launch_fixture.h"
 #include "session/tests/session_test_env.h"
 #include "session/vesk_login_view_controller.h"
 #include "subapps/business/pay/salary/salary_lock.h"
@@ -107,15 +108,9 @@ TEST_F(SalaryAppTest, TheStaffHomesSalaryButtonLeadsThroughTheLockAndTheKeypadsT
   ASSERT_TRUE(waitIdle());
   driver_.settle();
 
-  auto tabs = conversations::TabbarUtil::getTabbarController();
-  ASSERT_NE(tabs, nullptr);
-  auto* stack = tabs->stackAt(static_cast<std::size_t>(foundation::uVarloConfig::getConfig().myIndex()));
+  auto* stack = tabStack(static_cast<std::size_t>(foundation::uVarloConfig::getConfig().myIndex()));
   ASSERT_NE(stack, nullptr);
-  apps::APPListModel app;
-  app.appid = 130;
-  app.appname = "企业应用";
-  app.apppage1 = "KTWMainViewController";
-  ASSERT_TRUE(apps::openAppPage(*stack->topViewController(), app));
+  ASSERT_TRUE(apps::openAppPage(*stack->topViewController(), gridApp(130, "企业应用", "KTWMainViewController")));
   driver_.waitForAnimations();
   ASSERT_NE(dynamic_cast<business::KTWMainViewController*>(topOfSubApp()), nullptr);
   ASSERT_TRUE(driver_.tapText("工资"));
