@@ -121,6 +121,8 @@ void VeskStore_AddStoreTextFieldTableViewCell::cellWithText(const Dictionary& re
 
 void VeskStore_AddStoreViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   const NavigationBarConfig bar(BarFamily::Store);
   std::weak_ptr<VeskStore_AddStoreViewController> weak = sharedAs<VeskStore_AddStoreViewController>();
   bar.title("缺货反馈", navigationItem());
