@@ -12,6 +12,8 @@
 
 #include "platform/dates.h"
 #include "platform/device_profile.h"
+#include "platform/notification_center.h"
+#include "platform/system_notifications.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/alert.h"
@@ -460,9 +462,20 @@ TEST_F(StoreTaskScreensTest, TheFormAsksForWhatIsMissingAndSendsWhatItShows) {
     EXPECT_TRUE(shows(messages[step]));
     platform::VirtualTime::advance(1.5);
   }
+  // The table follows the keyboard only once goods are shown.
+  const auto keyboard = [](const char* name) {
+    platform::NotificationCenter::defaultCenter().post(
+        name, Value(), Dictionary{{platform::UIKeyboardFrameEndUserInfoKey, platform::frameValue(0, 451, 375, 216)}});
+  };
+  keyboard(platform::UIKeyboardWillShowNotification);
+  EXPECT_EQ(form->addStoreTableView().frame().y(), 0);
   // Looked up, then the code edited: the goods are dropped.
   form->searchButtonClick();
   ASSERT_TRUE(until([&] { return !form->goodDict().empty(); }));
+  keyboard(platform::UIKeyboardWillShowNotification);
+  EXPECT_EQ(form->addStoreTableView().frame().y(), 50 - 216);
+  keyboard(platform::UIKeyboardWillHideNotification);
+  EXPECT_EQ(form->addStoreTableView().frame().y(), 0);
   EXPECT_EQ(peer_.sent("goodsApp/goodsInfo").back().stringForKey("goodsCode"), "200410");
   ASSERT_TRUE(driver_.tap(form->codeCell().textField()));
   ASSERT_TRUE(driver_.type("9"));
