@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/notification_center.h"
 #include "platform/runloop.h"
+#include "platform/system_notifications.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "subapps/business/shell/net/current_user.h"
@@ -121,6 +124,8 @@ void VeskStore_AddStoreTextFieldTableViewCell::cellWithText(const Dictionary& re
 
 void VeskStore_AddStoreViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   const NavigationBarConfig bar(BarFamily::Store);
   std::weak_ptr<VeskStore_AddStoreViewController> weak = sharedAs<VeskStore_AddStoreViewController>();
   bar.title("缺货反馈", navigationItem());
@@ -192,6 +197,30 @@ void VeskStore_AddStoreViewController::viewDidLoad() {
       });
   submitButton_->setTag(11);
   fillPlainRows();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (bool showing : {true, false}) {
+    center.addObserver(this,
+                       showing ? platform::UIKeyboardWillShowNotification : platform::UIKeyboardWillHideNotification,
+                       Value(), [weak, showing](const platform::Notification& n) {
+                         if (auto s = weak.lock()) s->followKeyboard(n.userInfo, showing);
+                       });
+  }
+}
+
+VeskStore_AddStoreViewController::~VeskStore_AddStoreViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void VeskStore_AddStoreViewController::followKeyboard(const Dictionary& info, bool showing) {
+  if (!isShow_) return;
+  const double height = info[platform::UIKeyboardFrameEndUserInfoKey]["height"].doubleValue();
+  const double duration = info[platform::UIKeyboardAnimationDurationUserInfoKey].doubleValue();
+  const auto curve = static_cast<std::uint32_t>(info[platform::UIKeyboardAnimationCurveUserInfoKey].intValue());
+  ui::TableView* table = addStoreTableView_.get();
+  const ui::Rect frame = table->frame();
+  ui::animate(duration, 0, ui::kAnimationBeginFromCurrentState | (curve << 16), [table, frame, height, showing] {
+    table->setFrame(ui::Rect(frame.x(), showing ? 50 - height : 0, frame.width(), frame.height()));
+  });
 }
 
 void VeskStore_AddStoreViewController::viewDidAppear(bool animated) {

@@ -7,6 +7,7 @@
 //   defaults "addTask", "saleout", "quantity", written on every edit). A
 //   changed code drops the looked-up goods: the report needs goods whose
 //   code is the one typed. Only an expired login (6001) closes the form.
+//   Once goods are shown, the table moves up with the keyboard.
 // - VeskStore_AddTaskCell: the code field and "搜索".
 // - VeskStore_AddStoreTextFieldTableViewCell: a date button, or a field
 //   (with the unit "天" on the days row).
@@ -76,6 +77,7 @@ class VeskStore_AddStoreViewController : public platform::ui::ViewController,
   static constexpr char kCodeDefault[] = "addTask";
   static constexpr char kDaysDefault[] = "saleout";
   static constexpr char kQuantityDefault[] = "quantity";
+  ~VeskStore_AddStoreViewController() override;
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
@@ -111,6 +113,9 @@ class VeskStore_AddStoreViewController : public platform::ui::ViewController,
   void send(const StoreTaskCall& call);
   void fillPlainRows();
   void chooseDate(const std::string& milliseconds);
+  // The table's top at 50 less the keyboard's height (0 when it hides),
+  // once goods are shown.
+  void followKeyboard(const platform::Dictionary& info, bool showing);
   std::string typed(int row) const;
 
   std::string userName_;

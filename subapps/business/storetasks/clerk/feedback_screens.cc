@@ -28,6 +28,8 @@ void appendRows(Array& to, const Value& rows) {
 
 void VeskStore_FeedbackViewController::viewDidLoad() {
   VeskStore_RefreshTableViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   const ui::Rect screen = ui::Screen::bounds();
   const double w = screen.width(), h = screen.height();
   view()->setBackgroundColor(ui::Color::whiteColor());
@@ -196,6 +198,8 @@ void VeskStore_FeedBackCustomCell::fill(const Dictionary& reply) {
 
 void VeskStore_FeedbackDetailViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   feedbackDetailDataArray_ = reportRows(detailInfo_);
   dataArray_.clear();
   dressStoreTaskBar(*this, BarFamily::Store, "我的缺货反馈");
@@ -337,6 +341,8 @@ void VeskStore_FeedbackDetailViewController::scrollViewDidEndDragging(ui::Scroll
 
 void FeedbackRepliesScreen::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   dressStoreTaskBar(*this, BarFamily::Store, "回复详情");
   const ui::Rect screen = ui::Screen::bounds();
   table_ = std::make_shared<ui::TableView>(ui::Rect(20, 20, screen.width() - 40, screen.height() - 50),

@@ -33,6 +33,8 @@ KTWStoreMainViewController::~KTWStoreMainViewController() {
 
 void KTWStoreMainViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   for (const auto& row : kStoreRows) {
     storeMainDataArray_.emplace_back(Dictionary{{"title", Value(row.title)}, {"imageName", Value(row.imageName)}});
   }

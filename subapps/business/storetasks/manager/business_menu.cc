@@ -55,6 +55,8 @@ const platform::Array& KTWBusinessMainViewController::businessMainDataArray() {
 
 void KTWBusinessMainViewController::viewDidLoad() {
   KTWRootViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   setNaviTitle("业务");
   ui::TableView& table = businessMainTableView();
   table.setFrame(view()->bounds());

@@ -123,6 +123,8 @@ void VeskBusiness_FeedbackSearchView::cancel() {
 
 void VeskBusiness_FeedbackViewController::viewDidLoad() {
   RefreshTableViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   const ui::Rect screen = ui::Screen::bounds();
   const double w = screen.width(), h = screen.height();
   view()->setBackgroundColor(ui::Color::clearColor());
@@ -288,6 +290,8 @@ void VeskBusiness_FeedbackViewController::scrollViewDidEndDragging(ui::ScrollVie
 
 void VeskBusiness_FeedbackDetailViewController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // Laid out below the bars, as the frames are given.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   rows_ = reportRows(detailInfo_);
   dressStoreTaskBar(*this, BarFamily::Business, "回执详情");
   table_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);

@@ -19,6 +19,8 @@
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
+#include "testpeer/peer_usage_collector.h"
+#include "subapps/business/shell/net/action_track.h"
 
 namespace business::testing {
 
@@ -49,8 +51,8 @@ class StoreTasksPeer {
     EXPECT_TRUE(testpeer::loadStoreTasksFixture(storeTasksSourceRoot() + "/testpeer/fixtures/demo.json", tasks_).isOk());
     tasks_.install(api_);
     api_.install(http_);
-    platform::Bundle::setInfoOverrides(platform::Dictionary{
-        {kBusinessServerBaseUrlSetting, platform::Value("http://127.0.0.1:" + std::to_string(http_.port()))}});
+    collector_.install(http_);
+    pointAt("http://127.0.0.1:" + std::to_string(http_.port()));
     foundation::UserDefaults::saveVESKToken(tasks_.token());
     foundation::UserDefaults::saveVESKEmpName("李明");
     platform::ReachabilityWatch::setTestStatus(platform::ReachabilityStatus::ReachableViaWiFi);
@@ -62,6 +64,22 @@ class StoreTasksPeer {
   StoreTasksPeer(const StoreTasksPeer&) = delete;
   StoreTasksPeer& operator=(const StoreTasksPeer&) = delete;
 
+  // The store server's address from now on.
+  void pointAt(const std::string& base) {
+    platform::Bundle::setInfoOverrides(platform::Dictionary{
+        {kBusinessServerBaseUrlSetting, platform::Value(base)},
+        {kTrackingCollectorHostSetting, platform::Value("127.0.0.1:" + std::to_string(http_.port()))}});
+  }
+  // The usage records of the module with that action ("Enter", "Leave").
+  int tracked(const std::string& moduleId, const std::string& action) const {
+    int n = 0;
+    for (const auto& r : collector_.records()) {
+      const bool module = r.body.find("moduleId=" + moduleId + "&") != std::string::npos;
+      const bool did = r.body.find("action=" + action + "&") != std::string::npos;
+      n += module && did;
+    }
+    return n;
+  }
   testpeer::PeerStoreApi& api() { return api_; }
   testpeer::PeerStoreTasks& tasks() { return tasks_; }
   int port() const { return http_.port(); }
@@ -79,6 +97,7 @@ class StoreTasksPeer {
   testpeer::PeerHttp http_;
   testpeer::PeerStoreApi api_;
   testpeer::PeerStoreTasks tasks_;
+  testpeer::PeerUsageCollector collector_;
 };
 
 }  // namespace business::testing
