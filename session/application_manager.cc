@@ -57,6 +57,7 @@
 #include "subapps/business/shell/ui/install.h"
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
+#include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "chat/ra_zevu_util.h"
@@ -296,6 +297,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installIncomeScreens();
   // The purchase fair on the grid.
   fair::installFair();
+  // The meeting module on the grid and behind its app messages.
+  meetings::installMeetings();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {
