@@ -60,6 +60,7 @@
 #include "subapps/business/pay/income/install.h"
 #include "subapps/business/evaluation/review/install.h"
 #include "subapps/business/storetasks/install.h"
+#include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
@@ -308,6 +309,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installStoreTasks();
   // The customer book on the grid.
   business::crm::installCrmScreens();
+  // The meeting module on the grid and behind its app messages.
+  meetings::installMeetings();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

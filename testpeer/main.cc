@@ -26,6 +26,7 @@
 #include "testpeer/peer_salary.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
@@ -131,6 +132,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: meeting service: %s\n", loaded.message().c_str());
     return 1;
   }
+  testpeer::PeerMeetings meetings;
+  if (auto loaded = testpeer::loadMeetingsFixture(argv[1], meetings); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: meetings: %s\n", loaded.message().c_str());
+    return 1;
+  }
   if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: apps: %s\n", loaded.message().c_str());
     return 1;
@@ -196,6 +202,9 @@ int main(int argc, char** argv) {
   testpeer::setControlledStoreTasks(&storeTasks);
   meetingService.install(peer.http());
   testpeer::setControlledMeetingService(&meetingService);
+  meetings.attach(meetingService);
+  meetings.setAppService(&apps);
+  testpeer::setControlledMeetings(&meetings);
   usageCollector.install(peer.http());
   testpeer::setControlledUsageCollector(&usageCollector);
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
