@@ -31,6 +31,7 @@
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 
 namespace session {
