@@ -121,13 +121,17 @@ PeerEvaluation::PeerEvaluation() : state_(std::make_shared<State>()) {}
 
 void PeerEvaluation::load(const Dictionary& section) {
   std::lock_guard<std::mutex> lock(state_->mu);
-  state_->tasks = section.arrayForKey("tasks");
-  state_->detail = section.dictionaryForKey("detail");
-  state_->commit = section.dictionaryForKey("commit");
-  state_->made = section.arrayForKey("made");
-  state_->madeDetail = section.dictionaryForKey("madeDetail");
-  state_->obtained = section.arrayForKey("obtained");
-  state_->obtainedDetail = section.arrayForKey("obtainedDetail");
+  State& s = *state_;
+  auto take = [&section](const char* key, auto& field, auto read) {
+    if (section.contains(key)) field = (section.*read)(key);
+  };
+  take("tasks", s.tasks, &Dictionary::arrayForKey);
+  take("detail", s.detail, &Dictionary::dictionaryForKey);
+  take("commit", s.commit, &Dictionary::dictionaryForKey);
+  take("made", s.made, &Dictionary::arrayForKey);
+  take("madeDetail", s.madeDetail, &Dictionary::dictionaryForKey);
+  take("obtained", s.obtained, &Dictionary::arrayForKey);
+  take("obtainedDetail", s.obtainedDetail, &Dictionary::arrayForKey);
 }
 
 void PeerEvaluation::setCommitErrorCode(std::optional<std::string> code) {

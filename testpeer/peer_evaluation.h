@@ -35,8 +35,8 @@ class PeerEvaluation {
   PeerEvaluation& operator=(const PeerEvaluation&) = delete;
 
   // The fixture's "evaluation" object: "tasks", "detail", "commit"
-  // ({"evaluateId", "description"}), "made", "madeDetail", "obtained",
-  // "obtainedDetail".
+  // ({"description"}), "made", "madeDetail", "obtained", "obtainedDetail";
+  // the members it holds replace the model's.
   void load(const platform::Dictionary& section);
   // Answers the eight codes on `api` (which must outlive nothing: the
   // handlers share this model's state).
