@@ -11,6 +11,8 @@
 #include "foundation/ui/resource_images_ui.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "platform/application.h"
+#include "platform/notification_center.h"
+#include "platform/runloop.h"
 #include "platform/url.h"
 #include "platform/user_defaults.h"
 #include "platform/ui/button.h"
@@ -184,6 +186,16 @@ void APPListViewController::viewDidLoad() {
   tableView_->setDelegate(sharedAs<ui::TableViewDelegate>());
   foundation::UIAdapterUtil::setExtraCellLineHidden(*tableView_);
   view()->addSubview(tableView_);
+  // A sync or a logo that ends while the list shows changes its rows; the
+  // logo queue posts from its own thread, so the refill goes to main.
+  std::weak_ptr<APPListViewController> weakList = sharedAs<APPListViewController>();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      std::weak_ptr<const void>(weakList), APPLIST_UPDATE_NOTIFICATION, platform::Value(),
+      [weakList](const platform::Notification&) {
+        platform::dispatchAsyncMain([weakList] {
+          if (auto self = weakList.lock()) self->getPsList();
+        });
+      });
 }
 
 void APPListViewController::viewWillAppear(bool) {

@@ -35,6 +35,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/window.h"
 #include "store/conv_dao.h"
 #include "store/uvarlo_dao.h"
@@ -318,6 +319,9 @@ void contactViewController::buildViews() {
   search_->initSearch(std::weak_ptr<ui::TableViewDataSource>(self), std::weak_ptr<ui::TableViewDelegate>(self));
   const double barHeight = search_->searchBar().frame().size.height;
   personTable_->setFrame({0, barHeight, bounds.size.width, bounds.size.height - barHeight});
+  // The view is laid out between the bars after it loads: the list follows, so
+  // its last rows stay above the tab bar.
+  personTable_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
 
   // The "all read" footer.
   footview_ = std::make_shared<ui::View>(ui::Rect{0, 0, bounds.size.width, 60});
@@ -377,6 +381,7 @@ void contactViewController::viewWillAppear(bool animated) {
   connection::StatusConn::getConn().getStatus();
   if (search_) search_->viewWillAppear();
   displayTabBar();
+  fitListAboveTabBar();
   if (!listenModeView_) listenModeView_ = addListenModeView(*this);
   if (status_) status_->viewWillAppear();
   if (appUnread_) appUnread_->getAppUnread();
@@ -399,11 +404,34 @@ void contactViewController::viewWillDisappear(bool animated) {
 }
 
 void contactViewController::viewWillLayoutSubviews() {
+  fitListAboveTabBar();
   if (!bottomToolBar_) return;
   const ui::Rect screen = ui::Screen::bounds();
   if (bottomToolBar_->frame().size.width != screen.size.width) {
     bottomToolBar_->setFrame({0, screen.size.height - 44 - 22 - 50, screen.size.width, 50});
   }
+}
+
+// The view reaches under the translucent tab bar (its bottom edge is
+// extended, its insets are not adjusted for it): the list's bottom inset
+// lets its last rows scroll up past the bar. The list shows only with the
+// bar, so the inset is kept whether the bar is up at this moment or not (a
+// pushed screen hides it without laying the list out again).
+void contactViewController::fitListAboveTabBar() {
+  if (!personTable_) return;
+  double under = 0;
+  if (ui::TabBarController* tabs = tabBarController(); tabs && tabs->isViewLoaded()) {
+    const ui::View& root = *tabs->view();
+    const ui::Rect list = personTable_->convertRectToView(personTable_->bounds(), &root);
+    under = std::max(0.0, list.maxY() - (root.bounds().height() - ui::TabBar::kHeight));
+  }
+  ui::EdgeInsets insets = personTable_->contentInset();
+  if (insets.bottom == under) return;
+  insets.bottom = under;
+  personTable_->setContentInset(insets);
+  ui::EdgeInsets indicator = personTable_->scrollIndicatorInsets();
+  indicator.bottom = under;
+  personTable_->setScrollIndicatorInsets(indicator);
 }
 
 // ---- Data ------------------------------------------------------------------

@@ -199,6 +199,7 @@ class contactViewController : public platform::ui::ViewController,
   const ReloadCounts& reloadCounts() const { return reloadCounts_; }
 
  private:
+  void fitListAboveTabBar();
   // Measures the received-files folder off main and sets the settings dot.
   void refreshReceivedFilesBadge();
   class Hosts;

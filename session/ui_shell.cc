@@ -22,6 +22,7 @@
 #include "platform/ascii.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
+#include "platform/device_orientation.h"
 #include "platform/files.h"
 #include "platform/media/barcode_capture.h"
 #include "platform/media/ui/barcode_image.h"
@@ -405,8 +406,9 @@ UIShell::Result cmdTree(ShellContext& c) {
 }
 
 // Scrolls each scroll view around `view`, innermost first, without
-// animation so that the view stands in the middle of what it shows; true
-// when one moved.
+// animation so that the view stands in the middle of what it shows clear of
+// the bars laid over its edges (its content insets, e.g. a translucent tab
+// bar); true when one moved.
 bool revealInScrollViews(View& view) {
   bool moved = false;
   for (View* a = view.superview(); a; a = a->superview()) {
@@ -414,10 +416,20 @@ bool revealInScrollViews(View& view) {
     if (!scroll) continue;
     const platform::ui::Rect r = view.convertRectToView(view.bounds(), scroll);
     const platform::ui::Rect b = scroll->bounds();
-    if (r.minX() >= b.minX() && r.maxX() <= b.maxX() && r.minY() >= b.minY() && r.maxY() <= b.maxY()) continue;
+    const platform::ui::EdgeInsets in = scroll->contentInset();
+    const double clearTop = b.minY() + in.top;
+    const double clearHeight = std::max(0.0, b.height() - in.top - in.bottom);
+    const bool clearY = r.minY() >= clearTop && r.maxY() <= clearTop + clearHeight;
+    if (r.minX() >= b.minX() && r.maxX() <= b.maxX() && clearY) continue;
     const platform::ui::Point before = scroll->contentOffset();
     scroll->scrollRectToVisible(platform::ui::Rect(r.midX() - b.width() / 2, r.midY() - b.height() / 2, b.width(), b.height()),
                                 false);
+    if (!clearY) {
+      const double top = -in.top;
+      const double bottom = std::max(top, scroll->contentSize().height + in.bottom - b.height());
+      scroll->setContentOffset(
+          {scroll->contentOffset().x, std::clamp(r.midY() - in.top - clearHeight / 2, top, bottom)}, false);
+    }
     scroll->layoutIfNeeded();
     moved = moved || scroll->contentOffset() != before;
   }
@@ -660,6 +672,21 @@ UIShell::Result cmdNetwork(ShellContext& c) {
   platform::ReachabilityWatch::setTestStatus(status);
   c.driver.settle();
   return {true, "network " + kind, false};
+}
+
+// rotate portrait|left|right: the device turned so (the sensor's change
+// notice; the interface itself stays upright).
+UIShell::Result cmdRotate(ShellContext& c) {
+  using platform::DeviceOrientation;
+  const std::string side(unquote(c.arg));
+  DeviceOrientation o;
+  if (side == "portrait") o = DeviceOrientation::Portrait;
+  else if (side == "left") o = DeviceOrientation::LandscapeLeft;
+  else if (side == "right") o = DeviceOrientation::LandscapeRight;
+  else return fail("rotate portrait|left|right");
+  platform::setDeviceOrientation(o);
+  c.driver.settle();
+  return {true, "rotate " + side, false};
 }
 
 // A shown image view on a shown window whose picture is `name`.
@@ -1006,6 +1033,7 @@ const std::vector<ShellCommand>& commands() {
       {"dialog", "TITLE|INDEX", "a button of the top alert", cmdDialog},
       {"wait", "SECONDS", "lets time pass (the program's clock)", cmdWait},
       {"network", "wifi|mobile|none|probe", "the network the phone reports from now on", cmdNetwork},
+      {"rotate", "portrait|left|right", "turns the device so (what the motion sensor reports)", cmdRotate},
       {"waitfor", "TEXT [SECONDS]",
        "lets time pass until something shows TEXT, or the view #tag/path or the picture image:NAME is shown, or "
        "with a leading ! until it is not (at most SECONDS, default 10)",

@@ -247,9 +247,13 @@ std::uint64_t CollectionService::pushText(ImServer& im, std::uint32_t user, std:
                                           const std::string& text) {
   CollectionItemSpec item;
   item.sender = sender;
-  item.msgTime = im.serverTime();
   item.type = 0;
   item.body = collectionTextBody(text);
+  return push(im, user, std::move(item));
+}
+
+std::uint64_t CollectionService::push(ImServer& im, std::uint32_t user, CollectionItemSpec item) {
+  item.msgTime = im.serverTime();
   {
     std::lock_guard<std::mutex> l(mu_);
     item.originId = nextPushedId_++;

@@ -141,6 +141,9 @@ class CollectionService {
   // device now: stored for later syncs and pushed to `user`'s connection as a
   // complete batch of one add (210). The new origin id.
   std::uint64_t pushText(ImServer& im, std::uint32_t user, std::uint32_t sender, const std::string& text);
+  // The same for any item (its origin id, message time and collect time
+  // set here).
+  std::uint64_t push(ImServer& im, std::uint32_t user, CollectionItemSpec item);
 
  private:
   struct Stored {

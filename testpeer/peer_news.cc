@@ -335,7 +335,10 @@ platform::Status loadNewsFixture(const std::string& path, PeerNews& news) {
   if (!section.isDictionary()) return platform::Status();
   news.setKeys(section["appKey"].stringValue(), section["signKey"].stringValue());
   news.setActivities(section["activities"].array());
-  news.setArticles(section["articles"].array());
+  // Videos are articles of the flag "video": one store, one id space.
+  platform::Array articles = section["articles"].array();
+  for (const Value& video : section["videos"].array()) articles.push_back(video);
+  news.setArticles(std::move(articles));
   news.setChannels(section["channels"].array());
   news.setApp(section["app"]);
   return platform::Status();

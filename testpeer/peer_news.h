@@ -1,7 +1,7 @@
 // The news server of the news centre on the peer's HTTP side, from the
 // fixture's "news" section:
 //
-//   GET /app/c?appKey=&params=&signature=      articles by "flag", "tid",
+//   GET /app/c?appKey=&params=&signature=      articles and videos by "flag", "tid",
 //                                              "title" (a part of it),
 //                                              "page" and "pageSize"
 //   GET /app/ac?…                              activities by "title",
@@ -88,7 +88,7 @@ class PeerNews {
 };
 
 // The "news" section of the fixture: {"appKey", "signKey", "activities",
-// "articles", "channels", "app"}. A fixture without one leaves the server empty.
+// "articles", "videos" (served with the articles), "channels", "app"}. A fixture without one leaves the server empty.
 platform::Status loadNewsFixture(const std::string& path, PeerNews& news);
 
 // The news server control lines change (the running peer's).

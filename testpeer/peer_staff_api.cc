@@ -115,6 +115,26 @@ constexpr Route kRoutes[] = {
     {"POST", "/vesk-qrm-open/m/commissionApp/listCommByDayOrMonth", "qvcxf", Form::Whole, "commission"},
 };
 
+// A reply chosen by the request's parameters: "BASE?name=value&…" answers
+// when every parameter it names has that text; of several, the one naming
+// the most wins. Null when none fits.
+const Value* replyByParameters(const std::map<std::string, Value>& replies, const std::string& base,
+                               const platform::Dictionary& params) {
+  const std::string prefix = base + "?";
+  const Value* best = nullptr;
+  std::size_t named = 0;
+  for (auto it = replies.lower_bound(prefix); it != replies.end() && it->first.starts_with(prefix); ++it) {
+    const auto wanted = queryOf(it->first.substr(prefix.size()));
+    bool fits = true;
+    for (const auto& [name, value] : wanted) fits = fits && params[name].stringValue() == value;
+    if (fits && wanted.size() > named) {
+      best = &it->second;
+      named = wanted.size();
+    }
+  }
+  return best;
+}
+
 platform::Installed<PeerStaffApi*>& controlledSlot() {
   static platform::Installed<PeerStaffApi*> slot;
   return slot;
@@ -122,20 +142,75 @@ platform::Installed<PeerStaffApi*>& controlledSlot() {
 
 }  // namespace
 
+PeerBusinessCodec::PeerBusinessCodec(std::string_view keyHex) : key_(bytesOfHex(keyHex)) {}
+
+PeerBusinessCodec PeerBusinessCodec::wrongKey() { return PeerBusinessCodec(kWrongKeyHex); }
+
+std::string PeerBusinessCodec::encodeText(std::string_view text) const { return hexOf(ecb(true, key_, text).value_or("")); }
+
+std::optional<std::string> PeerBusinessCodec::decodeText(std::string_view hex) const {
+  auto bytes = strictBytesOfHex(hex);
+  if (!bytes) return std::nullopt;
+  return ecb(false, key_, *bytes);
+}
+
+std::string PeerBusinessCodec::encodeReply(std::string_view json, bool truncated) const {
+  std::string stream = zlibStream(json);
+  if (truncated) stream.resize(stream.size() / 2);
+  return encodeText(latin1AsUtf8(stream));
+}
+
+std::optional<platform::Dictionary> PeerBusinessCodec::decodeParams(std::string_view hex) const {
+  auto plain = decodeText(hex);
+  if (!plain) return std::nullopt;
+  auto doc = platform::parseJson(*plain);
+  if (!doc.ok() || !doc->isDictionary()) return std::nullopt;
+  return doc->dictionary();
+}
+
+std::optional<std::vector<PeerFormPart>> peerMultipartParts(const TestHttpRequest& req) {
+  const std::string type = req.headers.value("Content-Type");
+  const std::size_t b = type.find("boundary=");
+  if (type.rfind("multipart/form-data", 0) != 0 || b == std::string::npos) return std::nullopt;
+  const std::string delimiter = "--" + type.substr(b + 9);
+  auto headValue = [](const std::string& head, const std::string& name) -> std::optional<std::string> {
+    const std::string key = name + "=\"";
+    const std::size_t at = head.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = head.find('"', at + key.size());
+    if (end == std::string::npos) return std::nullopt;
+    return head.substr(at + key.size(), end - at - key.size());
+  };
+  std::vector<PeerFormPart> parts;
+  std::size_t at = req.body.find(delimiter);
+  while (at != std::string::npos) {
+    const std::size_t start = at + delimiter.size();
+    if (req.body.compare(start, 2, "--") == 0) return parts;
+    const std::size_t headEnd = req.body.find("\r\n\r\n", start);
+    const std::size_t next = req.body.find("\r\n" + delimiter, start);
+    if (headEnd == std::string::npos || next == std::string::npos || headEnd > next) return std::nullopt;
+    const std::string head = req.body.substr(start, headEnd - start);
+    PeerFormPart part;
+    part.name = headValue(head, "name").value_or("");
+    part.fileName = headValue(head, "filename");
+    if (const std::size_t t = head.find("Content-Type: "); t != std::string::npos) {
+      part.contentType = head.substr(t + 14, head.find("\r\n", t) - t - 14);
+    }
+    part.data = req.body.substr(headEnd + 4, next - headEnd - 4);
+    parts.push_back(std::move(part));
+    at = next + 2;
+  }
+  return std::nullopt;
+}
+
 struct PeerStaffApi::State {
-  std::string key;
+  PeerBusinessCodec codec;
   mutable std::mutex mu;
   std::map<std::string, Value> replies;
+  std::map<std::string, Handler> handlers;
   Mode mode = Mode::Normal;
   std::string errorCode = "6002";
   std::vector<Request> requests;
-
-  std::string encodeWith(const std::string& k, std::string_view text) const { return hexOf(ecb(true, k, text).value_or("")); }
-  std::string replyWith(const std::string& k, std::string_view json, bool truncated) const {
-    std::string stream = zlibStream(json);
-    if (truncated) stream.resize(stream.size() / 2);
-    return encodeWith(k, latin1AsUtf8(stream));
-  }
 };
 
 std::optional<PeerStaffApi::Mode> PeerStaffApi::modeNamed(std::string_view name) {
@@ -150,18 +225,14 @@ std::optional<PeerStaffApi::Mode> PeerStaffApi::modeNamed(std::string_view name)
 }
 
 PeerStaffApi::PeerStaffApi(std::string keyHex) : state_(std::make_shared<State>()) {
-  state_->key = bytesOfHex(keyHex);
+  state_->codec = PeerBusinessCodec(keyHex);
 }
 
-std::string PeerStaffApi::encodeText(std::string_view text) const { return state_->encodeWith(state_->key, text); }
+std::string PeerStaffApi::encodeText(std::string_view text) const { return state_->codec.encodeText(text); }
 
-std::optional<std::string> PeerStaffApi::decodeText(std::string_view hex) const {
-  auto bytes = strictBytesOfHex(hex);
-  if (!bytes) return std::nullopt;
-  return ecb(false, state_->key, *bytes);
-}
+std::optional<std::string> PeerStaffApi::decodeText(std::string_view hex) const { return state_->codec.decodeText(hex); }
 
-std::string PeerStaffApi::encodeReply(std::string_view json) const { return state_->replyWith(state_->key, json, false); }
+std::string PeerStaffApi::encodeReply(std::string_view json) const { return state_->codec.encodeReply(json); }
 
 void PeerStaffApi::install(PeerHttp& http) {
   std::shared_ptr<State> s = state_;
@@ -170,6 +241,7 @@ void PeerStaffApi::install(PeerHttp& http) {
       Request seen;
       seen.method = req.method;
       seen.path = req.path;
+      seen.contentType = req.headers.value("Content-Type");
       const auto query = queryOf(req.query);
       if (auto it = query.find("jkid"); it != query.end()) seen.jkid = it->second;
       // The one field: from the query for GET, the form body for POST.
@@ -179,30 +251,60 @@ void PeerStaffApi::install(PeerHttp& http) {
           seen.fieldName = it->first;
           encoded = it->second;
         }
+      } else if (auto parts = peerMultipartParts(req)) {
+        // The picture form: the field in the query, the picture a part.
+        for (const PeerFormPart& part : *parts) {
+          if (part.fileName) seen.fileParts.push_back(part.name);
+        }
+        if (auto it = query.find(route.key); it != query.end()) {
+          seen.fieldName = it->first;
+          encoded = it->second;
+        }
       } else if (auto form = platform::formUrlDecode(req.body); form.ok()) {
+        // The route's field when it is there, else the last one (refused).
         for (const auto& [name, value] : *form) {
+          if (name == "jkid" && form->size() > 1) {
+            if (seen.jkid.empty()) seen.jkid = value;
+            continue;
+          }
+          if (seen.fieldName == route.key) continue;
           seen.fieldName = name;
           encoded = value;
         }
       }
-      if (auto bytes = strictBytesOfHex(encoded)) {
-        if (auto plain = ecb(false, s->key, *bytes)) {
-          seen.json = *plain;
-          if (auto doc = platform::parseJson(*plain); doc.ok() && doc->isDictionary()) {
-            seen.decoded = true;
-            seen.params = doc->dictionary();
-          }
+      if (auto plain = s->codec.decodeText(encoded)) {
+        seen.json = *plain;
+        if (auto doc = platform::parseJson(*plain); doc.ok() && doc->isDictionary()) {
+          seen.decoded = true;
+          seen.params = doc->dictionary();
         }
       }
       const std::string code = !seen.jkid.empty() ? seen.jkid : seen.params.stringForKey("jkId");
       std::lock_guard<std::mutex> lock(s->mu);
       s->requests.push_back(seen);
       if (seen.fieldName != route.key || !seen.decoded) return TestHttpResponse::text(400, "bad parameters");
-      auto it = s->replies.find(std::string(route.name) + ":" + code);
-      if (it == s->replies.end()) it = s->replies.find(code);
-      const Value reply = it == s->replies.end() ? Value("success") : it->second;
+      const std::string routed = std::string(route.name) + ":" + code;
+      const Value* chosen = replyByParameters(s->replies, routed, seen.params);
+      if (!chosen) chosen = replyByParameters(s->replies, code, seen.params);
+      if (!chosen) {
+        auto it = s->replies.find(routed);
+        if (it == s->replies.end()) it = s->replies.find(code);
+        if (it != s->replies.end()) chosen = &it->second;
+      }
+      Value reply = chosen ? *chosen : Value("success");
+      std::string errorCode = s->mode == Mode::ErrorCode ? s->errorCode : "";
+      const auto handler = s->handlers.find(code);
+      if (handler != s->handlers.end() && handler->second && errorCode.empty()) {
+        if (std::optional<Answer> answer = handler->second(seen)) {
+          if (answer->errorCode) {
+            errorCode = std::move(*answer->errorCode);
+          } else {
+            reply = std::move(answer->reply);
+          }
+        }
+      }
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});
-      const std::string key = s->mode == Mode::WrongKey ? bytesOfHex(kWrongKeyHex) : s->key;
+      const PeerBusinessCodec codec = s->mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
       const bool truncated = s->mode == Mode::Truncated;
       const std::string contentType = "application/json;charset=UTF-8";
       switch (s->mode) {
@@ -212,22 +314,22 @@ void PeerStaffApi::install(PeerHttp& http) {
           return TestHttpResponse::stalled();
         case Mode::Plain:
           return TestHttpResponse::text(200, json, contentType);
-        case Mode::ErrorCode: {
-          // An error code travels as its text, compressed and encrypted.
-          const std::string envelope = *platform::writeJson(
-              Value(platform::Dictionary{{"errorcode", Value(s->replyWith(key, s->errorCode, false))}}));
-          return TestHttpResponse::text(200, envelope, contentType);
-        }
         default:
           break;
+      }
+      if (!errorCode.empty()) {
+        // An error code travels as its text, compressed and encrypted.
+        const std::string envelope = *platform::writeJson(
+            Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(errorCode))}}));
+        return TestHttpResponse::text(200, envelope, contentType);
       }
       const bool whole = route.form == Form::Whole || s->mode == Mode::NonObject;
       if (whole) {
         const std::string wrapped =
             *platform::writeJson(Value(platform::Dictionary{{"result", reply}}), {.allowFragments = true});
-        return TestHttpResponse::text(200, s->replyWith(key, wrapped, truncated), "text/plain;charset=UTF-8");
+        return TestHttpResponse::text(200, codec.encodeReply(wrapped, truncated), "text/plain;charset=UTF-8");
       }
-      const Value member = reply.isString() && reply.string() == "success" ? reply : Value(s->replyWith(key, json, truncated));
+      const Value member = reply.isString() && reply.string() == "success" ? reply : Value(codec.encodeReply(json, truncated));
       return TestHttpResponse::text(200, *platform::writeJson(Value(platform::Dictionary{{"result", member}})),
                                     contentType);
     });
@@ -237,6 +339,11 @@ void PeerStaffApi::install(PeerHttp& http) {
 void PeerStaffApi::setReply(const std::string& code, Value reply) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->replies[code] = std::move(reply);
+}
+
+void PeerStaffApi::setHandler(const std::string& code, Handler handler) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->handlers[code] = std::move(handler);
 }
 
 void PeerStaffApi::setMode(Mode mode) {

@@ -53,6 +53,26 @@ void BarcodeCapture::setMetadataObjectTypes(std::vector<std::string> types) {
   types_ = std::move(types);
 }
 
+void BarcodeCapture::setRectOfInterest(RectOfInterest rect) {
+  std::lock_guard lock(mu_);
+  rectOfInterest_ = rect;
+}
+
+RectOfInterest BarcodeCapture::rectOfInterest() const {
+  std::lock_guard lock(mu_);
+  return rectOfInterest_;
+}
+
+void BarcodeCapture::setVideoOrientation(VideoOrientation orientation) {
+  std::lock_guard lock(mu_);
+  orientation_ = orientation;
+}
+
+VideoOrientation BarcodeCapture::videoOrientation() const {
+  std::lock_guard lock(mu_);
+  return orientation_;
+}
+
 void BarcodeCapture::startRunning() {
   RunningObserver observer;
   {

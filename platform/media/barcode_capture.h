@@ -50,6 +50,19 @@ struct MetadataObject {
 };
 using MetadataBatch = std::vector<MetadataObject>;
 
+// The part of the picture the output reads, in the camera's own unit
+// coordinates (0 to 1, turned against a portrait screen).
+struct RectOfInterest {
+  double x = 0;
+  double y = 0;
+  double width = 1;
+  double height = 1;
+  bool operator==(const RectOfInterest&) const = default;
+};
+
+// The video connection's orientation, numbered as the phone numbers it.
+enum class VideoOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+
 class BarcodeCapture : public std::enable_shared_from_this<BarcodeCapture> {
  public:
   using Delegate = std::function<void(const MetadataBatch& batch)>;
@@ -70,6 +83,14 @@ class BarcodeCapture : public std::enable_shared_from_this<BarcodeCapture> {
   // The types delivered (others are dropped from a batch).
   void setMetadataObjectTypes(std::vector<std::string> types);
 
+  // The output's rectangle of interest (the whole picture until set) and the
+  // video connection's orientation (portrait until set). The stand-in
+  // keeps them for callers to read; injected codes are taken whole.
+  void setRectOfInterest(RectOfInterest rect);
+  RectOfInterest rectOfInterest() const;
+  void setVideoOrientation(VideoOrientation orientation);
+  VideoOrientation videoOrientation() const;
+
   void startRunning();
   void stopRunning();
   bool isRunning() const;
@@ -89,6 +110,8 @@ class BarcodeCapture : public std::enable_shared_from_this<BarcodeCapture> {
   std::shared_ptr<DispatchQueue> queue_;
   std::vector<std::string> types_;
   RunningObserver runningObserver_;
+  RectOfInterest rectOfInterest_;
+  VideoOrientation orientation_ = VideoOrientation::Portrait;
 };
 
 }  // namespace platform::media

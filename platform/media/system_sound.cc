@@ -1,10 +1,12 @@
 #include "platform/media/system_sound.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace platform::media {
@@ -13,6 +15,8 @@ namespace {
 struct SoundRecord {
   std::mutex mu;
   std::deque<SystemSoundEvent> events;
+  std::map<int, std::string> files;  // sounds made from files
+  int nextFileSound = 4096;          // above the system's own ids
 };
 
 SoundRecord& soundRecord() {
@@ -22,17 +26,42 @@ SoundRecord& soundRecord() {
 
 void keep(int soundId) {
   const SystemSoundEvent event{soundId, monotonicNow()};
+  std::string file;
   {
     SoundRecord& r = soundRecord();
     std::lock_guard<std::mutex> lock(r.mu);
+    if (auto it = r.files.find(soundId); it != r.files.end()) file = it->second;
     r.events.push_back(event);
     if (r.events.size() > SystemSound::kRecordLimit) r.events.pop_front();
   }
   debugLog(soundId == kSystemSoundVibrate ? std::string("system sound: vibrate")
-                                          : "system sound: play " + std::to_string(soundId));
+                                          : "system sound: play " + std::to_string(soundId) +
+                                                (file.empty() ? "" : " " + file));
 }
 
 }  // namespace
+
+int SystemSound::createSystemSound(const std::string& path) {
+  if (path.empty() || !pathExists(path)) return 0;
+  SoundRecord& r = soundRecord();
+  std::lock_guard<std::mutex> lock(r.mu);
+  const int id = r.nextFileSound++;
+  r.files[id] = path.substr(path.find_last_of('/') + 1);
+  return id;
+}
+
+void SystemSound::disposeSystemSound(int soundId) {
+  SoundRecord& r = soundRecord();
+  std::lock_guard<std::mutex> lock(r.mu);
+  r.files.erase(soundId);
+}
+
+std::string SystemSound::fileOf(int soundId) {
+  SoundRecord& r = soundRecord();
+  std::lock_guard<std::mutex> lock(r.mu);
+  auto it = r.files.find(soundId);
+  return it == r.files.end() ? std::string() : it->second;
+}
 
 void SystemSound::play(int soundId) { keep(soundId); }
 

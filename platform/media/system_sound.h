@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace platform::media {
@@ -24,6 +25,12 @@ class SystemSound {
   // The oldest events are dropped beyond this many.
   static constexpr std::size_t kRecordLimit = 64;
 
+  // A sound made from a file (a bundle's sound): its id, or 0 when the
+  // file does not exist. Each call makes a new id.
+  static int createSystemSound(const std::string& path);
+  static void disposeSystemSound(int soundId);
+  // The file name of a sound made from a file ("" for others).
+  static std::string fileOf(int soundId);
   static void play(int soundId);
   static void vibrate();
 

@@ -476,6 +476,19 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
 
   // Reads, logs and answers one request. False ends the connection.
   bool serveOne(Channel& channel, std::string& buffer) {
+    // Bytes that cannot begin a request line (a TLS hello sent to the plain
+    // port) are refused at once, as common servers do, so the client fails
+    // now rather than at its timeout, waiting for a head that never ends.
+    char first[4096];
+    while (buffer.empty()) {
+      const std::size_t n = channel.read(first, sizeof first);
+      if (n == 0) return false;
+      buffer.append(first, n);
+    }
+    if (buffer.front() < 'A' || buffer.front() > 'Z') {
+      channel.write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      return false;
+    }
     std::optional<std::string> head = channel.until(buffer, "\r\n\r\n", 1 << 20);
     if (!head) return false;
     TestHttpRequest req;

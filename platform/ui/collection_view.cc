@@ -162,15 +162,25 @@ void CollectionView::buildModel() {
   sections_.clear();
   auto ds = dataSource_.lock();
   auto d = delegate_.lock();
-  const double width = bounds().width();
+  // A horizontal layout is built as a vertical one with the axes swapped,
+  // then turned back.
+  const bool across = horizontal();
+  auto turn = [across](Size sz) { return across ? Size{sz.height, sz.width} : sz; };
+  auto turnInsets = [across](EdgeInsets in) {
+    return across ? EdgeInsets{in.left, in.top, in.right, in.bottom} : in;
+  };
+  auto turnRect = [across](Rect r) { return across ? Rect(r.y(), r.x(), r.height(), r.width()) : r; };
+  const double width = across ? bounds().height() : bounds().width();
   double y = 0;
   const std::size_t n = ds ? ds->numberOfSections(*this) : 0;
   for (std::size_t s = 0; s < n; ++s) {
     Section sec;
     sec.top = y;
-    const Size header = (d ? d->referenceSizeForHeader(*this, s) : std::nullopt).value_or(layout_.headerReferenceSize);
-    const Size footer = (d ? d->referenceSizeForFooter(*this, s) : std::nullopt).value_or(layout_.footerReferenceSize);
-    const EdgeInsets in = (d ? d->insetForSection(*this, s) : std::nullopt).value_or(layout_.sectionInset);
+    const Size header =
+        turn((d ? d->referenceSizeForHeader(*this, s) : std::nullopt).value_or(layout_.headerReferenceSize));
+    const Size footer =
+        turn((d ? d->referenceSizeForFooter(*this, s) : std::nullopt).value_or(layout_.footerReferenceSize));
+    const EdgeInsets in = turnInsets((d ? d->insetForSection(*this, s) : std::nullopt).value_or(layout_.sectionInset));
     const double lineGap = (d ? d->minimumLineSpacing(*this, s) : std::nullopt).value_or(layout_.minimumLineSpacing);
     const double itemGap =
         (d ? d->minimumInteritemSpacing(*this, s) : std::nullopt).value_or(layout_.minimumInteritemSpacing);
@@ -179,7 +189,7 @@ void CollectionView::buildModel() {
     const std::size_t count = ds->numberOfItems(*this, s);
     std::vector<Size> sizes(count);
     for (std::size_t i = 0; i < count; ++i) {
-      Size sz = (d ? d->sizeForItem(*this, {s, i}) : std::nullopt).value_or(layout_.itemSize);
+      Size sz = turn((d ? d->sizeForItem(*this, {s, i}) : std::nullopt).value_or(layout_.itemSize));
       sizes[i] = {std::isfinite(sz.width) ? std::max(0.0, sz.width) : 0,
                   std::isfinite(sz.height) ? std::max(0.0, sz.height) : 0};
     }
@@ -219,9 +229,14 @@ void CollectionView::buildModel() {
     sec.footer = Rect(0, y, width, std::max(0.0, footer.height));
     y += sec.footer.height();
     sec.bottom = y;
+    if (across) {
+      sec.header = turnRect(sec.header);
+      sec.footer = turnRect(sec.footer);
+      for (Rect& item : sec.items) item = turnRect(item);
+    }
     sections_.push_back(std::move(sec));
   }
-  setContentSize({width, y});
+  setContentSize(turn({width, y}));
 }
 
 bool CollectionView::validPath(IndexPath p) const {
@@ -313,7 +328,7 @@ void CollectionView::performBatchUpdates(const std::function<void()>& updates, s
 
 void CollectionView::layoutSubviews() {
   ScrollView::layoutSubviews();
-  if (modelValid_ && contentSize().width != bounds().width()) {
+  if (modelValid_ && (horizontal() ? contentSize().height != bounds().height() : contentSize().width != bounds().width())) {
     recycleAll();
     modelValid_ = false;
   }
@@ -327,10 +342,10 @@ void CollectionView::updateVisible() {
   std::vector<IndexPath> want;
   for (std::size_t s = 0; s < sections_.size(); ++s) {
     const Section& sec = sections_[s];
-    if (sec.bottom <= vis.minY() || sec.top >= vis.maxY()) continue;
-    auto line =
-        std::partition_point(sec.lines.begin(), sec.lines.end(), [&](const Line& l) { return l.bottom <= vis.minY(); });
-    for (; line != sec.lines.end() && line->top < vis.maxY(); ++line)
+    if (sec.bottom <= flowMin(vis) || sec.top >= flowMax(vis)) continue;
+    auto line = std::partition_point(sec.lines.begin(), sec.lines.end(),
+                                     [&](const Line& l) { return l.bottom <= flowMin(vis); });
+    for (; line != sec.lines.end() && line->top < flowMax(vis); ++line)
       for (std::size_t i = line->first; i < line->end; ++i)
         if (intersects(sec.items[i], vis) && sec.items[i].width() > 0 && sec.items[i].height() > 0)
           want.push_back({s, i});
@@ -370,7 +385,8 @@ void CollectionView::updateSupplementary() {
   auto sync = [&](std::map<std::size_t, std::shared_ptr<CollectionReusableView>>& views, bool header) {
     for (auto it = views.begin(); it != views.end();) {
       const std::size_t s = it->first;
-      const bool keep = s < sections_.size() && sections_[s].top < vis.maxY() && sections_[s].bottom > vis.minY();
+      const bool keep =
+          s < sections_.size() && sections_[s].top < flowMax(vis) && sections_[s].bottom > flowMin(vis);
       if (keep) {
         ++it;
         continue;
@@ -382,8 +398,10 @@ void CollectionView::updateSupplementary() {
     for (std::size_t s = 0; s < sections_.size(); ++s) {
       const Section& sec = sections_[s];
       Rect r = header ? sec.header : sec.footer;
-      if (r.height() <= 0 || sec.top >= vis.maxY() || sec.bottom <= vis.minY()) continue;
-      if (header && layout_.sectionHeadersPinToVisibleBounds)
+      if ((horizontal() ? r.width() : r.height()) <= 0 || sec.top >= flowMax(vis) || sec.bottom <= flowMin(vis)) {
+        continue;
+      }
+      if (header && layout_.sectionHeadersPinToVisibleBounds && !horizontal())
         r.origin.y = std::min(std::max(r.y(), vis.minY() + contentInset().top), sec.bottom - r.height());
       auto found = views.find(s);
       if (found == views.end()) {
@@ -421,9 +439,10 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) {
   ensureModel();
   for (std::size_t s = 0; s < sections_.size(); ++s) {
     const Section& sec = sections_[s];
-    if (point.y < sec.top || point.y >= sec.bottom) continue;
+    const double along = horizontal() ? point.x : point.y;
+    if (along < sec.top || along >= sec.bottom) continue;
     auto line =
-        std::partition_point(sec.lines.begin(), sec.lines.end(), [&](const Line& l) { return l.bottom <= point.y; });
+        std::partition_point(sec.lines.begin(), sec.lines.end(), [&](const Line& l) { return l.bottom <= along; });
     if (line == sec.lines.end()) return std::nullopt;
     for (std::size_t i = line->first; i < line->end; ++i)
       if (contains(sec.items[i], point)) return IndexPath{s, i};

@@ -1,4 +1,5 @@
-// Collection views with a vertical flow layout: items fill lines from the
+// Collection views with a flow layout, vertical unless the layout says
+// horizontal: items fill lines from the
 // left and a line breaks when the next item does not fit in the width
 // between the section insets. In a full line (one that broke) the spare
 // width is spread between the items; other lines keep the minimum spacing
@@ -65,7 +66,13 @@ class CollectionViewCell : public CollectionReusableView {
   bool highlighted_ = false;
 };
 
+enum class CollectionScrollDirection { Vertical, Horizontal };
+
 struct CollectionViewFlowLayout {
+  // Horizontal: items fill columns from the top and the content grows to
+  // the right (the vertical rules with the axes swapped; line spacing is
+  // then between columns).
+  CollectionScrollDirection scrollDirection = CollectionScrollDirection::Vertical;
   Size itemSize{50, 50};
   double minimumLineSpacing = 10;
   double minimumInteritemSpacing = 10;
@@ -207,6 +214,10 @@ class CollectionView : public ScrollView {
   void cellTouchBegan(CollectionViewCell& cell);
   void cellTouchEnded(CollectionViewCell& cell, bool tapped);
   bool validPath(IndexPath p) const;
+  bool horizontal() const { return layout_.scrollDirection == CollectionScrollDirection::Horizontal; }
+  // The visible bounds along the direction the content flows.
+  double flowMin(const Rect& r) const { return horizontal() ? r.minX() : r.minY(); }
+  double flowMax(const Rect& r) const { return horizontal() ? r.maxX() : r.maxY(); }
 
   CollectionViewFlowLayout layout_;
   std::weak_ptr<CollectionViewDataSource> dataSource_;

@@ -218,10 +218,17 @@ void ScrollView::handlePan() {
                               snap(here.y, dragStartOffset_.y, pageOrigin_.y, v.y, page.height)});
       }
       if (d) d->scrollViewWillEndDragging(*this, {v.x / 1000, v.y / 1000}, &target);
-      const bool decelerate = std::fabs(target.x - here.x) > 0.5 || std::fabs(target.y - here.y) > 0.5;
+      bool decelerate = std::fabs(target.x - here.x) > 0.5 || std::fabs(target.y - here.y) > 0.5;
       // Springing back from a rubber band, or settling on a page, is quick.
       const bool springs = paging_ || clampOffset(here) != here;
+      const EdgeInsets insetsBefore = contentInset();
       if (d) d->scrollViewDidEndDragging(*this, decelerate);
+      // A delegate that changed the insets here (a pull-to-refresh header
+      // making room for itself) moves where the content comes to rest.
+      if (!paging_ && contentInset() != insetsBefore) {
+        target = clampOffset({here.x + v.x * reach, here.y + v.y * reach});
+        decelerate = std::fabs(target.x - here.x) > 0.5 || std::fabs(target.y - here.y) > 0.5;
+      }
       if (decelerate) {
         if (d) d->scrollViewWillBeginDecelerating(*this);
         decelerateTo(target, springs ? kDecelerationRateFast : decelerationRate_, true);

@@ -402,8 +402,9 @@ class Pictures:
     """Drawings by name, each written into the build bundle at every scale in
     one format; the other picture scripts keep their own set."""
 
-    def __init__(self, extension=".png", encode=encode_png):
+    def __init__(self, extension=".png", encode=encode_png, folder=None):
         self.extension, self.encode = extension, encode
+        self.folder = folder  # another folder than the build bundle
         self.drawings = {}  # name → (width pt, height pt, draw(canvas))
 
     def add(self, name, w, h):
@@ -418,7 +419,7 @@ class Pictures:
             for suffix, scale in SCALES:
                 c = Canvas(w, h, scale)
                 draw(c)
-                write(os.path.join(BUNDLE, name + suffix + self.extension), self.encode(c))
+                write(os.path.join(self.folder or BUNDLE, name + suffix + self.extension), self.encode(c))
 
 
 PICTURES = Pictures()

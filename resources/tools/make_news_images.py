@@ -75,6 +75,29 @@ def _(c):
     c.line([(8, 4.5), (8, 8), (10.8, 9.6)], 1.4, GREY)
 
 
+# The news detail's view counter: a grey eye.
+@picture("icon_look", 16, 16)
+def _(c):
+    c.ring(8, 8, 6.5, 1.4, GREY)
+    c.circle(8, 8, 2.6, GREY)
+
+
+# The share counter: a grey arrow leaving a box.
+@picture("icon_shareBtn", 16, 16)
+def _(c):
+    c.line([(3, 8), (3, 14), (13, 14), (13, 8)], 1.4, GREY)
+    c.line([(8, 11), (8, 2)], 1.4, GREY)
+    c.line([(4.8, 5), (8, 2), (11.2, 5)], 1.4, GREY)
+
+
+# A video row's play key over its cover: a white triangle in a ring.
+@picture("icon_play", 50, 50)
+def _(c):
+    c.circle(25, 25, 23, (0, 0, 0), 0.35)
+    c.ring(25, 25, 22, 2.4, WHITE)
+    c.polygon([(19, 14), (37, 25), (19, 36)], WHITE)
+
+
 def write():
     os.makedirs(FOLDER, exist_ok=True)
     for stem, (w, h, draw) in DRAWINGS.items():

@@ -78,6 +78,28 @@ def _(c):
     c.line([(25, 12), (12, 25)], 2.6, WHITE)
 
 
+# The loading indicator: a blue ring with a bright head (it turns by thirds)
+# and the bee inside it (it fades by thirds).
+LOADING_BLUE = (2, 139, 230)
+
+
+@picture("LoadingLoop.png", 60, 60)
+def _(c):
+    c.ring(30, 30, 26, 3, LOADING_BLUE, 0.35)
+    c.circle(30, 4, 4.5, LOADING_BLUE)
+    c.circle(52.5, 43, 3, LOADING_BLUE, 0.7)
+
+
+@picture("LoadingBee.png", 30, 30)
+def _(c):
+    c.ellipse(10, 9, 6, 4, WHITE, 0.9)   # wings
+    c.ellipse(20, 9, 6, 4, WHITE, 0.9)
+    c.ellipse(15, 17, 8, 9, mi.AMBER)      # body
+    c.line([(8, 15), (22, 15)], 2, mi.DARK)
+    c.line([(8, 20), (22, 20)], 2, mi.DARK)
+    c.circle(15, 9, 3, mi.DARK)          # head
+
+
 def write():
     os.makedirs(FOLDER, exist_ok=True)
     for stem, (ext, w, h, draw) in DRAWINGS.items():

@@ -9,8 +9,10 @@
 #include <tuple>
 
 #include "apps/app_conn.h"
+#include "apps/app_list_screens.h"
 #include "apps/app_platform_dao.h"
 #include "apps/app_util.h"
+#include "apps/ui/vesk_app_view_controller.h"
 #include "foundation/user_defaults.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -223,6 +225,33 @@ TEST_F(AppListLaunchTest, AppChangesFromTheImServerAreMergedWithoutDeletion) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"5:five", "7:seven"}));
   EXPECT_EQ(merges(rec), 0u) << "171 posts no 43";
   EXPECT_EQ(store().getAPPModelByAppid(7).isnew, 1);
+}
+
+// The app list opened as an app's page shows what a sync brings while it is
+// on the screen, without being left and opened again.
+TEST_F(AppListLaunchTest, TheShownAppListTakesTheAppsASyncBrings) {
+  apps_.setApps({app(5, 1, "five")});
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  ASSERT_TRUE(waitIdle());
+  auto nav = showEmptyNavigation();
+  apps::APPListModel page;
+  page.appid = 132;
+  page.appname = "应用列表";
+  page.apppage1 = apps::APPListViewController::kClassName;
+  ASSERT_TRUE(apps::isAppPagePresent(page.apppage1));
+  ASSERT_TRUE(apps::openAppPage(*nav->topViewController(), page));
+  driver_.waitForAnimations();
+  auto* list = dynamic_cast<apps::APPListViewController*>(nav->topViewController());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(driver_.findByText("five"), nullptr);
+  EXPECT_EQ(driver_.findByText("six"), nullptr);
+
+  apps_.setApps({app(5, 1, "five"), app(6, 1, "six")});
+  ASSERT_NO_FATAL_FAILURE(syncAgain());
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  EXPECT_EQ(list->appsList().size() + list->appsAddList().size(), 2u);
+  EXPECT_NE(driver_.findByText("six"), nullptr) << "the new app's row";
 }
 
 }  // namespace

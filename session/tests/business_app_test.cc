@@ -6,35 +6,21 @@
 
 #include "apps/ui/vesk_app_view_controller.h"
 #include "conversations/main_view_controller.h"
-#include "conversations/tabbar_util.h"
-#include "foundation/uvarlo_config.h"
-#include "platform/application.h"
 #include "platform/local_notifications.h"
-#include "session/app_delegate.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/launch_fixture.h"
 #include "subapps/business/shell/ui/shell_screens.h"
 
 namespace session::testing {
 namespace {
 
-// The controller shown over the window's root, or null.
-ui::ViewController* presentedOver(ui::Window& window) {
-  ui::ViewController* presented = nullptr;
-  for (auto* vc = window.rootViewController().get(); vc && vc->presentedViewController();) {
-    presented = vc = vc->presentedViewController();
-  }
-  return presented;
-}
+using BusinessAppTest = MainTabsTest;
+using BusinessAppLaunchTest = DelegateLaunchTest;
 
-class BusinessAppTest : public SessionTest {
- protected:
-  ui::ViewController* visiblePresented() const { return presentedOver(*window_); }
-};
+// The grid's entry of the staff-home app.
+apps::APPListModel staffHome() { return gridApp(130, "企业应用", "KTWMainViewController"); }
 
 TEST_F(BusinessAppTest, TheLaunchPutsTheStaffHomeOnTheGridAndTheSpacerOnEveryBar) {
-  ApplicationManager::getManager().callWhenAppLaunch();
-  MainScreenHook::sharedUtil().showMainTabs();
-  driver_.settle();
+  showMainTabs();
 
   ui::NavigationItem messengerItem;
   auto done = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain, nullptr);
@@ -44,15 +30,9 @@ TEST_F(BusinessAppTest, TheLaunchPutsTheStaffHomeOnTheGridAndTheSpacerOnEveryBar
   EXPECT_EQ(messengerItem.rightBarButtonItem(), done);
 
   ASSERT_TRUE(apps::isAppPagePresent("KTWMainViewController"));
-  auto tabs = conversations::TabbarUtil::getTabbarController();
-  ASSERT_NE(tabs, nullptr);
-  auto* chats = tabs->stackAt(static_cast<std::size_t>(foundation::uVarloConfig::getConfig().conversationIndex()));
+  auto* chats = tabStack(chatsTab());
   ASSERT_NE(chats, nullptr);
-  apps::APPListModel app;
-  app.appid = 130;
-  app.appname = "企业应用";
-  app.apppage1 = "KTWMainViewController";
-  ASSERT_TRUE(apps::openAppPage(*chats->topViewController(), app));
+  ASSERT_TRUE(apps::openAppPage(*chats->topViewController(), staffHome()));
   driver_.waitForAnimations();
   auto* container = dynamic_cast<business::KTWRootNavigationController*>(visiblePresented());
   ASSERT_NE(container, nullptr);
@@ -64,30 +44,11 @@ TEST_F(BusinessAppTest, TheLaunchPutsTheStaffHomeOnTheGridAndTheSpacerOnEveryBar
   EXPECT_EQ(visiblePresented(), nullptr);
 }
 
-// The launched client, logged in against the peer, with the build's tabs.
-class BusinessAppLaunchTest : public SessionPeerTest {
- protected:
-  ~BusinessAppLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
-  void TearDown() override {
-    dismissDialogs();
-    platform::LocalNotifications::shared().resetForTesting();
-    SessionPeerTest::TearDown();
-  }
-  ui::ViewController* visiblePresented() const { return presentedOver(*delegate_->window()); }
-  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
-};
-
 // Leaving the sub-app by its 返回 gives back the tab the user opened it
 // from, with the tabs' bar, whichever tab that was, also after a message
 // notice tapped while the client ran in the background had shown the chats.
 TEST_F(BusinessAppLaunchTest, LeavingTheSubAppShowsTheTabItWasOpenedFrom) {
-  useBuildTabs();
-  platform::Application::shared().setDelegate(delegate_);
-  platform::Application::shared().launch();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
-  ASSERT_TRUE(waitIdle());
-  driver_.settle();
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   auto tabs = conversations::TabbarUtil::getTabbarController();
   ASSERT_NE(tabs, nullptr);
   auto& config = foundation::uVarloConfig::getConfig();
@@ -100,10 +61,7 @@ TEST_F(BusinessAppLaunchTest, LeavingTheSubAppShowsTheTabItWasOpenedFrom) {
   } cases[] = {{"from the me tab", me, false},
                {"from the chats tab", chats, false},
                {"from the me tab after a tapped message notice", me, true}};
-  apps::APPListModel app;
-  app.appid = 130;
-  app.appname = "企业应用";
-  app.apppage1 = "KTWMainViewController";
+  const apps::APPListModel app = staffHome();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
     if (c.noticeFirst) {

@@ -16,26 +16,19 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/user_defaults.h"
-#include "session/app_delegate.h"
 #include "session/guide_overlay.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/launch_fixture.h"
 
 namespace session::testing {
 namespace {
 
 using platform::VirtualTime;
 
-class ConvListLaunchTest : public SessionPeerTest {
+class ConvListLaunchTest : public DelegateLaunchTest {
  protected:
-  ~ConvListLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
-
-  void SetUp() override {
-    SessionPeerTest::SetUp();
-    useBuildTabs();
-  }
   void TearDown() override {
     chat::talkSessionViewController::getTalkSession()->resetForTesting();
-    SessionPeerTest::TearDown();
+    DelegateLaunchTest::TearDown();
   }
 
   // A text from `sender` to alice, stamped `time`.
@@ -50,14 +43,6 @@ class ConvListLaunchTest : public SessionPeerTest {
     m.body = connection::testing::textField(isPrivate ? message::RaZevuUtilArc::formatRaZevuMsg(text) : text);
     im().post(1001, m);
   }
-  void launchAndSettle() {
-    platform::Application::shared().setDelegate(delegate_);
-    platform::Application::shared().launch();
-    ASSERT_TRUE(waitReady());
-    ASSERT_TRUE(waitLoginThreads());
-    ASSERT_TRUE(waitIdle());
-    driver_.settle();
-  }
   static conversations::contactViewController* list() {
     auto main = conversations::mainViewController::current();
     return main ? dynamic_cast<conversations::contactViewController*>(main->contactController()) : nullptr;
@@ -70,8 +55,6 @@ class ConvListLaunchTest : public SessionPeerTest {
                      : nullptr;
     return cell ? cell->nameLabel()->text() : "<no row>";
   }
-
-  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
 };
 
 TEST_F(ConvListLaunchTest, AChatListedBeforeTheFirstDirectorySyncTakesThePartnersName) {
@@ -82,7 +65,7 @@ TEST_F(ConvListLaunchTest, AChatListedBeforeTheFirstDirectorySyncTakesThePartner
                                      testpeer::cmd::kGetUserDept, testpeer::cmd::kGetEmployeeInfo};
   for (std::uint16_t command : directory) im().setHandler(command, testpeer::answerWith({}));
   post(1002, 0x4000000000009200, 1700000500, "before the directory", true);
-  launchAndSettle();
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   ASSERT_TRUE(VirtualTime::runUntil([] { return list() && !list()->itemArray().empty(); },
                                     connection::kChainStepTimeout + 30));
   ASSERT_TRUE(waitIdle());
@@ -110,7 +93,7 @@ TEST_F(ConvListLaunchTest, TheUsersSendPutsItsRowOnTopWithTheSentText) {
   const auto now = static_cast<std::uint32_t>(platform::wallNow());
   post(1002, 0x4000000000009300, now - 120, "older, from bob");
   post(1003, 0x4000000000009301, now - 5, "newer, from carol");
-  launchAndSettle();
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   ASSERT_TRUE(VirtualTime::runUntil([] { return list() && list()->itemArray().size() == 2; }, 60));
   ASSERT_TRUE(waitIdle());
   driver_.settle();
@@ -136,6 +119,44 @@ TEST_F(ConvListLaunchTest, TheUsersSendPutsItsRowOnTopWithTheSentText) {
   ASSERT_TRUE(rows[0]->last_record);
   EXPECT_EQ(rows[0]->last_record->msg_body, "sent just now");
   EXPECT_EQ(rows[0]->lastInput_msg, "") << "no draft is left by the send";
+}
+
+// A list a little longer than the screen: its last row scrolls into view
+// above the tab bar (the list lies under the translucent bar).
+TEST_F(ConvListLaunchTest, TheLastRowOfALongListScrollsIntoViewAboveTheTabBar) {
+  holdOrgStamps("1001");
+  const auto now = static_cast<std::uint32_t>(platform::wallNow());
+  constexpr std::uint32_t kChats = 14;
+  for (std::uint32_t i = 0; i < kChats; ++i) post(1002 + i, 0x4000000000009400 + i, now - 600 + i, "row " + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
+  ASSERT_TRUE(VirtualTime::runUntil([] { return list() && list()->itemArray().size() == kChats; }, 60));
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  auto tabs = conversations::TabbarUtil::getTabbarController();
+  ASSERT_NE(tabs, nullptr);
+  const double barTop = ui::UIDriver::frameInWindow(tabs->tabBar()).minY();
+  ui::TableView& table = *list()->personTable();
+  const auto last = ui::IndexPath::forRow(kChats - 1, 0);
+  ASSERT_TRUE(driver_.scrollToRow(table, last, ui::TableViewScrollPosition::Bottom));
+  driver_.settle();
+  auto* cell = table.cellForRow(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_LE(ui::UIDriver::frameInWindow(*cell).maxY(), barTop + 0.5) << "the last row under the tab bar";
+  // The same after its chat was opened (the bar hidden) and left.
+  ASSERT_TRUE(driver_.tap(*cell));
+  driver_.waitForAnimations();
+  auto* back = driver_.findByTagPath(std::to_string(chat::talkSessionViewController::kTagBackButton));
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(driver_.tap(*back));
+  driver_.waitForAnimations();
+  ASSERT_TRUE(waitIdle());
+  driver_.settle();
+  ASSERT_TRUE(driver_.scrollToRow(table, ui::IndexPath::forRow(0, 0), ui::TableViewScrollPosition::Top));
+  ASSERT_TRUE(driver_.scrollToRow(table, last, ui::TableViewScrollPosition::Bottom));
+  driver_.settle();
+  cell = table.cellForRow(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_LE(ui::UIDriver::frameInWindow(*cell).maxY(), barTop + 0.5) << "under the tab bar after the chat";
 }
 
 }  // namespace

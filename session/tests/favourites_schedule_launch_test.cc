@@ -4,37 +4,37 @@
 #include <gtest/gtest.h>
 
 #include "conversations/tabbar_util.h"
+#include "favourites/collection_conn.h"
 #include "favourites/collection_dao.h"
+#include "platform/bundle.h"
 #include "foundation/ui/user_tips_util.h"
 #include "platform/ui/label.h"
 #include "platform/local_notifications.h"
 #include "platform/user_defaults.h"
-#include "session/app_delegate.h"
 #include "session/guide_overlay.h"
-#include "session/tests/session_test_env.h"
+#include "session/tests/launch_fixture.h"
 #include "testpeer/peer_collection.h"
 #include "testpeer/peer_schedule.h"
 
 namespace session::testing {
 namespace {
 
-class FavouritesScheduleLaunchTest : public SessionPeerTest {
- protected:
-  // A schedule of 1002 with the user.
-  static testpeer::ScheduleSeen schedule(const std::string& id, const std::string& title, std::uint8_t ring) {
-    testpeer::ScheduleSeen s;
-    s.creator = 1002;
-    s.id = id;
-    s.groupId = id;
-    s.title = title;
-    s.start = 1800000000;
-    s.end = 1800003600;
-    s.ringType = ring;
-    s.operation = 1;
-    s.members = {1001, 1002};
-    return s;
-  }
-};
+// A schedule of 1002 with the user.
+testpeer::ScheduleSeen schedule(const std::string& id, const std::string& title, std::uint8_t ring) {
+  testpeer::ScheduleSeen s;
+  s.creator = 1002;
+  s.id = id;
+  s.groupId = id;
+  s.title = title;
+  s.start = 1800000000;
+  s.end = 1800003600;
+  s.ringType = ring;
+  s.operation = 1;
+  s.members = {1001, 1002};
+  return s;
+}
+
+using FavouritesScheduleLaunchTest = SessionPeerTest;
 
 TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSchedules) {
   testpeer::CollectionService favourites;
@@ -53,27 +53,43 @@ TEST_F(FavouritesScheduleLaunchTest, TheLoggedInClientSyncsFavouritesAndTakesSch
       [&] { return store::uVarloDAO::getDatabase().getTheDateScheduleByID(s.id).has_value(); }, 10));
 }
 
+// A favourite's file fetched after the client turned into the airline
+// build, whose file server speaks TLS, from a file server that speaks plain
+// HTTP: the fetch fails at once instead of waiting out its timeout.
+TEST_F(FavouritesScheduleLaunchTest, AFetchOverTlsFromAPlainFileServerEndsAtOnce) {
+  useServersOfPeer();
+  testpeer::CollectionService favourites;
+  testpeer::installCollectionService(im(), favourites);
+  ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+  ASSERT_TRUE(waitIdle());
+  platform::Dictionary info = platform::Bundle::main()->infoDictionary();
+  info.set("AppBundleName", "QemraBundle");
+  platform::Bundle::setInfoOverrides(std::move(info));
+  struct BuildBack {
+    ~BuildBack() { platform::Bundle::setInfoOverrides({}); }
+  } buildBack;
+  testpeer::CollectionItemSpec file{.collectTime = 0, .sender = 1002, .kind = 0, .groupId = "", .originId = 0,
+                                    .msgTime = 0, .type = 4,
+                                    .body = testpeer::collectionFileBody(2048, "plan.xlsx", "favfile01"),
+                                    .length = std::nullopt};
+  favourites.push(im(), 1001, std::move(file));
+  // Stored, then fetched (the fetch starts as the favourite is stored).
+  auto& conn = favourites::CollectionConn::getConn();
+  const auto fetched = [&] {
+    return !favourites::CollectionDAO::shareDatabase().querySql("SELECT * FROM collection").empty() &&
+           conn.fetchesInProgress() == 0;
+  };
+  EXPECT_TRUE(platform::VirtualTime::runUntil(fetched, 5)) << "the fetch waits for its timeout";
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return conn.fetchesInProgress() == 0; }, 90));
+}
+
 // The client launched through its delegate, with its tabs.
-class ScheduleOnTabsLaunchTest : public FavouritesScheduleLaunchTest {
- protected:
-  ~ScheduleOnTabsLaunchTest() override { MainScreenHook::sharedUtil().setWindow({}); }
-  void TearDown() override {
-    dismissDialogs();
-    platform::LocalNotifications::shared().resetForTesting();
-    FavouritesScheduleLaunchTest::TearDown();
-  }
-  std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
-};
+using ScheduleOnTabsLaunchTest = DelegateLaunchTest;
 
 // A schedule arriving while the user is on the me tab is told where he is;
 // the tabs stay as they were.
 TEST_F(ScheduleOnTabsLaunchTest, AScheduleReceivedOnTheMeTabIsToldThereAndLeavesTheTab) {
-  useBuildTabs();
-  platform::Application::shared().setDelegate(delegate_);
-  platform::Application::shared().launch();
-  ASSERT_TRUE(waitReady());
-  ASSERT_TRUE(waitLoginThreads());
-  ASSERT_TRUE(waitIdle());
+  ASSERT_NO_FATAL_FAILURE(launchThroughDelegate());
   conversations::TabbarUtil::showMyPage();
   driver_.settle();
   auto tabs = conversations::TabbarUtil::getTabbarController();

@@ -10,10 +10,13 @@
 #include "foundation/build_switches.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/bundle.h"
+#include "platform/device_orientation.h"
 #include "platform/home.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/notification_center.h"
 #include "platform/plist.h"
+#include "platform/system_notifications.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/timer.h"
@@ -25,9 +28,11 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 
 namespace session {
@@ -211,6 +216,7 @@ TEST_F(UIShellTest, BadLinesSayWhyAndTouchNothing) {
       {"type hello", "no text field has the focus (tap one first)"},
       {"wait soon", "wait SECONDS (0 to 3600)"},
       {"network 5g", "network wifi|mobile|none|probe"},
+      {"rotate upside", "rotate portrait|left|right"},
       {"shot ../outside", "shot NAME: a plain file name"},
       {"fly", "unknown command \"fly\" (try help)"},
   };
@@ -221,6 +227,25 @@ TEST_F(UIShellTest, BadLinesSayWhyAndTouchNothing) {
   }
   EXPECT_EQ(taps_, 0);
   EXPECT_FALSE(platform::pathExists(home_.base() + "/outside.png"));
+}
+
+TEST_F(UIShellTest, RotateTurnsTheDeviceAndPostsEachTurn) {
+  int turns = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::UIDeviceOrientationDidChangeNotification, platform::Value(),
+      [&](const platform::Notification&) { ++turns; });
+  const struct {
+    const char* line;
+    platform::DeviceOrientation orientation;
+  } cases[] = {{"rotate left", platform::DeviceOrientation::LandscapeLeft},
+               {"rotate right", platform::DeviceOrientation::LandscapeRight},
+               {"rotate portrait", platform::DeviceOrientation::Portrait}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(shell_.execute(c.line).ok) << c.line;
+    EXPECT_EQ(platform::deviceOrientation(), c.orientation) << c.line;
+  }
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(turns, 3);
 }
 
 TEST_F(UIShellTest, TypesIntoTheTappedField) {
@@ -452,6 +477,35 @@ TEST_F(UIShellTest, ScrollToEndsWhereTheRunAsksAtARowTheListHasNotMadeYet) {
   EXPECT_EQ(missing.output, "nothing on screen shows \"Row 99\"");
   EXPECT_EQ(table->contentOffset().y, before);
   EXPECT_FALSE(shell_.execute("scrollto @10,10").ok);
+}
+
+// A row lying under a bar laid over the list's bottom (its inset there) is
+// brought up clear of the bar before it is tapped.
+TEST_F(UIShellTest, ATapBringsARowUnderABarOverTheListClearOfIt) {
+  shell_.setPatience(2);
+  auto rows = std::make_shared<ShellRows>();
+  // Rows of 44 from y 87; the bar covers the list's last 49 points, where
+  // "Row 6" lies whole (351 to 395).
+  auto table = std::make_shared<TableView>(Rect(0, 87, 320, 313), TableViewStyle::Plain);
+  table->setDataSource(rows);
+  table->setContentInset({0, 0, 49, 0});
+  window_->addSubview(table);
+  auto bar = std::make_shared<View>(Rect(0, 351, 320, 49));
+  bar->setBackgroundColor(platform::ui::Color::whiteColor());
+  window_->addSubview(bar);
+  table->layoutIfNeeded();
+  const auto rowFrame = [&]() -> std::optional<Rect> {
+    for (auto* cell : table->visibleCells())
+      if (cell->textLabel().text() == "Row 6") return UIDriver::frameInWindow(*cell);
+    return std::nullopt;
+  };
+  ASSERT_TRUE(rowFrame());
+  ASSERT_GE(rowFrame()->minY(), 351);
+  ASSERT_LE(rowFrame()->maxY(), 400);
+  const auto r = shell_.execute("tap Row 6");
+  ASSERT_TRUE(r.ok) << r.output;
+  ASSERT_TRUE(rowFrame());
+  EXPECT_LE(rowFrame()->maxY(), 351) << "still under the bar";
 }
 
 TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {

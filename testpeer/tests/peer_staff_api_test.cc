@@ -50,6 +50,23 @@ TEST_F(PeerStaffApiTest, RecordsWhatItDeciphersAndAnswersByCode) {
   EXPECT_EQ(seen[2].fieldName, "");
 }
 
+TEST_F(PeerStaffApiTest, RepliesNamingParametersAnswerTheRequestsThatCarryThem) {
+  api_.setMode(PeerStaffApi::Mode::Plain);
+  api_.setReply("emp003", platform::Value("plain"));
+  api_.setReply("emp003?EmpNo=2001", platform::Value("one"));
+  api_.setReply("emp003?EmpNo=2001&type=1", platform::Value("two"));
+  api_.setReply("action:emp003?type=2", platform::Value("routed"));
+  const struct {
+    const char* json;
+    const char* answer;
+  } cases[] = {{R"({"EmpNo":"2001"})", R"("one")"},
+               {R"({"EmpNo":"2001","type":"1"})", R"("two")"},
+               {R"({"EmpNo":"2001","type":"2"})", R"("routed")"},
+               {R"({"EmpNo":"2002","type":"1"})", R"("plain")"},
+               {R"({"EmpNo":2001})", R"("one")"}};
+  for (const auto& c : cases) EXPECT_EQ(get("emp003", "special", c.json).bodyText(), c.answer) << c.json;
+}
+
 TEST_F(PeerStaffApiTest, TheControlLineSwitchesLaterAnswers) {
   setControlledStaffApi(&api_);
   ImServer server{PeerFixture{}};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/test_clock.h"
+#include "platform/testsupport/scoped_home.h"
 
 namespace platform::media {
 namespace {
@@ -30,6 +32,23 @@ TEST_F(SystemSoundTest, TheRecordKeepsOnlyTheNewestEvents) {
   ASSERT_EQ(played.size(), SystemSound::kRecordLimit);
   EXPECT_EQ(played.front().soundId, 3);
   EXPECT_EQ(played.back().soundId, static_cast<int>(SystemSound::kRecordLimit) + 2);
+}
+
+TEST_F(SystemSoundTest, ASoundMadeFromAFileNamesItWhenPlayed) {
+  platform::ScopedTestHome home;
+  const std::string path = home.root() + "/scanVoice.mp3";
+  ASSERT_TRUE(platform::atomicWrite(path, std::string(417, '\0')).isOk());
+  EXPECT_EQ(SystemSound::createSystemSound(home.root() + "/missing.mp3"), 0);
+  const int id = SystemSound::createSystemSound(path);
+  ASSERT_NE(id, 0);
+  EXPECT_NE(SystemSound::createSystemSound(path), id);
+  SystemSound::play(id);
+  ASSERT_EQ(SystemSound::played().size(), 1u);
+  EXPECT_EQ(SystemSound::played()[0].soundId, id);
+  EXPECT_EQ(SystemSound::fileOf(id), "scanVoice.mp3");
+  SystemSound::disposeSystemSound(id);
+  EXPECT_EQ(SystemSound::fileOf(id), "");
+  EXPECT_EQ(SystemSound::fileOf(1012), "");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/media/scripted.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/view.h"
 
 namespace platform::media {
@@ -79,10 +81,37 @@ class MoviePlayerController {
   PlaybackClock clock_;
 };
 
+inline constexpr char AVPlayerItemDidPlayToEndTimeNotification[] = "AVPlayerItemDidPlayToEndTimeNotification";
+
+// One address to play: what the player loads. Seeks and the asset's loading
+// can be cancelled (recorded: nothing is loading).
+class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
+ public:
+  explicit PlayerItem(std::string url);
+  static std::shared_ptr<PlayerItem> withURL(std::string url) { return std::make_shared<PlayerItem>(std::move(url)); }
+  const std::string& url() const { return url_; }
+  void cancelPendingSeeks();
+  void cancelAssetLoading();
+  bool isLoadingCancelled() const { return loadingCancelled_; }
+  // What playing to the end does: AVPlayerItemDidPlayToEndTimeNotification
+  // with this item as the object.
+  void postPlayedToEnd();
+  CallLog log;
+
+ private:
+  std::string url_;
+  bool loadingCancelled_ = false;
+};
+
 class Player {
  public:
   explicit Player(std::string url);
-  const std::string& url() const { return url_; }
+  explicit Player(std::shared_ptr<PlayerItem> item);
+  // The current item's address ("" without one).
+  const std::string& url() const;
+  const std::shared_ptr<PlayerItem>& currentItem() const { return item_; }
+  // Null stops playback and leaves the player empty.
+  void replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item);
   void play();
   void pause();
   double rate() const { return clock_.state() == PlaybackState::Playing ? 1 : 0; }
@@ -91,7 +120,7 @@ class Player {
   CallLog log;
 
  private:
-  std::string url_;
+  std::shared_ptr<PlayerItem> item_;
   PlaybackClock clock_;
 };
 
@@ -104,6 +133,59 @@ class PlayerLayer : public ui::View {
 
  private:
   std::shared_ptr<Player> player_;
+};
+
+inline constexpr char kFullScreenBtnClickNotice[] = "fullScreenBtnClickNotice";
+inline constexpr char kCloseTheVideoNotice[] = "closeTheVideo";
+
+// A video player view: the player's layer (its frame set apart from the
+// view's) under a control bar with a play/pause button (selected: paused)
+// and a full-screen button (selected: full screen), and a close button.
+// The full-screen button flips its state, then posts
+// "fullScreenBtnClickNotice"; the close button pauses, then posts
+// "closeTheVideo"; both with the button as the object. Its owner places the
+// layer and the controls for each layout (see layoutInside and
+// layoutFullScreen). Main thread.
+class PlayerView : public ui::View {
+ public:
+  static constexpr double kControlBarHeight = 40;
+  static constexpr double kCloseSize = 30;
+
+  PlayerView(const ui::Rect& frame, std::string url);
+  ~PlayerView() override;
+  const char* className() const override { return "PlayerView"; }
+
+  // Another address: a new item on the same player, from its start.
+  void setURLString(std::string url);
+  const std::string& urlString() const { return player_->url(); }
+  // Play and pause show on the play/pause button.
+  void play();
+  void pause();
+
+  const std::shared_ptr<Player>& player() const { return player_; }
+  PlayerLayer& playerLayer() const { return *layer_; }
+  ui::View& controlBar() const { return *controlBar_; }
+  ui::Button& closeBtn() const { return *closeBtn_; }
+  ui::Button& fullScreenBtn() const { return *fullScreenBtn_; }
+  ui::Button& playOrPauseBtn() const { return *playOrPauseBtn_; }
+  bool isFullscreen() const { return fullscreen_; }
+  void setFullscreen(bool on) { fullscreen_ = on; }
+
+  // Upright in `frame` of its superview: layer over the whole view, control
+  // bar along the bottom, close button at the top left.
+  void layoutInside(const ui::Rect& frame);
+  // Turned a quarter (+1: clockwise, −1: counter-clockwise) over a screen
+  // W × H from its top left: the view's own space is H × W, the control bar
+  // along the turned bottom, the close button right of the middle.
+  void layoutFullScreen(double screenWidth, double screenHeight, int quarterTurns);
+
+ private:
+  std::shared_ptr<Player> player_;
+  std::shared_ptr<PlayerLayer> layer_;
+  std::shared_ptr<ui::View> controlBar_;
+  std::shared_ptr<ui::Button> closeBtn_, fullScreenBtn_, playOrPauseBtn_;
+  std::shared_ptr<ui::Label> addressLabel_;
+  bool fullscreen_ = false;
 };
 
 }  // namespace platform::media

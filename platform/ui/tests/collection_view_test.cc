@@ -118,3 +118,30 @@ TEST_F(CollectionViewTest, TapsSelectItemsAndPinnedHeadersFollowTheTop) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST_F(CollectionViewTest, AHorizontalLayoutFillsColumnsAndBuildsOnlyTheColumnsInView) {
+  CollectionViewFlowLayout layout = cv_->layout();
+  layout.scrollDirection = CollectionScrollDirection::Horizontal;
+  cv_->setLayout(layout);
+  items_->counts = {40};
+  cv_->reloadData();
+  cv_->layoutIfNeeded();
+  // Six items a column (460 points between the insets); a full column
+  // spreads its spare height between them.
+  EXPECT_EQ(cv_->frameForItem({0, 0}), Rect(10, 10, 70, 70));
+  EXPECT_EQ(cv_->frameForItem({0, 1}), Rect(10, 88, 70, 70));
+  EXPECT_EQ(cv_->frameForItem({0, 6}), Rect(85, 10, 70, 70));
+  EXPECT_EQ(cv_->contentSize().width, 10 + 7 * 70 + 6 * 5 + 10);
+  EXPECT_EQ(cv_->contentSize().height, 480);
+  EXPECT_EQ(cv_->visibleCells().size(), 30u);  // columns at x 10 … 310
+  cv_->setContentOffset({300, 0});
+  cv_->layoutIfNeeded();
+  EXPECT_EQ(cv_->visibleCells().size(), 22u);  // columns 3 to 6, the last of four
+  EXPECT_EQ(cv_->indexPathForItemAtPoint({345, 50}), (IndexPath{0, 24}));
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -3,6 +3,7 @@
 #include "foundation/log_util.h"
 #include "platform/notification_center.h"
 #include "platform/user_defaults.h"
+#include "subapps/news/centre/channel_data.h"
 #include "subapps/news/centre/common_method.h"
 
 namespace news {
@@ -28,6 +29,7 @@ ActivityCellModel ActivityCellModel::fromDict(const platform::Dictionary& item) 
   m.taxonomy = textOf(item["taxonomy"]);
   m.id = textOf(item["id"]);
   if (item["images"].isArray()) m.images = item["images"].array();
+  m.item = item;
   return m;
 }
 
@@ -161,16 +163,7 @@ platform::Array ActivityGetListDatas::storedFirstPage() {
 
 std::shared_ptr<platform::HttpTask> sendCounter(std::string_view path, std::int64_t id,
                                                 std::function<void(bool done)> completion, NewsFailure failure) {
-  const std::string where(path);
-  return getSigned(
-      path, platform::Dictionary{{"id", static_cast<long long>(id)}},
-      [completion](const platform::Value& reply) {
-        if (completion) completion(counterDone(reply));
-      },
-      [where, failure](const NewsError& e) {
-        foundation::LogUtil::debug("news counter " + where + ": " + e.message);
-        if (failure) failure(e);
-      });
+  return sendCounterWithId(path, platform::Value(static_cast<long long>(id)), std::move(completion), std::move(failure));
 }
 
 }  // namespace news

@@ -26,6 +26,8 @@ struct ActivityCellModel {
   std::string title, summary, text, likeCount, month, shareCount, viewCount, createdTime, thumbnail, applyUrl,
       taxonomy, id;
   platform::Array images;
+  // The item as received (a search row of another channel opens from it).
+  platform::Dictionary item;
 
   static ActivityCellModel fromDict(const platform::Dictionary& item);
   // Only title, createdTime, text and the "img" pictures.

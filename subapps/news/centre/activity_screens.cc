@@ -12,6 +12,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
+#include "subapps/news/centre/channel_data.h"
 #include "subapps/news/centre/common_method.h"
 #include "subapps/news/centre/news_images.h"
 #include "subapps/news/centre/search_view.h"
@@ -277,18 +278,6 @@ std::string activityLikeKey(const std::string& id) { return id + "actiive"; }
 
 VeskActivityDetailController::~VeskActivityDetailController() { platform::cancelPreviousPerform(this); }
 
-namespace {
-
-std::int64_t integerOf(const std::string& text) {
-  try {
-    return text.empty() ? 0 : std::stoll(text);
-  } catch (...) {
-    return 0;
-  }
-}
-
-}  // namespace
-
 void VeskActivityDetailController::viewDidLoad() {
   VeskBasicViewController::viewDidLoad();
   // The page and its bottom bar lie below the navigation bar.
@@ -472,7 +461,7 @@ void VeskActivitySearchController::searchBack() {
 
 void VeskActivitySearchController::searchlaunchRefresh() {
   std::weak_ptr<VeskActivitySearchController> weak = sharedAs<VeskActivitySearchController>();
-  ActivityGetListDatas::searchActList(kPageSize, 1, keyWord,
+  source_.fetch(1, keyWord,
                                       [weak](const std::optional<std::vector<ActivityCellModel>>& models) {
                                         auto self = weak.lock();
                                         if (!self) return;
@@ -483,13 +472,14 @@ void VeskActivitySearchController::searchlaunchRefresh() {
                                         platform::mainQueue().after(kEmptyReturnDelay, [weak] {
                                           if (auto self = weak.lock()) self->searchBack();
                                         });
-                                      });
+                                      },
+                nullptr);
 }
 
 void VeskActivitySearchController::applyPage(const std::optional<std::vector<ActivityCellModel>>& models) {
   if (models) {
     newsListArray_.insert(newsListArray_.end(), models->begin(), models->end());
-    if (static_cast<int>(models->size()) < kPageSize) {
+    if (static_cast<int>(models->size()) < source_.pageSize) {
       hasMore_ = false;
       if (footer_) footer_->setTitle(kNoMoreTitle);
     }
@@ -500,8 +490,8 @@ void VeskActivitySearchController::applyPage(const std::optional<std::vector<Act
 void VeskActivitySearchController::activitybottomDragRefreshData() {
   refreshCount_ = 1;
   std::weak_ptr<VeskActivitySearchController> weak = sharedAs<VeskActivitySearchController>();
-  ActivityGetListDatas::searchActList(
-      kPageSize, 1, keyWord,
+  source_.fetch(
+      1, keyWord,
       [weak](const std::optional<std::vector<ActivityCellModel>>& models) {
         auto self = weak.lock();
         if (!self) return;
@@ -521,8 +511,8 @@ void VeskActivitySearchController::activitybottomDragRefreshData() {
 void VeskActivitySearchController::activityTopDragRefreshData() {
   const int page = ++refreshCount_;
   std::weak_ptr<VeskActivitySearchController> weak = sharedAs<VeskActivitySearchController>();
-  ActivityGetListDatas::searchActList(
-      kPageSize, page, keyWord,
+  source_.fetch(
+      page, keyWord,
       [weak](const std::optional<std::vector<ActivityCellModel>>& models) {
         auto self = weak.lock();
         if (!self) return;
@@ -552,10 +542,24 @@ double VeskActivitySearchController::heightForRow(ui::TableView&, ui::IndexPath)
 
 void VeskActivitySearchController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
-  if (indexPath.row >= newsListArray_.size()) return;
-  auto detail = std::make_shared<VeskActivityDetailController>();
-  detail->actModel = newsListArray_[indexPath.row];
-  if (auto* nav = navigationController()) nav->pushViewController(detail, true);
+  if (indexPath.row >= newsListArray_.size() || !source_.open) return;
+  const ActivityCellModel row = newsListArray_[indexPath.row];
+  source_.open(*this, row);
+}
+
+SearchSource SearchSource::activities() {
+  SearchSource source;
+  source.pageSize = ActivityGetListDatas::kSearchPageSize;
+  source.fetch = [](int page, const std::string& keyWord, Completion completion, NewsFailure failure) {
+    return ActivityGetListDatas::searchActList(ActivityGetListDatas::kSearchPageSize, page, keyWord,
+                                               std::move(completion), std::move(failure));
+  };
+  source.open = [](ui::ViewController& screen, const ActivityCellModel& row) {
+    auto detail = std::make_shared<VeskActivityDetailController>();
+    detail->actModel = row;
+    if (auto* nav = screen.navigationController()) nav->pushViewController(detail, true);
+  };
+  return source;
 }
 
 void VeskActivitySearchController::scrollViewDidScroll(ui::ScrollView& scrollView) {

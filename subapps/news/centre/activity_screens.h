@@ -149,7 +149,19 @@ class VeskActivityDetailController : public VeskBasicViewController {
   std::shared_ptr<platform::ui::View> thirdBootm_;
 };
 
-// The activity search: one results screen, 10 a page, no sections.
+// What a search lists and opens: the activities by default, the news or
+// video of the centre's chosen channel (channel_screens.cc).
+struct SearchSource {
+  using Completion = std::function<void(const std::optional<std::vector<ActivityCellModel>>& rows)>;
+  int pageSize = ActivityGetListDatas::kSearchPageSize;
+  std::function<std::shared_ptr<platform::HttpTask>(int page, const std::string& keyWord, Completion completion,
+                                                    NewsFailure failure)>
+      fetch;
+  std::function<void(platform::ui::ViewController& screen, const ActivityCellModel& row)> open;
+  static SearchSource activities();
+};
+
+// The one search results screen of the centres: 10 a page, no sections.
 class VeskActivitySearchController : public platform::ui::ViewController,
                                      public platform::ui::TableViewDataSource,
                                      public platform::ui::TableViewDelegate {
@@ -158,6 +170,8 @@ class VeskActivitySearchController : public platform::ui::ViewController,
   static constexpr int kPageSize = ActivityGetListDatas::kSearchPageSize;
   static constexpr double kEmptyReturnDelay = 1;
 
+  VeskActivitySearchController() : VeskActivitySearchController(SearchSource::activities()) {}
+  explicit VeskActivitySearchController(SearchSource source) : source_(std::move(source)) {}
   ~VeskActivitySearchController() override;
   const char* className() const override { return kClassName; }
   std::string keyWord;
@@ -188,6 +202,7 @@ class VeskActivitySearchController : public platform::ui::ViewController,
  private:
   void applyPage(const std::optional<std::vector<ActivityCellModel>>& models);
 
+  SearchSource source_;
   std::shared_ptr<platform::ui::View> searchView_;
   std::shared_ptr<platform::ui::Label> titleLable_;
   std::shared_ptr<platform::ui::TableView> tableView_;

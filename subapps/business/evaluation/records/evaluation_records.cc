@@ -138,11 +138,46 @@ KTWExamineModel KTWExamineModel::fromJson(const platform::Dictionary& json) {
   return r;
 }
 
+DetailModel DetailModel::fromJson(const platform::Dictionary& json) {
+  DetailModel r;
+  r.name = json.stringForKey("name");
+  r.bvalue = json.stringForKey("bvalue");
+  r.actualvalue = json.stringForKey("actualvalue");
+  return r;
+}
+
+PerformanceModel PerformanceModel::fromJson(const platform::Dictionary& json) {
+  PerformanceModel r;
+  r.rank = json.stringForKey("rank");
+  r.score = json.stringForKey("score");
+  r.weight = json.stringForKey("weight");
+  r.detail = records<DetailModel>(json.arrayForKey("detail"));
+  return r;
+}
+
+BranchmakerModel BranchmakerModel::fromJson(const platform::Dictionary& json) {
+  BranchmakerModel r;
+  r.detail = records<DetailModel>(json.arrayForKey("detail"));
+  r.score = json.stringForKey("score");
+  r.weight = json.stringForKey("weight");
+  return r;
+}
+
+ImportantModel ImportantModel::fromJson(const platform::Dictionary& json) {
+  ImportantModel r;
+  r.headermaker = json.stringForKey("headermaker");
+  r.rank = json.stringForKey("rank");
+  r.score = json.stringForKey("score");
+  r.weight = json.stringForKey("weight");
+  r.branchmaker = BranchmakerModel::fromJson(json.dictionaryForKey("branchmaker"));
+  return r;
+}
+
 KTWExamineDetailModel KTWExamineDetailModel::fromJson(const platform::Dictionary& json) {
   KTWExamineDetailModel r;
   r.red = json.stringForKey("red");
-  r.important = json.dictionaryForKey("important");
-  r.performance = json.dictionaryForKey("performance");
+  r.important = ImportantModel::fromJson(json.dictionaryForKey("important"));
+  r.performance = PerformanceModel::fromJson(json.dictionaryForKey("performance"));
   return r;
 }
 

@@ -40,6 +40,13 @@ struct KTWEvaluationMadeModel {
   static KTWEvaluationMadeModel fromJson(const platform::Dictionary& json);
 };
 
+// One page of made evaluations: the rows shown and how many entries the
+// server sent for it.
+struct KTWEvaluationMadePage {
+  std::vector<KTWEvaluationMadeModel> rows;
+  std::size_t received = 0;
+};
+
 struct KTWEvaluationMadeDetailModel {
   std::vector<std::string> bypingjiarens;
   std::vector<std::string> empImgs;
@@ -142,10 +149,47 @@ struct KTWExamineModel {
   static KTWExamineModel fromJson(const platform::Dictionary& json);
 };
 
+// One item of a score row's detail: what it measures, the target and what
+// was reached.
+struct DetailModel {
+  std::string name;
+  std::string bvalue;
+  std::string actualvalue;
+
+  static DetailModel fromJson(const platform::Dictionary& json);
+};
+
+struct PerformanceModel {
+  std::string rank;
+  std::string score;
+  std::string weight;
+  std::vector<DetailModel> detail;
+
+  static PerformanceModel fromJson(const platform::Dictionary& json);
+};
+
+struct BranchmakerModel {
+  std::vector<DetailModel> detail;
+  std::string score;
+  std::string weight;
+
+  static BranchmakerModel fromJson(const platform::Dictionary& json);
+};
+
+struct ImportantModel {
+  std::string headermaker;
+  std::string rank;
+  std::string score;
+  std::string weight;
+  BranchmakerModel branchmaker;
+
+  static ImportantModel fromJson(const platform::Dictionary& json);
+};
+
 struct KTWExamineDetailModel {
   std::string red;
-  platform::Dictionary important;
-  platform::Dictionary performance;
+  ImportantModel important;
+  PerformanceModel performance;
 
   static KTWExamineDetailModel fromJson(const platform::Dictionary& json);
 };

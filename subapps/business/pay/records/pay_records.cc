@@ -31,9 +31,33 @@ KTWEmolumentMainModel KTWEmolumentMainModel::fromJson(const platform::Dictionary
   return r;
 }
 
+const KTWEmolumentDetailModel::Field KTWEmolumentDetailModel::kFields[17] = {
+    {"sfgz", &KTWEmolumentDetailModel::sfgz},
+    {"Xzze", &KTWEmolumentDetailModel::Xzze},
+    {"ygd", &KTWEmolumentDetailModel::ygd},
+    {"yjx", &KTWEmolumentDetailModel::yjx},
+    {"bt", &KTWEmolumentDetailModel::bt},
+    {"grtc", &KTWEmolumentDetailModel::grtc},
+    {"Jiangfa", &KTWEmolumentDetailModel::Jiangfa},
+    {"kq", &KTWEmolumentDetailModel::kq},
+    {"qt", &KTWEmolumentDetailModel::qt},
+    {"sbgjj", &KTWEmolumentDetailModel::sbgjj},
+    {"sb", &KTWEmolumentDetailModel::sb},
+    {"zfgjjkk", &KTWEmolumentDetailModel::zfgjjkk},
+    {"nse", &KTWEmolumentDetailModel::nse},
+    {"after_taxdeduction", &KTWEmolumentDetailModel::after_taxdeduction},
+    {"axjj", &KTWEmolumentDetailModel::axjj},
+    {"ghjf", &KTWEmolumentDetailModel::ghjf},
+    {"dksx", &KTWEmolumentDetailModel::dksx},
+};
+
 KTWEmolumentDetailModel KTWEmolumentDetailModel::fromJson(const platform::Dictionary& json) {
   KTWEmolumentDetailModel r;
-  r.fields = json;
+  for (const Field& field : kFields) {
+    const platform::Value& value = json[field.key];
+    // A text as sent, a number as its text; null or another kind: unset.
+    if (value.isString() || value.isNumber()) r.*field.member = value.stringValue();
+  }
   return r;
 }
 

@@ -26,7 +26,12 @@ constexpr char kSpecial[] = "special";
 constexpr char kPer[] = "per";
 constexpr char kCommissionKey[] = "qvcxf";
 
-std::string address(const std::string& path) { return settings::buildSetting(kBusinessServerBaseUrlSetting) + "/" + path; }
+std::string address(const std::string& path) {
+  std::string base = settings::buildSetting(kBusinessServerBaseUrlSetting);
+  // A base written with its closing "/" names the same server.
+  if (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/" + path;
+}
 // "%@?jkid=%@".
 std::string withCode(const std::string& path, const std::string& code) { return address(path) + "?jkid=" + code; }
 
@@ -108,10 +113,10 @@ void KTWNetManager::request_Evaluation_ObtainedEvaluationDetailByID(
 }
 
 void KTWNetManager::request_Evaluation_MadeEvaluationByBegin(
-    int begin, StaffApiHandler<std::vector<KTWEvaluationMadeModel>> block) {
+    int begin, StaffApiHandler<KTWEvaluationMadePage> block) {
   send(withCode(kAction, "eval363"), kSpecial,
        with(lowerGroup(), {{"pageSize", 10}, {"begin", begin}, {"ver", "1"}}), 0,
-       &ProcessData::ProcessDataForMadeEvaluationWithData, std::move(block));
+       &ProcessData::ProcessDataForMadeEvaluationPageWithData, std::move(block));
 }
 
 void KTWNetManager::request_Evaluation_MadeEvaluationDetail(

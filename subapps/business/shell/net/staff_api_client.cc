@@ -7,6 +7,7 @@
 #include "platform/http.h"
 #include "platform/runloop.h"
 #include "platform/url.h"
+#include "subapps/business/pay/records/staff_error_codes.h"
 
 namespace business {
 
@@ -86,7 +87,9 @@ void answer(int methodType, const platform::HttpResponse& response, const StaffA
     char* end = nullptr;
     const long code = std::strtol(e.errorCode.c_str(), &end, 10);
     e.code = !e.errorCode.empty() && end && *end == '\0' ? static_cast<int>(code) : kStaffApiErrorCodeNotNumeric;
-    e.message = "errorcode " + e.errorCode;
+    // The staff API's own message for a known code; the code otherwise.
+    const std::string text = e.code == kStaffApiErrorCodeNotNumeric ? "" : staffErrorText(e.code);
+    e.message = text.empty() ? "errorcode " + e.errorCode : text;
     fail(failure, e);
     return;
   }

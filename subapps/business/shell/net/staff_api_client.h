@@ -47,7 +47,9 @@ struct StaffApiError {
   // The decoded "errorcode" text ("6002"), when the server sent one.
   std::string errorCode;
   int status = 0;       // the HTTP status; 0 when none arrived
-  std::string message;  // for logs; never a secret
+  // For logs and screens; never a secret. An "errorcode" reply's text from
+  // the staff API's error tables when they know the code.
+  std::string message;
 };
 
 // What the shell lends the layer below it.

@@ -73,7 +73,11 @@ void fill16(std::uint8_t (&buffer)[16], std::string_view text) {
 }  // namespace
 
 std::optional<std::string> encodeParams(const platform::Dictionary& params, const TransportCodec& codec) {
-  auto json = platform::writeJson(Value(params), platform::JsonStyle::Pretty);
+  return encodeParamValue(Value(params), codec);
+}
+
+std::optional<std::string> encodeParamValue(const Value& document, const TransportCodec& codec) {
+  auto json = platform::writeJson(document, platform::JsonStyle::Pretty);
   if (!json.ok()) return std::nullopt;
   auto cipher = AES256Encrypt(*json, codec);
   if (!cipher) return std::nullopt;

@@ -51,6 +51,8 @@ platform::Dictionary getParamDicByParams(const platform::Dictionary& params, con
                                          const TransportCodec& codec);
 // The encoded parameter text alone.
 std::optional<std::string> encodeParams(const platform::Dictionary& params, const TransportCodec& codec);
+// The same for any JSON document (the store API's arrays of records).
+std::optional<std::string> encodeParamValue(const platform::Value& document, const TransportCodec& codec);
 
 // Lower-case hex, two digits a byte.
 std::string exchangeDataToString(platform::ByteView data);

@@ -26,45 +26,6 @@ namespace {
 
 namespace ui = platform::ui;
 
-class NewsScreensTest : public NewsServerTest {
- protected:
-  void SetUp() override {
-    NewsServerTest::SetUp();
-    previousBundle_ = platform::AppHome::bundleRoot();
-    const char* source = std::getenv("UVARLO_SOURCE_DIR");
-    platform::AppHome::setBundleRoot(std::string(source ? source : UVARLO_TEST_SOURCE_ROOT) + "/resources");
-  }
-  void TearDown() override {
-    if (window_) window_->setRootViewController(nullptr);
-    window_.reset();
-    nav_.reset();
-    NewsServerTest::TearDown();
-    platform::AppHome::setBundleRoot(previousBundle_);
-  }
-  ui::NavigationController& show(std::shared_ptr<ui::ViewController> root) {
-    nav_ = std::make_shared<ui::NavigationController>(std::move(root));
-    window_ = std::make_shared<ui::Window>();
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    settle();
-    return *nav_;
-  }
-  void settle() { driver_.settle(); }
-  bool wait(const std::function<bool()>& done, double limit = 40) {
-    const bool ok = runUntil(done, limit);
-    settle();
-    return ok;
-  }
-  std::size_t requestsOf(const char* path) const { return peer_.requestsOf(path).size(); }
-
-  std::string previousBundle_;
-  platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  std::shared_ptr<ui::Window> window_;
-  std::shared_ptr<ui::NavigationController> nav_;
-  ui::UIDriver driver_;
-};
-
 TEST_F(NewsScreensTest, TheCentreShowsTheStoredPageThenPage1AndMergesMonthsAcrossPages) {
   peer_.setActivities(makeActivities(45, 15, 12));
   ASSERT_TRUE(platform::UserDefaults::standard()

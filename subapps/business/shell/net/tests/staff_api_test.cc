@@ -232,10 +232,14 @@ TEST_F(StaffApiTest, FailuresReachTheFailHandlerWithTheirTips) {
     std::string errorCode;
     int code;
     std::vector<std::string> tips;
+    std::string message = "";
   };
   const Case cases[] = {
-      {"errorcode", Mode::ErrorCode, "6002", 6002, {}},
-      {"stale token", Mode::ErrorCode, "1019", kStaffApiTokenExpired, {kStaffApiTokenExpiredTip}},
+      {"errorcode", Mode::ErrorCode, "6002", 6002, {}, "errorcode 6002"},
+      {"expired login", Mode::ErrorCode, "6001", 6001, {}, "您的登录已失效，请重新登录"},
+      {"known code", Mode::ErrorCode, "10020", 10020, {}, "用户信息获取失败"},
+      {"stale token", Mode::ErrorCode, "1019", kStaffApiTokenExpired, {kStaffApiTokenExpiredTip},
+       "您的登录已失效，请重新登录"},
       {"500", Mode::ServerError, "", kStaffApiBadStatus, {}},
       {"wrong key", Mode::WrongKey, "", kStaffApiCannotDecode, {}},
       {"truncated stream", Mode::Truncated, "", kStaffApiCannotDecode, {}},
@@ -253,6 +257,7 @@ TEST_F(StaffApiTest, FailuresReachTheFailHandlerWithTheirTips) {
     EXPECT_EQ(error->code, c.code);
     EXPECT_EQ(error->errorCode, c.errorCode);
     EXPECT_EQ(tips_, c.tips);
+    if (!c.errorCode.empty()) EXPECT_EQ(error->message, c.message);
     if (c.mode == Mode::Stall) EXPECT_NEAR(platform::wallNow() - started, kStaffApiTimeoutSeconds, 1);
     if (c.mode == Mode::ServerError) EXPECT_EQ(error->status, 500);
   }

@@ -1,10 +1,13 @@
 // The sub-app's pop-ups, bars and toasts on the test clock: the bar
 // families' table, the date pop-up, the overlay's stacking, timing and
 // touches, the attributed label's ranges and the search form; goldens of
-// the bars, the date pop-up and the toasts.
+// the bars, the date pop-up and the toasts; the store screens' spinner and
+// notices and the loading ring's steps, with their goldens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "platform/dates.h"
 #include "platform/device_profile.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "subapps/business/shell/ui/click_hide_views.h"
+#include "subapps/business/shell/ui/loading.h"
 #include "subapps/business/shell/ui/navigation_bar_configs.h"
 #include "subapps/business/shell/ui/shell_screens.h"
 #include "subapps/business/shell/ui/toasts.h"
@@ -296,6 +300,120 @@ TEST_F(WidgetsTest, AttributedLabelRangesAndTheSearchForm) {
   SearchView bare(ui::Rect(0, 0, 375, 140));
   bare.onStartDateButtonClick();
   bare.onSearchBtnClick();
+}
+
+// ---- Loading helpers ----
+
+TEST_F(WidgetsTest, HideHudHidesOnlyTheTopmostAndOnALaterTurn) {
+  VeskQRM_CommentConfig::hideHud(*screen_->view());  // none: nothing
+  auto lower = VeskQRM_CommentConfig::showHud(*screen_->view(), "加载中");
+  auto upper = VeskQRM_CommentConfig::showHud(*screen_->view(), "");
+  EXPECT_EQ(lower->bezelColor(), ui::Color::rgba(0, 0, 0, 0.7));
+  EXPECT_EQ(lower->mode(), ui::ProgressOverlayMode::Spinner);
+  VeskQRM_CommentConfig::hideHud(*screen_->view());
+  EXPECT_TRUE(upper->isShowing());  // queued, not yet run
+  driver_.wait(1);
+  EXPECT_EQ(upper->superview(), nullptr);
+  EXPECT_EQ(lower->superview(), screen_->view().get());
+  EXPECT_TRUE(lower->isShowing());
+  VeskQRM_CommentConfig::hideHud(*screen_->view());
+  driver_.wait(1);
+  EXPECT_EQ(lower->superview(), nullptr);
+}
+
+TEST_F(WidgetsTest, NoticesLeaveOneSecondAfterShowingPlusTheHideAnimation) {
+  for (bool success : {true, false}) {
+    auto notice = success ? VeskQRM_CommentConfig::showHudSuccess("提交成功", *screen_->view())
+                          : VeskQRM_CommentConfig::showHudFailed("提交失败", *screen_->view());
+    EXPECT_EQ(notice->superview(), nullptr);
+    driver_.settle();
+    ASSERT_EQ(notice->superview(), screen_->view().get());
+    EXPECT_EQ(notice->mode(), ui::ProgressOverlayMode::CustomView);
+    EXPECT_EQ(notice->detailsLabel().text(), success ? "提交成功" : "提交失败");
+    platform::VirtualTime::advance(0.99);
+    EXPECT_TRUE(notice->isShowing());
+    platform::VirtualTime::advance(0.01 + ui::ProgressOverlay::kAnimationDuration + 0.01);
+    EXPECT_EQ(notice->superview(), nullptr);
+  }
+}
+
+TEST_F(WidgetsTest, TheRingTurnsByThirdsAndTheBeeFadesByThirds) {
+  beginLoading(*screen_->view());
+  auto indicator = loadingView(*screen_->view());
+  ASSERT_TRUE(indicator);
+  EXPECT_EQ(indicator->superview(), screen_->view().get());
+  EXPECT_EQ(indicator->frame(), screen_->view()->bounds());
+  const double alphas[] = {2.0 / 3, 1.0 / 3, 0, -1.0 / 3, 0, 1.0 / 3, 2.0 / 3};
+  for (int step = 0; step < 7; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_DOUBLE_EQ(indicator->loopAngle(), 120.0 * (step + 1));
+    EXPECT_NEAR(indicator->beeAlpha(), alphas[step], 1e-9);
+    const ui::AffineTransform turned = ui::AffineTransform::rotation(indicator->loopAngle() * std::numbers::pi / 180);
+    EXPECT_NEAR(indicator->loopView().transform().a, turned.a, 1e-9);
+    EXPECT_NEAR(indicator->loopView().transform().b, turned.b, 1e-9);
+    platform::VirtualTime::advance(KTWLoadingView::kStepSeconds);
+  }
+  // A second beginLoading while it runs starts no second chain.
+  const double angle = indicator->loopAngle();
+  beginLoading(*screen_->view());
+  EXPECT_EQ(loadingView(*screen_->view()), indicator);
+  EXPECT_DOUBLE_EQ(indicator->loopAngle(), angle);
+  platform::VirtualTime::advance(KTWLoadingView::kStepSeconds);
+  EXPECT_DOUBLE_EQ(indicator->loopAngle(), angle + 120);
+}
+
+TEST_F(WidgetsTest, EndLoadingHidesAtOnceAndTheIndicatorLeavesWithinAStep) {
+  endLoading(*screen_->view());  // never begun: nothing
+  EXPECT_FALSE(loadingView(*screen_->view()));
+  beginLoading(*screen_->view());
+  auto indicator = loadingView(*screen_->view());
+  platform::VirtualTime::advance(0.6);
+  endLoading(*screen_->view());
+  EXPECT_TRUE(indicator->isHidden());
+  EXPECT_FALSE(indicator->isLoading());
+  platform::VirtualTime::advance(KTWLoadingView::kStepSeconds);
+  EXPECT_EQ(indicator->superview(), nullptr);
+  EXPECT_EQ(indicator->loopAngle(), 0);
+  EXPECT_EQ(indicator->beeAlpha(), 1);
+  // Kept for the next time, which starts from the beginning.
+  beginLoading(*screen_->view());
+  EXPECT_EQ(loadingView(*screen_->view()), indicator);
+  EXPECT_FALSE(indicator->isHidden());
+  EXPECT_DOUBLE_EQ(indicator->loopAngle(), 120);
+  EXPECT_NEAR(indicator->beeAlpha(), 2.0 / 3, 1e-9);
+  // Stopped and begun again inside one step: one chain, from the start.
+  endLoading(*screen_->view());
+  beginLoading(*screen_->view());
+  EXPECT_DOUBLE_EQ(indicator->loopAngle(), 120);
+  platform::VirtualTime::advance(KTWLoadingView::kStepSeconds);
+  EXPECT_DOUBLE_EQ(indicator->loopAngle(), 240);
+  EXPECT_EQ(indicator->superview(), screen_->view().get());
+}
+
+TEST_F(WidgetsTest, HudSpinnerAsDrawn) {
+  VeskQRM_CommentConfig::showHud(*screen_->view(), "加载中");
+  driver_.waitForAnimations();
+  golden("hud-spinner.png");
+  VeskQRM_CommentConfig::hideHud(*screen_->view());
+  driver_.wait(1);
+}
+
+TEST_F(WidgetsTest, HudSuccessAsDrawn) {
+  VeskQRM_CommentConfig::showHudSuccess("提交成功", *screen_->view());
+  driver_.settle();
+  platform::VirtualTime::advance(0.5);
+  const auto result = ui::checkGolden(ui::Window::renderScreen(), "subapps/business/shell/ui/tests/goldens/hud-success.png");
+  EXPECT_TRUE(result.passed) << result.message;
+  driver_.wait(2);
+}
+
+TEST_F(WidgetsTest, LoadingRingAsDrawn) {
+  beginLoading(*screen_->view());
+  platform::VirtualTime::advance(KTWLoadingView::kStepSeconds);  // the second step under way: 240°, the bee at 1/3
+  const auto result = ui::checkGolden(ui::Window::renderScreen(), "subapps/business/shell/ui/tests/goldens/loading-ring.png");
+  EXPECT_TRUE(result.passed) << result.message;
+  endLoading(*screen_->view());
+  driver_.wait(1);
 }
 
 }  // namespace
