@@ -56,11 +56,12 @@ bool ConvDAO::isFirstSndMsgToConv(const std::string& convId, std::int32_t empId)
   return countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND emp_id=?", {convId, empId}) == 0;
 }
 
-std::optional<std::int64_t> ConvDAO::newestMsgTimeOf(const std::string& convId) {
+std::optional<Value> ConvDAO::newestMsgTimeOf(const std::string& convId) {
   Rows rows = querySql("SELECT msg_time FROM conv_records WHERE conv_id=? ORDER BY msg_time DESC, id DESC LIMIT 1",
                        {convId});
   if (rows.empty()) return std::nullopt;
-  return rows[0]["msg_time"].longLongValue();
+  const Value& time = rows[0]["msg_time"];
+  return time.isString() ? time : Value::null();
 }
 
 std::optional<Dictionary> ConvDAO::getConvMsgTime(const std::string& convId, std::int32_t type) {
