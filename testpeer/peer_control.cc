@@ -23,16 +23,19 @@
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
+#include "testpeer/peer_crm.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
 #include "testpeer/peer_staff_api.h"
+#include "testpeer/peer_evaluation.h"
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
 
 namespace testpeer {
@@ -766,6 +769,13 @@ Done ctlNews(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The customer book's app joins the list, or how the router answers.
+Done ctlCrm(ControlCall& c) {
+  auto done = controlCrmRouter(restOf(c.args));
+  if (!done) return std::nullopt;
+  return PeerControl::Result{*done, false};
+}
+
 // How one method of the fair server (or all) answers from now on.
 Done ctlFair(ControlCall& c) {
   PeerFair* fair = controlledFair();
@@ -872,6 +882,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"news", "app|ok|stall|500|nonjson|nodata|nolist|nulls|empty",
        "the news app joins the app list, or how the news server answers from now on",
        ctlNews},
+      {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
+       "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
@@ -926,10 +938,14 @@ const std::vector<ControlCommand>& controlCommands() {
       {"staffapi", "normal|500|stall|wrongkey|truncated|errorcode [CODE]|nonobject|plain | reply CODE JSON",
        "how the staff API answers from now on (errorcode: CODE, 6002 at first), or the reply of interface CODE",
        ctlStaffApi},
+      {"evaluation", "commit ok|errorcode [CODE]",
+       "whether the staff API's evaluation commits succeed or answer an errorcode (CODE, 10002 at first)",
+       ctlBusinessServer<evaluationControl>},
       // ---- business requests ----
       {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
        "how the store API and the promotion forms answer from now on, or an operation's reply",
        ctlBusinessServer<storeApiControl>},
+      {"storetasks", "apps", "the store and business module apps join the app list", ctlBusinessServer<storeTasksControl>},
       {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall|delay SECONDS | reply METHOD JSON",
        "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
       {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",
