@@ -2450,6 +2450,57 @@ LOG="$RUN/runs/slip-sizes-320/client.log" expect_list "# slip sizes: the newest 
   "the slip on the 320 phone" 'Carousel #1162 {0, 55.44' 'UILabel "¥ 8000元" {208.49' 'UILabel "¥ 6500元" {194.49' \
   '月工资单" {30.29' 'UILabel "8000元" {186.45'
 
+# ---- meetings checks ----
+# The meeting module from the grid (scripts/runs/meetings.uvs): the 会议
+# tile; the entry's three pictures and titles; the pager's tabs over the
+# upcoming list (the newest first, its circles by the answers: 24 attends,
+# 22 has a substitute); 参会's toast; the leave form with the reason and the
+# picked substitute, "提交" disabled while it is sent and "提交成功"; the row
+# turned 代参; the last page's "已显示全部" under the first meeting; the
+# in-progress leave card with its reason and no substitute; the held grid
+# over the rows (未到, 代参) with 考勤, 任务 and 纪要; 纪要 opening the minutes
+# screen by name with the meeting; the meeting reminder's card and its 查 看
+# opening the upcoming meeting's detail by name from the message.
+MEETINGS_LOG="$RUN/runs/meetings/client.log"
+expect_shots meetings meeting-entry meeting-upcoming meeting-upcoming-footer meeting-in-progress-leave-card \
+  meeting-held-actions meeting-leave-form
+LOG="$MEETINGS_LOG" expect_list "# meetings: the grid" "the grid's meeting tile" 'UILabel #302 "会议" {0, 311.25'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the entry" "the entry" 'UIButton {30, 84, 70, 70}' \
+  'UILabel "我的会议" {-35, 159, 200, 20}' 'UIButton #1 {152.5, 84, 70, 70}' 'UILabel "我的任务" {87.5, 159, 200, 20}' \
+  'UIButton #2 {275, 84, 70, 70}' 'UILabel "我下达的任务" {210, 159, 200, 20}' 'UILabel "会议" {167.5, 27.5'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the upcoming tab" "the upcoming tab" 'UIButton "待召开" {0, 64, 125, 40}' \
+  'UIButton #1 "召开中" {125, 64, 125, 40}' 'UIButton #2 "已召开" {250, 64, 125, 40}' 'UILabel "是否参会" {275, 105, 100, 30}' \
+  'UILabel "第25期门店陈列评审会" {116.8662109375, 135' 'UIButton "参会" {280, 155, 40, 40}' 'UIButton "请假" {330, 155, 40, 40}' \
+  'UILabel "18/06/25 09:30:00" {28, 150' 'UILabel "第24期季度销售目标会" {116.8662109375, 220' 'UIButton #3 "代参" {330, 410, 40, 40}' \
+  'UILabel "我的会议" {147.5, 27.5'
+LOG="$MEETINGS_LOG" expect_not_list "# meetings: the upcoming tab" "the upcoming tab" '暂无数据" {0, 351.5'
+LOG="$MEETINGS_LOG" expect_list "# meetings: answered" "the answer's toast" 'UILabel "应答成功" {155.5, 298.5, 64, 60}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the leave form with its substitute" "the leave form" \
+  'UILabel "请假原因(请向授权领导请假，获得批准后在此填写请假原因)" {20, 84, 335' 'UITextView "门店年中盘点" {20, 132.44140625, 335, 80}' \
+  'UILabel "代参人" {20, 232.44140625, 200, 20}' 'UITextField "孙丽（总部/门店运营部）" {20, 257.44140625, 335, 40} disabled' \
+  'UIButton {325, 267.44140625, 20, 20}' 'UINavigationButton "提交" {337, 29.5, 34, 25}' 'UILabel "请假" {167.5, 27.5'
+LOG="$MEETINGS_LOG" expect_list "# meetings: submitted" "the leave sent" 'UILabel "提交成功" {155.5, 303.5, 64, 60}' \
+  'UINavigationButton "提交" {337, 29.5, 34, 25} disabled'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the row after the leave" "the row after the leave" \
+  'UILabel "第25期门店陈列评审会" {116.8662109375, 135' 'UIButton "参会" {280, 155, 40, 40}' 'UIButton "代参" {330, 155, 40, 40}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the footer after the last page" "the last page" \
+  'UILabel "第1期新品上市推广会" {116.8662109375, 543' 'LoadMoreView {0, 628, 375, 40}' 'UILabel "已显示全部" {0, 628, 375, 40}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the leave card" "the in-progress leave card" \
+  'UILabel "华北区季度经营分析会" {116.8662109375, 135' 'UILabel "请假原因:门店年中盘点，无法到场" {10, 265.5, 355, 21}' \
+  'UILabel "代参人:暂无" {10, 291.5, 355, 30}' 'UIButton "确定" {5, 326.5, 365, 50}' 'UILabel "我的考勤" {275, 105, 50, 30}' \
+  'UILabel "会议考勤" {325, 105, 50, 30}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the held meeting's actions" "the held grid" \
+  'UILabel "五月门店销售复盘会" {116.8662109375, 135' 'UIButton #1 "未到" {280, 240, 40, 40}' 'UIButton #2 "代参" {280, 325, 40, 40}' \
+  'UILabel "更多" {325, 105, 50, 30}' 'UIButton "考勤" {135, 281, 47.5, 47.5}' 'UIButton #1 "任务" {192.5, 281, 47.5, 47.5}' \
+  'UIButton #2 "纪要" {135, 338.5, 47.5, 47.5}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes screen" \
+  'UILabel "JiYaoViewController 尚未实现 (not built yet)"' 'UILabel "confId=C401"'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
+  'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
+  'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
+  'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and
