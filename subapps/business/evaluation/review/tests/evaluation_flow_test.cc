@@ -185,6 +185,7 @@ TEST_F(EvaluationFlowTest, ASaveComesBackOnTheNextVisitWithItsComment) {
   s.ktwEvaluationTaskSaveContent();
   driver_.settle();
   ASSERT_TRUE(driver_.pressDialogButton("保存"));
+  EXPECT_TRUE(tipped("保存成功"));  // the reply's description
   idle();
   ASSERT_EQ(sent("eval367").size(), 1u);
   const platform::Dictionary saved = sent("eval367")[0].params;
