@@ -283,40 +283,47 @@ void PeerStaffApi::install(PeerHttp& http) {
       std::lock_guard<std::mutex> lock(s->mu);
       s->requests.push_back(seen);
       if (seen.fieldName != route.key || !seen.decoded) return TestHttpResponse::text(400, "bad parameters");
-      std::optional<Answer> modelled;
-      if (auto h = s->handlers.find(code); h != s->handlers.end() && h->second) modelled = h->second(seen);
       const std::string routed = std::string(route.name) + ":" + code;
-      const Value* chosen = modelled ? &modelled->reply : replyByParameters(s->replies, routed, seen.params);
+      const Value* chosen = replyByParameters(s->replies, routed, seen.params);
       if (!chosen) chosen = replyByParameters(s->replies, code, seen.params);
       if (!chosen) {
         auto it = s->replies.find(routed);
         if (it == s->replies.end()) it = s->replies.find(code);
         if (it != s->replies.end()) chosen = &it->second;
       }
-      const Value reply = chosen ? *chosen : Value("success");
-      const Mode mode = modelled && modelled->errorCode ? Mode::ErrorCode : s->mode;
-      const std::string errorCode = modelled && modelled->errorCode ? *modelled->errorCode : s->errorCode;
+      Value reply = chosen ? *chosen : Value("success");
+      std::string errorCode = s->mode == Mode::ErrorCode ? s->errorCode : "";
+      const auto handler = s->handlers.find(code);
+      if (handler != s->handlers.end() && handler->second && errorCode.empty()) {
+        if (std::optional<Answer> answer = handler->second(seen)) {
+          if (answer->errorCode) {
+            errorCode = std::move(*answer->errorCode);
+          } else {
+            reply = std::move(answer->reply);
+          }
+        }
+      }
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});
-      const PeerBusinessCodec codec = mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
-      const bool truncated = mode == Mode::Truncated;
+      const PeerBusinessCodec codec = s->mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
+      const bool truncated = s->mode == Mode::Truncated;
       const std::string contentType = "application/json;charset=UTF-8";
-      switch (mode) {
+      switch (s->mode) {
         case Mode::ServerError:
           return TestHttpResponse::text(500, "");
         case Mode::Stall:
           return TestHttpResponse::stalled();
         case Mode::Plain:
           return TestHttpResponse::text(200, json, contentType);
-        case Mode::ErrorCode: {
-          // An error code travels as its text, compressed and encrypted.
-          const std::string envelope = *platform::writeJson(
-              Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(errorCode))}}));
-          return TestHttpResponse::text(200, envelope, contentType);
-        }
         default:
           break;
       }
-      const bool whole = route.form == Form::Whole || mode == Mode::NonObject;
+      if (!errorCode.empty()) {
+        // An error code travels as its text, compressed and encrypted.
+        const std::string envelope = *platform::writeJson(
+            Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(errorCode))}}));
+        return TestHttpResponse::text(200, envelope, contentType);
+      }
+      const bool whole = route.form == Form::Whole || s->mode == Mode::NonObject;
       if (whole) {
         const std::string wrapped =
             *platform::writeJson(Value(platform::Dictionary{{"result", reply}}), {.allowFragments = true});

@@ -94,8 +94,8 @@ class PeerStaffApi {
     platform::Dictionary params;
   };
 
-  // A model's answer to one request: its reply, or an errorcode envelope
-  // with that code.
+  // A model's answer to one request (the salary's, the evaluation's): its
+  // reply, or an errorcode envelope with that code.
   struct Answer {
     platform::Value reply;
     std::optional<std::string> errorCode;
@@ -103,6 +103,7 @@ class PeerStaffApi {
   // Answers an interface code from a model of its own before the fixed
   // replies; none leaves the request to them. Runs on the HTTP side's
   // threads under the peer's lock: it must not call back into the peer.
+  // The modes still win.
   using Handler = std::function<std::optional<Answer>(const Request& request)>;
 
   explicit PeerStaffApi(std::string keyHex = std::string(kTestKeyHex));
