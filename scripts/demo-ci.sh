@@ -2343,6 +2343,74 @@ if [ "$(grep -c 'system sound: play [0-9]* scanVoice.mp3' "$FAIR_LOG")" != 4 ]; 
   exit 1
 fi
 
+# ---- evaluation checks ----
+# The 360-degree evaluation from the staff home (scripts/runs/evaluation.uvs):
+# the menu's three rows; the three tasks with their done counts and start
+# dates; the expired task's notice over the list; the open task's first
+# question back after the save (1/4, no 上一题, the options highest first,
+# the colleagues' rows under 为 4 人打分, 保存 on the bar); the comment page
+# with the saved comment and the others' empty boxes with both hints; the
+# unscored third question turned to, both buttons shown; the errorcode
+# commit's text with the page kept; the result (4.0 分, 4 分, the comment) and
+# the task list with the task done; the made list's first page (an unknown
+# evaluation time, the pull-up footer below the rows); the obtained list cut
+# into date, initiator and colleagues (an empty title as 对等人的评价) with
+# 3.75 as 3.8 分; the obtained radar with 题目 3 chosen (3 分, 3.75 分, 0 分).
+# evaluation-320 and evaluation-414: the first question at those widths, its
+# parts scaled.
+EVAL_LOG="$RUN/runs/evaluation/client.log"
+expect_shots evaluation evaluation-menu evaluation-tasks evaluation-question evaluation-comments evaluation-result \
+  evaluation-made evaluation-obtained-radar
+LOG="$EVAL_LOG" expect_list "shot evaluation-menu" "the evaluation menu" 'UILabel "360 评价"' \
+  'UILabel "我得到的评价" {46, 80.5' 'UILabel "我做出的评价" {46, 135.5' 'UILabel "我的评价任务" {46, 190.5'
+LOG="$EVAL_LOG" expect_list "shot evaluation-tasks" "the tasks" 'UILabel "我的评价任务" {137.5' \
+  'UILabel "2018年第二季度门店360评价" {10, 120' 'UILabel "完成人数 0/4" {22, 158' 'UILabel "2018-02-01"' \
+  'UILabel "完成人数 2/4"' 'UILabel "2017年第四季度门店360评价"' 'UILabel "完成人数 4/4"' 'UILabel "发起任务时间："'
+LOG="$EVAL_LOG" expect_list "# evaluation: the expired task's notice over the list" "the expired task" \
+  'UILabel "此条评价已过期"' 'UILabel "我的评价任务" {137.5'
+LOG="$EVAL_LOG" expect_list "shot evaluation-question" "the first question, saved" 'UILabel "开始评价"' \
+  'UIButton "保存"' 'UILabel "1/4" {173, 75' 'UIButton "下一题" {290, 73.5, 75, 30}' 'UILabel "服务意识"' \
+  'UILabel "主动、热情地接待顾客，耐心解答顾客的问题"' 'UILabel "5 分" {10, 222' 'UILabel "4 分" {10, 294' \
+  'UILabel "3 分" {10, 366' 'UILabel "为 4 人打分"' 'UILabel "王芳"' 'UILabel "(200201)"' 'UILabel "为王芳打分"' \
+  'UIButton #4 {300, 600, 75, 33}' 'UIButton #20 {325, 489, 30, 30}' 'UILabel "不熟悉他"'
+LOG="$EVAL_LOG" expect_not_list "shot evaluation-question" "the first question" '"上一题"'
+LOG="$EVAL_LOG" expect_list "shot evaluation-comments" "the comment page" 'UILabel "4/4" {173, 75' \
+  'UIButton "上一题"' 'UIButton "提  交" {10, 612, 355, 45}' 'UITextView #31 "服务热情，认真负责" {10, 236, 355, 125}' \
+  'UILabel "Emma Schulz"' 'UITextView "请输入200字符以内的评价吧 ~" {10, 474, 355, 125}' \
+  'UITextView "至少输入8个字" {258.5, 561.5, 106.5, 37.5}'
+LOG="$EVAL_LOG" expect_not_list "shot evaluation-comments" "the comment page" '"下一题"'
+LOG="$EVAL_LOG" expect_list "# evaluation: turned to the unscored question" "the unscored question" \
+  'UILabel "3/4"' 'UIButton "上一题"' 'UIButton "下一题"' 'UILabel "专业能力"' 'UILabel "熟悉全部商品与流程"'
+LOG="$EVAL_LOG" expect_list "# evaluation: the errorcode commit told, the page kept" "the errorcode commit" \
+  'UILabel "调用业务接口失败"' 'UILabel "4/4"' 'UIButton "提  交"'
+LOG="$EVAL_LOG" expect_not_list "# evaluation: the errorcode commit told, the page kept" "the errorcode commit" \
+  '"提交成功"' '"评价结果"'
+LOG="$EVAL_LOG" expect_list "shot evaluation-result" "the result" 'UILabel "评价结果"' 'UILabel "王芳" {57, 84' \
+  'UILabel "(200201)"' 'UILabel "店长"' 'UILabel "4.0 分"' 'UILabel "4 分" {10, 150' \
+  'UILabel "服务热情，认真负责"' 'UIButton "返回" {10, 31.5, 100, 21}'
+LOG="$EVAL_LOG" expect_not_list "shot evaluation-result" "the result of one colleague" '"共 1 人"'
+LOG="$EVAL_LOG" expect_list "# evaluation: back on the tasks, the task done" "the task done" \
+  'UILabel "我的评价任务" {137.5' 'UILabel "完成人数 4/4" {22, 158'
+LOG="$EVAL_LOG" expect_list "shot evaluation-made" "the made list" 'UILabel "我做出的评价" {137.5' \
+  'UILabel "第23期门店服务评价" {10, 120' 'UILabel "评价时间：2018-05-28"' 'UILabel "2018-05-28"' \
+  'UILabel "评价时间：未知"' 'UILabel "第19期门店服务评价"' 'UILabel "上拉可加载数据"'
+LOG="$EVAL_LOG" expect_list "# evaluation: the obtained list" "the obtained list" 'UILabel "发起人："' \
+  'UILabel "张三"' 'UILabel "2018-05-01"' 'UILabel "3.8 分"' 'UILabel "对王芳等人的评价"' 'UILabel "4.5 分"' \
+  'UILabel "对等人的评价"'
+LOG="$EVAL_LOG" expect_list "shot evaluation-obtained-radar" "the obtained radar" 'UILabel "对李四等人的评价" {137.5' \
+  'UILabel "3 分" {10, 77.5' 'UILabel "3.75 分"' 'UILabel "题目" {10, 135' 'UILabel "  3:  专业能力"' \
+  'UILabel "0 分"' 'UIButton "题目 1"' 'UIButton #1 "题目 2"' 'UIButton #2 "题目 3"' 'UIButton #3 "题目 4"'
+for size in "320 {247.466667, 72.106667, 64, 25.6} {256, 522.5999993333334, 64, 28.16}" \
+    "414 {320.16, 74.488, 82.8, 33.12} {331.2, 652.3199999999999, 82.8, 36.432}"; do
+  width=${size%% *}
+  rest=${size#* }
+  next=${rest%%\}*}\}
+  star=${rest#*\} }
+  expect_shots "evaluation-$width" evaluation-question
+  LOG="$RUN/runs/evaluation-$width/client.log" expect_list "shot evaluation-question" "the first question at $width" \
+    'UILabel "开始评价"' 'UILabel "1/4"' "UIButton \"下一题\" $next" 'UILabel "服务意识"' 'UILabel "为王芳打分"' \
+    "UIButton #4 $star" 'UILabel "为 4 人打分"'
+done
 # ---- news-centre checks ----
 # The news and video centres from the root (scripts/runs/news-centre.uvs):
 # the news centre's three channel titles under its bar, the first channel's
