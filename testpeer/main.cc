@@ -23,13 +23,17 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
+#include "testpeer/peer_salary.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
+#include "testpeer/peer_evaluation.h"
+#include "testpeer/peer_crm.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
   testpeer::PeerNews news;
   // The purchase fair's encrypted fair server (the fixture's "fair").
   testpeer::PeerFair fair;
+  // The customer book's signed router (the fixture's "crm").
+  testpeer::PeerCrmRouter crm;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -101,6 +107,12 @@ int main(int argc, char** argv) {
   testpeer::PeerStaffApi staffApi;
   if (auto loaded = testpeer::loadStaffApiFixture(argv[1], staffApi); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: staff API: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  // The staff API's 360-degree evaluations (the fixture's "evaluation").
+  testpeer::PeerEvaluation evaluation;
+  if (auto loaded = testpeer::loadEvaluationFixture(argv[1], evaluation); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: evaluation: %s\n", loaded.message().c_str());
     return 1;
   }
   // ---- business requests: the store API, the meeting service, the usage collector ----
@@ -120,6 +132,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: meeting service: %s\n", loaded.message().c_str());
     return 1;
   }
+  testpeer::PeerMeetings meetings;
+  if (auto loaded = testpeer::loadMeetingsFixture(argv[1], meetings); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: meetings: %s\n", loaded.message().c_str());
+    return 1;
+  }
   if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: apps: %s\n", loaded.message().c_str());
     return 1;
@@ -130,6 +147,10 @@ int main(int argc, char** argv) {
   }
   if (auto loaded = testpeer::loadFairFixture(argv[1], fair); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: fair: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadCrmFixture(argv[1], crm); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: crm: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());
@@ -164,6 +185,15 @@ int main(int argc, char** argv) {
   testpeer::setControlledLightApps(&lightApps);
   staffApi.install(peer.http());
   testpeer::setControlledStaffApi(&staffApi);
+  // The staff API's salary: passwords and slips per employee.
+  testpeer::PeerSalary salary;
+  if (auto loaded = salary.load(argv[1]); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: salary: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  salary.install(staffApi);
+  evaluation.install(staffApi);
+  testpeer::setControlledEvaluation(&evaluation);
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);
@@ -172,6 +202,9 @@ int main(int argc, char** argv) {
   testpeer::setControlledStoreTasks(&storeTasks);
   meetingService.install(peer.http());
   testpeer::setControlledMeetingService(&meetingService);
+  meetings.attach(meetingService);
+  meetings.setAppService(&apps);
+  testpeer::setControlledMeetings(&meetings);
   usageCollector.install(peer.http());
   testpeer::setControlledUsageCollector(&usageCollector);
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
@@ -179,6 +212,9 @@ int main(int argc, char** argv) {
   testpeer::setControlledNews(&news);
   fair.install(peer.http().server());
   testpeer::setControlledFair(&fair);
+  crm.install(peer.http().server());
+  crm.setAppService(&apps);
+  testpeer::setControlledCrmRouter(&crm);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());
@@ -271,6 +307,7 @@ int main(int argc, char** argv) {
   });
   testpeer::setControlledSorbi(nullptr);
   testpeer::setControlledStaffApi(nullptr);
+  testpeer::setControlledEvaluation(nullptr);
   testpeer::setControlledStoreApi(nullptr);
   testpeer::setControlledStoreTasks(nullptr);
   testpeer::setControlledMeetingService(nullptr);

@@ -23,14 +23,17 @@
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
+#include "testpeer/peer_crm.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
 #include "testpeer/peer_staff_api.h"
+#include "testpeer/peer_evaluation.h"
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
@@ -395,6 +398,30 @@ Done ctlReminder(ControlCall& c) {
   return sendBroadcastText(c, r, 0x5200000000000000ULL);
 }
 
+// The meeting module's app joins the app list ("app"), or its reminder, a
+// meeting notice, goes to TO ("reminder TO").
+Done ctlMeetings(ControlCall& c) {
+  PeerMeetings* meetings = controlledMeetings();
+  if (!meetings) return PeerControl::Result{"meetings: there is no meeting model", false};
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  if (word == "app") {
+    if (!meetings->addAppToList()) return PeerControl::Result{"meetings: no meeting app or no app list", false};
+    return PeerControl::Result{};
+  }
+  AppReminderSpec r;
+  const platform::Value reminder = meetings->reminder();
+  if (word != "reminder" || !readUser(c.args, r.receiver)) return std::nullopt;
+  if (!reminder.isDictionary()) return PeerControl::Result{"meetings: no meeting reminder", false};
+  r.appId = static_cast<std::uint32_t>(reminder["appid"].intValue());
+  r.title = reminder["title"].stringValue();
+  r.text = reminder["text"].stringValue();
+  r.msgId = 0x5300000000000000ULL + c.nextMessageId++;
+  r.time = static_cast<std::uint32_t>(platform::wallNow());
+  sendAppReminder(c.im, r.receiver, r);
+  return PeerControl::Result{};
+}
+
 // A received broadcast (71 of type 0, or 2 for the older app reminders) from
 // SENDER to TO: "TITLE|TEXT", sent now.
 Done ctlBroadcast(ControlCall& c) {
@@ -742,6 +769,13 @@ Done ctlNews(ControlCall& c) {
   return PeerControl::Result{};
 }
 
+// The customer book's app joins the list, or how the router answers.
+Done ctlCrm(ControlCall& c) {
+  auto done = controlCrmRouter(restOf(c.args));
+  if (!done) return std::nullopt;
+  return PeerControl::Result{*done, false};
+}
+
 // How one method of the fair server (or all) answers from now on.
 Done ctlFair(ControlCall& c) {
   PeerFair* fair = controlledFair();
@@ -848,6 +882,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"news", "app|ok|stall|500|nonjson|nodata|nolist|nulls|empty",
        "the news app joins the app list, or how the news server answers from now on",
        ctlNews},
+      {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
+       "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
@@ -856,6 +892,8 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
+      {"meetings", "app | reminder TO", "the meeting app joins the app list, or its meeting notice goes to TO",
+       ctlMeetings},
       {"broadcast", "TO SENDER 0|2 TITLE[|TEXT]", "a received broadcast (71 of type 0, or 2) from SENDER to TO",
        ctlBroadcast},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",
@@ -900,6 +938,9 @@ const std::vector<ControlCommand>& controlCommands() {
       {"staffapi", "normal|500|stall|wrongkey|truncated|errorcode [CODE]|nonobject|plain | reply CODE JSON",
        "how the staff API answers from now on (errorcode: CODE, 6002 at first), or the reply of interface CODE",
        ctlStaffApi},
+      {"evaluation", "commit ok|errorcode [CODE]",
+       "whether the staff API's evaluation commits succeed or answer an errorcode (CODE, 10002 at first)",
+       ctlBusinessServer<evaluationControl>},
       // ---- business requests ----
       {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
        "how the store API and the promotion forms answer from now on, or an operation's reply",

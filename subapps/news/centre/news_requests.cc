@@ -9,6 +9,7 @@
 #include "platform/json.h"
 #include "platform/url.h"
 #include "settings/build_settings.h"
+#include "subapps/business/shell/net/json_reply.h"
 #include "subapps/business/shell/net/string_digests.h"
 
 namespace news {
@@ -106,26 +107,15 @@ platform::HttpClient& FNHTTPManager::client() const { return client_ ? *client_ 
 void FNHTTPManager::setClient(platform::HttpClient* client) { client_ = client; }
 
 DecodedReply decodeReply(const platform::HttpResponse& response, const std::set<std::string>& contentTypes) {
+  business::JsonReply reply = business::decodeJsonReply(response, contentTypes);
   DecodedReply out;
-  if (response.status < 200 || response.status > 299) {
-    out.error = NewsError{kBadServerResponseCode, "status " + std::to_string(response.status)};
-    return out;
+  out.value = std::move(reply.value);
+  if (reply.error) {
+    int code = kNotJsonCode;
+    if (reply.error->fault == business::JsonReplyFault::BadStatus) code = kBadServerResponseCode;
+    if (reply.error->fault == business::JsonReplyFault::ContentType) code = kUnacceptableContentTypeCode;
+    out.error = NewsError{code, reply.error->message};
   }
-  std::string type = response.headers.value("Content-Type");
-  type = type.substr(0, type.find(';'));
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  type = platform::toLowerAscii(type.substr(type.find_first_not_of(' ') == std::string::npos ? type.size()
-                                                                                              : type.find_first_not_of(' ')));
-  if (!contentTypes.count(type)) {
-    out.error = NewsError{kUnacceptableContentTypeCode, "content type " + (type.empty() ? "(none)" : type)};
-    return out;
-  }
-  auto parsed = platform::parseJson(response.bodyText(), {.allowFragments = true});
-  if (!parsed.ok()) {
-    out.error = NewsError{kNotJsonCode, "not JSON"};
-    return out;
-  }
-  out.value = std::move(parsed).value();
   return out;
 }
 

@@ -82,11 +82,7 @@ std::optional<platform::Data> QVSecurityUtil::encryptAES128Data(const std::strin
 
 std::string QVSecurityUtil::encryptMD5String(const std::string& text) { return md5Encrypt(text); }
 
-std::string md5Encrypt(const std::string& text) {
-  std::string hex = business::md5String(text);
-  for (char& c : hex) c = (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
-  return hex;
-}
+std::string md5Encrypt(const std::string& text) { return business::md5Encrypt(text); }
 
 FairForm buildForm(const platform::Dictionary& params, const FairSettings& settings) {
   FairForm form;

@@ -37,6 +37,12 @@ std::optional<std::string> fileDigest(HashAlgorithm a, const std::string& path) 
 }  // namespace
 
 std::string md5String(std::string_view text) { return hexDigest(HashAlgorithm::Md5, text); }
+
+std::string md5Encrypt(std::string_view text) {
+  std::string hex = md5String(text);
+  for (char& c : hex) c = (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
+  return hex;
+}
 std::string sha1String(std::string_view text) { return hexDigest(HashAlgorithm::Sha1, text); }
 std::string sha256String(std::string_view text) { return hexDigest(HashAlgorithm::Sha256, text); }
 std::string sha512String(std::string_view text) { return hexDigest(HashAlgorithm::Sha512, text); }

@@ -12,6 +12,8 @@ namespace business {
 // A text is digested up to its first zero character (its C-string form);
 // HMAC keys likewise.
 std::string md5String(std::string_view text);
+// The same in upper-case digits (the routers' MD5 form).
+std::string md5Encrypt(std::string_view text);
 std::string sha1String(std::string_view text);
 std::string sha256String(std::string_view text);
 std::string sha512String(std::string_view text);

@@ -52,14 +52,16 @@ void KTWRootViewController::viewDidLoad() {
   view()->setBackgroundColor(colorWithHexString("#f9f9f9"));
 }
 
-void KTWRootViewController::setNaviTitle(const std::string& title) {
+void setNaviTitle(ui::ViewController& screen, const std::string& title) {
   auto label = titleLabel(title, scaled(18));
   // A firm's name of a few letters plus "企业应用" is wider than the label:
   // it shrinks rather than loses its end.
   label->setAdjustsFontSizeToFitWidth(true);
   label->setMinimumScaleFactor(0.5);
-  navigationItem().setTitleView(label);
+  screen.navigationItem().setTitleView(label);
 }
+
+void KTWRootViewController::setNaviTitle(const std::string& title) { business::setNaviTitle(*this, title); }
 
 std::shared_ptr<ui::Button> KTWRootViewController::setRightBarItemWithType(int type, const std::string& text,
                                                                            TapAction action) {

@@ -31,6 +31,10 @@ inline constexpr double kRightItemSpacer = -12;
 // installs it.
 void installNavigationItemMargins();
 
+// The sub-app's title on the screen's bar: a white label of 100 × 20,
+// system font 18 × W / 375, shrinking to fit.
+void setNaviTitle(platform::ui::ViewController& screen, const std::string& title);
+
 class KTWRootViewController : public platform::ui::ViewController {
  public:
   const char* className() const override { return "KTWRootViewController"; }
