@@ -2517,6 +2517,80 @@ LOG="$RUN/runs/slip-sizes/client.log" expect_list "# slip sizes: the newest mont
 LOG="$RUN/runs/slip-sizes-320/client.log" expect_list "# slip sizes: the newest month's slip" \
   "the slip on the 320 phone" 'Carousel #1162 {0, 55.44' 'UILabel "¥ 8000元" {208.49' 'UILabel "¥ 6500元" {194.49' \
   '月工资单" {30.29' 'UILabel "8000元" {186.45'
+# ---- store-reports checks ----
+# One shortage report's road through the store tasks
+# (scripts/runs/store-reports.uvs): 门店缺断货 on the grid; the store menu's
+# three rows (55 high, the titles 49 in) and its add button; the form's nine
+# rows with the date button, the unit 天 and 提交反馈; the day pop-up over it;
+# the goods' rows after 搜索 and the typed days and quantity with the wheel's
+# day three days on; 提交成功; the report under 未答复 beside the seeded one;
+# the business menu's eleven rows in order; the report under 未回执; the
+# search pop-up's controls and the code typed; the search's one row; the
+# receipt detail's rows with the entry and 提交; 回执提交成功; the row gone,
+# 未回执 holding the other report only and 已回执 this one; 已答复 with it;
+# its detail with the day texts, the badge, the receipt and 查看更多回复; the
+# replies screen; the unopened replies screen listing both receipts.
+STORE_LOG="$RUN/runs/store-reports/client.log"
+# The day the wheel was turned to, in the device's zone.
+STORE_DAY=$(TZ=Asia/Shanghai date -d '+3 days' +%Y-%m-%d)
+STORE_DAY_TEXT=$(TZ=Asia/Shanghai date -d '+3 days' +%Y年%m月%d日)
+expect_shots store-reports store-grid store-menu feedback-date feedback-form feedback-list business-menu \
+  receipts-list receipts-search receipt-detail feedback-detail feedback-replies feedback-count
+LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25'
+LOG="$STORE_LOG" expect_list "# store: the store menu" "the store menu" 'UITableView {0, 64, 375, 603}' \
+  'UILabel "我的缺货反馈" {49, 80.5, 90, 22}' 'UILabel "我的销售任务" {49, 135.5' 'UILabel "新品提报" {49, 190.5' \
+  'UIButton {353, 33, 18, 18}' 'UILabel "门店缺断货" {137.5, 32, 100, 20}'
+LOG="$STORE_LOG" expect_list "# store: the empty form" "the empty form" 'UILabel "反馈人" {15, 80.6' 'UILabel "李明" {330, 80.6' \
+  'UIButton #10000 "搜索" {320, 131.6, 50, 30}' 'UIButton "点击选择日期" {235, 399.1, 100, 30}' \
+  'UILabel "天" {340, 454.1, 30, 30}' 'UILabel "数量" {15, 522.1' 'UIButton #11 "提交反馈" {10, 566.6, 355, 45}' \
+  'UILabel "缺货反馈" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the day pop-up" "the day pop-up" 'UILabel "设置日期" {0, 185.5, 375, 40}' \
+  'UIButton #20 "取消" {0, 441.5, 187.5, 40}' 'UIButton #21 "确定" {187.5, 441.5, 187.5, 40}'
+LOG="$STORE_LOG" expect_list "# store: the filled form" "the filled form" 'UITextField "100235" {135, 131.6' \
+  'UILabel "海尔冰箱BCD-216" {240, 190.6' 'UILabel "冰箱" {330, 245.6' 'UILabel "海尔" {330, 300.6' \
+  'UILabel "断货" {330, 355.6' "UIButton \"$STORE_DAY\" {235, 399.1" 'UITextField "3" {235, 454.1' \
+  'UITextField "5" {235, 509.1'
+LOG="$STORE_LOG" expect_list "# store: submitted" "the submitted form" 'UILabel "提交成功"'
+LOG="$STORE_LOG" expect_list "# store: the report under 未答复" "the clerk's reports" 'UILabel "未答复" {71.25, 636' \
+  'UILabel "已答复" {258.75, 636' 'UILabel "海尔冰箱BCD-216" {223, 76.5' 'UILabel "美的空调KFR-35" {232, 120.5' \
+  'UILabel "我的缺货反馈" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the grid with both modules" "the grid's two tiles" \
+  'UILabel #302 "门店缺断货" {0, 311.25' 'UILabel #302 "业务" {93.75, 311.25'
+LOG="$STORE_LOG" expect_list "# store: the business menu" "the business menu" 'UILabel "门店销售任务" {49, 80.5' \
+  'UILabel "我的拆分记录" {49, 135.5' 'UILabel "我的缺货回执" {49, 190.5' 'UILabel "品类销售任务" {49, 245.5' \
+  'UILabel "店长券管理" {49, 300.5' 'UILabel "价格变动通知" {49, 355.5' 'UILabel "缺断货通知" {49, 410.5' \
+  'UILabel "新品提报处理" {49, 465.5' 'UILabel "缺断货考核通知申诉" {49, 520.5' 'UILabel "缺断货考核通知审批" {49, 575.5' \
+  'UILabel "集客数统计" {49, 630.5' 'UILabel "业务" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the receipts under 未回执" "the receipts" 'UILabel "未回执" {71.25, 636' \
+  'UILabel "商品：" {15, 76.5' 'UILabel "海尔冰箱BCD-216" {223, 76.5' 'UILabel "美的空调KFR-35" {232, 120.5' \
+  'UIButton "搜索" {327, 20, 44, 44}' 'UILabel "我的缺货回执" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the search pop-up" "the search pop-up" 'UISegmentedControl #700 {120, 69, 120, 20}' \
+  'UILabel #103 "商品编码: " {5, 169, 70, 30}' 'UITextField #202 "100235" {80, 169, 200, 30}' \
+  'UIButton #300 "选择" {230, 239, 50, 30}' 'UIButton #301 "选择" {230, 274' 'UIButton #302 "取消" {0, 319, 150, 30}' \
+  'UIButton #303 "确定" {150, 319, 150, 30}'
+LOG="$STORE_LOG" expect_list "# store: the search's rows" "the search's rows" 'UILabel "海尔冰箱BCD-216" {223, 76.5'
+LOG="$STORE_LOG" expect_not_list "# store: the search's rows" "the search's rows" '美的空调KFR-35' 'UISegmentedControl'
+LOG="$STORE_LOG" expect_list "# store: the receipt detail" "the receipt detail" 'UILabel "反馈人" {15, 76.6' \
+  'UILabel "商品代码" {15, 208.6' 'UILabel "100235" {316, 208.6' 'UILabel "离售完天数" {15, 472.6' \
+  'UILabel "回执结果" {0, 504.1, 375, 20}' 'UITextView {0, 524.1, 375, 40}' 'UIButton #12 "提交" {30, 579.1, 315, 30}' \
+  "UILabel \"$STORE_DAY_TEXT\" {263, 428.6" 'UILabel "回执详情" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the receipt typed" "the typed receipt" 'UITextView "已安排补货，明天到店" {0, 524.1'
+LOG="$STORE_LOG" expect_list "# store: the receipt sent" "the sent receipt" 'UILabel "回执提交成功"'
+LOG="$STORE_LOG" expect_not_list "# store: the search's rows after the receipt" "the rows after the receipt" '海尔冰箱BCD-216'
+LOG="$STORE_LOG" expect_list "# store: the search's rows after the receipt" "the rows after the receipt" 'UILabel "我的缺货回执"'
+LOG="$STORE_LOG" expect_list "# store: 未回执 after the receipt" "未回执 after the receipt" 'UILabel "美的空调KFR-35" {232, 76.5'
+LOG="$STORE_LOG" expect_not_list "# store: 未回执 after the receipt" "未回执 after the receipt" '海尔冰箱BCD-216'
+LOG="$STORE_LOG" expect_list "# store: 已回执 after the receipt" "已回执 after the receipt" 'UILabel "海尔冰箱BCD-216" {223, 76.5'
+LOG="$STORE_LOG" expect_list "# store: the report under 已答复" "the clerk's answered reports" \
+  'UILabel "海尔冰箱BCD-216" {223, 76.5' 'UILabel "小天鹅洗衣机TG100" {210, 120.5'
+LOG="$STORE_LOG" expect_list "# store: the answered report" "the answered report" 'UILabel "答复人" {0, 464, 100, 20}' \
+  'UILabel "已安排补货，明天到店" {30, 504.7' "UILabel \"$STORE_DAY_TEXT\" {263, 395.2" 'UILabel "3" {352, 435.2' \
+  'UIButton "查看更多回复" {0, 544.7, 375, 50}' 'UILabel "我的缺货反馈" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: its replies" "the replies screen" 'UITableView {20, 84, 335, 617}' \
+  'UILabel "答复人" {20, 114, 100, 20}' 'UILabel "已安排补货，明天到店" {50, 124' 'UILabel "回复详情" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the replies screen opened by name" "the unopened replies screen" \
+  'UILabel "答复人" {20, 84, 100, 20}' 'UILabel "已安排补货，明天到店" {50, 124' 'UILabel "已安排调货，周五到店" {50, 204' \
+  'UILabel "回复详情" {137.5, 32'
 
 # ---- meetings checks ----
 # The meeting module from the grid (scripts/runs/meetings.uvs): the 会议
