@@ -154,6 +154,10 @@ AgentCode CLIENT_SendGroupSMS(_ConnCB* handle, const MessageHead& head, std::spa
 // A ready message (head as given, the sender included).
 AgentCode CLIENT_SendSMSEx(_ConnCB* handle, const MessageHead& head, std::span<const std::uint8_t> body);
 AgentCode CLIENT_SendMsgAck(_ConnCB* handle, std::uint64_t msgId, std::uint32_t netId);
+// Frames sent while held leave together when let go (ConnectionSocket::holdFrames):
+// for a run of small requests such as a batch's receipts. kAgentNoSocket
+// when the socket cannot hold them.
+AgentCode CLIENT_HoldSends(_ConnCB* handle, bool hold);
 AgentCode CLIENT_SendMassMsg(_ConnCB* handle, const MassMsgRequest& request);
 AgentCode CLIENT_SendMsgReadNotice(_ConnCB* handle, std::uint32_t senderId, std::uint64_t originMsgId,
                                    std::uint8_t receiptFlag, std::uint32_t time);

@@ -1,5 +1,7 @@
 #include "agent/connection_socket.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include "agent/packet.h"
@@ -33,6 +35,14 @@ AgentCode ConnectionSocket::send(AgentCipher& cipher, std::uint8_t type,
   const std::uint32_t sequence = nextPacketSequence();
   if (sequenceUsed != nullptr) *sequenceUsed = sequence;
   return AgentSendFrame(cipher, type, fd, build(sequence));
+}
+
+bool ConnectionSocket::holdFrames(bool hold) {
+  std::lock_guard<std::mutex> l(sendLock_);
+  const int fd = fd_.load(std::memory_order_acquire);
+  if (fd <= 0) return false;
+  const int on = hold ? 1 : 0;
+  return ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on) == 0;
 }
 
 }  // namespace agent

@@ -44,6 +44,12 @@ class ConnectionSocket {
                  const std::function<std::span<const std::uint8_t>(std::uint32_t sequence)>& build,
                  std::uint32_t* sequenceUsed = nullptr);
 
+  // While held, frames sent wait in the kernel and leave together, in
+  // order, when let go (TCP_CORK; the kernel lets them go after 200 ms at
+  // the latest): many small frames of one moment cost one segment. False
+  // when there is no connection or the socket does not hold frames.
+  bool holdFrames(bool hold);
+
  private:
   std::mutex sendLock_;
   std::atomic<int> fd_{0};

@@ -231,6 +231,11 @@ AgentCode CLIENT_SendMsgAck(_ConnCB* h, std::uint64_t msgId, std::uint32_t netId
       .code;
 }
 
+AgentCode CLIENT_HoldSends(_ConnCB* h, bool hold) {
+  if (h == nullptr) return kAgentNoHandle;
+  return h->socket.holdFrames(hold) ? kAgentOk : kAgentNoSocket;
+}
+
 AgentCode CLIENT_SendMassMsg(_ConnCB* h, const MassMsgRequest& r) {
   return sendRequest(h, CMD_SENDMASSMSG, [&](auto out) {
            MassMsgRequest filled = r;

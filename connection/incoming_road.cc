@@ -405,14 +405,25 @@ void IncomingRoad::flush(Commit& commit) {
     conn_.storageRetry().messagesNotStored();
     break;
   }
-  // Acknowledged after the commit, in arrival order.
+  // Acknowledged after the commit, in arrival order; a batch's receipts
+  // leave the socket together and are logged in one line (a line is a
+  // write to the log file).
+  std::string acksLog;
+  const std::uint64_t holdGeneration = taken.entries.front().generation;
+  const bool held = taken.entries.size() > 1 && conn_.withAgentOf(holdGeneration, [](agent::_ConnCB* h) {
+    return agent::CLIENT_HoldSends(h, true);
+  }) == agent::kAgentOk;
   for (const Commit::Entry& e : taken.entries) {
     bool complete = true;
     for (std::size_t i = e.first; i < e.first + e.count; ++i) {
       complete = complete && outcome(i) != store::ReceivedOutcome::Failed;
     }
-    if (complete) sendRcvMsgAckWithMsgId(e.notice->msgId, e.notice->netID, e.generation);
+    if (complete) sendRcvMsgAckWithMsgId(e.notice->msgId, e.notice->netID, e.generation, &acksLog);
   }
+  if (held) {
+    conn_.withAgentOf(holdGeneration, [](agent::_ConnCB* h) { return agent::CLIENT_HoldSends(h, false); });
+  }
+  if (!acksLog.empty()) debug("发送消息收到应答:" + acksLog);
   // The commit's announcements go to the main thread together, in order.
   std::vector<Dictionary> announcements;
   for (const Commit::Entry& e : taken.entries) {
@@ -430,7 +441,8 @@ void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId
   sendRcvMsgAckWithMsgId(msgId, netId, tlNoticeGeneration != 0 ? tlNoticeGeneration : conn_.generation());
 }
 
-void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation) {
+void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation,
+                                          std::string* batchLog) {
   if (conn_.userStatus.load() == 2) {
     debug("用户已经离线，不再发送消息收到应答");
     return;
@@ -450,8 +462,14 @@ void IncomingRoad::sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId
     if (code == agent::kAgentOk) lastAck_ = std::make_pair(msgId, netId);
   }
   if (code == agent::kAgentOk) ++acksSent_;
-  debug("发送消息收到应答:" + std::to_string(msgId) + "," + std::to_string(netId) + ",nRet is " +
-        std::to_string(static_cast<std::int32_t>(code)));
+  const std::string sent = std::to_string(msgId) + "," + std::to_string(netId) + ",nRet is " +
+                           std::to_string(static_cast<std::int32_t>(code));
+  if (batchLog) {
+    if (!batchLog->empty()) batchLog->push_back(';');
+    batchLog->append(sent);
+  } else {
+    debug("发送消息收到应答:" + sent);
+  }
 }
 
 void IncomingRoad::sendMsgNotice2(std::int64_t msgId, const std::string& convId, bool alert) {

@@ -96,8 +96,11 @@ class IncomingRoad {
   // the last one, on the session of the notice being processed (else the
   // current one).
   void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId);
-  // The same on the session of `generation` only.
-  void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation);
+  // The same on the session of `generation` only. With `batchLog` the
+  // "msgId,netId,nRet is N" of a sent receipt is added there (";" apart)
+  // for one log line of the whole batch instead of a line of its own.
+  void sendRcvMsgAckWithMsgId(std::int64_t msgId, std::int32_t netId, std::uint64_t generation,
+                              std::string* batchLog = nullptr);
   // Announces one stored message (held back while the offline phase runs)
   // and, with `alert` while the application is active, plays the reminder:
   // 2 for the conversation on screen, else 1.

@@ -566,7 +566,9 @@ std::string describeThreads() {
 double watchdogSeconds() { return table().watchdog.load(); }
 void setWatchdogSeconds(double s) { table().watchdog.store(s); }
 
-HangWatch::HangWatch() : limit_(watchdogSeconds()), start_(realNow()), quietSince_(start_) {}
+HangWatch::HangWatch() : HangWatch(watchdogSeconds(), realNow()) {}
+
+HangWatch::HangWatch(double limit, double start) : limit_(limit), start_(start), quietSince_(start) {}
 
 void HangWatch::noteProgress() { progressed_ = true; }
 
@@ -581,33 +583,46 @@ std::optional<std::string> HangWatch::check() {
   const double now = realNow();
   if (now - lastSample_ < 0.005) return std::nullopt;
   lastSample_ = now;
-  // A millisecond of CPU anywhere else counts as activity: a thread starved
-  // by a loaded machine still gets that much now and then.
-  const double others = othersCpu();
-  if (progressed_ || others - othersCpuMark_ >= 0.001) {
-    progressed_ = false;
-    quietSince_ = now;
-    othersCpuMark_ = others;
-  }
-  std::string busiest;
-  double most = 0;
+  Sample s;
+  s.now = now;
+  s.othersCpu = othersCpu();
   {
     Table& t = table();
     std::lock_guard<std::mutex> l(t.mu);
     for (const auto& r : t.records) {
       if ((!r->counted && r != t.main) || !r->hasCpuClock) continue;
       const double cpu = secondsOn(r->cpuClock);
-      if (cpu < 0) continue;
-      const double used = cpu - cpuAtStart_.try_emplace(r.get(), cpu).first->second;
-      if (used > most) {
-        most = used;
-        busiest = r->name;
-      }
+      if (cpu >= 0) s.threads.push_back({r.get(), r->name, cpu});
+    }
+  }
+  return judge(s);
+}
+
+std::optional<std::string> HangWatch::judge(const Sample& s) {
+  // A millisecond of CPU anywhere else counts as activity: a thread starved
+  // by a loaded machine still gets that much now and then.
+  if (progressed_ || s.othersCpu - othersCpuMark_ >= 0.001) {
+    progressed_ = false;
+    quietSince_ = s.now;
+    othersCpuMark_ = s.othersCpu;
+  }
+  std::string busiest;
+  double most = 0;
+  for (const Sample::Cpu& c : s.threads) {
+    const double used = c.seconds - cpuAtStart_.try_emplace(c.id, c.seconds).first->second;
+    if (used > most) {
+      most = used;
+      busiest = c.name;
     }
   }
   if (most >= limit_) return "'" + busiest + "' used " + secondsText(most) + " s of CPU time";
-  if (now - quietSince_ > limit_) return "nothing ran for " + secondsText(limit_) + " s of real time";
-  if (now - start_ > 6 * limit_) return "it went on for " + secondsText(6 * limit_) + " s of real time";
+  if (s.now - quietSince_ > limit_) return "nothing ran for " + secondsText(limit_) + " s of real time";
+  if (s.now - start_ > 6 * limit_) {
+    // A spin that a loaded machine starved ends here too: name the busiest.
+    std::string why = "it went on for " + secondsText(6 * limit_) + " s of real time";
+    if (!busiest.empty()) why += "; '" + busiest + "' used " + secondsText(most) + " s of CPU time";
+    return why;
+  }
   return std::nullopt;
 }
 

@@ -154,13 +154,30 @@ void setWatchdogSeconds(double s);
 // times the limit in real time ends the wait: nothing slow takes that long.
 class HangWatch {
  public:
+  // What the watch reads at one look: real seconds, the CPU seconds every
+  // thread but the caller has used, and each counted thread's CPU seconds.
+  struct Sample {
+    struct Cpu {
+      const void* id;
+      std::string name;
+      double seconds;
+    };
+    double now = 0;
+    double othersCpu = 0;
+    std::vector<Cpu> threads;
+  };
   HangWatch();
+  // A watch of `limit` seconds begun at real time `start` (tests feed it
+  // samples through judge()).
+  HangWatch(double limit, double start);
   // The caller did work or moved time: the real-time measure starts again.
   void noteProgress();
   // Forgets the CPU used so far as well (time moved for a waiting main thread).
   void restart();
   // Why the work counts as hung; empty while it goes on. Table lock not held.
   std::optional<std::string> check();
+  // The verdict on one sample (check() takes one every few milliseconds).
+  std::optional<std::string> judge(const Sample& s);
 
  private:
   double limit_;
@@ -169,7 +186,7 @@ class HangWatch {
   double quietSince_;
   double othersCpuMark_ = 0;
   bool progressed_ = true;
-  std::unordered_map<const ThreadRecord*, double> cpuAtStart_;
+  std::unordered_map<const void*, double> cpuAtStart_;
 };
 
 // Implemented in test_clock.cc: sets a ManualClock's time.

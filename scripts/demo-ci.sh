@@ -1988,7 +1988,7 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 # spacer is for single items only); the add-app list shows 企业应用 with its
 # add key; the staff home its title, its six module buttons and its own 返回
 # behind the spacer, flush with the bar's edge as on the phone (16 − 16); the
-# salary home pushed as not built yet, handed type=0, under the container's
+# salary home (its lock) pushed under the container's
 # 返回 (100 wide, 16 − 6 from the edge); 返回 back on the staff home; the
 # sub-app gone after its 返回, the me tab it was opened from shown again (its
 # title, the grid's 企业应用 and 编辑).
@@ -2002,7 +2002,7 @@ LOG="$BUSINESS_LOG" expect_list "# business: the staff home" "the staff home" 'U
   'UIButton #1 "360评估"' 'UIButton #2 "奖惩"' 'UIButton #3 "提成收入"' 'UIButton #4 "专项任务"' \
   'UIButton #5 "绩效考核"' 'UIButton #6 "工资"' 'UIButton "返回" {0, 31.5, 60, 21}'
 LOG="$BUSINESS_LOG" expect_list "# business: the salary home pushed" "the salary home" \
-  '"KTWEmolumentMainViewController 尚未实现 (not built yet)"' 'UILabel "type=0"' 'UIButton "返回" {10, 31.5, 100, 21}'
+  'UILabel "请 输 入 IM 登 陆 密 码"' 'UIButton "下 一 步"' 'UIButton "返回" {10, 31.5, 100, 21}'
 LOG="$BUSINESS_LOG" expect_list "# business: popped to the staff home" "the staff home again" 'UILabel "VESK企业应用"' \
   'UIButton #6 "工资"'
 LOG="$BUSINESS_LOG" expect_list "# business: the sub-app left" "the messenger after the sub-app" "$MAIN_TABS"
@@ -2393,6 +2393,112 @@ LOG="$CRM_LOG" expect_list "# crm: no access" "the no-access state" \
   'UILabel "VESK客户管理" {137.5, 32, 100, 20}'
 LOG="$CRM_LOG" expect_not_list "# crm: no access" "the no-access state" 'UITableView' 'UITextField' \
   'image:icon_添加客户' 'UIControl {0, 64'
+# ---- news-centre checks ----
+# The news and video centres from the root (scripts/runs/news-centre.uvs):
+# the news centre's three channel titles under its bar, the first channel's
+# article with its date and counters; the second and third channels after a
+# swipe and a tap; the like and share counted on the first article; its page
+# with the counted view over the bottom bar; the search's one result in the
+# chosen channel and its page; the video centre's first video with its
+# counters; the video playing in its row (the player's address, controls and
+# the counted view), turned full screen and back, closed once its row is
+# scrolled away; the video search's two results and the video's own page.
+NEWS_CENTRE_LOG="$RUN/runs/news-centre/client.log"
+expect_shots news-centre news-centre news-detail news-search video-centre video-inline video-fullscreen video-detail
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the news centre" "the news centre" 'UILabel "新闻中心" {147.5, 27.5, 80, 29}' \
+  'UIButton "公司要闻"' 'UIButton #1 "门店动态" {111.15384615384616, 64, 98.6842105263158, 49}' \
+  'UIButton #2 "员工风采"' 'UILabel "VESK年度经营会议召开" {12, 331, 351, 22}' 'UILabel "2016-12-31" {12, 413, 100, 36}' \
+  'UIButton "40" {169, 413, 66, 36}' 'UIButton #4539 "36" {235, 413, 66, 36}' 'UIButton #4540 "18" {301, 413, 66, 36}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: swiped to the second channel" "the second channel after a swipe" \
+  'UILabel "门店服务之星评选" {12, 331, 351, 22}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the third channel" "the third channel" 'UILabel "员工篮球赛" {12, 331, 351, 22}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: liked and shared" "the liked and shared article" \
+  'UILabel "VESK年度经营会议召开" {12, 331, 351, 22}' 'UIButton #4539 "37" {235, 413, 66, 36}' \
+  'UIButton #4540 "19" {301, 413, 66, 36}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the article's page" "the article's page" 'UILabel "新闻详情"' \
+  'UIButton "41" {173.75, 613, 65.75, 54}' 'UIButton "37" {239.5, 613, 63.75, 54}' 'UIButton "19" {303.25, 613, 63.75, 54}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the news search" "the news search" 'UILabel "门店" {56, 24, 303, 32}' \
+  'UILabel "新门店在上海开业" {102, 70, 261, 20}' 'UILabel "上海第十家门店正式开业。"'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the news search" "the news search" 'VESK年度经营会议召开' '门店服务之星评选'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the result's page" "the search result's page" 'UILabel "新闻详情"' \
+  'UIButton "42"' 'UIButton "12345"' 'UIButton "8"'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the video centre" "the video centre" 'UILabel "视频中心" {147.5, 27.5, 80, 29}' \
+  'UILabel "年会精彩回顾" {12, 119, 351, 24}' 'UIButton "30" {169, 316, 66, 36}' 'UIButton #4672 "5" {235, 316, 66, 36}' \
+  'UIButton #4673 "2" {301, 316, 66, 36}' 'UILabel "新门店开业视频" {12, 360, 351, 24}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: playing in the row" "the video playing in its row" \
+  'UILabel "801.mp4" {0, 147, 375, 167}' 'UIButton "暂停" {0, 274, 60, 40}' 'UIButton "全屏" {305, 274, 70, 40}' \
+  'UIButton "关闭" {5, 152, 30, 30}' 'UIButton "31" {169, 316, 66, 36}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: full screen" "the video full screen" 'UILabel "801.mp4" {375, 0, 667, 375}' \
+  'UIButton "退出全屏" {40' 'UIButton "关闭" {370, 303.5, 30, 30}'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: back in the row" "the video back in its row" \
+  'UILabel "801.mp4" {0, 147, 375, 167}' 'UIButton "全屏" {305, 274, 70, 40}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: back in the row" "the video back in its row" '退出全屏'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the row scrolled away" "the list scrolled on" 'UILabel "员工培训课堂" {12, 308.4, 351, 24}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the row scrolled away" "the list scrolled on" '801.mp4' '暂停'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the video search" "the video search" 'UILabel "年会" {56, 24, 303, 32}' \
+  'UILabel "年会精彩回顾" {102, 70, 261, 20}' 'UILabel "年会节目彩排" {102, 148, 261, 20}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the video search" "the video search" '新门店开业视频'
+LOG="$NEWS_CENTRE_LOG" expect_list "# news: the video's page" "the video's page" 'UILabel "视频" {167.5, 27.5, 40, 29}' \
+  'UILabel "801.mp4" {0, 64, 375, 281.25}' 'UIButton "暂停" {0, 305.25, 60, 40}' 'UIButton "全屏" {305, 305.25, 70, 40}'
+LOG="$NEWS_CENTRE_LOG" expect_not_list "# news: the video's page" "the video's page" '关闭'
+
+# ---- salary checks ----
+# The salary module from the staff home (scripts/runs/salary.uvs): the lock
+# with its password field and 下 一 步; the set keypad's ten keys and 删除
+# without 忘记密码？; the confirm keypad's mismatch card with its 确定; the
+# newest month's slip after the password is set: its card in the middle
+# (8000 in total, 6500 paid), the chart and the groups' amounts; one swipe
+# the month before (7800.00, 6320.50) in the middle, the newest beside it;
+# January 2010 (3000) the other way; the header's 返回 on the staff home with
+# its own bar. The second 工资 opens the enter keypad with 忘记密码？, a wrong
+# password is refused (密码错误) and its dialog goes, the right one opens the
+# newest slip; the third 工资's 忘记密码？ shows the lock.
+# The wide and the narrow phone (scripts/runs/slip-sizes.uvs, slip-sizes-320.uvs),
+# each from the grid as well, show the same slip laid out for their widths.
+SALARY_LOG="$RUN/runs/salary/client.log"
+expect_shots salary salary-lock salary-keypad-set salary-keypad-mismatch salary-slip salary-slip-month \
+  salary-keypad-enter salary-keypad-wrong
+LOG="$SALARY_LOG" expect_list "# salary: the lock" "the salary lock" 'UITextField #1161 {51, 84, 309, 50}' \
+  'UIButton "下 一 步" {15, 164, 345, 45}' 'UILabel "请 输 入 IM 登 陆 密 码"'
+LOG="$SALARY_LOG" expect_list "# salary: the set keypad, three digits in" "the set keypad" \
+  'UILabel "设 置 查 看 密 码"' 'UIButton "1" {41, 154, 85, 85}' 'UIButton "0" {145, 466, 85, 85}' \
+  'UIButton "删除" {265, 622, 90, 30}'
+LOG="$SALARY_LOG" expect_not_list "# salary: the set keypad, three digits in" "the set keypad" '忘记密码？'
+LOG="$SALARY_LOG" expect_list "# salary: the mismatch card" "the confirm keypad's mismatch card" \
+  'UILabel "确 认 查 看 密 码"' 'UILabel "对不起，您两次输入的密码不一致，请重新输入"' 'UIButton "确定" {20, 223, 335, 29}'
+LOG="$SALARY_LOG" expect_list "# salary: the newest month's slip" "the newest month's slip" 'Carousel #1162 {0, 65, 375, 240}' \
+  '月工资单" {35.5, 89, 304, 20}' 'UILabel "¥ 8000元" {244.5, 232, 76, 28}' 'UILabel "¥ 6500元" {228.5, 148, 92, 34}' \
+  'UILabel "薪酬详情"' 'UILabel "8000元" {218.5, 574.5' 'UILabel "45元" {218.5, 633'
+LOG="$SALARY_LOG" expect_list "# salary: the month before the newest" "the month before the newest" \
+  'UILabel "¥ 7800.00元" {217.5, 232, 103, 28}' 'UILabel "¥ 6320.50元" {196.5, 148, 124, 34}' \
+  'UILabel "¥ 8000元" {541.09, 225.89'
+LOG="$SALARY_LOG" expect_list "# salary: January 2010" "January 2010" 'UILabel "2010年01月工资单" {35.5, 89, 304, 20}' \
+  'UILabel "¥ 3000元" {244.5, 232, 76, 28}' 'UILabel "3000元" {218.5, 574.5'
+LOG="$SALARY_LOG" expect_list "# salary: back on the staff home" "the staff home after the slip" \
+  'UILabel "VESK企业应用"' 'UIButton #6 "工资"' 'UIButton "返回" {0, 31.5, 60, 21}'
+LOG="$SALARY_LOG" expect_not_list "# salary: back on the staff home" "the staff home after the slip" '薪酬'
+LOG="$SALARY_LOG" expect_list "# salary: the enter keypad" "the enter keypad" 'UILabel "请 输 入 查 看 密 码"' \
+  'UIButton "忘记密码？" {20, 622, 90, 30}'
+LOG="$SALARY_LOG" expect_list "# salary: the wrong password refused" "the wrong salary password" 'UILabel "密码错误"' \
+  'UIButton "确定"'
+LOG="$SALARY_LOG" expect_list "# salary: the entry cleared" "the enter keypad after the refusal" \
+  'UILabel "请 输 入 查 看 密 码"'
+LOG="$SALARY_LOG" expect_not_list "# salary: the entry cleared" "the enter keypad after the refusal" '密码错误'
+LOG="$SALARY_LOG" expect_list "# salary: the slip after the entered password" "the slip after the enter keypad" \
+  'Carousel #1162 {0, 65, 375, 240}' 'UILabel "¥ 8000元" {244.5, 232, 76, 28}' 'UILabel "薪酬详情"'
+LOG="$SALARY_LOG" expect_not_list "# salary: the slip after the entered password" "the slip after the enter keypad" \
+  '请 输 入 查 看 密 码' '密码错误'
+LOG="$SALARY_LOG" expect_list "# salary: the lock again" "the lock from 忘记密码？" 'UITextField #1161' \
+  'UILabel "请 输 入 IM 登 陆 密 码"'
+for run in slip-sizes slip-sizes-320; do
+  expect_shots "$run" salary-slip
+done
+LOG="$RUN/runs/slip-sizes/client.log" expect_list "# slip sizes: the newest month's slip" "the slip on the 414 phone" \
+  'Carousel #1162 {0, 71.356, 414, 267.444}' 'UILabel "¥ 8000元" {269.8' 'UILabel "¥ 6500元" {251.8' \
+  '月工资单" {39.19' 'UILabel "8000元" {241.2'
+LOG="$RUN/runs/slip-sizes-320/client.log" expect_list "# slip sizes: the newest month's slip" \
+  "the slip on the 320 phone" 'Carousel #1162 {0, 55.44' 'UILabel "¥ 8000元" {208.49' 'UILabel "¥ 6500元" {194.49' \
+  '月工资单" {30.29' 'UILabel "8000元" {186.45'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its

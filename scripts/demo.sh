@@ -55,8 +55,15 @@ else
   if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null; then
     "$ROOT/scripts/install-deps.sh"
   fi
+  # Demos started side by side share the build folder: one builds at a time
+  # (two builds in one folder spoil each other's files).
+  mkdir -p "$BUILD"
+  exec {build_lock}>"$BUILD/.demo-build.lock"
+  flock "$build_lock"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUVARLO_SANITIZE=OFF -DUVARLO_BENCH=OFF >/dev/null
   ninja -C "$BUILD" -j"${UVARLO_JOBS:-6}" uvarlo uvarlo-testpeer
+  flock -u "$build_lock"
+  exec {build_lock}>&-
 fi
 RUN="${UVARLO_DEMO_RUN:-$BUILD/demo-run}"
 SHOTS="$RUN/screenshots"

@@ -54,9 +54,13 @@
 #include "settings/mail/vesk_email_util_arc.h"
 #include "settings/mail/web_mail_screens.h"
 #include "settings/notifications_view_controller.h"
+#include "subapps/business/pay/salary/install.h"
 #include "subapps/business/shell/ui/install.h"
 #include "subapps/business/evaluation/exam/exam_screens.h"
 #include "subapps/business/pay/income/install.h"
+#include "subapps/business/evaluation/review/install.h"
+#include "subapps/business/storetasks/install.h"
+#include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
@@ -290,15 +294,23 @@ void ApplicationManager::callWhenAppLaunch() {
   apps::installAppGridScreens();
   // The business sub-app on the grid; its bar-button margins hold app-wide.
   business::installBusinessShell();
+  // Its salary module, opened from the staff home.
+  business::installSalaryScreens();
   // The news centre on the grid.
   news::installNewsCentre();
   // The examination and pay modules the staff home pushes by name.
   business::installExamineScreens();
   business::installIncomeScreens();
+  // The 360-degree evaluation the staff home pushes by name.
+  business::installEvaluationScreens();
   // The purchase fair on the grid.
   fair::installFair();
+  // The store tasks' store and business modules on the grid.
+  business::installStoreTasks();
   // The customer book on the grid.
   business::crm::installCrmScreens();
+  // The meeting module on the grid and behind its app messages.
+  meetings::installMeetings();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

@@ -13,7 +13,6 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uvarlo_config.h"
 #include "platform/ascii.h"
-#include "platform/keychain.h"
 #include "platform/notification_center.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
@@ -22,6 +21,7 @@
 #include "session/application_manager.h"
 #include "session/main_screen.h"
 #include "session/texts.h"
+#include "store/login_password.h"
 
 namespace session {
 
@@ -174,11 +174,8 @@ void LoginScreen::backgroundStep() {
     });
     return;
   }
-  auto keychain = platform::Keychain::shared();
-  const platform::ByteView secret(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
-  if (keychain->updateGenericPassword(kKTWPasswordService, account, secret) != platform::kKeychainSuccess) {
-    keychain->addGenericPassword(kKTWPasswordService, account, secret);
-  }
+  // For the salary lock's check: a verifier, never the password.
+  store::keepLoginPassword(account, password);
 }
 
 void LoginScreen::handleCmd(const platform::Notification& n) {

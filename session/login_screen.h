@@ -29,6 +29,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
 #include "platform/value.h"
+#include "store/login_password.h"
 
 namespace platform {
 class DispatchQueue;
@@ -41,8 +42,8 @@ namespace session {
 inline constexpr char kUserAccountKey[] = "user_account";
 inline constexpr char kUserPasswordKey[] = "user_password";
 // The keychain item the business sub-app's salary screen checks a typed
-// password against.
-inline constexpr char kKTWPasswordService[] = "KTWPassword";
+// password against (a verifier of the last login's password).
+using store::kKTWPasswordService;
 
 class LoginScreen : public platform::ui::ViewController,
                     public platform::ui::AlertViewDelegate,

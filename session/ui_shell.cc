@@ -42,6 +42,8 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/touch.h"
+#include "platform/dates.h"
+#include "platform/ui/pickers.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -1004,6 +1006,21 @@ UIShell::Result cmdScan(ShellContext& c) {
   return {true, "scanned " + std::to_string(batch.size()) + " code(s)", false};
 }
 
+// spin +N|-N: turns the shown date wheel by N days, as a finger would (the
+// wheel clamps to its range and reports a change).
+UIShell::Result cmdSpin(ShellContext& c) {
+  const std::string given(trim(c.arg));
+  const bool signedDigits = given.size() >= 2 && given.size() < 7 && (given[0] == '+' || given[0] == '-') &&
+                            std::all_of(given.begin() + 1, given.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (!signedDigits) return fail("spin +DAYS|-DAYS");
+  auto* wheel = dynamic_cast<platform::ui::DatePicker*>(c.driver.findByClass("UIDatePicker"));
+  if (!wheel) return fail("no date wheel is shown");
+  const int days = std::stoi(given);
+  wheel->pickDate(wheel->date() + days * 86400.0);
+  c.driver.settle();
+  return {true, "the wheel shows " + platform::DateFormatter("yyyy-MM-dd").format(wheel->date()), false};
+}
+
 // build NAME: from now on the client answers as the client build NAME (the
 // application's "AppBundleName", which the build switches read at each
 // call); the build bundle's pictures and texts and the configuration loaded
@@ -1088,6 +1105,7 @@ const std::vector<ShellCommand>& commands() {
        cmdSetting},
       {"build", "NAME", "the client answers as the client build NAME from now on (QemraBundle: the airline build)",
        cmdBuild},
+      {"spin", "+DAYS|-DAYS", "turns the shown date wheel by that many days", cmdSpin},
       {"help", "", "this list", cmdHelp},
       {"quit", "", "ends the program", cmdQuit},
       {"exit", "", "the same as quit", cmdQuit},

@@ -23,12 +23,16 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
+#include "testpeer/peer_salary.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
+#include "testpeer/peer_evaluation.h"
 #include "testpeer/peer_crm.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
@@ -105,6 +109,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: staff API: %s\n", loaded.message().c_str());
     return 1;
   }
+  // The staff API's 360-degree evaluations (the fixture's "evaluation").
+  testpeer::PeerEvaluation evaluation;
+  if (auto loaded = testpeer::loadEvaluationFixture(argv[1], evaluation); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: evaluation: %s\n", loaded.message().c_str());
+    return 1;
+  }
   // ---- business requests: the store API, the meeting service, the usage collector ----
   testpeer::PeerStoreApi storeApi;
   testpeer::PeerMeetingService meetingService;
@@ -113,8 +123,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: store API: %s\n", loaded.message().c_str());
     return 1;
   }
+  testpeer::PeerStoreTasks storeTasks;
+  if (auto loaded = testpeer::loadStoreTasksFixture(argv[1], storeTasks); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: store tasks: %s\n", loaded.message().c_str());
+    return 1;
+  }
   if (auto loaded = testpeer::loadMeetingFixture(argv[1], meetingService); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: meeting service: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  testpeer::PeerMeetings meetings;
+  if (auto loaded = testpeer::loadMeetingsFixture(argv[1], meetings); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: meetings: %s\n", loaded.message().c_str());
     return 1;
   }
   if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
@@ -165,11 +185,26 @@ int main(int argc, char** argv) {
   testpeer::setControlledLightApps(&lightApps);
   staffApi.install(peer.http());
   testpeer::setControlledStaffApi(&staffApi);
+  // The staff API's salary: passwords and slips per employee.
+  testpeer::PeerSalary salary;
+  if (auto loaded = salary.load(argv[1]); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: salary: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  salary.install(staffApi);
+  evaluation.install(staffApi);
+  testpeer::setControlledEvaluation(&evaluation);
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);
+  storeTasks.install(storeApi);
+  storeTasks.setAppList(&apps);
+  testpeer::setControlledStoreTasks(&storeTasks);
   meetingService.install(peer.http());
   testpeer::setControlledMeetingService(&meetingService);
+  meetings.attach(meetingService);
+  meetings.setAppService(&apps);
+  testpeer::setControlledMeetings(&meetings);
   usageCollector.install(peer.http());
   testpeer::setControlledUsageCollector(&usageCollector);
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));
@@ -272,7 +307,9 @@ int main(int argc, char** argv) {
   });
   testpeer::setControlledSorbi(nullptr);
   testpeer::setControlledStaffApi(nullptr);
+  testpeer::setControlledEvaluation(nullptr);
   testpeer::setControlledStoreApi(nullptr);
+  testpeer::setControlledStoreTasks(nullptr);
   testpeer::setControlledMeetingService(nullptr);
   testpeer::setControlledUsageCollector(nullptr);
   platform::removeItem(testpeer::sorbiNoteFile(peer.http().port()));

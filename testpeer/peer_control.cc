@@ -30,9 +30,12 @@
 #include "testpeer/peer_schedule.h"
 #include "testpeer/peer_send_results.h"
 #include "testpeer/peer_staff_api.h"
+#include "testpeer/peer_evaluation.h"
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
 
 namespace testpeer {
@@ -393,6 +396,30 @@ Done ctlReminder(ControlCall& c) {
   AppReminderSpec r;
   if (!readUser(c.args, r.receiver) || !readUser(c.args, r.appId)) return std::nullopt;
   return sendBroadcastText(c, r, 0x5200000000000000ULL);
+}
+
+// The meeting module's app joins the app list ("app"), or its reminder, a
+// meeting notice, goes to TO ("reminder TO").
+Done ctlMeetings(ControlCall& c) {
+  PeerMeetings* meetings = controlledMeetings();
+  if (!meetings) return PeerControl::Result{"meetings: there is no meeting model", false};
+  std::string word;
+  if (!(c.args >> word)) return std::nullopt;
+  if (word == "app") {
+    if (!meetings->addAppToList()) return PeerControl::Result{"meetings: no meeting app or no app list", false};
+    return PeerControl::Result{};
+  }
+  AppReminderSpec r;
+  const platform::Value reminder = meetings->reminder();
+  if (word != "reminder" || !readUser(c.args, r.receiver)) return std::nullopt;
+  if (!reminder.isDictionary()) return PeerControl::Result{"meetings: no meeting reminder", false};
+  r.appId = static_cast<std::uint32_t>(reminder["appid"].intValue());
+  r.title = reminder["title"].stringValue();
+  r.text = reminder["text"].stringValue();
+  r.msgId = 0x5300000000000000ULL + c.nextMessageId++;
+  r.time = static_cast<std::uint32_t>(platform::wallNow());
+  sendAppReminder(c.im, r.receiver, r);
+  return PeerControl::Result{};
 }
 
 // A received broadcast (71 of type 0, or 2 for the older app reminders) from
@@ -865,6 +892,8 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
+      {"meetings", "app | reminder TO", "the meeting app joins the app list, or its meeting notice goes to TO",
+       ctlMeetings},
       {"broadcast", "TO SENDER 0|2 TITLE[|TEXT]", "a received broadcast (71 of type 0, or 2) from SENDER to TO",
        ctlBroadcast},
       {"answer", "rcvflag|quit RESULT|none", "answers later receive-flag or quit requests with RESULT, or not at all",
@@ -909,10 +938,14 @@ const std::vector<ControlCommand>& controlCommands() {
       {"staffapi", "normal|500|stall|wrongkey|truncated|errorcode [CODE]|nonobject|plain | reply CODE JSON",
        "how the staff API answers from now on (errorcode: CODE, 6002 at first), or the reply of interface CODE",
        ctlStaffApi},
+      {"evaluation", "commit ok|errorcode [CODE]",
+       "whether the staff API's evaluation commits succeed or answer an errorcode (CODE, 10002 at first)",
+       ctlBusinessServer<evaluationControl>},
       // ---- business requests ----
       {"storeapi", "normal|401|403|404|500|stall|close|garbage|upper|delay SECONDS | reply OPERATION JSON",
        "how the store API and the promotion forms answer from now on, or an operation's reply",
        ctlBusinessServer<storeApiControl>},
+      {"storetasks", "apps", "the store and business module apps join the app list", ctlBusinessServer<storeTasksControl>},
       {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall|delay SECONDS | reply METHOD JSON",
        "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
       {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",

@@ -36,6 +36,7 @@ struct PeerMeetingService::State {
   std::string errorMessage = "会议服务异常";
   double delay = 0;
   std::vector<Call> calls;
+  MethodHandler handler;
 
   Call read(const TestHttpRequest& req) const {
     Call call;
@@ -67,10 +68,12 @@ struct PeerMeetingService::State {
     Mode m;
     std::string code, message;
     double hold;
+    MethodHandler model;
     {
       std::lock_guard<std::mutex> lock(mu);
       calls.push_back(call);
       if (auto it = replies.find(call.params.stringForKey("methodName")); it != replies.end()) reply = it->second;
+      model = handler;
       m = mode;
       code = errorCode;
       message = errorMessage;
@@ -100,6 +103,12 @@ struct PeerMeetingService::State {
       case Mode::Normal:
         break;
     }
+    if (model) {
+      if (auto modelled = model(call)) {
+        if (!modelled->contains("error_code")) modelled->set("error_code", Value("200"));
+        return encoded(*modelled);
+      }
+    }
     reply.set("error_code", Value("200"));
     return encoded(reply);
   }
@@ -128,6 +137,11 @@ void PeerMeetingService::setError(std::string code, std::string message) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->errorCode = std::move(code);
   state_->errorMessage = std::move(message);
+}
+
+void PeerMeetingService::setMethodHandler(MethodHandler handler) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->handler = std::move(handler);
 }
 
 void PeerMeetingService::setDelay(double seconds) {

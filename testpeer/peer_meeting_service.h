@@ -14,6 +14,7 @@
 // a stall, or the answer held back for some seconds. Every call is recorded, decoded. Thread-safe.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ class PeerMeetingService {
   void setError(std::string code, std::string message);
   // Delay mode: the seconds each answer is held back (platform clock).
   void setDelay(double seconds);
+  // A model of the service asked first for each well-formed call: its
+  // reply members (an "error_code" of its own included), or none to answer
+  // from the fixed replies. Called on the server's threads.
+  using MethodHandler = std::function<std::optional<platform::Dictionary>(const Call& call)>;
+  void setMethodHandler(MethodHandler handler);
   std::vector<Call> calls() const;
   void clearCalls();
 

@@ -207,6 +207,7 @@ struct PeerStaffApi::State {
   PeerBusinessCodec codec;
   mutable std::mutex mu;
   std::map<std::string, Value> replies;
+  std::map<std::string, Handler> handlers;
   Mode mode = Mode::Normal;
   std::string errorCode = "6002";
   std::vector<Request> requests;
@@ -290,7 +291,18 @@ void PeerStaffApi::install(PeerHttp& http) {
         if (it == s->replies.end()) it = s->replies.find(code);
         if (it != s->replies.end()) chosen = &it->second;
       }
-      const Value reply = chosen ? *chosen : Value("success");
+      Value reply = chosen ? *chosen : Value("success");
+      std::string errorCode = s->mode == Mode::ErrorCode ? s->errorCode : "";
+      const auto handler = s->handlers.find(code);
+      if (handler != s->handlers.end() && handler->second && errorCode.empty()) {
+        if (std::optional<Answer> answer = handler->second(seen)) {
+          if (answer->errorCode) {
+            errorCode = std::move(*answer->errorCode);
+          } else {
+            reply = std::move(answer->reply);
+          }
+        }
+      }
       const std::string json = *platform::writeJson(reply, {.allowFragments = true});
       const PeerBusinessCodec codec = s->mode == Mode::WrongKey ? PeerBusinessCodec::wrongKey() : s->codec;
       const bool truncated = s->mode == Mode::Truncated;
@@ -302,14 +314,14 @@ void PeerStaffApi::install(PeerHttp& http) {
           return TestHttpResponse::stalled();
         case Mode::Plain:
           return TestHttpResponse::text(200, json, contentType);
-        case Mode::ErrorCode: {
-          // An error code travels as its text, compressed and encrypted.
-          const std::string envelope = *platform::writeJson(
-              Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(s->errorCode))}}));
-          return TestHttpResponse::text(200, envelope, contentType);
-        }
         default:
           break;
+      }
+      if (!errorCode.empty()) {
+        // An error code travels as its text, compressed and encrypted.
+        const std::string envelope = *platform::writeJson(
+            Value(platform::Dictionary{{"errorcode", Value(codec.encodeReply(errorCode))}}));
+        return TestHttpResponse::text(200, envelope, contentType);
       }
       const bool whole = route.form == Form::Whole || s->mode == Mode::NonObject;
       if (whole) {
@@ -327,6 +339,11 @@ void PeerStaffApi::install(PeerHttp& http) {
 void PeerStaffApi::setReply(const std::string& code, Value reply) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->replies[code] = std::move(reply);
+}
+
+void PeerStaffApi::setHandler(const std::string& code, Handler handler) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->handlers[code] = std::move(handler);
 }
 
 void PeerStaffApi::setMode(Mode mode) {

@@ -26,6 +26,7 @@
 // Thread-safe; handlers run on the HTTP side's threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,18 @@ class PeerStaffApi {
     platform::Dictionary params;
   };
 
+  // A model's answer to one request (the salary's, the evaluation's): its
+  // reply, or an errorcode envelope with that code.
+  struct Answer {
+    platform::Value reply;
+    std::optional<std::string> errorCode;
+  };
+  // Answers an interface code from a model of its own before the fixed
+  // replies; none leaves the request to them. Runs on the HTTP side's
+  // threads under the peer's lock: it must not call back into the peer.
+  // The modes still win.
+  using Handler = std::function<std::optional<Answer>(const Request& request)>;
+
   explicit PeerStaffApi(std::string keyHex = std::string(kTestKeyHex));
   PeerStaffApi(const PeerStaffApi&) = delete;
   PeerStaffApi& operator=(const PeerStaffApi&) = delete;
@@ -104,6 +117,7 @@ class PeerStaffApi {
   // in "?name=value&…" answers only requests whose parameters have those
   // texts (the most named wins), before the keys without one.
   void setReply(const std::string& code, platform::Value reply);
+  void setHandler(const std::string& code, Handler handler);
   void setMode(Mode mode);
   // The code an errorcode envelope carries ("6002" by default).
   void setErrorCode(std::string code);

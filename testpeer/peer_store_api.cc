@@ -31,6 +31,7 @@ struct PeerStoreApi::State {
   mutable std::mutex mu;
   platform::HttpTestServer* server = nullptr;
   std::map<std::string, Value> replies;
+  std::map<std::string, Handler> handlers;
   Mode mode = Mode::Normal;
   int status = 500;
   double delay = 0;
@@ -78,6 +79,7 @@ struct PeerStoreApi::State {
   TestHttpResponse answer(const TestHttpRequest& req) {
     Request seen = read(req);
     Value reply;
+    Handler handler;
     Mode m;
     double hold;
     int code;
@@ -93,6 +95,7 @@ struct PeerStoreApi::State {
           }
         }
       }
+      if (auto h = handlers.find(key); h != handlers.end()) handler = h->second;
       auto it = replies.find(key);
       if (it == replies.end() && seen.operation.empty()) it = replies.find("promotion:");
       reply = it == replies.end() ? Value(platform::Dictionary{{"error_code", Value(0)}}) : it->second;
@@ -101,6 +104,7 @@ struct PeerStoreApi::State {
       code = status;
     }
     if (!seen.decoded) return TestHttpResponse::text(400, "bad parameters");
+    if (handler) reply = handler(seen);
     const std::string json = *platform::writeJson(reply, {.allowFragments = true});
     const std::string type = "text/plain;charset=UTF-8";
     switch (m) {
@@ -141,6 +145,7 @@ void PeerStoreApi::install(PeerHttp& http) {
     for (const auto& [op, reply] : s->replies) {
       if (op.rfind("promotion:", 0) != 0) operations.push_back(op);
     }
+    for (const auto& [op, handler] : s->handlers) operations.push_back(op);
   }
   for (const std::string& op : operations) {
     http.server().route("POST", kStoreApiPrefix + op, [s](const TestHttpRequest& req) { return s->answer(req); });
@@ -161,6 +166,17 @@ void PeerStoreApi::setReply(const std::string& operation, Value reply) {
     std::shared_ptr<State> s = state_;
     server->route("POST", kStoreApiPrefix + operation, [s](const TestHttpRequest& req) { return s->answer(req); });
   }
+}
+
+void PeerStoreApi::setHandler(const std::string& operation, Handler handler) {
+  platform::HttpTestServer* server = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->handlers[operation] = std::move(handler);
+    server = state_->server;
+  }
+  std::shared_ptr<State> s = state_;
+  if (server) server->route("POST", kStoreApiPrefix + operation, [s](const TestHttpRequest& req) { return s->answer(req); });
 }
 
 void PeerStoreApi::setMode(Mode mode) {

@@ -19,6 +19,7 @@
 // Thread-safe; handlers run on the HTTP side's threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ class PeerStoreApi {
   // An operation's reply ("saleTaskApp/listPageSaleTask"), or a promotion
   // code's ("promotion:CODE"); adds the operation's route.
   void setReply(const std::string& operation, platform::Value reply);
+  // A model's answer to an operation, in place of a fixed reply; runs on the
+  // HTTP side's threads, outside the API's lock. Adds the operation's route.
+  using Handler = std::function<platform::Value(const Request&)>;
+  void setHandler(const std::string& operation, Handler handler);
   void setMode(Mode mode);
   // Status mode: the status answered.
   void setStatus(int status);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -531,10 +533,25 @@ namespace {
 // 70 points, widened by how much `shown` is wider than the "back" text.
 double backButtonWidth(const std::string& shown, const std::string& back) {
   namespace ui = platform::ui;
+  // An open chat sets its back title on every arrival, mostly the same
+  // text: the last width is kept while the measurer measures as it did.
+  struct Measured {
+    std::weak_ptr<ui::TextMeasurer> measurer;
+    std::uint64_t revision = 0;
+    std::string shown;
+    std::string back;
+    double width = 0;
+  };
+  thread_local Measured last;
+  const std::shared_ptr<ui::TextMeasurer> measurer = ui::textMeasurer();
+  if (last.measurer.lock() == measurer && last.revision == measurer->revision() && last.shown == shown &&
+      last.back == back) {
+    return last.width;
+  }
   const ui::Font font = ui::Font::systemFont(17);
-  const double wider = ui::textMeasurer()->singleLineSize(shown, font).width -
-                       ui::textMeasurer()->singleLineSize(back, font).width;
-  return 70 + std::max(0.0, wider);
+  const double wider = measurer->singleLineSize(shown, font).width - measurer->singleLineSize(back, font).width;
+  last = Measured{measurer, measurer->revision(), shown, back, 70 + std::max(0.0, wider)};
+  return last.width;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/failure.h"
+#include "platform/internal_scheduler.h"
 #include "platform/runloop.h"
 #include "platform/test_clock.h"
 #include "platform/thread.h"
@@ -160,42 +161,39 @@ bool readable(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
+// Real threads that hang: the watchdog ends the main thread's wait once and
+// names the hung thread. Which of its measures trips first depends on how
+// much CPU a loaded machine leaves the thread, so the reasons are judged on
+// samples below.
 TEST_F(VirtualTimeTest, WatchdogReportsAHangWithTheThreadList) {
-  struct Hang {
-    const char* what;
-    void (*body)(int releaseFd);
-    const char* reason;
-  };
-  const Hang hangs[] = {
-      {"a spin", [](int fd) { while (!readable(fd)) {} }, "'hung' used"},
+  const std::pair<const char*, void (*)(int releaseFd)> hangs[] = {
+      {"a spin", [](int fd) { while (!readable(fd)) {} }},
       {"a read outside the platform's waits",
        [](int fd) {
          char c;
          (void)!::read(fd, &c, 1);
-       },
-       "nothing ran for 0.1 s"},
+       }},
       {"real sleeps outside the platform's waits",
        [](int fd) {
          while (!readable(fd)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-       },
-       "it went on for 0.6 s"},
+       }},
   };
   ScopedFailureCapture failures;
-  VirtualTime::setWatchdog(0.1);
-  for (const Hang& hang : hangs) {
+  for (const auto& [what, body] : hangs) {
     for (const MainWait how : {MainWait::Settle, MainWait::Join}) {
-      SCOPED_TRACE(std::string(hang.what) + (how == MainWait::Settle ? ", settling" : ", joining"));
+      SCOPED_TRACE(std::string(what) + (how == MainWait::Settle ? ", settling" : ", joining"));
       int release[2];
       ASSERT_EQ(::pipe(release), 0);
       const std::size_t before = failures.count();
       {
-        Thread hung("hung", [&hang, fd = release[0]] { hang.body(fd); });
+        VirtualTime::setWatchdog(0.1);
+        Thread hung("hung", [body = body, fd = release[0]] { body(fd); });
         if (how == MainWait::Settle) VirtualTime::settle();
         if (how == MainWait::Join) hung.join();  // given up on: the thread runs on detached
+        VirtualTime::setWatchdog(10);  // the detached thread's end may be slow in coming
         ASSERT_EQ(failures.count(), before + 1);
         const UncaughtFailure f = failures.failures().back();
         EXPECT_EQ(f.name, "VirtualTime watchdog");
-        EXPECT_NE(f.reason.find(hang.reason), std::string::npos) << f.reason;
         EXPECT_NE(f.reason.find("'hung': running"), std::string::npos) << f.reason;
         ASSERT_EQ(::write(release[1], "x", 1), 1);
       }
@@ -204,8 +202,63 @@ TEST_F(VirtualTimeTest, WatchdogReportsAHangWithTheThreadList) {
       ::close(release[1]);
     }
   }
-  VirtualTime::setWatchdog(10);
   EXPECT_EQ(failures.count(), 6u);
+}
+
+// The watch's verdict on a run of samples taken every 5 ms of real time, a
+// limit of 1 s: `cpu(t)` is the one watched thread's CPU seconds at real time
+// t (every other thread's too), and the caller notes progress every
+// `progressEvery` seconds (0: never). Returns the first verdict and its time.
+struct Verdict {
+  double at = -1;
+  std::string why;
+};
+Verdict watchFor(double seconds, double (*cpu)(double), double progressEvery = 0) {
+  internal::HangWatch watch(1.0, 0);
+  const int thread = 0;
+  double nextProgress = progressEvery;
+  for (int i = 1; i * 0.005 <= seconds; ++i) {
+    const double t = i * 0.005;
+    if (progressEvery > 0 && t >= nextProgress) {
+      watch.noteProgress();
+      nextProgress += progressEvery;
+    }
+    internal::HangWatch::Sample s;
+    s.now = t;
+    s.othersCpu = cpu(t);
+    s.threads.push_back({&thread, "w", cpu(t)});
+    if (auto why = watch.judge(s)) return {t, *why};
+  }
+  return {};
+}
+
+TEST(HangWatchTest, TellsASpinAStuckThreadAndEndlessSlowWorkFromWorkThatIsOnlySlow) {
+  struct Case {
+    const char* what;
+    double (*cpu)(double);
+    double progressEvery;
+    double at;  // -1: no verdict while it runs
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a spin with a core of its own", [](double t) { return t; }, 0, 1.0, "'w' used 1.0 s of CPU time"},
+      {"a spin that the machine starves (a tenth of a core)", [](double t) { return t / 10; }, 0, 6.0,
+       "it went on for 6.0 s of real time; 'w' used 0.6 s of CPU time"},
+      {"a thread stuck where nothing wakes it", [](double) { return 0.0; }, 0, 1.0,
+       "nothing ran for 1.0 s of real time"},
+      {"a thread that takes a little CPU forever", [](double t) { return std::floor(t * 10) * 0.002; }, 0, 6.0,
+       "it went on for 6.0 s of real time; 'w' used 0.1 s of CPU time"},
+      {"work the caller does alone, forever", [](double) { return 0.0; }, 0.5, 6.0,
+       "it went on for 6.0 s of real time"},
+      {"a starved thread that ends after 3 s",
+       [](double t) { return std::floor(std::min(t, 3.0) * 2) * 0.001; }, 0.0, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Verdict v = watchFor(c.at < 0 ? 3.0 : 10.0, c.cpu, c.progressEvery);
+    EXPECT_NEAR(v.at, c.at, 0.011);  // within two samples
+    EXPECT_EQ(v.why, c.why);
+  }
 }
 
 TEST_F(VirtualTimeTest, SettleOffTheMainThreadIsRefused) {

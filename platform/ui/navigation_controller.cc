@@ -421,7 +421,6 @@ void NavigationController::layoutContent() {
   if (!isViewLoaded()) return;
   const Rect b = view()->bounds();
   const double status = Screen::statusBarHeight();
-  bar_->setHidden(barHidden_);
   bar_->setFrame(Rect(0, status, b.width(), NavigationBar::kHeight));
   const double top = barHidden_ ? status : status + NavigationBar::kHeight;
   const bool topTranslucent = barHidden_ || bar_->isTranslucent();
@@ -441,6 +440,9 @@ void NavigationController::layoutContent() {
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) {
   barHidden_ = hidden;
+  // The bar's own hidden flag follows; hiding only the bar view (its
+  // setHidden) keeps the bar's room, as on the phone.
+  bar_->setHidden(hidden);
   if (isViewLoaded()) {
     view()->setNeedsLayout();
     view()->layoutIfNeeded();

@@ -43,19 +43,26 @@ void PullRefreshHeader::setState(State state) {
   state_ = state;
   switch (state) {
     case State::Normal:
-      status_ = "下拉刷新";
+      status_ = texts_[0];
       spinner_->stopAnimating();
       refreshLastUpdatedDate();
       break;
     case State::Pulling:
-      status_ = "松开即可刷新";
+      status_ = texts_[1];
       break;
     case State::Loading:
-      status_ = "加载中...";
+      status_ = texts_[2];
       spinner_->startAnimating();
       break;
   }
   setNeedsDisplay();
+}
+
+void PullRefreshHeader::setStatusTexts(std::string normal, std::string pulling, std::string loading) {
+  texts_[0] = std::move(normal);
+  texts_[1] = std::move(pulling);
+  texts_[2] = std::move(loading);
+  setState(state_);
 }
 
 double PullRefreshHeader::pullDistance(const ScrollView& s) const {

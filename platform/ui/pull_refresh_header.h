@@ -49,8 +49,10 @@ class PullRefreshHeader : public View {
 
   void setDelegate(std::weak_ptr<PullRefreshHeaderDelegate> delegate) { delegate_ = std::move(delegate); }
   State state() const { return state_; }
-  // "下拉刷新", "松开即可刷新", "加载中..."
+  // "下拉刷新", "松开即可刷新", "加载中..." unless the owner set its own.
   const std::string& statusText() const { return status_; }
+  // The texts of the normal, pulling and loading states.
+  void setStatusTexts(std::string normal, std::string pulling, std::string loading);
   // "最后更新: yyyy-MM-dd HH:mm", or "" when the delegate gives no date.
   const std::string& lastUpdatedText() const { return updated_; }
   // Asks the delegate for the date again.
@@ -74,6 +76,7 @@ class PullRefreshHeader : public View {
   State state_ = State::Normal;
   double addedInset_ = 0;
   std::string status_;
+  std::string texts_[3] = {"下拉刷新", "松开即可刷新", "加载中..."};
   std::string updated_;
   std::shared_ptr<ActivityIndicatorView> spinner_;
 };

@@ -98,7 +98,26 @@ void ScrollView::boundsOriginDidChange() {
   std::shared_ptr<View> keep = weak_from_this().lock();
   if (auto d = delegate_.lock()) d->scrollViewDidScroll(*this);
   if (refresh_) refresh_->scrollViewDidScroll(*this);
+  if (!offsetObservers_.empty()) {
+    // A copy: a watcher may add or remove watchers while told.
+    const auto observers = offsetObservers_;
+    for (const auto& [id, observer] : observers) {
+      const bool still = std::any_of(offsetObservers_.begin(), offsetObservers_.end(),
+                                     [id = id](const auto& entry) { return entry.first == id; });
+      if (still) (*observer)(*this);
+    }
+  }
   contentOffsetDidChange();
+}
+
+std::uint64_t ScrollView::addContentOffsetObserver(ContentOffsetObserver observer) {
+  const std::uint64_t id = nextObserverId_++;
+  offsetObservers_.emplace_back(id, std::make_shared<ContentOffsetObserver>(std::move(observer)));
+  return id;
+}
+
+void ScrollView::removeContentOffsetObserver(std::uint64_t id) {
+  std::erase_if(offsetObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void ScrollView::layoutSubviews() {

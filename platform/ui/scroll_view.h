@@ -11,8 +11,12 @@
 // change, programmatic ones included.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/view.h"
 
@@ -124,6 +128,14 @@ class ScrollView : public View {
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return delegate_.lock(); }
 
+  // Watchers of the content offset beside the one delegate (a footer that
+  // follows its table, say), told after the delegate on every offset change,
+  // programmatic ones included, in the order added. A watcher may remove
+  // itself or another while told; one removed is not told again.
+  using ContentOffsetObserver = std::function<void(ScrollView&)>;
+  std::uint64_t addContentOffsetObserver(ContentOffsetObserver observer);
+  void removeContentOffsetObserver(std::uint64_t id);
+
   // Pull to refresh: the control sits above the content and follows drags.
   void setRefreshControl(std::shared_ptr<RefreshControl> control);
   RefreshControl* refreshControl() const { return refresh_.get(); }
@@ -184,6 +196,8 @@ class ScrollView : public View {
   std::shared_ptr<PinchGestureRecognizer> pinch_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::shared_ptr<RefreshControl> refresh_;
+  std::vector<std::pair<std::uint64_t, std::shared_ptr<ContentOffsetObserver>>> offsetObservers_;
+  std::uint64_t nextObserverId_ = 1;
 };
 
 }  // namespace platform::ui

@@ -49,6 +49,11 @@ TextLayoutOptions oneLine(TextAlignment alignment) {
   return o;
 }
 
+std::string& currentLanguage() {
+  static std::string language = "en-US";
+  return language;
+}
+
 }  // namespace
 
 // ---- Text field --------------------------------------------------------------------
@@ -289,6 +294,7 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
 }
 
 void TextView::setText(std::string_view utf8) {
+  marked_.reset();
   text_ = utf8ToUtf16Lenient(utf8);
   selection_ = {text_.size(), 0};
   updateContentSize();
@@ -327,7 +333,31 @@ void TextView::setSelectedRange(TextRange range) {
   if (auto d = textDelegate_.lock()) d->textViewDidChangeSelection(*this);
 }
 
-bool TextView::replaceCharacters(TextRange range, std::string_view utf8) {
+const std::string& TextInputMode::currentPrimaryLanguage() { return currentLanguage(); }
+
+void TextInputMode::setCurrentPrimaryLanguage(std::string language) { currentLanguage() = std::move(language); }
+
+bool TextView::replaceCharacters(TextRange range, std::string_view utf8) { return replace(range, utf8, false); }
+
+void TextView::setMarkedText(std::string_view utf8) {
+  const TextRange range = marked_ ? *marked_ : selection_;
+  if (utf8.empty()) {
+    if (marked_) replace(range, "", false);
+    marked_.reset();
+    return;
+  }
+  replace(range, utf8, true);
+}
+
+void TextView::unmarkText() {
+  if (!marked_) return;
+  marked_.reset();
+  std::shared_ptr<View> keep = weak_from_this().lock();
+  NotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, selfValue(this));
+  if (auto d = textDelegate_.lock()) d->textViewDidChange(*this);
+}
+
+bool TextView::replace(TextRange range, std::string_view utf8, bool marked) {
   if (!validRange(range, text_.size())) return false;
   std::shared_ptr<View> keep = weak_from_this().lock();
   auto d = textDelegate_.lock();
@@ -336,6 +366,8 @@ bool TextView::replaceCharacters(TextRange range, std::string_view utf8) {
   const std::u16string replacement = utf8ToUtf16Lenient(utf8);
   text_.replace(range.location, range.length, replacement);
   selection_ = {range.location + replacement.size(), 0};
+  marked_.reset();
+  if (marked) marked_ = TextRange{range.location, replacement.size()};
   updateContentSize();
   NotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, selfValue(this));
   if (d) d->textViewDidChange(*this);
@@ -343,15 +375,20 @@ bool TextView::replaceCharacters(TextRange range, std::string_view utf8) {
 }
 
 void TextView::insertText(std::string_view utf8) {
+  unmarkText();
   for (const std::string& g : graphemesOf(utf8)) replaceCharacters(selection_, g);
 }
 
 void TextView::deleteBackward() {
+  unmarkText();
   TextRange r = selection_.length > 0 ? selection_ : backspaceRange(text_, selection_.location);
   if (r.length > 0) replaceCharacters(r, "");
 }
 
-void TextView::paste(std::string_view utf8) { replaceCharacters(selection_, utf8); }
+void TextView::paste(std::string_view utf8) {
+  unmarkText();
+  replaceCharacters(selection_, utf8);
+}
 
 bool TextView::shouldBecomeFirstResponder() {
   auto d = textDelegate_.lock();

@@ -208,6 +208,14 @@ class TextViewDelegate {
   virtual void textViewDidChangeSelection(TextView& /*view*/) {}
 };
 
+// The keyboard's current input mode. One per process, "en-US" until the
+// keyboard's owner (a test, a script) sets another ("zh-Hans" for the
+// simplified-Chinese input). Main thread.
+struct TextInputMode {
+  static const std::string& currentPrimaryLanguage();
+  static void setCurrentPrimaryLanguage(std::string language);
+};
+
 class TextView : public ScrollView, public TextInput {
  public:
   TextView();
@@ -244,7 +252,17 @@ class TextView : public ScrollView, public TextInput {
 
   bool replaceCharacters(TextRange range, std::string_view utf8);
 
-  // TextInput
+  // ---- Composition: an input method's pending (marked) text ------------
+  // The pending text's range; none when nothing is pending.
+  std::optional<TextRange> markedTextRange() const { return marked_; }
+  // Replaces the pending text (else the selection) by `utf8`, which stays
+  // pending: a change like a typed one (asked, then reported and noticed
+  // while it is marked). An empty text ends the composition.
+  void setMarkedText(std::string_view utf8);
+  // The pending text becomes ordinary text; a change notice follows.
+  void unmarkText();
+
+  // TextInput (each ends a pending composition first)
   void insertText(std::string_view utf8) override;
   void deleteBackward() override;
   void paste(std::string_view utf8) override;
@@ -266,9 +284,11 @@ class TextView : public ScrollView, public TextInput {
 
  private:
   void updateContentSize();
+  bool replace(TextRange range, std::string_view utf8, bool marked);
 
   std::u16string text_;
   TextRange selection_;
+  std::optional<TextRange> marked_;
   Font font_ = Font::systemFont(12);
   Color textColor_ = Color::blackColor();
   TextAlignment alignment_ = TextAlignment::Left;

@@ -100,6 +100,68 @@ def _(c):
     c.circle(15, 9, 3, mi.DARK)          # head
 
 
+# The meeting module: its three entries, the progress overlay's close badge,
+# the held list's "more" circle, the action grid's close button and the
+# leave form's clear button.
+MEETING_PURPLE = (94, 53, 177)
+MEETING_ORANGE = (253, 115, 27)
+MEETING_BLUE = (72, 153, 223)
+
+
+@picture("my_meeting.png", 70, 70)
+def _(c):
+    c.rrect(0, 0, 70, 70, 14, MEETING_PURPLE)
+    c.rrect(16, 20, 38, 30, 4, WHITE)
+    c.line([(24, 14), (24, 24)], 3, WHITE)
+    c.line([(46, 14), (46, 24)], 3, WHITE)
+    c.line([(22, 33), (48, 33)], 2, MEETING_PURPLE)
+    c.line([(22, 41), (40, 41)], 2, MEETING_PURPLE)
+
+
+@picture("my_task.png", 70, 70)
+def _(c):
+    c.rrect(0, 0, 70, 70, 14, MEETING_ORANGE)
+    c.rrect(18, 14, 34, 42, 4, WHITE)
+    c.line([(24, 30), (31, 37), (45, 23)], 3, MEETING_ORANGE)
+    c.line([(25, 46), (45, 46)], 2, MEETING_ORANGE)
+
+
+@picture("my_create.png", 70, 70)
+def _(c):
+    c.rrect(0, 0, 70, 70, 14, MEETING_BLUE)
+    c.rrect(16, 16, 30, 38, 4, WHITE)
+    c.line([(34, 50), (54, 24)], 4, WHITE)
+    c.polygon([(31, 54), (32, 46), (37, 50)], WHITE)
+
+
+@picture("close_progress.png", 20, 20)
+def _(c):
+    c.circle(10, 10, 10, WHITE)
+    c.line([(6, 6), (14, 14)], 2, mi.DARK)
+    c.line([(14, 6), (6, 14)], 2, mi.DARK)
+
+
+@picture("more.png", 40, 40)
+def _(c):
+    c.fill(WHITE)
+    for x in (12, 20, 28):
+        c.circle(x, 20, 2.5, MEETING_BLUE)
+
+
+@picture("close.png", 40, 40)
+def _(c):
+    c.circle(20, 20, 19, LIGHT_GREY)
+    c.line([(13, 13), (27, 27)], 3, WHITE)
+    c.line([(27, 13), (13, 27)], 3, WHITE)
+
+
+@picture("clear.png", 20, 20)
+def _(c):
+    c.circle(10, 10, 9, LIGHT_GREY)
+    c.line([(6.5, 6.5), (13.5, 13.5)], 1.8, WHITE)
+    c.line([(13.5, 6.5), (6.5, 13.5)], 1.8, WHITE)
+
+
 def write():
     os.makedirs(FOLDER, exist_ok=True)
     for stem, (ext, w, h, draw) in DRAWINGS.items():

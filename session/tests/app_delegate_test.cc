@@ -3,6 +3,9 @@
 // handed over by other applications.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "apps/web/agent_list_view_controller.h"
 #include "files/encrypt_file_manege.h"
 #include "foundation/encrypted_file_store.h"
@@ -12,6 +15,7 @@
 #include "members/forwarding_recent_view_controller.h"
 #include "platform/device_profile.h"
 #include "platform/files.h"
+#include "platform/home.h"
 #include "platform/media/ui/image_picker.h"
 #include "platform/keychain.h"
 #include "platform/local_notifications.h"
@@ -28,6 +32,8 @@
 #include "session/tests/session_test_env.h"
 #include "session/vesk_login_view_controller.h"
 #include "store/conv_record.h"
+#include "store/login_password.h"
+#include "store/password_verifier.h"
 
 namespace session::testing {
 namespace {
@@ -179,10 +185,25 @@ TEST_F(AppDelegateTest, LoginScreenLogsInAgainstThePeerOrSaysWhy) {
   EXPECT_TRUE(ui::visibleDialogs().empty());
   EXPECT_EQ(UD::getUserAccount(), "alice");
   EXPECT_FALSE(foundation::KVRLoadingView::currentIndicator()->isBlockingTouches());
+  ASSERT_TRUE(waitReady());
+  // The salary lock's item: a verifier of the password, never a copy.
   auto kept = platform::Keychain::shared()->copyGenericPassword(kKTWPasswordService, "alice");
   ASSERT_TRUE(kept.ok());
-  EXPECT_EQ(std::string(kept.value.begin(), kept.value.end()), "alice-pass-16byt");
-  ASSERT_TRUE(waitReady());
+  const std::string stored(kept.value.begin(), kept.value.end());
+  EXPECT_EQ(stored.find("alice-pass"), std::string::npos);
+  EXPECT_TRUE(store::PasswordVerifier::isVerifier(stored));
+  EXPECT_TRUE(store::matchesKeptLoginPassword("alice", "alice-pass-16byt"));
+  EXPECT_FALSE(store::matchesKeptLoginPassword("alice", "Alice-pass-16byt"));
+  EXPECT_FALSE(store::matchesKeptLoginPassword("alice", "alice-pass-16byt "));
+  // No log (the app's, the agent's) nor any other file of the home holds it.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::AppHome::root())) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    auto text = platform::readWholeText(entry.path().string());
+    if (text.ok()) EXPECT_EQ(text->find("alice-pass"), std::string::npos) << entry.path();
+  }
+  EXPECT_GT(files, 0u);
 }
 
 TEST_F(AppDelegateTest, MainScreenWatermarkNamesTheAccountLoggedInOnTheLoginScreen) {

@@ -35,6 +35,7 @@
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen_by_name.h"
 #include "session/tests/ps_launch_fixture.h"
+#include "testpeer/peer_net.h"
 #include "testpeer/peer_public_service.h"
 #include "testpeer/peer_service_accounts.h"
 #include "testpeer/peer_web_pictures.h"
@@ -358,18 +359,22 @@ TEST_F(PSMsgDtlLaunchTest, MenuButtonsPopUpListClickAndThreeLineGrowth) {
   platform::ScopedDeviceProfile device(platform::DeviceProfile::iPhone5());
   testpeer::PublicServicePeer accounts;
   accounts.install(im());
+  // The pages opened are on a port of this test's own where nothing listens.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string site = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get()));
   apps::ServiceMenuModel menu;
   menu.platformid = kDtlHot;
   menu.createtime = "1";
   menu.button = platform::Array{
       platform::Value(platform::Dictionary{{"type", "click"}, {"name", "今日热点"}, {"key", "HOT_TODAY"}}),
-      platform::Value(platform::Dictionary{{"type", "view"}, {"name", "往期"}, {"url", "  http://127.0.0.1/archive  "}}),
+      platform::Value(platform::Dictionary{{"type", "view"}, {"name", "往期"}, {"url", "  " + site + "/archive  "}}),
       platform::Value(platform::Dictionary{
           {"name", "更多"},
           {"type", "click"},
           {"key", "IGNORED"},
           {"sub_button", platform::Array{platform::Value(platform::Dictionary{
-                             {"type", "view"}, {"name", "关于"}, {"url", " http://127.0.0.1/about "}})}}})};
+                             {"type", "view"}, {"name", "关于"}, {"url", " " + site + "/about "}})}}})};
   ps().savePSMenuListInfo({menu});
   open();
   EXPECT_FALSE(screen()->hideListMenuBtn()->isHidden());
@@ -402,7 +407,7 @@ TEST_F(PSMsgDtlLaunchTest, MenuButtonsPopUpListClickAndThreeLineGrowth) {
   settleFor(0.5);
   auto* web = dynamic_cast<apps::openWebViewController*>(nav_->topViewController());
   ASSERT_TRUE(web);
-  EXPECT_EQ(web->urlstr(), "http://127.0.0.1/about");
+  EXPECT_EQ(web->urlstr(), site + "/about");
   EXPECT_EQ(web->customTitle, "热点新闻");
   nav_->popViewController(false);
   settleFor(0.5);
@@ -410,7 +415,7 @@ TEST_F(PSMsgDtlLaunchTest, MenuButtonsPopUpListClickAndThreeLineGrowth) {
   settleFor(0.5);
   web = dynamic_cast<apps::openWebViewController*>(nav_->topViewController());
   ASSERT_TRUE(web);
-  EXPECT_EQ(web->urlstr(), "http://127.0.0.1/archive");
+  EXPECT_EQ(web->urlstr(), site + "/archive");
   nav_->popViewController(false);
   settleFor(0.5);
 

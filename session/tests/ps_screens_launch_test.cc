@@ -202,6 +202,10 @@ TEST_F(PSScreensLaunchTest, SendingReachesThePeerAndTooLongTextsStayInTheInput) 
 TEST_F(PSScreensLaunchTest, TheMenuBarShowsTheAccountsButtonsAndSendsAClick) {
   testpeer::PublicServicePeer accounts;
   accounts.install(im());
+  // The page opened is on a port of this test's own where nothing listens.
+  const testpeer::Fd closed = testpeer::reserveClosedPort("127.0.0.1");
+  ASSERT_TRUE(closed.valid());
+  const std::string page = "http://127.0.0.1:" + std::to_string(testpeer::localPort(closed.get())) + "/x";
   apps::ServiceMenuModel menu;
   menu.platformid = kPsOther;
   menu.createtime = "1";
@@ -210,7 +214,7 @@ TEST_F(PSScreensLaunchTest, TheMenuBarShowsTheAccountsButtonsAndSendsAClick) {
       platform::Value(platform::Dictionary{
           {"name", "指南"},
           {"sub_button", platform::Array{platform::Value(platform::Dictionary{
-                             {"type", "view"}, {"name", "入职"}, {"url", " http://127.0.0.1/x "}})}}})};
+                             {"type", "view"}, {"name", "入职"}, {"url", " " + page + " "}})}}})};
   ps().savePSMenuListInfo({menu});
   openChat(kPsOther);
   auto* bar = chat::ChatMenuBar::shared()->menuView();
@@ -249,7 +253,7 @@ TEST_F(PSScreensLaunchTest, TheMenuBarShowsTheAccountsButtonsAndSendsAClick) {
   driver_.settle();
   auto* web = dynamic_cast<apps::openWebViewController*>(nav_->topViewController());
   ASSERT_TRUE(web);
-  EXPECT_EQ(web->urlstr(), "http://127.0.0.1/x");
+  EXPECT_EQ(web->urlstr(), page);
   EXPECT_EQ(web->customTitle, "人事服务");
   EXPECT_TRUE(web->needUserInfo);
   EXPECT_EQ(web->fromtype, 1);

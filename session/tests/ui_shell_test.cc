@@ -28,6 +28,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"

@@ -91,7 +91,9 @@ TEST_F(LabelTest, AKeptSizeFollowsEveryChangeToWhatItMeasures) {
     change(*fresh);
     const Size expected = fresh->sizeThatFits({58, 0});
     EXPECT_EQ(kept->sizeThatFits({58, 0}), expected) << name;
-    if (std::string(name) != "nothing") EXPECT_NE(expected, before) << name;
+    if (std::string(name) != "nothing") {
+      EXPECT_NE(expected, before) << name;
+    }
   }
 }
 

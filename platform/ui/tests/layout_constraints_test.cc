@@ -671,7 +671,9 @@ TEST_F(ConstraintLayoutTest, AFittingSizeAskedAgainFollowsEveryChange) {
     change(fresh);
     const Size expected = fresh.fitting();
     EXPECT_EQ(kept.fitting(), expected) << name;
-    if (std::string(name) != "nothing") EXPECT_NE(expected, before) << name;
+    if (std::string(name) != "nothing") {
+      EXPECT_NE(expected, before) << name;
+    }
   }
 }
 

@@ -96,5 +96,15 @@ TEST_F(PullRefreshHeaderTest, APullFarEnoughTriggersOnceAndFinishingRestoresTheO
       << owner_->header->lastUpdatedText();
 }
 
+TEST_F(PullRefreshHeaderTest, TheOwnerNamesTheStatesTexts) {
+  owner_->header->setStatusTexts("下拉可刷新数据", "松开加载数据", "正在获取数据");
+  EXPECT_EQ(owner_->header->statusText(), "下拉可刷新数据");
+  pull(200, false);
+  EXPECT_EQ(owner_->header->statusText(), "松开加载数据");
+  TS::up(finger_);
+  VirtualTime::advance(2);
+  EXPECT_EQ(owner_->header->statusText(), "正在获取数据");
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ class ScrollViewTest : public ::testing::Test {
   std::shared_ptr<ScrollView> scroll_;
   std::shared_ptr<ScrollLog> log_ = std::make_shared<ScrollLog>();
 };
+
+// Watchers hear every change after the delegate; one removed while told
+// (by itself or by an earlier watcher) is not told again.
+TEST_F(ScrollViewTest, OffsetWatchersHearChangesAndMayLeaveWhileTold) {
+  std::vector<std::string> heard;
+  std::uint64_t second = 0;
+  const std::uint64_t first = scroll_->addContentOffsetObserver([&](ScrollView& s) {
+    heard.push_back("first " + std::to_string(static_cast<int>(s.contentOffset().y)) + " after " +
+                    std::to_string(log_->scrolls));
+    if (s.contentOffset().y == 50) scroll_->removeContentOffsetObserver(second);
+  });
+  second = scroll_->addContentOffsetObserver([&](ScrollView&) { heard.push_back("second"); });
+  scroll_->setContentOffset({0, 10});
+  scroll_->setContentOffset({0, 50});
+  scroll_->removeContentOffsetObserver(first);
+  scroll_->setContentOffset({0, 60});
+  EXPECT_EQ(heard, (std::vector<std::string>{"first 10 after 1", "second", "first 50 after 2"}));
+}
 
 TEST_F(ScrollViewTest, OffsetsAreFreeAndEveryChangeIsReported) {
   scroll_->setContentOffset({0, -300});

@@ -263,6 +263,37 @@ TEST_F(TextInputTest, TextViewsGrowTheirContentAndTakeReturnAsANewline) {
   EXPECT_DOUBLE_EQ(tv->contentSize().height, 3 * 14.4 + 16);
 }
 
+TEST_F(TextInputTest, ACompositionIsPendingTextUntilCommitted) {
+  auto tv = std::make_shared<TextView>(Rect(0, 300, 110, 50));
+  auto vlog = std::make_shared<ViewLog>();
+  tv->setTextViewDelegate(vlog);
+  window_->addSubview(tv);
+  std::vector<std::optional<TextRange>> seen;  // the pending range at each notice
+  NotificationCenter::defaultCenter().addObserver(&seen, UITextViewTextDidChangeNotification, Value(),
+                                                  [&](const Notification&) { seen.push_back(tv->markedTextRange()); });
+  tv->setText("ab");
+  tv->setMarkedText("n");
+  tv->setMarkedText("ni");  // replaces the pending text, not after it
+  EXPECT_EQ(tv->text(), "abni");
+  ASSERT_TRUE(tv->markedTextRange());
+  EXPECT_EQ(tv->markedTextRange()->location, 2u);
+  EXPECT_EQ(tv->markedTextRange()->length, 2u);
+  tv->setMarkedText("你");
+  tv->unmarkText();
+  EXPECT_EQ(tv->text(), "ab你");
+  EXPECT_FALSE(tv->markedTextRange());
+  EXPECT_EQ(vlog->changes, (std::vector<std::string>{"2:n", "2:ni", "2:你"}));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(seen[2].has_value());
+  EXPECT_FALSE(seen[3].has_value());  // the commit's notice
+  NotificationCenter::defaultCenter().removeObserver(&seen);
+
+  EXPECT_EQ(TextInputMode::currentPrimaryLanguage(), "en-US");
+  TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+  EXPECT_EQ(TextInputMode::currentPrimaryLanguage(), "zh-Hans");
+  TextInputMode::setCurrentPrimaryLanguage("en-US");
+}
+
 class BarLog : public SearchBarDelegate {
  public:
   std::vector<std::string> calls;

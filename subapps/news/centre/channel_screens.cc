@@ -524,6 +524,7 @@ void ChannelCenterController::setAllPrepare() {
       if (auto self = weak.lock()) self->titleViewBtnClick(*raw);
     });
     if (i == 0) {
+      b->setSelected(true);
       b->setTransform(ui::AffineTransform::scale(1.2, 1.2));
       selectedBtn_ = b.get();
     }
@@ -778,6 +779,8 @@ void VeskNewsDetailController::configBottomView() {
 void VeskNewsDetailController::viewDidAppear(bool) { viewCountNumAdd(); }
 
 void VeskNewsDetailController::viewCountNumAdd() {
+  // An article without an id names nothing to count.
+  if (newsModel.id.empty()) return;
   std::weak_ptr<VeskNewsDetailController> weak = sharedAs<VeskNewsDetailController>();
   sendCounterWithId(kViewCountPath, idText(), [weak](bool done) {
     auto self = weak.lock();
@@ -804,6 +807,7 @@ void VeskNewsDetailController::likeNumAdd(ui::Button& button) {
 
 void VeskNewsDetailController::todoSomething(ui::Button& button) {
   button.setSelected(!button.isSelected());
+  if (newsModel.id.empty()) return;
   std::weak_ptr<VeskNewsDetailController> weak = sharedAs<VeskNewsDetailController>();
   ChannelListDatas::toggleLike(kNewsKind, idText(), [weak](bool done, bool liked) {
     auto self = weak.lock();
@@ -815,6 +819,7 @@ void VeskNewsDetailController::todoSomething(ui::Button& button) {
 
 void VeskNewsDetailController::shareNumAdd(ui::Button& button) {
   button.setSelected(!button.isSelected());
+  if (newsModel.id.empty()) return;
   std::weak_ptr<VeskNewsDetailController> weak = sharedAs<VeskNewsDetailController>();
   sendCounterWithId(kShareUpPath, idText(), [weak](bool done) {
     auto self = weak.lock();

@@ -40,6 +40,13 @@ struct KTWEvaluationMadeModel {
   static KTWEvaluationMadeModel fromJson(const platform::Dictionary& json);
 };
 
+// One page of made evaluations: the rows shown and how many entries the
+// server sent for it.
+struct KTWEvaluationMadePage {
+  std::vector<KTWEvaluationMadeModel> rows;
+  std::size_t received = 0;
+};
+
 struct KTWEvaluationMadeDetailModel {
   std::vector<std::string> bypingjiarens;
   std::vector<std::string> empImgs;

@@ -83,6 +83,13 @@ std::vector<KTWEvaluationMadeModel> ProcessData::ProcessDataForMadeEvaluationWit
   return out;
 }
 
+KTWEvaluationMadePage ProcessData::ProcessDataForMadeEvaluationPageWithData(const Value& data) {
+  KTWEvaluationMadePage page;
+  page.rows = ProcessDataForMadeEvaluationWithData(data);
+  page.received = data.isArray() ? data.size() : 0;
+  return page;
+}
+
 std::vector<KTWEvaluationMadeDetailProcessModel> ProcessData::ProcessDataForMadeEvaluationDetailWithData(
     const Value& data) {
   std::vector<KTWEvaluationMadeDetailProcessModel> rows;
@@ -177,13 +184,11 @@ std::vector<ByEmpLists> ProcessData::getEmployeeModelWithModel(const KTWEvaluati
     e.byEmpJob = colleague.byEmpJob;
     e.byEmpName = colleague.byEmpName;
     e.byEmpNo = colleague.byEmpNo;
-    if (task.appBacks.empty()) {
-      e.isFamiliar = "1";
-      e.score = "0";
-      e.evaluateText = "";
-      out.push_back(std::move(e));
-      continue;
-    }
+    // Familiar and unscored until a saved entry says otherwise, also when
+    // the saved answers name other colleagues only.
+    e.isFamiliar = "1";
+    e.score = "0";
+    e.evaluateText = "";
     for (const AppBacks& answer : task.appBacks) {
       if (answer.questionBankId != questionId || answer.byEvaluateContent.empty()) continue;
       for (const std::string& entry : split(answer.byEvaluateContent, "@")) {

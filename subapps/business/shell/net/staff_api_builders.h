@@ -27,6 +27,9 @@ struct ProcessData {
       const platform::Value& data);
   // Named ones only; "T发起的N" gives evaluationTime T, evaluationName N.
   static std::vector<KTWEvaluationMadeModel> ProcessDataForMadeEvaluationWithData(const platform::Value& data);
+  // The same rows with the number of entries the server sent (nameless
+  // ones included): the offset of the next page moves by that.
+  static KTWEvaluationMadePage ProcessDataForMadeEvaluationPageWithData(const platform::Value& data);
   // The six column arrays as one row per colleague.
   static std::vector<KTWEvaluationMadeDetailProcessModel> ProcessDataForMadeEvaluationDetailWithData(
       const platform::Value& data);

@@ -113,10 +113,10 @@ void KTWNetManager::request_Evaluation_ObtainedEvaluationDetailByID(
 }
 
 void KTWNetManager::request_Evaluation_MadeEvaluationByBegin(
-    int begin, StaffApiHandler<std::vector<KTWEvaluationMadeModel>> block) {
+    int begin, StaffApiHandler<KTWEvaluationMadePage> block) {
   send(withCode(kAction, "eval363"), kSpecial,
        with(lowerGroup(), {{"pageSize", 10}, {"begin", begin}, {"ver", "1"}}), 0,
-       &ProcessData::ProcessDataForMadeEvaluationWithData, std::move(block));
+       &ProcessData::ProcessDataForMadeEvaluationPageWithData, std::move(block));
 }
 
 void KTWNetManager::request_Evaluation_MadeEvaluationDetail(

@@ -40,7 +40,7 @@ class KTWNetManager {
                                                     StaffApiHandler<std::vector<KTWEvaluationObtainedModel>> block);
   void request_Evaluation_ObtainedEvaluationDetailByID(
       const std::string& evaluateId, StaffApiHandler<std::vector<KTWEvaluationObtainedDetailModel>> block);
-  void request_Evaluation_MadeEvaluationByBegin(int begin, StaffApiHandler<std::vector<KTWEvaluationMadeModel>> block);
+  void request_Evaluation_MadeEvaluationByBegin(int begin, StaffApiHandler<KTWEvaluationMadePage> block);
   void request_Evaluation_MadeEvaluationDetail(
       const std::string& evaluateId, StaffApiHandler<std::vector<KTWEvaluationMadeDetailProcessModel>> block);
   void request_Evaluation_EvaluationTaskWithBlock(StaffApiHandler<std::vector<KTWEvaluationTaskListModel>> block);

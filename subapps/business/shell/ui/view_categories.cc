@@ -168,7 +168,9 @@ void setAlignmentRightandLeft(ui::Label& label) {
   options.maxWidth = width(label);
   options.lineBreakMode = ui::LineBreakMode::TruncateTail;
   const double textWidth = ui::textMeasurer()->measure(text, label.font(), options).width;
-  const double kern = (width(label) - textWidth) / static_cast<double>(units.size() - 1);
+  // Rounded down to a 64th of a point: the renderer's own rounding of an
+  // exact fit would otherwise wrap the last letter out of the line.
+  const double kern = std::floor((width(label) - textWidth) / static_cast<double>(units.size() - 1) * 64) / 64;
   ui::AttributedString spread(text);
   (void)spread.addAttributes({0, units.size() - 1}, [kern](ui::TextAttributes& a) { a.kern = kern; });
   label.setAttributedText(std::move(spread));

@@ -193,6 +193,29 @@ TEST_F(ChannelPlaybackTest, TheFullScreenButtonAndAnEndInFullScreen) {
   EXPECT_TRUE(inCellOf(l, 1));
 }
 
+TEST_F(ChannelPlaybackTest, ItsOwnCloseButtonClosesItAndAScrollBringsAFullScreenPlayerBack) {
+  play(list0(), 0);
+  play(list1(), 0);
+  // The other list's close button leaves this list's video playing.
+  list1().playerView()->closeBtn().sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  settle();
+  EXPECT_FALSE(list1().playerView());
+  media::PlayerView* p = list0().playerView();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->player()->rate(), 1);
+
+  ASSERT_TRUE(driver_.tap(p->fullScreenBtn()));
+  settle();
+  ASSERT_TRUE(onKeyWindow(p));
+  list0().tableView()->setContentOffset(ui::Point(0, -99 + 20));
+  settle();
+  EXPECT_TRUE(inCellOf(list0(), 0));
+  platform::VirtualTime::advance(0.5);
+  settle();
+  EXPECT_FALSE(p->isFullscreen());
+  EXPECT_TRUE(p->transform().isIdentity());
+}
+
 TEST_F(ChannelPlaybackTest, ATitleTapClosesEveryListsPlayerAndTurningWithoutAVideoDoesNothing) {
   turn(DeviceOrientation::LandscapeLeft);
   EXPECT_FALSE(ui::Screen::isStatusBarHidden());

@@ -285,6 +285,21 @@ TEST_F(ChannelScreensTest, TheNewsDetailWithdrawsALikedArticleAndShowsATitleWith
   EXPECT_EQ(detail->likeBtn()->currentTitle(), "2");
 }
 
+TEST_F(ChannelScreensTest, AnArticleWithoutAnIdCountsNothing) {
+  auto detail = std::make_shared<VeskNewsDetailController>();
+  detail->newsModel.title = "无编号";
+  detail->newsModel.likeCount = "5";
+  show(std::make_shared<ui::ViewController>());
+  nav_->pushViewController(detail, false);
+  settle();
+  driver_.tap(*detail->likeBtn());
+  driver_.tap(*detail->shareBtn());
+  platform::VirtualTime::advance(0.25);
+  settle();
+  EXPECT_TRUE(peer_.requests().empty());
+  EXPECT_EQ(detail->likeBtn()->currentTitle(), "5");
+}
+
 TEST_F(ChannelScreensTest, TheSearchesCoverTheChosenChannelAndPageFromOneAfterAPullDown) {
   ASSERT_TRUE(platform::UserDefaults::standard()
                   ->set(kTitleScrollKey, platform::Array{platform::Dictionary{{"orgId", 12}},

@@ -29,6 +29,12 @@ TEST(StaffApiBuilders, CombinedNamesSplitIntoTheirParts) {
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].evaluationTime, "2017-03-02");
   EXPECT_EQ(made[0].evaluationName, "门店评价");
+  // The next page's offset counts what the server sent, nameless entries too.
+  const auto page = ProcessData::ProcessDataForMadeEvaluationPageWithData(
+      json(R"([{"evaluateName": "2017-03-02发起的门店评价"}, {"evaluateName": ""}, {"id": "x"}])"));
+  EXPECT_EQ(page.rows.size(), 1u);
+  EXPECT_EQ(page.received, 3u);
+  EXPECT_EQ(ProcessData::ProcessDataForMadeEvaluationPageWithData(json(R"({"errorcode": "1"})")).received, 0u);
 
   for (const char* other : {"null", R"({"a": 1})", "[]", R"("success")"}) {
     EXPECT_TRUE(ProcessData::ProcessDataForObtainedWithData(json(other)).empty()) << other;
@@ -75,8 +81,9 @@ TEST(StaffApiBuilders, TasksGetTheirScaleAndEarlierAnswers) {
             std::make_tuple(std::string("1"), std::string("4"), std::string("C"), std::string("甲")));
   EXPECT_EQ(std::tie(first[1].isFamiliar, first[1].score, first[1].evaluateText),
             std::make_tuple(std::string("0"), std::string("0"), std::string("")));
-  // "D" alone is no answer: skipped, the fields stay unset.
-  EXPECT_EQ(first[2].isFamiliar, "");
+  // "D" alone is no answer: skipped, the colleague stays at the defaults.
+  EXPECT_EQ(std::tie(first[2].isFamiliar, first[2].score, first[2].evaluateText),
+            std::make_tuple(std::string("1"), std::string("0"), std::string("")));
   EXPECT_EQ(rows[1].byEmpLists[0].score, "2");
   EXPECT_EQ(rows[1].byEmpLists[0].evaluateText, "");  // "flag0*"
 

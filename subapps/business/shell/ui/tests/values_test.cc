@@ -121,6 +121,29 @@ TEST(ViewCategoriesTest, FramesFittingJustifyingShadowsAndImages) {
   EXPECT_DOUBLE_EQ(label.attributedText()->attributesAt(3).kern, 0);
 }
 
+// The real renderer wraps a spread that fits the label exactly only by its
+// own rounding: the last letter must stay on the line at every phone width.
+TEST(ViewCategoriesTest, ASpreadTitleKeepsEveryLetterOnItsLine) {
+  ui::ScopedTextMeasurer measurer(std::make_shared<ui::PangoTextMeasurer>());
+  for (const double scale : {320.0 / 375, 1.0, 414.0 / 375}) {
+    for (const char* title : {"薪资总额", "个人所得税"}) {
+      ui::Label label(ui::Rect(0, 0, 126 * scale, 20 * scale));
+      label.setFont(ui::Font::systemFont(17 * scale));
+      label.setText(title);
+      setAlignmentRightandLeft(label);
+      ASSERT_TRUE(label.attributedText().has_value());
+      ui::TextLayoutOptions line;
+      line.maxWidth = label.frame().width();
+      line.numberOfLines = 1;
+      line.lineBreakMode = ui::LineBreakMode::Clip;
+      const double clipped = ui::textMeasurer()->measure(*label.attributedText(), label.font(), line).width;
+      const double whole = ui::textMeasurer()->measure(*label.attributedText(), label.font()).width;
+      EXPECT_DOUBLE_EQ(clipped, whole) << title << " at " << scale;
+      EXPECT_GT(label.attributedText()->attributesAt(0).kern, 0);
+    }
+  }
+}
+
 TEST(DeviceHelpersTest, OneIdentifierForEveryHolderAcrossAReopenAndNoneFromARefusingKeychain) {
   platform::ScopedTestHome home;
   // The items are named by the bundle identifier of Info.plist.

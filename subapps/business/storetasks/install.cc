@@ -1,0 +1,38 @@
+#include "subapps/business/storetasks/install.h"
+
+#include "apps/ui/app_msg_screens.h"
+#include "platform/application.h"
+#include "subapps/business/storetasks/clerk/feedback_form.h"
+#include "subapps/business/storetasks/clerk/feedback_screens.h"
+#include "subapps/business/storetasks/clerk/store_menu.h"
+#include "subapps/business/storetasks/manager/business_menu.h"
+#include "subapps/business/storetasks/manager/receipt_screens.h"
+
+namespace business {
+
+namespace {
+
+template <class Screen>
+void registerScreen() {
+  platform::ClassRegistry::shared().registerClass<platform::ui::ViewController>(
+      Screen::kClassName, [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
+
+void installStoreTasks() {
+  registerScreen<KTWStoreMainViewController>();
+  registerScreen<KTWBusinessMainViewController>();
+  registerScreen<VeskStore_FeedbackViewController>();
+  registerScreen<VeskStore_FeedbackCountViewController>();
+  registerScreen<VeskFeedbackXXXViewController>();
+  registerScreen<VeskStore_AddStoreViewController>();
+  registerScreen<VeskBusiness_FeedbackViewController>();
+  // Pushed on the grid's own stack, as the grid pushes any screen.
+  apps::registerAppModule(KTWStoreMainViewController::kClassName,
+                          [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });
+  apps::registerAppModule(KTWBusinessMainViewController::kClassName,
+                          [](const std::string&) { return std::make_shared<KTWBusinessMainViewController>(); });
+}
+
+}  // namespace business

@@ -1,0 +1,138 @@
+#include "subapps/business/storetasks/store_task_screens.h"
+
+#include <algorithm>
+
+#include "platform/runloop.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/window.h"
+#include "subapps/business/shell/ui/loading.h"
+#include "subapps/business/shell/ui/sub_app_images.h"
+
+namespace business {
+
+namespace ui = platform::ui;
+
+namespace {
+
+template <class Request, class Delegate>
+std::shared_ptr<Request> sendCall(const StoreTaskCall& call, std::weak_ptr<Delegate> delegate, ui::View& view) {
+  if (!VeskRequest::isWebAvailible()) {
+    VeskQRM_CommentConfig::showHudFailed(kNetworkUnavailable, view);
+    return nullptr;
+  }
+  auto request = Request::create();
+  request->setDelegate(std::move(delegate));
+  request->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", kStorePostKey,
+                             call.tag);
+  VeskQRM_CommentConfig::showHud(view, "");
+  return request;
+}
+
+}  // namespace
+
+std::shared_ptr<VeskStoreRequest> sendStoreCall(const StoreTaskCall& call,
+                                                std::weak_ptr<VeskStoreRequestDelegate> delegate, ui::View& view) {
+  return sendCall<VeskStoreRequest>(call, std::move(delegate), view);
+}
+
+std::shared_ptr<VeskBusinessRequest> sendBusinessCall(const StoreTaskCall& call,
+                                                      std::weak_ptr<VeskBusinessRequestDelegate> delegate,
+                                                      ui::View& view) {
+  return sendCall<VeskBusinessRequest>(call, std::move(delegate), view);
+}
+
+void noticeAnswerError(const platform::Dictionary& answer, ui::ViewController& screen,
+                       std::string (*codeText)(std::int64_t)) {
+  ui::View& view = *screen.view();
+  if (answer.contains("error_code")) {
+    const std::int64_t code = answer["error_code"].longLongValue();
+    VeskQRM_CommentConfig::showHudFailed(codeText(code), view);
+    if (code == kLoginExpiredCode) dismissAfterASecond(screen);
+  } else if (answer.contains("errorRequest")) {
+    VeskQRM_CommentConfig::showHudFailed(answer.stringForKey("errorRequest"), view);
+  }
+}
+
+void dressStoreTaskBar(ui::ViewController& screen, BarFamily family, const std::string& title) {
+  const NavigationBarConfig bar(family);
+  std::weak_ptr<ui::ViewController> weak = screen.sharedAs<ui::ViewController>();
+  bar.leftNavigaitonBarButtons(screen.navigationItem(), [weak] {
+    auto s = weak.lock();
+    if (s && s->navigationController()) s->navigationController()->popViewController(true);
+  });
+  bar.title(title, screen.navigationItem());
+}
+
+void noticeFailed(ui::View& view) {
+  VeskQRM_CommentConfig::hideHud(view);
+  VeskQRM_CommentConfig::showHudFailed(kLoadFailed, view);
+}
+
+void noticeTimedOut(ui::View& view) {
+  VeskQRM_CommentConfig::hideHud(view);
+  VeskQRM_CommentConfig::showHudSuccess(kTimedOut, view);
+}
+
+void dismissAfterASecond(ui::ViewController& screen) {
+  std::weak_ptr<ui::ViewController> weak = screen.sharedAs<ui::ViewController>();
+  platform::dispatchAfterMain(VeskQRM_CommentConfig::kNoticeSeconds, [weak] {
+    if (auto s = weak.lock()) s->dismissViewController(true);
+  });
+}
+
+bool pulledPastEnd(const ui::ScrollView& scrollView) {
+  const double offset = scrollView.contentOffset().y;
+  const double beyond =
+      scrollView.contentSize().height - (offset + scrollView.bounds().height() - scrollView.contentInset().bottom);
+  return beyond <= -52 && offset > 0;
+}
+
+void scrollHeaderAway(ui::ScrollView& scrollView) {
+  const double y = scrollView.contentOffset().y;
+  if (y < 0) return;
+  scrollView.setContentInset(ui::EdgeInsets{-std::min(y, 44.0), 0, 0, 0});
+}
+
+std::shared_ptr<ui::ImageView> repliedBadge(ui::Point origin) {
+  auto badge = std::make_shared<ui::ImageView>(ui::Rect(origin.x, origin.y, 50, 20));
+  badge->setImage(subAppImage("veskstore_repeatperson.png"));
+  auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 100, 20));
+  label->setText("答复人");
+  label->setTextColor(ui::Color::whiteColor());
+  label->setFont(ui::Font::systemFont(11));
+  label->setBackgroundColor(ui::Color::clearColor());
+  badge->addSubview(label);
+  return badge;
+}
+
+// ---- ModuleMenuCell ----
+
+double moduleMenuRowHeight() { return scaled(55); }
+
+ModuleMenuCell::ModuleMenuCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+  headerImageView_ = VeskStore_Utilities::imageViewWithFrame(ui::Rect(), ui::Image());
+  contentView().addSubview(headerImageView_);
+  titleLabel_ = KTWUtilities::labelGraySixWithFont(15);
+  contentView().addSubview(titleLabel_);
+  setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+}
+
+void ModuleMenuCell::cellWithImageAndTitle(const platform::Dictionary& entry) {
+  headerImageView_->setImage(subAppImage(entry.stringForKey("imageName")));
+  titleLabel_->setText(entry.stringForKey("title"));
+  setNeedsLayout();
+}
+
+void ModuleMenuCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  const double height = contentView().bounds().height();
+  const double side = scaled(19);
+  headerImageView_->setFrame(ui::Rect(scaled(20), (height - side) / 2, side, side));
+  const ui::Size text = titleLabel_->intrinsicContentSize();
+  titleLabel_->setFrame(ui::Rect(headerImageView_->frame().maxX() + scaled(10), (height - text.height) / 2,
+                                 text.width, text.height));
+}
+
+}  // namespace business
