@@ -2411,6 +2411,56 @@ for size in "320 {247.466667, 72.106667, 64, 25.6} {256, 522.5999993333334, 64, 
     'UILabel "开始评价"' 'UILabel "1/4"' "UIButton \"下一题\" $next" 'UILabel "服务意识"' 'UILabel "为王芳打分"' \
     "UIButton #4 $star" 'UILabel "为 4 人打分"'
 done
+# ---- crm checks ----
+# The customer book from the grid (scripts/runs/crm.uvs): 客户管理 in the
+# add-app list and on the grid; the first page of ten under the title, the
+# search strip and the add button, each row with its group word, number and
+# goods chips (wanted before bought, "信息不完善" without goods); the last
+# four of page 2 after the self-starting footer; the first ten again after a
+# pull; the search for 鞋 with only the customers wanting or holding shoes or
+# clothes; the detail's header, basic rows and title buttons; the goods page
+# with its sections, the basic page moved out; the basic page back by a
+# swipe; the list at page 1 after the detail; 王芳's no-access picture alone.
+CRM_LOG="$RUN/runs/crm/client.log"
+expect_shots crm crm-list crm-list-page-2 crm-search crm-detail-basic crm-detail-goods crm-no-access
+LOG="$CRM_LOG" expect_list "# crm: the add-app list" "the add-app list" 'UILabel "客户管理" {76, 321, 195, 22}'
+LOG="$CRM_LOG" expect_list "# crm: the grid" "the grid's tile" 'UILabel #302 "客户管理" {0, 311.25'
+LOG="$CRM_LOG" expect_list "# crm: the first page" "the customer list" 'UILabel "VESK客户管理" {137.5, 32, 100, 20}' \
+  'UIButton {311, 27, 60, 30}' 'UIControl {0, 64, 375, 44}' 'UITableView {0, 108, 375, 559}' \
+  'UILabel "张伟" {80, 120, 145, 24}' 'UILabel "13800131000" {225, 120, 138, 24}' 'UILabel "上班族" {4, 164, 68, 20}' \
+  'UILabel "鞋子" {84, 159.5, 26, 19}' 'UILabel "空调" {126, 159.5, 26, 19}' 'UILabel "手机" {168, 159.5, 26, 19}' \
+  'UILabel "信息不完善" {80, 418, 90, 25}' 'UILabel "上拉加载更多" {87.5, 988, 200, 40}'
+LOG="$CRM_LOG" expect_not_list "# crm: the first page" "the customer list" '朱军' 'image:icon_没有内容'
+LOG="$CRM_LOG" expect_list "# crm: page 2 joined" "the list after page 2" 'UILabel "朱军"' 'UILabel "自由职业"' \
+  'UILabel "徐丽"' 'UILabel "马琳"' 'UILabel "孙浩"' 'UILabel "已显示全部"'
+LOG="$CRM_LOG" expect_list "# crm: pulled" "the list after the pull" 'UILabel "张伟" {80, 120, 145, 24}' \
+  'UILabel "上拉加载更多" {87.5, 988, 200, 40}'
+LOG="$CRM_LOG" expect_not_list "# crm: pulled" "the list after the pull" '已显示全部' '朱军'
+LOG="$CRM_LOG" expect_list "# crm: the search for 鞋" "the goods search" 'UISearchBar "鞋" {0, 64, 375, 44}' \
+  'UILabel "搜索客户" {137.5, 32, 100, 20}' 'UILabel "张伟" {80, 120, 145, 24}' 'UILabel "王秀英"' 'UILabel "马琳"' \
+  'UILabel "外套"'
+LOG="$CRM_LOG" expect_not_list "# crm: the search for 鞋" "the goods search" '刘洋' '赵敏'
+LOG="$CRM_LOG" expect_list "# crm: the basic page" "the detail's basic page" 'UILabel "客户详情" {137.5, 32, 100, 20}' \
+  'UIButton "编辑" {311, 27, 60, 30}' 'UIImageView #1322 image:icon_客户属性_上班族 {25, 89, 40, 40}' \
+  'UILabel "张伟" {90, 82, 270, 26}' 'CRMTitleButton "基本信息" {0, 164, 187.5, 44}' \
+  'CRMTitleButton #1 "商品信息" {187.5, 164, 187.5, 44}' 'UILabel "客户姓名" {9, 217.5, 80, 25}' \
+  'UILabel "13800131000" {97, 261.5, 104, 25}' 'UILabel "群        体" {9, 305.5, 80, 25}' 'UILabel "店员"' \
+  'UILabel "            车" {9, 437.5, 80, 25}' 'UILabel "80平米"' 'UILabel "5000元" {97, 569.5, 55, 25}'
+LOG="$CRM_LOG" expect_not_list "# crm: the basic page" "the detail's basic page" '意向商品'
+LOG="$CRM_LOG" expect_list "# crm: the goods page" "the detail's goods page" 'UILabel "意向商品" {43, 215.5, 80, 25}' \
+  'UILabel "已购商品" {43, 430.5, 80, 25}' 'UILabel "鞋子" {15, 262, 30, 22}' 'UILabel "鞋服" {57, 262, 30, 22}' \
+  'UILabel "耐克" {99, 262, 30, 22}' 'UILabel "周末到店" {15, 294, 345, 20}' 'UILabel "2016-11-24" {99, 477, 78, 22}' \
+  'UILabel "客户姓名" {-366, 217.5, 80, 25}'
+LOG="$CRM_LOG" expect_list "# crm: the basic page by a swipe" "the basic page by a swipe" \
+  'UILabel "客户姓名" {9, 217.5, 80, 25}' 'UILabel "意向商品" {418, 215.5, 80, 25}'
+LOG="$CRM_LOG" expect_list "# crm: back on the list" "the list after the detail" 'UILabel "张伟" {80, 120, 145, 24}' \
+  'UILabel "上拉加载更多" {87.5, 988, 200, 40}'
+LOG="$CRM_LOG" expect_not_list "# crm: back on the list" "the list after the detail" '朱军' '已显示全部'
+LOG="$CRM_LOG" expect_list "# crm: no access" "the no-access state" \
+  'UIImageView #1320 image:icon_没有内容 {112.5, 214, 150, 150}' 'UIButton {311, 27, 60, 30}' \
+  'UILabel "VESK客户管理" {137.5, 32, 100, 20}'
+LOG="$CRM_LOG" expect_not_list "# crm: no access" "the no-access state" 'UITableView' 'UITextField' \
+  'image:icon_添加客户' 'UIControl {0, 64'
 # ---- news-centre checks ----
 # The news and video centres from the root (scripts/runs/news-centre.uvs):
 # the news centre's three channel titles under its bar, the first channel's

@@ -607,6 +607,30 @@ UIShell::Result cmdSwipe(ShellContext& c) {
   return {true, "swiped", false};
 }
 
+// A slow drag in steps from TARGET's centre (or point) by DX, DY points, as
+// a finger pulls a list past its end.
+UIShell::Result cmdDrag(ShellContext& c) {
+  // The last two words are the offsets; the rest names the target.
+  const auto second = c.arg.rfind(' ');
+  const auto first = second == std::string_view::npos || second == 0 ? std::string_view::npos
+                                                                      : c.arg.rfind(' ', second - 1);
+  if (first == std::string_view::npos) return fail("drag TARGET DX DY");
+  const std::string dxText(c.arg.substr(first + 1, second - first - 1));
+  const std::string dyText(c.arg.substr(second + 1));
+  char* dxEnd = nullptr;
+  char* dyEnd = nullptr;
+  const double dx = std::strtod(dxText.c_str(), &dxEnd);
+  const double dy = std::strtod(dyText.c_str(), &dyEnd);
+  if (dxText.empty() || dyText.empty() || *dxEnd != '\0' || *dyEnd != '\0') return fail("drag TARGET DX DY");
+  std::string error;
+  auto target = touchTarget(c, c.arg.substr(0, first), error);
+  if (!target) return fail(error);
+  const Point from = target->point ? *target->point : target->view->frameOnScreen().center();
+  c.driver.drag(from, Point(from.x + dx, from.y + dy), 0.6, 12);
+  c.driver.settle();
+  return {true, "dragged", false};
+}
+
 // A field that takes the focus once its screen has come (an editor pushed
 // by the last tap) is waited for, within the patience.
 void waitForFocus(ShellContext& c) {
@@ -1046,6 +1070,7 @@ const std::vector<ShellCommand>& commands() {
       {"tap", "TARGET", "taps it (TARGET: visible text or a link's text inside one, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
       {"longpress", "TARGET", "presses it long", cmdLongpress},
       {"swipe", "TARGET left|right|up|down", "flicks across it", cmdSwipe},
+      {"drag", "TARGET DX DY", "drags slowly from it by DX, DY points and lets go", cmdDrag},
       {"scrollto", "TARGET", "scrolls the shown lists until TARGET is in sight (a row not made yet is sought)",
        cmdScrollTo},
       {"press", "TARGET", "puts a finger down on it and keeps it there", cmdPress},

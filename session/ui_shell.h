@@ -7,7 +7,8 @@
 //
 //   list | tree            what is shown / the key window's view tree
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
-//   swipe TARGET DIR, type TEXT, back, dialog TITLE|INDEX, wait SECONDS
+//   swipe TARGET DIR, drag TARGET DX DY, type TEXT, back, dialog TITLE|INDEX,
+//   wait SECONDS
 //   scrollto TARGET        scrolls the lists until TARGET is in sight
 //   waitfor TEXT [SECONDS] time passes until something shows TEXT (or the
 //                          view #tag/path, or the picture image:NAME)
