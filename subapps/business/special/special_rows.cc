@@ -271,7 +271,12 @@ void KTWSpecialDetailStatusView::ktwSpecialDetailStatusViewUIConfigWithModel(con
   specialDetailPunishLabel_ = KTWUtilities::labelWithText("通报 1 次", 14, "028be6");
   specialDetailPunishView_->addSubview(specialDetailPunishLabel_);
   lineView_ = KTWUtilities::viewWithBgColor("f9f9f9");
-  addAll(*this, {specialDetailStatusImage_, specialDetailStatusLabel_, specialDetailProgressLabel_,
+  // Constraints hold their views by shared ownership, which the panel has
+  // not yet while it is being made: they relate to a body filling it.
+  body_ = std::make_shared<ui::View>(bounds());
+  body_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  addSubview(body_);
+  addAll(*body_, {specialDetailStatusImage_, specialDetailStatusLabel_, specialDetailProgressLabel_,
                  specialDetailDueTimeLabel_, specialDetailPunishView_, lineView_});
 }
 
@@ -294,8 +299,8 @@ void KTWSpecialDetailStatusView::setWidgetStatusWithModel(const KTWSpecialModel&
 
 void KTWSpecialDetailStatusView::ktwSpecialDetailStatusViewLayout() {
   ui::constrain(*specialDetailStatusImage_).make([&](ui::ConstraintMaker& m) {
-    m.left().equalTo(*this).offset(scaled(10));
-    m.top().equalTo(*this).offset(scaled(15));
+    m.left().equalTo(*body_).offset(scaled(10));
+    m.top().equalTo(*body_).offset(scaled(15));
     m.width().equalTo(scaled(46));
     m.height().equalTo(scaled(46));
   });
@@ -308,11 +313,11 @@ void KTWSpecialDetailStatusView::ktwSpecialDetailStatusViewLayout() {
     m.top().equalTo(*specialDetailStatusLabel_, Attr::Bottom).offset(scaled(10));
   });
   ui::constrain(*specialDetailDueTimeLabel_).make([&](ui::ConstraintMaker& m) {
-    m.right().equalTo(*this).offset(-scaled(15));
+    m.right().equalTo(*body_).offset(-scaled(15));
     m.bottom().equalTo(*specialDetailProgressLabel_);
   });
   ui::constrain(*specialDetailPunishView_).make([&](ui::ConstraintMaker& m) {
-    m.right().equalTo(*this).offset(-scaled(15));
+    m.right().equalTo(*body_).offset(-scaled(15));
     m.centerY().equalTo(*specialDetailStatusLabel_);
   });
   ui::constrain(*specialDetailPunishLabel_).make([&](ui::ConstraintMaker& m) {
@@ -322,9 +327,9 @@ void KTWSpecialDetailStatusView::ktwSpecialDetailStatusViewLayout() {
     m.right().equalTo(*specialDetailPunishView_).offset(-scaled(7));
   });
   ui::constrain(*lineView_).make([&](ui::ConstraintMaker& m) {
-    m.left().equalTo(*this);
-    m.right().equalTo(*this);
-    m.bottom().equalTo(*this);
+    m.left().equalTo(*body_);
+    m.right().equalTo(*body_);
+    m.bottom().equalTo(*body_);
     m.height().equalTo(scaled(10));
   });
 }

@@ -113,7 +113,7 @@ class KTWSpecialDetailStatusView : public platform::ui::View {
   std::shared_ptr<platform::ui::ImageView> specialDetailStatusImage_;
   std::shared_ptr<platform::ui::Label> specialDetailStatusLabel_, specialDetailProgressLabel_,
       specialDetailDueTimeLabel_, specialDetailPunishLabel_;
-  std::shared_ptr<platform::ui::View> specialDetailPunishView_, lineView_;
+  std::shared_ptr<platform::ui::View> body_, specialDetailPunishView_, lineView_;
 };
 
 }  // namespace business
