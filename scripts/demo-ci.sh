@@ -2411,6 +2411,7 @@ for size in "320 {247.466667, 72.106667, 64, 25.6} {256, 522.5999993333334, 64, 
     'UILabel "开始评价"' 'UILabel "1/4"' "UIButton \"下一题\" $next" 'UILabel "服务意识"' 'UILabel "为王芳打分"' \
     "UIButton #4 $star" 'UILabel "为 4 人打分"'
 done
+
 # ---- crm checks ----
 # The customer book from the grid (scripts/runs/crm.uvs): 客户管理 in the
 # add-app list and on the grid; the first page of ten under the title, the
