@@ -1094,6 +1094,9 @@ std::string WebPage::callFunction(const std::string& name, const Array& args) {
   GRef<JSCValue> fn(jsc_context_get_value(ctx, name.c_str()));
   if (!fn || !jsc_value_is_function(fn.p)) {
     debugLog("web: no function " + name + " to call");
+    // A script calling a missing function would have thrown: tell the page's
+    // handler as it would have been told.
+    if (auto handler = view_.exceptionHandler_) handler("TypeError: " + name + " is not a function");
     return "";
   }
   std::vector<GRef<JSCValue>> values;
