@@ -6,7 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <sstream>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/installed.h"
+#include "testpeer/peer_apps_http.h"
+#include "testpeer/peer_http.h"
 
 namespace testpeer {
 
@@ -123,6 +131,114 @@ int checkSignedPageAddress(std::string_view address, const WebPageKeys& keys, do
                    parts[2] == md5Hex("third_user_id=" + parts[0] + "&timestamp=" + parts[1] + keys.shop));
   }
   return 404;
+}
+
+struct PeerWebPages::State {
+  std::mutex mu;
+  platform::Array apps;
+  PeerAppsHttp* list = nullptr;
+};
+
+PeerWebPages::PeerWebPages() : state_(std::make_shared<State>()) {}
+
+void PeerWebPages::load(const platform::Dictionary& section) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  const platform::Value& apps = section["apps"];
+  state_->apps = apps.isArray() ? apps.array() : platform::Array{};
+}
+
+void PeerWebPages::setAppService(PeerAppsHttp* apps) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->list = apps;
+}
+
+bool PeerWebPages::addAppsToList() {
+  platform::Array tiles;
+  PeerAppsHttp* apps = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    tiles = state_->apps;
+    apps = state_->list;
+  }
+  if (!apps || tiles.empty()) return false;
+  platform::Array list = apps->apps();
+  for (const platform::Value& tile : tiles) {
+    bool listed = false;
+    for (const platform::Value& app : list) listed = listed || app["appid"] == tile["appid"];
+    if (!listed) list.push_back(tile);
+  }
+  apps->setApps(std::move(list));
+  return true;
+}
+
+namespace {
+
+// A module's page: its title, then what its "Report" answered; it leaves
+// through turnBack 8 s later.
+std::string modulePage(const std::string& title) {
+  return "<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>"
+         "<h1>" + title + "</h1><p id=\"bridge\">无桥接</p><p id=\"token\"></p><p id=\"cipher\"></p>"
+         "<p id=\"sign\"></p><p id=\"back\"></p><script>\n"
+         "function put(id, text) { document.getElementById(id).textContent = text; }\n"
+         "function tok(e, v) { put('token', '令牌: ' + (v.length > 40 ? v.length + '字' : v)); }\n"
+         "function enc(e, v) { put('cipher', '密文: ' + v); }\n"
+         "function sig(e, v) { put('sign', '签名: ' + v); }\n"
+         "if (typeof Report !== 'undefined') {\n"
+         "  put('bridge', '桥接: ' + ['getToken', 'encrypt', 'getSign', 'turnBack']"
+         ".filter(function(m) { return typeof Report[m] === 'function'; }).join(' '));\n"
+         "  if (Report.getToken) Report.getToken('tok');\n"
+         "  if (Report.encrypt) Report.encrypt('意见', 'enc');\n"
+         "  if (Report.getSign) Report.getSign('订单', 'sig');\n"
+         // Leaves the module on its own after 8 s: the page's way back.
+         "  put('back', '8秒后返回');\n"
+         "  setTimeout(function() { Report.turnBack(); }, 8000);\n"
+         "}\n</script></body></html>";
+}
+
+}  // namespace
+
+void PeerWebPages::install(PeerHttp& http) {
+  const std::pair<const char*, const char*> pages[] = {
+      {"/manager/index.html", "周报"},      {"/app/index.html", "费用管控"},
+      {"/qe-h5/index.html", "质量评价"},    {"/nh-spide-h5/", "凭证内容"},
+      {"/zelt-pr-h5/", "个人报表"},         {"/jiraexpand/", "问题跟踪"},
+  };
+  for (const auto& [path, title] : pages) {
+    const std::string html = modulePage(title);
+    http.server().route("GET", path, [html](const platform::TestHttpRequest&) {
+      return platform::TestHttpResponse::text(200, html, "text/html; charset=utf-8");
+    });
+  }
+}
+
+platform::Status loadWebPagesFixture(const std::string& path, PeerWebPages& pages) {
+  auto text = platform::readWholeText(path);
+  if (!text.ok()) return text.status();
+  auto doc = platform::parseJson(*text);
+  if (!doc.ok()) return doc.status();
+  const platform::Value& section = (*doc)["webModules"];
+  if (section.isDictionary()) pages.load(section.dictionary());
+  return platform::Status();
+}
+
+namespace {
+
+platform::Installed<PeerWebPages*>& webPagesSlot() {
+  static platform::Installed<PeerWebPages*> slot;
+  return slot;
+}
+
+}  // namespace
+
+void setControlledWebPages(PeerWebPages* pages) { webPagesSlot().set(pages); }
+
+std::optional<std::string> webPagesControl(const std::string& arguments) {
+  std::istringstream words(arguments);
+  std::string word;
+  if (!(words >> word) || word != "apps") return std::nullopt;
+  PeerWebPages* pages = webPagesSlot().get();
+  if (!pages) return "web: there are no web pages";
+  return pages->addAppsToList() ? "" : "web: no tiles or no app list";
 }
 
 }  // namespace testpeer

@@ -4,10 +4,18 @@
 // more than five minutes from the peer's clock.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+#include "platform/value.h"
+
 namespace testpeer {
+
+class PeerAppsHttp;
+class PeerHttp;
 
 // The keys the test bundle's Secrets.plist carries.
 struct WebPageKeys {
@@ -22,5 +30,31 @@ struct WebPageKeys {
 // The status the page server gives the address (path, query and, for the
 // shop, its fragment): 200, 403, or 404 for a path it does not serve.
 int checkSignedPageAddress(std::string_view address, const WebPageKeys& keys, double nowSeconds);
+
+// The web modules' test pages on the HTTP side, one per module path. Each
+// page calls what its "Report" offers (getToken, encrypt, getSign) and
+// shows the answers as its text ("令牌: …", "密文: …", "签名: …"), or
+// "无桥接" when it has no "Report"; 8 s later it leaves through turnBack. The fixture's "webModules" {"apps":
+// [TILE…]} are the modules' tiles, which join the app list on the "web
+// apps" control line. Thread-safe.
+class PeerWebPages {
+ public:
+  PeerWebPages();
+  void load(const platform::Dictionary& section);
+  void install(PeerHttp& http);
+  void setAppService(PeerAppsHttp* apps);
+  // The tiles join the list once each; false without tiles or a list.
+  bool addAppsToList();
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+platform::Status loadWebPagesFixture(const std::string& path, PeerWebPages& pages);
+void setControlledWebPages(PeerWebPages* pages);
+// One "web" control line's arguments: "apps". The answer to print, or none
+// when they do not fit.
+std::optional<std::string> webPagesControl(const std::string& arguments);
 
 }  // namespace testpeer

@@ -27,6 +27,13 @@ namespace {
 constexpr ui::Color kStrip = ui::Color::rgba(0, 0.54, 0.91);
 constexpr double kStripHeight = 20;
 
+// A page reads as the text it shows (its answers included).
+class ModuleWebView final : public ui::WebView {
+ public:
+  using WebView::WebView;
+  std::string accessibilityLabel() const override { return visibleText(); }
+};
+
 std::string base(const char* setting) {
   std::string b = settings::buildSetting(setting);
   while (!b.empty() && b.back() == '/') b.pop_back();
@@ -163,7 +170,7 @@ void KTWWebModulePage::viewDidLoad() {
     view()->addSubview(shadeLabel_);
     top = kStripHeight;
   }
-  webView_ = std::make_shared<ui::WebView>(ui::Rect(0, top, screen.width(), screen.height() - top));
+  webView_ = std::make_shared<ModuleWebView>(ui::Rect(0, top, screen.width(), screen.height() - top));
   if (family_.strip) webView_->setBounces(false);
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   installBridge();
