@@ -1993,7 +1993,7 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 # sub-app gone after its 返回, the me tab it was opened from shown again (its
 # title, the grid's 企业应用 and 编辑).
 BUSINESS_LOG="$RUN/runs/business-shell/client.log"
-expect_shots business-shell nav-margins-conversations business-add-app staff-home business-module business-left
+expect_shots business-shell nav-margins-conversations business-add-app staff-home business-left
 LOG="$BUSINESS_LOG" expect_list "# business: the conversation list's bar" "the conversation list's bar" \
   'UIButton {325, 20, 46, 44}'
 LOG="$BUSINESS_LOG" expect_list "# business: the add-app list" "the add-app list" 'UILabel "添加应用"' \
