@@ -2625,7 +2625,9 @@ LOG="$STORE_LOG" expect_list "# store: the receipt detail" "the receipt detail" 
   'UILabel "商品代码" {15, 208.6' 'UILabel "100235" {316, 208.6' 'UILabel "离售完天数" {15, 472.6' \
   'UILabel "回执结果" {0, 504.1, 375, 20}' 'UITextView {0, 524.1, 375, 40}' 'UIButton #12 "提交" {30, 579.1, 315, 30}' \
   "UILabel \"$STORE_DAY_TEXT\" {263, 428.6" 'UILabel "回执详情" {137.5, 32'
-LOG="$STORE_LOG" expect_list "# store: the receipt typed" "the typed receipt" 'UITextView "已安排补货，明天到店" {0, 524.1'
+# The entry's keyboard lifts the table by its height.
+LOG="$STORE_LOG" expect_list "# store: the receipt typed" "the typed receipt" 'UITableView {0, -152, 375, 603}' \
+  'UITextView "已安排补货，明天到店" {0, 308.1'
 LOG="$STORE_LOG" expect_list "# store: the receipt sent" "the sent receipt" 'UILabel "回执提交成功"'
 LOG="$STORE_LOG" expect_not_list "# store: the search's rows after the receipt" "the rows after the receipt" '海尔冰箱BCD-216'
 LOG="$STORE_LOG" expect_list "# store: the search's rows after the receipt" "the rows after the receipt" 'UILabel "我的缺货回执"'
