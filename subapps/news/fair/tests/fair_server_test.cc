@@ -176,8 +176,12 @@ TEST_F(FairDataToolTest, MarkSeenSendsEveryIdEvenNone) {
   ASSERT_TRUE(runUntil([&] { return peer_.requestsOf(kSetCheckFlagPath).size() == 2; }));
   platform::VirtualTime::settle();
   const auto marks = peer_.requestsOf(kSetCheckFlagPath);
-  EXPECT_TRUE(marks[0].params["purchaseIds"].isArray());
-  EXPECT_EQ(marks[0].params["purchaseIds"].size(), 0u);
+  // The two run side by side: the peer may read either first.
+  const bool noneFirst = marks[0].params["purchaseIds"].size() == 0;
+  const auto& none = marks[noneFirst ? 0 : 1].params["purchaseIds"];
+  EXPECT_TRUE(none.isArray());
+  EXPECT_EQ(none.size(), 0u);
+  EXPECT_EQ(marks[noneFirst ? 1 : 0].params["purchaseIds"].size(), 2u);
   EXPECT_EQ(peer_.unseenCount("1001"), 1);
   EXPECT_EQ(unread(), "1");
 }
