@@ -4,6 +4,7 @@
 // failures, the 20 s time-out on the manual clock and cancelling.
 #include <gtest/gtest.h>
 
+#include "foundation/tests/foundation_test_env.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "subapps/business/crm/crm_data_tool.h"
@@ -187,6 +188,40 @@ TEST_F(CrmWireTest, NoHandlerRunsAfterCancellingAll) {
   platform::VirtualTime::advance(30);
   EXPECT_EQ(a->calls, 0);
   EXPECT_EQ(b->calls, 0);
+}
+
+TEST_F(CrmWireTest, AnHttpsRouterIsVerified) {
+  const struct {
+    platform::HttpTestServer::Tls tls;
+    bool succeeds;
+  } cases[] = {{platform::HttpTestServer::Tls::Trusted, true}, {platform::HttpTestServer::Tls::Untrusted, false}};
+  for (const auto& c : cases) {
+    platform::HttpTestServer tlsServer(c.tls);
+    testpeer::PeerCrmRouter router;
+    router.setKeys({kKey, kIv, kSignString, kAppKey, kParamsKey});
+    router.install(tlsServer);
+    ASSERT_TRUE(tlsServer.start().isOk());
+    platform::HttpClient client;
+    ASSERT_TRUE(client.setExtraCaFile(platform::HttpTestServer::trustedCaFile()).isOk());
+    auto& service = CRMHTTPPyPirServer::shareServer().workingService();
+    service.setClient(&client);
+    setCrmSettingsOverride(
+        CrmSettings{tlsServer.url(testpeer::PeerCrmRouter::kPath), kKey, kIv, kSignString, kAppKey, kParamsKey});
+    Outcome out = call([](auto& s, auto ok, auto fail) { s.getList(ok, fail); });
+    service.setClient(nullptr);
+    EXPECT_EQ(out.failed, !c.succeeds);
+    EXPECT_EQ(router.requests().size(), c.succeeds ? 1u : 0u);
+  }
+}
+
+TEST_F(CrmWireTest, TheLogTellsAListPageByItsCodeAndCountOnly) {
+  peer_.setCustomers(kEmpNo, customers(3));
+  foundation::testing::LogCapture log;
+  std::optional<ListDataModel> page;
+  CRMDataTool::shareCRMDataTool().getListDataWithPageNO("", [&](const ListDataModel& m) { page = m; }, nullptr);
+  ASSERT_TRUE(runUntil([&] { return page.has_value(); }));
+  EXPECT_TRUE(log.contains("---listData--- code 0, 3 records"));
+  for (const char* secret : {"客户1", "13800138000", kSignString, kKey, kIv}) EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 TEST_F(CrmWireTest, TheFacadeMapsRepliesAndReportsTransportFailuresOnly) {
