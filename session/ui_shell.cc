@@ -392,12 +392,17 @@ UIShell::Result cmdHelp(ShellContext&);
 
 UIShell::Result cmdQuit(ShellContext&) { return {true, "", true}; }
 
-UIShell::Result cmdList(ShellContext& c) {
-  c.driver.settle();
+// What `list` prints of the windows as they stand now.
+std::string shownListing() {
   std::string out;
   for (Window* w : Window::visibleWindows()) listViews(*w, out);
   if (!out.empty() && out.back() == '\n') out.pop_back();
-  return {true, out.empty() ? "(nothing shown)" : out, false};
+  return out.empty() ? "(nothing shown)" : out;
+}
+
+UIShell::Result cmdList(ShellContext& c) {
+  c.driver.settle();
+  return {true, shownListing(), false};
 }
 
 UIShell::Result cmdTree(ShellContext& c) {
@@ -847,6 +852,9 @@ UIShell::Result cmdShot(ShellContext& c) {
   if (!key) return fail("no window is shown");
   c.driver.settle();
   if (auto st = key->writePng(path.value()); !st.isOk()) return fail(st.message());
+  // Taken with the picture, before the loop runs again: a toast that leaves
+  // while the picture is written still stands in the list that follows.
+  c.shell.keepShotListing(shownListing());
   return {true, path.value(), false};
 }
 
@@ -1056,7 +1064,7 @@ UIShell::Result cmdSetting(ShellContext& c) {
 const std::vector<ShellCommand>& commands() {
   static const std::vector<ShellCommand> table{
       {"list", "", "shown labels, buttons, fields, controls (a switch that is on says so), tagged pictures and views taking "
-       "touches",
+       "touches (right after a shot: as the shot shows them)",
        cmdList},
       {"tree", "", "the key window's whole view tree", cmdTree},
       {"tap", "TARGET", "taps it (TARGET: visible text or a link's text inside one, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
@@ -1252,10 +1260,16 @@ UIShell::UIShell(std::string screenshotDir) : dir_(std::move(screenshotDir)) {}
 UIShell::Result UIShell::execute(std::string_view line) {
   line = trim(line);
   constexpr std::string_view kPeerLine = "# peer:";
-  if (peerControl_ && line.starts_with(kPeerLine)) return peerControl_(trim(line.substr(kPeerLine.size())));
+  if (peerControl_ && line.starts_with(kPeerLine)) {
+    shotListing_.reset();
+    return peerControl_(trim(line.substr(kPeerLine.size())));
+  }
   if (line.empty() || line.front() == '#') return {};
   const auto space = line.find(' ');
   const std::string name = platform::toLowerAscii(std::string(line.substr(0, space)));
+  // A list right after a shot prints what the shot shows.
+  std::optional<std::string> shotListing = std::exchange(shotListing_, std::nullopt);
+  if (name == "list" && space == std::string_view::npos && shotListing) return {true, std::move(*shotListing), false};
   UIDriver driver;
   ShellContext context{*this, driver, space == std::string_view::npos ? std::string_view() : trim(line.substr(space + 1))};
   for (const auto& command : commands())
