@@ -136,6 +136,33 @@ TEST_F(CrmWireTest, EverySixOperationsPassThePeersChecks) {
   EXPECT_EQ(peer_.customers(kEmpNo)[2]["name"].stringValue(), "新名字");
 }
 
+TEST_F(CrmWireTest, ThePeerKeepsIdsAcrossSaves) {
+  peer_.setCustomers(kEmpNo, {});
+  auto save = [&](platform::Dictionary record) {
+    Outcome out = call([&](auto& s, auto ok, auto fail) { s.saveOrUpdate(record, ok, fail); });
+    EXPECT_EQ(out.reply["code"].stringValue(), "0");
+  };
+  platform::Dictionary fresh{{"name", "新客户"},
+                             {"phones", platform::Array{platform::Dictionary{{"phoneNo", "1"}},
+                                                        platform::Dictionary{{"phoneNo", "2"}}}},
+                             {"infos", platform::Array{platform::Dictionary{{"purchaseStatus", "2"}}}}};
+  save(fresh);
+  const platform::Value saved = peer_.customers(kEmpNo).at(0);
+  const std::string id = saved["customerId"].stringValue();
+  ASSERT_FALSE(id.empty());
+  // Saved again under its id, numbers without their ids: kept by position.
+  platform::Dictionary again = fresh;
+  again.set("customerId", id);
+  again.set("infos", saved["infos"]);
+  save(again);
+  const auto after = peer_.customers(kEmpNo);
+  ASSERT_EQ(after.size(), 1u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after[0]["phones"].at(i)["customerPhoneId"], saved["phones"].at(i)["customerPhoneId"]);
+  }
+  EXPECT_EQ(after[0]["infos"].at(0)["purchaseInfoId"], saved["infos"].at(0)["purchaseInfoId"]);
+}
+
 TEST_F(CrmWireTest, ReplyKindsAndFailures) {
   peer_.setCustomers(kEmpNo, customers(2));
   auto list = [](auto& s, auto ok, auto fail) { s.getListWithPageNo("", ok, fail); };
