@@ -64,6 +64,7 @@
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
+#include "subapps/business/special/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -309,6 +310,7 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installStoreTasks();
   // The customer book on the grid.
   business::crm::installCrmScreens();
+  business::installSpecialTasks();
   // The meeting module on the grid and behind its app messages.
   meetings::installMeetings();
   settings::installMeTabScreens();

@@ -24,6 +24,7 @@
 #include "testpeer/peer_web_pictures.h"
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_salary.h"
+#include "testpeer/peer_special.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_meetings.h"
@@ -194,6 +195,15 @@ int main(int argc, char** argv) {
   salary.install(staffApi);
   evaluation.install(staffApi);
   testpeer::setControlledEvaluation(&evaluation);
+  // The staff API's special tasks (the fixture's "specialTasks").
+  testpeer::PeerSpecial special;
+  if (auto loaded = testpeer::loadSpecialFixture(argv[1], special); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: special tasks: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  special.install(staffApi);
+  special.setAppService(&apps);
+  testpeer::setControlledSpecial(&special);
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);
@@ -308,6 +318,7 @@ int main(int argc, char** argv) {
   testpeer::setControlledSorbi(nullptr);
   testpeer::setControlledStaffApi(nullptr);
   testpeer::setControlledEvaluation(nullptr);
+  testpeer::setControlledSpecial(nullptr);
   testpeer::setControlledStoreApi(nullptr);
   testpeer::setControlledStoreTasks(nullptr);
   testpeer::setControlledMeetingService(nullptr);

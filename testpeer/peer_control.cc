@@ -24,6 +24,7 @@
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
 #include "testpeer/peer_crm.h"
+#include "testpeer/peer_special.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
 #include "testpeer/peer_public_service.h"
@@ -776,6 +777,13 @@ Done ctlCrm(ControlCall& c) {
   return PeerControl::Result{*done, false};
 }
 
+// The special tasks' tile joins the app list.
+Done ctlSpecial(ControlCall& c) {
+  auto done = testpeer::specialControl(restOf(c.args));
+  if (!done) return std::nullopt;
+  return PeerControl::Result{*done, false};
+}
+
 // How one method of the fair server (or all) answers from now on.
 Done ctlFair(ControlCall& c) {
   PeerFair* fair = controlledFair();
@@ -884,6 +892,7 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlNews},
       {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
        "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
+      {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
