@@ -207,7 +207,7 @@ std::vector<IncomingRoad::TextPart> IncomingRoad::seperateMsg(const std::string&
   return parts;
 }
 
-std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
+std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf, std::set<std::string>& listed) {
   auto& dao = store::uVarloDAO::getDatabase();
   if (n.isGroup == 0) {
     const int partner = fromSelf ? n.rcvId : n.senderId;
@@ -215,8 +215,10 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
     // private chat with its receiver, not with its sender.
     const std::string convId =
         n.isEncryptMsg ? private_chat::getRaZevuConvIdWithEmpId(partner) : std::to_string(partner);
+    if (listed.contains(convId)) return convId;
     if (auto shown = dao.displayFlagOf(convId)) {
       if (*shown == 1) dao.updateDisplayFlag(convId, 0);
+      listed.insert(convId);
       return convId;
     }
     const std::string partnerId = std::to_string(partner);
@@ -228,10 +230,12 @@ std::string IncomingRoad::conversationOf(const MsgNotice& n, bool fromSelf) {
   }
   if (n.isGroup == 1 || n.isGroup == 2) {
     const std::string convId = n.groupId;
+    if (listed.contains(convId)) return convId;
     // A stored group hidden until a message shows it is shown.
     auto showStored = [&] {
       auto shown = dao.displayFlagOf(convId);
       if (shown && *shown == 1) dao.updateDisplayFlag(convId, 0);
+      if (shown) listed.insert(convId);
       return shown.has_value();
     };
     if (showStored()) return convId;
@@ -333,7 +337,7 @@ void IncomingRoad::processOne(const Waiting& w, Commit& commit) {
     bool unread = n.msgTotal != kModeSyncedRead;
     bool alert = n.msgTotal != kModeSyncedUnread && n.msgTotal != kModeSyncedRead;
     if (fromSelf) unread = false;
-    const std::string convId = conversationOf(n, fromSelf);
+    const std::string convId = conversationOf(n, fromSelf, commit.listed);
     // A muted group alerts only for a text that mentions the user.
     if ((n.isGroup == 1 || n.isGroup == 2) && store::uVarloDAO::getDatabase().getRcvMsgFlagOfConvByConvId(convId) &&
         !(n.msgType == store::kMsgTypeText && mentions && mentions(n.msgBody))) {

@@ -38,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -145,13 +146,18 @@ class IncomingRoad {
     };
     platform::Array records;
     std::vector<Entry> entries;
+    // Conversations found stored and listed by this batch: its later
+    // messages of them need not read their rows again.
+    std::set<std::string> listed;
   };
 
   void enqueue(std::shared_ptr<MsgNotice> notice, std::uint64_t generation);
   void drain(const std::shared_ptr<std::uint64_t>& ticket);
   void processOne(const Waiting& w, Commit& commit);
   void flush(Commit& commit);
-  std::string conversationOf(const MsgNotice& n, bool fromSelf);
+  // The conversation of a received message, stored (and listed) first
+  // when it is not; `listed` names those known listed already.
+  std::string conversationOf(const MsgNotice& n, bool fromSelf, std::set<std::string>& listed);
 
   conn& conn_;
   std::mutex mu_;

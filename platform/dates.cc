@@ -70,10 +70,22 @@ std::string currentTimeZoneIdentifier() { return deviceProfile().timeZoneIdentif
 bool isKnownTimeZone(const std::string& zoneId) { return makeZone(zoneId) != nullptr; }
 
 int secondsFromGMT(double date, const std::string& zoneId) {
-  auto zone = zoneOrProfile(zoneId);
+  // Every log line's time stamp asks: ICU builds a zone from its rules each
+  // time, so the last one is kept per thread, for the id asked and the
+  // device's zone it falls back to.
+  struct Kept {
+    std::string id;
+    std::string deviceZone;
+    std::unique_ptr<icu::TimeZone> zone;
+  };
+  thread_local Kept kept;
+  std::string deviceZone = currentTimeZoneIdentifier();
+  if (!kept.zone || kept.id != zoneId || kept.deviceZone != deviceZone) {
+    kept = Kept{zoneId, std::move(deviceZone), zoneOrProfile(zoneId)};
+  }
   UErrorCode status = U_ZERO_ERROR;
   int32_t raw = 0, dst = 0;
-  zone->getOffset(date * kMsPerSecond, false, raw, dst, status);
+  kept.zone->getOffset(date * kMsPerSecond, false, raw, dst, status);
   if (U_FAILURE(status)) return 0;
   return (raw + dst) / 1000;
 }

@@ -35,7 +35,8 @@ taskset -c "$CPUS" bash "$ROOT/.ci/run" > "$WORK/run.log" 2>&1 || RC=$?
 echo "ci-time: .ci/run exited $RC (log: $WORK/run.log)"
 awk '
   { name[NR] = $1; wall[NR] = $2; cpu[NR] = $3 + $4; rc[NR] = $5 }
-  # Nested stages (test-*, tsan-*) are parts of the stage named before the dash.
+  # Nested stages (test-*, checks-*, tsan-*) are parts of the stage named before
+  # the dash; stages side by side are counted once, in the one around them.
   END {
     printf "%-16s %10s %10s %10s\n", "stage", "wall min", "CPU min", "exit"
     for (i = 1; i <= NR; i++) printf "%-16s %10.1f %10.1f %10d\n", name[i], wall[i] / 60, cpu[i] / 60, rc[i]

@@ -2343,6 +2343,125 @@ if [ "$(grep -c 'system sound: play [0-9]* scanVoice.mp3' "$FAIR_LOG")" != 4 ]; 
   exit 1
 fi
 
+# ---- evaluation checks ----
+# The 360-degree evaluation from the staff home (scripts/runs/evaluation.uvs):
+# the menu's three rows; the three tasks with their done counts and start
+# dates; the expired task's notice over the list; the open task's first
+# question back after the save (1/4, no 上一题, the options highest first,
+# the colleagues' rows under 为 4 人打分, 保存 on the bar); the comment page
+# with the saved comment and the others' empty boxes with both hints; the
+# unscored third question turned to, both buttons shown; the errorcode
+# commit's text with the page kept; the result (4.0 分, 4 分, the comment) and
+# the task list with the task done; the made list's first page (an unknown
+# evaluation time, the pull-up footer below the rows); the obtained list cut
+# into date, initiator and colleagues (an empty title as 对等人的评价) with
+# 3.75 as 3.8 分; the obtained radar with 题目 3 chosen (3 分, 3.75 分, 0 分).
+# evaluation-320 and evaluation-414: the first question at those widths, its
+# parts scaled.
+EVAL_LOG="$RUN/runs/evaluation/client.log"
+expect_shots evaluation evaluation-menu evaluation-tasks evaluation-question evaluation-comments evaluation-result \
+  evaluation-made evaluation-obtained-radar
+LOG="$EVAL_LOG" expect_list "shot evaluation-menu" "the evaluation menu" 'UILabel "360 评价"' \
+  'UILabel "我得到的评价" {46, 80.5' 'UILabel "我做出的评价" {46, 135.5' 'UILabel "我的评价任务" {46, 190.5'
+LOG="$EVAL_LOG" expect_list "shot evaluation-tasks" "the tasks" 'UILabel "我的评价任务" {137.5' \
+  'UILabel "2018年第二季度门店360评价" {10, 120' 'UILabel "完成人数 0/4" {22, 158' 'UILabel "2018-02-01"' \
+  'UILabel "完成人数 2/4"' 'UILabel "2017年第四季度门店360评价"' 'UILabel "完成人数 4/4"' 'UILabel "发起任务时间："'
+LOG="$EVAL_LOG" expect_list "# evaluation: the expired task's notice over the list" "the expired task" \
+  'UILabel "此条评价已过期"' 'UILabel "我的评价任务" {137.5'
+LOG="$EVAL_LOG" expect_list "shot evaluation-question" "the first question, saved" 'UILabel "开始评价"' \
+  'UIButton "保存"' 'UILabel "1/4" {173, 75' 'UIButton "下一题" {290, 73.5, 75, 30}' 'UILabel "服务意识"' \
+  'UILabel "主动、热情地接待顾客，耐心解答顾客的问题"' 'UILabel "5 分" {10, 222' 'UILabel "4 分" {10, 294' \
+  'UILabel "3 分" {10, 366' 'UILabel "为 4 人打分"' 'UILabel "王芳"' 'UILabel "(200201)"' 'UILabel "为王芳打分"' \
+  'UIButton #4 {300, 600, 75, 33}' 'UIButton #20 {325, 489, 30, 30}' 'UILabel "不熟悉他"'
+LOG="$EVAL_LOG" expect_not_list "shot evaluation-question" "the first question" '"上一题"'
+LOG="$EVAL_LOG" expect_list "shot evaluation-comments" "the comment page" 'UILabel "4/4" {173, 75' \
+  'UIButton "上一题"' 'UIButton "提  交" {10, 612, 355, 45}' 'UITextView #31 "服务热情，认真负责" {10, 236, 355, 125}' \
+  'UILabel "Emma Schulz"' 'UITextView "请输入200字符以内的评价吧 ~" {10, 474, 355, 125}' \
+  'UITextView "至少输入8个字" {258.5, 561.5, 106.5, 37.5}'
+LOG="$EVAL_LOG" expect_not_list "shot evaluation-comments" "the comment page" '"下一题"'
+LOG="$EVAL_LOG" expect_list "# evaluation: turned to the unscored question" "the unscored question" \
+  'UILabel "3/4"' 'UIButton "上一题"' 'UIButton "下一题"' 'UILabel "专业能力"' 'UILabel "熟悉全部商品与流程"'
+LOG="$EVAL_LOG" expect_list "# evaluation: the errorcode commit told, the page kept" "the errorcode commit" \
+  'UILabel "调用业务接口失败"' 'UILabel "4/4"' 'UIButton "提  交"'
+LOG="$EVAL_LOG" expect_not_list "# evaluation: the errorcode commit told, the page kept" "the errorcode commit" \
+  '"提交成功"' '"评价结果"'
+LOG="$EVAL_LOG" expect_list "shot evaluation-result" "the result" 'UILabel "评价结果"' 'UILabel "王芳" {57, 84' \
+  'UILabel "(200201)"' 'UILabel "店长"' 'UILabel "4.0 分"' 'UILabel "4 分" {10, 150' \
+  'UILabel "服务热情，认真负责"' 'UIButton "返回" {10, 31.5, 100, 21}'
+LOG="$EVAL_LOG" expect_not_list "shot evaluation-result" "the result of one colleague" '"共 1 人"'
+LOG="$EVAL_LOG" expect_list "# evaluation: back on the tasks, the task done" "the task done" \
+  'UILabel "我的评价任务" {137.5' 'UILabel "完成人数 4/4" {22, 158'
+LOG="$EVAL_LOG" expect_list "shot evaluation-made" "the made list" 'UILabel "我做出的评价" {137.5' \
+  'UILabel "第23期门店服务评价" {10, 120' 'UILabel "评价时间：2018-05-28"' 'UILabel "2018-05-28"' \
+  'UILabel "评价时间：未知"' 'UILabel "第19期门店服务评价"' 'UILabel "上拉可加载数据"'
+LOG="$EVAL_LOG" expect_list "# evaluation: the obtained list" "the obtained list" 'UILabel "发起人："' \
+  'UILabel "张三"' 'UILabel "2018-05-01"' 'UILabel "3.8 分"' 'UILabel "对王芳等人的评价"' 'UILabel "4.5 分"' \
+  'UILabel "对等人的评价"'
+LOG="$EVAL_LOG" expect_list "shot evaluation-obtained-radar" "the obtained radar" 'UILabel "对李四等人的评价" {137.5' \
+  'UILabel "3 分" {10, 77.5' 'UILabel "3.75 分"' 'UILabel "题目" {10, 135' 'UILabel "  3:  专业能力"' \
+  'UILabel "0 分"' 'UIButton "题目 1"' 'UIButton #1 "题目 2"' 'UIButton #2 "题目 3"' 'UIButton #3 "题目 4"'
+for size in "320 {247.466667, 72.106667, 64, 25.6} {256, 522.5999993333334, 64, 28.16}" \
+    "414 {320.16, 74.488, 82.8, 33.12} {331.2, 652.3199999999999, 82.8, 36.432}"; do
+  width=${size%% *}
+  rest=${size#* }
+  next=${rest%%\}*}\}
+  star=${rest#*\} }
+  expect_shots "evaluation-$width" evaluation-question
+  LOG="$RUN/runs/evaluation-$width/client.log" expect_list "shot evaluation-question" "the first question at $width" \
+    'UILabel "开始评价"' 'UILabel "1/4"' "UIButton \"下一题\" $next" 'UILabel "服务意识"' 'UILabel "为王芳打分"' \
+    "UIButton #4 $star" 'UILabel "为 4 人打分"'
+done
+
+# ---- crm checks ----
+# The customer book from the grid (scripts/runs/crm.uvs): 客户管理 in the
+# add-app list and on the grid; the first page of ten under the title, the
+# search strip and the add button, each row with its group word, number and
+# goods chips (wanted before bought, "信息不完善" without goods); the last
+# four of page 2 after the self-starting footer; the first ten again after a
+# pull; the search for 鞋 with only the customers wanting or holding shoes or
+# clothes; the detail's header, basic rows and title buttons; the goods page
+# with its sections, the basic page moved out; the basic page back by a
+# swipe; the list at page 1 after the detail; 王芳's no-access picture alone.
+CRM_LOG="$RUN/runs/crm/client.log"
+expect_shots crm crm-list crm-list-page-2 crm-search crm-detail-basic crm-detail-goods crm-no-access
+LOG="$CRM_LOG" expect_list "# crm: the add-app list" "the add-app list" 'UILabel "客户管理" {76, 321, 195, 22}'
+LOG="$CRM_LOG" expect_list "# crm: the grid" "the grid's tile" 'UILabel #302 "客户管理" {0, 311.25'
+LOG="$CRM_LOG" expect_list "# crm: the first page" "the customer list" 'UILabel "VESK客户管理" {137.5, 32, 100, 20}' \
+  'UIButton {311, 27, 60, 30}' 'UIControl {0, 64, 375, 44}' 'UITableView {0, 108, 375, 559}' \
+  'UILabel "张伟" {80, 120, 145, 24}' 'UILabel "13800131000" {225, 120, 138, 24}' 'UILabel "上班族" {4, 164, 68, 20}' \
+  'UILabel "鞋子" {84, 159.5, 26, 19}' 'UILabel "空调" {126, 159.5, 26, 19}' 'UILabel "手机" {168, 159.5, 26, 19}' \
+  'UILabel "信息不完善" {80, 418, 90, 25}' 'UILabel "上拉加载更多" {87.5, 988, 200, 40}'
+LOG="$CRM_LOG" expect_not_list "# crm: the first page" "the customer list" '朱军' 'image:icon_没有内容'
+LOG="$CRM_LOG" expect_list "# crm: page 2 joined" "the list after page 2" 'UILabel "朱军"' 'UILabel "自由职业"' \
+  'UILabel "徐丽"' 'UILabel "马琳"' 'UILabel "孙浩"' 'UILabel "已显示全部"'
+LOG="$CRM_LOG" expect_list "# crm: pulled" "the list after the pull" 'UILabel "张伟" {80, 120, 145, 24}' \
+  'UILabel "上拉加载更多" {87.5, 988, 200, 40}'
+LOG="$CRM_LOG" expect_not_list "# crm: pulled" "the list after the pull" '已显示全部' '朱军'
+LOG="$CRM_LOG" expect_list "# crm: the search for 鞋" "the goods search" 'UISearchBar "鞋" {0, 64, 375, 44}' \
+  'UILabel "搜索客户" {137.5, 32, 100, 20}' 'UILabel "张伟" {80, 120, 145, 24}' 'UILabel "王秀英"' 'UILabel "马琳"' \
+  'UILabel "外套"'
+LOG="$CRM_LOG" expect_not_list "# crm: the search for 鞋" "the goods search" '刘洋' '赵敏'
+LOG="$CRM_LOG" expect_list "# crm: the basic page" "the detail's basic page" 'UILabel "客户详情" {137.5, 32, 100, 20}' \
+  'UIButton "编辑" {311, 27, 60, 30}' 'UIImageView #1322 image:icon_客户属性_上班族 {25, 89, 40, 40}' \
+  'UILabel "张伟" {90, 82, 270, 26}' 'CRMTitleButton "基本信息" {0, 164, 187.5, 44}' \
+  'CRMTitleButton #1 "商品信息" {187.5, 164, 187.5, 44}' 'UILabel "客户姓名" {9, 217.5, 80, 25}' \
+  'UILabel "13800131000" {97, 261.5, 104, 25}' 'UILabel "群        体" {9, 305.5, 80, 25}' 'UILabel "店员"' \
+  'UILabel "            车" {9, 437.5, 80, 25}' 'UILabel "80平米"' 'UILabel "5000元" {97, 569.5, 55, 25}'
+LOG="$CRM_LOG" expect_not_list "# crm: the basic page" "the detail's basic page" '意向商品'
+LOG="$CRM_LOG" expect_list "# crm: the goods page" "the detail's goods page" 'UILabel "意向商品" {43, 215.5, 80, 25}' \
+  'UILabel "已购商品" {43, 430.5, 80, 25}' 'UILabel "鞋子" {15, 262, 30, 22}' 'UILabel "鞋服" {57, 262, 30, 22}' \
+  'UILabel "耐克" {99, 262, 30, 22}' 'UILabel "周末到店" {15, 294, 345, 20}' 'UILabel "2016-11-24" {99, 477, 78, 22}' \
+  'UILabel "客户姓名" {-366, 217.5, 80, 25}'
+LOG="$CRM_LOG" expect_list "# crm: the basic page by a swipe" "the basic page by a swipe" \
+  'UILabel "客户姓名" {9, 217.5, 80, 25}' 'UILabel "意向商品" {418, 215.5, 80, 25}'
+LOG="$CRM_LOG" expect_list "# crm: back on the list" "the list after the detail" 'UILabel "张伟" {80, 120, 145, 24}' \
+  'UILabel "上拉加载更多" {87.5, 988, 200, 40}'
+LOG="$CRM_LOG" expect_not_list "# crm: back on the list" "the list after the detail" '朱军' '已显示全部'
+LOG="$CRM_LOG" expect_list "# crm: no access" "the no-access state" \
+  'UIImageView #1320 image:icon_没有内容 {112.5, 214, 150, 150}' 'UIButton {311, 27, 60, 30}' \
+  'UILabel "VESK客户管理" {137.5, 32, 100, 20}'
+LOG="$CRM_LOG" expect_not_list "# crm: no access" "the no-access state" 'UITableView' 'UITextField' \
+  'image:icon_添加客户' 'UIControl {0, 64'
 # ---- news-centre checks ----
 # The news and video centres from the root (scripts/runs/news-centre.uvs):
 # the news centre's three channel titles under its bar, the first channel's
@@ -2449,6 +2568,131 @@ LOG="$RUN/runs/slip-sizes/client.log" expect_list "# slip sizes: the newest mont
 LOG="$RUN/runs/slip-sizes-320/client.log" expect_list "# slip sizes: the newest month's slip" \
   "the slip on the 320 phone" 'Carousel #1162 {0, 55.44' 'UILabel "¥ 8000元" {208.49' 'UILabel "¥ 6500元" {194.49' \
   '月工资单" {30.29' 'UILabel "8000元" {186.45'
+# ---- store-reports checks ----
+# One shortage report's road through the store tasks
+# (scripts/runs/store-reports.uvs): 门店缺断货 on the grid; the store menu's
+# three rows (55 high, the titles 49 in) and its add button; the form's nine
+# rows with the date button, the unit 天 and 提交反馈; the day pop-up over it;
+# the goods' rows after 搜索 and the typed days and quantity with the wheel's
+# day three days on; 提交成功; the report under 未答复 beside the seeded one;
+# the business menu's eleven rows in order; the report under 未回执; the
+# search pop-up's controls and the code typed; the search's one row; the
+# receipt detail's rows with the entry and 提交; 回执提交成功; the row gone,
+# 未回执 holding the other report only and 已回执 this one; 已答复 with it;
+# its detail with the day texts, the badge, the receipt and 查看更多回复; the
+# replies screen; the unopened replies screen listing both receipts.
+STORE_LOG="$RUN/runs/store-reports/client.log"
+# The day the wheel was turned to, in the device's zone.
+STORE_DAY=$(TZ=Asia/Shanghai date -d '+3 days' +%Y-%m-%d)
+STORE_DAY_TEXT=$(TZ=Asia/Shanghai date -d '+3 days' +%Y年%m月%d日)
+expect_shots store-reports store-grid store-menu feedback-date feedback-form feedback-list business-menu \
+  receipts-list receipts-search receipt-detail feedback-detail feedback-replies feedback-count
+LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25'
+LOG="$STORE_LOG" expect_list "# store: the store menu" "the store menu" 'UITableView {0, 64, 375, 603}' \
+  'UILabel "我的缺货反馈" {49, 80.5, 90, 22}' 'UILabel "我的销售任务" {49, 135.5' 'UILabel "新品提报" {49, 190.5' \
+  'UIButton {353, 33, 18, 18}' 'UILabel "门店缺断货" {137.5, 32, 100, 20}'
+LOG="$STORE_LOG" expect_list "# store: the empty form" "the empty form" 'UILabel "反馈人" {15, 80.6' 'UILabel "李明" {330, 80.6' \
+  'UIButton #10000 "搜索" {320, 131.6, 50, 30}' 'UIButton "点击选择日期" {235, 399.1, 100, 30}' \
+  'UILabel "天" {340, 454.1, 30, 30}' 'UILabel "数量" {15, 522.1' 'UIButton #11 "提交反馈" {10, 566.6, 355, 45}' \
+  'UILabel "缺货反馈" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the day pop-up" "the day pop-up" 'UILabel "设置日期" {0, 185.5, 375, 40}' \
+  'UIButton #20 "取消" {0, 441.5, 187.5, 40}' 'UIButton #21 "确定" {187.5, 441.5, 187.5, 40}'
+LOG="$STORE_LOG" expect_list "# store: the filled form" "the filled form" 'UITextField "100235" {135, 131.6' \
+  'UILabel "海尔冰箱BCD-216" {240, 190.6' 'UILabel "冰箱" {330, 245.6' 'UILabel "海尔" {330, 300.6' \
+  'UILabel "断货" {330, 355.6' "UIButton \"$STORE_DAY\" {235, 399.1" 'UITextField "3" {235, 454.1' \
+  'UITextField "5" {235, 509.1'
+LOG="$STORE_LOG" expect_list "# store: submitted" "the submitted form" 'UILabel "提交成功"'
+LOG="$STORE_LOG" expect_list "# store: the report under 未答复" "the clerk's reports" 'UILabel "未答复" {71.25, 636' \
+  'UILabel "已答复" {258.75, 636' 'UILabel "海尔冰箱BCD-216" {223, 76.5' 'UILabel "美的空调KFR-35" {232, 120.5' \
+  'UILabel "我的缺货反馈" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the grid with both modules" "the grid's two tiles" \
+  'UILabel #302 "门店缺断货" {0, 311.25' 'UILabel #302 "业务" {93.75, 311.25'
+LOG="$STORE_LOG" expect_list "# store: the business menu" "the business menu" 'UILabel "门店销售任务" {49, 80.5' \
+  'UILabel "我的拆分记录" {49, 135.5' 'UILabel "我的缺货回执" {49, 190.5' 'UILabel "品类销售任务" {49, 245.5' \
+  'UILabel "店长券管理" {49, 300.5' 'UILabel "价格变动通知" {49, 355.5' 'UILabel "缺断货通知" {49, 410.5' \
+  'UILabel "新品提报处理" {49, 465.5' 'UILabel "缺断货考核通知申诉" {49, 520.5' 'UILabel "缺断货考核通知审批" {49, 575.5' \
+  'UILabel "集客数统计" {49, 630.5' 'UILabel "业务" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the receipts under 未回执" "the receipts" 'UILabel "未回执" {71.25, 636' \
+  'UILabel "商品：" {15, 76.5' 'UILabel "海尔冰箱BCD-216" {223, 76.5' 'UILabel "美的空调KFR-35" {232, 120.5' \
+  'UIButton "搜索" {327, 20, 44, 44}' 'UILabel "我的缺货回执" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the search pop-up" "the search pop-up" 'UISegmentedControl #700 {120, 69, 120, 20}' \
+  'UILabel #103 "商品编码: " {5, 169, 70, 30}' 'UITextField #202 "100235" {80, 169, 200, 30}' \
+  'UIButton #300 "选择" {230, 239, 50, 30}' 'UIButton #301 "选择" {230, 274' 'UIButton #302 "取消" {0, 319, 150, 30}' \
+  'UIButton #303 "确定" {150, 319, 150, 30}'
+LOG="$STORE_LOG" expect_list "# store: the search's rows" "the search's rows" 'UILabel "海尔冰箱BCD-216" {223, 76.5'
+LOG="$STORE_LOG" expect_not_list "# store: the search's rows" "the search's rows" '美的空调KFR-35' 'UISegmentedControl'
+LOG="$STORE_LOG" expect_list "# store: the receipt detail" "the receipt detail" 'UILabel "反馈人" {15, 76.6' \
+  'UILabel "商品代码" {15, 208.6' 'UILabel "100235" {316, 208.6' 'UILabel "离售完天数" {15, 472.6' \
+  'UILabel "回执结果" {0, 504.1, 375, 20}' 'UITextView {0, 524.1, 375, 40}' 'UIButton #12 "提交" {30, 579.1, 315, 30}' \
+  "UILabel \"$STORE_DAY_TEXT\" {263, 428.6" 'UILabel "回执详情" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the receipt typed" "the typed receipt" 'UITextView "已安排补货，明天到店" {0, 524.1'
+LOG="$STORE_LOG" expect_list "# store: the receipt sent" "the sent receipt" 'UILabel "回执提交成功"'
+LOG="$STORE_LOG" expect_not_list "# store: the search's rows after the receipt" "the rows after the receipt" '海尔冰箱BCD-216'
+LOG="$STORE_LOG" expect_list "# store: the search's rows after the receipt" "the rows after the receipt" 'UILabel "我的缺货回执"'
+LOG="$STORE_LOG" expect_list "# store: 未回执 after the receipt" "未回执 after the receipt" 'UILabel "美的空调KFR-35" {232, 76.5'
+LOG="$STORE_LOG" expect_not_list "# store: 未回执 after the receipt" "未回执 after the receipt" '海尔冰箱BCD-216'
+LOG="$STORE_LOG" expect_list "# store: 已回执 after the receipt" "已回执 after the receipt" 'UILabel "海尔冰箱BCD-216" {223, 76.5'
+LOG="$STORE_LOG" expect_list "# store: the report under 已答复" "the clerk's answered reports" \
+  'UILabel "海尔冰箱BCD-216" {223, 76.5' 'UILabel "小天鹅洗衣机TG100" {210, 120.5'
+LOG="$STORE_LOG" expect_list "# store: the answered report" "the answered report" 'UILabel "答复人" {0, 464, 100, 20}' \
+  'UILabel "已安排补货，明天到店" {30, 504.7' "UILabel \"$STORE_DAY_TEXT\" {263, 395.2" 'UILabel "3" {352, 435.2' \
+  'UIButton "查看更多回复" {0, 544.7, 375, 50}' 'UILabel "我的缺货反馈" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: its replies" "the replies screen" 'UITableView {20, 84, 335, 617}' \
+  'UILabel "答复人" {20, 114, 100, 20}' 'UILabel "已安排补货，明天到店" {50, 124' 'UILabel "回复详情" {137.5, 32'
+LOG="$STORE_LOG" expect_list "# store: the replies screen opened by name" "the unopened replies screen" \
+  'UILabel "答复人" {20, 84, 100, 20}' 'UILabel "已安排补货，明天到店" {50, 124' 'UILabel "已安排调货，周五到店" {50, 204' \
+  'UILabel "回复详情" {137.5, 32'
+
+# ---- meetings checks ----
+# The meeting module from the grid (scripts/runs/meetings.uvs): the 会议
+# tile; the entry's three pictures and titles; the pager's tabs over the
+# upcoming list (the newest first, its circles by the answers: 24 attends,
+# 22 has a substitute); 参会's toast; the leave form with the reason and the
+# picked substitute, "提交" disabled while it is sent and "提交成功"; the row
+# turned 代参; the last page's "已显示全部" under the first meeting; the
+# in-progress leave card with its reason and no substitute; the held grid
+# over the rows (未到, 代参) with 考勤, 任务 and 纪要; 纪要 opening the minutes
+# screen by name with the meeting; the meeting reminder's card and its 查 看
+# opening the upcoming meeting's detail by name from the message.
+MEETINGS_LOG="$RUN/runs/meetings/client.log"
+expect_shots meetings meeting-entry meeting-upcoming meeting-upcoming-footer meeting-in-progress-leave-card \
+  meeting-held-actions meeting-leave-form
+LOG="$MEETINGS_LOG" expect_list "# meetings: the grid" "the grid's meeting tile" 'UILabel #302 "会议" {0, 311.25'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the entry" "the entry" 'UIButton {30, 84, 70, 70}' \
+  'UILabel "我的会议" {-35, 159, 200, 20}' 'UIButton #1 {152.5, 84, 70, 70}' 'UILabel "我的任务" {87.5, 159, 200, 20}' \
+  'UIButton #2 {275, 84, 70, 70}' 'UILabel "我下达的任务" {210, 159, 200, 20}' 'UILabel "会议" {167.5, 27.5'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the upcoming tab" "the upcoming tab" 'UIButton "待召开" {0, 64, 125, 40}' \
+  'UIButton #1 "召开中" {125, 64, 125, 40}' 'UIButton #2 "已召开" {250, 64, 125, 40}' 'UILabel "是否参会" {275, 105, 100, 30}' \
+  'UILabel "第25期门店陈列评审会" {116.8662109375, 135' 'UIButton "参会" {280, 155, 40, 40}' 'UIButton "请假" {330, 155, 40, 40}' \
+  'UILabel "18/06/25 09:30:00" {28, 150' 'UILabel "第24期季度销售目标会" {116.8662109375, 220' 'UIButton #3 "代参" {330, 410, 40, 40}' \
+  'UILabel "我的会议" {147.5, 27.5'
+LOG="$MEETINGS_LOG" expect_not_list "# meetings: the upcoming tab" "the upcoming tab" '暂无数据" {0, 351.5'
+LOG="$MEETINGS_LOG" expect_list "# meetings: answered" "the answer's toast" 'UILabel "应答成功" {155.5, 298.5, 64, 60}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the leave form with its substitute" "the leave form" \
+  'UILabel "请假原因(请向授权领导请假，获得批准后在此填写请假原因)" {20, 84, 335' 'UITextView "门店年中盘点" {20, 132.44140625, 335, 80}' \
+  'UILabel "代参人" {20, 232.44140625, 200, 20}' 'UITextField "孙丽（总部/门店运营部）" {20, 257.44140625, 335, 40} disabled' \
+  'UIButton {325, 267.44140625, 20, 20}' 'UINavigationButton "提交" {337, 29.5, 34, 25}' 'UILabel "请假" {167.5, 27.5'
+LOG="$MEETINGS_LOG" expect_list "# meetings: submitted" "the leave sent" 'UILabel "提交成功" {155.5, 303.5, 64, 60}' \
+  'UINavigationButton "提交" {337, 29.5, 34, 25} disabled'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the row after the leave" "the row after the leave" \
+  'UILabel "第25期门店陈列评审会" {116.8662109375, 135' 'UIButton "参会" {280, 155, 40, 40}' 'UIButton "代参" {330, 155, 40, 40}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the footer after the last page" "the last page" \
+  'UILabel "第1期新品上市推广会" {116.8662109375, 543' 'LoadMoreView {0, 628, 375, 40}' 'UILabel "已显示全部" {0, 628, 375, 40}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the leave card" "the in-progress leave card" \
+  'UILabel "华北区季度经营分析会" {116.8662109375, 135' 'UILabel "请假原因:门店年中盘点，无法到场" {10, 265.5, 355, 21}' \
+  'UILabel "代参人:暂无" {10, 291.5, 355, 30}' 'UIButton "确定" {5, 326.5, 365, 50}' 'UILabel "我的考勤" {275, 105, 50, 30}' \
+  'UILabel "会议考勤" {325, 105, 50, 30}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the held meeting's actions" "the held grid" \
+  'UILabel "五月门店销售复盘会" {116.8662109375, 135' 'UIButton #1 "未到" {280, 240, 40, 40}' 'UIButton #2 "代参" {280, 325, 40, 40}' \
+  'UILabel "更多" {325, 105, 50, 30}' 'UIButton "考勤" {135, 281, 47.5, 47.5}' 'UIButton #1 "任务" {192.5, 281, 47.5, 47.5}' \
+  'UIButton #2 "纪要" {135, 338.5, 47.5, 47.5}'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes screen" \
+  'UILabel "JiYaoViewController 尚未实现 (not built yet)"' 'UILabel "confId=C401"'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
+  'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
+LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
+  'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
+  'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
 
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the

@@ -392,12 +392,17 @@ UIShell::Result cmdHelp(ShellContext&);
 
 UIShell::Result cmdQuit(ShellContext&) { return {true, "", true}; }
 
-UIShell::Result cmdList(ShellContext& c) {
-  c.driver.settle();
+// What `list` prints of the windows as they stand now.
+std::string shownListing() {
   std::string out;
   for (Window* w : Window::visibleWindows()) listViews(*w, out);
   if (!out.empty() && out.back() == '\n') out.pop_back();
-  return {true, out.empty() ? "(nothing shown)" : out, false};
+  return out.empty() ? "(nothing shown)" : out;
+}
+
+UIShell::Result cmdList(ShellContext& c) {
+  c.driver.settle();
+  return {true, shownListing(), false};
 }
 
 UIShell::Result cmdTree(ShellContext& c) {
@@ -600,6 +605,30 @@ UIShell::Result cmdSwipe(ShellContext& c) {
   if (!target->view) return fail("swipe needs a view, not a point");
   if (!c.driver.swipe(*target->view, *dir)) return fail("nothing took the swipe");
   return {true, "swiped", false};
+}
+
+// A slow drag in steps from TARGET's centre (or point) by DX, DY points, as
+// a finger pulls a list past its end.
+UIShell::Result cmdDrag(ShellContext& c) {
+  // The last two words are the offsets; the rest names the target.
+  const auto second = c.arg.rfind(' ');
+  const auto first = second == std::string_view::npos || second == 0 ? std::string_view::npos
+                                                                      : c.arg.rfind(' ', second - 1);
+  if (first == std::string_view::npos) return fail("drag TARGET DX DY");
+  const std::string dxText(c.arg.substr(first + 1, second - first - 1));
+  const std::string dyText(c.arg.substr(second + 1));
+  char* dxEnd = nullptr;
+  char* dyEnd = nullptr;
+  const double dx = std::strtod(dxText.c_str(), &dxEnd);
+  const double dy = std::strtod(dyText.c_str(), &dyEnd);
+  if (dxText.empty() || dyText.empty() || *dxEnd != '\0' || *dyEnd != '\0') return fail("drag TARGET DX DY");
+  std::string error;
+  auto target = touchTarget(c, c.arg.substr(0, first), error);
+  if (!target) return fail(error);
+  const Point from = target->point ? *target->point : target->view->frameOnScreen().center();
+  c.driver.drag(from, Point(from.x + dx, from.y + dy), 0.6, 12);
+  c.driver.settle();
+  return {true, "dragged", false};
 }
 
 // A field that takes the focus once its screen has come (an editor pushed
@@ -823,6 +852,9 @@ UIShell::Result cmdShot(ShellContext& c) {
   if (!key) return fail("no window is shown");
   c.driver.settle();
   if (auto st = key->writePng(path.value()); !st.isOk()) return fail(st.message());
+  // Taken with the picture, before the loop runs again: a toast that leaves
+  // while the picture is written still stands in the list that follows.
+  c.shell.keepShotListing(shownListing());
   return {true, path.value(), false};
 }
 
@@ -1032,12 +1064,13 @@ UIShell::Result cmdSetting(ShellContext& c) {
 const std::vector<ShellCommand>& commands() {
   static const std::vector<ShellCommand> table{
       {"list", "", "shown labels, buttons, fields, controls (a switch that is on says so), tagged pictures and views taking "
-       "touches",
+       "touches (right after a shot: as the shot shows them)",
        cmdList},
       {"tree", "", "the key window's whole view tree", cmdTree},
       {"tap", "TARGET", "taps it (TARGET: visible text or a link's text inside one, #tag/path, #tag:n the n-th from the top, or @x,y)", cmdTap},
       {"longpress", "TARGET", "presses it long", cmdLongpress},
       {"swipe", "TARGET left|right|up|down", "flicks across it", cmdSwipe},
+      {"drag", "TARGET DX DY", "drags slowly from it by DX, DY points and lets go", cmdDrag},
       {"scrollto", "TARGET", "scrolls the shown lists until TARGET is in sight (a row not made yet is sought)",
        cmdScrollTo},
       {"press", "TARGET", "puts a finger down on it and keeps it there", cmdPress},
@@ -1227,10 +1260,16 @@ UIShell::UIShell(std::string screenshotDir) : dir_(std::move(screenshotDir)) {}
 UIShell::Result UIShell::execute(std::string_view line) {
   line = trim(line);
   constexpr std::string_view kPeerLine = "# peer:";
-  if (peerControl_ && line.starts_with(kPeerLine)) return peerControl_(trim(line.substr(kPeerLine.size())));
+  if (peerControl_ && line.starts_with(kPeerLine)) {
+    shotListing_.reset();
+    return peerControl_(trim(line.substr(kPeerLine.size())));
+  }
   if (line.empty() || line.front() == '#') return {};
   const auto space = line.find(' ');
   const std::string name = platform::toLowerAscii(std::string(line.substr(0, space)));
+  // A list right after a shot prints what the shot shows.
+  std::optional<std::string> shotListing = std::exchange(shotListing_, std::nullopt);
+  if (name == "list" && space == std::string_view::npos && shotListing) return {true, std::move(*shotListing), false};
   UIDriver driver;
   ShellContext context{*this, driver, space == std::string_view::npos ? std::string_view() : trim(line.substr(space + 1))};
   for (const auto& command : commands())

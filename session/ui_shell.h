@@ -7,7 +7,8 @@
 //
 //   list | tree            what is shown / the key window's view tree
 //   tap TARGET             TARGET: visible text, #tag/path, or @x,y
-//   swipe TARGET DIR, type TEXT, back, dialog TITLE|INDEX, wait SECONDS
+//   swipe TARGET DIR, drag TARGET DX DY, type TEXT, back, dialog TITLE|INDEX,
+//   wait SECONDS
 //   scrollto TARGET        scrolls the lists until TARGET is in sight
 //   waitfor TEXT [SECONDS] time passes until something shows TEXT (or the
 //                          view #tag/path, or the picture image:NAME)
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +85,10 @@ class UIShell {
 
   const std::string& screenshotDir() const { return dir_; }
 
+  // The listing of the screen as `shot` drew it; the next line, if it is
+  // `list`, prints it instead of the screen as it stands by then.
+  void keepShotListing(std::string listing) { shotListing_ = std::move(listing); }
+
   // Hands a line to the local test peer's control and answers once it took
   // effect. Set, a script's comment "# peer: LINE" goes there, so the next
   // line finds the peer changed; unset, it stays a comment.
@@ -98,6 +104,7 @@ class UIShell {
   std::string dir_;
   double patience_ = kDefaultPatience;
   PeerControl peerControl_;
+  std::optional<std::string> shotListing_;
 };
 
 }  // namespace session

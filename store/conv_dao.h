@@ -239,8 +239,9 @@ class ConvDAO : public virtual uVarlo {
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);
-  // The newest record's msg_time alone, as a number; none without records.
-  std::optional<std::int64_t> newestMsgTimeOf(const std::string& convId);
+  // The newest record's msg_time alone as stored (text, or null); none
+  // without records.
+  std::optional<platform::Value> newestMsgTimeOf(const std::string& convId);
   // The user's own record with exactly that origin id (or its split parts).
   std::optional<std::string> getMsgIdByOriginMsgId(const std::string& originId);
   // Ids of the sender's records whose origin id is `originId` or one of its

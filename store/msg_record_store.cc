@@ -56,11 +56,12 @@ bool ConvDAO::isFirstSndMsgToConv(const std::string& convId, std::int32_t empId)
   return countOf("SELECT count(*) FROM conv_records WHERE conv_id=? AND emp_id=?", {convId, empId}) == 0;
 }
 
-std::optional<std::int64_t> ConvDAO::newestMsgTimeOf(const std::string& convId) {
+std::optional<Value> ConvDAO::newestMsgTimeOf(const std::string& convId) {
   Rows rows = querySql("SELECT msg_time FROM conv_records WHERE conv_id=? ORDER BY msg_time DESC, id DESC LIMIT 1",
                        {convId});
   if (rows.empty()) return std::nullopt;
-  return rows[0]["msg_time"].longLongValue();
+  const Value& time = rows[0]["msg_time"];
+  return time.isString() ? time : Value::null();
 }
 
 std::optional<Dictionary> ConvDAO::getConvMsgTime(const std::string& convId, std::int32_t type) {
@@ -214,13 +215,13 @@ struct ColumnField {
 std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code) {
   // Each field's column is found on the first row, then followed in that
   // order; a name given twice takes its last column, as the row dictionary
-  // does. Names are compared there and then: a step that prepares the
-  // statement again (the schema changed) frees SQLite's own.
-  const int count = sqlite3_column_count(stmt);
+  // does. The names are copied on the first row, once each (every call into
+  // SQLite takes its lock): a step that prepares the statement again (the
+  // schema changed) frees SQLite's own.
+  std::vector<std::string> names;
   const auto columnOf = [&](std::string_view name) {
-    for (int i = count - 1; i >= 0; --i) {
-      const char* column = sqlite3_column_name(stmt, i);
-      if (column && name == column) return i;
+    for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
+      if (name == names[static_cast<std::size_t>(i)]) return i;
     }
     return -1;
   };
@@ -228,6 +229,14 @@ std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt
   std::vector<std::shared_ptr<ConvRecord>> out;
   while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
     const bool first = out.empty();
+    if (first) {
+      const int count = sqlite3_column_count(stmt);
+      names.reserve(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        const char* column = sqlite3_column_name(stmt, i);
+        names.emplace_back(column ? column : "");
+      }
+    }
     std::size_t next = 0;
     out.push_back(convRecordFields([&](std::string_view name) {
       if (first) order.push_back(columnOf(name));
@@ -274,23 +283,26 @@ ConvDAO::KeysetPage ConvDAO::getConvRecordPage(const std::string& convId, const 
                                                std::int32_t limit) {
   KeysetPage page;
   if (limit <= 0) return page;
-  // The page is taken from the (conv_id, msg_time) index, newest first, in
-  // a subquery of its own: joined first, the planner would walk the
-  // conversation and sort all its records. One row more than asked says
-  // whether older ones remain, without counting them.
-  std::string inner = "SELECT * FROM conv_records WHERE conv_id=?";
+  // The page is walked on the (conv_id, msg_time) index, newest first, and
+  // joined row by row: the limit stops the walk (a subquery would copy its
+  // rows into a table of its own and sort them again). One row more than
+  // asked says whether older ones remain, without counting them.
+  static constexpr std::string_view kFirst =
+      "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
+      "c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON "
+      "c.conv_id=r.conv_id WHERE r.conv_id=? ORDER BY r.msg_time DESC, r.id DESC LIMIT ?";
+  static constexpr std::string_view kOlder =
+      "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
+      "c.conv_type FROM conv_records r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON "
+      "c.conv_id=r.conv_id WHERE r.conv_id=? AND (r.msg_time, r.id) < (?, ?) ORDER BY r.msg_time DESC, r.id DESC "
+      "LIMIT ?";
   std::vector<Value> values = {convId};
   if (oldest) {
-    inner += " AND (msg_time, id) < (?, ?)";
     values.emplace_back(oldest->msg_time);
     values.emplace_back(oldest->msgId);
   }
-  inner += " ORDER BY msg_time DESC, id DESC LIMIT ?";
   values.emplace_back(static_cast<std::int64_t>(limit) + 1);
-  const std::string sql =
-      "SELECT r.*, e.emp_name, e.emp_name_eng, e.emp_code, e.emp_logo, e.emp_sex, e.emp_status, e.emp_login_type, "
-      "c.conv_type FROM (" + inner + ") r LEFT JOIN employee e ON e.emp_id=r.emp_id JOIN conversation c ON "
-      "c.conv_id=r.conv_id ORDER BY r.msg_time DESC, r.id DESC";
+  const std::string_view sql = oldest ? kOlder : kFirst;
   // Rows go straight into records, without a dictionary each: the page is
   // read every time a chat opens or scrolls up.
   std::vector<std::shared_ptr<ConvRecord>> newestFirst;

@@ -130,6 +130,16 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   };
   std::map<std::string, Moved> moved;  // live: the last record that moves each conversation's summary
   std::set<std::string> duplicateConvs;  // conversations that got a message stored before
+  // Each conversation's newest stored time (text, or null), read once and
+  // then followed through the batch's own inserts: the transaction holds
+  // the connection, so nothing else writes records meanwhile. Text orders
+  // as the (conv_id, msg_time) index orders it, null before any text.
+  std::map<std::string, std::optional<Value>> newest;
+  auto newestOf = [&](const std::string& convId) -> std::optional<Value>& {
+    auto it = newest.find(convId);
+    if (it == newest.end()) it = newest.emplace(convId, newestMsgTimeOf(convId)).first;
+    return it->second;
+  };
   bool failed = false;
   for (std::size_t i = 0; i < n && !failed; ++i) {
     if (r.outcomes[i] == ReceivedOutcome::Empty) continue;
@@ -137,7 +147,8 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     const std::string convId = msg["conv_id"].stringValue();
     std::string origin = msg["origin_msg_id"].stringValue();
     if (!offline && origin.empty()) origin = std::to_string(connServices()->getNewMsgId());
-    const auto before = offline ? std::nullopt : newestMsgTimeOf(convId);
+    const std::optional<std::int64_t> before =
+        offline || !newestOf(convId) ? std::nullopt : std::optional(newestOf(convId)->longLongValue());
 
     // Shown at once by the chat in view, which would mark it read next.
     const bool seen = !inView.empty() && convId == inView && msg["msg_flag"].intValue() == 1 &&
@@ -157,6 +168,12 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     }
 
     const std::int64_t id = inserted.id;
+    if (!offline) {
+      // Stored as text, or null when not a string (insertRecord).
+      std::optional<Value>& top = newestOf(convId);
+      const Value time = msg["msg_time"].isString() ? Value(msg["msg_time"].string()) : Value::null();
+      if (!top || top->isNull() || (time.isString() && time.string() >= top->string())) top = time;
+    }
     r.outcomes[i] = ReceivedOutcome::Stored;
     r.msgIds[i] = id;
     w.origins[i] = origin;

@@ -124,6 +124,31 @@ TEST_F(NoticeRoadTest, AHiddenConversationIsShownAgain) {
   EXPECT_EQ(one("SELECT display_flag FROM conversation WHERE conv_id='1002'"), "0");
 }
 
+// Notices arriving together are stored in one batch: each conversation is
+// still found, created or shown again as for a notice alone.
+TEST_F(NoticeRoadTest, NoticesArrivingTogetherFindCreateAndShowEachConversationOnce) {
+  ASSERT_TRUE(loginAlice());
+  deliverStored(text("one"));
+  deliverStored(groupText("g-burst", "first"));
+  store::uVarloDAO::getDatabase().updateDisplayFlag("1002", 1);
+  store::uVarloDAO::getDatabase().updateDisplayFlag("g-burst", 1);
+  std::vector<testpeer::MessageSpec> burst;
+  for (int i = 0; i < 3; ++i) {
+    burst.push_back(text("hidden " + std::to_string(i)));
+    burst.push_back(text("new " + std::to_string(i), 4343));
+    burst.push_back(groupText("g-burst", "group " + std::to_string(i)));
+  }
+  for (const auto& m : burst) deliver(m);
+  ASSERT_TRUE(waitFor([&] {
+    std::size_t stored = 0;
+    for (const auto& m : burst) stored += rowCount(m.msgId);
+    return stored == burst.size();
+  }));
+  EXPECT_EQ(one("SELECT group_concat(conv_id || ':' || display_flag) FROM (SELECT * FROM conversation WHERE conv_id IN "
+                "('1002','4343','g-burst') ORDER BY conv_id)"),
+            "1002:0,4343:0,g-burst:0");
+}
+
 TEST_F(NoticeRoadTest, OwnMessagesFromAnotherDeviceAndDeliveryModes) {
   ASSERT_TRUE(loginAlice());
   auto own = from(kAlice, 0, textField("sent from my PC"));

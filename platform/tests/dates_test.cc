@@ -150,6 +150,7 @@ TEST_F(DatesTest, CalendarReadsTheProfileZoneAtEachCall) {
   EXPECT_EQ(cal.zoneId(), "America/New_York");
   EXPECT_EQ(secondsFromGMT(instant), -5 * 3600);
   EXPECT_EQ(secondsFromGMT(instant, "Asia/Shanghai"), 8 * 3600);
+  EXPECT_EQ(secondsFromGMT(instant), -5 * 3600);  // the kept zone follows the id asked
 }
 
 TEST_F(DatesTest, SameDayStartOfDayAndAdding) {

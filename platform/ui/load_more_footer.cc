@@ -36,7 +36,7 @@ double LoadMoreFooter::pullDistance(const ScrollView& scrollView) {
 }
 
 bool LoadMoreFooter::scrollViewDidScroll(const ScrollView& scrollView, bool hasMore, std::function<void()> load) {
-  if (!hasMore || loading_ || pullDistance(scrollView) <= kTriggerDistance) return false;
+  if (!hasMore || loading_ || pullDistance(scrollView) <= triggerDistance_) return false;
   loading_ = true;
   spinner_->setHidden(false);
   spinner_->startAnimating();

@@ -43,9 +43,15 @@ class LoadMoreFooter : public View {
   // (negative while the end is below it).
   static double pullDistance(const ScrollView& scrollView);
 
+  // How far the pull must pass (kTriggerDistance by default). A self-
+  // starting footer takes -kHeight: it loads once its top edge comes above
+  // the visible bottom (bottom inset left out), with no pull past the end.
+  double triggerDistance() const { return triggerDistance_; }
+  void setTriggerDistance(double distance) { triggerDistance_ = distance; }
+
   // A scroll report: starts loading (and answers true) when `hasMore`,
-  // nothing is loading and the pull is past kTriggerDistance; `load` runs
-  // after kLoadDelay unless the footer is gone by then.
+  // nothing is loading and the pull is past the trigger distance; `load`
+  // runs after kLoadDelay unless the footer is gone by then.
   bool scrollViewDidScroll(const ScrollView& scrollView, bool hasMore, std::function<void()> load);
   // The load is over: the spinner stops and hides, pulls count again.
   void endLoading();
@@ -56,6 +62,7 @@ class LoadMoreFooter : public View {
   std::shared_ptr<Label> title_;
   std::shared_ptr<ActivityIndicatorView> spinner_;
   bool loading_ = false;
+  double triggerDistance_ = kTriggerDistance;
 };
 
 }  // namespace platform::ui

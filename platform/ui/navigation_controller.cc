@@ -159,8 +159,10 @@ void NavigationBar::rebuild() {
   if (!top_) return;
   const bool leftReplacesBack = !top_->leftBarButtonItems().empty() && !top_->leftItemsSupplementBackButton();
   if (back_ && !top_->hidesBackButton() && !leftReplacesBack) {
+    // A back item of its own is shown as given (an empty title: the arrow
+    // alone); the previous screen's title stands in only without one.
     std::string title = back_->backBarButtonItem() ? back_->backBarButtonItem()->title() : back_->title();
-    if (title.empty()) title = "Back";
+    if (title.empty() && !back_->backBarButtonItem()) title = "Back";
     backButton_ = std::make_shared<BackButton>();
     backButton_->setTitle(title);
     backButton_->addAction(kControlEventTouchUpInside, [this](Control&, ControlEvent) {

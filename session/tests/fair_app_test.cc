@@ -7,6 +7,7 @@
 
 #include "apps/app_platform_dao.h"
 #include "apps/ui/vesk_app_view_controller.h"
+#include "conversations/main_view_controller.h"
 #include "conversations/tabbar_util.h"
 #include "foundation/ui/tests/badge_text.h"
 #include "foundation/uvarlo_config.h"

@@ -518,6 +518,21 @@ TEST_F(UIShellTest, ShotWritesAPngOfTheScreen) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.value().data()) + 1, 3), "PNG");
 }
 
+TEST_F(UIShellTest, AListRightAfterAShotShowsWhatTheShotShows) {
+  auto toast = std::make_shared<Label>(Rect(20, 300, 280, 40));
+  toast->setText("Saved");
+  window_->addSubview(toast);
+  ASSERT_TRUE(shell_.execute("shot saved").ok);
+  // The toast leaves before the list is asked for, as a timed one may.
+  toast->removeFromSuperview();
+  EXPECT_NE(shell_.execute("list").output.find("\"Saved\""), std::string::npos);
+  EXPECT_EQ(shell_.execute("list").output.find("\"Saved\""), std::string::npos) << "only the line after the shot";
+  ASSERT_TRUE(shell_.execute("shot again").ok);
+  window_->addSubview(toast);
+  ASSERT_TRUE(shell_.execute("tap Log in").ok);
+  EXPECT_NE(shell_.execute("list").output.find("\"Saved\""), std::string::npos) << "another line in between";
+}
+
 TEST_F(UIShellTest, ScriptsStopAtQuitAndCountFailures) {
   std::istringstream script("# demo\n\ntap Log in\ntap Nowhere\nquit\ntap Log in\n");
   std::ostringstream out;

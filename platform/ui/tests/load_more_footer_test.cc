@@ -60,6 +60,16 @@ TEST_F(LoadMoreFooterTest, SitsUnderTheRowsWithItsTitleCentred) {
   EXPECT_TRUE(footer_->spinner().isHidden());
 }
 
+TEST_F(LoadMoreFooterTest, ASelfStartingFooterLoadsOnceItsTopShows) {
+  footer_->setTriggerDistance(-LoadMoreFooter::kHeight);
+  pullTo(-LoadMoreFooter::kHeight);  // the footer just below the visible bottom
+  EXPECT_FALSE(report());
+  pullTo(-LoadMoreFooter::kHeight + 1);
+  EXPECT_TRUE(report());
+  VirtualTime::advance(LoadMoreFooter::kLoadDelay);
+  EXPECT_EQ(loads_, 1);
+}
+
 TEST_F(LoadMoreFooterTest, APullPastFortyPointsLoadsOnceHalfASecondLater) {
   pullTo(40);  // exactly 40 is not past it
   EXPECT_FALSE(report());

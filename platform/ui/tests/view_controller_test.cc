@@ -255,6 +255,11 @@ TEST_F(ControllerTest, TheBarShowsTheTopItemAndABackButtonTitledByTheItemBelow) 
   a->navigationItem().setBackBarButtonItem(BarButtonItem::withTitle("Back", BarButtonItemStyle::Plain, nullptr));
   driver_.settle();
   EXPECT_EQ(UIDriver::textOf(*bar.backButton()), "Back");
+  // An empty back item shows the arrow alone.
+  a->navigationItem().setBackBarButtonItem(BarButtonItem::withTitle("", BarButtonItemStyle::Plain, nullptr));
+  driver_.settle();
+  ASSERT_NE(bar.backButton(), nullptr);
+  EXPECT_EQ(UIDriver::textOf(*bar.backButton()), "");
   b->navigationItem().setHidesBackButton(true);
   driver_.settle();
   EXPECT_EQ(bar.backButton(), nullptr);

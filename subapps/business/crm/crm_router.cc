@@ -9,6 +9,7 @@
 #include "settings/build_settings.h"
 #include "subapps/business/shell/net/current_user.h"
 #include "subapps/business/shell/net/json_reply.h"
+#include "subapps/business/shell/net/service_addresses.h"
 #include "subapps/business/shell/net/string_digests.h"
 #include "subapps/business/shell/net/transport_codec.h"
 
@@ -88,7 +89,8 @@ bool numericLess(const std::string& a, const std::string& b) {
 CrmSettings crmSettings() {
   if (auto given = settingsOverride().get()) return *given;
   CrmSettings s;
-  s.routerUrl = settings::buildSetting(kRouterUrlSetting);
+  // A run joins its peer's base ("…/") and the path: no empty segment.
+  s.routerUrl = withoutEmptyPathSegments(settings::buildSetting(kRouterUrlSetting));
   s.aesKey = foundation::Secrets::get(kCrmAesKeySecret);
   s.aesIv = foundation::Secrets::get(kSharedAesIvSecret);
   s.signString = foundation::Secrets::get(kSignStringSecret);

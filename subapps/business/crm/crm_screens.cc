@@ -61,10 +61,15 @@ std::shared_ptr<ui::TableViewCell> customerRow(ui::TableView& table, const std::
   return cell;
 }
 
-std::shared_ptr<ui::TableView> customerTable(const std::shared_ptr<ui::TableViewDataSource>& source,
+// Below the 44-point bar and down to the view's foot (a list of the
+// screen's whole height would end below the screen, its footer out of
+// reach), with the 64-point bottom inset.
+std::shared_ptr<ui::TableView> customerTable(ui::View& host, const std::shared_ptr<ui::TableViewDataSource>& source,
                                              const std::shared_ptr<ui::TableViewDelegate>& delegate) {
-  const ui::Rect s = ui::Screen::bounds();
-  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 44, s.width(), s.height()), ui::TableViewStyle::Plain);
+  const ui::Rect b = host.bounds();
+  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 44, b.width(), std::max(0.0, b.height() - 44)),
+                                               ui::TableViewStyle::Plain);
+  table->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   table->setContentInset(ui::EdgeInsets{0, 0, 64, 0});
   table->setTableFooterView(std::make_shared<ui::View>());
   table->setSeparatorInset(ui::EdgeInsets{});
@@ -99,6 +104,7 @@ void KTWCRMMianViewController::viewDidLoad() {
   noDataView_->setBackgroundColor(ui::Color::whiteColor());
   noDataImg_ = std::make_shared<ui::ImageView>(subAppImage("icon_添加客户"));
   noDataImg_->setFrame(ui::Rect((s.width() - 120) / 2, 110, 120, 120));
+  noDataImg_->setTag(kNoDataImageTag);
   noDataView_->addSubview(noDataImg_);
   auto add = std::make_shared<ui::Button>(ui::ButtonType::Custom, noDataImg_->frame());
   std::weak_ptr<KTWCRMMianViewController> weak = sharedAs<KTWCRMMianViewController>();
@@ -109,6 +115,7 @@ void KTWCRMMianViewController::viewDidLoad() {
   view()->addSubview(noDataView_);
   noRightIcon_ = std::make_shared<ui::ImageView>(subAppImage("icon_没有内容"));
   noRightIcon_->setFrame(ui::Rect((s.width() - 150) / 2, 150, 150, 150));
+  noRightIcon_->setTag(kNoRightIconTag);
   noRightIcon_->setHidden(true);
   view()->addSubview(noRightIcon_);
   searchBar_ = searchBarWith(kSearchPlaceholder);
@@ -159,7 +166,7 @@ void KTWCRMMianViewController::removeRightNaviItem() {
 
 void KTWCRMMianViewController::setupTableView() {
   if (mainTable_) return;
-  mainTable_ = customerTable(sharedAs<ui::TableViewDataSource>(), sharedAs<ui::TableViewDelegate>());
+  mainTable_ = customerTable(*view(), sharedAs<ui::TableViewDataSource>(), sharedAs<ui::TableViewDelegate>());
   header_ = std::make_shared<ui::RefreshControl>();
   std::weak_ptr<KTWCRMMianViewController> weak = sharedAs<KTWCRMMianViewController>();
   header_->addTarget(this, ui::kControlEventValueChanged, [weak](ui::Control&, ui::ControlEvent) {
@@ -168,6 +175,8 @@ void KTWCRMMianViewController::setupTableView() {
   mainTable_->setRefreshControl(header_);
   footer_ = std::make_shared<ui::LoadMoreFooter>(mainTable_->frame().width());
   footer_->setTitle("上拉加载更多");
+  // It starts by itself as it comes into sight.
+  footer_->setTriggerDistance(-ui::LoadMoreFooter::kHeight);
   emptyFooter_ = mainTable_->tableFooterView();
   view()->insertSubviewAbove(mainTable_, noRightIcon_.get());
   showList(!dataList_.empty());
@@ -316,12 +325,18 @@ void CRMSearchViewController::setupNavi() {
   searchBar_ = searchBarWith(kPlaceholder);
   searchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
   view()->addSubview(searchBar_);
+}
+
+void CRMSearchViewController::viewDidAppear(bool) {
+  // The bar takes the keyboard as the screen first shows.
+  if (focused_) return;
+  focused_ = true;
   searchBar_->becomeFirstResponder();
 }
 
 void CRMSearchViewController::setupTableView() {
   if (mainTable_) return;
-  mainTable_ = customerTable(sharedAs<ui::TableViewDataSource>(), sharedAs<ui::TableViewDelegate>());
+  mainTable_ = customerTable(*view(), sharedAs<ui::TableViewDataSource>(), sharedAs<ui::TableViewDelegate>());
   mainTable_->setHidden(true);
   view()->addSubview(mainTable_);
 }
@@ -570,6 +585,7 @@ void CrmDetailViewController::setupTopView() {
   iconBackgroundView_->setCornerRadius(iconBackgroundView_->frame().height() / 2);
   iconImgView_ = std::make_shared<ui::ImageView>(subAppImage(groupIconName(groupOf(customerData))));
   iconImgView_->setFrame(ui::Rect(10, 10, 40, 40));
+  iconImgView_->setTag(kIconTag);
   iconBackgroundView_->addSubview(iconImgView_);
   topView_->addSubview(iconBackgroundView_);
   nameLable_ = std::make_shared<ui::Label>(ui::Rect(90, 18, w - 105, 26));

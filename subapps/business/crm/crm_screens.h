@@ -57,6 +57,9 @@ class KTWCRMMianViewController : public CRMBaseViewController,
   static constexpr char kClassName[] = "KTWCRMMianViewController";
   static constexpr std::size_t kFooterMinimum = 6;
   static constexpr char kSearchPlaceholder[] = "点击搜索客户";
+  // The tags of the empty-list and no-access pictures.
+  static constexpr int kNoDataImageTag = 1321;
+  static constexpr int kNoRightIconTag = 1320;
 
   ~KTWCRMMianViewController() override;
   const char* className() const override { return kClassName; }
@@ -131,6 +134,7 @@ class CRMSearchViewController : public CRMBaseViewController,
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   void setupNavi();
@@ -160,6 +164,7 @@ class CRMSearchViewController : public CRMBaseViewController,
   std::shared_ptr<platform::ui::SearchBar> searchBar_;
   std::shared_ptr<platform::ui::TableView> mainTable_;
   std::shared_ptr<platform::HttpTask> searchTask_;
+  bool focused_ = false;
 };
 
 // A title of the detail's bar: system font 16, dark grey, (56, 139, 223)
@@ -219,6 +224,7 @@ class CrmDetailViewController : public platform::ui::ViewController, public plat
  public:
   static constexpr char kClassName[] = "CrmDetailViewController";
   static constexpr double kTitleAnimation = 0.25;
+  static constexpr int kIconTag = 1322;
 
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/notification_center.h"
 #include "platform/runloop.h"
+#include "platform/system_notifications.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
@@ -104,6 +107,27 @@ std::shared_ptr<ui::ImageView> repliedBadge(ui::Point origin) {
   label->setBackgroundColor(ui::Color::clearColor());
   badge->addSubview(label);
   return badge;
+}
+
+void observeKeyboard(const void* owner, std::function<void(const platform::Dictionary&, bool)> follow) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (bool showing : {true, false}) {
+    center.addObserver(owner,
+                       showing ? platform::UIKeyboardWillShowNotification : platform::UIKeyboardWillHideNotification,
+                       platform::Value(),
+                       [follow, showing](const platform::Notification& n) { follow(n.userInfo, showing); });
+  }
+}
+
+void moveWithKeyboard(ui::View& view, const platform::Dictionary& info, bool showing, double top) {
+  const double height = info[platform::UIKeyboardFrameEndUserInfoKey]["height"].doubleValue();
+  const double duration = info[platform::UIKeyboardAnimationDurationUserInfoKey].doubleValue();
+  const auto curve = static_cast<std::uint32_t>(info[platform::UIKeyboardAnimationCurveUserInfoKey].intValue());
+  const ui::Rect frame = view.frame();
+  ui::View* moved = &view;
+  ui::animate(duration, 0, ui::kAnimationBeginFromCurrentState | (curve << 16), [moved, frame, height, showing, top] {
+    moved->setFrame(ui::Rect(frame.x(), showing ? top - height : 0, frame.width(), frame.height()));
+  });
 }
 
 // ---- ModuleMenuCell ----

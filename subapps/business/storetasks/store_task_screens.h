@@ -5,6 +5,7 @@
 // or replace stay with each screen. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,13 @@ bool pulledPastEnd(const platform::ui::ScrollView& scrollView);
 void scrollHeaderAway(platform::ui::ScrollView& scrollView);
 // The replies' "答复人" badge (50 × 20) at the point.
 std::shared_ptr<platform::ui::ImageView> repliedBadge(platform::ui::Point origin);
+
+// Calls `follow` with the keyboard's notice and whether it shows, on every
+// will-show and will-hide, while `owner` observes (it removes itself).
+void observeKeyboard(const void* owner, std::function<void(const platform::Dictionary&, bool)> follow);
+// Moves the view's top to `top` less the keyboard's height while it shows,
+// back to 0 when it hides, in the keyboard's own animation.
+void moveWithKeyboard(platform::ui::View& view, const platform::Dictionary& info, bool showing, double top);
 
 // A row of the module menus: the picture (19 square, 20 in) and the grey
 // title 10 to its right, both centred, all × W / 375.

@@ -7,6 +7,7 @@
 #include "platform/installed.h"
 #include "platform/json.h"
 #include "settings/build_settings.h"
+#include "subapps/business/shell/net/service_addresses.h"
 #include "subapps/business/shell/net/string_digests.h"
 #include "subapps/business/shell/net/transport_codec.h"
 #include "subapps/news/centre/news_requests.h"
@@ -22,13 +23,7 @@ platform::Installed<std::optional<FairSettings>>& settingsOverride() {
 
 // No trailing slash, and no empty path segment (a host given with its own
 // slash before "/vesk-qrm-web").
-std::string withoutTrailingSlash(std::string text) {
-  const auto scheme = text.find("://");
-  const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
-  for (auto at = text.find("//", from); at != std::string::npos; at = text.find("//", at)) text.erase(at, 1);
-  while (!text.empty() && text.back() == '/') text.pop_back();
-  return text;
-}
+std::string withoutTrailingSlash(std::string text) { return business::withoutEmptyPathSegments(std::move(text)); }
 
 std::string describe(const platform::HttpResponse& response) {
   switch (response.error) {

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "subapps/business/crm/crm_data_tool.h"
+#include "subapps/business/shell/net/service_addresses.h"
 #include "subapps/business/crm/tests/crm_test_support.h"
 
 namespace business::crm::testing {
@@ -52,6 +53,16 @@ TEST(CrmCipher, MatchesOpensslAndSha1sum) {
   EXPECT_EQ(CRMSecurityUtil::encryptMD5String("abc"), "900150983CD24FB0D6963F7D28E17F72");
   EXPECT_EQ(CRMSecurityUtil::encryptSHA1String("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(CRMHTTPPyPirServer::finalSignString({{"b", 2}, {"a10", "x"}, {"a9", "y"}}), "a9ya10xb2");
+}
+
+TEST(CrmRouterAddress, AJoinedBaseLeavesNoEmptySegment) {
+  const struct {
+    const char* given;
+    const char* used;
+  } cases[] = {{"http://127.0.0.1:8080//ec-crm/router", "http://127.0.0.1:8080/ec-crm/router"},
+               {"https://crm.example/ec-crm/router/", "https://crm.example/ec-crm/router"},
+               {"https://crm.example/ec-crm/router", "https://crm.example/ec-crm/router"}};
+  for (const auto& c : cases) EXPECT_EQ(withoutEmptyPathSegments(c.given), c.used);
 }
 
 class CrmWireTest : public CrmRouterTest {

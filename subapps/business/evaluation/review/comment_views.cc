@@ -50,6 +50,7 @@ KTWEvaluationTextTableViewCell::KTWEvaluationTextTableViewCell()
   placeHoldTopTextView_ = hint(kTopHint, "#999999", 15);
   placeHoldBottomView_ = hint(kBottomHint, "#cccccc", 14);
   describeTextView_ = std::make_shared<ui::TextView>();
+  describeTextView_->setTag(kCommentViewTag);
   describeTextView_->setBackgroundColor(ui::Color::clearColor());
   describeTextView_->setTextColor(colorWithHexString("#999999"));
   describeTextView_->setFont(ui::Font::systemFont(15));
@@ -257,6 +258,7 @@ std::size_t EvaluationTextView::numberOfRows(ui::TableView&, std::size_t) {
 std::shared_ptr<ui::TableViewCell> EvaluationTextView::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
   auto cell = std::static_pointer_cast<KTWEvaluationTextTableViewCell>(
       table.dequeueReusableCell(KTWEvaluationTextTableViewCell::kReuseIdentifier));
+  cell->setTag(kCommentRowTag + static_cast<int>(indexPath.row));
   cell->setCellWith(model_, indexPath.row, writer_);
   return cell;
 }

@@ -26,6 +26,14 @@ using EvaluationPage = std::shared_ptr<KTWEvaluationTaskProcessModel>;
 // measured.
 inline constexpr double kRowBottomPriority = 999;
 
+// Tags that name a colleague's parts by path (page, row, part): scoring
+// rows 200 + their index, comment rows 300 + theirs, the not-familiar tick
+// 20, the comment view 31; the stars keep theirs, 0 to 4.
+inline constexpr int kScoringRowTag = 200;
+inline constexpr int kCommentRowTag = 300;
+inline constexpr int kUnknownTickTag = 20;
+inline constexpr int kCommentViewTag = 31;
+
 // Posts "isFamiliar" for the colleague.
 void postEvaluationFamiliarity(const std::string& empNo, bool familiar);
 

@@ -404,7 +404,9 @@ void KTWEvaluationEvaluationTaskDetailViewController::ktwEvaluationTaskSaveConte
   saveAlert_->show();
 }
 
-void KTWEvaluationEvaluationTaskDetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int index) {
+void KTWEvaluationEvaluationTaskDetailViewController::didDismissWithButtonIndex(ui::AlertView& alert, int index) {
+  // Once the alert has gone, so the reply's notice shows on the screen's
+  // window.
   if (&alert != saveAlert_.get() || index != 1) return;
   const platform::Array answers = getProcessDataArrForRequest();
   requestForEvaluationTaskSubmit(answers, 0);

@@ -131,7 +131,7 @@ class KTWEvaluationEvaluationTaskDetailViewController : public KTWRootViewContro
   platform::Array getProcessDataArrForRequest();
 
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
+  void didDismissWithButtonIndex(platform::ui::AlertView& alert, int index) override;
 
  private:
   void createTopView();

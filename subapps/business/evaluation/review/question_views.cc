@@ -32,6 +32,7 @@ void EvaluationColleagueHead::build(ui::View& content, double lineHeight, TapAct
   taskDetailPersonPositionLabel = KTWUtilities::labelGrayNineWithFont(16);
   taskDetailUnknowBtn = KTWUtilities::buttonWithImage(subAppImage("EvaluationGrayCheckMark"),
                                                       subAppImage("EvaluationGreenCheckMark"), std::move(unknown));
+  taskDetailUnknowBtn->setTag(kUnknownTickTag);
   unKnownLabel = KTWUtilities::labelWithText("不熟悉他", 16, "999999");
   lineView = KTWUtilities::viewWithBgColor("f9f9f9");
   for (const std::shared_ptr<ui::View>& v :
@@ -289,6 +290,7 @@ std::shared_ptr<ui::TableViewCell> EvaluationTaskQuestionView::cellForRow(ui::Ta
   }
   auto cell = std::static_pointer_cast<KTWEvaluationTaskPeopleTableViewCell>(
       table.dequeueReusableCell(KTWEvaluationTaskPeopleTableViewCell::kReuseIdentifier));
+  cell->setTag(kScoringRowTag + static_cast<int>(indexPath.row));
   cell->setDelegate(std::static_pointer_cast<EvaluationTaskQuestionView>(shared_from_this()));
   cell->setWithModel(model_, indexPath.row);
   return cell;

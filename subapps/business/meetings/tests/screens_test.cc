@@ -9,6 +9,7 @@
 #include "platform/notification_center.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/business/meetings/meeting_lists.h"
@@ -367,6 +368,23 @@ TEST_F(MeetingScreensTest, TheLeaveFormKeepsTheLastPickAndSendsNoSubstituteOnceC
   platform::VirtualTime::advance(0.2);
   driver_.waitForAnimations();
   EXPECT_NE(nav_->topViewController(), form.get());
+}
+
+// The look of the rows by their answers, and of the held grid over them.
+TEST_F(MeetingScreensTest, TheListsLook) {
+  openPager();
+  auto golden = [&](const char* name) {
+    driver_.settle();
+    driver_.waitForAnimations();
+    const auto result =
+        ui::checkGolden(ui::Window::renderScreen(), std::string("subapps/business/meetings/tests/goldens/") + name);
+    EXPECT_TRUE(result.passed) << result.message;
+  };
+  golden("upcoming.png");
+  pager_->onBtnClick(2);
+  tab<MyMeetingItemViewController3>(2).onRightBtnClick(0);
+  golden("held-actions.png");
+  tab<MyMeetingItemViewController3>(2).onSelectBtnClick(3);
 }
 
 TEST(MeetingRoutingTest, NoticesOpenTheirScreens) {

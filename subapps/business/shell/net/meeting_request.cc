@@ -32,7 +32,12 @@ Value orEmpty(const platform::Dictionary& d, std::string_view key) {
 
 std::optional<std::string> meetingServiceAddress() {
   const std::string host = platform::UserDefaults::standard()->stringForKey(kMeetUrlKey);
-  if (host.empty()) return settings::buildSetting(kBusinessServerBaseUrlSetting) + "/ygzz/webService/rs/uni/";
+  if (host.empty()) {
+    std::string base = settings::buildSetting(kBusinessServerBaseUrlSetting);
+    // A base written with its closing "/" names the same server.
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/ygzz/webService/rs/uni/";
+  }
   if (!isBareHostWithPort(host)) return std::nullopt;
   return "http://" + host + "/webService/rs/uni/";
 }

@@ -23,4 +23,12 @@ bool isBareHostWithPort(std::string_view text) {
 
 bool hasPort(std::string_view text) { return text.find(':') != std::string_view::npos; }
 
+std::string withoutEmptyPathSegments(std::string text) {
+  const auto scheme = text.find("://");
+  const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+  for (auto at = text.find("//", from); at != std::string::npos; at = text.find("//", at)) text.erase(at, 1);
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
 }  // namespace business

@@ -5,8 +5,6 @@
 #include "platform/clock.h"
 #include "platform/notification_center.h"
 #include "platform/runloop.h"
-#include "platform/system_notifications.h"
-#include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "subapps/business/shell/net/current_user.h"
@@ -197,14 +195,9 @@ void VeskStore_AddStoreViewController::viewDidLoad() {
       });
   submitButton_->setTag(11);
   fillPlainRows();
-  auto& center = platform::NotificationCenter::defaultCenter();
-  for (bool showing : {true, false}) {
-    center.addObserver(this,
-                       showing ? platform::UIKeyboardWillShowNotification : platform::UIKeyboardWillHideNotification,
-                       Value(), [weak, showing](const platform::Notification& n) {
-                         if (auto s = weak.lock()) s->followKeyboard(n.userInfo, showing);
-                       });
-  }
+  observeKeyboard(this, [weak](const Dictionary& info, bool showing) {
+    if (auto s = weak.lock()) s->followKeyboard(info, showing);
+  });
 }
 
 VeskStore_AddStoreViewController::~VeskStore_AddStoreViewController() {
@@ -212,15 +205,7 @@ VeskStore_AddStoreViewController::~VeskStore_AddStoreViewController() {
 }
 
 void VeskStore_AddStoreViewController::followKeyboard(const Dictionary& info, bool showing) {
-  if (!isShow_) return;
-  const double height = info[platform::UIKeyboardFrameEndUserInfoKey]["height"].doubleValue();
-  const double duration = info[platform::UIKeyboardAnimationDurationUserInfoKey].doubleValue();
-  const auto curve = static_cast<std::uint32_t>(info[platform::UIKeyboardAnimationCurveUserInfoKey].intValue());
-  ui::TableView* table = addStoreTableView_.get();
-  const ui::Rect frame = table->frame();
-  ui::animate(duration, 0, ui::kAnimationBeginFromCurrentState | (curve << 16), [table, frame, height, showing] {
-    table->setFrame(ui::Rect(frame.x(), showing ? 50 - height : 0, frame.width(), frame.height()));
-  });
+  if (isShow_) moveWithKeyboard(*addStoreTableView_, info, showing, 50);
 }
 
 void VeskStore_AddStoreViewController::viewDidAppear(bool animated) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/notification_center.h"
 #include "platform/runloop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -318,6 +319,24 @@ void VeskBusiness_FeedbackDetailViewController::viewDidLoad() {
         });
     submit_->setTag(12);
   }
+}
+
+VeskBusiness_FeedbackDetailViewController::~VeskBusiness_FeedbackDetailViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void VeskBusiness_FeedbackDetailViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  std::weak_ptr<VeskBusiness_FeedbackDetailViewController> weak = sharedAs<VeskBusiness_FeedbackDetailViewController>();
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  observeKeyboard(this, [weak](const Dictionary& info, bool showing) {
+    if (auto s = weak.lock()) moveWithKeyboard(*s->table_, info, showing, 0);
+  });
+}
+
+void VeskBusiness_FeedbackDetailViewController::viewDidDisappear(bool animated) {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  ViewController::viewDidDisappear(animated);
 }
 
 void VeskBusiness_FeedbackDetailViewController::viewDidAppear(bool animated) {

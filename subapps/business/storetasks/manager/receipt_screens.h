@@ -11,7 +11,8 @@
 //   store and goods codes and names, a start and an end day).
 // - VeskBusiness_FeedbackDetailViewController ("回执详情"): the report's ten
 //   rows; unanswered, an entry and "提交" (confirmed in an alert) send the
-//   receipt; answered, the receipt's text under "回执结果".
+//   receipt; answered, the receipt's text under "回执结果". The table moves
+//   up with the keyboard while it shows.
 // Main thread.
 #pragma once
 
@@ -106,6 +107,7 @@ class VeskBusiness_FeedbackDetailViewController : public platform::ui::ViewContr
                                                   public VeskBusinessRequestDelegate {
  public:
   static constexpr char kClassName[] = "VeskBusiness_FeedbackDetailViewController";
+  ~VeskBusiness_FeedbackDetailViewController() override;
   const char* className() const override { return kClassName; }
   void setDetailInfo(platform::Dictionary info) { detailInfo_ = std::move(info); }
   const platform::Dictionary& detailInfo() const { return detailInfo_; }
@@ -114,8 +116,10 @@ class VeskBusiness_FeedbackDetailViewController : public platform::ui::ViewContr
     commitSuccessBlock_ = std::move(block);
   }
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
   const std::string& feedbackContent() const { return feedbackContent_; }
   platform::ui::TableView& detailTable() { return *table_; }

@@ -236,6 +236,12 @@ TEST_F(StoreTaskScreensTest, AReportGoesFromTheFormToItsReceiptAndBackToTheClerk
   ASSERT_NE(detail, nullptr);
   ASSERT_NE(detail->entry(), nullptr);
   detail->entry()->setText("已安排补货");
+  platform::NotificationCenter::defaultCenter().post(
+      platform::UIKeyboardWillShowNotification, Value(),
+      Dictionary{{platform::UIKeyboardFrameEndUserInfoKey, platform::frameValue(0, 451, 375, 216)}});
+  EXPECT_EQ(detail->detailTable().frame().y(), -216) << "the table goes up with the keyboard";
+  platform::NotificationCenter::defaultCenter().post(platform::UIKeyboardWillHideNotification);
+  EXPECT_EQ(detail->detailTable().frame().y(), 0);
   detail->submitClick();
   driver_.waitForAnimations();
   ASSERT_TRUE(driver_.pressDialogButton("取消"));

@@ -441,6 +441,7 @@ TEST(FairQuery, ParametersOfAnAddress) {
       {"http://fair/ticket?abc", "nil"},
       {"http://fair/ticket?id=T1", R"({"id":"T1"})"},
       {"http://fair/ticket?a=b=c", R"({"a":"b=c"})"},
+      {"http://fair/ticket?id=T1&id=T2", R"({"id":["T1","T2"]})"},
       {"http://fair/ticket?id=T1&id=T2&id=T3", R"({"id":["T1","T2","T3"]})"},
       {"http://fair/ticket?id=%E7%A5%A8&x", R"({"id":"票"})"},
       {"http://fair/ticket?id=%zz&k=v", R"({"k":"v"})"},

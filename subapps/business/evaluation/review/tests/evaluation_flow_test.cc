@@ -4,6 +4,7 @@
 // coming back, committing with its result and an errorcode commit.
 #include <gtest/gtest.h>
 
+#include "platform/ui/snapshot.h"
 #include "subapps/business/evaluation/records/comment_store.h"
 #include "subapps/business/evaluation/review/tests/evaluation_fixture.h"
 
@@ -69,6 +70,28 @@ TEST_F(EvaluationFlowTest, TheMenuListsItsThreeScreensInOrder) {
     EXPECT_STREQ(top()->className(), screens[i]);
     nav_->popViewController(false);
     driver_.settle();
+  }
+}
+
+TEST_F(EvaluationFlowTest, TheQuestionAndCommentPagesLayOutByTheScreenWidth) {
+  const struct {
+    int width;
+    platform::DeviceProfile profile;
+  } sizes[] = {{320, platform::DeviceProfile::iPhone5()},
+               {375, platform::DeviceProfile::golden()},
+               {414, platform::DeviceProfile::iPhone6Plus()}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.width);
+    platform::ScopedDeviceProfile profile(size.profile);
+    auto& s = answering();
+    const std::string dir = "subapps/business/evaluation/review/tests/goldens/";
+    const std::string w = std::to_string(size.width);
+    auto golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*s.questionPage(0)), dir + "question-" + w + ".txt");
+    EXPECT_TRUE(golden.passed) << golden.message;
+    golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*s.commentPage()), dir + "comments-" + w + ".txt");
+    EXPECT_TRUE(golden.passed) << golden.message;
+    window_.reset();
+    nav_.reset();
   }
 }
 
@@ -185,6 +208,7 @@ TEST_F(EvaluationFlowTest, ASaveComesBackOnTheNextVisitWithItsComment) {
   s.ktwEvaluationTaskSaveContent();
   driver_.settle();
   ASSERT_TRUE(driver_.pressDialogButton("保存"));
+  EXPECT_TRUE(tipped("保存成功"));  // the reply's description
   idle();
   ASSERT_EQ(sent("eval367").size(), 1u);
   const platform::Dictionary saved = sent("eval367")[0].params;

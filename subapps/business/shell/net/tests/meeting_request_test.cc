@@ -154,6 +154,11 @@ TEST_F(MeetingRequestTest, TheAddressIsReadFromMeetUrlAtEachCall) {
   }
   setMeetUrl("127.0.0.1:" + port);
   EXPECT_EQ(meetingServiceAddress(), "http://127.0.0.1:" + port + "/webService/rs/uni/");
+  // A business base written with its closing "/" names the same server.
+  setMeetUrl(std::nullopt);
+  platform::Bundle::setInfoOverrides(
+      platform::Dictionary{{kBusinessServerBaseUrlSetting, Value("http://127.0.0.1:" + port + "/")}});
+  EXPECT_EQ(meetingServiceAddress(), "http://127.0.0.1:" + port + "/ygzz/webService/rs/uni/");
 }
 
 TEST_F(MeetingRequestTest, FailuresGiveTheirMessagesOnce) {
