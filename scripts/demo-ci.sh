@@ -966,8 +966,13 @@ if [ "$(grep -c "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LO
   echo "demo-ci: the chat-panels run did not store exactly its two voices (hold-to-talk and one long piece)" >&2
   exit 1
 fi
-VOICE_SENDS=$(grep -A12 "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LOG")
-if ! grep -qF "uploadEnded status code is 200" <<<"$VOICE_SENDS" || ! grep -qF "cmd=CMD_SENDMSG" <<<"$VOICE_SENDS"; then
+# A stored voice is uploaded, then sent, before the next voice is stored
+# (other threads' log lines may come between, as many as the machine's load
+# makes).
+if ! awk '/ChatVoice::recordAudioForUpload voice message/ {voice = 1; uploaded = 0; next}
+    voice && /uploadEnded status code is 200/ {uploaded = 1}
+    voice && uploaded && /cmd=CMD_SENDMSG/ {sent = 1; voice = 0}
+    END {exit sent ? 0 : 1}' "$CHAT_PANELS_LOG"; then
   echo "demo-ci: the recorded voice did not reach the file server and the IM server" >&2
   exit 1
 fi
