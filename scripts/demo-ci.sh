@@ -321,8 +321,13 @@ LOG="$FILES_LOG" expect_list "shot file-assistant-selection" "the file assistant
   'UIButton #117 "下载" {0, 622' 'UIButton #118 "转发"' 'UIButton #119 "删除"' 'UIButton "取消"' \
   'UILabel #111 "Q3销售数据.pdf" {124, 167'
 LOG="$FILES_LOG" expect_list "shot file-assistant-downloading" "the file downloading" 'UIButton #116 "暂停" {315, 202'
-LOG="$FILES_LOG" expect_list "shot file-expired-toast" "the expired file" 'UILabel #113 "文件已过期"' \
-  'UILabel "文件已不在服务器上"'
+LOG="$FILES_LOG" expect_list "shot file-expired-toast" "the expired file" 'UILabel #113 "文件已过期"'
+# Its toast shows for 0.7 s, which a loaded machine may spend on the shot
+# before the list: the run's wait for it tells that it came.
+if ! grep -qF '"文件已不在服务器上" shown after' "$FILES_LOG"; then
+  echo "demo-ci: the expired file: its toast was not shown" >&2
+  exit 1
+fi
 LOG="$FILES_LOG" expect_list "shot file-assistant-conversation" "the conversation's files" \
   'UILabel #111 "门店巡检表.xlsx" {64, 123' 'UILabel #115 "来自王芳"' 'UILabel "  20'
 LOG="$FILES_LOG" expect_not_list "shot file-assistant-conversation" "the conversation's files" '"Q3销售数据.pdf"'
@@ -449,8 +454,14 @@ MEDIA_LOG="$RUN/runs/media/client.log"
 # ---- media checks ----
 # The record test screen counting a running recording; the clip played to its
 # end and uploaded (the file server gave it a token).
-LOG="$MEDIA_LOG" expect_list "shot 13-record-test" "the record test screen" 'UILabel "录音持续时间:2"' \
+# The recording goes on while the shot is taken: its seconds as the list
+# comes, two when the run's wait saw them.
+LOG="$MEDIA_LOG" expect_list "shot 13-record-test" "the record test screen" 'UILabel "录音持续时间:' \
   'UIButton "startRecord"' 'UIButton "uploadVoice"'
+if ! grep -qF '"录音持续时间:2" shown after' "$MEDIA_LOG"; then
+  echo "demo-ci: the record test screen: the recording did not reach two seconds" >&2
+  exit 1
+fi
 LOG="$MEDIA_LOG" expect_list "# record test: the clip played to its end" "the played clip" 'UILabel "停止播放录音"'
 if ! grep -qF "uploadFinish voice clip uploaded" "$MEDIA_LOG"; then
   echo "demo-ci: the record test's clip was not uploaded" >&2
@@ -777,8 +788,11 @@ LOG="$RECEIPTS_LOG" expect_list "shot robot-answers" "the robot's answers" 'Irre
   'UILabel #312 "song.wav"' 'UILabel #314 "0.96M"' 'UILabel #312 "clip.mp4"'
 LOG="$RECEIPTS_LOG" expect_list "shot robot-music-prompt" "the music's download question" \
   'UILabel "确定下载文件【song.wav(0.96M)】?"' 'UIButton "确定"'
-LOG="$RECEIPTS_LOG" expect_list "shot audio-player" "the audio player" 'UILabel "2:05"' 'UILabel "0:02"' \
+# The clip plays on while the shot is taken: its position as the list comes
+# (past the two seconds the run waited for).
+LOG="$RECEIPTS_LOG" expect_list "shot audio-player" "the audio player" 'UILabel "2:05"' 'UILabel "0:' \
   'UIButton #6101'
+LOG="$RECEIPTS_LOG" expect_not_list "shot audio-player" "the audio player" 'UILabel "0:00"' 'UILabel "0:01"'
 
 # Favourites and service accounts (scripts/runs/favourites.uvs).
 FAVOURITES_LOG="$RUN/runs/favourites/client.log"
@@ -952,8 +966,13 @@ if [ "$(grep -c "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LO
   echo "demo-ci: the chat-panels run did not store exactly its two voices (hold-to-talk and one long piece)" >&2
   exit 1
 fi
-VOICE_SENDS=$(grep -A12 "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LOG")
-if ! grep -qF "uploadEnded status code is 200" <<<"$VOICE_SENDS" || ! grep -qF "cmd=CMD_SENDMSG" <<<"$VOICE_SENDS"; then
+# A stored voice is uploaded, then sent, before the next voice is stored
+# (other threads' log lines may come between, as many as the machine's load
+# makes).
+if ! awk '/ChatVoice::recordAudioForUpload voice message/ {voice = 1; uploaded = 0; next}
+    voice && /uploadEnded status code is 200/ {uploaded = 1}
+    voice && uploaded && /cmd=CMD_SENDMSG/ {sent = 1; voice = 0}
+    END {exit sent ? 0 : 1}' "$CHAT_PANELS_LOG"; then
   echo "demo-ci: the recorded voice did not reach the file server and the IM server" >&2
   exit 1
 fi
