@@ -2724,7 +2724,8 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's
 # 25, 151 and 277 over the three pages; the swipe to 完成专项 with the
 # finished tasks' scores; 未完成专项 without the finished ones; the search's
 # cancel button and its four hits on the page, a finished hit's detail (its
-# report day as 完成时间, 任务完成); the page's own list after 取消.
+# report day as 完成时间, 任务完成); the page's own list after 取消, scrolled
+# by a vertical flick.
 SPECIAL_LOG="$RUN/runs/special/client.log"
 expect_shots special special-home special-state-list special-detail-late special-tabs special-tabs-finished \
   special-tabs-unfinished special-tabs-search special-detail-finished special-tabs-cancelled
@@ -2762,9 +2763,9 @@ LOG="$SPECIAL_LOG" expect_list "# special: a finished hit's detail" "the finishe
   'UILabel "2018/02/28" {121, 373' 'UILabel "完成进度："' 'UILabel "100%"' 'UILabel "100 分"' \
   'UILabel "二月门店销售总结" {121, 165'
 LOG="$SPECIAL_LOG" expect_not_list "# special: a finished hit's detail" "the finished hit's detail" '超期时间' '通报 1 次'
-LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again" "the page after the cancel" \
-  'UIButton #2 "未完成专项"' 'UILabel "会员日活动方案"' 'UILabel "新品上市培训"'
-LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again" "the page after the cancel" \
+LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
+  'UIButton #2 "未完成专项"' 'UILabel "会员日活动方案"' 'UILabel "新品上市培训"' 'UITextField {8, 115, 359, 28}'
+LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
 
 # ---- every shot asserted ----

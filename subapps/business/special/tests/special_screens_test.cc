@@ -458,15 +458,17 @@ TEST_F(SpecialScreensTest, PagerKeepsItsPageThroughSearchAndDetail) {
   driver_.pressReturn();
   idle();
   EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after search";
-  lists->didSelectRow(lists->table(2), ui::IndexPath::forRow(1, 0));
+  tapRow(lists->table(2), 2);
+  ASSERT_NE(topAs<KTWSpecialDetailViewController>(), nullptr);
+  ASSERT_TRUE(driver_.tapText("返回"));
   idle();
-  nav_->popViewController(true);
-  idle();
+  ASSERT_EQ(top(), lists.get());
   EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after pop";
   ASSERT_NE(lists->searchBar().cancelButton(), nullptr);
   ASSERT_TRUE(driver_.tap(*lists->searchBar().cancelButton()));
   idle();
   EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after cancel";
+  EXPECT_EQ(lists->tableViewTag(), 12);
 }
 }  // namespace
 }  // namespace business::testing
