@@ -215,8 +215,50 @@ struct PeerMeetings::State {
                       {"employeeId", Value(caller.id)}};
   }
 
+  // One row per person with an attendance code, in the fixture's people
+  // order: the planned code is the leave record's when there is one.
+  Dictionary attendanceRows(const Dictionary& params, const Person& caller) {
+    if (!keysAre(params, {"confId"})) return violation();
+    const std::string confId = params.stringForKey("confId");
+    Meeting* m = meeting(confId);
+    if (!m) return refusal("404", "会议不存在");
+    Array result;
+    for (const Person& p : people) {
+      const auto it = m->attendance.find(p.id);
+      if (it == m->attendance.end()) continue;
+      const auto leave = leaves.find({confId, p.id});
+      const std::string plan =
+          leave != leaves.end() && !leave->second.planStatus.empty() ? leave->second.planStatus : it->second;
+      result.push_back(Value(Dictionary{{"participatorNo", Value(p.id)},
+                                        {"participatorDept", Value(p.dept)},
+                                        {"participatorPosition", Value(p.position)},
+                                        {"participatorName", Value(p.name)},
+                                        {"planStatus", Value(plan)},
+                                        {"confStatus", Value(it->second)},
+                                        {"confId", Value(confId)}}));
+    }
+    return Dictionary{{"result", Value(std::move(result))}, {"employeeId", Value(caller.id)}};
+  }
+
+  // Rights come from the caller's token, never from the "empRole" sent.
+  Dictionary finish(const Dictionary& params, const Person& caller) {
+    if (!keysAre(params, {"confId", "endTime", "empRole"})) return violation();
+    const std::string endTime = params.stringForKey("endTime");
+    if (endTime.size() != 19 || endTime[4] != '-' || endTime[10] != ' ' || endTime[13] != ':') {
+      violations.push_back("finishConf: endTime " + endTime);
+      return violation();
+    }
+    Meeting* m = meeting(params.stringForKey("confId"));
+    if (!m) return refusal("404", "会议不存在");
+    if (!m->admins.count(caller.id)) return refusal("403", "无权操作该会议");
+    m->row.set("confStatus", Value("4"));
+    m->row.set("endTime", Value(endTime));
+    return Dictionary{{"result", Value(nullptr)}, {"employeeId", Value(caller.id)}};
+  }
+
   std::optional<Dictionary> answer(const Dictionary& params) {
-    static const std::set<std::string> kModelled{"getMyConferences", "ansAttendance", "leave", "leaveSubmit"};
+    static const std::set<std::string> kModelled{"getMyConferences", "ansAttendance", "leave", "leaveSubmit",
+                                                 "getAttendanceById", "finishConf"};
     const std::string method = params.stringForKey("methodName");
     if (!kModelled.count(method)) return std::nullopt;
     std::lock_guard<std::mutex> lock(mu);
@@ -225,6 +267,8 @@ struct PeerMeetings::State {
     if (method == "getMyConferences") return conferences(params, *caller);
     if (method == "ansAttendance") return answerAttendance(params, *caller);
     if (method == "leave") return leaveDetails(params, *caller);
+    if (method == "getAttendanceById") return attendanceRows(params, *caller);
+    if (method == "finishConf") return finish(params, *caller);
     return submitLeave(params, *caller);
   }
 

@@ -1,7 +1,8 @@
 // The meeting service's model on the peer: the fixture's "meetings" section
 // (people, meetings by state with their rows, attendance, administrators and
-// leave records) answering "getMyConferences", "ansAttendance", "leave" and
-// "leaveSubmit"; other methods fall through to the service's fixed replies.
+// leave records) answering "getMyConferences", "ansAttendance", "leave",
+// "leaveSubmit", "getAttendanceById" and "finishConf" (administrators by
+// token only: it moves the meeting to the held state); other methods fall through to the service's fixed replies.
 //
 // The caller is the person whose "token" is the call's "accessToken"; the
 // identity values a call names ("employeeId", "confEmpId",

@@ -17,6 +17,7 @@
 #include "platform/notification_center.h"
 #include "platform/plist.h"
 #include "platform/system_notifications.h"
+#include "platform/clock.h"
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/timer.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/pickers.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/ui_driver.h"
@@ -246,6 +248,24 @@ TEST_F(UIShellTest, RotateTurnsTheDeviceAndPostsEachTurn) {
   }
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   EXPECT_EQ(turns, 3);
+}
+
+TEST_F(UIShellTest, SpinTurnsTheShownDateWheelWithinItsRange) {
+  EXPECT_FALSE(shell_.execute("spin +3").ok) << "no wheel shown";
+  auto wheel = std::make_shared<DatePicker>();
+  wheel->setMode(DatePickerMode::Date);
+  wheel->setFrame(Rect(0, 300, 320, 162));
+  const double now = platform::wallNow();
+  wheel->setDate(now);
+  wheel->setMinimumDate(now);
+  window_->addSubview(wheel);
+  EXPECT_TRUE(shell_.execute("spin +3").ok);
+  EXPECT_DOUBLE_EQ(wheel->date(), now + 3 * 86400);
+  EXPECT_TRUE(shell_.execute("spin -5").ok);
+  EXPECT_DOUBLE_EQ(wheel->date(), now) << "held at the earliest day";
+  EXPECT_FALSE(shell_.execute("spin 3").ok);
+  EXPECT_FALSE(shell_.execute("spin +x").ok);
+  wheel->removeFromSuperview();
 }
 
 TEST_F(UIShellTest, TypesIntoTheTappedField) {

@@ -86,5 +86,21 @@ TEST(PlayerViewTest, InsideAndFullScreenLayouts) {
   EXPECT_EQ(view.frame(), ui::Rect(0, 64, 320, 240));
 }
 
+TEST(PlayerViewTest, ItsLayerShowsAFrameOnlyWhileThePlayerHasAnItem) {
+  ScopedManualClock clock;
+  PlayerView view(ui::Rect(0, 0, 320, 180), "http://v/1.mp4");
+  view.layoutInside(ui::Rect(0, 0, 320, 180));
+  ui::Image shot = view.playerLayer().snapshot(1);
+  // 16:9 fills 320 × 180: the first bar at the left, the last at the right.
+  const ui::Color first = shot.pixelAt(10, 40), last = shot.pixelAt(310, 40);
+  EXPECT_NEAR(first.red, 0.75, 0.02);
+  EXPECT_NEAR(first.blue, 0.75, 0.02);
+  EXPECT_NEAR(last.red, 0, 0.02);
+  EXPECT_NEAR(last.blue, 0.75, 0.02);
+  view.player()->replaceCurrentItemWithPlayerItem(nullptr);
+  shot = view.playerLayer().snapshot(1);
+  EXPECT_NEAR(shot.pixelAt(10, 40).red, 0, 0.02) << "an empty player shows black";
+}
+
 }  // namespace
 }  // namespace platform::media

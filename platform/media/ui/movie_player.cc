@@ -1,6 +1,7 @@
 #include "platform/media/ui/movie_player.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/clock.h"
 #include "platform/notification_center.h"
@@ -132,6 +133,25 @@ double Player::duration() const { return durationOfURL(url()); }
 
 PlayerLayer::PlayerLayer(std::shared_ptr<Player> player) : player_(std::move(player)) {
   setBackgroundColor(ui::Color::blackColor());
+}
+
+void PlayerLayer::drawRect(ui::Context& c, const ui::Rect& r) const {
+  if (!player_ || player_->url().empty() || r.width() <= 0 || r.height() <= 0) return;
+  static constexpr ui::Color kBars[] = {
+      ui::Color::grey(0.75),         ui::Color::rgba(0.75, 0.75, 0), ui::Color::rgba(0, 0.75, 0.75),
+      ui::Color::rgba(0, 0.75, 0),   ui::Color::rgba(0.75, 0, 0.75), ui::Color::rgba(0.75, 0, 0),
+      ui::Color::rgba(0, 0, 0.75)};
+  constexpr double kAspect = 16.0 / 9.0;
+  const double w = std::min(r.width(), r.height() * kAspect);
+  const double h = w / kAspect;
+  const ui::Rect card(r.midX() - w / 2, r.midY() - h / 2, w, h);
+  const double bar = w / std::size(kBars);
+  for (std::size_t i = 0; i < std::size(kBars); ++i) {
+    c.setFillColor(kBars[i]);
+    c.fillRect(ui::Rect(card.x() + bar * static_cast<double>(i), card.y(), bar, h * 0.75));
+  }
+  c.setFillColor(ui::Color::grey(0.2));
+  c.fillRect(ui::Rect(card.x(), card.y() + h * 0.75, w, h * 0.25));
 }
 
 // ---- PlayerView ---------------------------------------------------------------------

@@ -124,12 +124,15 @@ class Player {
   PlaybackClock clock_;
 };
 
-// The view that shows a player's picture (black), placed by its owner.
+// The view that shows a player's picture, placed by its owner: black, with
+// a 16:9 test card of colour bars fitted in while the player has an item
+// (the stand-in decodes no frames, but a playing video fills its layer).
 class PlayerLayer : public ui::View {
  public:
   explicit PlayerLayer(std::shared_ptr<Player> player);
   const char* className() const override { return "AVPlayerLayer"; }
   const std::shared_ptr<Player>& player() const { return player_; }
+  void drawRect(ui::Context& context, const ui::Rect& rect) const override;
 
  private:
   std::shared_ptr<Player> player_;

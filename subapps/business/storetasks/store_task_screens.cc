@@ -144,7 +144,8 @@ ModuleMenuCell::ModuleMenuCell(const std::string& reuseIdentifier)
 }
 
 void ModuleMenuCell::cellWithImageAndTitle(const platform::Dictionary& entry) {
-  headerImageView_->setImage(subAppImage(entry.stringForKey("imageName")));
+  const std::string picture = entry.stringForKey("imageName");
+  headerImageView_->setImage(subAppImage(picture));
   titleLabel_->setText(entry.stringForKey("title"));
   setNeedsLayout();
 }

@@ -100,5 +100,25 @@ TEST_F(MeetingModelTest, AnswersAndLeavesChangeTheCallersRowsAndForgedRolesAreRe
   EXPECT_EQ(call(getMyConferences("de", "2")).failure, "登录已失效");
 }
 
+TEST_F(MeetingModelTest, AttendanceRowsCarryPlannedAndActualStatesAndOnlyAnAdministratorEnds) {
+  EXPECT_TRUE(call(ansAttendance("w", "C401", "1", "4", "0")).success);
+  const Reply list = call(getAttendanceById("C401"));
+  ASSERT_TRUE(list.success) << list.failure.value_or("");
+  const auto rows = resultList(*list.success);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["participatorNo"].stringValue(), "2001");
+  EXPECT_EQ(rows[1]["participatorName"].stringValue(), "王芳");
+  EXPECT_EQ(rows[1]["confStatus"].stringValue(), "4");
+  EXPECT_EQ(rows[1]["confId"].stringValue(), "C401");
+  // A leave with a substitute plans "4" whatever was recorded later.
+  EXPECT_EQ(resultList(*call(getAttendanceById("C403")).success)[0]["planStatus"].stringValue(), "4");
+
+  // Rights come from the token: a forged "1" from a non-administrator fails.
+  EXPECT_EQ(call(finishConf("C301", "2018-05-06 11:00:00", "1")).failure, "无权操作该会议");
+  EXPECT_EQ(call(finishConf("C401", "2018-05-06", "1")).failure, "bad call");
+  EXPECT_TRUE(call(finishConf("C401", "2018-05-06 11:00:00", "1")).success);
+  EXPECT_EQ(model_.violations().size(), 1u);
+}
+
 }  // namespace
 }  // namespace meetings

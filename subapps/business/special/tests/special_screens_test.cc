@@ -442,3 +442,33 @@ TEST_F(SpecialScreensTest, Goldens) {
 
 }  // namespace
 }  // namespace business::testing
+namespace business::testing {
+namespace {
+TEST_F(SpecialScreensTest, PagerKeepsItsPageThroughSearchAndDetail) {
+  auto lists = open(std::make_shared<KTWSpecialSelectViewController>());
+  ASSERT_TRUE(driver_.tap(lists->tabButton(2)));
+  idle();
+  ui::ScrollView& pager = lists->ktwSpecialSelectVCScrollView();
+  const double w = pager.bounds().width();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w);
+  ASSERT_TRUE(driver_.tap(lists->searchBar()));
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after focus";
+  driver_.type("门店");
+  driver_.pressReturn();
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after search";
+  tapRow(lists->table(2), 2);
+  ASSERT_NE(topAs<KTWSpecialDetailViewController>(), nullptr);
+  ASSERT_TRUE(driver_.tapText("返回"));
+  idle();
+  ASSERT_EQ(top(), lists.get());
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after pop";
+  ASSERT_NE(lists->searchBar().cancelButton(), nullptr);
+  ASSERT_TRUE(driver_.tap(*lists->searchBar().cancelButton()));
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after cancel";
+  EXPECT_EQ(lists->tableViewTag(), 12);
+}
+}  // namespace
+}  // namespace business::testing

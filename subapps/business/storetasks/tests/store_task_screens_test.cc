@@ -293,8 +293,11 @@ TEST_F(StoreTaskScreensTest, TheClerksPagesGoToTheTabTheyWereAskedForOneAtATime)
   list->repeatRequest();
   list->readbtnClick(101);
   ASSERT_TRUE(until([&] { return list->dHasReturnArray().size() == 26 && list->hasReturnArray().size() == 1; }));
-  const auto sent = peer_.sent("feedBackApp/findFeedBacks");
+  auto sent = peer_.sent("feedBackApp/findFeedBacks");
   ASSERT_EQ(sent.size(), 3u);
+  // The two run side by side: the peer may read either first.
+  if (sent[1].stringForKey("hasReturn") == "1") std::swap(sent[1], sent[2]);
+  EXPECT_EQ(sent[1].stringForKey("hasReturn"), "0");
   EXPECT_EQ(sent[1].stringForKey("currentItemNo"), "20");
   EXPECT_EQ(sent[2].stringForKey("hasReturn"), "1");
   EXPECT_EQ(sent[2].stringForKey("currentItemNo"), "0");
