@@ -737,6 +737,11 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     return extraCa;
   }
 
+  std::string currentUserAgent() {
+    std::lock_guard<std::mutex> lock(mu);
+    return userAgent;
+  }
+
   // ---- I/O thread ---------------------------------------------------------
 
   void run() {
@@ -974,7 +979,8 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     // No redirects at all: a 3xx is then the answer itself, not an error.
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
+    // libcurl keeps its own copy of the text.
+    curl_easy_setopt(e, CURLOPT_USERAGENT, currentUserAgent().c_str());
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     // Byte ranges only make sense on identity bytes.
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, r.download ? "identity" : "");
@@ -1462,6 +1468,7 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
 
   std::mutex mu;  // guards the members below
   std::shared_ptr<const CaBundle> extraCa;
+  std::string userAgent;  // from options, or setUserAgent
   std::deque<Command> commands;
   bool stopping = false;
   std::unique_ptr<Thread> thread;
@@ -1494,6 +1501,7 @@ HttpClient& HttpClient::shared() {
 HttpClient::HttpClient(HttpClientOptions options) {
   const std::string caFile = options.extraCaFile;
   engine_ = std::make_shared<Engine>(std::move(options));
+  engine_->userAgent = engine_->options.userAgent;
   if (!caFile.empty()) {
     Status s = setExtraCaFile(caFile);
     if (!s.isOk()) debugLog("http: extra CA not used: " + s.toString());
@@ -1501,6 +1509,13 @@ HttpClient::HttpClient(HttpClientOptions options) {
 }
 
 HttpClient::~HttpClient() { engine_->shutdown(); }
+
+void HttpClient::setUserAgent(std::string userAgent) {
+  std::lock_guard<std::mutex> lock(engine_->mu);
+  engine_->userAgent = std::move(userAgent);
+}
+
+std::string HttpClient::userAgent() const { return engine_->currentUserAgent(); }
 
 Status HttpClient::setExtraCaFile(const std::string& path) {
   std::shared_ptr<const CaBundle> bundle;

@@ -311,6 +311,9 @@ class HttpClient {
   // requests started afterwards; "" trusts the system CAs only. Fails, keeping
   // the previous setting, when the file holds no readable certificate.
   Status setExtraCaFile(const std::string& path);
+  // The User-Agent of requests started afterwards (at first the options').
+  void setUserAgent(std::string userAgent);
+  std::string userAgent() const;
 
   // Blocks the calling thread (parked on the platform clock) until the
   // request ends. Allowed on any thread; on the main thread the time-out

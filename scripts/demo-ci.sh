@@ -2715,6 +2715,31 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's
   'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
   'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
 
+# ---- web-modules checks ----
+# The web modules from the app grid (scripts/runs/web-modules.uvs): the six
+# page tiles on the add-app list; three of them added to the grid; the
+# weekly report offering turnBack only; the quality and voucher pages with
+# what their "Report" answered (the quality page's short token enciphered,
+# the voucher's as stored; the cipher of 意见; the voucher's upper-case
+# signature of 订单); each page back on the grid through turnBack.
+WEB_LOG="$RUN/runs/web-modules/client.log"
+expect_shots web-modules web-grid web-week web-quality web-voucher
+LOG="$WEB_LOG" expect_list "# web: the add-app list" "the add-app list's page tiles" 'UILabel "周报" {76, 321' \
+  'UILabel "费用管控" {76, 401' 'UILabel "质量评价" {76, 481' 'UILabel "凭证内容" {76, 561' 'UILabel "个人报表" {76, 641'
+LOG="$WEB_LOG" expect_list "# web: after adding" "the add-app list after adding" 'UILabel "周报" {76, 321' \
+  'UILabel "添加应用"'
+LOG="$WEB_LOG" expect_list "# web: the grid with the page modules" "the grid's page tiles" \
+  'UILabel #302 "周报" {0, 311.25' 'UILabel #302 "质量评价" {93.75, 311.25' 'UILabel #302 "凭证内容" {187.5, 311.25'
+LOG="$WEB_LOG" expect_list "# web: the weekly report" "the weekly report" 'UIWebView "周报' '桥接: turnBack' \
+  '8秒后返回" {0, 20, 375, 647}'
+LOG="$WEB_LOG" expect_not_list "# web: the weekly report" "the weekly report's bridge" '令牌:'
+LOG="$WEB_LOG" expect_list "# web: the quality page" "the quality page" 'UIWebView "质量评价' \
+  '桥接: getToken encrypt getSign turnBack' '令牌: 0beb924891ed4cb13cba30e4cc9e08d8' \
+  '密文: 04aa69b52d5b89215109bcca1362bcdc'
+LOG="$WEB_LOG" expect_list "# web: the voucher page" "the voucher page" 'UIWebView "凭证内容' '令牌: vesk7a21c9' \
+  '签名: 5800422825EB4D6DCFF168E3AF66ABB938779D3A'
+LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #302 "周报" {0, 311.25' 'UILabel "编辑"'
+
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the
 # home's head, its totals (7, 2, 5) and the five deadline states with their

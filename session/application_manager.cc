@@ -65,6 +65,7 @@
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
 #include "subapps/business/special/install.h"
+#include "subapps/business/web/install.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -311,6 +312,7 @@ void ApplicationManager::callWhenAppLaunch() {
   // The customer book on the grid.
   business::crm::installCrmScreens();
   business::installSpecialTasks();
+  business::installWebModules();
   // The meeting module on the grid and behind its app messages.
   meetings::installMeetings();
   settings::installMeTabScreens();

@@ -25,6 +25,7 @@
 #include "testpeer/peer_light_apps.h"
 #include "testpeer/peer_salary.h"
 #include "testpeer/peer_special.h"
+#include "testpeer/peer_web_pages.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
 #include "testpeer/peer_meetings.h"
@@ -204,6 +205,15 @@ int main(int argc, char** argv) {
   special.install(staffApi);
   special.setAppService(&apps);
   testpeer::setControlledSpecial(&special);
+  // The web modules' test pages and tiles (the fixture's "webModules").
+  testpeer::PeerWebPages webPages;
+  if (auto loaded = testpeer::loadWebPagesFixture(argv[1], webPages); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: web modules: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  webPages.install(peer.http());
+  webPages.setAppService(&apps);
+  testpeer::setControlledWebPages(&webPages);
   // ---- business requests ----
   storeApi.install(peer.http());
   testpeer::setControlledStoreApi(&storeApi);
@@ -319,6 +329,7 @@ int main(int argc, char** argv) {
   testpeer::setControlledStaffApi(nullptr);
   testpeer::setControlledEvaluation(nullptr);
   testpeer::setControlledSpecial(nullptr);
+  testpeer::setControlledWebPages(nullptr);
   testpeer::setControlledStoreApi(nullptr);
   testpeer::setControlledStoreTasks(nullptr);
   testpeer::setControlledMeetingService(nullptr);

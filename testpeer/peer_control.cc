@@ -38,6 +38,7 @@
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
 #include "testpeer/peer_usage_collector.h"
+#include "testpeer/peer_web_pages.h"
 
 namespace testpeer {
 namespace {
@@ -784,6 +785,13 @@ Done ctlSpecial(ControlCall& c) {
   return PeerControl::Result{*done, false};
 }
 
+// The web modules' tiles join the app list.
+Done ctlWeb(ControlCall& c) {
+  auto done = testpeer::webPagesControl(restOf(c.args));
+  if (!done) return std::nullopt;
+  return PeerControl::Result{*done, false};
+}
+
 // How one method of the fair server (or all) answers from now on.
 Done ctlFair(ControlCall& c) {
   PeerFair* fair = controlledFair();
@@ -893,6 +901,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
        "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
       {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
+      {"web", "apps", "the web modules' tiles join the app list", ctlWeb},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},

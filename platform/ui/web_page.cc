@@ -341,7 +341,43 @@ struct WebPage::Document {
     if (!e) return;
     debugLog(std::string("web: ") + what + " error at line " + std::to_string(jsc_exception_get_line_number(e)) +
              ": " + (jsc_exception_get_message(e) ? jsc_exception_get_message(e) : ""));
+    const std::string text = takeString(jsc_exception_to_string(e));
     jsc_context_clear_exception(context.p);
+    // A copy: the handler may replace itself.
+    if (auto handler = page.view_.exceptionHandler_) handler(text);
+  }
+
+  // One native method of a native object: the view's function, copied, so
+  // the object lives as long as the context holds it.
+  struct NativeCall {
+    WebView::NativeMethod method;
+  };
+
+  static JSCValue* callNative(GPtrArray* args, gpointer data) {
+    JSCContext* ctx = jsc_context_get_current();
+    std::vector<std::string> texts;
+    for (guint i = 0; args && i < args->len; ++i) {
+      auto* v = static_cast<JSCValue*>(g_ptr_array_index(args, i));
+      texts.push_back(jsc_value_is_undefined(v) || jsc_value_is_null(v) ? std::string()
+                                                                          : takeString(jsc_value_to_string(v)));
+    }
+    std::optional<std::string> answer = static_cast<NativeCall*>(data)->method(texts);
+    return answer ? jsc_value_new_string(ctx, answer->c_str())
+                  : jsc_value_new_undefined(ctx);
+  }
+
+  void addNativeObjects() {
+    for (const auto& o : page.view_.nativeObjects_) {
+      if (std::find(o.origins.begin(), o.origins.end(), origin) == o.origins.end()) continue;
+      GRef<JSCValue> object(jsc_value_new_object(context.p, nullptr, nullptr));
+      for (const auto& [name, method] : o.methods) {
+        GRef<JSCValue> fn(jsc_value_new_function_variadic(
+            context.p, name.c_str(), G_CALLBACK(&Document::callNative), new NativeCall{method},
+            [](gpointer p) { delete static_cast<NativeCall*>(p); }, JSC_TYPE_VALUE));
+        jsc_value_object_set_property(object.p, name.c_str(), fn.p);
+      }
+      jsc_context_set_value(context.p, o.name.c_str(), object.p);
+    }
   }
 
   // Runs `code`; answers its value (null on an error, which is logged).
@@ -404,6 +440,7 @@ struct WebPage::Document {
     };
     inject(kWebDomScript, {native.p, hook.p});
     if (post) inject(kWebBridgePageScript, {native.p, hook.p, post.p});
+    addNativeObjects();
     for (const auto& s : page.view_.startScripts_) {
       if (std::find(s.origins.begin(), s.origins.end(), origin) == s.origins.end()) continue;
       auto json = writeJson(s.values, JsonWriteOptions{JsonStyle::Compact, true});
@@ -1057,6 +1094,9 @@ std::string WebPage::callFunction(const std::string& name, const Array& args) {
   GRef<JSCValue> fn(jsc_context_get_value(ctx, name.c_str()));
   if (!fn || !jsc_value_is_function(fn.p)) {
     debugLog("web: no function " + name + " to call");
+    // A script calling a missing function would have thrown: tell the page's
+    // handler as it would have been told.
+    if (auto handler = view_.exceptionHandler_) handler("TypeError: " + name + " is not a function");
     return "";
   }
   std::vector<GRef<JSCValue>> values;

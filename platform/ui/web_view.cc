@@ -32,6 +32,12 @@ HttpClient& webHttpClient() {
   return *client;
 }
 
+void WebView::addNativeObject(std::string name, std::map<std::string, NativeMethod> methods,
+                              std::vector<std::string> origins) {
+  for (std::string& o : origins) o = webOrigin(o);
+  nativeObjects_.push_back({std::move(name), std::move(methods), std::move(origins)});
+}
+
 void WebView::setDefaultBackend(Backend b) { defaultBackendSetting() = b; }
 WebView::Backend WebView::defaultBackend() { return defaultBackendSetting(); }
 

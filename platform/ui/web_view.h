@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,19 @@ class WebView : public View {
   // value.
   void addStartScript(std::string source, std::vector<std::string> origins, Value values = Value());
   void removeAllStartScripts() { startScripts_.clear(); }
+  // A global object of native methods, in documents made afterwards whose
+  // origin is one of `origins` (no other document has the global at all).
+  // A method is called synchronously with its arguments as text (undefined
+  // and null as "", anything else as String(v)), however many there are;
+  // its answer is the call's string value, nothing answers undefined.
+  using NativeMethod = std::function<std::optional<std::string>(const std::vector<std::string>& args)>;
+  void addNativeObject(std::string name, std::map<std::string, NativeMethod> methods,
+                       std::vector<std::string> origins);
+  void removeAllNativeObjects() { nativeObjects_.clear(); }
+  // Told each script error of any document after it is logged: the
+  // exception's text ("TypeError: …").
+  using ExceptionHandler = std::function<void(const std::string& exception)>;
+  void setExceptionHandler(ExceptionHandler handler) { exceptionHandler_ = std::move(handler); }
   // The client for http(s) loads; null: webHttpClient().
   void setHttpClient(HttpClient* client) { httpClient_ = client; }
 
@@ -197,6 +211,13 @@ class WebView : public View {
   std::shared_ptr<WebPage> page_;
   bool scriptsEnabled_ = true;
   std::vector<StartScript> startScripts_;
+  struct NativeObject {
+    std::string name;
+    std::map<std::string, NativeMethod> methods;
+    std::vector<std::string> origins;
+  };
+  std::vector<NativeObject> nativeObjects_;
+  ExceptionHandler exceptionHandler_;
   HttpClient* httpClient_ = nullptr;
   MessageHandler messageHandler_;
   std::vector<std::string> posted_;
@@ -218,7 +239,8 @@ class WebView : public View {
 
 // The client headless pages load through: its own, so that every redirect is
 // seen (and asked) by the page; certificates are checked as everywhere. Tests
-// trust the loopback server's CA on it.
+// trust the loopback server's CA on it. Its user agent (setUserAgent) is the
+// one every page sends.
 HttpClient& webHttpClient();
 
 }  // namespace platform::ui

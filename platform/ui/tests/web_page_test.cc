@@ -359,6 +359,41 @@ TEST_F(WebPageTest, StartScriptsRunInEachNewDocumentOfTheirOriginsOnly) {
   EXPECT_EQ(web_->evaluateJavaScript("typeof fromStart"), "undefined");
 }
 
+TEST_F(WebPageTest, NativeObjectsAnswerTheirOriginSynchronouslyAndErrorsReachTheHandler) {
+  std::vector<std::vector<std::string>> calls;
+  web_->addNativeObject("Native",
+                        {{"echo",
+                          [&](const std::vector<std::string>& args) -> std::optional<std::string> {
+                            calls.push_back(args);
+                            return args.empty() ? std::nullopt : std::optional<std::string>(args.back());
+                          }}},
+                        {server_.url("/")});
+  std::vector<std::string> errors;
+  web_->setExceptionHandler([&](const std::string& e) { errors.push_back(e); });
+  serve("/native", "<title>N</title><script>var first = Native.echo('a', 1, null);</script>");
+  load(server_.url("/native"));
+  EXPECT_EQ(web_->evaluateJavaScript("first"), "");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<std::string>{"a", "1", ""}));
+  EXPECT_EQ(web_->evaluateJavaScript("typeof Native.echo()"), "undefined");
+  EXPECT_EQ(web_->evaluateJavaScript("Native.echo(1, 'x')"), "x");
+  web_->evaluateJavaScript("Native.missing('x')");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("TypeError"), std::string::npos);
+  load(server_.localhostUrl("/native"));
+  EXPECT_EQ(web_->evaluateJavaScript("typeof Native"), "undefined");
+}
+
+TEST_F(WebPageTest, PagesSendTheWebClientsUserAgent) {
+  const std::string previous = webHttpClient().userAgent();
+  webHttpClient().setUserAgent("Page/1 suffix");
+  serve("/ua", "<title>U</title>");
+  load(server_.url("/ua"));
+  webHttpClient().setUserAgent(previous);
+  ASSERT_EQ(requestsFor("/ua").size(), 1u);
+  EXPECT_EQ(requestsFor("/ua")[0].headers.value("User-Agent"), "Page/1 suffix");
+}
+
 class WebBridgeTest : public WebPageTest {
  protected:
   void SetUp() override {
