@@ -80,29 +80,7 @@ int DbConnection::onWalCommit(void* self, sqlite3*, const char*, int pages) {
   return SQLITE_OK;
 }
 
-void DbConnection::setCheckpointConnection(std::shared_ptr<DbConnection> checkpointer) {
-  std::lock_guard<std::mutex> hold(checkpointerMu_);
-  checkpointer_ = std::move(checkpointer);
-}
-
-std::shared_ptr<DbConnection> DbConnection::takeCheckpointConnection() {
-  std::lock_guard<std::mutex> hold(checkpointerMu_);
-  return std::move(checkpointer_);
-}
-
 void DbConnection::checkpoint() {
-  std::shared_ptr<DbConnection> checkpointer;
-  {
-    std::lock_guard<std::mutex> hold(checkpointerMu_);
-    checkpointer = checkpointer_;
-  }
-  if (checkpointer) {
-    // Only the checkpoint connection's lock is held: this one's statements
-    // and commits go on meanwhile.
-    checkpointQueued_ = false;
-    checkpointer->checkpoint();
-    return;
-  }
   Lock lock(*this);
   checkpointQueued_ = false;
   if (!db_) return;
@@ -116,7 +94,6 @@ void DbConnection::checkpoint() {
 // closes without the lock (it may go while another lock is held, such as a
 // DAO's handle lock).
 DbConnection::~DbConnection() {
-  if (auto checkpointer = takeCheckpointConnection()) checkpointer->close();
   if (!db_) return;
   finalizeCache();
   const int rc = sqlite3_close_v2(db_);
@@ -165,7 +142,6 @@ int DbConnection::close() {
     if (ownsTransaction()) {
       foundation::LogUtil::debug("closeSqliteDatabase a transaction of this thread is still open; it is rolled back");
     }
-    if (auto checkpointer = takeCheckpointConnection()) checkpointer->close();
     finalizeCache();
     rc = sqlite3_close_v2(db_);
     db_ = nullptr;

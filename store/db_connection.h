@@ -15,10 +15,7 @@
 // In write-ahead-log mode the connection checkpoints the log itself: once a
 // commit leaves kCheckpointPages pages in the log, a passive checkpoint is
 // queued on a background queue (never run by the committing thread, which
-// may be the main thread). With a checkpoint connection given, it runs there,
-// under that connection's own lock, so commits and reads on this one go on
-// while the log is copied back; without one it takes this connection's lock
-// like a statement.
+// may be the main thread); it takes the connection's lock like a statement.
 //
 // Thread-safe. The connection is closed by close() or when the last holder
 // lets it go.
@@ -78,13 +75,8 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   // True while the calling thread owns an open transaction.
   bool inTransaction();
   // Runs a passive checkpoint of the write-ahead log now (no-op in other
-  // journal modes), on the checkpoint connection when there is one. The
-  // background checkpoint calls it.
+  // journal modes). The background checkpoint calls it.
   void checkpoint();
-  // A second connection to the same file that runs this one's checkpoints;
-  // closed with this one, before it (so this one's close stays the last and
-  // removes the log).
-  void setCheckpointConnection(std::shared_ptr<DbConnection> checkpointer);
 
   // Watched tables: row changes made to them through this connection are
   // counted (SQLite's update hook), so a value derived from their rows stays
@@ -137,7 +129,6 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   void unlock();
   bool ownsTransaction() const;
   int execLocked(const char* sql);
-  std::shared_ptr<DbConnection> takeCheckpointConnection();
   void finalizeCache();
 
   static int onWalCommit(void* self, sqlite3* db, const char* schema, int pages);
@@ -145,9 +136,6 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
 
   std::recursive_mutex mu_;
   std::atomic<bool> checkpointQueued_{false};
-  // Guarded by its own mutex: a checkpoint never waits for mu_.
-  std::mutex checkpointerMu_;
-  std::shared_ptr<DbConnection> checkpointer_;
   sqlite3* db_;
   const std::string path_;
   // Open transaction: its thread, and the extra hold on mu_ it keeps.

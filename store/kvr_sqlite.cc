@@ -303,20 +303,6 @@ bool KVRSqlite::isSqliteDatabasePath(std::string_view path) {
 
 bool KVRSqlite::createFolderForPath(const std::string& path) { return platform::createFolder(path).isOk(); }
 
-namespace {
-
-// An existing file opened as it is: keyed unless plain on disk, never
-// created or converted.
-OpenRequest existingFileRequest(const std::string& path) {
-  OpenRequest request{path, false, std::nullopt};
-  if (foundation::uVarloConfig::getConfig().needEncryptDB() && sqliteFileHeaderState(path) != HeaderState::Plain) {
-    request.key = databaseKey();
-  }
-  return request;
-}
-
-}  // namespace
-
 platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openSqliteDatabaseAtPath(const std::string& path) {
   if (!isSqliteDatabasePath(path)) {
     return platform::Status::invalidArgument("not a database path: " + path);
@@ -333,17 +319,22 @@ platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openSqliteDatabaseAtP
   const std::string journal = mode.size() == 1 ? mode[0].stringForKey("journal_mode") : std::string();
   if (journal != "wal") foundation::LogUtil::debug("openSqliteDatabaseAtPath keeps journal mode " + journal);
   operateSql("PRAGMA synchronous=FULL", connection, nullptr);
-  if (journal == "wal") {
-    // The log is copied back on a connection of its own, so a checkpoint's
-    // syncs never hold up this connection's statements.
-    if (auto checkpointer = openHandle(existingFileRequest(path))) {
-      auto held = std::make_shared<DbConnection>(checkpointer->release(), path);
-      operateSql("PRAGMA synchronous=FULL", held, nullptr);
-      connection->setCheckpointConnection(std::move(held));
-    }
-  }
   return connection;
 }
+
+namespace {
+
+// An existing file opened as it is: keyed unless plain on disk, never
+// created or converted.
+OpenRequest existingFileRequest(const std::string& path) {
+  OpenRequest request{path, false, std::nullopt};
+  if (foundation::uVarloConfig::getConfig().needEncryptDB() && sqliteFileHeaderState(path) != HeaderState::Plain) {
+    request.key = databaseKey();
+  }
+  return request;
+}
+
+}  // namespace
 
 platform::Result<std::shared_ptr<DbConnection>> KVRSqlite::openReaderAtPath(const std::string& path) {
   if (!isSqliteDatabasePath(path) || !platform::pathExists(path)) {

@@ -1,7 +1,6 @@
 #include "store/db_connection.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -150,21 +149,6 @@ TEST_F(DbConnectionTest, CloseWaitsForAnotherThreadsTransaction) {
   EXPECT_FALSE(db_->isOpen());
   testing::RawDb raw(path("tx.sqlite"));
   EXPECT_EQ(raw.one("SELECT count(*) FROM t WHERE who = 'owner'"), "1");
-}
-
-TEST_F(DbConnectionTest, ACheckpointCopiesTheLogBackWhileAnotherThreadHoldsTheConnection) {
-  ASSERT_TRUE(run("INSERT INTO t(who) VALUES(?)", {std::string(200000, 'x')}));
-  const auto before = std::filesystem::file_size(path("tx.sqlite"));
-  ASSERT_TRUE(db_->beginTransaction());  // this thread now holds the connection's lock
-  platform::Thread copier("copier", [&] { db_->checkpoint(); });
-  copier.join();
-  EXPECT_GT(std::filesystem::file_size(path("tx.sqlite")), before + 100000);
-  ASSERT_TRUE(run("INSERT INTO t(who) VALUES('after')"));
-  ASSERT_TRUE(db_->commitTransaction());
-  EXPECT_EQ(count("after"), 1);
-  // The close is still the file's last, so the log goes with it.
-  db_->close();
-  EXPECT_FALSE(std::filesystem::exists(path("tx.sqlite") + "-wal"));
 }
 
 TEST_F(DbConnectionTest, TheTransactionScopeRollsBackUnlessCommitted) {
