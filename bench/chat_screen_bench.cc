@@ -124,6 +124,7 @@ struct LongChats {
   benchsupport::BenchHome home{"chatopen", "1001"};
   LongChats() {
     if (!home.ok) return;
+    platform::AppHome::setBundleRoot(benchsupport::sourceBundle());  // the client's own pictures
     (void)platform::ui::loadPinnedFonts();
     for (int n : {10000, 100000, 1000000}) prepareChat(benchsupport::BenchHome::dao(), n, convOf(n), partnerOf(n));
     benchsupport::checkpointFile(home.file);
@@ -274,6 +275,9 @@ void BM_PostedIntoOpenChat(benchmark::State& state) {
     state.SkipWithError("database did not open");
     return;
   }
+  // The client's bundle: the rows' bubbles and avatars are found, as in the
+  // running client, not missed and logged.
+  platform::AppHome::setBundleRoot(benchsupport::sourceBundle());
   (void)platform::ui::loadPinnedFonts();
   auto& dao = benchsupport::BenchHome::dao();
   prepareChat(dao, 20);

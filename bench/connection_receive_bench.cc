@@ -87,7 +87,10 @@ struct Session {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, foundation::CONVERSATION_NOTIFICATION, platform::Value(), [this](const platform::Notification& n) {
           auto payload = foundation::uVarloNotification::of(n);
-          if (payload && payload->cmdId() == foundation::kNewMessage) ++announced;
+          if (payload && payload->cmdId() == foundation::kNewMessage && ++announced >= stopAt.load()) {
+            stopAt = kNoStop;
+            platform::RunLoop::main().stop();
+          }
         });
     auto& c = connection::conn::getConn();
     c.installServices();
@@ -120,6 +123,27 @@ struct Session {
     return true;
   }
 
+  // Runs the main loop as the client does, waiting in it between events
+  // (not spinning beside the road's threads), until `target` messages were
+  // announced or the limit.
+  bool runUntilAnnounced(std::uint64_t target, double seconds) {
+    if (announced.load() >= target) return true;
+    stopAt = target;
+    if (announced.load() >= target) {
+      stopAt = kNoStop;
+      return true;
+    }
+    auto waiting = std::make_shared<bool>(true);
+    platform::RunLoop::main().postAfter(seconds, [this, waiting] {
+      if (!*waiting) return;
+      stopAt = kNoStop;
+      platform::RunLoop::main().stop();
+    });
+    platform::RunLoop::main().run();
+    *waiting = false;
+    return announced.load() >= target;
+  }
+
   void post(std::uint64_t msgId) {
     testpeer::MessageSpec m;
     m.sender = 1002;
@@ -132,7 +156,9 @@ struct Session {
 
   std::string root;
   std::unique_ptr<testpeer::TestPeer> peer;
+  static constexpr std::uint64_t kNoStop = ~std::uint64_t{0};
   std::atomic<std::uint64_t> announced{0};
+  std::atomic<std::uint64_t> stopAt{kNoStop};
   std::uint64_t nextId = 0x4000000000000000;
   bool ok = false;
 };
@@ -155,7 +181,7 @@ void BM_ReceiveBurst(benchmark::State& state) {
   for (auto _ : state) {
     const std::uint64_t target = s.announced.load() + kBurst;
     for (int i = 0; i < kBurst; ++i) s.post(++s.nextId);
-    if (!Session::spinUntil([&] { return s.announced.load() >= target; }, 120)) {
+    if (!s.runUntilAnnounced(target, 120)) {
       state.SkipWithError("messages missing");
       return;
     }
@@ -197,7 +223,7 @@ void BM_LatencyAtRest(benchmark::State& state) {
     const std::uint64_t target = s.announced.load() + 1;
     const auto start = Clock::now();
     s.post(++s.nextId);
-    if (!Session::spinUntil([&] { return s.announced.load() >= target; }, 10)) {
+    if (!s.runUntilAnnounced(target, 10)) {
       state.SkipWithError("message missing");
       return;
     }

@@ -39,16 +39,10 @@ constexpr int kConversations = 100;
 constexpr int kMessagesEach = 10;
 constexpr int kLargeMessages = 1000000;
 
-// The source tree's resources/ (the build's main bundle), from this file.
-std::string resourcesRoot() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/bench/")) + "/resources";
-}
-
 struct Workspace : benchsupport::BenchHome {
   Workspace() : BenchHome("launch", kUser) {
     if (!ok) return;
-    platform::AppHome::setBundleRoot(resourcesRoot());
+    platform::AppHome::setBundleRoot(benchsupport::sourceBundle());
     (void)platform::ui::loadPinnedFonts();
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);

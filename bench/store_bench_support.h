@@ -82,6 +82,14 @@ inline Measured fromEmptyLog(store::DbConnection& connection, const std::functio
 // disk flushes out of the figures) made the app's home ("<root>/home") and
 // bundle ("<root>/bundle"); the bundle's Secrets.plist carries
 // `databaseKey` when given. Answers the root.
+// The source tree's resources/, the client's own bundle: UVARLO_SOURCE_DIR
+// when set, else found from this file's path.
+inline std::string sourceBundle() {
+  if (const char* src = getenv("UVARLO_SOURCE_DIR"); src && *src) return std::string(src) + "/resources";
+  const std::string file = std::filesystem::absolute(__FILE__).lexically_normal().string();
+  return file.substr(0, file.rfind("/bench/")) + "/resources";
+}
+
 inline std::string makeBenchRoot(const std::string& name, std::optional<std::string> databaseKey = std::nullopt) {
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/uvarlo-" + name + "-bench-XXXXXX";

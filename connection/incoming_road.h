@@ -56,7 +56,7 @@ namespace connection {
 class conn;
 
 // Notices stored in one transaction at most.
-inline constexpr std::size_t kGroupCommitMax = 256;
+inline constexpr std::size_t kGroupCommitMax = 1024;
 
 class IncomingRoad {
  public:
