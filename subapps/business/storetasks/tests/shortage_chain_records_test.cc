@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
+#include "subapps/business/shell/net/vesk_requests.h"
 #include "subapps/business/shell/net/current_user.h"
 #include "subapps/business/storetasks/manager/shortage_chain_records.h"
+#include "subapps/business/storetasks/tests/store_tasks_peer.h"
 
 namespace business {
 namespace {
@@ -194,6 +197,79 @@ TEST(ShortageChainCallsTest, FlowsChooseTheirOperationsAndFields) {
   const StoreTaskCall confirm = confirmAssessmentCall(Array{Value(3)}, "0", "2018-07-3");
   EXPECT_EQ(confirm.operation, "checkSapFeedbackApp/confirmResult");
   EXPECT_EQ(confirm.valueOf("resultFlag"), "1");
+}
+
+
+// The calls against the peer's shortage model over loopback.
+class ShortageChainPeerTest : public ::testing::Test {
+ protected:
+  Value send(const StoreTaskCall& call) {
+    auto r = VeskStoreRequest::create();
+    r->setDelegate(delegate_);
+    r->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", kStorePostKey,
+                         call.tag);
+    EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return delegate_->done; }, 30));
+    delegate_->done = false;
+    return r->result();
+  }
+  std::int64_t errorCode(const Value& reply) { return reply["error_code"].longLongValue(); }
+  struct Delegate : VeskStoreRequestDelegate {
+    bool done = false;
+    void VeskStoreRequestFinished(VeskStoreRequest&) override { done = true; }
+    void VeskStoreRequestFailed(VeskStoreRequest&) override { done = true; }
+    void VeskStoreRequestTimeOut(VeskStoreRequest&) override { done = true; }
+  };
+  testpeer::PeerShortageChain& chain() { return peer_.tasks().shortage(); }
+
+  platform::ScopedTestHome home_;
+  platform::ScopedManualClock clock_;
+  testing::StoreTasksPeer peer_;
+  std::shared_ptr<Delegate> delegate_ = std::make_shared<Delegate>();
+};
+
+TEST_F(ShortageChainPeerTest, WalksDownAndPagesBothFlows) {
+  for (bool assessment : {false, true}) {
+    SCOPED_TRACE(assessment);
+    const Value categories = send(shortageCategoriesCall(assessment, "2026-12-4"));
+    EXPECT_EQ(categories["result"]["auth"].stringValue(), "11001110");
+    ASSERT_EQ(categories["result"]["data"].size(), 2u);
+    EXPECT_EQ(brandCountText(categories["result"]["data"].at(0)["jcnum"]), "2个");
+    const Value brands = send(shortageBrandsCall(assessment, 0, "C01", "1", "2026-12-4"));
+    EXPECT_EQ(brands["result"]["data"].size(), 2u);
+    // Past the end the result is no dictionary.
+    EXPECT_FALSE(send(shortageBrandsCall(assessment, 20, "C01", "1", "2026-12-4"))["result"].isDictionary());
+    Value models = send(shortageModelsCall(assessment, 0, "C01", "1", "B01", "2026-12-4"));
+    Array rows = models["result"]["data"].array();
+    sortModelsByHandler(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["goodsCode"].stringValue(), assessment ? "100235" : "100236");
+    const Value goods = send(shortageGoodsCall(assessment, "C01", "1", "B01", "100235", "2026-12-4"));
+    EXPECT_EQ(goods["result"]["data"].size(), 3u);
+  }
+  EXPECT_EQ(chain().violations(), std::vector<std::string>{});
+  EXPECT_EQ(send(shortageReasonsCall())["result"].size(), 3u);
+}
+
+TEST_F(ShortageChainPeerTest, AnswersMoveRowsOutOfStateTwoWithinTheRights) {
+  const ShortageReasons reasons = parseShortageReasons(send(shortageReasonsCall())["result"]);
+  // A local-purchase goods is outside "11001110"'s rights.
+  EXPECT_EQ(errorCode(send(noReplenishmentCall("0", "100871", Array{Value("721")}, "2026-12-28", reasons, "型号停产"))),
+            11044);
+  EXPECT_EQ(chain().state("721", false), 2);
+  const Value ok = send(noReplenishmentCall("1", "100235", Array{Value("701"), Value("702")}, "2026-12-28", reasons,
+                                            "型号停产"));
+  EXPECT_EQ(ok["result"].stringValue(), "success");
+  EXPECT_EQ(chain().state("701", false), 3);
+  EXPECT_EQ(chain().state("702", false), 3);
+  ASSERT_EQ(chain().answers().size(), 1u);
+  EXPECT_EQ(chain().answers()[0]["ids"], (Value(Array{Value("701"), Value("702")})));
+  EXPECT_EQ(chain().answers()[0].stringForKey("resultCode"), "2");
+  // Rows no longer waiting are refused; the assessment flow keeps its own states.
+  EXPECT_NE(errorCode(send(noReplenishmentCall("1", "100235", Array{Value("701")}, "", reasons, "x"))), 0);
+  EXPECT_EQ(send(confirmAssessmentCall(Array{Value("701")}, "1", "2026-12-4"))["result"].stringValue(), "success");
+  EXPECT_EQ(chain().state("701", true), 4);
+  chain().setAuth("11111100");
+  EXPECT_EQ(errorCode(send(replenishmentCall("1", "100236", {"BH001"}))), 11044);
 }
 
 }  // namespace
