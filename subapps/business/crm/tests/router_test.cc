@@ -4,6 +4,7 @@
 // failures, the 20 s time-out on the manual clock and cancelling.
 #include <gtest/gtest.h>
 
+#include "foundation/tests/foundation_test_env.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "subapps/business/crm/crm_data_tool.h"
@@ -135,6 +136,33 @@ TEST_F(CrmWireTest, EverySixOperationsPassThePeersChecks) {
   EXPECT_EQ(peer_.customers(kEmpNo)[2]["name"].stringValue(), "新名字");
 }
 
+TEST_F(CrmWireTest, ThePeerKeepsIdsAcrossSaves) {
+  peer_.setCustomers(kEmpNo, {});
+  auto save = [&](platform::Dictionary record) {
+    Outcome out = call([&](auto& s, auto ok, auto fail) { s.saveOrUpdate(record, ok, fail); });
+    EXPECT_EQ(out.reply["code"].stringValue(), "0");
+  };
+  platform::Dictionary fresh{{"name", "新客户"},
+                             {"phones", platform::Array{platform::Dictionary{{"phoneNo", "1"}},
+                                                        platform::Dictionary{{"phoneNo", "2"}}}},
+                             {"infos", platform::Array{platform::Dictionary{{"purchaseStatus", "2"}}}}};
+  save(fresh);
+  const platform::Value saved = peer_.customers(kEmpNo).at(0);
+  const std::string id = saved["customerId"].stringValue();
+  ASSERT_FALSE(id.empty());
+  // Saved again under its id, numbers without their ids: kept by position.
+  platform::Dictionary again = fresh;
+  again.set("customerId", id);
+  again.set("infos", saved["infos"]);
+  save(again);
+  const auto after = peer_.customers(kEmpNo);
+  ASSERT_EQ(after.size(), 1u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after[0]["phones"].at(i)["customerPhoneId"], saved["phones"].at(i)["customerPhoneId"]);
+  }
+  EXPECT_EQ(after[0]["infos"].at(0)["purchaseInfoId"], saved["infos"].at(0)["purchaseInfoId"]);
+}
+
 TEST_F(CrmWireTest, ReplyKindsAndFailures) {
   peer_.setCustomers(kEmpNo, customers(2));
   auto list = [](auto& s, auto ok, auto fail) { s.getListWithPageNo("", ok, fail); };
@@ -187,6 +215,40 @@ TEST_F(CrmWireTest, NoHandlerRunsAfterCancellingAll) {
   platform::VirtualTime::advance(30);
   EXPECT_EQ(a->calls, 0);
   EXPECT_EQ(b->calls, 0);
+}
+
+TEST_F(CrmWireTest, AnHttpsRouterIsVerified) {
+  const struct {
+    platform::HttpTestServer::Tls tls;
+    bool succeeds;
+  } cases[] = {{platform::HttpTestServer::Tls::Trusted, true}, {platform::HttpTestServer::Tls::Untrusted, false}};
+  for (const auto& c : cases) {
+    platform::HttpTestServer tlsServer(c.tls);
+    testpeer::PeerCrmRouter router;
+    router.setKeys({kKey, kIv, kSignString, kAppKey, kParamsKey});
+    router.install(tlsServer);
+    ASSERT_TRUE(tlsServer.start().isOk());
+    platform::HttpClient client;
+    ASSERT_TRUE(client.setExtraCaFile(platform::HttpTestServer::trustedCaFile()).isOk());
+    auto& service = CRMHTTPPyPirServer::shareServer().workingService();
+    service.setClient(&client);
+    setCrmSettingsOverride(
+        CrmSettings{tlsServer.url(testpeer::PeerCrmRouter::kPath), kKey, kIv, kSignString, kAppKey, kParamsKey});
+    Outcome out = call([](auto& s, auto ok, auto fail) { s.getList(ok, fail); });
+    service.setClient(nullptr);
+    EXPECT_EQ(out.failed, !c.succeeds);
+    EXPECT_EQ(router.requests().size(), c.succeeds ? 1u : 0u);
+  }
+}
+
+TEST_F(CrmWireTest, TheLogTellsAListPageByItsCodeAndCountOnly) {
+  peer_.setCustomers(kEmpNo, customers(3));
+  foundation::testing::LogCapture log;
+  std::optional<ListDataModel> page;
+  CRMDataTool::shareCRMDataTool().getListDataWithPageNO("", [&](const ListDataModel& m) { page = m; }, nullptr);
+  ASSERT_TRUE(runUntil([&] { return page.has_value(); }));
+  EXPECT_TRUE(log.contains("---listData--- code 0, 3 records"));
+  for (const char* secret : {"客户1", "13800138000", kSignString, kKey, kIv}) EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 TEST_F(CrmWireTest, TheFacadeMapsRepliesAndReportsTransportFailuresOnly) {

@@ -3,6 +3,8 @@
 // data tool's kinds and addresses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "subapps/news/fair/data_tool.h"
 #include "subapps/news/fair/tests/fair_test_support.h"
@@ -175,9 +177,14 @@ TEST_F(FairDataToolTest, MarkSeenSendsEveryIdEvenNone) {
   tool.setCheckFlagByUserId("1001", {7, 8});
   ASSERT_TRUE(runUntil([&] { return peer_.requestsOf(kSetCheckFlagPath).size() == 2; }));
   platform::VirtualTime::settle();
-  const auto marks = peer_.requestsOf(kSetCheckFlagPath);
-  EXPECT_TRUE(marks[0].params["purchaseIds"].isArray());
-  EXPECT_EQ(marks[0].params["purchaseIds"].size(), 0u);
+  // The two requests go out side by side and may reach the server in either order.
+  std::vector<std::size_t> sizes;
+  for (const auto& mark : peer_.requestsOf(kSetCheckFlagPath)) {
+    EXPECT_TRUE(mark.params["purchaseIds"].isArray());
+    sizes.push_back(mark.params["purchaseIds"].size());
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 2}));
   EXPECT_EQ(peer_.unseenCount("1001"), 1);
   EXPECT_EQ(unread(), "1");
 }
