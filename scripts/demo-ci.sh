@@ -2740,6 +2740,25 @@ LOG="$WEB_LOG" expect_list "# web: the voucher page" "the voucher page" 'UIWebVi
   '签名: 5800422825EB4D6DCFF168E3AF66ABB938779D3A'
 LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #302 "周报" {0, 311.25' 'UILabel "编辑"'
 
+# ---- shortage-chain checks ----
+# The shortage notices from the app grid (scripts/runs/shortage-chain.uvs):
+# the categories in both purchase forms for the code 11001110 with their
+# brand counts and the column header; 冰箱's 集采 brands with their model
+# counts; 海尔's models sorted by their handling state and numbered.
+SHORTAGE_LOG="$RUN/runs/shortage-chain/client.log"
+expect_shots shortage-chain shortage-categories shortage-brands shortage-models
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the categories" "the categories" \
+  'UILabel "全国各品类缺断货信息" {137.5, 32' 'UILabel "品类" {10, 64' 'UILabel "采购形式"' 'UILabel "品牌数量"' \
+  'UILabel "冰箱" {10, 94, 118.33333333333333, 60}' 'UIButton "集采" {128.33333333333331, 94' \
+  'UIButton "地采" {128.33333333333331, 124' 'UILabel "2个" {246.66666666666666, 94' 'UILabel "空调" {10, 154' \
+  'UILabel "1个" {246.66666666666666, 184'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the brands" "the brands" 'UILabel "冰箱各品牌集采缺断货信息" {137.5, 32' \
+  'UILabel "品牌" {10, 64, 213, 30}' 'UILabel "型号数量" {223, 64, 142, 30}' 'UILabel "海尔" {10, 94, 213, 50}' \
+  'UILabel "2" {223, 94, 142, 50}' 'UILabel "美菱" {10, 144, 213, 50}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the models" "the models" 'UILabel "海尔各型号集采缺断货信息" {137.5, 32' \
+  'UILabel "型号" {10, 64, 213, 30}' 'UILabel "库存周转率 %" {223, 64, 142, 30}' \
+  'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' 'UILabel "20" {223, 94' 'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}'
+
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the
 # home's head, its totals (7, 2, 5) and the five deadline states with their

@@ -85,6 +85,22 @@ std::string millis(double seconds) { return std::to_string(static_cast<long long
 
 }  // namespace
 
+std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
+                               const std::vector<const char*>& fields) {
+  const Dictionary& p = req.params.dictionary();
+  if (req.fieldName != kPostKey) return "post key " + req.fieldName;
+  if (p.stringForKey("jkId") != jkId || p.stringForKey("mkId") != mkId) {
+    return "codes " + p.stringForKey("jkId") + "/" + p.stringForKey("mkId");
+  }
+  if (!isDeviceId(p.stringForKey("snId"))) return "snId " + p.stringForKey("snId");
+  if (!isStamp(p.stringForKey("sjId"))) return "sjId " + p.stringForKey("sjId");
+  for (const char* field : fields) {
+    if (!p[field].isString()) return std::string("field ") + field;
+  }
+  if (!p["accesstoken"].isString()) return "no accesstoken";
+  return "";
+}
+
 struct PeerStoreTasks::State {
   mutable std::mutex mu;
   std::string token;
@@ -179,20 +195,8 @@ struct PeerStoreTasks::State {
     return out;
   }
 
-  // The checks every call passes; "" when it passes.
   std::string check(const PeerStoreApi::Request& req, const Operation& op) const {
-    const Dictionary& p = req.params.dictionary();
-    if (req.fieldName != kPostKey) return "post key " + req.fieldName;
-    if (p.stringForKey("jkId") != op.jkId || p.stringForKey("mkId") != op.mkId) {
-      return "codes " + p.stringForKey("jkId") + "/" + p.stringForKey("mkId");
-    }
-    if (!isDeviceId(p.stringForKey("snId"))) return "snId " + p.stringForKey("snId");
-    if (!isStamp(p.stringForKey("sjId"))) return "sjId " + p.stringForKey("sjId");
-    for (const char* field : op.fields) {
-      if (!p[field].isString()) return std::string("field ") + field;
-    }
-    if (!p["accesstoken"].isString()) return "no accesstoken";
-    return "";
+    return storeCallViolation(req, op.jkId, op.mkId, op.fields);
   }
 
   Value answer(const Operation& declared, const PeerStoreApi::Request& req) {
@@ -256,7 +260,7 @@ struct PeerStoreTasks::State {
   }
 };
 
-PeerStoreTasks::PeerStoreTasks() : state_(std::make_shared<State>()) {}
+PeerStoreTasks::PeerStoreTasks() : state_(std::make_shared<State>()), shortage_(std::make_shared<PeerShortageChain>()) {}
 
 std::optional<std::int64_t> PeerStoreTasks::dayStamp(const std::string& day) {
   int y = 0, m = 0, d = 0;
@@ -274,6 +278,7 @@ std::optional<std::int64_t> PeerStoreTasks::dayStamp(const std::string& day) {
 }
 
 platform::Status PeerStoreTasks::load(const Value& fixture) {
+  shortage_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -306,6 +311,10 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   for (const Operation& op : operations()) {
     api.setHandler(op.name, [s, &op](const PeerStoreApi::Request& req) { return s->answer(op, req); });
   }
+  shortage_->install(api, [s] {
+    std::lock_guard<std::mutex> lock(s->mu);
+    return s->token;
+  });
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {

@@ -7,6 +7,8 @@
 #include "subapps/business/storetasks/clerk/store_menu.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
+#include "subapps/business/storetasks/manager/shortage_categories.h"
+#include "subapps/business/storetasks/manager/shortage_lists.h"
 
 namespace business {
 
@@ -28,6 +30,8 @@ void installStoreTasks() {
   registerScreen<VeskFeedbackXXXViewController>();
   registerScreen<VeskStore_AddStoreViewController>();
   registerScreen<VeskBusiness_FeedbackViewController>();
+  registerScreen<VeskBusiness_OutOfStoreViewController>();
+  registerScreen<VeskShortageNotViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });
