@@ -1,7 +1,11 @@
 #include "subapps/business/crm/crm_form_model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
+
+#include "platform/dates.h"
 
 namespace business::crm {
 
@@ -38,6 +42,7 @@ std::string cutToLimit(std::string_view text, std::size_t limit) {
 CustomerForm::CustomerForm() {
   rebuildBasicRows();
   phoneRowsFromRecord();
+  goodsRowsFromRecord();
 }
 
 CustomerForm::CustomerForm(std::string customerId, ContentDataModel record)
@@ -46,6 +51,7 @@ CustomerForm::CustomerForm(std::string customerId, ContentDataModel record)
   holder_ = UserBasicInfoModel::fromRecord(record_);
   rebuildBasicRows();
   phoneRowsFromRecord();
+  goodsRowsFromRecord();
 }
 
 void CustomerForm::setClientName(std::string name) {
@@ -258,6 +264,178 @@ void CustomerForm::importContact(const std::string& familyName, const std::strin
   setClientName(familyName + givenName);
   setPhoneRows(rowsFor(cut));
   rebuildBasicRows();
+  goodsRowsFromRecord();
+}
+
+bool isFilled(const InfosModel& entry) {
+  const bool firstLevel = entry.product && (!textOr(entry.product->productId).empty() ||
+                                            !textOr(entry.product->productName).empty());
+  return firstLevel || !textOr(entry.brand).empty() || !textOr(entry.remark).empty();
+}
+
+std::optional<std::string> purchaseDateText(const std::string& day, const std::string& zoneId) {
+  platform::DateFormatter formatter("yyyy-MM-dd", "en_US_POSIX", zoneId);
+  auto parsed = formatter.parse(day);
+  if (!parsed.ok()) return std::nullopt;
+  return std::to_string(static_cast<long long>(std::floor(*parsed)) * 1000);
+}
+
+std::string purchaseDay(const Text& millis, const std::string& zoneId) {
+  if (!millis || millis->empty()) return "";
+  char* end = nullptr;
+  const long long value = std::strtoll(millis->c_str(), &end, 10);
+  if (end == nullptr || *end != '\0') return "";
+  platform::DateFormatter formatter("yyyy-MM-dd", "en_US_POSIX", zoneId);
+  return formatter.format(static_cast<double>(value) / 1000.0);
+}
+
+void CustomerForm::goodsRowsFromRecord() {
+  std::vector<GoodsRow> wanted, bought;
+  hiddenInfos_.clear();
+  for (const InfosModel& entry : record_.infos.value_or(std::vector<InfosModel>{})) {
+    const std::string& status = textOr(entry.purchaseStatus);
+    if (status == kPurchaseBought) {
+      bought.push_back({GoodsRow::Kind::Bought, entry});
+    } else if (status == kPurchaseWanted) {
+      wanted.push_back({GoodsRow::Kind::Wanted, entry});
+    } else {
+      hiddenInfos_.push_back(entry);
+    }
+  }
+  std::vector<GoodsRow> rows = std::move(wanted);
+  rows.push_back({GoodsRow::Kind::AddWanted, {}});
+  rows.insert(rows.end(), bought.begin(), bought.end());
+  rows.push_back({GoodsRow::Kind::AddBought, {}});
+  setGoodsRows(std::move(rows));
+}
+
+void CustomerForm::setGoodsRows(std::vector<GoodsRow> rows) {
+  goodsRows_ = std::move(rows);
+  std::vector<InfosModel> infos;
+  for (const GoodsRow& row : goodsRows_) {
+    if (row.isGoods() && isFilled(row.entry)) infos.push_back(row.entry);
+  }
+  infos.insert(infos.end(), hiddenInfos_.begin(), hiddenInfos_.end());
+  record_.infos = std::move(infos);
+}
+
+void CustomerForm::addGoodsRow(GoodsRow::Kind addRow) {
+  std::vector<GoodsRow> rows = goodsRows_;
+  GoodsRow row;
+  if (addRow == GoodsRow::Kind::AddWanted) {
+    row.kind = GoodsRow::Kind::Wanted;
+    row.entry.purchaseStatus = kPurchaseWanted;
+    rows.insert(rows.begin(), std::move(row));
+  } else if (addRow == GoodsRow::Kind::AddBought) {
+    row.kind = GoodsRow::Kind::Bought;
+    row.entry.purchaseStatus = kPurchaseBought;
+    const auto at = std::count_if(rows.begin(), rows.end(), [](const GoodsRow& r) {
+      return r.kind == GoodsRow::Kind::Wanted || r.kind == GoodsRow::Kind::AddWanted;
+    });
+    rows.insert(rows.begin() + at, std::move(row));
+  } else {
+    return;
+  }
+  setGoodsRows(std::move(rows));
+}
+
+void CustomerForm::removeGoodsRow(std::size_t index) {
+  if (index >= goodsRows_.size() || !goodsRows_[index].isGoods()) return;
+  std::vector<GoodsRow> rows = goodsRows_;
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+  chooseItemIndex_.reset();
+  setGoodsRows(std::move(rows));
+}
+
+void CustomerForm::editGoods(std::size_t index, InfosModel entry) {
+  if (index >= goodsRows_.size() || !goodsRows_[index].isGoods()) return;
+  std::vector<GoodsRow> rows = goodsRows_;
+  rows[index].entry = std::move(entry);
+  setGoodsRows(std::move(rows));
+}
+
+namespace {
+
+enum class Item { None, Date, FirstLevel, SecondLevel };
+
+Item itemOf(const GoodsRow& row, std::size_t item) {
+  if (row.kind == GoodsRow::Kind::Bought) {
+    const Item items[] = {Item::Date, Item::FirstLevel, Item::SecondLevel};
+    return item < 3 ? items[item] : Item::None;
+  }
+  if (row.kind == GoodsRow::Kind::Wanted) {
+    const Item items[] = {Item::FirstLevel, Item::SecondLevel};
+    return item < 2 ? items[item] : Item::None;
+  }
+  return Item::None;
+}
+
+// The first-level category the entry names (the last one, should several match).
+const ProductModel* categoryOf(const std::vector<ProductModel>& categories, const InfosModel& entry) {
+  if (!entry.product || !entry.product->productId) return nullptr;
+  const ProductModel* found = nullptr;
+  for (const ProductModel& c : categories) {
+    if (c.productId == entry.product->productId) found = &c;
+  }
+  return found;
+}
+
+}  // namespace
+
+PickerRequest CustomerForm::tapGoodsItem(std::size_t index, std::size_t item) {
+  if (index >= goodsRows_.size()) return {};
+  const GoodsRow& row = goodsRows_[index];
+  chooseItemIndex_ = std::make_pair(index, item);
+  switch (itemOf(row, item)) {
+    case Item::Date:
+      return {PickerRequest::Kind::Date, {}};
+    case Item::FirstLevel:
+      if (productModel_.empty()) break;
+      return {PickerRequest::Kind::Categories, productModel_};
+    case Item::SecondLevel: {
+      const ProductModel* category = categoryOf(productModel_, row.entry);
+      if (category == nullptr || !category->children || category->children->empty()) break;
+      return {PickerRequest::Kind::Categories, *category->children};
+    }
+    case Item::None:
+      break;
+  }
+  chooseItemIndex_.reset();
+  return {};
+}
+
+void CustomerForm::chooseCategory(const ProductModel& chosen) {
+  if (!chooseItemIndex_) return;
+  const auto [index, item] = *chooseItemIndex_;
+  chooseItemIndex_.reset();
+  if (index >= goodsRows_.size()) return;
+  std::vector<GoodsRow> rows = goodsRows_;
+  InfosModel& entry = rows[index].entry;
+  const Item kind = itemOf(rows[index], item);
+  if (kind == Item::FirstLevel) {
+    ProductModel product;
+    product.productId = chosen.productId;
+    product.parentId = chosen.productId;
+    product.productName = chosen.productName;
+    entry.product = std::move(product);
+  } else if (kind == Item::SecondLevel && entry.product) {
+    entry.product->children = std::vector<ProductModel>{chosen};
+  } else {
+    return;
+  }
+  setGoodsRows(std::move(rows));
+}
+
+void CustomerForm::chooseDate(const std::string& day, const std::string& zoneId) {
+  if (!chooseItemIndex_) return;
+  const std::size_t index = chooseItemIndex_->first;
+  chooseItemIndex_.reset();
+  if (index >= goodsRows_.size() || goodsRows_[index].kind != GoodsRow::Kind::Bought) return;
+  auto millis = purchaseDateText(day, zoneId);
+  if (!millis) return;
+  std::vector<GoodsRow> rows = goodsRows_;
+  rows[index].entry.purchaseDate = *millis;
+  setGoodsRows(std::move(rows));
 }
 
 std::optional<platform::Dictionary> CustomerForm::prepareSubmit() {

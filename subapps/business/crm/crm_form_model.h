@@ -63,6 +63,31 @@ struct PhoneRow {
   friend bool operator==(const PhoneRow&, const PhoneRow&) = default;
 };
 
+// ---- Goods rows ----
+struct GoodsRow {
+  enum class Kind { Wanted, AddWanted, Bought, AddBought };
+  Kind kind = Kind::AddWanted;
+  InfosModel entry;  // goods rows only
+  bool isGoods() const { return kind == Kind::Wanted || kind == Kind::Bought; }
+};
+
+// An entry worth saving: a first-level category chosen, or a brand or a
+// remark typed. A date alone does not count.
+bool isFilled(const InfosModel& entry);
+
+// What a tapped goods item asks for.
+struct PickerRequest {
+  enum class Kind { None, Date, Categories };
+  Kind kind = Kind::None;
+  std::vector<ProductModel> categories;  // the picker's rows
+};
+
+// The day "yyyy-MM-dd" at local midnight in `zoneId` (empty: the device's),
+// as decimal milliseconds since 1970; none for text of another form.
+std::optional<std::string> purchaseDateText(const std::string& day, const std::string& zoneId = "");
+// The entry's day back as "yyyy-MM-dd", "" when it has none.
+std::string purchaseDay(const Text& millis, const std::string& zoneId = "");
+
 class CustomerForm {
  public:
   // A new customer.
@@ -96,6 +121,21 @@ class CustomerForm {
   void importContact(const std::string& familyName, const std::string& givenName,
                      const std::vector<std::string>& numbers);
 
+  // Goods rows: the wanted rows, their add row, the bought rows, their add row.
+  const std::vector<GoodsRow>& goodsRows() const { return goodsRows_; }
+  void setProducts(std::vector<ProductModel> firstLevel) { productModel_ = std::move(firstLevel); }
+  const std::vector<ProductModel>& products() const { return productModel_; }
+  void addGoodsRow(GoodsRow::Kind addRow);
+  void removeGoodsRow(std::size_t index);
+  void editGoods(std::size_t index, InfosModel entry);
+  // An item of goods row `index` tapped (bought: 0 date, 1 first level,
+  // 2 second level; wanted: 0 first level, 1 second level).
+  PickerRequest tapGoodsItem(std::size_t index, std::size_t item);
+  // The pickers' answers for the item last tapped.
+  void chooseCategory(const ProductModel& chosen);
+  void chooseDate(const std::string& day, const std::string& zoneId = "");
+  void cancelPicker() { chooseItemIndex_.reset(); }
+
   // The record to send, with its numbers made distinct (phone records reused
   // by position), or none when the name or every number is empty.
   std::optional<platform::Dictionary> prepareSubmit();
@@ -104,6 +144,8 @@ class CustomerForm {
   void rebuildBasicRows();
   void setPhoneRows(std::vector<PhoneRow> rows);
   void phoneRowsFromRecord();
+  void goodsRowsFromRecord();
+  void setGoodsRows(std::vector<GoodsRow> rows);
 
   bool isFromUpdate_ = false;
   std::string customerId_;
@@ -114,6 +156,11 @@ class CustomerForm {
   std::vector<PhoneRow> phoneRows_;
   // Numbers past the three shown: kept in the record after the shown ones.
   std::vector<PhoneModel> hiddenPhones_;
+  std::vector<GoodsRow> goodsRows_;
+  // Entries neither wanted nor bought: never shown, kept in the record.
+  std::vector<InfosModel> hiddenInfos_;
+  std::vector<ProductModel> productModel_;
+  std::optional<std::pair<std::size_t, std::size_t>> chooseItemIndex_;
 };
 
 }  // namespace business::crm

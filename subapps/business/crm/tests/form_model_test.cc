@@ -44,7 +44,7 @@ TEST(CrmFormModel, NewCustomerSendsEmptyAttributesAndNoId) {
   form.setClientName("李四");
   form.commitPhone(0, "13800000000");
   EXPECT_EQ(sent(form),
-            R"({"phones":[{"phoneNo":"13800000000"}],"name":"李四","socialGroup":{"group":"","job":""},)"
+            R"({"infos":[],"phones":[{"phoneNo":"13800000000"}],"name":"李四","socialGroup":{"group":"","job":""},)"
             R"("sex":"","marry":"","car":"","children":"","houseCondition":{"own":""},"salary":"",)"
             R"("preAddress":"","address":""})");
 }
@@ -197,6 +197,87 @@ TEST(CrmFormModel, LengthRules) {
   }
   EXPECT_EQ(inputLimit(FormInput::Job), 20u);
   EXPECT_EQ(inputLimit(FormInput::Brand), 20u);
+}
+
+ProductModel category(const char* id, const char* name, std::vector<ProductModel> children = {}) {
+  ProductModel p;
+  p.productId = id;
+  p.productName = name;
+  if (!children.empty()) p.children = std::move(children);
+  return p;
+}
+
+class CrmFormGoods : public ::testing::Test {
+ protected:
+  CrmFormGoods() {
+    form.setProducts({category("10", "鞋", {category("11", "跑鞋"), category("12", "凉鞋")}), category("20", "服装")});
+  }
+  std::vector<GoodsRow::Kind> kinds() const {
+    std::vector<GoodsRow::Kind> out;
+    for (const GoodsRow& row : form.goodsRows()) out.push_back(row.kind);
+    return out;
+  }
+  CustomerForm form;
+};
+
+using K = GoodsRow::Kind;
+
+TEST_F(CrmFormGoods, RowsInsertWantedAtTopAndBoughtUnderTheWantedAddRow) {
+  EXPECT_EQ(kinds(), (std::vector<K>{K::AddWanted, K::AddBought}));
+  form.addGoodsRow(K::AddBought);
+  form.addGoodsRow(K::AddWanted);
+  form.addGoodsRow(K::AddBought);
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Wanted, K::AddWanted, K::Bought, K::Bought, K::AddBought}));
+  EXPECT_TRUE(form.record().infos->empty());
+  form.removeGoodsRow(2);
+  EXPECT_EQ(form.goodsRows().size(), 4u);
+}
+
+TEST_F(CrmFormGoods, CategoriesAndFilledRule) {
+  form.addGoodsRow(K::AddWanted);
+  // A second level before a first does nothing.
+  EXPECT_EQ(form.tapGoodsItem(0, 1).kind, PickerRequest::Kind::None);
+  const PickerRequest first = form.tapGoodsItem(0, 0);
+  ASSERT_EQ(first.categories.size(), 2u);
+  form.chooseCategory(first.categories[0]);  // "鞋": one character, still saved
+  ASSERT_EQ(form.record().infos->size(), 1u);
+  const PickerRequest second = form.tapGoodsItem(0, 1);
+  ASSERT_EQ(second.categories.size(), 2u);
+  form.chooseCategory(second.categories[1]);
+  EXPECT_EQ(goodsName(form.record().infos->at(0)), "凉鞋");
+  form.tapGoodsItem(0, 0);
+  form.chooseCategory(first.categories[1]);  // a new first level clears the second
+  const ProductModel& product = *form.record().infos->at(0).product;
+  EXPECT_EQ(product.productName, "服装");
+  EXPECT_EQ(product.parentId, "20");
+  EXPECT_FALSE(product.children);
+
+  // A date alone is not enough; a brand is.
+  form.addGoodsRow(K::AddBought);
+  EXPECT_EQ(form.tapGoodsItem(2, 0).kind, PickerRequest::Kind::Date);
+  form.chooseDate("2026-03-15", "Asia/Shanghai");
+  EXPECT_EQ(form.record().infos->size(), 1u);
+  InfosModel entry = form.goodsRows()[2].entry;
+  EXPECT_EQ(entry.purchaseDate, "1773504000000");
+  EXPECT_EQ(purchaseDay(entry.purchaseDate, "Asia/Shanghai"), "2026-03-15");
+  entry.brand = "李宁";
+  form.editGoods(2, entry);
+  EXPECT_EQ(form.record().infos->size(), 2u);
+}
+
+TEST(CrmFormModel, OtherPurchaseStatusesStayInTheRecord) {
+  ContentDataModel r = saved({phone("A", "P1")});
+  InfosModel odd, bought;
+  odd.purchaseStatus = "3";
+  odd.purchaseInfoId = "I9";
+  bought.purchaseStatus = kPurchaseBought;
+  bought.brand = "安踏";
+  r.infos = std::vector<InfosModel>{odd, bought};
+  CustomerForm form("C1", r);
+  ASSERT_EQ(form.goodsRows().size(), 3u);  // add wanted, bought, add bought
+  ASSERT_EQ(form.record().infos->size(), 2u);
+  EXPECT_EQ(form.record().infos->at(0).brand, "安踏");
+  EXPECT_EQ(form.record().infos->at(1).purchaseInfoId, "I9");
 }
 
 }  // namespace
