@@ -321,8 +321,13 @@ LOG="$FILES_LOG" expect_list "shot file-assistant-selection" "the file assistant
   'UIButton #117 "下载" {0, 622' 'UIButton #118 "转发"' 'UIButton #119 "删除"' 'UIButton "取消"' \
   'UILabel #111 "Q3销售数据.pdf" {124, 167'
 LOG="$FILES_LOG" expect_list "shot file-assistant-downloading" "the file downloading" 'UIButton #116 "暂停" {315, 202'
-LOG="$FILES_LOG" expect_list "shot file-expired-toast" "the expired file" 'UILabel #113 "文件已过期"' \
-  'UILabel "文件已不在服务器上"'
+LOG="$FILES_LOG" expect_list "shot file-expired-toast" "the expired file" 'UILabel #113 "文件已过期"'
+# Its toast shows for 0.7 s, which a loaded machine may spend on the shot
+# before the list: the run's wait for it tells that it came.
+if ! grep -qF '"文件已不在服务器上" shown after' "$FILES_LOG"; then
+  echo "demo-ci: the expired file: its toast was not shown" >&2
+  exit 1
+fi
 LOG="$FILES_LOG" expect_list "shot file-assistant-conversation" "the conversation's files" \
   'UILabel #111 "门店巡检表.xlsx" {64, 123' 'UILabel #115 "来自王芳"' 'UILabel "  20'
 LOG="$FILES_LOG" expect_not_list "shot file-assistant-conversation" "the conversation's files" '"Q3销售数据.pdf"'
@@ -449,8 +454,14 @@ MEDIA_LOG="$RUN/runs/media/client.log"
 # ---- media checks ----
 # The record test screen counting a running recording; the clip played to its
 # end and uploaded (the file server gave it a token).
-LOG="$MEDIA_LOG" expect_list "shot 13-record-test" "the record test screen" 'UILabel "录音持续时间:2"' \
+# The recording goes on while the shot is taken: its seconds as the list
+# comes, two when the run's wait saw them.
+LOG="$MEDIA_LOG" expect_list "shot 13-record-test" "the record test screen" 'UILabel "录音持续时间:' \
   'UIButton "startRecord"' 'UIButton "uploadVoice"'
+if ! grep -qF '"录音持续时间:2" shown after' "$MEDIA_LOG"; then
+  echo "demo-ci: the record test screen: the recording did not reach two seconds" >&2
+  exit 1
+fi
 LOG="$MEDIA_LOG" expect_list "# record test: the clip played to its end" "the played clip" 'UILabel "停止播放录音"'
 if ! grep -qF "uploadFinish voice clip uploaded" "$MEDIA_LOG"; then
   echo "demo-ci: the record test's clip was not uploaded" >&2
@@ -777,8 +788,11 @@ LOG="$RECEIPTS_LOG" expect_list "shot robot-answers" "the robot's answers" 'Irre
   'UILabel #312 "song.wav"' 'UILabel #314 "0.96M"' 'UILabel #312 "clip.mp4"'
 LOG="$RECEIPTS_LOG" expect_list "shot robot-music-prompt" "the music's download question" \
   'UILabel "确定下载文件【song.wav(0.96M)】?"' 'UIButton "确定"'
-LOG="$RECEIPTS_LOG" expect_list "shot audio-player" "the audio player" 'UILabel "2:05"' 'UILabel "0:02"' \
+# The clip plays on while the shot is taken: its position as the list comes
+# (past the two seconds the run waited for).
+LOG="$RECEIPTS_LOG" expect_list "shot audio-player" "the audio player" 'UILabel "2:05"' 'UILabel "0:' \
   'UIButton #6101'
+LOG="$RECEIPTS_LOG" expect_not_list "shot audio-player" "the audio player" 'UILabel "0:00"' 'UILabel "0:01"'
 
 # Favourites and service accounts (scripts/runs/favourites.uvs).
 FAVOURITES_LOG="$RUN/runs/favourites/client.log"
@@ -952,8 +966,13 @@ if [ "$(grep -c "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LO
   echo "demo-ci: the chat-panels run did not store exactly its two voices (hold-to-talk and one long piece)" >&2
   exit 1
 fi
-VOICE_SENDS=$(grep -A12 "ChatVoice::recordAudioForUpload voice message" "$CHAT_PANELS_LOG")
-if ! grep -qF "uploadEnded status code is 200" <<<"$VOICE_SENDS" || ! grep -qF "cmd=CMD_SENDMSG" <<<"$VOICE_SENDS"; then
+# A stored voice is uploaded, then sent, before the next voice is stored
+# (other threads' log lines may come between, as many as the machine's load
+# makes).
+if ! awk '/ChatVoice::recordAudioForUpload voice message/ {voice = 1; uploaded = 0; next}
+    voice && /uploadEnded status code is 200/ {uploaded = 1}
+    voice && uploaded && /cmd=CMD_SENDMSG/ {sent = 1; voice = 0}
+    END {exit sent ? 0 : 1}' "$CHAT_PANELS_LOG"; then
   echo "demo-ci: the recorded voice did not reach the file server and the IM server" >&2
   exit 1
 fi
@@ -2695,6 +2714,58 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting 
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
   'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
   'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
+
+# ---- special checks ----
+# The special tasks from the staff home (scripts/runs/special.uvs): the
+# home's head, its totals (7, 2, 5) and the five deadline states with their
+# counts; the past-due list's task with its span, status, progress and the
+# two badges side by side at the right; the late task's detail under its
+# panel (正在执行, the badge, 已超期 2 天 from the server's day); the tabs at
+# 25, 151 and 277 over the three pages; the swipe to 完成专项 with the
+# finished tasks' scores; 未完成专项 without the finished ones; the search's
+# cancel button and its four hits on the page, a finished hit's detail (its
+# report day as 完成时间, 任务完成); the page's own list after 取消.
+SPECIAL_LOG="$RUN/runs/special/client.log"
+expect_shots special special-home special-state-list special-detail-late special-tabs special-tabs-finished \
+  special-tabs-unfinished special-tabs-search special-detail-finished special-tabs-cancelled
+LOG="$SPECIAL_LOG" expect_list "# special: the home with its counts" "the special-task home" 'UILabel "专项"' \
+  'UILabel "专项任务" {31, 73.5' 'UILabel "查看全部" {292, 73.5' 'UILabel "7" {52.5, 129' 'UILabel "全部专项"' \
+  'UILabel "2" {177.5, 129' 'UILabel "完成专项"' 'UILabel "5" {302.5, 129' 'UILabel "未完成专项" {275, 186' \
+  'UILabel "未完成专项" {31, 262.5' 'UILabel "已到期未提报" {30, 309.5' 'UILabel "今日到期未提报"' \
+  'UILabel "即将到期未提报"' 'UILabel "其他进行中"' 'UILabel "已提报审批中" {30, 529.5' 'UILabel "1" {327, 529.5'
+LOG="$SPECIAL_LOG" expect_list "# special: the past-due list" "the past-due list" 'UILabel "已到期未提报" {137.5, 32' \
+  'UILabel "2018/03/01至2018/03/20" {24, 84' 'UILabel "春季门店陈列检查" {31, 110' 'UILabel "任务状态：任务执行"' \
+  'UILabel "任务进度：60 %"' 'UILabel "已超期2天" {296, 81.5' 'UILabel "通报批评1次" {198, 81.5'
+LOG="$SPECIAL_LOG" expect_not_list "# special: the past-due list" "the past-due list" '门店消防安全自查' '提报审批'
+LOG="$SPECIAL_LOG" expect_list "# special: the late task's detail" "the late task's detail" 'UILabel "专项详情"' \
+  'UILabel "任务流程：正在执行" {66, 79' 'UILabel "任务进度：60%"' 'UILabel "到期时间：2018/03/20"' \
+  'UILabel "通报 1 次" {296, 82' 'UILabel "专项名称：" {46, 165' 'UILabel "春季门店陈列检查" {121, 165' \
+  'UILabel "开始时间："' 'UILabel "2018/03/01"' 'UILabel "质量得分："' 'UILabel " 分"' 'UILabel "超期时间："' \
+  'UILabel "已超期 2 天"' 'UILabel "点击按钮查看附件名称"'
+LOG="$SPECIAL_LOG" expect_not_list "# special: the late task's detail" "the late task's detail" '完成时间' '查看附件"'
+LOG="$SPECIAL_LOG" expect_list "# special: all tasks" "all tasks" 'UILabel "专项任务" {137.5, 32' \
+  'UIButton "全部专项" {25, 64, 73, 39}' 'UIButton #1 "完成专项" {151, 64, 73, 39}' \
+  'UIButton #2 "未完成专项" {277, 64, 73, 39}' 'UIScrollView {0, 154, 375, 513}' 'UITableView #10 {0, 154, 375, 513}' \
+  'UILabel "春季门店陈列检查" {31, 200' 'UILabel "门店消防安全自查" {31, 363' 'UILabel "新品上市培训" {31, 526'
+LOG="$SPECIAL_LOG" expect_list "# special: swiped to the finished tasks" "the finished page" \
+  'UITableView #11 {0, 154, 375, 513}' 'UILabel "二月门店销售总结" {31, 200' 'UILabel "质量得分：95 分"' \
+  'UILabel "年货节门店布置" {31, 363' 'UILabel "质量得分：88 分"' 'UILabel "任务状态：任务结束"'
+LOG="$SPECIAL_LOG" expect_list "# special: the unfinished tasks" "the unfinished page" \
+  'UITableView #12 {0, 154, 375, 513}' 'UILabel "春季门店陈列检查" {31, 200' 'UILabel "会员日活动方案" {31, 689' \
+  'UILabel "任务状态：任务分派"'
+LOG="$SPECIAL_LOG" expect_list "# special: the search's hits on the unfinished page" "the search's hits" \
+  'UISearchBar "门店" {0, 104, 375, 50}' 'UINavigationButton "取消"' 'UITableView #12 {0, 154, 375, 513}' \
+  'UILabel "春季门店陈列检查" {31, 200' 'UILabel "门店消防安全自查" {31, 363' 'UILabel "二月门店销售总结" {31, 526' \
+  'UILabel "年货节门店布置" {31, 689'
+LOG="$SPECIAL_LOG" expect_list "# special: a finished hit's detail" "the finished hit's detail" \
+  'UILabel "任务流程：任务完成"' 'UILabel "质量得分：95 分"' 'UILabel "到期时间：2018/02/28"' 'UILabel "完成时间："' \
+  'UILabel "2018/02/28" {121, 373' 'UILabel "完成进度："' 'UILabel "100%"' 'UILabel "100 分"' \
+  'UILabel "二月门店销售总结" {121, 165'
+LOG="$SPECIAL_LOG" expect_not_list "# special: a finished hit's detail" "the finished hit's detail" '超期时间' '通报 1 次'
+LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again" "the page after the cancel" \
+  'UIButton #2 "未完成专项"' 'UILabel "会员日活动方案"' 'UILabel "新品上市培训"'
+LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again" "the page after the cancel" \
+  'UISearchBar "门店"' 'UINavigationButton "取消"'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its

@@ -260,6 +260,13 @@ KTWSpecialDetailStatusView::KTWSpecialDetailStatusView(const ui::Rect& frame, co
   setBackgroundColor(ui::Color::whiteColor());
 }
 
+void KTWSpecialDetailStatusView::layoutSubviews() {
+  ui::View::layoutSubviews();
+  body_->setFrame(bounds());
+  body_->setNeedsLayout();
+  body_->layoutIfNeeded();
+}
+
 void KTWSpecialDetailStatusView::ktwSpecialDetailStatusViewUIConfigWithModel(const KTWSpecialModel& model) {
   specialDetailStatusImage_ = std::make_shared<ui::ImageView>();
   specialDetailStatusLabel_ = KTWUtilities::labelWithFont(18, "000000");

@@ -94,6 +94,8 @@ class KTWSpecialDetailStatusView : public platform::ui::View {
  public:
   KTWSpecialDetailStatusView(const platform::ui::Rect& frame, const KTWSpecialModel& model);
   const char* className() const override { return "KTWSpecialDetailStatusView"; }
+  // Lays the body out at the panel's size whatever pass reaches the panel.
+  void layoutSubviews() override;
 
   platform::ui::ImageView& specialDetailStatusImage() const { return *specialDetailStatusImage_; }
   // The icon's name ("SpecialOverdue" or "SpecialNormal").

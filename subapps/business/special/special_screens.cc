@@ -638,7 +638,7 @@ std::optional<double> KTWSpecialDetailViewController::heightForHeader(ui::TableV
 
 std::shared_ptr<ui::View> KTWSpecialDetailViewController::viewForHeader(ui::TableView&, std::size_t) {
   return std::make_shared<KTWSpecialDetailStatusView>(
-      ui::Rect(0, 0, view()->bounds().width(), scaled(kHeaderHeight)), model_);
+      ui::Rect(0, 0, ui::Screen::bounds().width(), scaled(kHeaderHeight)), model_);
 }
 
 }  // namespace business

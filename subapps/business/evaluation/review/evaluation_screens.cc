@@ -27,12 +27,8 @@ void tipEvaluationFailure(const StaffApiError& error) {
 
 namespace {
 
-struct MenuRow {
-  const char* title;
-  const char* icon;
-};
-constexpr MenuRow kMenuRows[] = {
-    {"我得到的评价", "ObtainedEvaluation"}, {"我做出的评价", "MadeEvaluation"}, {"我的评价任务", "EvaluationTask"}};
+constexpr const char* kMenuTitles[] = {"我得到的评价", "我做出的评价", "我的评价任务"};
+constexpr const char* kMenuIcons[] = {"ObtainedEvaluation", "MadeEvaluation", "EvaluationTask"};
 
 }  // namespace
 
@@ -63,9 +59,9 @@ KTWEvaluationMainTableViewCell::KTWEvaluationMainTableViewCell()
   });
 }
 
-void KTWEvaluationMainTableViewCell::setRow(const std::string& title, const std::string& icon) {
+void KTWEvaluationMainTableViewCell::setRow(const std::string& title, const ui::Image& icon) {
   title_->setText(title);
-  icon_->setImage(subAppImage(icon));
+  icon_->setImage(icon);
 }
 
 KTWEvaluationMainViewController::~KTWEvaluationMainViewController() { trackPageLeave(kModuleId); }
@@ -81,13 +77,13 @@ void KTWEvaluationMainViewController::viewDidLoad() {
   trackPageEnter(kModuleId);
 }
 
-std::size_t KTWEvaluationMainViewController::numberOfRows(ui::TableView&, std::size_t) { return std::size(kMenuRows); }
+std::size_t KTWEvaluationMainViewController::numberOfRows(ui::TableView&, std::size_t) { return std::size(kMenuTitles); }
 
 std::shared_ptr<ui::TableViewCell> KTWEvaluationMainViewController::cellForRow(ui::TableView& table,
                                                                                ui::IndexPath indexPath) {
   auto cell = std::static_pointer_cast<KTWEvaluationMainTableViewCell>(
       table.dequeueReusableCell(KTWEvaluationMainTableViewCell::kReuseIdentifier));
-  cell->setRow(kMenuRows[indexPath.row].title, kMenuRows[indexPath.row].icon);
+  cell->setRow(kMenuTitles[indexPath.row], subAppImage(kMenuIcons[indexPath.row]));
   return cell;
 }
 

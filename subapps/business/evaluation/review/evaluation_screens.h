@@ -41,7 +41,7 @@ class KTWEvaluationMainTableViewCell : public platform::ui::TableViewCell {
   static constexpr char kReuseIdentifier[] = "KTWEvaluationMainTableViewCell";
   KTWEvaluationMainTableViewCell();
   const char* className() const override { return "KTWEvaluationMainTableViewCell"; }
-  void setRow(const std::string& title, const std::string& icon);
+  void setRow(const std::string& title, const platform::ui::Image& icon);
   platform::ui::Label& titleLabel() const { return *title_; }
 
  private:

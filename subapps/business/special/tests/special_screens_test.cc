@@ -442,3 +442,31 @@ TEST_F(SpecialScreensTest, Goldens) {
 
 }  // namespace
 }  // namespace business::testing
+namespace business::testing {
+namespace {
+TEST_F(SpecialScreensTest, PagerKeepsItsPageThroughSearchAndDetail) {
+  auto lists = open(std::make_shared<KTWSpecialSelectViewController>());
+  ASSERT_TRUE(driver_.tap(lists->tabButton(2)));
+  idle();
+  ui::ScrollView& pager = lists->ktwSpecialSelectVCScrollView();
+  const double w = pager.bounds().width();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w);
+  ASSERT_TRUE(driver_.tap(lists->searchBar()));
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after focus";
+  driver_.type("门店");
+  driver_.pressReturn();
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after search";
+  lists->didSelectRow(lists->table(2), ui::IndexPath::forRow(1, 0));
+  idle();
+  nav_->popViewController(true);
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after pop";
+  ASSERT_NE(lists->searchBar().cancelButton(), nullptr);
+  ASSERT_TRUE(driver_.tap(*lists->searchBar().cancelButton()));
+  idle();
+  EXPECT_DOUBLE_EQ(pager.contentOffset().x, 2 * w) << "after cancel";
+}
+}  // namespace
+}  // namespace business::testing

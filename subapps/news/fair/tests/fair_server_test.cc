@@ -3,6 +3,8 @@
 // data tool's kinds and addresses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "subapps/news/fair/data_tool.h"
 #include "subapps/news/fair/tests/fair_test_support.h"
@@ -175,13 +177,14 @@ TEST_F(FairDataToolTest, MarkSeenSendsEveryIdEvenNone) {
   tool.setCheckFlagByUserId("1001", {7, 8});
   ASSERT_TRUE(runUntil([&] { return peer_.requestsOf(kSetCheckFlagPath).size() == 2; }));
   platform::VirtualTime::settle();
-  const auto marks = peer_.requestsOf(kSetCheckFlagPath);
-  // The two run side by side: the peer may read either first.
-  const bool noneFirst = marks[0].params["purchaseIds"].size() == 0;
-  const auto& none = marks[noneFirst ? 0 : 1].params["purchaseIds"];
-  EXPECT_TRUE(none.isArray());
-  EXPECT_EQ(none.size(), 0u);
-  EXPECT_EQ(marks[noneFirst ? 1 : 0].params["purchaseIds"].size(), 2u);
+  // The two requests go out side by side and may reach the server in either order.
+  std::vector<std::size_t> sizes;
+  for (const auto& mark : peer_.requestsOf(kSetCheckFlagPath)) {
+    EXPECT_TRUE(mark.params["purchaseIds"].isArray());
+    sizes.push_back(mark.params["purchaseIds"].size());
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 2}));
   EXPECT_EQ(peer_.unseenCount("1001"), 1);
   EXPECT_EQ(unread(), "1");
 }
