@@ -86,6 +86,7 @@ Value crmAnswer(PeerCrmRouter::State& st, const std::string& method, const std::
   }
   if (method == "saveOrUpdate") {
     Dictionary record = p.dictionary();
+    if (textOf(record["name"]).empty()) return Dictionary{{"code", "1"}, {"msg", "客户姓名不能为空"}};
     const std::string id = textOf(record["customerId"]);
     Value* old = nullptr;
     for (Value& c : mine) {

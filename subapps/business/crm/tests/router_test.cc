@@ -161,6 +161,15 @@ TEST_F(CrmWireTest, ThePeerKeepsIdsAcrossSaves) {
     EXPECT_EQ(after[0]["phones"].at(i)["customerPhoneId"], saved["phones"].at(i)["customerPhoneId"]);
   }
   EXPECT_EQ(after[0]["infos"].at(0)["purchaseInfoId"], saved["infos"].at(0)["purchaseInfoId"]);
+  // A second new customer gets ids of its own; a record without name is refused.
+  save(fresh);
+  EXPECT_NE(peer_.customers(kEmpNo).at(0)["customerId"].stringValue(), id);
+  platform::Dictionary nameless = fresh;
+  nameless.erase("name");
+  Outcome refused = call([&](auto& s, auto ok, auto fail) { s.saveOrUpdate(nameless, ok, fail); });
+  EXPECT_EQ(refused.reply["code"].stringValue(), "1");
+  EXPECT_FALSE(refused.reply["msg"].stringValue().empty());
+  EXPECT_EQ(peer_.customers(kEmpNo).size(), 2u);
 }
 
 TEST_F(CrmWireTest, ReplyKindsAndFailures) {
