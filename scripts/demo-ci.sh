@@ -2808,7 +2808,8 @@ LOG="$SPECIAL_LOG" expect_list "# special: a finished hit's detail" "the finishe
   'UILabel "二月门店销售总结" {121, 165'
 LOG="$SPECIAL_LOG" expect_not_list "# special: a finished hit's detail" "the finished hit's detail" '超期时间' '通报 1 次'
 LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
-  'UIButton #2 "未完成专项"' 'UILabel "会员日活动方案"' 'UILabel "新品上市培训"' 'UITextField {8, 115, 359, 28}'
+  'UIButton #2 "未完成专项"' 'UILabel "会员日活动方案"' 'UILabel "新品上市培训"' 'UITextField {8, 115, 359, 28}' \
+  'UITableView #12 {0, 154, 375, 513}'
 LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
 
