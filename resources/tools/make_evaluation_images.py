@@ -12,7 +12,6 @@ import make_images as mi
 from make_images import WHITE
 
 FOLDER = os.path.join(mi.RESOURCES, "VeskSubApplication.bundle")
-DRAWINGS = {}  # file stem → (w pt, h pt, draw)
 
 GOLD = (245, 178, 36)
 STAR_GREY = (204, 204, 204)
@@ -21,11 +20,8 @@ BLUE = (2, 139, 230)
 ARROW_GREY = (187, 187, 187)
 
 
-def picture(name, w, h):
-    def register(draw):
-        DRAWINGS[name] = (w, h, draw)
-        return draw
-    return register
+PICTURES = mi.Pictures(folder=FOLDER)
+picture = PICTURES.add
 
 
 def star_points(cx, cy, outer, inner):
@@ -111,14 +107,6 @@ def _(c):
     c.line([(1.5, 6.5), (7, 1.5), (12.5, 6.5)], 1.6, ARROW_GREY)
 
 
-def write():
-    os.makedirs(FOLDER, exist_ok=True)
-    for stem, (w, h, draw) in DRAWINGS.items():
-        for suffix, scale in mi.SCALES:
-            c = mi.Canvas(w, h, scale)
-            draw(c)
-            mi.write(os.path.join(FOLDER, stem + suffix + ".png"), mi.encode_png(c))
-
-
 if __name__ == "__main__":
-    write()
+    os.makedirs(FOLDER, exist_ok=True)
+    PICTURES.write()

@@ -11,7 +11,6 @@ import make_images as mi
 from make_images import WHITE
 
 FOLDER = os.path.join(mi.RESOURCES, "VeskSubApplication.bundle")
-DRAWINGS = {}  # file stem → (w pt, h pt, draw)
 
 BLUE = (2, 139, 230)
 RED = (237, 70, 70)
@@ -21,11 +20,8 @@ GREY = (187, 187, 187)
 LIGHT = (204, 204, 204)
 
 
-def picture(name, w, h):
-    def register(draw):
-        DRAWINGS[name] = (w, h, draw)
-        return draw
-    return register
+PICTURES = mi.Pictures(folder=FOLDER)
+picture = PICTURES.add
 
 
 # The task symbol: a blue clipboard.
@@ -86,14 +82,6 @@ def _(c):
     c.line([(23, 14), (23, 24), (30, 28)], 2.5, WHITE)
 
 
-def write():
-    os.makedirs(FOLDER, exist_ok=True)
-    for stem, (w, h, draw) in DRAWINGS.items():
-        for suffix, scale in mi.SCALES:
-            c = mi.Canvas(w, h, scale)
-            draw(c)
-            mi.write(os.path.join(FOLDER, stem + suffix + ".png"), mi.encode_png(c))
-
-
 if __name__ == "__main__":
-    write()
+    os.makedirs(FOLDER, exist_ok=True)
+    PICTURES.write()

@@ -70,20 +70,15 @@ def red(colour):
     return draw
 
 
-def write():
-    drawings = {name + ".png": (19, 19, icon(*spec)) for name, spec in ICONS.items()}
-    drawings["veskstore_repeatperson.png"] = (50, 20, badge)
-    for family in ("veskstore", "veskbusiness"):
-        drawings[family + "_red_normal.png"] = (355, 45, red(RED))
-        drawings[family + "_red_press.png"] = (355, 45, red(DARK_RED))
-    os.makedirs(FOLDER, exist_ok=True)
-    for name, (w, h, draw) in drawings.items():
-        stem, ext = os.path.splitext(name)
-        for suffix, scale in mi.SCALES:
-            c = mi.Canvas(w, h, scale)
-            draw(c)
-            mi.write(os.path.join(FOLDER, stem + suffix + ext), mi.encode_png(c))
+PICTURES = mi.Pictures(folder=FOLDER)
+for name, spec in ICONS.items():
+    PICTURES.add(name, 19, 19)(icon(*spec))
+PICTURES.add("veskstore_repeatperson", 50, 20)(badge)
+for family in ("veskstore", "veskbusiness"):
+    PICTURES.add(family + "_red_normal", 355, 45)(red(RED))
+    PICTURES.add(family + "_red_press", 355, 45)(red(DARK_RED))
 
 
 if __name__ == "__main__":
-    write()
+    os.makedirs(FOLDER, exist_ok=True)
+    PICTURES.write()
