@@ -385,6 +385,11 @@ std::vector<std::string> PeerMeetings::violations() const {
   return state_->violations;
 }
 
+bool PeerMeetings::knowsToken(const std::string& token) const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->byToken(token) != nullptr;
+}
+
 std::optional<std::string> PeerMeetings::attendance(const std::string& confId, const std::string& personId) const {
   std::lock_guard<std::mutex> lock(state_->mu);
   for (const auto& m : state_->meetings) {

@@ -52,6 +52,8 @@ class PeerMeetings {
   std::optional<platform::Dictionary> answer(const platform::Dictionary& params);
 
   std::vector<std::string> violations() const;
+  // Whether the token is a person's (the caller of a call).
+  bool knowsToken(const std::string& token) const;
   // The person's attendance code of a meeting, or none (never answered).
   std::optional<std::string> attendance(const std::string& confId, const std::string& personId) const;
   // The person's leave record as "leave" answers it, or null.

@@ -89,6 +89,7 @@ TEST(NoticeEntriesTest, MissingTextsReadNoneAndNamesJoinByFourSpaces) {
 // and no value is cut, at three widths and for texts around a line break.
 class NoticeCellsTest : public ::testing::TestWithParam<const char*> {
  protected:
+  platform::ScopedManualClock clock_;
   platform::ui::ScopedTextMeasurer measurer_{std::make_shared<platform::ui::PangoTextMeasurer>()};
 };
 
