@@ -2708,7 +2708,7 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the held meeting's actions" "the he
   'UILabel "更多" {325, 105, 50, 30}' 'UIButton "考勤" {135, 281, 47.5, 47.5}' 'UIButton #1 "任务" {192.5, 281, 47.5, 47.5}' \
   'UIButton #2 "纪要" {135, 338.5, 47.5, 47.5}'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes screen" \
-  'UILabel "JiYaoViewController 尚未实现 (not built yet)"' 'UILabel "confId=C401"'
+  'UILabel "会议纪要"' 'UILabel "五月门店销售复盘纪要.pdf"' 'UILabel "2.0KB"' 'UILabel "未下载"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
   'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
