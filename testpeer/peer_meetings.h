@@ -2,7 +2,8 @@
 // (people, meetings by state with their rows, attendance, administrators and
 // leave records) answering "getMyConferences", "ansAttendance", "leave",
 // "leaveSubmit", "getAttendanceById" and "finishConf" (administrators by
-// token only: it moves the meeting to the held state); other methods fall through to the service's fixed replies.
+// token only: it moves the meeting to the held state), and the meeting tasks
+// (peer_meeting_tasks.h); other methods fall through to the service's fixed replies.
 //
 // The caller is the person whose "token" is the call's "accessToken"; the
 // identity values a call names ("employeeId", "confEmpId",
@@ -46,6 +47,9 @@ class PeerMeetings {
   std::optional<platform::Dictionary> answer(const platform::Dictionary& params);
 
   std::vector<std::string> violations() const;
+  // The meeting tasks (peer_meeting_tasks.h): the fixture's "meetingTasks", and one task as held now.
+  platform::Status loadTasks(const platform::Value& section);
+  platform::Value task(const std::string& taskId) const;
   // The person's attendance code of a meeting, or none (never answered).
   std::optional<std::string> attendance(const std::string& confId, const std::string& personId) const;
   // The person's leave record as "leave" answers it, or null.
