@@ -128,10 +128,13 @@ void MyTaskCell1::layoutSubviews() {
   y += 16 + 10;
   for (auto* label : {createTimeLabel_.get(), createTime_.get(), progressLabel_.get()}) business::setY(*label, y);
   business::setY(*commitBtn_, business::bottom(*progressLabel_) + 10);
-  // Without the button the card ends with the progress label.
-  business::setY(*seporateLine_, withReport_ ? business::bottom(*commitBtn_) + 5 : business::bottom(*progressLabel_));
+  business::setY(*seporateLine_, withReport_ ? business::bottom(*commitBtn_) + 5 : business::bottom(*createTime_) + 5);
 }
 
-double MyTaskCell1::laidOutBottom() const { return business::y(*seporateLine_); }
+// Without the button the card keeps the gap below the progress label that
+// the button would have followed.
+double MyTaskCell1::laidOutBottom() const {
+  return withReport_ ? business::y(*seporateLine_) : business::bottom(*progressLabel_) + 10;
+}
 
 }  // namespace meetings

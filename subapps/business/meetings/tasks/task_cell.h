@@ -44,7 +44,8 @@ class MyTaskCell1 : public platform::ui::TableViewCell {
   platform::ui::Label& taskNameLabel() const { return *taskNameLabel_; }
   platform::ui::Label& taskDescribeLabel() const { return *taskDescribeLabel_; }
   platform::ui::Label& progressLabel() const { return *progressLabel_; }
-  // The separator's top: where the card's content ends.
+  // Where the card's content ends: the separator's top, or without the
+  // button the gap after the progress label.
   double laidOutBottom() const;
 
  private:
