@@ -26,6 +26,8 @@ void CommitViewController::viewDidLoad() {
   const double c = ui::textMeasurer()->measure("进度百分比：", font).width;
   setTitle("提报");
   view()->setBackgroundColor(ui::Color::whiteColor());
+  // The form lays out below the bar.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   std::weak_ptr<CommitViewController> weak = sharedAs<CommitViewController>();
   submitItem_ = ui::BarButtonItem::withTitle("提交", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
     if (auto self = weak.lock()) self->onBtmClick();

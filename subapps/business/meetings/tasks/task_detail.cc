@@ -36,6 +36,8 @@ void TaskDetailsViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   setTitle("任务详情");
   view()->setBackgroundColor(ui::Color::whiteColor());
+  // The scroll view is as tall as the screen below the bar.
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   if (type == 1) {
     std::weak_ptr<TaskDetailsViewController> weak = sharedAs<TaskDetailsViewController>();
     navigationItem().setRightBarButtonItem(

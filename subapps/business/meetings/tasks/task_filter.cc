@@ -40,6 +40,7 @@ void FilterViewController::viewDidLoad() {
   const double d = (w - 170) / 2;
   setTitle("筛选");
   view()->setBackgroundColor(ui::Color::whiteColor());
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
   navigationItem().setBackBarButtonItem(ui::BarButtonItem::withTitle("", ui::BarButtonItemStyle::Plain, nullptr));
   std::weak_ptr<FilterViewController> weak = sharedAs<FilterViewController>();
   navigationItem().setRightBarButtonItem(

@@ -53,6 +53,10 @@ std::optional<TaskFilter> TaskListViewController::filter() const {
 void TaskListViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::grey(0.9));
+  setTitle(listTitle());
+  // A list shorter than the screen lies below the bar; one as tall as the
+  // screen lies under it, the table inset by the bar.
+  if (tableFrame().height() < ui::Screen::bounds().height()) setEdgesForExtendedLayout(ui::kRectEdgeNone);
   navigationItem().setBackBarButtonItem(ui::BarButtonItem::withTitle("", ui::BarButtonItemStyle::Plain, nullptr));
   std::weak_ptr<TaskListViewController> weak = sharedAs<TaskListViewController>();
   if (showsFilterButton()) {

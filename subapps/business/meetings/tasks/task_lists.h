@@ -73,6 +73,7 @@ class TaskListViewController : public platform::ui::ViewController,
 
  protected:
   virtual platform::Dictionary request(const std::optional<std::string>& lastCreateTime) const = 0;
+  virtual const char* listTitle() const = 0;
   virtual bool hasReportButton() const = 0;
   virtual bool showsFilterButton() const = 0;
   virtual bool showsEmptyLabelAtStart() const = 0;
@@ -114,6 +115,7 @@ class MyTaskViewController1 : public TaskListViewController {
 
  protected:
   platform::Dictionary request(const std::optional<std::string>& lastCreateTime) const override;
+  const char* listTitle() const override { return "我的任务"; }
   bool hasReportButton() const override { return true; }
   bool showsFilterButton() const override { return !createTime1; }
   bool showsEmptyLabelAtStart() const override { return false; }
@@ -132,6 +134,7 @@ class TaskFromMeViewController : public TaskListViewController {
 
  protected:
   platform::Dictionary request(const std::optional<std::string>& lastCreateTime) const override;
+  const char* listTitle() const override { return "我下达的任务"; }
   bool hasReportButton() const override { return false; }
   bool showsFilterButton() const override { return true; }
   bool showsEmptyLabelAtStart() const override { return true; }
