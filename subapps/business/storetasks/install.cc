@@ -9,6 +9,8 @@
 #include "subapps/business/storetasks/manager/receipt_screens.h"
 #include "subapps/business/storetasks/manager/shortage_categories.h"
 #include "subapps/business/storetasks/manager/shortage_lists.h"
+#include "subapps/business/storetasks/manager/shortage_approval.h"
+#include "subapps/business/storetasks/manager/shortage_weeks.h"
 
 namespace business {
 
@@ -32,6 +34,8 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_FeedbackViewController>();
   registerScreen<VeskBusiness_OutOfStoreViewController>();
   registerScreen<VeskShortageNotViewController>();
+  registerScreen<VeskShortageByWeeklyViewController>();
+  registerScreen<VeskAgreeRefuseViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });
