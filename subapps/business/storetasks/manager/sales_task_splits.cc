@@ -81,6 +81,7 @@ void SalesSplitScreen::setUpSplit(const std::string& title, const std::string& t
   view()->addSubview(totalHeaderLabel_);
   view()->addSubview(headerLabel_);
   table_ = std::make_shared<ui::TableView>(tableFrame, ui::TableViewStyle::Grouped);
+  table_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   table_->setDataSource(sharedAs<ui::TableViewDataSource>());
   table_->setDelegate(sharedAs<ui::TableViewDelegate>());
   view()->addSubview(table_);
