@@ -45,7 +45,7 @@ void SalesPickerScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
       if (answer["result"].isArray()) dataArray() = answer["result"].array();
       answered();
     }
-    redraw = !answer.contains("error_code");
+    redraw = !answer.contains("error_code") || redrawsAfterErrorCode();
     noticeAnswerError(answer, *this, &VeskBusinessRequest::errorWithErrorcode);
   }
   if (redraw) tableView()->reloadData();

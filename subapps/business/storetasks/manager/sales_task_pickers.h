@@ -40,6 +40,8 @@ class SalesPickerScreen : public RefreshTableViewController, public VeskBusiness
   virtual StoreTaskCall listCall() const = 0;
   virtual const char* rowKey() const = 0;
   virtual void answered() {}
+  // Whether an answer carrying "error_code" redraws the rows.
+  virtual bool redrawsAfterErrorCode() const { return true; }
 
  private:
   PickedRecordBlock pick_;
@@ -84,6 +86,7 @@ class FindPinleiViewController : public SalesPickerScreen {
  protected:
   StoreTaskCall listCall() const override { return getCategorysCall(); }
   const char* rowKey() const override { return "keyName"; }
+  bool redrawsAfterErrorCode() const override { return false; }
 };
 
 }  // namespace business

@@ -14,6 +14,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
@@ -228,6 +229,33 @@ TEST_F(SalesTaskScreensTest, ATaskWithNothingLeftHasNoSubmitButton) {
   driver_.settle();
   EXPECT_EQ(split->saveDataButton(), nullptr);
   EXPECT_FALSE(shows("提交"));
+}
+
+TEST_F(SalesTaskScreensTest, TheSplitScreensLookAsDrawn) {
+  auto store = std::make_shared<VeskBusiness_AddSplittaskViewController>();
+  store->setDetailInfo(Dictionary{{"saleTaskId", Value("T2601")}, {"syje", Value("100000.0")},
+                                  {"taskBase", Value("100000")}, {"taskClass", Value("1")}});
+  push(store);
+  ASSERT_TRUE(until([&] { return store->needClassNameArray().size() == 2; }));
+  typeInto(store->rowCell(0).presentTextField(), "60");
+  store->staffPicked(0, Dictionary{{"employeeName", Value("李明")}, {"id", Value("E1001")}});
+  driver_.settle();
+  auto golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*store->view()),
+                                    "subapps/business/storetasks/tests/goldens/store-task-split-375.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
+  auto category = std::make_shared<VeskBusiness_ZGAddSplittaskViewController>();
+  category->setDetailInfo(Dictionary{{"recordId", Value("C3001")}, {"syje", Value("1000.0")},
+                                     {"originalTotalAmount", Value("100000")}});
+  push(category);
+  category->staffPicked(Dictionary{{"employeeName", Value("陈静")}, {"id", Value("E2001")}});
+  category->staffPicked(Dictionary{{"employeeName", Value("陈静")}, {"id", Value("E2002")}});
+  auto* row = dynamic_cast<ZGAddSplittaskCell*>(category->splitTableView().cellForRow({0, 0}));
+  ASSERT_NE(row, nullptr);
+  typeInto(row->presentTextField(), "25");
+  driver_.settle();
+  golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*category->view()),
+                               "subapps/business/storetasks/tests/goldens/category-split-375.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
 }
 
 // ---- Category tasks ----
