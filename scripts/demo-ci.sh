@@ -2592,11 +2592,13 @@ LOG="$RUN/runs/slip-sizes-320/client.log" expect_list "# slip sizes: the newest 
 # (scripts/runs/store-reports.uvs): 门店缺断货 on the grid; the store menu's
 # three rows (55 high, the titles 49 in) and its add button; the form's nine
 # rows with the date button, the unit 天 and 提交反馈; the day pop-up over it;
-# the goods' rows after 搜索 and the typed days and quantity with the wheel's
+# the goods' rows after 搜索, the table lifted while a field edits and back
+# after the return key and a tap outside, the typed days and quantity with the wheel's
 # day three days on; 提交成功; the report under 未答复 beside the seeded one;
 # the business menu's eleven rows in order; the report under 未回执; the
 # search pop-up's controls and the code typed; the search's one row; the
-# receipt detail's rows with the entry and 提交; 回执提交成功; the row gone,
+# receipt detail's rows with the entry and 提交, the table back after the
+# return key (no line break) and after a tap outside; 回执提交成功; the row gone,
 # 未回执 holding the other report only and 已回执 this one; 已答复 with it;
 # its detail with the day texts, the badge, the receipt and 查看更多回复; the
 # replies screen; the unopened replies screen listing both receipts.
@@ -2604,8 +2606,8 @@ STORE_LOG="$RUN/runs/store-reports/client.log"
 # The day the wheel was turned to, in the device's zone.
 STORE_DAY=$(TZ=Asia/Shanghai date -d '+3 days' +%Y-%m-%d)
 STORE_DAY_TEXT=$(TZ=Asia/Shanghai date -d '+3 days' +%Y年%m月%d日)
-expect_shots store-reports store-grid store-menu feedback-date feedback-form feedback-list business-menu \
-  receipts-list receipts-search receipt-detail feedback-detail feedback-replies feedback-count
+expect_shots store-reports store-grid store-menu feedback-return feedback-date feedback-form feedback-list business-menu \
+  receipts-list receipts-search receipt-detail receipt-return feedback-detail feedback-replies feedback-count
 LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25'
 LOG="$STORE_LOG" expect_list "# store: the store menu" "the store menu" 'UITableView {0, 64, 375, 603}' \
   'UILabel "我的缺货反馈" {49, 80.5, 90, 22}' 'UILabel "我的销售任务" {49, 135.5' 'UILabel "新品提报" {49, 190.5' \
@@ -2614,6 +2616,16 @@ LOG="$STORE_LOG" expect_list "# store: the empty form" "the empty form" 'UILabel
   'UIButton #10000 "搜索" {320, 131.6, 50, 30}' 'UIButton "点击选择日期" {235, 399.1, 100, 30}' \
   'UILabel "天" {340, 454.1, 30, 30}' 'UILabel "数量" {15, 522.1' 'UIButton #11 "提交反馈" {10, 566.6, 355, 45}' \
   'UILabel "缺货反馈" {137.5, 32'
+# With the goods shown, an entry field lifts the table 50 short of the
+# keyboard's height; the return key and a tap outside the fields put it back.
+LOG="$STORE_LOG" expect_list "# store: the days field editing" "the days field editing" 'UITableView {0, -102, 375, 667}' \
+  'UITextField "3" {235, 288.1'
+LOG="$STORE_LOG" expect_list "# store: the form after the return key" "the form after the return key" \
+  'UITableView {0, 64, 375, 667}' 'UITextField "3" {235, 454.1' 'UILabel "海尔冰箱BCD-216" {240, 190.6'
+LOG="$STORE_LOG" expect_list "# store: the quantity field editing" "the quantity field editing" 'UITableView {0, -102, 375, 667}' \
+  'UITextField "5" {235, 343.1'
+LOG="$STORE_LOG" expect_list "# store: the form after a tap outside" "the form after a tap outside" \
+  'UITableView {0, 64, 375, 667}' 'UITextField "5" {235, 509.1'
 LOG="$STORE_LOG" expect_list "# store: the day pop-up" "the day pop-up" 'UILabel "设置日期" {0, 185.5, 375, 40}' \
   'UIButton #20 "取消" {0, 441.5, 187.5, 40}' 'UIButton #21 "确定" {187.5, 441.5, 187.5, 40}'
 LOG="$STORE_LOG" expect_list "# store: the filled form" "the filled form" 'UITextField "100235" {135, 131.6' \
@@ -2647,6 +2659,13 @@ LOG="$STORE_LOG" expect_list "# store: the receipt detail" "the receipt detail" 
 # The entry's keyboard lifts the table by its height.
 LOG="$STORE_LOG" expect_list "# store: the receipt typed" "the typed receipt" 'UITableView {0, -152, 375, 603}' \
   'UITextView "已安排补货，明天到店" {0, 308.1'
+# The return key ends editing without a line break and the table comes
+# back; the entry tapped lifts it again, a tap on 回执结果 brings it back.
+LOG="$STORE_LOG" expect_list "# store: the receipt after the return key" "the receipt after the return key" \
+  'UITableView {0, 64, 375, 603}' 'UITextView "已安排补货，明天到店" {0, 524.1, 375, 40}' 'UIButton #12 "提交" {30, 579.1'
+LOG="$STORE_LOG" expect_list "# store: the receipt editing again" "the receipt editing again" 'UITableView {0, -152, 375, 603}'
+LOG="$STORE_LOG" expect_list "# store: the receipt after a tap outside" "the receipt after a tap outside" \
+  'UITableView {0, 64, 375, 603}' 'UITextView "已安排补货，明天到店" {0, 524.1, 375, 40}'
 LOG="$STORE_LOG" expect_list "# store: the receipt sent" "the sent receipt" 'UILabel "回执提交成功"'
 LOG="$STORE_LOG" expect_not_list "# store: the search's rows after the receipt" "the rows after the receipt" '海尔冰箱BCD-216'
 LOG="$STORE_LOG" expect_list "# store: the search's rows after the receipt" "the rows after the receipt" 'UILabel "我的缺货回执"'

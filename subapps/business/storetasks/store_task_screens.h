@@ -64,6 +64,9 @@ void observeKeyboard(const void* owner, std::function<void(const platform::Dicti
 // Moves the view's top to `top` less the keyboard's height while it shows,
 // back to 0 when it hides, in the keyboard's own animation.
 void moveWithKeyboard(platform::ui::View& view, const platform::Dictionary& info, bool showing, double top);
+// A tap on `view` outside its text inputs ends editing (the keyboard goes);
+// the touch still reaches what is under it (a row, a button).
+void endEditingOnTapOutside(platform::ui::View& view);
 
 // A row of the module menus: the picture (19 square, 20 in) and the grey
 // title 10 to its right, both centred, all × W / 375.
