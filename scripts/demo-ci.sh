@@ -2831,6 +2831,79 @@ LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again,
 LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
 
+# ---- sales-tasks checks ----
+# The sales tasks from the app grid (scripts/runs/sales-tasks.uvs): the two
+# store tasks; a task's six facts and its add button; the split's header
+# (task amount, 剩余金额:10.0000万元), column band, one row per category and
+# 提交; 60 % filling 60000.0 and 40000 filling 40 % with the remainder at
+# 0.0000万元; the staff picker's search field and the task's three
+# employees; the supervisors on the rows' buttons; 提交成功; the task split
+# to the end without 提交; the split records newest first with the new
+# shares; the swiped row's 删除 and the row gone after 删除成功; the
+# category tasks with the new 彩电 share; a category task's six facts; the
+# category staff (two 陈静); the category split's 600.0 at 60 % and 40 % for
+# 400 at 剩余金额:0.0元, the "+" under the rows and 提交 below it; 提交成功;
+# the category picker and the record detail opened by name; the clerk's
+# tasks in four columns with the 60000.0 share.
+SALES_LOG="$RUN/runs/sales-tasks/client.log"
+expect_shots sales-tasks store-tasks staff-picker store-task-split split-records-swipe category-split my-sales-tasks
+LOG="$SALES_LOG" expect_list "# sales: the store tasks" "the store tasks" 'UILabel "门店销售任务" {137.5, 32' \
+  'UITableView {0, 64, 375, 603}' 'UILabel "2026年1月新街口旗舰店销售任务" {15, 76.5' 'UILabel "2026年春节冲刺任务" {15, 120.5'
+LOG="$SALES_LOG" expect_list "# sales: the store task's detail" "the store task's detail" 'UILabel "区间" {15, 76.5' \
+  'UILabel "2026-01"' 'UILabel "分部名称"' 'UILabel "南京分部"' 'UILabel "门店名称"' 'UILabel "新街口旗舰店"' \
+  'UILabel "任务总额"' 'UILabel "100000"' 'UILabel "已完成"' 'UILabel "32000"' 'UILabel "完成占比"' 'UILabel "32%"' \
+  'UIButton {353, 33, 18, 18}'
+LOG="$SALES_LOG" expect_list "# sales: the empty split" "the empty split" 'UILabel "门店任务金额:100000元" {5, 64' \
+  'UILabel "剩余金额:10.0000万元" {187.5, 64' 'UILabel "品类" {0, 92' 'UILabel "占比(%)" {93.75, 92' \
+  'UILabel "金额(元)" {187.5, 92' 'UILabel "人员" {281.25, 92' 'UILabel "彩电" {0, 122' 'UILabel "空调" {0, 156' \
+  'UITextField {88.75, 126, 93.75, 26}' 'UIButton "选择人员" {286.25, 126' 'UIButton "提交" {30, 205, 315, 30}'
+LOG="$SALES_LOG" expect_list "# sales: the split typed" "the typed split" 'UITextField "60" {88.75, 126' \
+  'UITextField "60000.0" {187.5, 126' 'UITextField "40" {88.75, 160' 'UITextField "40000" {187.5, 160' \
+  'UILabel "剩余金额:0.0000万元"'
+LOG="$SALES_LOG" expect_list "# sales: the staff picker" "the staff picker" 'UILabel "人员列表" {137.5, 32' \
+  'UITextField {8, 67.5, 359, 28}' 'UITableView {0, 99, 375' 'UILabel "李明" {15, 111.5' 'UILabel "王芳" {15, 155.5' \
+  'UILabel "张伟" {15, 199.5'
+LOG="$SALES_LOG" expect_list "# sales: the split with both supervisors" "the split with its supervisors" \
+  'UIButton "李明" {286.25, 126' 'UIButton "王芳" {286.25, 160' 'UITextField "60000.0"' 'UILabel "剩余金额:0.0000万元"'
+LOG="$SALES_LOG" expect_list "# sales: the split sent" "the sent split" 'UILabel "提交成功"'
+LOG="$SALES_LOG" expect_list "# sales: back on the store tasks" "the store tasks again" \
+  'UILabel "2026年1月新街口旗舰店销售任务" {15, 76.5' 'UILabel "门店销售任务" {137.5, 32'
+LOG="$SALES_LOG" expect_list "# sales: the split of the task split to the end" "the task split to the end" \
+  'UILabel "剩余金额:0.0000万元" {187.5, 64' 'UILabel "彩电" {0, 122'
+LOG="$SALES_LOG" expect_not_list "# sales: the split of the task split to the end" "the task split to the end" \
+  'UIButton "提交"'
+LOG="$SALES_LOG" expect_list "# sales: the split records" "the split records" 'UILabel "我的拆分记录" {137.5, 32' \
+  'UILabel #10 "王芳" {0, 64, 125, 44}' 'UILabel #11 "40000" {125, 64' 'UILabel #12 "基本销售任务" {250, 64' \
+  'UILabel #10 "李明" {0, 108' 'UILabel #11 "60000.0" {125, 108' 'UILabel #10 "张伟" {0, 152' 'UILabel #11 "3000" {125, 196'
+LOG="$SALES_LOG" expect_list "# sales: a record swiped" "the swiped record" 'UIButton "删除" {301, 64, 74, 44}' \
+  'UILabel #11 "40000" {51, 64'
+LOG="$SALES_LOG" expect_list "# sales: the record deleted" "the records after the delete" 'UILabel "删除成功"' \
+  'UILabel #10 "李明" {0, 64' 'UILabel #10 "张伟" {0, 108' 'UILabel #10 "王芳" {0, 152'
+LOG="$SALES_LOG" expect_not_list "# sales: the record deleted" "the records after the delete" 'UILabel #11 "40000"'
+LOG="$SALES_LOG" expect_list "# sales: the category tasks" "the category tasks" 'UILabel "品类销售任务" {137.5, 32' \
+  'UILabel "基本销售任务" {15, 76.5' 'UILabel "1000      彩电"' 'UILabel "目标任务" {15, 120.5' 'UILabel "800      空调"' \
+  'UILabel "60000.0      彩电"'
+LOG="$SALES_LOG" expect_list "# sales: the category task's detail" "the category task's detail" \
+  'UILabel "品类销售任务明细"' 'UILabel "任务类型" {15, 76.5' 'UILabel "任务总额"' 'UILabel "品类名称"' \
+  'UILabel "预期金额"' 'UILabel "1200"' 'UILabel "已完成"' 'UILabel "达成率"' 'UILabel "30%"' 'UIButton {353, 33, 18, 18}'
+LOG="$SALES_LOG" expect_list "# sales: the category staff" "the category staff" 'UILabel "人员列表"' \
+  'UILabel "李明" {15, 111.5' 'UILabel "陈静" {15, 155.5' 'UILabel "陈静" {15, 199.5' 'UILabel "刘洋" {15, 243.5'
+LOG="$SALES_LOG" expect_list "# sales: the category split" "the category split" 'UILabel "门店任务金额:100000元"' \
+  'UILabel "剩余金额:0.0元" {187.5, 64' 'UILabel "品类员工姓名" {0, 92, 125, 30}' 'UILabel "陈静" {0, 122' \
+  'UITextField "60" {120, 126' 'UITextField "600.0" {250, 126' 'UILabel "刘洋" {0, 156' 'UITextField "40" {120, 160' \
+  'UITextField "400" {250, 160' 'UIButton "+" {0, 190, 80, 30}' 'UIButton "提交" {30, 232, 315, 28}' \
+  'UILabel "品类销售任务" {137.5, 32'
+LOG="$SALES_LOG" expect_list "# sales: the category split sent" "the sent category split" 'UILabel "提交成功"'
+LOG="$SALES_LOG" expect_list "# sales: the category picker opened by name" "the category picker" \
+  'UILabel "品类列表" {137.5, 32' 'UILabel "彩电" {15, 76.5' 'UILabel "空调" {15, 120.5' 'UILabel "冰洗" {15, 164.5'
+LOG="$SALES_LOG" expect_list "# sales: the record detail opened by name" "the record detail" \
+  'UILabel "门店销售任务" {137.5, 32' 'UILabel "基本销售任务" {15, 120.5' 'UILabel "5万"' 'UILabel "目标任务"' \
+  'UILabel "3万"' 'UILabel "挑战任务"' 'UILabel "2万"'
+LOG="$SALES_LOG" expect_list "# sales: the clerk's tasks" "the clerk's tasks" 'UILabel "我的销售任务" {137.5, 32' \
+  'UILabel "任务类型" {0, 64, 93.75, 44}' 'UILabel "任务总额" {93.75, 64' 'UILabel "实际金额" {187.5, 64' \
+  'UILabel "达成率" {281.25, 64' 'UILabel #11 "8000" {93.75, 108' 'UILabel #13 "32.5%" {281.25, 108' \
+  'UILabel #11 "60000.0" {93.75, 152' 'UILabel #13 "0%" {281.25, 152'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and
