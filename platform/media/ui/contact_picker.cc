@@ -71,6 +71,12 @@ std::shared_ptr<ContactPickerViewController> ContactPickerViewController::create
   auto list = std::make_shared<ContactListController>();
   auto picker = std::shared_ptr<ContactPickerViewController>(new ContactPickerViewController(list, std::move(people)));
   list->bind(picker.get(), &picker->people_);
+  // The system's own bar, whatever look the app gave its bars.
+  ui::NavigationBar& bar = picker->navigationBar();
+  bar.setBackgroundImage(ui::Image());
+  bar.setBarTintColor(ui::Color::rgb255(248, 248, 248));
+  bar.setTitleColor(ui::Color::blackColor());
+  bar.setTintColor(ui::Color::rgb255(0, 122, 255));
   return picker;
 }
 

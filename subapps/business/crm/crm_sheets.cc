@@ -36,6 +36,7 @@ CrmSheet::CrmSheet(const ui::Rect& frame) : ui::View(frame) {}
 
 void CrmSheet::loadTitle() {
   const double w = frame().width();
+  setBackgroundColor(ui::Color::whiteColor());
   titleBar_ = std::make_shared<ui::View>(ui::Rect(0, 0, w, kBarHeight));
   titleBar_->setBackgroundColor(kBarColour);
   titleBar_->setAutoresizingMask(ui::kFlexibleWidth);

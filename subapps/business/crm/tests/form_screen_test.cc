@@ -3,6 +3,8 @@
 // sheets, the contact picker, the keyboard rule, and goldens of each state.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/dates.h"
 #include "platform/media/address_book.h"
 #include "platform/notification_center.h"
@@ -319,6 +321,56 @@ TEST_F(CrmFormTest, ALowAddressViewLiftsTheTableWhileTheKeyboardIsUp) {
   driver_.waitForAnimations();
   EXPECT_EQ(form->tableView()->frame().y(), y);
   EXPECT_FALSE(form->isKeyBoardAdapt());
+}
+
+TEST_F(CrmFormTest, Goldens) {
+  auto book = AddressBook::open();
+  ASSERT_TRUE(book.ok());
+  for (const auto& [family, given, count] : {std::tuple{"陈", "建国", 2}, std::tuple{"林", "美华", 5}, std::tuple{"何", "静", 0}}) {
+    Person p;
+    p.lastName = family;
+    p.firstName = given;
+    for (int i = 0; i < count; ++i) p.phones.push_back({"手机", "1390000000" + std::to_string(i)});
+    ASSERT_TRUE(book.value()->addPerson(p).isOk());
+  }
+  ASSERT_TRUE(book.value()->save().isOk());
+
+  auto* form = openNew();
+  fillNameAndNumber(*form, "韩梅梅", "13512345678");
+  golden("crm-form-new-375.png");
+  form->toggleSection(CrmCreateUserViewController::kBasicSection);
+  driver_.settle();
+  cell<InfoChooseTableViewCell>(*form, 2, 6)->check(InfoChooseTableViewCell::kOptionTagBase);
+  driver_.settle();
+  cell<InfoChooseTableViewCell>(*form, 2, 0);
+  golden("crm-form-expanded-375.png");
+  ASSERT_TRUE(driver_.tap(*cell<InfoChooseTableViewCell>(*form, 2, 13)->regionLabel()));
+  golden("crm-form-region-375.png");
+  ASSERT_TRUE(driver_.tap(form->addressPickerView()->sureBtn()));
+  form->toggleSection(CrmCreateUserViewController::kBasicSection);
+  form->toggleSection(CrmCreateUserViewController::kGoodsSection);
+  driver_.settle();
+  form->didSelectRow(*form->tableView(), {3, 1});
+  driver_.settle();
+  form->didSelectRow(*form->tableView(), {3, 0});
+  driver_.settle();
+  ASSERT_TRUE(driver_.tap(*cell<UserShoppingInfoTableViewCell>(*form, 3, 0)->goodsView()->itemLabel(0)));
+  golden("crm-form-category-375.png");
+  ASSERT_TRUE(driver_.tap(form->pickerView()->sureBtn()));
+  driver_.settle();
+  ASSERT_TRUE(driver_.tap(*cell<UserShoppingInfoTableViewCell>(*form, 3, 2)->goodsView()->itemLabel(0)));
+  golden("crm-form-date-375.png");
+  ASSERT_TRUE(driver_.tap(form->datePickerView()->sureBtn()));
+  driver_.settle();
+  form->goPhoneBook();
+  golden("crm-contact-picker-375.png");
+  ASSERT_TRUE(driver_.tapText("陈 建国"));
+  driver_.waitForAnimations();
+
+  dropWindow();
+  makeWindow();
+  openEdit(fullCustomer("C1", "王芳", "退休"));
+  golden("crm-form-edit-375.png");
 }
 
 }  // namespace
