@@ -153,10 +153,12 @@ def phone_book(c):
 
 def write_literal_2x():
     """The name row's contact-book picture is named with its scale
-    ("…@2x"): one file at twice its 25 points."""
-    c = mi.Canvas(25, 25, 2)
-    phone_book(c)
-    mi.write(os.path.join(PICTURES.folder, "icon_新建客户_电话薄@2x.png"), mi.encode_png(c))
+    ("…@2x", read at twice its 25 points); its density variants ship
+    beside it as for every sub-app picture."""
+    for suffix, scale in (("", 2), ("@2x", 2), ("@3x", 3)):
+        c = mi.Canvas(25, 25, scale)
+        phone_book(c)
+        mi.write(os.path.join(PICTURES.folder, "icon_新建客户_电话薄@2x" + suffix + ".png"), mi.encode_png(c))
 
 
 if __name__ == "__main__":
