@@ -170,8 +170,8 @@ void YuQingThirdPartyViewController::getJsonDic() {
   auto doc = platform::parseJson(dataJsonString);
   if (!doc.ok() || !doc->isDictionary()) return;
   dataDic = doc->dictionary();
-  setTitle(valueText(dataDic["title"]));
-  const std::string address = valueText(dataDic["url"]);
+  setTitle(dataDic["title"].stringValue());
+  const std::string address = dataDic["url"].stringValue();
   // Only web pages open here: no file, script or app links.
   if (isWebAddress(address)) {
     webView_->loadRequest(address);
@@ -227,7 +227,7 @@ void YuQingThirdPartyViewController::requestForCollectionWithCell(ui::TableViewC
     if (!self) return;
     auto reply = platform::parseJson(response.bodyText());
     if (!reply.ok() || !reply->isDictionary()) return;
-    const std::string code = valueText((*reply)["code"]);
+    const std::string code = (*reply)["code"].stringValue();
     platform::debugLog(code + "error");
     if (code != "0") return;
     self->collectText_ = self->collectText_ == kCollect ? kRemove : kCollect;
@@ -259,11 +259,11 @@ void YuQingThirdPartyViewController::shareWithUM() {
 
 void YuQingThirdPartyViewController::runShareWithType(ui::SharePlatform target) {
   std::weak_ptr<YuQingThirdPartyViewController> weak = sharedAs<YuQingThirdPartyViewController>();
-  thumbnail_ = fetchShareThumbnail(valueText(dataDic["img"]), [weak, target](ui::Image thumbnail) {
+  thumbnail_ = fetchShareThumbnail(dataDic["img"].stringValue(), [weak, target](ui::Image thumbnail) {
     auto self = weak.lock();
     if (!self) return;
-    const std::string address = valueText(self->dataDic["url"]);
-    ui::ShareWebPage page{valueText(self->dataDic["title"]), valueText(self->dataDic["media"]), std::move(thumbnail),
+    const std::string address = self->dataDic["url"].stringValue();
+    ui::ShareWebPage page{self->dataDic["title"].stringValue(), self->dataDic["media"].stringValue(), std::move(thumbnail),
                           isWebAddress(address) ? address : std::string()};
     ui::ShareKit::shared().shareWebPage(target, page, self.get(), [](const ui::ShareResult& result) {
       platform::debugLog(result.ok ? "成功了" : "没成功 " + result.error);

@@ -134,7 +134,7 @@ void KTWMyShopMainViewController::viewWillAppear(bool animated) {
 }
 
 void KTWMyShopMainViewController::thirdPartyBack() {
-  if (valueText(foundation::UserDefaults::getStringValueForKey(kThirdPartyBackKey)) != "YES") return;
+  if (foundation::UserDefaults::getStringValueForKey(kThirdPartyBackKey).stringValue() != "YES") return;
   // Handled once: a later appearance keeps the page the user is on.
   setThirdPartyBack("NO");
   if (!webView_) return;

@@ -34,13 +34,6 @@ TargetLook lookOf(ui::SharePlatform target) {
 
 }  // namespace
 
-std::string valueText(const platform::Value& value) {
-  if (value.isString()) return value.string();
-  if (value.isNull()) return "";
-  auto json = platform::writeJson(value, platform::JsonWriteOptions{platform::JsonStyle::Compact, true});
-  return json.ok() ? *json : "";
-}
-
 bool isWebAddress(std::string_view address) {
   std::string scheme;
   for (char c : address.substr(0, address.find(':'))) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -30,9 +30,6 @@ class PageWebView final : public platform::ui::WebView {
   std::string accessibilityLabel() const override { return visibleText(); }
 };
 
-// A value's text form: a text as it is, anything else as its JSON ("0").
-std::string valueText(const platform::Value& value);
-
 // http or https, whatever the case.
 bool isWebAddress(std::string_view address);
 
