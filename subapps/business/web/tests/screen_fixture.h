@@ -20,6 +20,7 @@
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/share_kit.h"
+#include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
 namespace business::testing {
