@@ -11,6 +11,7 @@
 #include "platform/json.h"
 #include "platform/url.h"
 #include "testpeer/peer_apps_http.h"
+#include "testpeer/peer_meeting_tasks.h"
 
 namespace testpeer {
 
@@ -75,6 +76,7 @@ struct PeerMeetings::State {
   Value app;
   Value reminder;
   PeerAppsHttp* apps = nullptr;
+  PeerMeetingTasks tasks;
 
   const Person* byToken(const std::string& token) const {
     if (token.empty()) return nullptr;
@@ -300,10 +302,12 @@ struct PeerMeetings::State {
                                                  "getAttendanceById", "finishConf", "getConfDetailsById",
                                                  "answerReJoin"};
     const std::string method = params.stringForKey("methodName");
-    if (!kModelled.count(method)) return std::nullopt;
+    const bool task = PeerMeetingTasks::handles(method);
+    if (!kModelled.count(method) && !task) return std::nullopt;
     std::lock_guard<std::mutex> lock(mu);
     const Person* caller = byToken(params.stringForKey("accessToken"));
     if (!caller) return refusal("401", "登录已失效");
+    if (task) return tasks.answer(params, {caller->id, caller->codes});
     if (method == "getMyConferences") return conferences(params, *caller);
     if (method == "ansAttendance") return answerAttendance(params, *caller);
     if (method == "leave") return leaveDetails(params, *caller);
@@ -382,7 +386,19 @@ std::optional<Dictionary> PeerMeetings::answer(const Dictionary& params) { retur
 
 std::vector<std::string> PeerMeetings::violations() const {
   std::lock_guard<std::mutex> lock(state_->mu);
-  return state_->violations;
+  std::vector<std::string> all = state_->violations;
+  all.insert(all.end(), state_->tasks.violations().begin(), state_->tasks.violations().end());
+  return all;
+}
+
+platform::Status PeerMeetings::loadTasks(const Value& section) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->tasks.load(section);
+}
+
+Value PeerMeetings::task(const std::string& taskId) const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->tasks.task(taskId);
 }
 
 bool PeerMeetings::knowsToken(const std::string& token) const {
@@ -459,6 +475,7 @@ platform::Status loadMeetingsFixture(const std::string& path, PeerMeetings& meet
   if (!text.ok()) return text.status();
   auto doc = platform::parseJson(*text);
   if (!doc.ok()) return doc.status();
+  if (auto tasks = meetings.loadTasks((*doc)["meetingTasks"]); !tasks.isOk()) return tasks;
   const Value& section = (*doc)["meetings"];
   if (!section.isDictionary()) return platform::Status();
   if (auto loaded = meetings.load(section); !loaded.isOk()) return loaded;

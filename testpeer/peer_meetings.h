@@ -3,8 +3,9 @@
 // leave records) answering "getMyConferences", "ansAttendance", "leave",
 // "leaveSubmit", "getAttendanceById", "finishConf" (administrators by
 // token only: it moves the meeting to the held state), "getConfDetailsById"
-// and "answerReJoin" (only the leave's named substitute answers); other
-// methods fall through to the service's fixed replies.
+// and "answerReJoin" (only the leave's named substitute answers), and the
+// meeting tasks (peer_meeting_tasks.h); other methods fall through to the
+// service's fixed replies.
 //
 // The caller is the person whose "token" is the call's "accessToken"; the
 // identity values a call names ("employeeId", "confEmpId",
@@ -54,6 +55,9 @@ class PeerMeetings {
   std::vector<std::string> violations() const;
   // Whether the token is a person's (the caller of a call).
   bool knowsToken(const std::string& token) const;
+  // The meeting tasks (peer_meeting_tasks.h): the fixture's "meetingTasks", and one task as held now.
+  platform::Status loadTasks(const platform::Value& section);
+  platform::Value task(const std::string& taskId) const;
   // The person's attendance code of a meeting, or none (never answered).
   std::optional<std::string> attendance(const std::string& confId, const std::string& personId) const;
   // The person's leave record as "leave" answers it, or null.
