@@ -456,7 +456,29 @@ void ConvDAO::countOffMain(std::function<std::int32_t()> count, std::function<vo
 }
 
 void ConvDAO::getAllNumNotReadedMessgeAsync(std::function<void(std::int32_t)> done) {
-  countOffMain([this] { return getAllNumNotReadedMessge(); }, std::move(done));
+  using Asks = std::vector<std::function<void(std::int32_t)>>;
+  std::shared_ptr<Asks> asks;
+  {
+    std::lock_guard<std::mutex> lock(totalAsksMu_);
+    if (totalAsks_) {
+      totalAsks_->push_back(std::move(done));
+      return;
+    }
+    totalAsks_ = asks = std::make_shared<Asks>();
+    asks->push_back(std::move(done));
+  }
+  countOffMain(
+      [this, asks] {
+        // From here on an ask waits for a count of its own.
+        {
+          std::lock_guard<std::mutex> lock(totalAsksMu_);
+          if (totalAsks_ == asks) totalAsks_.reset();
+        }
+        return getAllNumNotReadedMessge();
+      },
+      [asks](std::int32_t n) {
+        for (auto& answer : *asks) answer(n);
+      });
 }
 
 std::unordered_map<std::string, std::int32_t> ConvDAO::unreadCountsOf(const std::vector<std::string>& convIds) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <future>
 #include <map>
 
 #include "foundation/conn_events.h"
@@ -167,6 +168,29 @@ TEST_F(ConvStoreTest, UnreadCountsComeFromOneGroupedCountAndOffTheMainThread) {
   while (sqlite3_step(explain) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
   sqlite3_finalize(explain);
   EXPECT_NE(plan.find("COVERING INDEX conv_records_index_4"), std::string::npos) << plan;
+}
+
+// Totals asked while one waits to be counted share that count, which is
+// taken after the last of them: each ask sees what was stored before it.
+TEST_F(ConvStoreTest, TotalsAskedTogetherShareOneCountTakenAfterTheLast) {
+  addConv("2002", kConvSingle);
+  dao().addConvRecord_temp(msg("2002", 2002, "a", "100"));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool blocked = false;
+  ConvDAO::countOffMain([released] { released.wait(); return 0; }, [&](std::int32_t) { blocked = true; });
+  std::vector<std::int32_t> answers;
+  for (int i = 0; i < 3; ++i) {
+    dao().getAllNumNotReadedMessgeAsync([&](std::int32_t n) { answers.push_back(n); });
+    dao().addConvRecord_temp(msg("2002", 2002, "b" + std::to_string(i), "101"));
+  }
+  release.set_value();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return answers.size() == 3; }, 5));
+  EXPECT_TRUE(blocked);
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{4, 4, 4}));
+  dao().getAllNumNotReadedMessgeAsync([&](std::int32_t n) { answers.push_back(n); });
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return answers.size() == 4; }, 5));
+  EXPECT_EQ(answers.back(), 4);
 }
 
 TEST_F(ConvStoreTest, RecordReadsOfTheChatScreens) {
