@@ -189,43 +189,21 @@ namespace {
 // One column of the current row read as the row dictionary's value would
 // read: integers and UTF-8 text straight from the statement, without a
 // value made for each; anything else (and a missing column) through it.
-// A row's column read through its value: one call into SQLite (which takes
-// the connection's mutex) for the cell, then the value's own accessors,
-// which take none, instead of one locked call for the type and one or two
-// for the contents. The connection's Lock is held throughout, so no other
-// thread touches the statement meanwhile.
+// A row's column read through its cell (cellValue): one call into SQLite
+// per column instead of one for the type and one or two for the contents.
 struct ColumnField {
   sqlite3_value* cell;  // null for a column the row lacks
-  Value value() const {
-    switch (cell ? sqlite3_value_type(cell) : SQLITE_NULL) {
-      case SQLITE_INTEGER:
-        // Low 32 bits, sign-extended, as columnValue enters them.
-        return Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(sqlite3_value_int64(cell))));
-      case SQLITE_FLOAT: return Value(static_cast<double>(static_cast<float>(sqlite3_value_double(cell))));
-      case SQLITE_TEXT: {
-        const std::string_view s = text();
-        return s.data() && platform::isValidUtf8(s) ? Value(s) : Value();
-      }
-      case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(cell));
-        return Value(platform::Data(bytes, bytes + sqlite3_value_bytes(cell)));
-      }
-      default: return Value();
-    }
-  }
-  std::string_view text() const {
-    const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-    return chars ? std::string_view(chars, static_cast<std::size_t>(sqlite3_value_bytes(cell))) : std::string_view();
-  }
+  Value value() const { return cellValue(cell); }
   std::int32_t intValue() const {
     if (cell && sqlite3_value_type(cell) == SQLITE_INTEGER) {
+      // Low 32 bits, sign-extended, as cellValue enters them.
       return static_cast<std::int32_t>(static_cast<std::uint32_t>(sqlite3_value_int64(cell)));
     }
     return value().intValue();
   }
   std::string stringValue() const {
     if (cell && sqlite3_value_type(cell) == SQLITE_TEXT) {
-      const std::string_view s = text();
+      const std::string_view s = cellText(cell);
       if (s.data() && platform::isValidUtf8(s)) return std::string(s);
     }
     return value().stringValue();
