@@ -2727,11 +2727,56 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the held meeting's actions" "the he
   'UILabel "更多" {325, 105, 50, 30}' 'UIButton "考勤" {135, 281, 47.5, 47.5}' 'UIButton #1 "任务" {192.5, 281, 47.5, 47.5}' \
   'UIButton #2 "纪要" {135, 338.5, 47.5, 47.5}'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes screen" \
-  'UILabel "JiYaoViewController 尚未实现 (not built yet)"' 'UILabel "confId=C401"'
+  'UILabel "会议纪要"' 'UILabel "五月门店销售复盘纪要.pdf"' 'UILabel "2.0KB"' 'UILabel "未下载"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
   'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
   'UILabel "会议通知"' 'UILabel "会议名称："' 'UILabel "第24期季度销售目标会"' 'UIButton "参会"' 'UIButton #1 "请假"'
+
+# ---- meeting-notice checks ----
+# The meeting notice from the app grid (scripts/runs/meeting-notice.uvs): an
+# upcoming notice's sections and its 参会; the administrator's notice in
+# progress with 考勤 and 结束会议; the attendance with its statistics, the box
+# recording 未到 (the line follows); the date sheet and its alert ending the
+# meeting; the held notice's minutes downloaded, one paused midway and
+# resumed, the sheet 打开方式, the preview, the deletion; the reminder's notice.
+NOTICE_LOG="$RUN/runs/meeting-notice/client.log"
+expect_shots meeting-notice meeting-notice meeting-end-picker meeting-attendance meeting-attendance-box meeting-minutes \
+  meeting-minutes-sheet
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the upcoming notice" "the upcoming notice" 'UILabel "会议通知" {0, 120.5' \
+  'UILabel " 签 发 人："' 'UILabel "王芳"' 'UILabel "会议名称："' 'UILabel "第25期门店陈列评审会"' \
+  'UILabel "李明    王芳    张伟    孙丽    "' 'UIButton "参会" {10, 622, 172.5, 40}' 'UIButton #1 "请假" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: answered" "the answer" 'UILabel "成功"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the administrator's notice" "the administrator's notice" \
+  'UILabel "安全生产例会"' 'UILabel "李明    王芳    张伟    孙丽"' 'UIButton "考勤" {10, 622, 172.5, 40}' \
+  'UIButton #1 "结束会议" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the attendance" "the attendance" 'UILabel "会议考勤"' 'UILabel "事业部门"' \
+  'UILabel "实际参会"' 'UILabel "李明"' 'UILabel "孙丽"' 'UIButton #2 "代参" {325, 274, 40, 40}' 'UIButton #3 "未答" {325, 354, 40, 40}' \
+  'UILabel #101 "共计4人"' 'UILabel #102 "参会1人"' 'UILabel #103 "请假2人(含代参1人)"' 'UILabel #104 "未到0人"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the attendance box" "the attendance box" \
+  'UIButton "参会" {135, 281, 47.5, 47.5}' 'UIButton #1 "请假" {192.5, 281, 47.5, 47.5}' \
+  'UIButton #2 "代参" {135, 338.5, 47.5, 47.5}' 'UIButton #3 "未到" {192.5, 338.5, 47.5, 47.5}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: recorded" "the recorded state" 'UILabel "修改成功"' \
+  'UIButton #3 "未到" {325, 354, 40, 40}' 'UILabel #104 "未到1人"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the date sheet" "the date sheet" 'UIDatePicker {27.5, 208, 320, 216}' \
+  'UIButton "取消" {27.5, 419, 161, 40}' 'UIButton "确定" {187.5, 419, 161, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the end alert" "the end alert" 'UILabel "提示"' 'UILabel "确定结束该会议吗？"' \
+  'UIButton "取消"' 'UIButton "确定"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: ended" "the ended meeting" 'UILabel "结束会议成功"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the held notice" "the held notice" 'UILabel "五月门店销售复盘会"' \
+  'UIButton "考勤"' 'UIButton #1 "纪要"' 'UIButton #2 "任务"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: paused" "the paused file" 'UILabel "五月销售数据.xlsx"' \
+  'UILabel "已下载：50%"' 'UILabel "继续" {310, 159, 60, 20}' 'UILabel "2.0KB"' 'UILabel "已完成" {160, 94'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the minutes" "the minutes" 'UILabel "会议纪要"' \
+  'UILabel "已完成" {160, 154' 'UILabel "已完成" {160, 94' 'UILabel "复盘会现场.jpg"' 'UILabel "未下载" {160, 214' 'UILabel "开始"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the sheet" "the open sheet" 'UILabel "打开方式"' 'UIButton "直接打开"' \
+  'UIButton "使用其他应用打开"' 'UIButton "取消"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the preview" "the preview" 'UILabel "五月门店销售复盘纪要.pdf" {102, 27.5' \
+  'UINavigationButton "会议纪要"' '2048 bytes" {20, 80'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: deleted" "the deleted file" 'UILabel "删除成功"' 'UILabel "未下载" {160, 94' \
+  'UIButton {325, 69, 30, 30}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the reminder's notice" "the reminder's notice" 'UILabel "第24期季度销售目标会"' \
+  'UILabel "李明    王芳    张伟    "' 'UILabel "孙丽    "' 'UIButton "参会"' 'UIButton #1 "请假"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six
