@@ -67,6 +67,7 @@
 #include "subapps/business/crm/install.h"
 #include "subapps/business/special/install.h"
 #include "subapps/business/web/install.h"
+#include "subapps/business/report/report_screens.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -314,6 +315,7 @@ void ApplicationManager::callWhenAppLaunch() {
   business::crm::installCrmScreens();
   business::installSpecialTasks();
   business::installWebModules();
+  business::installSalesReport();
   // The meeting module on the grid and behind its app messages.
   meetings::installMeetings();
   // Its task lists, detail, report and filter.
