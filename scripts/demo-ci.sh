@@ -2876,6 +2876,67 @@ LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again,
 LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
 
+# ---- meeting-tasks checks ----
+# The meeting tasks from the grid (scripts/runs/meeting-tasks.uvs): 我的任务's
+# newest card with its deadline strip, captions, wrapped name and
+# description, giver, recipient, progress and 提报, and the list's 筛选; the
+# last page's first task above "已显示全部"; the report form with its typed
+# description and 80; the card showing 进度：80% at once; the detail's nine
+# rows with the co-recipients and its history (the date above the time,
+# the new report in it) under 提报; the second report reloading it; the
+# calendar over the filter (the weekday row, 今天 selected, 确定); the
+# filter with its picked deadline; its result; the issued tasks without
+# report buttons; their first and stacked second filter results; a held
+# meeting's tasks.
+MT_LOG="$RUN/runs/meeting-tasks/client.log"
+expect_shots meeting-tasks task-list task-list-footer task-report task-detail task-calendar task-filter tasks-issued
+LOG="$MT_LOG" expect_list "# meeting-tasks: my tasks" "my tasks" 'UILabel "我的任务" {147.5, 27.5' \
+  'UINavigationButton "筛选" {337, 29.5, 34, 25}' 'UILabel "完成时限：2018-06-25" {10, 64, 250, 30}' \
+  'UILabel "任务编号：" {15, 104, 70, 16}' 'UILabel "RW2018025" {85, 104, 275, 16}' \
+  'UILabel "第25项门店年中盘点与陈列整改（华北区重点门店）" {85, 130, 275, 42.544921875}' \
+  'UILabel "任务描述：" {15, 182.544921875, 70, 16}' 'UILabel "王芳" {85, 255.3623046875, 100, 16}' \
+  'UILabel "承接人：" {225, 255.3623046875, 80, 16}' 'UILabel "进度：30%" {225, 281.3623046875, 110, 15}' \
+  'UIButton "提报" {15, 306.3623046875, 345, 30}' 'UILabel "第24项门店陈列整改" {85, 407.3623046875' \
+  'LoadMoreView {0, 2432.173828125, 375, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the last page" "the last page" 'UILabel "第1项新品铺货检查" {85, 477.61' \
+  'UILabel "进度：7%" {225, 588.43' 'UIButton #24 "提报" {15, 613.43' 'UILabel "已显示全部" {0, 648.43'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the report form" "the report form" 'UILabel "进度描述:" {10, 74, 78, 30}' \
+  'UITextView "已完成五家门店盘点" {98, 69, 257, 166.75}' 'UILabel "进度百分比:" {10, 245.75, 78, 30}' \
+  'UITextField "80" {98, 245.75, 60, 25}' 'UILabel "%" {158, 245.75, 30, 30}' 'UINavigationButton "提交" {337, 29.5, 34, 25}' \
+  'UILabel "提报" {167.5, 27.5, 40, 29}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the card after the report" "the card after the report" \
+  'UILabel "RW2018025" {85, 10' 'UILabel "进度：80%" {225, 281.36' 'UILabel "我的任务" {147.5, 27.5'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the detail" "the task detail" 'UILabel "任务详情" {147.5, 27.5' \
+  'UINavigationButton "提报" {337, 29.5, 34, 25}' 'UILabel "任务编号:" {10, 84, 75, 18.82421875}' \
+  'UILabel "第25项门店年中盘点与陈列整改（华北区重点门店）" {95, 112.82421875, 261.4296875, 37.6484375}' \
+  'UILabel "责任单位:" {10, 284.59375, 75, 18.82421875}' 'UILabel "孙丽   张伟   " {95, 313.41796875' \
+  'UILabel "完成时间:" {10, 371.06640625, 75' 'UILabel "提报时间" {10, 399.890625, 80, 30}' \
+  'UILabel "任务进度描述" {150, 399.890625, 215, 30}' 'UILabel "已完成三家门店的盘点" {150, 429.890625, 215, 40}' \
+  'UILabel "80" {90, 509.890625, 60, 40}' 'UILabel "已完成五家门店盘点" {150, 509.890625, 215, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the detail after the second report" "the detail reloaded" \
+  'UILabel "80" {90, 509.890625, 60, 40}' 'UILabel "90" {90, 549.890625, 60, 40}' \
+  'UILabel "剩余门店本周完成" {150, 549.890625, 215, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the calendar" "the calendar" 'UILabel "一" {43.9453125, 206, 41.015625, 41.015625}' \
+  'UILabel "日" {290.0390625, 206, 41.015625, 41.015625}' 'UIButton #131' '"今天" {' 'UIButton "确定" {112.5, 503.109375, 150, 30}' \
+  'UILabel "完成时限:" {7, 184, 60, 30}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the filter" "the filter" 'UILabel "筛选" {167.5, 27.5' \
+  'UILabel "任务名称:" {7, 94, 60, 30}' 'UITextField {74, 139, 102.5, 30} disabled' 'UILabel "至" {213, 139, 15, 30}' \
+  'UITextField "20' 'UIButton "清空" {20, 274, 335, 30}' 'UINavigationButton "完成" {337, 29.5, 34, 25}'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the filter" "the filter" 'UILabel "一" {'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the filter result" "the filter result" 'UILabel "我的任务" {147.5, 27.5' \
+  'UILabel "进度：90%" {225, 281.36'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the filter result" "the filter result" 'UINavigationButton "筛选"'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the issued tasks" "the issued tasks" 'UILabel "我下达的任务" {' \
+  'UINavigationButton "筛选" {337, 29.5, 34, 25}' 'UILabel "第2项区域经理述职安排" {85, 130' 'UILabel "第1项季度复盘材料汇总" {85, 311.54' 'UILabel "张伟" {305, ' \
+  'UILabel "第4项巡店培训计划编写"'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the issued tasks" "the issued tasks" '"提报" {'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the first filter result" "the first issued filter" \
+  'UILabel "第3项春季促销巡店整改" {85, 130' 'UILabel "第4项巡店培训计划编写" {85, 311.544921875' 'UINavigationButton "筛选"'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the second filter result" "the stacked issued filter" \
+  'UILabel "第4项巡店培训计划编写" {85, 130, 275, 22.2724609375}' 'UINavigationButton "筛选"' 'UILabel "我下达的任务" {'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the second filter result" "the stacked issued filter" '第3项春季促销巡店整改'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the held meeting's tasks" "a held meeting's tasks" \
+  'UILabel "第22项员工培训安排" {85, 130' 'UILabel "第21项巡店问题跟进"' 'UINavigationButton "筛选"' 'UILabel "我的任务" {147.5'
 # ---- sales-tasks checks ----
 # The sales tasks from the app grid (scripts/runs/sales-tasks.uvs): the two
 # store tasks; a task's six facts and its add button; the split's header
