@@ -55,6 +55,12 @@ void logChainReply(const ui::ViewController& screen, const VeskBusinessRequest& 
                                   : ""));
 }
 
+void noticeSubmitted(ui::ViewController& screen) {
+  auto* nav = screen.navigationController();
+  ui::View& over = nav && nav->view() ? *nav->view() : *screen.view();
+  VeskQRM_CommentConfig::showHudSuccess("提交成功", over);
+}
+
 const Value* chainReplyResult(const VeskBusinessRequest& r, ui::ViewController& screen) {
   VeskQRM_CommentConfig::hideHud(*screen.view());
   logChainReply(screen, r);
