@@ -15,6 +15,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
@@ -524,6 +525,26 @@ TEST_F(ShortageChainScreensTest, ApprovalTicksByIdAndAnswersTogether) {
   EXPECT_EQ(last(answer).stringForKey("resultFlag"), "0");
   EXPECT_EQ(last(answer)["ids"], (Value(Array{Value("7"), Value("9")})));
   EXPECT_TRUE(approval->ids().empty());
+}
+
+TEST_F(ShortageChainScreensTest, TheGoodsChooserAndApprovalKeepTheirLook) {
+  const std::string folder = "subapps/business/storetasks/tests/goldens/";
+  auto goods = openGoods(false);
+  ASSERT_TRUE(goods);
+  tick(*goods, 0);
+  goods->answerTapped(VeskBusiness_OutStoreDetailViewController::kDeclineTag);
+  ASSERT_TRUE(until([&] { return goods->view()->viewWithTag(666) != nullptr; }));
+  dynamic_cast<XDS_View&>(*goods->view()->viewWithTag(666)).arrowTapped();
+  driver_.waitForAnimations();
+  auto golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*goods->view()), folder + "shortage-goods-chooser.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
+  auto approval = openRow<VeskAgreeRefuseViewController>(9);
+  ASSERT_TRUE(approval);
+  ASSERT_TRUE(until([&] { return approval->outOfStoreArray().size() == 2; }));
+  approval->didSelectRow(approval->talbeview(), {0, 1});
+  driver_.waitForAnimations();
+  golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*approval->view()), folder + "appeal-approval.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
 }
 
 }  // namespace
