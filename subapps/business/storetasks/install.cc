@@ -4,9 +4,13 @@
 #include "platform/application.h"
 #include "subapps/business/storetasks/clerk/feedback_form.h"
 #include "subapps/business/storetasks/clerk/feedback_screens.h"
+#include "subapps/business/storetasks/clerk/my_sales_tasks.h"
 #include "subapps/business/storetasks/clerk/store_menu.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
+#include "subapps/business/storetasks/manager/sales_task_lists.h"
+#include "subapps/business/storetasks/manager/sales_task_pickers.h"
+#include "subapps/business/storetasks/manager/sales_task_splits.h"
 #include "subapps/business/storetasks/manager/shortage_categories.h"
 #include "subapps/business/storetasks/manager/shortage_lists.h"
 #include "subapps/business/storetasks/manager/shortage_approval.h"
@@ -36,6 +40,17 @@ void installStoreTasks() {
   registerScreen<VeskShortageNotViewController>();
   registerScreen<VeskShortageByWeeklyViewController>();
   registerScreen<VeskAgreeRefuseViewController>();
+  registerScreen<VeskStore_SaletaskViewController>();
+  registerScreen<VeskBusiness_StoretaskViewController>();
+  registerScreen<VeskBusiness_StoretaskDetailViewController>();
+  registerScreen<VeskBusiness_AddSplittaskViewController>();
+  registerScreen<VeskBusiness_SplittaskViewController>();
+  registerScreen<VeskBusiness_SplittaskDetailViewController>();
+  registerScreen<VeskBusiness_ZGStoretaskViewController>();
+  registerScreen<VeskBusiness_ZGStoretaskDetailViewController>();
+  registerScreen<VeskBusiness_ZGAddSplittaskViewController>();
+  registerScreen<FindStaffViewController>();
+  registerScreen<FindPinleiViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });
