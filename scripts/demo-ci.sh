@@ -2821,6 +2821,14 @@ LOG="$SHORTAGE_LOG" expect_list "# shortage: the approval after approving" "the 
   'UILabel "美的空调KFR-35" {188, 95, 88, 44}' 'UILabel "海尔冰箱BCD-470" {188, 139'
 LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the approval after approving" "the approval after approving" \
   'UILabel "海尔冰箱BCD-216"'
+# The chain's replies reach the log as their tag and row count only: none
+# of the records' keys (the people's accounts among them) is written.
+for key in '"empAcccount"' '"examineAcccount"' '"divisionName"' '"appealReason"'; do
+  if grep -qF -- "$key" "$SHORTAGE_LOG"; then
+    echo "demo-ci: the shortage-chain log holds reply bodies ($key)" >&2
+    exit 1
+  fi
+done
 
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the

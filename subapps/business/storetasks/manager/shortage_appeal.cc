@@ -197,7 +197,7 @@ void AppealApplyforViewController::VeskBusinessRequestFailed(VeskBusinessRequest
 
 void AppealApplyforViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   lookups_.erase(&r);
-  noticeTimedOut(*view());
+  noticeChainTimedOut(*view());
 }
 
 bool AppealApplyforViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -144,7 +144,7 @@ void VeskAgreeRefuseViewController::VeskBusinessRequestFinished(VeskBusinessRequ
 
 void VeskAgreeRefuseViewController::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
 
-void VeskAgreeRefuseViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeTimedOut(*view()); }
+void VeskAgreeRefuseViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
 
 std::size_t VeskAgreeRefuseViewController::numberOfRows(ui::TableView&, std::size_t) { return rows_.size(); }
 

@@ -260,7 +260,7 @@ void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestFailed(VeskBu
 
 void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   if (r.tag() == 668) reasonsPending_ = false;
-  noticeTimedOut(*view());
+  noticeChainTimedOut(*view());
 }
 
 std::size_t VeskBusiness_OutStoreDetailViewController::numberOfRows(ui::TableView&, std::size_t) {

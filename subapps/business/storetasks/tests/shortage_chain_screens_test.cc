@@ -547,5 +547,37 @@ TEST_F(ShortageChainScreensTest, TheGoodsChooserAndApprovalKeepTheirLook) {
   EXPECT_TRUE(golden.passed) << golden.message;
 }
 
+TEST_F(ShortageChainScreensTest, AssessmentCategoriesSayWhenEmptyAndCloseOnlyOnAnExpiredLogin) {
+  platform::Value reply(platform::Dictionary{
+      {"result", Value(platform::Dictionary{{"auth", Value("11001110")}, {"data", Value(Array{})}})}});
+  std::mutex mu;
+  peer_.api().setHandler("checkSapFeedbackApp/getByEmp", [&](const testpeer::PeerStoreApi::Request&) {
+    std::lock_guard<std::mutex> lock(mu);
+    return reply;
+  });
+  auto weeks = openRow<VeskShortageByWeeklyViewController>(8);
+  ASSERT_TRUE(weeks);
+  auto week = [&] {
+    weeks->didSelectRow(weeks->talbeview(), {0, 0});
+    driver_.waitForAnimations();
+    return top<VeskShortageNotViewController>();
+  };
+  auto categories = week();
+  ASSERT_TRUE(categories);
+  EXPECT_TRUE(until([&] { return driver_.findByText("没有更多数据了") != nullptr; }));
+  // Another code shows its text and leaves the screen where it is.
+  nav_->popToViewController(weeks.get(), false);
+  driver_.settle();
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    reply = Value(platform::Dictionary{{"error_code", Value(11044)}});
+  }
+  categories = week();
+  ASSERT_TRUE(categories);
+  EXPECT_TRUE(until([&] { return driver_.findByText("对不起,您没有权限处理提报信息") != nullptr; }));
+  until([] { return false; });  // well past the second a dismissal would wait
+  EXPECT_EQ(top<VeskShortageNotViewController>(), categories);
+}
+
 }  // namespace
 }  // namespace business
