@@ -379,6 +379,13 @@ TEST_F(ShortageChainScreensTest, PopupsFollowTheirListsAndHeights) {
   holder->addSubview(orders);
   orders->plus(0);  // an empty row: nothing
   EXPECT_EQ(orders->tableArray().size(), 1u);
+  // A row's field writes its entry at each edit.
+  driver_.settle();
+  auto* first = dynamic_cast<YDS_ViewCell*>(orders->table().cellForRow({0, 0}));
+  ASSERT_NE(first, nullptr);
+  first->textField().setText("BH9");
+  first->textField().sendActionsForControlEvents(ui::kControlEventEditingChanged);
+  EXPECT_EQ(orders->tableArray(), (std::vector<std::string>{"BH9"}));
   orders->minus(0);  // the last row stays
   EXPECT_EQ(orders->tableArray().size(), 1u);
   for (std::size_t i = 0; i < 7; ++i) {
