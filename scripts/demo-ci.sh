@@ -2804,12 +2804,20 @@ LOG="$WEB_LOG" expect_list "# web: the voucher page" "the voucher page" 'UIWebVi
 LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #302 "周报" {0, 311.25' 'UILabel "编辑"'
 
 # ---- shortage-chain checks ----
-# The shortage notices from the app grid (scripts/runs/shortage-chain.uvs):
+# The shortage chain from the app grid (scripts/runs/shortage-chain.uvs):
 # the categories in both purchase forms for the code 11001110 with their
 # brand counts and the column header; 冰箱's 集采 brands with their model
-# counts; 海尔's models sorted by their handling state and numbered.
+# counts; 海尔's models sorted by their handling state and numbered; the
+# goods' divisions with their stock status and the two answer buttons,
+# untouchable until a row is ticked; the order numbers' one row with its
+# plus and minus over the ticked 南京分部; the reason chooser open with the
+# three reasons (105 high, the bar below them); the models after the
+# answer; the six weeks under the month; the assessed goods with 确认 and
+# 申诉; the appeal form with both people looked up; the approval listing
+# the new appeal beside the two waiting ones, and without it once approved.
 SHORTAGE_LOG="$RUN/runs/shortage-chain/client.log"
-expect_shots shortage-chain shortage-categories shortage-brands shortage-models
+expect_shots shortage-chain shortage-categories shortage-brands shortage-models shortage-goods order-numbers \
+  reason-chooser assessment-weeks appeal-form appeal-approval
 LOG="$SHORTAGE_LOG" expect_list "# shortage: the categories" "the categories" \
   'UILabel "全国各品类缺断货信息" {137.5, 32' 'UILabel "品类" {10, 64' 'UILabel "采购形式"' 'UILabel "品牌数量"' \
   'UILabel "冰箱" {10, 94, 118.33333333333333, 60}' 'UIButton "集采" {128.33333333333331, 94' \
@@ -2821,6 +2829,51 @@ LOG="$SHORTAGE_LOG" expect_list "# shortage: the brands" "the brands" 'UILabel "
 LOG="$SHORTAGE_LOG" expect_list "# shortage: the models" "the models" 'UILabel "海尔各型号集采缺断货信息" {137.5, 32' \
   'UILabel "型号" {10, 64, 213, 30}' 'UILabel "库存周转率 %" {223, 64, 142, 30}' \
   'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' 'UILabel "20" {223, 94' 'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the goods" "the goods" 'UILabel "各分部集采缺断货信息" {137.5, 32' \
+  'UILabel "海尔冰箱BCD-216" {0, 64, 375, 40}' 'UILabel "缺断货状态" {10, 104, 88.75, 30}' 'UILabel "分部" {98.75, 104' \
+  'UILabel "当前库存" {187.5, 104' 'UILabel "前四周销量" {276.25, 104' 'UILabel "断货" {10, 134, 88.75, 40}' \
+  'UILabel "南京分部" {98.75, 134' 'UILabel "断货" {10, 174' 'UILabel "上海分部" {98.75, 174' 'UILabel "缺货" {10, 214' \
+  'UILabel "杭州分部" {98.75, 214' 'UIButton #10 {53.75, 621, 80, 35} disabled' 'UIButton #11 {241.25, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the order numbers" "the order numbers" 'UILabel "补货单号" {20, 200.5, 335, 20}' \
+  'UITableView {20, 235.5, 335, 30}' 'UITextField {40, 238.5, 235, 23}' 'UIButton {285, 238.5, 23, 23}' \
+  'UIButton {320, 238.5, 23, 23}' 'UIButton "取消" {20, 281.5, 167.5, 34}' 'UIButton #1 "确定" {187.5, 281.5, 167.5, 34}' \
+  'UILabel "南京分部" {89, 134, 79, 40}' 'UIButton #10 {53.75, 621, 80, 35}'
+LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the order numbers" "the order numbers" 'UIButton #10 {53.75, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the reason chooser" "the reason chooser" 'UILabel "不补货原因" {20, 200.5, 335, 20}' \
+  'UITextField {40, 235.5, 285, 30}' 'UIButton {325, 235.5, 30, 30}' 'UIScrollView {20, 280.5, 335, 105}' \
+  'UIButton "厂家缺货" {20, 280.5, 335, 35}' 'UIButton "型号停产" {20, 315.5, 335, 35}' \
+  'UIButton "调拨在途" {20, 350.5, 335, 35}' 'UIButton "取消" {20, 386.5, 167.5, 34}' 'UIButton #1 "确定" {187.5, 386.5' \
+  'UILabel "上海分部" {89, 174, 79, 40}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the models after the answer" "the models after the answer" \
+  'UILabel "海尔各型号集采缺断货信息" {137.5, 32' 'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' \
+  'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}' 'UILabel "35" {223, 138'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the weeks" "the weeks" 'UILabel "缺断货考核" {137.5, 32' \
+  'UIButton {60, 74, 255, 44}' '月" {100, 74, 175, 44}' 'UILabel "第一周" {15, 123, 312, 44}' 'UILabel "第二周" {15, 167' \
+  'UILabel "第三周" {15, 211' 'UILabel "第四周" {15, 255' 'UILabel "第五周" {15, 299' 'UILabel "第六周" {15, 343, 312, 44}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the assessed goods" "the assessed goods" 'UILabel "各分部集采缺断货信息"' \
+  'UILabel "南京分部" {98.75, 134' 'UIButton #10 "确认" {53.75, 621, 80, 35} disabled' \
+  'UIButton #11 "申诉" {241.25, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the appeal form" "the appeal form" 'UILabel "型号申请" {137.5, 32' \
+  'UILabel "申诉人:" {20, 84, 80, 30}' 'UITextField "王芳" {93, 84, 182, 30}' 'UILabel "申诉原因:" {20, 124, 80, 60}' \
+  'UITextView "到货延迟" {93, 124, 182, 60}' 'UILabel "申批人:" {20, 194, 80, 30}' 'UITextField "李明" {93, 194, 182, 30}' \
+  'UIButton #555 "查询" {285, 84, 60, 30}' 'UIButton #556 "查询" {285, 194, 60, 30}' 'UIButton #557 "提交" {137.5, 254, 100, 30}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the appeal approval" "the appeal approval" \
+  'UILabel "缺断货考核申诉申请" {137.5, 32' 'UILabel "申诉人" {10, 64, 88, 30}' 'UILabel "员工编号" {99, 64' \
+  'UILabel "申诉型号" {188, 64' 'UILabel "申诉原因" {277, 64' 'UILabel "美的空调KFR-35" {188, 95, 88, 44}' \
+  'UILabel "海尔冰箱BCD-470" {188, 139' 'UILabel "海尔冰箱BCD-216" {188, 183, 88, 44}' 'UILabel "到货延迟" {277, 183' \
+  'UIButton #611 {32.5, 627, 80, 35}' 'UIButton #612 {262.5, 627, 80, 35}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the approval after approving" "the approval after approving" \
+  'UILabel "美的空调KFR-35" {188, 95, 88, 44}' 'UILabel "海尔冰箱BCD-470" {188, 139'
+LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the approval after approving" "the approval after approving" \
+  'UILabel "海尔冰箱BCD-216"'
+# The chain's replies reach the log as their tag and row count only: none
+# of the records' keys (the people's accounts among them) is written.
+for key in '"empAcccount"' '"examineAcccount"' '"divisionName"' '"appealReason"'; do
+  if grep -qF -- "$key" "$SHORTAGE_LOG"; then
+    echo "demo-ci: the shortage-chain log holds reply bodies ($key)" >&2
+    exit 1
+  fi
+done
 
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the
