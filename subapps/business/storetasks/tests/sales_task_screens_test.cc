@@ -338,6 +338,30 @@ TEST_F(SalesTaskScreensTest, NothingLeftOfACategoryTaskOpensNoPicker) {
   }
 }
 
+TEST_F(SalesTaskScreensTest, CategoryTasksComeAHundredAPageAndTheSecondIsAppended) {
+  platform::Array tasks;
+  for (int i = 0; i < 150; ++i) {
+    tasks.emplace_back(Dictionary{{"recordId", Value("C" + std::to_string(i))}, {"taskClass", Value("基本销售任务")},
+                                  {"taskTotalAmount", Value(std::to_string(i))}, {"categoryName", Value("彩电")},
+                                  {"taskOwnerId", Value("E1001")}});
+  }
+  peer_.tasks().sales().load(Value(Dictionary{
+      {"salesTasks", Value(Dictionary{{"me", Value(Dictionary{{"id", Value("E1001")}})}, {"categoryTasks", Value(tasks)}})}}));
+  auto list = push(std::make_shared<VeskBusiness_ZGStoretaskViewController>());
+  ASSERT_TRUE(until([&] { return list->dataArray().size() == 100; }));
+  list->loadMore();
+  ASSERT_TRUE(until([&] { return list->dataArray().size() == 150; }));
+  const auto pages = sent("saleSplitRecordApp/listPageSaleSplitRecordZG");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].stringForKey("currentItemNo"), "100");
+  EXPECT_EQ(list->dataArray()[100]["recordId"], Value("C100"));
+  // A pull down asks for the first page again and replaces.
+  list->pullRefreshHeaderDidTriggerRefresh(*list->refreshHeader());
+  ASSERT_TRUE(until([&] { return sent("saleSplitRecordApp/listPageSaleSplitRecordZG").size() == 3 && !list->isLoading(); }));
+  EXPECT_EQ(sent("saleSplitRecordApp/listPageSaleSplitRecordZG")[2].stringForKey("currentItemNo"), "0");
+  EXPECT_EQ(list->dataArray().size(), 100u);
+}
+
 // ---- Split records ----
 
 TEST_F(SalesTaskScreensTest, ASplitRecordGoesOnlyWhenTheServerDeletedIt) {
