@@ -2731,8 +2731,7 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes s
 LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
   'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
-  'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
-  'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
+  'UILabel "会议通知"' 'UILabel "会议名称："' 'UILabel "第24期季度销售目标会"' 'UIButton "参会"' 'UIButton #1 "请假"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six

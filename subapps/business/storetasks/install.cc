@@ -13,6 +13,8 @@
 #include "subapps/business/storetasks/manager/sales_task_splits.h"
 #include "subapps/business/storetasks/manager/shortage_categories.h"
 #include "subapps/business/storetasks/manager/shortage_lists.h"
+#include "subapps/business/storetasks/manager/shortage_approval.h"
+#include "subapps/business/storetasks/manager/shortage_weeks.h"
 
 namespace business {
 
@@ -36,6 +38,8 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_FeedbackViewController>();
   registerScreen<VeskBusiness_OutOfStoreViewController>();
   registerScreen<VeskShortageNotViewController>();
+  registerScreen<VeskShortageByWeeklyViewController>();
+  registerScreen<VeskAgreeRefuseViewController>();
   registerScreen<VeskStore_SaletaskViewController>();
   registerScreen<VeskBusiness_StoretaskViewController>();
   registerScreen<VeskBusiness_StoretaskDetailViewController>();
