@@ -102,7 +102,7 @@ int checkSignedPageAddress(std::string_view address, const WebPageKeys& keys, do
     return verdict(fresh(t, nowSeconds, 1) && f["randomStr"] == keys.monitoringRandom &&
                    sign == md5Hex(keys.monitoring + f["randomStr"] + t));
   }
-  if (path == "/Portrait/page/param" || path == "/opinion/index") {
+  if (path == "/Portrait/page/param" || path == "/opinionSituation/param") {
     const std::string& t = f["timestamp"];
     const std::string& k = keys.portrait;
     return verdict(fresh(t, nowSeconds, 1000) && sign == md5Hex(k + "userid=" + f["userid"] + "&timestamp=" + t + k));
