@@ -2740,6 +2740,11 @@ LOG="$WEB_LOG" expect_list "# web: the voucher page" "the voucher page" 'UIWebVi
   '签名: 5800422825EB4D6DCFF168E3AF66ABB938779D3A'
 LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #302 "周报" {0, 311.25' 'UILabel "编辑"'
 
+# ---- web-pages checks ----
+# The other web modules from the app grid (scripts/runs/web-pages.uvs).
+WEBP_LOG="$RUN/runs/web-pages/client.log"
+expect_shots web-pages web-pages-grid
+
 # ---- shortage-chain checks ----
 # The shortage notices from the app grid (scripts/runs/shortage-chain.uvs):
 # the categories in both purchase forms for the code 11001110 with their

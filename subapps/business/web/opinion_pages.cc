@@ -140,7 +140,7 @@ void YuQingThirdPartyViewController::loadView() {
 void YuQingThirdPartyViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
-  webView_ = std::make_shared<ui::WebView>(view()->bounds());
+  webView_ = std::make_shared<PageWebView>(view()->bounds());
   webView_->setBounces(false);
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   view()->addSubview(webView_);
