@@ -140,6 +140,9 @@ void YuQingThirdPartyViewController::loadView() {
 void YuQingThirdPartyViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
+  // Laid out below the bars, where the phone's automatic insets show the
+  // page and the menu.
+  foundation::UIAdapterUtil::processController(*this);
   webView_ = std::make_shared<PageWebView>(view()->bounds());
   webView_->setBounces(false);
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
