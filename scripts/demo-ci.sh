@@ -2592,11 +2592,13 @@ LOG="$RUN/runs/slip-sizes-320/client.log" expect_list "# slip sizes: the newest 
 # (scripts/runs/store-reports.uvs): 门店缺断货 on the grid; the store menu's
 # three rows (55 high, the titles 49 in) and its add button; the form's nine
 # rows with the date button, the unit 天 and 提交反馈; the day pop-up over it;
-# the goods' rows after 搜索 and the typed days and quantity with the wheel's
+# the goods' rows after 搜索, the table lifted while a field edits and back
+# after the return key and a tap outside, the typed days and quantity with the wheel's
 # day three days on; 提交成功; the report under 未答复 beside the seeded one;
 # the business menu's eleven rows in order; the report under 未回执; the
 # search pop-up's controls and the code typed; the search's one row; the
-# receipt detail's rows with the entry and 提交; 回执提交成功; the row gone,
+# receipt detail's rows with the entry and 提交, the table back after the
+# return key (no line break) and after a tap outside; 回执提交成功; the row gone,
 # 未回执 holding the other report only and 已回执 this one; 已答复 with it;
 # its detail with the day texts, the badge, the receipt and 查看更多回复; the
 # replies screen; the unopened replies screen listing both receipts.
@@ -2604,8 +2606,8 @@ STORE_LOG="$RUN/runs/store-reports/client.log"
 # The day the wheel was turned to, in the device's zone.
 STORE_DAY=$(TZ=Asia/Shanghai date -d '+3 days' +%Y-%m-%d)
 STORE_DAY_TEXT=$(TZ=Asia/Shanghai date -d '+3 days' +%Y年%m月%d日)
-expect_shots store-reports store-grid store-menu feedback-date feedback-form feedback-list business-menu \
-  receipts-list receipts-search receipt-detail feedback-detail feedback-replies feedback-count
+expect_shots store-reports store-grid store-menu feedback-return feedback-date feedback-form feedback-list business-menu \
+  receipts-list receipts-search receipt-detail receipt-return feedback-detail feedback-replies feedback-count
 LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25'
 LOG="$STORE_LOG" expect_list "# store: the store menu" "the store menu" 'UITableView {0, 64, 375, 603}' \
   'UILabel "我的缺货反馈" {49, 80.5, 90, 22}' 'UILabel "我的销售任务" {49, 135.5' 'UILabel "新品提报" {49, 190.5' \
@@ -2614,6 +2616,16 @@ LOG="$STORE_LOG" expect_list "# store: the empty form" "the empty form" 'UILabel
   'UIButton #10000 "搜索" {320, 131.6, 50, 30}' 'UIButton "点击选择日期" {235, 399.1, 100, 30}' \
   'UILabel "天" {340, 454.1, 30, 30}' 'UILabel "数量" {15, 522.1' 'UIButton #11 "提交反馈" {10, 566.6, 355, 45}' \
   'UILabel "缺货反馈" {137.5, 32'
+# With the goods shown, an entry field lifts the table 50 short of the
+# keyboard's height; the return key and a tap outside the fields put it back.
+LOG="$STORE_LOG" expect_list "# store: the days field editing" "the days field editing" 'UITableView {0, -102, 375, 667}' \
+  'UITextField "3" {235, 288.1'
+LOG="$STORE_LOG" expect_list "# store: the form after the return key" "the form after the return key" \
+  'UITableView {0, 64, 375, 667}' 'UITextField "3" {235, 454.1' 'UILabel "海尔冰箱BCD-216" {240, 190.6'
+LOG="$STORE_LOG" expect_list "# store: the quantity field editing" "the quantity field editing" 'UITableView {0, -102, 375, 667}' \
+  'UITextField "5" {235, 343.1'
+LOG="$STORE_LOG" expect_list "# store: the form after a tap outside" "the form after a tap outside" \
+  'UITableView {0, 64, 375, 667}' 'UITextField "5" {235, 509.1'
 LOG="$STORE_LOG" expect_list "# store: the day pop-up" "the day pop-up" 'UILabel "设置日期" {0, 185.5, 375, 40}' \
   'UIButton #20 "取消" {0, 441.5, 187.5, 40}' 'UIButton #21 "确定" {187.5, 441.5, 187.5, 40}'
 LOG="$STORE_LOG" expect_list "# store: the filled form" "the filled form" 'UITextField "100235" {135, 131.6' \
@@ -2647,6 +2659,13 @@ LOG="$STORE_LOG" expect_list "# store: the receipt detail" "the receipt detail" 
 # The entry's keyboard lifts the table by its height.
 LOG="$STORE_LOG" expect_list "# store: the receipt typed" "the typed receipt" 'UITableView {0, -152, 375, 603}' \
   'UITextView "已安排补货，明天到店" {0, 308.1'
+# The return key ends editing without a line break and the table comes
+# back; the entry tapped lifts it again, a tap on 回执结果 brings it back.
+LOG="$STORE_LOG" expect_list "# store: the receipt after the return key" "the receipt after the return key" \
+  'UITableView {0, 64, 375, 603}' 'UITextView "已安排补货，明天到店" {0, 524.1, 375, 40}' 'UIButton #12 "提交" {30, 579.1'
+LOG="$STORE_LOG" expect_list "# store: the receipt editing again" "the receipt editing again" 'UITableView {0, -152, 375, 603}'
+LOG="$STORE_LOG" expect_list "# store: the receipt after a tap outside" "the receipt after a tap outside" \
+  'UITableView {0, 64, 375, 603}' 'UITextView "已安排补货，明天到店" {0, 524.1, 375, 40}'
 LOG="$STORE_LOG" expect_list "# store: the receipt sent" "the sent receipt" 'UILabel "回执提交成功"'
 LOG="$STORE_LOG" expect_not_list "# store: the search's rows after the receipt" "the rows after the receipt" '海尔冰箱BCD-216'
 LOG="$STORE_LOG" expect_list "# store: the search's rows after the receipt" "the rows after the receipt" 'UILabel "我的缺货回执"'
@@ -2712,8 +2731,7 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes s
 LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
   'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
-  'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
-  'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
+  'UILabel "会议通知"' 'UILabel "会议名称："' 'UILabel "第24期季度销售目标会"' 'UIButton "参会"' 'UIButton #1 "请假"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six
@@ -2817,6 +2835,79 @@ LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again,
   'UITableView #12 {0, 154, 375, 513}'
 LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
+
+# ---- sales-tasks checks ----
+# The sales tasks from the app grid (scripts/runs/sales-tasks.uvs): the two
+# store tasks; a task's six facts and its add button; the split's header
+# (task amount, 剩余金额:10.0000万元), column band, one row per category and
+# 提交; 60 % filling 60000.0 and 40000 filling 40 % with the remainder at
+# 0.0000万元; the staff picker's search field and the task's three
+# employees; the supervisors on the rows' buttons; 提交成功; the task split
+# to the end without 提交; the split records newest first with the new
+# shares; the swiped row's 删除 and the row gone after 删除成功; the
+# category tasks with the new 彩电 share; a category task's six facts; the
+# category staff (two 陈静); the category split's 600.0 at 60 % and 40 % for
+# 400 at 剩余金额:0.0元, the "+" under the rows and 提交 below it; 提交成功;
+# the category picker and the record detail opened by name; the clerk's
+# tasks in four columns with the 60000.0 share.
+SALES_LOG="$RUN/runs/sales-tasks/client.log"
+expect_shots sales-tasks store-tasks staff-picker store-task-split split-records-swipe category-split my-sales-tasks
+LOG="$SALES_LOG" expect_list "# sales: the store tasks" "the store tasks" 'UILabel "门店销售任务" {137.5, 32' \
+  'UITableView {0, 64, 375, 603}' 'UILabel "2026年1月新街口旗舰店销售任务" {15, 76.5' 'UILabel "2026年春节冲刺任务" {15, 120.5'
+LOG="$SALES_LOG" expect_list "# sales: the store task's detail" "the store task's detail" 'UILabel "区间" {15, 76.5' \
+  'UILabel "2026-01"' 'UILabel "分部名称"' 'UILabel "南京分部"' 'UILabel "门店名称"' 'UILabel "新街口旗舰店"' \
+  'UILabel "任务总额"' 'UILabel "100000"' 'UILabel "已完成"' 'UILabel "32000"' 'UILabel "完成占比"' 'UILabel "32%"' \
+  'UIButton {353, 33, 18, 18}'
+LOG="$SALES_LOG" expect_list "# sales: the empty split" "the empty split" 'UILabel "门店任务金额:100000元" {5, 64' \
+  'UILabel "剩余金额:10.0000万元" {187.5, 64' 'UILabel "品类" {0, 92' 'UILabel "占比(%)" {93.75, 92' \
+  'UILabel "金额(元)" {187.5, 92' 'UILabel "人员" {281.25, 92' 'UILabel "彩电" {0, 122' 'UILabel "空调" {0, 156' \
+  'UITextField {88.75, 126, 93.75, 26}' 'UIButton "选择人员" {286.25, 126' 'UIButton "提交" {30, 205, 315, 30}'
+LOG="$SALES_LOG" expect_list "# sales: the split typed" "the typed split" 'UITextField "60" {88.75, 126' \
+  'UITextField "60000.0" {187.5, 126' 'UITextField "40" {88.75, 160' 'UITextField "40000" {187.5, 160' \
+  'UILabel "剩余金额:0.0000万元"'
+LOG="$SALES_LOG" expect_list "# sales: the staff picker" "the staff picker" 'UILabel "人员列表" {137.5, 32' \
+  'UITextField {8, 67.5, 359, 28}' 'UITableView {0, 99, 375' 'UILabel "李明" {15, 111.5' 'UILabel "王芳" {15, 155.5' \
+  'UILabel "张伟" {15, 199.5'
+LOG="$SALES_LOG" expect_list "# sales: the split with both supervisors" "the split with its supervisors" \
+  'UIButton "李明" {286.25, 126' 'UIButton "王芳" {286.25, 160' 'UITextField "60000.0"' 'UILabel "剩余金额:0.0000万元"'
+LOG="$SALES_LOG" expect_list "# sales: the split sent" "the sent split" 'UILabel "提交成功"'
+LOG="$SALES_LOG" expect_list "# sales: back on the store tasks" "the store tasks again" \
+  'UILabel "2026年1月新街口旗舰店销售任务" {15, 76.5' 'UILabel "门店销售任务" {137.5, 32'
+LOG="$SALES_LOG" expect_list "# sales: the split of the task split to the end" "the task split to the end" \
+  'UILabel "剩余金额:0.0000万元" {187.5, 64' 'UILabel "彩电" {0, 122'
+LOG="$SALES_LOG" expect_not_list "# sales: the split of the task split to the end" "the task split to the end" \
+  'UIButton "提交"'
+LOG="$SALES_LOG" expect_list "# sales: the split records" "the split records" 'UILabel "我的拆分记录" {137.5, 32' \
+  'UILabel #10 "王芳" {0, 64, 125, 44}' 'UILabel #11 "40000" {125, 64' 'UILabel #12 "基本销售任务" {250, 64' \
+  'UILabel #10 "李明" {0, 108' 'UILabel #11 "60000.0" {125, 108' 'UILabel #10 "张伟" {0, 152' 'UILabel #11 "3000" {125, 196'
+LOG="$SALES_LOG" expect_list "# sales: a record swiped" "the swiped record" 'UIButton "删除" {301, 64, 74, 44}' \
+  'UILabel #11 "40000" {51, 64'
+LOG="$SALES_LOG" expect_list "# sales: the record deleted" "the records after the delete" 'UILabel "删除成功"' \
+  'UILabel #10 "李明" {0, 64' 'UILabel #10 "张伟" {0, 108' 'UILabel #10 "王芳" {0, 152'
+LOG="$SALES_LOG" expect_not_list "# sales: the record deleted" "the records after the delete" 'UILabel #11 "40000"'
+LOG="$SALES_LOG" expect_list "# sales: the category tasks" "the category tasks" 'UILabel "品类销售任务" {137.5, 32' \
+  'UILabel "基本销售任务" {15, 76.5' 'UILabel "1000      彩电"' 'UILabel "目标任务" {15, 120.5' 'UILabel "800      空调"' \
+  'UILabel "60000.0      彩电"'
+LOG="$SALES_LOG" expect_list "# sales: the category task's detail" "the category task's detail" \
+  'UILabel "品类销售任务明细"' 'UILabel "任务类型" {15, 76.5' 'UILabel "任务总额"' 'UILabel "品类名称"' \
+  'UILabel "预期金额"' 'UILabel "1200"' 'UILabel "已完成"' 'UILabel "达成率"' 'UILabel "30%"' 'UIButton {353, 33, 18, 18}'
+LOG="$SALES_LOG" expect_list "# sales: the category staff" "the category staff" 'UILabel "人员列表"' \
+  'UILabel "李明" {15, 111.5' 'UILabel "陈静" {15, 155.5' 'UILabel "陈静" {15, 199.5' 'UILabel "刘洋" {15, 243.5'
+LOG="$SALES_LOG" expect_list "# sales: the category split" "the category split" 'UILabel "门店任务金额:100000元"' \
+  'UILabel "剩余金额:0.0元" {187.5, 64' 'UILabel "品类员工姓名" {0, 92, 125, 30}' 'UILabel "陈静" {0, 122' \
+  'UITextField "60" {120, 126' 'UITextField "600.0" {250, 126' 'UILabel "刘洋" {0, 156' 'UITextField "40" {120, 160' \
+  'UITextField "400" {250, 160' 'UIButton "+" {0, 190, 80, 30}' 'UIButton "提交" {30, 232, 315, 28}' \
+  'UILabel "品类销售任务" {137.5, 32'
+LOG="$SALES_LOG" expect_list "# sales: the category split sent" "the sent category split" 'UILabel "提交成功"'
+LOG="$SALES_LOG" expect_list "# sales: the category picker opened by name" "the category picker" \
+  'UILabel "品类列表" {137.5, 32' 'UILabel "彩电" {15, 76.5' 'UILabel "空调" {15, 120.5' 'UILabel "冰洗" {15, 164.5'
+LOG="$SALES_LOG" expect_list "# sales: the record detail opened by name" "the record detail" \
+  'UILabel "门店销售任务" {137.5, 32' 'UILabel "基本销售任务" {15, 120.5' 'UILabel "5万"' 'UILabel "目标任务"' \
+  'UILabel "3万"' 'UILabel "挑战任务"' 'UILabel "2万"'
+LOG="$SALES_LOG" expect_list "# sales: the clerk's tasks" "the clerk's tasks" 'UILabel "我的销售任务" {137.5, 32' \
+  'UILabel "任务类型" {0, 64, 93.75, 44}' 'UILabel "任务总额" {93.75, 64' 'UILabel "实际金额" {187.5, 64' \
+  'UILabel "达成率" {281.25, 64' 'UILabel #11 "8000" {93.75, 108' 'UILabel #13 "32.5%" {281.25, 108' \
+  'UILabel #11 "60000.0" {93.75, 152' 'UILabel #13 "0%" {281.25, 152'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its

@@ -61,6 +61,7 @@
 #include "subapps/business/evaluation/review/install.h"
 #include "subapps/business/storetasks/install.h"
 #include "subapps/business/meetings/meeting_entry.h"
+#include "subapps/business/meetings/tasks/task_install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
@@ -317,6 +318,8 @@ void ApplicationManager::callWhenAppLaunch() {
   business::installSalesReport();
   // The meeting module on the grid and behind its app messages.
   meetings::installMeetings();
+  // Its task lists, detail, report and filter.
+  meetings::installMeetingTasks();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

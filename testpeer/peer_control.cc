@@ -34,6 +34,7 @@
 #include "testpeer/peer_evaluation.h"
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meeting_files.h"
 #include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
@@ -966,6 +967,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"storetasks", "apps", "the store and business module apps join the app list", ctlBusinessServer<storeTasksControl>},
       {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall|delay SECONDS | reply METHOD JSON",
        "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
+      {"minutes", "normal|ignore-range|drop K|stall K|no-length|404|hostile|tls on|off",
+       "how the meetings' minutes files are served from now on", ctlBusinessServer<meetingFilesControl>},
       {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",
        ctlBusinessServer<usageCollectorControl>},
       {"help", "", "this list", ctlHelp},

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <sys/stat.h>
 
 #include "platform/device_profile.h"
@@ -345,7 +348,11 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return Status::notFound("no picture at " + path);
   std::ifstream in(path, std::ios::binary);
   if (!in) return Status::ioError("cannot read " + path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the size the file had, then whatever it grew by since.
+  std::vector<std::uint8_t> bytes(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (in) bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Status::ioError("cannot read " + path);
   return bytes;
 }
@@ -411,18 +418,119 @@ std::string screenVariant(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Decoded pictures by the file they were read from, least recently used
+// first out past the budget. An entry holds for the bytes it was decoded
+// from: a file replaced under the same name (a new avatar, a downloaded
+// thumbnail) is read, compared and decoded again. Reading a small picture
+// file costs a fraction of inflating and unpacking it, which is the part a
+// chat row's bubble and avatar repeat for every row built.
+class DecodedImages {
+ public:
+  std::optional<Image> find(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return std::nullopt;
+    Entry& e = it->second;
+    if (e.bytes != bytes) return std::nullopt;
+    order_.splice(order_.end(), order_, e.place);
+    return e.image;
+  }
+  void keep(const std::string& path, std::vector<std::uint8_t> bytes, const Image& image) {
+    const std::size_t cost = costOf(bytes, image);
+    std::lock_guard<std::mutex> lock(mu_);
+    dropLocked(path);
+    if (cost > budget_ / 8) return;  // a large photo would push out every icon
+    order_.push_back(path);
+    entries_.emplace(path, Entry{std::move(bytes), image, std::prev(order_.end()), cost});
+    used_ += cost;
+    trimLocked();
+  }
+  std::size_t setBudget(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    const std::size_t was = budget_;
+    budget_ = bytes;
+    trimLocked();
+    return was;
+  }
+  void forget(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mu_);
+    dropLocked(path);
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.clear();
+    order_.clear();
+    used_ = 0;
+  }
+  std::size_t bytesUsed() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return used_;
+  }
+
+ private:
+  struct Entry {
+    std::vector<std::uint8_t> bytes;  // the file as decoded
+    Image image;
+    std::list<std::string>::iterator place;
+    std::size_t cost = 0;
+  };
+  static std::size_t costOf(const std::vector<std::uint8_t>& bytes, const Image& image) {
+    return bytes.size() + static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) *
+                              sizeof(std::uint32_t);
+  }
+  void trimLocked() {
+    while (used_ > budget_ && !order_.empty()) dropLocked(order_.front());
+  }
+  void dropLocked(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return;
+    used_ -= it->second.cost;
+    order_.erase(it->second.place);
+    entries_.erase(it);
+  }
+  std::mutex mu_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::list<std::string> order_;  // least recently used first
+  std::size_t used_ = 0;
+  std::size_t budget_ = kImageLoadCacheBytes;
+};
+
+DecodedImages& decodedImages() {
+  static auto* images = new DecodedImages();  // outlives static destructors that still load
+  return *images;
+}
+
+}  // namespace
+
 Result<Image> Image::load(const std::string& requested) {
   const std::string path = screenVariant(requested);
   auto bytes = readFile(path);
-  if (!bytes.ok()) return bytes.status();
+  if (!bytes.ok()) {
+    decodedImages().forget(path);
+    return bytes.status();
+  }
+  if (auto kept = decodedImages().find(path, *bytes)) return *kept;
   auto image = decode(*bytes, scaleFromFileName(path));
-  if (!image.ok()) return Status::error(image.status().code(), image.status().message() + " (" + path + ")");
+  if (!image.ok()) {
+    decodedImages().forget(path);
+    return Status::error(image.status().code(), image.status().message() + " (" + path + ")");
+  }
   std::string_view stem = path;
   if (std::size_t slash = stem.find_last_of('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
   if (std::size_t dot = stem.find_last_of('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
   if (stem.ends_with("@2x") || stem.ends_with("@3x")) stem.remove_suffix(3);
-  return image->withName(std::string(stem));
+  Image named = image->withName(std::string(stem));
+  decodedImages().keep(path, std::move(*bytes), named);
+  return named;
 }
+
+void Image::clearLoadCache() { decodedImages().clear(); }
+
+std::size_t Image::loadCacheBytes() { return decodedImages().bytesUsed(); }
+
+std::size_t Image::setLoadCacheBudget(std::size_t bytes) { return decodedImages().setBudget(bytes); }
 
 Image Image::withName(std::string name) const {
   Image out = *this;

@@ -6,8 +6,11 @@
 #include "platform/runloop.h"
 #include "platform/system_notifications.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/window.h"
 #include "subapps/business/shell/ui/loading.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
@@ -26,7 +29,7 @@ std::shared_ptr<Request> sendCall(const StoreTaskCall& call, std::weak_ptr<Deleg
   }
   auto request = Request::create();
   request->setDelegate(std::move(delegate));
-  request->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", kStorePostKey,
+  request->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", call.postKey,
                              call.tag);
   VeskQRM_CommentConfig::showHud(view, "");
   return request;
@@ -129,6 +132,32 @@ void moveWithKeyboard(ui::View& view, const platform::Dictionary& info, bool sho
     moved->setFrame(ui::Rect(frame.x(), showing ? top - height : 0, frame.width(), frame.height()));
   });
 }
+
+namespace {
+
+// Fails at once for a touch that begins in a text input (a tap there starts
+// editing, which must not be ended by the same tap).
+class EndEditingTap : public ui::TapGestureRecognizer {
+ public:
+  EndEditingTap()
+      : ui::TapGestureRecognizer([](ui::GestureRecognizer& g) {
+          if (g.state() == ui::kGestureRecognized && g.view()) g.view()->endEditing(true);
+        }) {
+    setCancelsTouchesInView(false);
+  }
+  void touchesBegan(const ui::TouchList& touches) override {
+    for (const ui::Touch* t : touches) {
+      for (const ui::View* v = t->view.get(); v; v = v->superview()) {
+        if (dynamic_cast<const ui::TextInput*>(v)) return setState(ui::GestureState::Failed);
+      }
+    }
+    ui::TapGestureRecognizer::touchesBegan(touches);
+  }
+};
+
+}  // namespace
+
+void endEditingOnTapOutside(ui::View& view) { view.addGestureRecognizer(std::make_shared<EndEditingTap>()); }
 
 // ---- ModuleMenuCell ----
 

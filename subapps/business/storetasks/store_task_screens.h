@@ -30,7 +30,7 @@ void dressStoreTaskBar(platform::ui::ViewController& screen, BarFamily family, c
 // The grouped tables' grey.
 inline constexpr platform::ui::Color kGroupedTableBackground = platform::ui::Color::rgb255(239, 239, 244);
 
-// Sends the call with the post key "storefeedback" and the spinner on the
+// Sends the call under its post key with the spinner on the
 // view; none (and the no-network notice) while offline.
 std::shared_ptr<VeskStoreRequest> sendStoreCall(const StoreTaskCall& call,
                                                 std::weak_ptr<VeskStoreRequestDelegate> delegate,
@@ -64,6 +64,9 @@ void observeKeyboard(const void* owner, std::function<void(const platform::Dicti
 // Moves the view's top to `top` less the keyboard's height while it shows,
 // back to 0 when it hides, in the keyboard's own animation.
 void moveWithKeyboard(platform::ui::View& view, const platform::Dictionary& info, bool showing, double top);
+// A tap on `view` outside its text inputs ends editing (the keyboard goes);
+// the touch still reaches what is under it (a row, a button).
+void endEditingOnTapOutside(platform::ui::View& view);
 
 // A row of the module menus: the picture (19 square, 20 in) and the grey
 // title 10 to its right, both centred, all × W / 375.

@@ -195,9 +195,17 @@ void VeskStore_AddStoreViewController::viewDidLoad() {
       });
   submitButton_->setTag(11);
   fillPlainRows();
+  codeCell_->textField().setDelegate(sharedAs<ui::TextFieldDelegate>());
+  for (const auto& cell : entryCells_) cell->textField().setDelegate(sharedAs<ui::TextFieldDelegate>());
+  endEditingOnTapOutside(*view());
   observeKeyboard(this, [weak](const Dictionary& info, bool showing) {
     if (auto s = weak.lock()) s->followKeyboard(info, showing);
   });
+}
+
+bool VeskStore_AddStoreViewController::textFieldShouldReturn(ui::TextField& field) {
+  field.resignFirstResponder();
+  return true;
 }
 
 VeskStore_AddStoreViewController::~VeskStore_AddStoreViewController() {

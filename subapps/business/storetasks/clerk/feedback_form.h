@@ -7,7 +7,8 @@
 //   defaults "addTask", "saleout", "quantity", written on every edit). A
 //   changed code drops the looked-up goods: the report needs goods whose
 //   code is the one typed. Only an expired login (6001) closes the form.
-//   Once goods are shown, the table moves up with the keyboard.
+//   Once goods are shown, the table moves up with the keyboard; the return
+//   key and a tap outside the fields end editing.
 // - VeskStore_AddTaskCell: the code field and "搜索".
 // - VeskStore_AddStoreTextFieldTableViewCell: a date button, or a field
 //   (with the unit "天" on the days row).
@@ -70,6 +71,7 @@ class VeskStore_AddStoreTextFieldTableViewCell : public platform::ui::TableViewC
 class VeskStore_AddStoreViewController : public platform::ui::ViewController,
                                          public platform::ui::TableViewDataSource,
                                          public platform::ui::TableViewDelegate,
+                                         public platform::ui::TextFieldDelegate,
                                          public VeskStoreRequestDelegate {
  public:
   static constexpr char kClassName[] = "VeskStore_AddStoreViewController";
@@ -108,6 +110,8 @@ class VeskStore_AddStoreViewController : public platform::ui::ViewController,
   std::optional<double> heightForFooter(platform::ui::TableView& table, std::size_t section) override;
   std::shared_ptr<platform::ui::View> viewForFooter(platform::ui::TableView& table, std::size_t section) override;
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+
+  bool textFieldShouldReturn(platform::ui::TextField& field) override;
 
  private:
   void send(const StoreTaskCall& call);

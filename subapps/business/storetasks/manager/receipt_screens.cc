@@ -309,6 +309,7 @@ void VeskBusiness_FeedbackDetailViewController::viewDidLoad() {
     entry_->setBorderWidth(0.7);
     entry_->setBorderColor(ui::Color::lightGrayColor());
     entry_->setCornerRadius(3);
+    entry_->setTextViewDelegate(sharedAs<ui::TextViewDelegate>());
     std::weak_ptr<VeskBusiness_FeedbackDetailViewController> weak =
         sharedAs<VeskBusiness_FeedbackDetailViewController>();
     submit_ = VeskBusiness_Utilities::buttonWithFrame(
@@ -318,7 +319,15 @@ void VeskBusiness_FeedbackDetailViewController::viewDidLoad() {
           if (auto s = weak.lock()) s->submitClick();
         });
     submit_->setTag(12);
+    endEditingOnTapOutside(*view());
   }
+}
+
+bool VeskBusiness_FeedbackDetailViewController::shouldChangeTextInRange(ui::TextView& view, ui::TextRange,
+                                                                        const std::string& text) {
+  if (text != "\n") return true;
+  view.resignFirstResponder();
+  return false;
 }
 
 VeskBusiness_FeedbackDetailViewController::~VeskBusiness_FeedbackDetailViewController() {

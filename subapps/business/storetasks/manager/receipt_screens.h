@@ -12,7 +12,8 @@
 // - VeskBusiness_FeedbackDetailViewController ("回执详情"): the report's ten
 //   rows; unanswered, an entry and "提交" (confirmed in an alert) send the
 //   receipt; answered, the receipt's text under "回执结果". The table moves
-//   up with the keyboard while it shows.
+//   up with the keyboard while it shows; the return key and a tap outside
+//   the entry end editing.
 // Main thread.
 #pragma once
 
@@ -104,6 +105,7 @@ class VeskBusiness_FeedbackViewController : public RefreshTableViewController, p
 class VeskBusiness_FeedbackDetailViewController : public platform::ui::ViewController,
                                                   public platform::ui::TableViewDataSource,
                                                   public platform::ui::TableViewDelegate,
+                                                  public platform::ui::TextViewDelegate,
                                                   public VeskBusinessRequestDelegate {
  public:
   static constexpr char kClassName[] = "VeskBusiness_FeedbackDetailViewController";
@@ -141,6 +143,9 @@ class VeskBusiness_FeedbackDetailViewController : public platform::ui::ViewContr
   std::optional<double> heightForFooter(platform::ui::TableView& table, std::size_t section) override;
   std::shared_ptr<platform::ui::View> viewForFooter(platform::ui::TableView& table, std::size_t section) override;
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
+  // The return key ends editing instead of breaking the line.
+  bool shouldChangeTextInRange(platform::ui::TextView& view, platform::ui::TextRange range,
+                               const std::string& text) override;
 
  private:
   void send(const StoreTaskCall& call);

@@ -195,8 +195,8 @@ std::shared_ptr<ui::TableViewCell> ShortageCategoriesScreen::cellForRow(ui::Tabl
     cell->categoryLabel().setText(valueText(row["categoryName"]));
     cell->numberLabel().setText(brandCountText(row["jcnum"]));
     cell->localNumberLabel().setText(brandCountText(row["dcnum"]));
-    onTap(cell->centerButton(), tapper(kCentralPurchase));
-    onTap(cell->localButton(), tapper(kLocalPurchase));
+    retap(cell->centerButton(), tapper(kCentralPurchase));
+    retap(cell->localButton(), tapper(kLocalPurchase));
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<VeskBusiness_OutOfStoreCell2>(
@@ -206,7 +206,7 @@ std::shared_ptr<ui::TableViewCell> ShortageCategoriesScreen::cellForRow(ui::Tabl
   cell->categoryLabel().setText(valueText(row["categoryName"]));
   cell->centerButton().setTitle(form);
   cell->numberLabel().setText(brandCountText(row[form == kCentralPurchase ? "jcnum" : "dcnum"]));
-  onTap(cell->centerButton(), tapper(form));
+  retap(cell->centerButton(), tapper(form));
   return cell;
 }
 

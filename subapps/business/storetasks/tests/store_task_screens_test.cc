@@ -17,6 +17,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/snapshot.h"
@@ -205,10 +206,25 @@ TEST_F(StoreTaskScreensTest, AReportGoesFromTheFormToItsReceiptAndBackToTheClerk
   ASSERT_TRUE(driver_.tap(*popup->viewWithTag(XDS_DatePickerView::kConfirmTag)));
   const std::string date = platform::DateFormatter("yyyy-MM-dd").format(day);
   EXPECT_EQ(form->anticipatedDatesSoldOut(), date);
+  // The goods shown, the table goes up with the keyboard; the return key
+  // and a tap outside the fields end editing and bring it back.
+  const double keyboard = ui::Keyboard::shared().height();
   ASSERT_TRUE(driver_.tap(form->entryCell(7).textField()));
+  driver_.waitForAnimations();
+  EXPECT_EQ(form->addStoreTableView().frame().y(), 50 - keyboard);
   ASSERT_TRUE(driver_.type("3"));
+  ASSERT_TRUE(driver_.pressReturn());
+  driver_.waitForAnimations();
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_EQ(form->addStoreTableView().frame().y(), 0);
   ASSERT_TRUE(driver_.tap(form->entryCell(8).textField()));
   ASSERT_TRUE(driver_.type("5"));
+  driver_.waitForAnimations();
+  ASSERT_TRUE(driver_.tapText("离售完天数"));
+  driver_.waitForAnimations();
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_EQ(form->addStoreTableView().frame().y(), 0);
+  EXPECT_EQ(form->entryCell(7).textField().text(), "3");
   form->submitClick();
   ASSERT_TRUE(until([&] { return shows("提交成功"); }));
   ASSERT_EQ(peer_.tasks().inserts().size(), 1u);
@@ -235,12 +251,23 @@ TEST_F(StoreTaskScreensTest, AReportGoesFromTheFormToItsReceiptAndBackToTheClerk
   auto* detail = dynamic_cast<VeskBusiness_FeedbackDetailViewController*>(nav_->topViewController());
   ASSERT_NE(detail, nullptr);
   ASSERT_NE(detail->entry(), nullptr);
-  detail->entry()->setText("已安排补货");
-  platform::NotificationCenter::defaultCenter().post(
-      platform::UIKeyboardWillShowNotification, Value(),
-      Dictionary{{platform::UIKeyboardFrameEndUserInfoKey, platform::frameValue(0, 451, 375, 216)}});
-  EXPECT_EQ(detail->detailTable().frame().y(), -216) << "the table goes up with the keyboard";
-  platform::NotificationCenter::defaultCenter().post(platform::UIKeyboardWillHideNotification);
+  // The table goes up with the keyboard; the return key ends editing
+  // without a line break, and so does a tap outside the entry.
+  ASSERT_TRUE(driver_.tap(*detail->entry()));
+  driver_.waitForAnimations();
+  EXPECT_EQ(detail->detailTable().frame().y(), -keyboard);
+  ASSERT_TRUE(driver_.type("已安排补货"));
+  ASSERT_TRUE(driver_.pressReturn());
+  driver_.waitForAnimations();
+  EXPECT_EQ(detail->entry()->text(), "已安排补货");
+  EXPECT_FALSE(detail->entry()->isFirstResponder());
+  EXPECT_EQ(detail->detailTable().frame().y(), 0);
+  ASSERT_TRUE(driver_.tap(*detail->entry()));
+  driver_.waitForAnimations();
+  ASSERT_TRUE(detail->entry()->isFirstResponder()) << "a tap on the entry keeps it editing";
+  ASSERT_TRUE(driver_.tapText("回执结果"));
+  driver_.waitForAnimations();
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
   EXPECT_EQ(detail->detailTable().frame().y(), 0);
   detail->submitClick();
   driver_.waitForAnimations();
