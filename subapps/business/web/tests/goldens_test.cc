@@ -13,6 +13,7 @@
 #include "subapps/business/web/opinion_pages.h"
 #include "subapps/business/web/shop_page.h"
 #include "subapps/business/web/tests/screen_fixture.h"
+#include "subapps/business/web/web_pages.h"
 #include "subapps/news/fair/share_sheet.h"
 
 namespace business {
@@ -24,6 +25,11 @@ constexpr char kGoldens[] = "subapps/business/web/tests/goldens/";
 
 class WebGoldensTest : public testing::WebScreenTest {
  protected:
+  platform::Dictionary moreSettings() const override {
+    const platform::Value here("http://127.0.0.1:" + std::to_string(server_.port()));
+    return platform::Dictionary{{"webWeekReportBaseUrl", here}, {"webCostControlBaseUrl", here},
+                                {"businessServerBaseUrl", here}};
+  }
   void golden(const std::string& name) {
     platform::VirtualTime::runUntil([] { return false; }, 1);
     driver_.waitForAnimations(10);
@@ -80,6 +86,26 @@ TEST_F(WebGoldensTest, Pages) {
   golden("web-jira-confirm");
   ui::visibleDialogs().back()->pressButton(0);
   home();
+}
+
+TEST_F(WebGoldensTest, BridgePages) {
+  const struct {
+    const char* path;
+    const char* className;
+    const char* name;
+  } pages[] = {{"/manager/index.html", "KTWWeekReportViewController", "web-week"},
+               {"/app/index.html", "KTWCostControlViewController", "web-cost"},
+               {"/qe-h5/index.html", "KTWQualityAssessmentMainViewController", "web-quality"},
+               {"/nh-spide-h5/", "KTWVocherMainViewController", "web-voucher"},
+               {"/zelt-pr-h5/", "KTWPersonalReportMainViewController", "web-personal"},
+               {"/jiraexpand/", "KTWJiraMainViewController", "web-issues"}};
+  for (const auto& p : pages) {
+    page(p.path, std::string("<title>M</title>") + p.name + " 模块页");
+    auto screen = push(makeWebModulePage(p.className));
+    ASSERT_TRUE(shows(screen->webView(), "模块页")) << p.name;
+    golden(p.name);
+    home();
+  }
 }
 
 TEST_F(WebGoldensTest, OpinionArticleAndShare) {
