@@ -2803,6 +2803,93 @@ LOG="$WEB_LOG" expect_list "# web: the voucher page" "the voucher page" 'UIWebVi
   '签名: 5800422825EB4D6DCFF168E3AF66ABB938779D3A'
 LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #302 "周报" {0, 311.25' 'UILabel "编辑"'
 
+# ---- web-pages checks ----
+# The other web modules from the app grid (scripts/runs/web-pages.uvs): the
+# nine tiles on the grid; the automation page signed and gone again through
+# its command; system monitoring; the robot's two links walked back with its
+# own button; the portrait page signed, its scanner, the scanned text in the
+# page; the voucher entry opening the voucher page; the issue-tracker
+# confirmation; the opinion page signed, its article, the menu, collected
+# (the peer's "0"), the share panel with its four targets and the share;
+# the sales summary signed with its dots, the menu with the second dot red,
+# the share-order page returning to the menu, the Vaxo-pay page; my shop
+# with the agent's suffix, its share panel, shared (the page's callback),
+# the outside page under its red header and the shop's entry page after it.
+WEBP_LOG="$RUN/runs/web-pages/client.log"
+expect_shots web-pages web-pages-grid web-automation web-system web-robot web-portrait web-portrait-scan \
+  web-voucher-entry web-voucher-page web-jira-confirm web-opinion web-article web-article-menu web-article-share \
+  web-report-summary web-report-menu web-report-share-order web-report-vaxo web-shop-share web-shop web-shop-outside \
+  web-shop-entry
+LOG="$WEBP_LOG" expect_list "# web-pages: the add-app list" "the add-app list's page tiles" 'UILabel "自动化监控" {76, 321' \
+  'UILabel "系统监控" {76, 401' 'UILabel "EMP机器人" {76, 481' 'UILabel "智能画像" {76, 561' 'UILabel "凭证地址" {76, 641'
+LOG="$WEBP_LOG" expect_list "# web-pages: the add-app list scrolled" "the add-app list's last tiles" \
+  'UILabel "问题地址" {76, 352' 'UILabel "舆情" {76, 432' 'UILabel "销售报表" {76, 512' 'UILabel "我的小店" {76, 592'
+LOG="$WEBP_LOG" expect_list "# web-pages: the grid" "the grid's tiles" 'UILabel #302 "自动化监控" {0, 311.25' \
+  'UILabel #302 "系统监控" {93.75, 311.25' 'UILabel #302 "EMP机器人" {187.5, 311.25' \
+  'UILabel #302 "智能画像" {281.25, 311.25' 'UILabel #302 "凭证地址" {0, 401' 'UILabel #302 "问题地址" {93.75, 401' \
+  'UILabel #302 "舆情" {187.5, 401' 'UILabel #302 "销售报表" {281.25, 401' 'UILabel #302 "我的小店" {0, 490.75'
+LOG="$WEBP_LOG" expect_list "# web-pages: automation monitoring" "automation monitoring" 'UIWebView "自动化监控' \
+  '签名有效' '6秒后返回" {0, 40, 375, 647}'
+LOG="$WEBP_LOG" expect_list "# web-pages: system monitoring" "system monitoring" 'UIWebView "系统监控页' '签名有效' \
+  '告警 0 条" {0, 0, 375, 603}' 'UILabel "系统监控" {147.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the robot's second link" "the robot's second link" 'UIWebView "机器人查询二' \
+  'UIButton "返回" {-8, 32, 80, 20}' 'UILabel "维斯克EMP卡机器人查询"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the robot back once" "the robot back once" 'UIWebView "机器人查询一'
+LOG="$WEBP_LOG" expect_list "# web-pages: the robot back twice" "the robot back twice" 'UIWebView "机器人首页'
+LOG="$WEBP_LOG" expect_list "# web-pages: the portrait" "the portrait" 'UIWebView "智能画像' '签名有效' \
+  '等待扫码" {0, 64, 375, 603}' 'UILabel "智能画像" {147.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the scanner" "the portrait's scanner" 'UILabel "将二维码放入框内,即可自动扫描"' \
+  'UILabel "二维码"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the portrait after the scan" "the portrait after the scan" \
+  '扫描结果: 门店A12-客户0086" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the voucher address entry" "the voucher address entry" \
+  'UITextField {40, 100, 295, 44}' 'UIButton "确定" {40, 170, 295, 40}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the voucher page from the entry" "the voucher page from the entry" \
+  'UIWebView "凭证内容' '桥接: getToken encrypt getSign turnBack' '令牌: vesk7a21c9'
+LOG="$WEBP_LOG" expect_list "# web-pages: the issue-tracker confirmation" "the issue-tracker confirmation" \
+  'UILabel "将要链接以下地址"' 'UILabel "http://jira.example/browse/VX-12" {68.5, 318.5' 'UIButton "取消" {52.5, 353.5' \
+  'UIButton "确定" {187.5, 353.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the opinion page" "the opinion page" 'UIWebView "舆情' '签名有效' \
+  '今日舆情 3 条" {0, 40, 375, 647}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article" "the article" 'UIWebView "门店客流分析' \
+  '本周门店客流同比上升12%。" {0, 64, 375, 667}' 'UIButton {349, 39.5, 22, 5}' 'UILabel "门店客流分析" {127.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article menu" "the article menu" 'UILabel "收藏" {290, 64, 70, 45}' \
+  'UILabel "分享" {290, 109, 70, 45}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article collected" "the article collected" \
+  'UILabel "取消收藏" {290, 64, 70, 45}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article's share panel" "the article's share panel" \
+  'UILabel "分享给朋友" {7, 444, 361, 45}' 'ActionButton #200 "短信"' 'ActionButton #201 "邮件"' \
+  'ActionButton #202 "微信好友"' 'ActionButton #203 "朋友圈"'
+LOG="$WEBP_LOG" expect_not_list "# web-pages: the article shared" "the article after sharing" 'UILabel "分享给朋友"'
+if ! grep -qF 'share kit: web page to wechat-session "门店客流分析"' "$WEBP_LOG"; then
+  echo "demo-ci: the article was not shared to a WeChat chat" >&2
+  exit 1
+fi
+LOG="$WEBP_LOG" expect_list "# web-pages: the sales summary" "the sales summary" 'UIWebView "销售汇总' '签名有效' \
+  '本月销售额 ¥ 86,400" {0, 64, 375, 667}' 'UIButton {171.5, 623, 8, 8} disabled' 'UIButton #1 {187.5, 623, 8, 8}' \
+  'UILabel "员工销售报表" {127.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the report menu" "the report menu" 'UILabel "Vaxo支付" {20, 64, 335, 54}' \
+  'UILabel "扫码下单" {20, 118, 335, 54}' 'UILabel "分享下单" {20, 172, 335, 54}' \
+  'UIButton #1 {187.5, 623, 8, 8} disabled'
+LOG="$WEBP_LOG" expect_list "# web-pages: the share-order page" "the share-order page" 'UIWebView "员工销售' '签名有效' \
+  '分享订单 12 笔' '5秒后返回报表" {0, 40, 375, 583}'
+LOG="$WEBP_LOG" expect_list "# web-pages: back on the report menu" "the report menu again" \
+  'UILabel "扫码下单" {20, 118, 335, 54}' 'UIButton #1 {187.5, 623, 8, 8} disabled'
+LOG="$WEBP_LOG" expect_list "# web-pages: the Vaxo-pay page" "the Vaxo-pay page" 'UIWebView "Vaxo支付页' '签名有效' \
+  'UILabel "Vaxo支付" {144, 27.5' 'UINavigationButton "员工销售报表"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop's share panel" "the shop's share panel" 'UIWebView "我的小店' \
+  '标识 WDiOS' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
+  'ActionButton #201 "朋友圈"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" '已分享" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the outside page" "the outside page" 'UILabel "品牌官网" {37.5, 20, 300, 44}' \
+  'UIButton {10, 20, 100, 44}' 'UIWebView "品牌官网' '外部页面" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop's entry page" "the shop's entry page" 'UIWebView "小店入口' \
+  'qd=app_ios" {0, 64, 375, 603}'
+if ! grep -qF 'share kit: web page to wechat-timeline "春季新品"' "$WEBP_LOG"; then
+  echo "demo-ci: the shop's page was not shared to WeChat Moments" >&2
+  exit 1
+fi
+
 # ---- shortage-chain checks ----
 # The shortage chain from the app grid (scripts/runs/shortage-chain.uvs):
 # the categories in both purchase forms for the code 11001110 with their
