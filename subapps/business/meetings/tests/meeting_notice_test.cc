@@ -109,6 +109,8 @@ TEST_P(NoticeCellsTest, EveryRowIsAsHighAsItsContent) {
     one.setDataWithIssuer(t, "2018-05-24", t, "门店运营部", t);
     MeetingNotificationSecTwoCell two;
     two.setDataWithMeetingTime("开始时间：a\n\n结束时间：b", t, t, t);
+    MeetingNotificationSecFourCell four;
+    four.setDataWithdispatchUnit(t, "孙丽", t, t);
     MeetingNotificationSecFiveCell five;
     five.setDataWithcontacts(t, t);
     MeetingNotificationSecSixCell six;
@@ -118,6 +120,7 @@ TEST_P(NoticeCellsTest, EveryRowIsAsHighAsItsContent) {
       double height;
     } rows[] = {{one, MeetingNotificationSecOneCell::heightWithIssuer(t, "2018-05-24", t, "门店运营部", t)},
                 {two, MeetingNotificationSecTwoCell::heightWithMeetingTime("开始时间：a\n\n结束时间：b", t, t, t)},
+                {four, MeetingNotificationSecFourCell::heightWithdispatchUnit(t, "孙丽", t, t)},
                 {five, MeetingNotificationSecFiveCell::heightWithcontacts(t, t)},
                 {six, MeetingNotificationSecSixCell::heightWithlinks(t)}};
     for (auto& row : rows) {
