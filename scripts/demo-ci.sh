@@ -2739,7 +2739,8 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's
 # progress with 考勤 and 结束会议; the attendance with its statistics, the box
 # recording 未到 (the line follows); the date sheet and its alert ending the
 # meeting; the held notice's minutes downloaded, one paused midway and
-# resumed, the sheet 打开方式, the preview, the deletion; the reminder's notice.
+# resumed, the sheet 打开方式, the preview, the deletion; a reminder asking
+# the user to stand in, its notice and the answer 确定代参.
 NOTICE_LOG="$RUN/runs/meeting-notice/client.log"
 expect_shots meeting-notice meeting-notice meeting-end-picker meeting-attendance meeting-attendance-box meeting-minutes \
   meeting-minutes-sheet
@@ -2775,8 +2776,11 @@ LOG="$NOTICE_LOG" expect_list "# meeting-notice: the preview" "the preview" 'UIL
   'UINavigationButton "会议纪要"' '2048 bytes" {20, 80'
 LOG="$NOTICE_LOG" expect_list "# meeting-notice: deleted" "the deleted file" 'UILabel "删除成功"' 'UILabel "未下载" {160, 94' \
   'UIButton {325, 69, 30, 30}'
-LOG="$NOTICE_LOG" expect_list "# meeting-notice: the reminder's notice" "the reminder's notice" 'UILabel "第24期季度销售目标会"' \
-  'UILabel "李明    王芳    张伟    "' 'UILabel "孙丽    "' 'UIButton "参会"' 'UIButton #1 "请假"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the stand-in reminder" "the stand-in reminder" \
+  'UILabel "王芳请您代为参加：第25期门店陈列评审会"' 'UILabel "查 看"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the stand-in notice" "the stand-in notice" 'UILabel "第25期门店陈列评审会"' \
+  'UIButton "确定代参" {10, 622, 172.5, 40}' 'UIButton #1 "拒绝" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: stood in" "the substitute's answer" 'UILabel "应答成功"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six
