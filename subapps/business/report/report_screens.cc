@@ -259,6 +259,8 @@ KTWVaxoReportViewController::~KTWVaxoReportViewController() {
 }
 
 void KTWVaxoReportViewController::viewDidLoad() {
+  // The pages are as high as the screen less the bars: they sit below them.
+  foundation::UIAdapterUtil::processController(*this);
   JXSwitchViewController::viewDidLoad();
   setTitle("员工销售报表");
   setupChildViewController();

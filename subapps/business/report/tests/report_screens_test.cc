@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/window.h"
 #include "subapps/business/web/tests/screen_fixture.h"
 #include "testpeer/peer_web_pages.h"
@@ -66,6 +68,12 @@ TEST_F(ReportScreensTest, TheDotsFollowThePagesAndTheMenuOpensSignedPages) {
     ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return nav_->viewControllers().size() == 2; }, 5));
   }
   EXPECT_EQ(report->viewControllers()[1].get(), menu);  // made once
+  nav_->popToRootViewController(false);
+  report.reset();
+  platform::VirtualTime::settle();
+  const auto t = tracked();
+  EXPECT_EQ(std::count(t.begin(), t.end(), "131 enter"), 1);
+  EXPECT_EQ(std::count(t.begin(), t.end(), "131 leave"), 1);
 }
 
 TEST_F(ReportScreensTest, OnlyTheExactReturnLinkGoesBackToTheReport) {

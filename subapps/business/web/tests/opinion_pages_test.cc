@@ -8,6 +8,7 @@
 #include "foundation/user_defaults.h"
 #include "platform/files.h"
 #include "platform/url.h"
+#include "subapps/business/web/address_entry.h"
 #include "subapps/business/web/tests/screen_fixture.h"
 #include "subapps/news/fair/share_sheet.h"
 #include "testpeer/peer_web_pages.h"
@@ -66,6 +67,20 @@ TEST_F(OpinionPagesTest, ThePageIsSignedAndItsLinkOpensTheLastPieceAsTheArticle)
   // Leaving gives the bar back.
   nav_->popToRootViewController(false);
   EXPECT_FALSE(nav_->isNavigationBarHidden());
+}
+
+TEST_F(OpinionPagesTest, NeitherTheOpinionPagesNorTheAddressEntriesTrackAModule) {
+  page("/opinionSituation/param", "<title>O</title>舆情页");
+  {
+    auto opinion = push(std::make_shared<YuQinH5Controller>());
+    ASSERT_TRUE(shows(opinion->webView(), "舆情页"));
+    article(R"({"title":"t"})");
+    push(std::make_shared<KTWVocherURLViewController>());
+    push(std::make_shared<KTWJiraUrlViewController>());
+    nav_->popToRootViewController(false);
+  }
+  platform::VirtualTime::settle();
+  EXPECT_TRUE(tracked().empty());
 }
 
 TEST_F(OpinionPagesTest, CollectFlipsOnCodeZeroAsTextOrNumberAndNothingElse) {
