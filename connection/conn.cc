@@ -75,6 +75,10 @@ conn::~conn() {
   if (msgThread_) msgThread_->cancel();
   if (checkThread_) checkThread_->cancel();
   checkWake_->notifyAll();
+  // The work queue's thread ends here, not while the libraries' exit work
+  // runs after the static objects (its tasks parse XML: libxml2's per-thread
+  // state is freed only by a thread that ends before the library's clean-up).
+  platform::endSerialQueue(*orgQueue_);
 }
 
 // ---- agent handle ----

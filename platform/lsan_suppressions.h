@@ -8,8 +8,10 @@
 //  - JavaScriptCore's engine instance, kept for the process: its garbage-
 //    collected heap lives in memory of its own that the leak checker does not
 //    scan, so what only that heap points to looks unreferenced.
-//  - libxml2's per-thread global state, which it frees from a thread-key
-//    destructor that a worker still parked at exit never reaches.
+//  - libxml2's per-thread global state of a thread still ending when the
+//    library's exit clean-up has deleted its thread key, so the key's
+//    destructor never runs. Owners living until exit end their threads
+//    before it (endSerialQueue).
 #pragma once
 
 // GCC announces AddressSanitizer with a macro, clang through __has_feature.

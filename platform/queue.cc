@@ -1,6 +1,7 @@
 #include "platform/queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -52,6 +53,7 @@ struct SerialCore {
   std::string label;
   std::shared_ptr<internal::ThreadRecord> rec;
   std::unique_ptr<RunLoop> loop;
+  std::atomic<bool> loopReturned{false};
 };
 
 class SerialQueue final : public DispatchQueue {
@@ -63,11 +65,12 @@ class SerialQueue final : public DispatchQueue {
     core_->loop->impl().parkSite = "serial queue idle";
     std::shared_ptr<SerialCore> core = core_;
     try {
-      startWorker(core_->rec, [core] {
+      worker_ = startWorker(core_->rec, [core] {
         tlQueue = core.get();
         core->loop->run();
         tlQueue = nullptr;
-      }).detach();
+        core->loopReturned.store(true);
+      });
     } catch (const std::system_error& e) {
       internal::discardRecord(*core_->rec);
       reportFailure("ThreadStartFailed", "serial queue '" + core_->label + "': " + e.what());
@@ -75,9 +78,24 @@ class SerialQueue final : public DispatchQueue {
   }
 
   ~SerialQueue() override {
-    // Posted, not immediate: the tasks already queued run first.
-    RunLoop* loop = core_->loop.get();
-    loop->post([loop] { loop->stop(); });
+    stop();
+    if (worker_.joinable()) worker_.detach();
+  }
+
+  void end() {
+    if (isCurrent()) {
+      reportFailure("endSerialQueue", "serial queue '" + core_->label + "' cannot end from one of its own tasks");
+      return;
+    }
+    if (!worker_.joinable()) return;
+    stop();
+    // Tasks already due may post to the main thread and wait for it.
+    while (!core_->loopReturned.load()) {
+      if (isMainThread()) RunLoop::main().runUntilIdle();
+      sleepFor(0.005);
+    }
+    // Past its loop; the join returns once the thread's exit work is done.
+    worker_.join();
   }
 
   const std::string& label() const override { return core_->label; }
@@ -99,7 +117,14 @@ class SerialQueue final : public DispatchQueue {
   bool isCurrent() const override { return tlQueue == core_.get(); }
 
  private:
+  // Posted, not immediate: the tasks already queued run first.
+  void stop() {
+    RunLoop* loop = core_->loop.get();
+    loop->post([loop] { loop->stop(); });
+  }
+
   std::shared_ptr<SerialCore> core_;
+  std::thread worker_;
 };
 
 // --- The main queue ---
@@ -506,6 +531,11 @@ bool DispatchGroup::wait(double timeoutSeconds) {
 
 std::shared_ptr<DispatchQueue> makeSerialQueue(std::string label) {
   return std::make_shared<SerialQueue>(std::move(label));
+}
+
+void endSerialQueue(DispatchQueue& queue) {
+  if (auto* serial = dynamic_cast<SerialQueue*>(&queue)) return serial->end();
+  reportFailure("endSerialQueue", "'" + queue.label() + "' is not a serial queue");
 }
 
 DispatchQueue& mainQueue() {

@@ -31,6 +31,15 @@ class DispatchQueue {
 // reference lets the tasks already due run, drops pending after() tasks and
 // ends the thread.
 std::shared_ptr<DispatchQueue> makeSerialQueue(std::string label);
+// Ends a serial queue's thread and waits until it is gone, its thread-exit
+// work (thread-local and thread-key destructors) done: the tasks already
+// due run first, pending after() tasks and tasks added later are dropped.
+// For an owner living until process exit, whose thread must not still be
+// ending while the libraries' own exit work runs (libxml2 deletes its
+// per-thread key then, and a thread ending later leaks its state). On the
+// main thread the main loop keeps turning meanwhile. Not from one of the
+// queue's own tasks (reported; it returns at once).
+void endSerialQueue(DispatchQueue& queue);
 
 // The main queue (the main run loop).
 DispatchQueue& mainQueue();

@@ -2727,11 +2727,56 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the held meeting's actions" "the he
   'UILabel "更多" {325, 105, 50, 30}' 'UIButton "考勤" {135, 281, 47.5, 47.5}' 'UIButton #1 "任务" {192.5, 281, 47.5, 47.5}' \
   'UIButton #2 "纪要" {135, 338.5, 47.5, 47.5}'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes screen" \
-  'UILabel "JiYaoViewController 尚未实现 (not built yet)"' 'UILabel "confId=C401"'
+  'UILabel "会议纪要"' 'UILabel "五月门店销售复盘纪要.pdf"' 'UILabel "2.0KB"' 'UILabel "未下载"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
   'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
   'UILabel "会议通知"' 'UILabel "会议名称："' 'UILabel "第24期季度销售目标会"' 'UIButton "参会"' 'UIButton #1 "请假"'
+
+# ---- meeting-notice checks ----
+# The meeting notice from the app grid (scripts/runs/meeting-notice.uvs): an
+# upcoming notice's sections and its 参会; the administrator's notice in
+# progress with 考勤 and 结束会议; the attendance with its statistics, the box
+# recording 未到 (the line follows); the date sheet and its alert ending the
+# meeting; the held notice's minutes downloaded, one paused midway and
+# resumed, the sheet 打开方式, the preview, the deletion; the reminder's notice.
+NOTICE_LOG="$RUN/runs/meeting-notice/client.log"
+expect_shots meeting-notice meeting-notice meeting-end-picker meeting-attendance meeting-attendance-box meeting-minutes \
+  meeting-minutes-sheet
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the upcoming notice" "the upcoming notice" 'UILabel "会议通知" {0, 120.5' \
+  'UILabel " 签 发 人："' 'UILabel "王芳"' 'UILabel "会议名称："' 'UILabel "第25期门店陈列评审会"' \
+  'UILabel "李明    王芳    张伟    孙丽    "' 'UIButton "参会" {10, 622, 172.5, 40}' 'UIButton #1 "请假" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: answered" "the answer" 'UILabel "成功"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the administrator's notice" "the administrator's notice" \
+  'UILabel "安全生产例会"' 'UILabel "李明    王芳    张伟    孙丽"' 'UIButton "考勤" {10, 622, 172.5, 40}' \
+  'UIButton #1 "结束会议" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the attendance" "the attendance" 'UILabel "会议考勤"' 'UILabel "事业部门"' \
+  'UILabel "实际参会"' 'UILabel "李明"' 'UILabel "孙丽"' 'UIButton #2 "代参" {325, 274, 40, 40}' 'UIButton #3 "未答" {325, 354, 40, 40}' \
+  'UILabel #101 "共计4人"' 'UILabel #102 "参会1人"' 'UILabel #103 "请假2人(含代参1人)"' 'UILabel #104 "未到0人"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the attendance box" "the attendance box" \
+  'UIButton "参会" {135, 281, 47.5, 47.5}' 'UIButton #1 "请假" {192.5, 281, 47.5, 47.5}' \
+  'UIButton #2 "代参" {135, 338.5, 47.5, 47.5}' 'UIButton #3 "未到" {192.5, 338.5, 47.5, 47.5}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: recorded" "the recorded state" 'UILabel "修改成功"' \
+  'UIButton #3 "未到" {325, 354, 40, 40}' 'UILabel #104 "未到1人"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the date sheet" "the date sheet" 'UIDatePicker {27.5, 208, 320, 216}' \
+  'UIButton "取消" {27.5, 419, 161, 40}' 'UIButton "确定" {187.5, 419, 161, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the end alert" "the end alert" 'UILabel "提示"' 'UILabel "确定结束该会议吗？"' \
+  'UIButton "取消"' 'UIButton "确定"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: ended" "the ended meeting" 'UILabel "结束会议成功"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the held notice" "the held notice" 'UILabel "五月门店销售复盘会"' \
+  'UIButton "考勤"' 'UIButton #1 "纪要"' 'UIButton #2 "任务"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: paused" "the paused file" 'UILabel "五月销售数据.xlsx"' \
+  'UILabel "已下载：50%"' 'UILabel "继续" {310, 159, 60, 20}' 'UILabel "2.0KB"' 'UILabel "已完成" {160, 94'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the minutes" "the minutes" 'UILabel "会议纪要"' \
+  'UILabel "已完成" {160, 154' 'UILabel "已完成" {160, 94' 'UILabel "复盘会现场.jpg"' 'UILabel "未下载" {160, 214' 'UILabel "开始"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the sheet" "the open sheet" 'UILabel "打开方式"' 'UIButton "直接打开"' \
+  'UIButton "使用其他应用打开"' 'UIButton "取消"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the preview" "the preview" 'UILabel "五月门店销售复盘纪要.pdf" {102, 27.5' \
+  'UINavigationButton "会议纪要"' '2048 bytes" {20, 80'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: deleted" "the deleted file" 'UILabel "删除成功"' 'UILabel "未下载" {160, 94' \
+  'UIButton {325, 69, 30, 30}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the reminder's notice" "the reminder's notice" 'UILabel "第24期季度销售目标会"' \
+  'UILabel "李明    王芳    张伟    "' 'UILabel "孙丽    "' 'UIButton "参会"' 'UIButton #1 "请假"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six
@@ -2846,12 +2891,20 @@ if ! grep -qF 'share kit: web page to wechat-timeline "春季新品"' "$WEBP_LOG
 fi
 
 # ---- shortage-chain checks ----
-# The shortage notices from the app grid (scripts/runs/shortage-chain.uvs):
+# The shortage chain from the app grid (scripts/runs/shortage-chain.uvs):
 # the categories in both purchase forms for the code 11001110 with their
 # brand counts and the column header; 冰箱's 集采 brands with their model
-# counts; 海尔's models sorted by their handling state and numbered.
+# counts; 海尔's models sorted by their handling state and numbered; the
+# goods' divisions with their stock status and the two answer buttons,
+# untouchable until a row is ticked; the order numbers' one row with its
+# plus and minus over the ticked 南京分部; the reason chooser open with the
+# three reasons (105 high, the bar below them); the models after the
+# answer; the six weeks under the month; the assessed goods with 确认 and
+# 申诉; the appeal form with both people looked up; the approval listing
+# the new appeal beside the two waiting ones, and without it once approved.
 SHORTAGE_LOG="$RUN/runs/shortage-chain/client.log"
-expect_shots shortage-chain shortage-categories shortage-brands shortage-models
+expect_shots shortage-chain shortage-categories shortage-brands shortage-models shortage-goods order-numbers \
+  reason-chooser assessment-weeks appeal-form appeal-approval
 LOG="$SHORTAGE_LOG" expect_list "# shortage: the categories" "the categories" \
   'UILabel "全国各品类缺断货信息" {137.5, 32' 'UILabel "品类" {10, 64' 'UILabel "采购形式"' 'UILabel "品牌数量"' \
   'UILabel "冰箱" {10, 94, 118.33333333333333, 60}' 'UIButton "集采" {128.33333333333331, 94' \
@@ -2863,6 +2916,51 @@ LOG="$SHORTAGE_LOG" expect_list "# shortage: the brands" "the brands" 'UILabel "
 LOG="$SHORTAGE_LOG" expect_list "# shortage: the models" "the models" 'UILabel "海尔各型号集采缺断货信息" {137.5, 32' \
   'UILabel "型号" {10, 64, 213, 30}' 'UILabel "库存周转率 %" {223, 64, 142, 30}' \
   'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' 'UILabel "20" {223, 94' 'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the goods" "the goods" 'UILabel "各分部集采缺断货信息" {137.5, 32' \
+  'UILabel "海尔冰箱BCD-216" {0, 64, 375, 40}' 'UILabel "缺断货状态" {10, 104, 88.75, 30}' 'UILabel "分部" {98.75, 104' \
+  'UILabel "当前库存" {187.5, 104' 'UILabel "前四周销量" {276.25, 104' 'UILabel "断货" {10, 134, 88.75, 40}' \
+  'UILabel "南京分部" {98.75, 134' 'UILabel "断货" {10, 174' 'UILabel "上海分部" {98.75, 174' 'UILabel "缺货" {10, 214' \
+  'UILabel "杭州分部" {98.75, 214' 'UIButton #10 {53.75, 621, 80, 35} disabled' 'UIButton #11 {241.25, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the order numbers" "the order numbers" 'UILabel "补货单号" {20, 200.5, 335, 20}' \
+  'UITableView {20, 235.5, 335, 30}' 'UITextField {40, 238.5, 235, 23}' 'UIButton {285, 238.5, 23, 23}' \
+  'UIButton {320, 238.5, 23, 23}' 'UIButton "取消" {20, 281.5, 167.5, 34}' 'UIButton #1 "确定" {187.5, 281.5, 167.5, 34}' \
+  'UILabel "南京分部" {89, 134, 79, 40}' 'UIButton #10 {53.75, 621, 80, 35}'
+LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the order numbers" "the order numbers" 'UIButton #10 {53.75, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the reason chooser" "the reason chooser" 'UILabel "不补货原因" {20, 200.5, 335, 20}' \
+  'UITextField {40, 235.5, 285, 30}' 'UIButton {325, 235.5, 30, 30}' 'UIScrollView {20, 280.5, 335, 105}' \
+  'UIButton "厂家缺货" {20, 280.5, 335, 35}' 'UIButton "型号停产" {20, 315.5, 335, 35}' \
+  'UIButton "调拨在途" {20, 350.5, 335, 35}' 'UIButton "取消" {20, 386.5, 167.5, 34}' 'UIButton #1 "确定" {187.5, 386.5' \
+  'UILabel "上海分部" {89, 174, 79, 40}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the models after the answer" "the models after the answer" \
+  'UILabel "海尔各型号集采缺断货信息" {137.5, 32' 'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' \
+  'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}' 'UILabel "35" {223, 138'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the weeks" "the weeks" 'UILabel "缺断货考核" {137.5, 32' \
+  'UIButton {60, 74, 255, 44}' '月" {100, 74, 175, 44}' 'UILabel "第一周" {15, 123, 312, 44}' 'UILabel "第二周" {15, 167' \
+  'UILabel "第三周" {15, 211' 'UILabel "第四周" {15, 255' 'UILabel "第五周" {15, 299' 'UILabel "第六周" {15, 343, 312, 44}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the assessed goods" "the assessed goods" 'UILabel "各分部集采缺断货信息"' \
+  'UILabel "南京分部" {98.75, 134' 'UIButton #10 "确认" {53.75, 621, 80, 35} disabled' \
+  'UIButton #11 "申诉" {241.25, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the appeal form" "the appeal form" 'UILabel "型号申请" {137.5, 32' \
+  'UILabel "申诉人:" {20, 84, 80, 30}' 'UITextField "王芳" {93, 84, 182, 30}' 'UILabel "申诉原因:" {20, 124, 80, 60}' \
+  'UITextView "到货延迟" {93, 124, 182, 60}' 'UILabel "申批人:" {20, 194, 80, 30}' 'UITextField "李明" {93, 194, 182, 30}' \
+  'UIButton #555 "查询" {285, 84, 60, 30}' 'UIButton #556 "查询" {285, 194, 60, 30}' 'UIButton #557 "提交" {137.5, 254, 100, 30}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the appeal approval" "the appeal approval" \
+  'UILabel "缺断货考核申诉申请" {137.5, 32' 'UILabel "申诉人" {10, 64, 88, 30}' 'UILabel "员工编号" {99, 64' \
+  'UILabel "申诉型号" {188, 64' 'UILabel "申诉原因" {277, 64' 'UILabel "美的空调KFR-35" {188, 95, 88, 44}' \
+  'UILabel "海尔冰箱BCD-470" {188, 139' 'UILabel "海尔冰箱BCD-216" {188, 183, 88, 44}' 'UILabel "到货延迟" {277, 183' \
+  'UIButton #611 {32.5, 627, 80, 35}' 'UIButton #612 {262.5, 627, 80, 35}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the approval after approving" "the approval after approving" \
+  'UILabel "美的空调KFR-35" {188, 95, 88, 44}' 'UILabel "海尔冰箱BCD-470" {188, 139'
+LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the approval after approving" "the approval after approving" \
+  'UILabel "海尔冰箱BCD-216"'
+# The chain's replies reach the log as their tag and row count only: none
+# of the records' keys (the people's accounts among them) is written.
+for key in '"empAcccount"' '"examineAcccount"' '"divisionName"' '"appealReason"'; do
+  if grep -qF -- "$key" "$SHORTAGE_LOG"; then
+    echo "demo-ci: the shortage-chain log holds reply bodies ($key)" >&2
+    exit 1
+  fi
+done
 
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the
@@ -2918,6 +3016,67 @@ LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again,
 LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
 
+# ---- meeting-tasks checks ----
+# The meeting tasks from the grid (scripts/runs/meeting-tasks.uvs): 我的任务's
+# newest card with its deadline strip, captions, wrapped name and
+# description, giver, recipient, progress and 提报, and the list's 筛选; the
+# last page's first task above "已显示全部"; the report form with its typed
+# description and 80; the card showing 进度：80% at once; the detail's nine
+# rows with the co-recipients and its history (the date above the time,
+# the new report in it) under 提报; the second report reloading it; the
+# calendar over the filter (the weekday row, 今天 selected, 确定); the
+# filter with its picked deadline; its result; the issued tasks without
+# report buttons; their first and stacked second filter results; a held
+# meeting's tasks.
+MT_LOG="$RUN/runs/meeting-tasks/client.log"
+expect_shots meeting-tasks task-list task-list-footer task-report task-detail task-calendar task-filter tasks-issued
+LOG="$MT_LOG" expect_list "# meeting-tasks: my tasks" "my tasks" 'UILabel "我的任务" {147.5, 27.5' \
+  'UINavigationButton "筛选" {337, 29.5, 34, 25}' 'UILabel "完成时限：2018-06-25" {10, 64, 250, 30}' \
+  'UILabel "任务编号：" {15, 104, 70, 16}' 'UILabel "RW2018025" {85, 104, 275, 16}' \
+  'UILabel "第25项门店年中盘点与陈列整改（华北区重点门店）" {85, 130, 275, 42.544921875}' \
+  'UILabel "任务描述：" {15, 182.544921875, 70, 16}' 'UILabel "王芳" {85, 255.3623046875, 100, 16}' \
+  'UILabel "承接人：" {225, 255.3623046875, 80, 16}' 'UILabel "进度：30%" {225, 281.3623046875, 110, 15}' \
+  'UIButton "提报" {15, 306.3623046875, 345, 30}' 'UILabel "第24项门店陈列整改" {85, 407.3623046875' \
+  'LoadMoreView {0, 2432.173828125, 375, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the last page" "the last page" 'UILabel "第1项新品铺货检查" {85, 477.61' \
+  'UILabel "进度：7%" {225, 588.43' 'UIButton #24 "提报" {15, 613.43' 'UILabel "已显示全部" {0, 648.43'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the report form" "the report form" 'UILabel "进度描述:" {10, 74, 78, 30}' \
+  'UITextView "已完成五家门店盘点" {98, 69, 257, 166.75}' 'UILabel "进度百分比:" {10, 245.75, 78, 30}' \
+  'UITextField "80" {98, 245.75, 60, 25}' 'UILabel "%" {158, 245.75, 30, 30}' 'UINavigationButton "提交" {337, 29.5, 34, 25}' \
+  'UILabel "提报" {167.5, 27.5, 40, 29}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the card after the report" "the card after the report" \
+  'UILabel "RW2018025" {85, 10' 'UILabel "进度：80%" {225, 281.36' 'UILabel "我的任务" {147.5, 27.5'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the detail" "the task detail" 'UILabel "任务详情" {147.5, 27.5' \
+  'UINavigationButton "提报" {337, 29.5, 34, 25}' 'UILabel "任务编号:" {10, 84, 75, 18.82421875}' \
+  'UILabel "第25项门店年中盘点与陈列整改（华北区重点门店）" {95, 112.82421875, 261.4296875, 37.6484375}' \
+  'UILabel "责任单位:" {10, 284.59375, 75, 18.82421875}' 'UILabel "孙丽   张伟   " {95, 313.41796875' \
+  'UILabel "完成时间:" {10, 371.06640625, 75' 'UILabel "提报时间" {10, 399.890625, 80, 30}' \
+  'UILabel "任务进度描述" {150, 399.890625, 215, 30}' 'UILabel "已完成三家门店的盘点" {150, 429.890625, 215, 40}' \
+  'UILabel "80" {90, 509.890625, 60, 40}' 'UILabel "已完成五家门店盘点" {150, 509.890625, 215, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the detail after the second report" "the detail reloaded" \
+  'UILabel "80" {90, 509.890625, 60, 40}' 'UILabel "90" {90, 549.890625, 60, 40}' \
+  'UILabel "剩余门店本周完成" {150, 549.890625, 215, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the calendar" "the calendar" 'UILabel "一" {43.9453125, 206, 41.015625, 41.015625}' \
+  'UILabel "日" {290.0390625, 206, 41.015625, 41.015625}' 'UIButton #131' '"今天" {' 'UIButton "确定" {112.5, 503.109375, 150, 30}' \
+  'UILabel "完成时限:" {7, 184, 60, 30}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the filter" "the filter" 'UILabel "筛选" {167.5, 27.5' \
+  'UILabel "任务名称:" {7, 94, 60, 30}' 'UITextField {74, 139, 102.5, 30} disabled' 'UILabel "至" {213, 139, 15, 30}' \
+  'UITextField "20' 'UIButton "清空" {20, 274, 335, 30}' 'UINavigationButton "完成" {337, 29.5, 34, 25}'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the filter" "the filter" 'UILabel "一" {'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the filter result" "the filter result" 'UILabel "我的任务" {147.5, 27.5' \
+  'UILabel "进度：90%" {225, 281.36'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the filter result" "the filter result" 'UINavigationButton "筛选"'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the issued tasks" "the issued tasks" 'UILabel "我下达的任务" {' \
+  'UINavigationButton "筛选" {337, 29.5, 34, 25}' 'UILabel "第2项区域经理述职安排" {85, 130' 'UILabel "第1项季度复盘材料汇总" {85, 311.54' 'UILabel "张伟" {305, ' \
+  'UILabel "第4项巡店培训计划编写"'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the issued tasks" "the issued tasks" '"提报" {'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the first filter result" "the first issued filter" \
+  'UILabel "第3项春季促销巡店整改" {85, 130' 'UILabel "第4项巡店培训计划编写" {85, 311.544921875' 'UINavigationButton "筛选"'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the second filter result" "the stacked issued filter" \
+  'UILabel "第4项巡店培训计划编写" {85, 130, 275, 22.2724609375}' 'UINavigationButton "筛选"' 'UILabel "我下达的任务" {'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the second filter result" "the stacked issued filter" '第3项春季促销巡店整改'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the held meeting's tasks" "a held meeting's tasks" \
+  'UILabel "第22项员工培训安排" {85, 130' 'UILabel "第21项巡店问题跟进"' 'UINavigationButton "筛选"' 'UILabel "我的任务" {147.5'
 # ---- sales-tasks checks ----
 # The sales tasks from the app grid (scripts/runs/sales-tasks.uvs): the two
 # store tasks; a task's six facts and its add button; the split's header

@@ -185,6 +185,13 @@ int main(int argc, char** argv) {
   for (std::uint32_t i = 1; i <= 4; ++i) {
     webPictures.put("ps-article-" + std::to_string(i) + ".png", testpeer::PeerWebPictures::makePicture(560, 320, 30 + i));
   }
+  // The pages the service accounts' menu links open.
+  for (const auto& [name, title] : publicService.menuPages()) {
+    webPictures.put(name,
+                    "<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title +
+                        "</h1></body></html>",
+                    "text/html; charset=utf-8");
+  }
   if (auto started = webApps.install(peer.http()); !started.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: web apps: %s\n", started.message().c_str());
     return 1;

@@ -8,6 +8,7 @@
 #include "platform/json.h"
 #include "platform/url.h"
 #include "testpeer/peer_meetings.h"
+#include "testpeer/peer_staff_api.h"
 
 namespace testpeer {
 
@@ -54,6 +55,16 @@ struct PeerMeetingFiles::State {
   bool tls = false;
   PeerHttp* http = nullptr;
   std::unique_ptr<platform::HttpTestServer> untrusted;
+  std::unique_ptr<platform::HttpTestServer> clientCert;
+
+  const File* fileNamed(const std::string& name) const {
+    for (const auto& [confId, files] : byMeeting) {
+      for (const auto& f : files) {
+        if (f.name == name) return &f;
+      }
+    }
+    return nullptr;
+  }
 
   const File* file(const std::string& id) const {
     for (const auto& [confId, files] : byMeeting) {
@@ -162,6 +173,46 @@ platform::Status PeerMeetingFiles::setUntrustedTls(bool on) {
     }
   }
   return state_->untrusted->start();
+}
+
+platform::Status PeerMeetingFiles::startClientCertListener(const std::string& clientCaPem) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  if (state_->clientCert) return platform::Status();
+  state_->clientCert = std::make_unique<platform::HttpTestServer>(platform::HttpTestServer::Tls::Trusted);
+  state_->clientCert->requireClientCertificate(clientCaPem);
+  std::weak_ptr<State> weak = state_;
+  state_->clientCert->route("POST", "/webService/rs/uni/", [weak](const platform::TestHttpRequest& request) {
+    auto state = weak.lock();
+    if (!state) return platform::TestHttpResponse::text(500, "gone");
+    const auto params = PeerBusinessCodec().decodeParams(request.headers.value("dataveskparam"));
+    if (!request.clientCertificate || !params || request.headers.value("methodveskversion") != "4" ||
+        request.headers.value("methodveskname") != params->stringForKey("methodName")) {
+      return platform::TestHttpResponse::text(400, "bad call");
+    }
+    std::lock_guard<std::mutex> inner(state->mu);
+    const State::File* file = state->fileNamed(params->stringForKey("fileName"));
+    const std::string range = request.headers.value("range");
+    if (!file || range.empty() || range.find_first_not_of("0123456789") != std::string::npos) {
+      return platform::TestHttpResponse::text(404, "no such file");
+    }
+    const std::size_t offset = std::stoull(range);
+    if (offset > file->bytes.size()) return platform::TestHttpResponse::text(416, "past the end");
+    platform::TestHttpResponse response;
+    response.body = file->bytes.substr(offset);
+    response.headers.set("Content-Type", "application/octet-stream");
+    return response;
+  });
+  return state_->clientCert->start();
+}
+
+int PeerMeetingFiles::clientCertPort() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->clientCert ? state_->clientCert->port() : 0;
+}
+
+std::vector<platform::TestHttpRequest> PeerMeetingFiles::clientCertRequests() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->clientCert ? state_->clientCert->requests() : std::vector<platform::TestHttpRequest>{};
 }
 
 void PeerMeetingFiles::attach(PeerMeetingService& service, PeerMeetings& meetings) {

@@ -44,6 +44,14 @@ class PeerMeetingFiles {
   // on first use); false puts them back on plain HTTP.
   platform::Status setUntrustedTls(bool on);
 
+  // A TLS listener (the trusted loopback certificate) that takes only
+  // clients presenting a certificate `clientCaPem` signs: POST
+  // /webService/rs/uni/ with the meeting service's headers answers the
+  // minutes file the parameters' "fileName" names from the "range" offset.
+  platform::Status startClientCertListener(const std::string& clientCaPem);
+  int clientCertPort() const;
+  std::vector<platform::TestHttpRequest> clientCertRequests() const;
+
   // The rows "getConfSubmitsById" answers for a meeting.
   platform::Array minutes(const std::string& confId) const;
   // A file's bytes and its GET requests so far (either listener).

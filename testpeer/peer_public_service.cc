@@ -1,6 +1,7 @@
 #include "testpeer/peer_public_service.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -135,6 +136,29 @@ void PublicServicePeer::setClickAnswer(const std::string& key, platform::Value m
   clickAnswers_[key] = std::move(message);
 }
 
+std::vector<std::pair<std::string, std::string>> PublicServicePeer::menuPages() const {
+  static constexpr std::string_view kPagePrefix = "{http}/web/";
+  std::vector<std::pair<std::string, std::string>> pages;
+  const std::function<void(const platform::Value&)> walk = [&](const platform::Value& button) {
+    if (!button.isDictionary()) return;
+    std::string url = button["url"].stringValue();
+    url.erase(0, url.find_first_not_of(" \t\n"));
+    url.erase(url.find_last_not_of(" \t\n") + 1);
+    if (button["type"].stringValue() == "view" && url.starts_with(kPagePrefix)) {
+      pages.emplace_back(url.substr(kPagePrefix.size()), button["name"].stringValue());
+    }
+    if (button["sub_button"].isArray()) {
+      for (const platform::Value& sub : button["sub_button"].array()) walk(sub);
+    }
+  };
+  std::lock_guard<std::mutex> l(mu_);
+  for (const platform::Value& menu : menus_) {
+    if (!menu["button"].isArray()) continue;
+    for (const platform::Value& button : menu["button"].array()) walk(button);
+  }
+  return pages;
+}
+
 void PublicServicePeer::setHttpBase(std::string base) {
   std::lock_guard<std::mutex> l(mu_);
   httpBase_ = std::move(base);
@@ -242,8 +266,10 @@ std::vector<Reply> PublicServicePeer::serve(const ReceivedPacket& packet) {
       }
     }
     platform::Array menus;
+    std::string httpBase;
     {
       std::lock_guard<std::mutex> l(mu_);
+      httpBase = httpBase_;
       if (!formed || r->toUser != 0) faults_.push_back("menu sync out of form: " + r->json);
       for (const platform::Value& m : menus_) {
         const std::string id = std::to_string(m["appid"].longLongValue());
@@ -253,7 +279,8 @@ std::vector<Reply> PublicServicePeer::serve(const ReceivedPacket& packet) {
     }
     if (!menus.empty()) {
       replies.push_back(Reply{cmd::kPublicServiceAnswer,
-                              psTextBody(psJson(platform::Value(platform::Dictionary{{"Menus", std::move(menus)}})))});
+                              psTextBody(withHttpBase(
+                                  psJson(platform::Value(platform::Dictionary{{"Menus", std::move(menus)}})), httpBase))});
     }
     pushAfterMenuSync(r->fromUser);
   } else if (r->msgType == "upMessage" || r->msgType == "menuMessage") {

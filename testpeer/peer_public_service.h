@@ -98,6 +98,10 @@ class PublicServicePeer {
   // "{http}" in the accounts' logo addresses and in pushed messages becomes
   // this address (the peer's HTTP side), so the demo's pictures come from it.
   void setHttpBase(std::string base);
+  // The pages the menus' "view" buttons open on that side: for each
+  // "{http}/web/NAME" address (blanks around it allowed), NAME and the
+  // button's name.
+  std::vector<std::pair<std::string, std::string>> menuPages() const;
   // Sync answers given as they are, one per page, in place of the accounts.
   void setRawSyncPages(std::vector<std::string> pages);
   // The users' employee codes, for the pushes after a menu sync.

@@ -72,6 +72,43 @@ TEST_F(QueueTest, SerialQueueRunsFifoOneAtATime) {
   EXPECT_EQ(c.max(), 1);
 }
 
+// Set by a thread-local object's destructor: part of the thread's exit work.
+std::atomic<int> threadExitsDone{0};
+struct OnThreadExit {
+  ~OnThreadExit() { threadExitsDone.fetch_add(1); }
+};
+
+TEST_F(QueueTest, EndingASerialQueueRunsWhatIsDueAndReturnsWithItsThreadGone) {
+  threadExitsDone = 0;
+  auto q = makeSerialQueue("ending");
+  q->async([&] {
+    thread_local OnThreadExit onExit;
+    (void)onExit;
+    note(1);
+  });
+  // A due task that waits for the main thread still runs to its end.
+  q->async([&] { runOnMainAndWait([&] { note(2); }); });
+  q->after(5, [&] { note(99); });
+  endSerialQueue(*q);
+  EXPECT_EQ(threadExitsDone.load(), 1) << "the thread's exit work is done when it returns";
+  q->async([&] { note(98); });
+  VirtualTime::advance(10);
+  EXPECT_EQ(order(), (std::vector<int>{1, 2}));
+  endSerialQueue(*q);  // a second end is nothing
+}
+
+TEST_F(QueueTest, EndingAQueueFromItsOwnTaskOrAQueueThatIsNotSerialIsReported) {
+  ScopedFailureCapture failures;
+  auto q = makeSerialQueue("self-ending");
+  q->sync([&] { endSerialQueue(*q); });
+  endSerialQueue(mainQueue());
+  ASSERT_EQ(failures.count(), 2u);
+  EXPECT_NE(failures.failures()[0].reason.find("'self-ending'"), std::string::npos);
+  EXPECT_NE(failures.failures()[1].reason.find("'main'"), std::string::npos);
+  q->sync([&] { note(1); });
+  EXPECT_EQ(order(), (std::vector<int>{1})) << "the queue refused to end still runs";
+}
+
 TEST_F(QueueTest, SyncReturnsAfterTheTaskRanOnTheQueue) {
   auto q = makeSerialQueue("recordQueue");
   bool ranOnQueue = false;

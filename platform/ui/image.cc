@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -420,30 +421,66 @@ std::string screenVariant(const std::string& path) {
 
 namespace {
 
+// What a file's status says of its contents: any write or replacement
+// changes the change time (and a replacement the inode). `settled` when
+// both times lay well before the status was taken: a later write cannot
+// then share them, as one within the file system's coarse clock tick can.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool settled = false;
+  static FileStamp of(const struct stat& st) {
+    FileStamp out{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, false};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    constexpr time_t kSettledSeconds = 2;
+    out.settled = now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) > kSettledSeconds;
+    return out;
+  }
+  bool same(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
 // Decoded pictures by the file they were read from, least recently used
 // first out past the budget. An entry holds for the bytes it was decoded
 // from: a file replaced under the same name (a new avatar, a downloaded
-// thumbnail) is read, compared and decoded again. Reading a small picture
-// file costs a fraction of inflating and unpacking it, which is the part a
-// chat row's bubble and avatar repeat for every row built.
+// thumbnail) is decoded again. A file whose status is settled and unchanged
+// is not read again; any other is read and compared. A chat row's bubble
+// and avatar were otherwise inflated and unpacked for every row built.
 class DecodedImages {
  public:
-  std::optional<Image> find(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  // By the file's status alone, when it is settled and unchanged.
+  std::optional<Image> findByStamp(const std::string& path, const FileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(path);
+    if (it == entries_.end() || !it->second.stamp.settled || !it->second.stamp.same(stamp)) return std::nullopt;
+    order_.splice(order_.end(), order_, it->second.place);
+    return it->second.image;
+  }
+  // By the file's bytes; the entry takes the status they were read under.
+  std::optional<Image> find(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileStamp& stamp) {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = entries_.find(path);
     if (it == entries_.end()) return std::nullopt;
     Entry& e = it->second;
     if (e.bytes != bytes) return std::nullopt;
+    e.stamp = stamp;
     order_.splice(order_.end(), order_, e.place);
     return e.image;
   }
-  void keep(const std::string& path, std::vector<std::uint8_t> bytes, const Image& image) {
+  void keep(const std::string& path, std::vector<std::uint8_t> bytes, const FileStamp& stamp, const Image& image) {
     const std::size_t cost = costOf(bytes, image);
     std::lock_guard<std::mutex> lock(mu_);
     dropLocked(path);
     if (cost > budget_ / 8) return;  // a large photo would push out every icon
     order_.push_back(path);
-    entries_.emplace(path, Entry{std::move(bytes), image, std::prev(order_.end()), cost});
+    entries_.emplace(path, Entry{std::move(bytes), stamp, image, std::prev(order_.end()), cost});
     used_ += cost;
     trimLocked();
   }
@@ -472,6 +509,7 @@ class DecodedImages {
  private:
   struct Entry {
     std::vector<std::uint8_t> bytes;  // the file as decoded
+    FileStamp stamp;                  // its status when last read
     Image image;
     std::list<std::string>::iterator place;
     std::size_t cost = 0;
@@ -506,12 +544,20 @@ DecodedImages& decodedImages() {
 
 Result<Image> Image::load(const std::string& requested) {
   const std::string path = screenVariant(requested);
+  // The status before the read: a write after it changes the status the
+  // next load sees.
+  struct stat st{};
+  const bool stated = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const FileStamp stamp = stated ? FileStamp::of(st) : FileStamp{};
+  if (stated) {
+    if (auto kept = decodedImages().findByStamp(path, stamp)) return *kept;
+  }
   auto bytes = readFile(path);
   if (!bytes.ok()) {
     decodedImages().forget(path);
     return bytes.status();
   }
-  if (auto kept = decodedImages().find(path, *bytes)) return *kept;
+  if (auto kept = decodedImages().find(path, *bytes, stamp)) return *kept;
   auto image = decode(*bytes, scaleFromFileName(path));
   if (!image.ok()) {
     decodedImages().forget(path);
@@ -522,7 +568,7 @@ Result<Image> Image::load(const std::string& requested) {
   if (std::size_t dot = stem.find_last_of('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
   if (stem.ends_with("@2x") || stem.ends_with("@3x")) stem.remove_suffix(3);
   Image named = image->withName(std::string(stem));
-  decodedImages().keep(path, std::move(*bytes), named);
+  decodedImages().keep(path, std::move(*bytes), stamp, named);
   return named;
 }
 

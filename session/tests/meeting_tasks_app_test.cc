@@ -15,6 +15,7 @@
 #include "session/tests/launch_fixture.h"
 #include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/business/meetings/meeting_lists.h"
+#include "subapps/business/meetings/meeting_notice.h"
 #include "subapps/business/meetings/tasks/task_detail.h"
 #include "subapps/business/meetings/tasks/task_lists.h"
 #include "subapps/business/shell/net/meeting_request.h"
@@ -119,6 +120,18 @@ TEST_F(MeetingTasksAppTest, AHeldMeetingsTasksAndATaskNoticeOpenTheTaskScreens) 
   ASSERT_NE(detail, nullptr);
   ASSERT_TRUE(wait([&] { return detail->historyCells().size() == 9; }));
   EXPECT_EQ(detail->navigationItem().rightBarButtonItem(), nullptr);
+
+  // A held meeting's notice: its 任务 lists that meeting's tasks.
+  auto heldNotice = apps::makeAppModule("KTWMeetingMainViewController", R"({"confType":"1116","confId":"C401"})");
+  chats->pushViewController(heldNotice, true);
+  driver_.waitForAnimations();
+  auto* meetingNotice = dynamic_cast<meetings::MeetingDetailViewController*>(chats->topViewController());
+  ASSERT_NE(meetingNotice, nullptr);
+  meetingNotice->onOperationBtnClick(1);
+  driver_.waitForAnimations();
+  auto* noticeTasks = dynamic_cast<meetings::MyTaskViewController1*>(chats->topViewController());
+  ASSERT_NE(noticeTasks, nullptr);
+  ASSERT_TRUE(wait([&] { return noticeTasks->datas().size() == 4; }));
   EXPECT_TRUE(model_.violations().empty()) << model_.violations().front();
 }
 

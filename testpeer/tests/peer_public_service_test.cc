@@ -53,5 +53,20 @@ TEST(PeerPublicService, SyncPagesCarryTheirTotalOnceAndTheNewestStamp) {
   for (const std::string& page : peer.syncPages(0)) EXPECT_TRUE(platform::parseXml(page, plain).isOk());
 }
 
+TEST(PeerPublicService, MenuLinksToThePeersWebSideNameTheirPages) {
+  PublicServicePeer peer;
+  const auto view = [](const char* name, const char* url) {
+    return platform::Value(platform::Dictionary{{"type", "view"}, {"name", name}, {"url", url}});
+  };
+  peer.addMenu(platform::Value(platform::Dictionary{
+      {"appid", 1},
+      {"button", platform::Array{view("甲", "{http}/web/a.html"), view("外", "https://example.com/x"),
+                                 platform::Value(platform::Dictionary{
+                                     {"name", "更多"},
+                                     {"sub_button", platform::Array{view("乙", "  {http}/web/b.html  ")}}})}}}));
+  const std::vector<std::pair<std::string, std::string>> expected = {{"a.html", "甲"}, {"b.html", "乙"}};
+  EXPECT_EQ(peer.menuPages(), expected);
+}
+
 }  // namespace
 }  // namespace testpeer

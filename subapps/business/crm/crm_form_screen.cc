@@ -293,10 +293,9 @@ bool CrmCreateUserViewController::shouldChangeCharactersInRange(ui::TextField& f
   return verdict.accept;
 }
 
-void CrmCreateUserViewController::textFieldDidEndEditing(ui::TextField& field) {
-  form_->setClientName(field.text());
-  reload();
-}
+// A finished text changes no row's look (the field shows it): the table is
+// left alone, so the input tapped next keeps its keyboard.
+void CrmCreateUserViewController::textFieldDidEndEditing(ui::TextField& field) { form_->setClientName(field.text()); }
 
 bool CrmCreateUserViewController::textFieldShouldReturn(ui::TextField& field) {
   field.resignFirstResponder();
@@ -314,7 +313,6 @@ void CrmCreateUserViewController::checkViewDidCheck(InfoChooseTableViewCell&, co
 void CrmCreateUserViewController::checkViewDidInput(InfoChooseTableViewCell&, const std::string& key,
                                                     const std::string& text) {
   form_->didInput(key, text);
-  reload();
 }
 
 void CrmCreateUserViewController::districtTapped() { showSheet(*addressPicker_); }
@@ -326,7 +324,6 @@ void CrmCreateUserViewController::removeUserPhone(std::size_t index) {
 
 void CrmCreateUserViewController::getUserphoneNo(const std::string& number, std::size_t index) {
   form_->commitPhone(index, number);
-  reload();
 }
 
 void CrmCreateUserViewController::removeShoppingInfo(std::size_t index) {
@@ -336,7 +333,6 @@ void CrmCreateUserViewController::removeShoppingInfo(std::size_t index) {
 
 void CrmCreateUserViewController::changeShoppingInfoData(std::size_t index, const InfosModel& entry) {
   form_->editGoods(index, entry);
-  reload();
 }
 
 void CrmCreateUserViewController::changeShoppingInfoWithDataIndex(std::size_t index, std::size_t item,

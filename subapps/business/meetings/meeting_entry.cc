@@ -14,6 +14,7 @@
 #include "subapps/business/meetings/meeting_lists.h"
 #include "subapps/business/meetings/attendance_screen.h"
 #include "subapps/business/meetings/meeting_notice.h"
+#include "subapps/business/meetings/minutes_screen.h"
 #include "subapps/business/meetings/widgets/alert_view.h"
 #include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/meeting_request.h"
@@ -199,6 +200,8 @@ void installMeetings() {
                                              [] { return std::make_shared<MeetingDetailViewController>(); });
   registry.registerClass<ui::ViewController>(KaoQinViewController::kClassName,
                                              [] { return std::make_shared<KaoQinViewController>(); });
+  registry.registerClass<ui::ViewController>(JiYaoViewController::kClassName,
+                                             [] { return std::make_shared<JiYaoViewController>(); });
   apps::registerAppModule(KTWMeetingMainViewController::kClassName, [](const std::string& ext) {
     return std::make_shared<KTWMeetingMainViewController>(ext);
   });

@@ -104,6 +104,22 @@ TEST_F(CrmFormTest, ANewCustomerIsSentWithEmptyAttributesAndJoinsTheList) {
   EXPECT_EQ(list->dataList().front().name, "韩梅梅");
 }
 
+// Going from the name to a number keeps the number's keyboard: a finished
+// text rebuilds no row.
+TEST_F(CrmFormTest, TheNextFieldKeepsItsKeyboard) {
+  auto* form = openNew();
+  ui::TextField* phone = cell<UserPhoneTableViewCell>(*form, 1, 0)->textField();
+  ASSERT_TRUE(form->userNameTextFiled()->becomeFirstResponder());
+  ASSERT_TRUE(driver_.type("韩梅梅"));
+  ASSERT_TRUE(phone->becomeFirstResponder());
+  driver_.settle();
+  EXPECT_TRUE(phone->isFirstResponder());
+  ASSERT_TRUE(driver_.type("135"));
+  EXPECT_EQ(form->form().record().name, "韩梅梅");
+  phone->resignFirstResponder();
+  EXPECT_EQ(form->form().phoneRows()[0].number, "135");
+}
+
 TEST_F(CrmFormTest, WithoutNameOrNumberNothingIsSent) {
   const struct {
     const char* name;

@@ -34,15 +34,19 @@ std::shared_ptr<ui::Label> cardLabel(ui::View& parent, const ui::Rect& frame, bo
 
 double MyTaskCell1::captionWidth() { return ui::textMeasurer()->measure("任务编号：", cardFont()).width; }
 
-double MyTaskCell1::textHeight(const std::string& text) {
+// The one measure of a name or description, for the height and the layout.
+static double taskCardTextHeight(const std::string& text, double width) {
   ui::TextLayoutOptions options;
-  options.maxWidth = valueWidth();
+  options.maxWidth = width;
   return ui::textMeasurer()->measure(text, cardFont(), options).height + 2;
 }
 
+double MyTaskCell1::textHeight(const std::string& text) { return taskCardTextHeight(text, valueWidth()); }
+
 double MyTaskCell1::height(Dictionary& row) {
   replaceNulls(row);
-  return textHeight(taskText(row["taskName"])) + textHeight(taskText(row["taskDescription"])) + kFixedHeight;
+  const double width = valueWidth();
+  return taskCardTextHeight(taskText(row["taskName"]), width) + taskCardTextHeight(taskText(row["taskDescription"]), width) + kFixedHeight;
 }
 
 MyTaskCell1::MyTaskCell1(const std::string& reuseIdentifier)

@@ -17,7 +17,7 @@
 namespace meetings {
 namespace {
 
-using Mode = testpeer::PeerMeetingFiles::Mode;
+using FilesMode = testpeer::PeerMeetingFiles::Mode;
 
 struct Events {
   std::mutex mu;
@@ -117,11 +117,11 @@ TEST_F(FileDownToolTest, ANewDownloadAsksFromByteZeroAndKeepsTheServersExtension
 
 TEST_F(FileDownToolTest, ACutDownloadResumesFromItsByteOrRestartsOnAWholeAnswer) {
   struct Case {
-    Mode resumeMode;
+    FilesMode resumeMode;
     const char* secondRange;
-  } cases[] = {{Mode::Normal, "bytes=1000-"}, {Mode::IgnoreRange, "bytes=1000-"}};
+  } cases[] = {{FilesMode::Normal, "bytes=1000-"}, {FilesMode::IgnoreRange, "bytes=1000-"}};
   for (const auto& c : cases) {
-    files_.setMode(Mode::DropAfter, 1000);
+    files_.setMode(FilesMode::DropAfter, 1000);
     auto first = std::make_shared<Events>();
     tool(url(1), first)->startDownload();
     ASSERT_TRUE(ended(first));
@@ -139,14 +139,14 @@ TEST_F(FileDownToolTest, ACutDownloadResumesFromItsByteOrRestartsOnAWholeAnswer)
     EXPECT_EQ(ranges("C401-2").back(), c.secondRange);
     EXPECT_EQ(platform::md5(copyOf(url(1))), platform::md5(files_.bytes("C401-2")));
     EXPECT_EQ(FileDownTool::getFileState(url(1)).stringForKey("state"), "0");
-    if (c.resumeMode == Mode::Normal) EXPECT_GT(second->progress.front(), 1000) << "appended after the first 1000";
-    if (c.resumeMode == Mode::IgnoreRange) EXPECT_LE(second->progress.front(), 40960) << "restarted from byte 0";
+    if (c.resumeMode == FilesMode::Normal) EXPECT_GT(second->progress.front(), 1000) << "appended after the first 1000";
+    if (c.resumeMode == FilesMode::IgnoreRange) EXPECT_LE(second->progress.front(), 40960) << "restarted from byte 0";
     ASSERT_TRUE(FileDownTool::deleteFileWithUrl(url(1)));
   }
 }
 
 TEST_F(FileDownToolTest, UnusableAnswersFailWithoutFiles) {
-  for (Mode mode : {Mode::NotFound, Mode::NoLength}) {
+  for (FilesMode mode : {FilesMode::NotFound, FilesMode::NoLength}) {
     files_.setMode(mode);
     auto e = std::make_shared<Events>();
     tool(url(2), e)->startDownload();
@@ -157,7 +157,7 @@ TEST_F(FileDownToolTest, UnusableAnswersFailWithoutFiles) {
   ASSERT_TRUE(files_.setUntrustedTls(true).isOk());
   const std::string tlsUrl = files_.minutes("C401")[2]["minuteUrl"].stringValue();
   ASSERT_EQ(tlsUrl.rfind("https://", 0), 0u);
-  files_.setMode(Mode::Normal);
+  files_.setMode(FilesMode::Normal);
   auto e = std::make_shared<Events>();
   tool(tlsUrl, e)->startDownload();
   ASSERT_TRUE(ended(e));
@@ -170,7 +170,7 @@ TEST_F(FileDownToolTest, UnusableAnswersFailWithoutFiles) {
 }
 
 TEST_F(FileDownToolTest, AHostileNameStaysInTheFolder) {
-  files_.setMode(Mode::HostileName);
+  files_.setMode(FilesMode::HostileName);
   auto e = std::make_shared<Events>();
   tool(url(3), e)->startDownload();
   ASSERT_TRUE(ended(e));
@@ -179,7 +179,7 @@ TEST_F(FileDownToolTest, AHostileNameStaysInTheFolder) {
 }
 
 TEST_F(FileDownToolTest, CancellingFiresNothingAndKeepsThePartialFile) {
-  files_.setMode(Mode::StallAfter, 500);
+  files_.setMode(FilesMode::StallAfter, 500);
   auto e = std::make_shared<Events>();
   auto t = tool(url(1), e);
   t->startDownload();
@@ -196,7 +196,7 @@ TEST_F(FileDownToolTest, CancellingFiresNothingAndKeepsThePartialFile) {
 }
 
 TEST_F(FileDownToolTest, OneTransferPerUrlAndPausingOneLeavesAnother) {
-  files_.setMode(Mode::StallAfter, 100);
+  files_.setMode(FilesMode::StallAfter, 100);
   auto a = std::make_shared<Events>();
   auto b = std::make_shared<Events>();
   auto other = std::make_shared<Events>();
@@ -209,7 +209,7 @@ TEST_F(FileDownToolTest, OneTransferPerUrlAndPausingOneLeavesAnother) {
   FileDownTool::cancelDownloadWithUrl(url(3));
   EXPECT_TRUE(FileDownTool::isDownloading(url(1)));
   FileDownTool::cancelDownloadWithUrl(url(1));
-  files_.setMode(Mode::Normal);
+  files_.setMode(FilesMode::Normal);
   auto c = std::make_shared<Events>();
   auto d = std::make_shared<Events>();
   tool(url(1), c)->startDownload();

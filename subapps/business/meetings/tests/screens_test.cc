@@ -15,6 +15,7 @@
 #include "subapps/business/meetings/meeting_lists.h"
 #include "subapps/business/meetings/attendance_screen.h"
 #include "subapps/business/meetings/meeting_notice.h"
+#include "subapps/business/meetings/minutes_screen.h"
 #include "subapps/business/meetings/tests/meetings_peer.h"
 #include "subapps/business/meetings/widgets/leave_card.h"
 
@@ -79,6 +80,9 @@ class MeetingScreensTest : public testing::MeetingPeerTest {
       return Dictionary{{"from", Value(std::to_string(attendance->from))},
                         {"confId", Value(attendance->confId)},
                         {"userRole", Value(attendance->userRole)}};
+    }
+    if (auto* minutes = dynamic_cast<JiYaoViewController*>(nav_->topViewController())) {
+      return Dictionary{{"confId", Value(minutes->confId)}};
     }
     auto* top = dynamic_cast<ui::NotBuiltViewController*>(nav_->topViewController());
     return top ? top->openArguments() : Dictionary{};

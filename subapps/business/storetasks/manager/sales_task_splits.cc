@@ -253,8 +253,8 @@ void VeskBusiness_AddSplittaskViewController::viewDidLoad() {
   sendCall(queryUnabsorbedCategorysCall(valueText(detailInfo()["saleTaskId"])));
 }
 
-ui::Rect VeskBusiness_AddSplittaskViewController::restingTableFrame() const {
-  const ui::Rect b = const_cast<VeskBusiness_AddSplittaskViewController*>(this)->view()->bounds();
+ui::Rect VeskBusiness_AddSplittaskViewController::restingTableFrame() {
+  const ui::Rect b = view()->bounds();
   return ui::Rect(0, kHeaderBand, b.width(), b.height() - kHeaderBand);
 }
 
@@ -390,8 +390,8 @@ void VeskBusiness_ZGAddSplittaskViewController::viewDidLoad() {
   view()->addSubview(saveDataButton_);
 }
 
-ui::Rect VeskBusiness_ZGAddSplittaskViewController::restingTableFrame() const {
-  const ui::Rect b = const_cast<VeskBusiness_ZGAddSplittaskViewController*>(this)->view()->bounds();
+ui::Rect VeskBusiness_ZGAddSplittaskViewController::restingTableFrame() {
+  const ui::Rect b = view()->bounds();
   return ui::Rect(0, kHeaderBand, b.width(), b.height() - 65);
 }
 
@@ -431,17 +431,26 @@ void VeskBusiness_ZGAddSplittaskViewController::staffPicked(const Dictionary& st
   table_->reloadData();
 }
 
+std::optional<std::size_t> VeskBusiness_ZGAddSplittaskViewController::rowOf(ZGAddSplittaskCell& cell) {
+  // Asked at each edit: rows move up when one above is deleted.
+  const auto path = table_->indexPathForCell(&cell);
+  if (!path || path->row >= addSplittaskDataArray_.size()) return std::nullopt;
+  return path->row;
+}
+
 void VeskBusiness_ZGAddSplittaskViewController::presentChanged(ZGAddSplittaskCell& cell) {
-  if (cell.row >= addSplittaskDataArray_.size()) return;
+  const auto row = rowOf(cell);
+  if (!row) return;
   cell.amountTextField().setText(amountForShare(syje(), cell.presentTextField().text()));
-  addsplittaskDic_[addSplittaskDataArray_[cell.row].stringForKey("id")] = cell.amountTextField().text();
+  addsplittaskDic_[addSplittaskDataArray_[*row].stringForKey("id")] = cell.amountTextField().text();
   showRemainder();
 }
 
 void VeskBusiness_ZGAddSplittaskViewController::amountChanged(ZGAddSplittaskCell& cell) {
-  if (cell.row >= addSplittaskDataArray_.size()) return;
+  const auto row = rowOf(cell);
+  if (!row) return;
   cell.presentTextField().setText(shareForAmount(syje(), cell.amountTextField().text()));
-  addsplittaskDic_[addSplittaskDataArray_[cell.row].stringForKey("id")] = cell.amountTextField().text();
+  addsplittaskDic_[addSplittaskDataArray_[*row].stringForKey("id")] = cell.amountTextField().text();
   showRemainder();
 }
 
@@ -519,7 +528,6 @@ std::shared_ptr<ui::TableViewCell> VeskBusiness_ZGAddSplittaskViewController::ce
       if (auto s = weak.lock()) s->amountChanged(*c);
     });
   }
-  cell->row = path.row;
   const std::string amount = amountOf(path.row);
   cell->employeeNameLabel().setText(
       path.row < addSplittaskDataArray_.size() ? addSplittaskDataArray_[path.row].stringForKey("employeeName") : "");

@@ -70,7 +70,7 @@ class SalesSplitScreen : public platform::ui::ViewController,
   virtual void otherAnswer(VeskBusinessRequest& /*request*/, const platform::Dictionary& /*answer*/) {}
   // The table's frame while no keyboard shows, and how much of the
   // keyboard's height the table gives up when it would cover it.
-  virtual platform::ui::Rect restingTableFrame() const = 0;
+  virtual platform::ui::Rect restingTableFrame() = 0;
   virtual double keyboardAllowance() const { return 0; }
 
   std::shared_ptr<platform::ui::TableView> table_;
@@ -141,7 +141,7 @@ class VeskBusiness_AddSplittaskViewController : public SalesSplitScreen {
 
  protected:
   void otherAnswer(VeskBusinessRequest& request, const platform::Dictionary& answer) override;
-  platform::ui::Rect restingTableFrame() const override;
+  platform::ui::Rect restingTableFrame() override;
 
  private:
   void showRemainder();
@@ -162,8 +162,6 @@ class ZGAddSplittaskCell : public platform::ui::TableViewCell {
   platform::ui::Label& employeeNameLabel() { return *employeeNameLabel_; }
   platform::ui::TextField& presentTextField() { return *presentTextField_; }
   platform::ui::TextField& amountTextField() { return *amountTextField_; }
-  // The row the cell shows now.
-  std::size_t row = 0;
 
  private:
   std::shared_ptr<platform::ui::Label> employeeNameLabel_;
@@ -200,11 +198,13 @@ class VeskBusiness_ZGAddSplittaskViewController : public SalesSplitScreen {
                                                                   platform::ui::IndexPath indexPath) override;
 
  protected:
-  platform::ui::Rect restingTableFrame() const override;
+  platform::ui::Rect restingTableFrame() override;
   double keyboardAllowance() const override { return 37; }
 
  private:
   void showRemainder();
+  // The row a cell shows now (none for a cell off the table).
+  std::optional<std::size_t> rowOf(ZGAddSplittaskCell& cell);
   void moveSaveButtonDown();
   void moveSaveButtonUp();
 

@@ -74,6 +74,7 @@ void AppealApplyforViewController::viewDidLoad() {
   bar.title("型号申请", navigationItem());
   const ui::Rect b = view()->bounds();
   scroll_ = std::make_shared<ui::ScrollView>(ui::Rect(10, 0, b.width() - 20, b.height() - 10));
+  scroll_->setAutoresizingMask(ui::kFlexibleHeight);
   view()->addSubview(scroll_);
   const double rowWidth = scroll_->frame().width() - 80;
   personView_ = AllealView::initWithFrameText(ui::Rect(0, 20, rowWidth, kAppealRowHeight), "申诉人:");
@@ -183,10 +184,8 @@ void AppealApplyforViewController::VeskBusinessRequestFinished(VeskBusinessReque
     return;
   }
   if (!result.isString() || result.stringValue() != "success") return;
-  // The notice stays on the goods detail this form returns to.
-  auto goods = controller_.lock();
-  VeskQRM_CommentConfig::showHudSuccess("提交成功", goods && goods->view() ? *goods->view() : *view());
-  if (goods) goods->setIsNotification(true);
+  noticeSubmitted(*this);
+  if (auto goods = controller_.lock()) goods->setIsNotification(true);
   chainAnswered();
   if (auto* nav = navigationController()) nav->popViewController(true);
 }
@@ -198,7 +197,7 @@ void AppealApplyforViewController::VeskBusinessRequestFailed(VeskBusinessRequest
 
 void AppealApplyforViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   lookups_.erase(&r);
-  noticeTimedOut(*view());
+  noticeChainTimedOut(*view());
 }
 
 bool AppealApplyforViewController::textFieldShouldReturn(ui::TextField& field) {

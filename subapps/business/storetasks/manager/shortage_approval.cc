@@ -66,12 +66,14 @@ void VeskAgreeRefuseViewController::viewDidLoad() {
   const ui::Rect b = view()->bounds();
   table_ = std::make_shared<ui::TableView>(ui::Rect(10, 0, b.width() - 20, b.height() - 10 - kApprovalBarHeight),
                                            ui::TableViewStyle::Plain);
+  table_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   table_->setBackgroundColor(ui::Color::clearColor());
   table_->setTableFooterView(std::make_shared<ui::View>());
   table_->setDelegate(sharedAs<ui::TableViewDelegate>());
   table_->setDataSource(sharedAs<ui::TableViewDataSource>());
   view()->addSubview(table_);
   auto bar = std::make_shared<ui::View>(ui::Rect(0, b.height() - kApprovalBarHeight, b.width(), kApprovalBarHeight));
+  bar->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleTopMargin);
   view()->addSubview(bar);
   std::weak_ptr<VeskAgreeRefuseViewController> weak = sharedAs<VeskAgreeRefuseViewController>();
   for (int tag : {kApproveTag, kRefuseTag}) {
@@ -135,14 +137,14 @@ void VeskAgreeRefuseViewController::VeskBusinessRequestFinished(VeskBusinessRequ
     return;
   }
   if (!result.isString() || result.stringValue() != "success") return;
-  VeskQRM_CommentConfig::showHudSuccess("提交成功", *view());
+  noticeSubmitted(*this);
   ids_.clear();
   requestList();
 }
 
 void VeskAgreeRefuseViewController::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
 
-void VeskAgreeRefuseViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeTimedOut(*view()); }
+void VeskAgreeRefuseViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
 
 std::size_t VeskAgreeRefuseViewController::numberOfRows(ui::TableView&, std::size_t) { return rows_.size(); }
 

@@ -21,7 +21,6 @@ namespace {
 constexpr double kGoodsRowHeight = 40;
 constexpr double kGoodsHeaderHeight = 30;
 constexpr double kGoodsLabelHeight = 40;
-constexpr char kSubmitted[] = "提交成功";
 const ui::Color kGoodsLineColour = ui::Color::grey(0.85);
 
 std::shared_ptr<ui::Label> goodsColumnLabel(double size, ui::Color colour) {
@@ -88,6 +87,7 @@ void VeskBusiness_OutStoreDetailViewController::viewDidLoad() {
   // The view starts below the bars: the screen less 10 + 64 + 50 + 40.
   table_ = std::make_shared<ui::TableView>(ui::Rect(10, kGoodsLabelHeight, b.width() - 20, b.height() - 100),
                                            ui::TableViewStyle::Plain);
+  table_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   table_->setBackgroundColor(ui::Color::clearColor());
   table_->setTableFooterView(std::make_shared<ui::View>());
   table_->setDelegate(sharedAs<ui::TableViewDelegate>());
@@ -229,7 +229,7 @@ void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestFinished(Vesk
   const Value& result = *answered;
   if (result.isString()) {
     if (result.stringValue() != "success") return;
-    VeskQRM_CommentConfig::showHudSuccess(kSubmitted, *view());
+    noticeSubmitted(*this);
     chainAnswered();
     requestGoods();
     return;
@@ -260,7 +260,7 @@ void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestFailed(VeskBu
 
 void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   if (r.tag() == 668) reasonsPending_ = false;
-  noticeTimedOut(*view());
+  noticeChainTimedOut(*view());
 }
 
 std::size_t VeskBusiness_OutStoreDetailViewController::numberOfRows(ui::TableView&, std::size_t) {

@@ -55,6 +55,17 @@ void logChainReply(const ui::ViewController& screen, const VeskBusinessRequest& 
                                   : ""));
 }
 
+void noticeChainTimedOut(ui::View& view) {
+  VeskQRM_CommentConfig::hideHud(view);
+  VeskQRM_CommentConfig::showHudFailed("网络请求超时", view);
+}
+
+void noticeSubmitted(ui::ViewController& screen) {
+  auto* nav = screen.navigationController();
+  ui::View& over = nav && nav->view() ? *nav->view() : *screen.view();
+  VeskQRM_CommentConfig::showHudSuccess("提交成功", over);
+}
+
 const Value* chainReplyResult(const VeskBusinessRequest& r, ui::ViewController& screen) {
   VeskQRM_CommentConfig::hideHud(*screen.view());
   logChainReply(screen, r);
@@ -158,7 +169,7 @@ void ShortageListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
 
 void ShortageListScreen::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
 
-void ShortageListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeTimedOut(*view()); }
+void ShortageListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
 
 std::size_t ShortageListScreen::numberOfRows(ui::TableView&, std::size_t) { return rows_.size(); }
 

@@ -41,6 +41,11 @@ void noticeChainError(const platform::Dictionary& answer, platform::ui::ViewCont
 // The reply in the app log by screen, tag and row count, never its body
 // (the rows carry employees' accounts).
 void logChainReply(const platform::ui::ViewController& screen, const VeskBusinessRequest& request);
+// The chain's time-out: the spinner hidden, "网络请求超时".
+void noticeChainTimedOut(platform::ui::View& view);
+// "提交成功" over the navigation stack, so the reload that follows (its
+// spinner hidden) or the pop of the screen does not take it away.
+void noticeSubmitted(platform::ui::ViewController& screen);
 // An answer's "result", once the spinner is hidden and the reply logged;
 // null for a reply that is no dictionary or one without "result" (its
 // error shown as above).

@@ -278,7 +278,7 @@ std::shared_ptr<ui::TableViewCell> YDS_View::cellForRow(ui::TableView& table, ui
   cell->textField().setText(row < tableArray_.size() ? tableArray_[row] : "");
   std::weak_ptr<YDS_View> weak = std::static_pointer_cast<YDS_View>(shared_from_this());
   // A reused row's field and buttons act for the row it shows now.
-  cell->textField().removeTarget(nullptr);
+  cell->textField().removeTarget(nullptr, ui::kControlEventEditingChanged);
   cell->textField().addTarget(nullptr, ui::kControlEventEditingChanged, [weak, row](ui::Control& c, ui::ControlEvent) {
     if (auto self = weak.lock()) self->setEntry(row, static_cast<ui::TextField&>(c).text());
   });

@@ -300,12 +300,12 @@ TEST_F(SalesTaskScreensTest, ACategoryTaskSplitAmongStaffAddedWithPlusAndSwipedA
   // A redraw keeps the amounts (kept by id, not by the cell).
   split->splitTableView().reloadData();
   EXPECT_EQ(split->amountOf(1), "400");
-  // The swipe's 删除 gives the row's amount back.
-  const auto actions = split->editActionsForRow(split->splitTableView(), {0, 1});
+  // The swipe's 删除 gives the row's amount back; the row below moves up.
+  const auto actions = split->editActionsForRow(split->splitTableView(), {0, 0});
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(actions[0].title, "删除");
-  actions[0].handler(actions[0], {0, 1});
-  EXPECT_EQ(split->headerLabel().text(), "剩余金额:750.0元");
+  actions[0].handler(actions[0], {0, 0});
+  EXPECT_EQ(split->headerLabel().text(), "剩余金额:600.0元");
   EXPECT_EQ(split->addSplittaskDataArray().size(), 1u);
   row0 = dynamic_cast<ZGAddSplittaskCell*>(split->splitTableView().cellForRow({0, 0}));
   typeInto(row0->amountTextField(), "1000");
@@ -318,7 +318,7 @@ TEST_F(SalesTaskScreensTest, ACategoryTaskSplitAmongStaffAddedWithPlusAndSwipedA
   EXPECT_EQ(record.size(), 11u);
   EXPECT_EQ(record.stringForKey("parentRecordId"), "C3001");
   EXPECT_EQ(record.stringForKey("taskClass"), "1");
-  EXPECT_EQ(record.stringForKey("taskOwnerId"), "E2001");
+  EXPECT_EQ(record.stringForKey("taskOwnerId"), "E2002");
   EXPECT_EQ(record.stringForKey("splitTotalAmount"), "1000.0");
   EXPECT_EQ(peer_.tasks().sales().categoryTaskSyje("C3001"), "0.0");
   platform::VirtualTime::advance(1);
@@ -336,6 +336,30 @@ TEST_F(SalesTaskScreensTest, NothingLeftOfACategoryTaskOpensNoPicker) {
     EXPECT_EQ(top<VeskBusiness_ZGAddSplittaskViewController>(), split.get());
     platform::VirtualTime::advance(1.5);
   }
+}
+
+TEST_F(SalesTaskScreensTest, CategoryTasksComeAHundredAPageAndTheSecondIsAppended) {
+  platform::Array tasks;
+  for (int i = 0; i < 150; ++i) {
+    tasks.emplace_back(Dictionary{{"recordId", Value("C" + std::to_string(i))}, {"taskClass", Value("基本销售任务")},
+                                  {"taskTotalAmount", Value(std::to_string(i))}, {"categoryName", Value("彩电")},
+                                  {"taskOwnerId", Value("E1001")}});
+  }
+  peer_.tasks().sales().load(Value(Dictionary{
+      {"salesTasks", Value(Dictionary{{"me", Value(Dictionary{{"id", Value("E1001")}})}, {"categoryTasks", Value(tasks)}})}}));
+  auto list = push(std::make_shared<VeskBusiness_ZGStoretaskViewController>());
+  ASSERT_TRUE(until([&] { return list->dataArray().size() == 100; }));
+  list->loadMore();
+  ASSERT_TRUE(until([&] { return list->dataArray().size() == 150; }));
+  const auto pages = sent("saleSplitRecordApp/listPageSaleSplitRecordZG");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].stringForKey("currentItemNo"), "100");
+  EXPECT_EQ(list->dataArray()[100]["recordId"], Value("C100"));
+  // A pull down asks for the first page again and replaces.
+  list->pullRefreshHeaderDidTriggerRefresh(*list->refreshHeader());
+  ASSERT_TRUE(until([&] { return sent("saleSplitRecordApp/listPageSaleSplitRecordZG").size() == 3 && !list->isLoading(); }));
+  EXPECT_EQ(sent("saleSplitRecordApp/listPageSaleSplitRecordZG")[2].stringForKey("currentItemNo"), "0");
+  EXPECT_EQ(list->dataArray().size(), 100u);
 }
 
 // ---- Split records ----

@@ -15,6 +15,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
@@ -378,6 +379,13 @@ TEST_F(ShortageChainScreensTest, PopupsFollowTheirListsAndHeights) {
   holder->addSubview(orders);
   orders->plus(0);  // an empty row: nothing
   EXPECT_EQ(orders->tableArray().size(), 1u);
+  // A row's field writes its entry at each edit.
+  driver_.settle();
+  auto* first = dynamic_cast<YDS_ViewCell*>(orders->table().cellForRow({0, 0}));
+  ASSERT_NE(first, nullptr);
+  first->textField().setText("BH9");
+  first->textField().sendActionsForControlEvents(ui::kControlEventEditingChanged);
+  EXPECT_EQ(orders->tableArray(), (std::vector<std::string>{"BH9"}));
   orders->minus(0);  // the last row stays
   EXPECT_EQ(orders->tableArray().size(), 1u);
   for (std::size_t i = 0; i < 7; ++i) {
@@ -524,6 +532,58 @@ TEST_F(ShortageChainScreensTest, ApprovalTicksByIdAndAnswersTogether) {
   EXPECT_EQ(last(answer).stringForKey("resultFlag"), "0");
   EXPECT_EQ(last(answer)["ids"], (Value(Array{Value("7"), Value("9")})));
   EXPECT_TRUE(approval->ids().empty());
+}
+
+TEST_F(ShortageChainScreensTest, TheGoodsChooserAndApprovalKeepTheirLook) {
+  const std::string folder = "subapps/business/storetasks/tests/goldens/";
+  auto goods = openGoods(false);
+  ASSERT_TRUE(goods);
+  tick(*goods, 0);
+  goods->answerTapped(VeskBusiness_OutStoreDetailViewController::kDeclineTag);
+  ASSERT_TRUE(until([&] { return goods->view()->viewWithTag(666) != nullptr; }));
+  dynamic_cast<XDS_View&>(*goods->view()->viewWithTag(666)).arrowTapped();
+  driver_.waitForAnimations();
+  auto golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*goods->view()), folder + "shortage-goods-chooser.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
+  auto approval = openRow<VeskAgreeRefuseViewController>(9);
+  ASSERT_TRUE(approval);
+  ASSERT_TRUE(until([&] { return approval->outOfStoreArray().size() == 2; }));
+  approval->didSelectRow(approval->talbeview(), {0, 1});
+  driver_.waitForAnimations();
+  golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*approval->view()), folder + "appeal-approval.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
+}
+
+TEST_F(ShortageChainScreensTest, AssessmentCategoriesSayWhenEmptyAndCloseOnlyOnAnExpiredLogin) {
+  platform::Value reply(platform::Dictionary{
+      {"result", Value(platform::Dictionary{{"auth", Value("11001110")}, {"data", Value(Array{})}})}});
+  std::mutex mu;
+  peer_.api().setHandler("checkSapFeedbackApp/getByEmp", [&](const testpeer::PeerStoreApi::Request&) {
+    std::lock_guard<std::mutex> lock(mu);
+    return reply;
+  });
+  auto weeks = openRow<VeskShortageByWeeklyViewController>(8);
+  ASSERT_TRUE(weeks);
+  auto week = [&] {
+    weeks->didSelectRow(weeks->talbeview(), {0, 0});
+    driver_.waitForAnimations();
+    return top<VeskShortageNotViewController>();
+  };
+  auto categories = week();
+  ASSERT_TRUE(categories);
+  EXPECT_TRUE(until([&] { return driver_.findByText("没有更多数据了") != nullptr; }));
+  // Another code shows its text and leaves the screen where it is.
+  nav_->popToViewController(weeks.get(), false);
+  driver_.settle();
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    reply = Value(platform::Dictionary{{"error_code", Value(11044)}});
+  }
+  categories = week();
+  ASSERT_TRUE(categories);
+  EXPECT_TRUE(until([&] { return driver_.findByText("对不起,您没有权限处理提报信息") != nullptr; }));
+  until([] { return false; });  // well past the second a dismissal would wait
+  EXPECT_EQ(top<VeskShortageNotViewController>(), categories);
 }
 
 }  // namespace

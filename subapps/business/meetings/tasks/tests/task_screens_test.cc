@@ -8,6 +8,7 @@
 
 #include "foundation/user_defaults.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/business/meetings/tasks/task_cell.h"
@@ -370,6 +371,33 @@ TEST_F(TaskScreensTest, ASuccessfulPageClearsAFailuresTextAndAnOlderPageIsDroppe
   ASSERT_TRUE(waitFor([&] { return mine->datas().empty(); }));
   EXPECT_FALSE(mine->noDataLabel()->isHidden());
   EXPECT_EQ(mine->noDataLabel()->text(), "暂无数据");
+}
+
+// The look of the cards, the detail with its history and the calendar over
+// the filter.
+TEST_F(TaskScreensTest, TheTaskScreensLook) {
+  auto golden = [&](const char* name) {
+    driver_.settle();
+    driver_.waitForAnimations();
+    const auto result = ui::checkGolden(ui::Window::renderScreen(),
+                                        std::string("subapps/business/meetings/tasks/tests/goldens/") + name);
+    EXPECT_TRUE(result.passed) << result.message;
+  };
+  show(std::make_shared<MyTaskViewController1>());
+  auto& mine = loaded<MyTaskViewController1>(10);
+  golden("task-cards.png");
+  mine.didSelectRow(*mine.tableView(), {0, 0});
+  auto* detail = top<TaskDetailsViewController>();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(waitFor([&] { return detail->historyCells().size() == 9; }));
+  golden("task-detail.png");
+  nav_->popViewController(false);
+  mine.onBtmClick();
+  auto* form = top<FilterViewController>();
+  ASSERT_NE(form, nullptr);
+  form->createDateViewIsAbve(false, false);
+  form->calendar()->clickForIndex(10);
+  golden("task-calendar.png");
 }
 
 }  // namespace
