@@ -2854,7 +2854,7 @@ LOG="$WEBP_LOG" expect_list "# web-pages: the issue-tracker confirmation" "the i
   'UILabel "将要链接以下地址"' 'UILabel "http://jira.example/browse/VX-12" {68.5, 318.5' 'UIButton "取消" {52.5, 353.5' \
   'UIButton "确定" {187.5, 353.5'
 LOG="$WEBP_LOG" expect_list "# web-pages: the opinion page" "the opinion page" 'UIWebView "舆情' '签名有效' \
-  '今日舆情 3 条" {0, 40, 375, 647}'
+  '今日舆情 3 条' '令牌: vesk7a21c9' '签名: 04b714f1b02f6b1cad233cbeb4c2bd069a23ca78" {0, 40, 375, 647}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the article" "the article" 'UIWebView "门店客流分析' \
   '本周门店客流同比上升12%。" {0, 64, 375, 667}' 'UIButton {349, 39.5, 22, 5}' 'UILabel "门店客流分析" {127.5, 27.5'
 LOG="$WEBP_LOG" expect_list "# web-pages: the article menu" "the article menu" 'UILabel "收藏" {290, 64, 70, 45}' \
