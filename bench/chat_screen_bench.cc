@@ -304,6 +304,8 @@ void BM_PostedIntoOpenChat(benchmark::State& state) {
   state.counters["stored_alone_ms"] = alone.ms / iterations;
   state.counters["with_open_chat_ms"] = shown.ms / iterations;
   state.counters["chat_over_alone"] = shown.ms / alone.ms;
+  state.counters["main_cpu_alone_ms"] = alone.cpuMs / iterations;
+  state.counters["main_cpu_with_chat_ms"] = shown.cpuMs / iterations;
   state.counters["syncs_alone"] = static_cast<double>(alone.syncs) / iterations;
   state.counters["syncs_with_chat"] = static_cast<double>(shown.syncs) / iterations;
 }

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -54,6 +55,13 @@ inline double millis(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The calling thread's processor time so far, in milliseconds.
+inline double threadCpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The time `work` takes and the syncs (store::dbCodecSyncCount) it makes,
 // measured from an empty write-ahead log: the log is truncated first on the
 // store's own connection, under its lock, so no checkpoint queued by an
@@ -62,9 +70,11 @@ inline double millis(const std::function<void()>& work) {
 struct Measured {
   double ms = 0;
   std::uint64_t syncs = 0;
+  double cpuMs = 0;  // the calling thread's own processor time
   Measured& operator+=(const Measured& other) {
     ms += other.ms;
     syncs += other.syncs;
+    cpuMs += other.cpuMs;
     return *this;
   }
 };
@@ -74,8 +84,9 @@ inline Measured fromEmptyLog(store::DbConnection& connection, const std::functio
     sqlite3_exec(lock.db(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   }
   const std::uint64_t syncs = store::dbCodecSyncCount();
+  const double cpuStart = threadCpuMillis();
   const double ms = millis(work);
-  return {ms, store::dbCodecSyncCount() - syncs};
+  return {ms, store::dbCodecSyncCount() - syncs, threadCpuMillis() - cpuStart};
 }
 
 // A fresh folder "$TMPDIR/uvarlo-<name>-bench-XXXXXX" (TMPDIR=/dev/shm takes

@@ -147,17 +147,16 @@ std::size_t ChatMessageTable::numberOfRows(ui::TableView&, std::size_t section) 
 // What a row's measured height depends on besides the table's width and
 // the chat font size: the body (and what is derived from it), the kind, the
 // direction, the time line, the receipt kind and tips line and whether a
-// private text is open.
-std::size_t ChatMessageTable::rowFingerprint(const store::ConvRecord& r) {
-  std::size_t h = std::hash<std::string>{}(r.msg_body);
-  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mix(std::hash<std::string>{}(r.receiptTips));
-  mix(std::hash<std::string>{}(r.file_name));
-  mix(static_cast<std::size_t>(r.msg_type) * 4 + static_cast<std::size_t>(r.msg_flag & 1) * 2 +
-      (r.isTimeDisplay ? 1 : 0));
-  mix(static_cast<std::size_t>(r.isRaZevuMsgOpen) + 2 * static_cast<std::size_t>(r.isSelect));
-  mix(static_cast<std::size_t>(r.receiptMsgFlag));
-  return h;
+// private text is open or the row selected.
+std::uint64_t ChatMessageTable::RowShape::flagsOf(const store::ConvRecord& r) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.msg_type)) |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.receiptMsgFlag)) << 32 |
+         static_cast<std::uint64_t>(r.msg_flag & 1) << 48 | static_cast<std::uint64_t>(r.isTimeDisplay) << 49 |
+         static_cast<std::uint64_t>(r.isRaZevuMsgOpen) << 50 | static_cast<std::uint64_t>(r.isSelect) << 51;
+}
+
+bool ChatMessageTable::RowShape::matches(const store::ConvRecord& r) const {
+  return flags == flagsOf(r) && body == r.msg_body && receiptTips == r.receiptTips && fileName == r.file_name;
 }
 
 double ChatMessageTable::measuredRowHeight(ui::TableView& table, const RecordPtr& record) {
@@ -177,12 +176,13 @@ double ChatMessageTable::measuredRowHeight(ui::TableView& table, const RecordPtr
     rowHeightsWidth_ = width;
     rowHeightsFontSize_ = fontSize;
   }
-  const std::size_t print = rowFingerprint(*record);
-  auto found = rowHeights_.find(record.get());
-  if (found != rowHeights_.end() && found->second.fingerprint == print) return found->second.height;
-  const double height = talkSessionUtil::getMsgBodyHeight(*record);
-  rowHeights_[record.get()] = CachedRowHeight{record, print, height};
-  return height;
+  auto [found, added] = rowHeights_.try_emplace(record.get());
+  CachedRowHeight& kept = found->second;
+  if (!added && kept.shape.matches(*record)) return kept.height;
+  kept.record = record;
+  kept.shape = RowShape{record->msg_body, record->receiptTips, record->file_name, RowShape::flagsOf(*record)};
+  kept.height = talkSessionUtil::getMsgBodyHeight(*record);
+  return kept.height;
 }
 
 void ChatMessageTable::forgetRowHeight(const store::ConvRecord* record) { rowHeights_.erase(record); }

@@ -223,12 +223,22 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
 
   // Row heights of the ordinary chats, measured once per record while what
   // they depend on stays the same (every reload measures every row).
+  // What a row's height depends on besides the width and the font size,
+  // copied when it is measured and compared field by field (cheaper than
+  // hashing them on every pass, and exact).
+  struct RowShape {
+    std::string body;
+    std::string receiptTips;
+    std::string fileName;
+    std::uint64_t flags = 0;
+    static std::uint64_t flagsOf(const store::ConvRecord& record);
+    bool matches(const store::ConvRecord& record) const;
+  };
   struct CachedRowHeight {
     RecordPtr record;  // kept so its address is not reused meanwhile
-    std::size_t fingerprint = 0;
+    RowShape shape;
     double height = 0;
   };
-  static std::size_t rowFingerprint(const store::ConvRecord& record);
   double measuredRowHeight(platform::ui::TableView& table, const RecordPtr& record);
   void forgetRowHeight(const store::ConvRecord* record);
   std::unordered_map<const store::ConvRecord*, CachedRowHeight> rowHeights_;

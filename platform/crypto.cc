@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -631,6 +632,26 @@ Result<Data> zlibDeflate(ByteView data, CompressionFormat format, int level) {
   if (r != Z_STREAM_END) return Status::ioError("deflate failed");
   out.resize(produced);
   return out;
+}
+
+Status checkPkcs12Identity(ByteView archive, const std::string& passphrase) {
+  const unsigned char* p = archive.data();
+  PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(archive.size()));
+  if (!p12) {
+    ERR_clear_error();
+    return Status::invalidArgument("not a PKCS#12 archive");
+  }
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  STACK_OF(X509)* chain = nullptr;
+  const bool ok = PKCS12_parse(p12, passphrase.c_str(), &key, &cert, &chain) == 1 && key && cert;
+  EVP_PKEY_free(key);
+  X509_free(cert);
+  sk_X509_pop_free(chain, X509_free);
+  PKCS12_free(p12);
+  ERR_clear_error();
+  if (!ok) return Status::invalidArgument("the PKCS#12 archive does not open with this passphrase");
+  return Status();
 }
 
 }  // namespace platform

@@ -158,6 +158,12 @@ Result<Data> rsaDecryptPkcs1(const RsaKey& key, ByteView input);
 Result<Data> rsaEncryptRaw(const RsaKey& key, ByteView input);
 Result<Data> rsaDecryptRaw(const RsaKey& key, ByteView input);
 
+// ---- PKCS#12 ----
+
+// Whether the archive opens with the passphrase and holds a private key with
+// its certificate (a client identity). The passphrase is never logged.
+Status checkPkcs12Identity(ByteView archive, const std::string& passphrase);
+
 // ---- Random ----
 
 // Bytes from the system's cryptographic generator, for keys and nonces. Unlike

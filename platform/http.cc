@@ -914,6 +914,12 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
       complete(*t, HttpError::BadUrl, problem);
       return;
     }
+    // An identity goes only where TLS protects it.
+    if (r.clientIdentity && r.url.rfind("https://", 0) != 0) {
+      t->response.url = r.url;
+      complete(*t, HttpError::Tls, "a client identity is sent over https only");
+      return;
+    }
     if (r.download) {
       t->temporaryPath = r.download->temporaryPath.empty() ? r.download->destinationPath + ".download"
                                                            : r.download->temporaryPath;
@@ -992,6 +998,13 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     if (t.ca) {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &addExtraCa);
       curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<CaBundle*>(t.ca.get()));
+    }
+    if (r.clientIdentity) {
+      curl_blob blob{const_cast<std::uint8_t*>(r.clientIdentity->pkcs12.data()), r.clientIdentity->pkcs12.size(),
+                     CURL_BLOB_COPY};
+      curl_easy_setopt(e, CURLOPT_SSLCERT_BLOB, &blob);
+      curl_easy_setopt(e, CURLOPT_SSLCERTTYPE, "P12");
+      curl_easy_setopt(e, CURLOPT_KEYPASSWD, r.clientIdentity->passphrase.c_str());
     }
     if (!r.username.empty() || !r.password.empty()) {
       curl_easy_setopt(e, CURLOPT_HTTPAUTH,

@@ -171,6 +171,14 @@ struct HttpRequest {
   enum class Auth { Basic, Ntlm };
   Auth auth = Auth::Basic;
   std::optional<HttpDownload> download;
+  // A client identity for TLS: a PKCS#12 archive (key and certificate) and
+  // its passphrase, presented when the server asks. Never sent on plain
+  // http: such a request fails with Tls before connecting.
+  struct ClientIdentity {
+    Data pkcs12;
+    std::string passphrase;
+  };
+  std::optional<ClientIdentity> clientIdentity;
   // The most body bytes taken (in memory or into a download's file); an
   // answer that announces or sends more fails with TooLarge at once. 0: no
   // limit.

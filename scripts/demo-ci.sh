@@ -2727,12 +2727,60 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the held meeting's actions" "the he
   'UILabel "更多" {325, 105, 50, 30}' 'UIButton "考勤" {135, 281, 47.5, 47.5}' 'UIButton #1 "任务" {192.5, 281, 47.5, 47.5}' \
   'UIButton #2 "纪要" {135, 338.5, 47.5, 47.5}'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the minutes by name" "the minutes screen" \
-  'UILabel "JiYaoViewController 尚未实现 (not built yet)"' 'UILabel "confId=C401"'
+  'UILabel "会议纪要"' 'UILabel "五月门店销售复盘纪要.pdf"' 'UILabel "2.0KB"' 'UILabel "未下载"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the meeting reminder" "the meeting reminder" 'UILabel "会议通知"' \
   'UILabel "您有一个新的会议：第24期季度销售目标会，请及时查看"' 'UILabel "查 看"'
 LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's meeting" \
-  'UILabel "MeetingDetailViewController 尚未实现 (not built yet)"' \
-  'UILabel "meetingId=C224  from=1  personType=1  isFromMessage=1"'
+  'UILabel "会议通知"' 'UILabel "会议名称："' 'UILabel "第24期季度销售目标会"' 'UIButton "参会"' 'UIButton #1 "请假"'
+
+# ---- meeting-notice checks ----
+# The meeting notice from the app grid (scripts/runs/meeting-notice.uvs): an
+# upcoming notice's sections and its 参会; the administrator's notice in
+# progress with 考勤 and 结束会议; the attendance with its statistics, the box
+# recording 未到 (the line follows); the date sheet and its alert ending the
+# meeting; the held notice's minutes downloaded, one paused midway and
+# resumed, the sheet 打开方式, the preview, the deletion; a reminder asking
+# the user to stand in, its notice and the answer 确定代参.
+NOTICE_LOG="$RUN/runs/meeting-notice/client.log"
+expect_shots meeting-notice meeting-notice meeting-end-picker meeting-attendance meeting-attendance-box meeting-minutes \
+  meeting-minutes-sheet
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the upcoming notice" "the upcoming notice" 'UILabel "会议通知" {0, 120.5' \
+  'UILabel " 签 发 人："' 'UILabel "王芳"' 'UILabel "会议名称："' 'UILabel "第25期门店陈列评审会"' \
+  'UILabel "李明    王芳    张伟    孙丽    "' 'UIButton "参会" {10, 622, 172.5, 40}' 'UIButton #1 "请假" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: answered" "the answer" 'UILabel "成功"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the administrator's notice" "the administrator's notice" \
+  'UILabel "安全生产例会"' 'UILabel "李明    王芳    张伟    孙丽"' 'UIButton "考勤" {10, 622, 172.5, 40}' \
+  'UIButton #1 "结束会议" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the attendance" "the attendance" 'UILabel "会议考勤"' 'UILabel "事业部门"' \
+  'UILabel "实际参会"' 'UILabel "李明"' 'UILabel "孙丽"' 'UIButton #2 "代参" {325, 274, 40, 40}' 'UIButton #3 "未答" {325, 354, 40, 40}' \
+  'UILabel #101 "共计4人"' 'UILabel #102 "参会1人"' 'UILabel #103 "请假2人(含代参1人)"' 'UILabel #104 "未到0人"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the attendance box" "the attendance box" \
+  'UIButton "参会" {135, 281, 47.5, 47.5}' 'UIButton #1 "请假" {192.5, 281, 47.5, 47.5}' \
+  'UIButton #2 "代参" {135, 338.5, 47.5, 47.5}' 'UIButton #3 "未到" {192.5, 338.5, 47.5, 47.5}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: recorded" "the recorded state" 'UILabel "修改成功"' \
+  'UIButton #3 "未到" {325, 354, 40, 40}' 'UILabel #104 "未到1人"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the date sheet" "the date sheet" 'UIDatePicker {27.5, 208, 320, 216}' \
+  'UIButton "取消" {27.5, 419, 161, 40}' 'UIButton "确定" {187.5, 419, 161, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the end alert" "the end alert" 'UILabel "提示"' 'UILabel "确定结束该会议吗？"' \
+  'UIButton "取消"' 'UIButton "确定"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: ended" "the ended meeting" 'UILabel "结束会议成功"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the held notice" "the held notice" 'UILabel "五月门店销售复盘会"' \
+  'UIButton "考勤"' 'UIButton #1 "纪要"' 'UIButton #2 "任务"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: paused" "the paused file" 'UILabel "五月销售数据.xlsx"' \
+  'UILabel "已下载：50%"' 'UILabel "继续" {310, 159, 60, 20}' 'UILabel "2.0KB"' 'UILabel "已完成" {160, 94'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the minutes" "the minutes" 'UILabel "会议纪要"' \
+  'UILabel "已完成" {160, 154' 'UILabel "已完成" {160, 94' 'UILabel "复盘会现场.jpg"' 'UILabel "未下载" {160, 214' 'UILabel "开始"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the sheet" "the open sheet" 'UILabel "打开方式"' 'UIButton "直接打开"' \
+  'UIButton "使用其他应用打开"' 'UIButton "取消"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the preview" "the preview" 'UILabel "五月门店销售复盘纪要.pdf" {102, 27.5' \
+  'UINavigationButton "会议纪要"' '2048 bytes" {20, 80'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: deleted" "the deleted file" 'UILabel "删除成功"' 'UILabel "未下载" {160, 94' \
+  'UIButton {325, 69, 30, 30}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the stand-in reminder" "the stand-in reminder" \
+  'UILabel "王芳请您代为参加：第25期门店陈列评审会"' 'UILabel "查 看"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the stand-in notice" "the stand-in notice" 'UILabel "第25期门店陈列评审会"' \
+  'UIButton "确定代参" {10, 622, 172.5, 40}' 'UIButton #1 "拒绝" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: stood in" "the substitute's answer" 'UILabel "应答成功"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six
@@ -2759,13 +2807,108 @@ LOG="$WEB_LOG" expect_list "# web: the voucher page" "the voucher page" 'UIWebVi
   '签名: 5800422825EB4D6DCFF168E3AF66ABB938779D3A'
 LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #302 "周报" {0, 311.25' 'UILabel "编辑"'
 
+# ---- web-pages checks ----
+# The other web modules from the app grid (scripts/runs/web-pages.uvs): the
+# nine tiles on the grid; the automation page signed and gone again through
+# its command; system monitoring; the robot's two links walked back with its
+# own button; the portrait page signed, its scanner, the scanned text in the
+# page; the voucher entry opening the voucher page; the issue-tracker
+# confirmation; the opinion page signed, its article, the menu, collected
+# (the peer's "0"), the share panel with its four targets and the share;
+# the sales summary signed with its dots, the menu with the second dot red,
+# the share-order page returning to the menu, the Vaxo-pay page; my shop
+# with the agent's suffix, its share panel, shared (the page's callback),
+# the outside page under its red header and the shop's entry page after it.
+WEBP_LOG="$RUN/runs/web-pages/client.log"
+expect_shots web-pages web-pages-grid web-automation web-system web-robot web-portrait web-portrait-scan \
+  web-voucher-entry web-voucher-page web-jira-confirm web-opinion web-article web-article-menu web-article-share \
+  web-report-summary web-report-menu web-report-share-order web-report-vaxo web-shop-share web-shop web-shop-outside \
+  web-shop-entry
+LOG="$WEBP_LOG" expect_list "# web-pages: the add-app list" "the add-app list's page tiles" 'UILabel "自动化监控" {76, 321' \
+  'UILabel "系统监控" {76, 401' 'UILabel "EMP机器人" {76, 481' 'UILabel "智能画像" {76, 561' 'UILabel "凭证地址" {76, 641'
+LOG="$WEBP_LOG" expect_list "# web-pages: the add-app list scrolled" "the add-app list's last tiles" \
+  'UILabel "问题地址" {76, 352' 'UILabel "舆情" {76, 432' 'UILabel "销售报表" {76, 512' 'UILabel "我的小店" {76, 592'
+LOG="$WEBP_LOG" expect_list "# web-pages: the grid" "the grid's tiles" 'UILabel #302 "自动化监控" {0, 311.25' \
+  'UILabel #302 "系统监控" {93.75, 311.25' 'UILabel #302 "EMP机器人" {187.5, 311.25' \
+  'UILabel #302 "智能画像" {281.25, 311.25' 'UILabel #302 "凭证地址" {0, 401' 'UILabel #302 "问题地址" {93.75, 401' \
+  'UILabel #302 "舆情" {187.5, 401' 'UILabel #302 "销售报表" {281.25, 401' 'UILabel #302 "我的小店" {0, 490.75'
+LOG="$WEBP_LOG" expect_list "# web-pages: automation monitoring" "automation monitoring" 'UIWebView "自动化监控' \
+  '签名有效' '6秒后返回" {0, 40, 375, 647}'
+LOG="$WEBP_LOG" expect_list "# web-pages: system monitoring" "system monitoring" 'UIWebView "系统监控页' '签名有效' \
+  '告警 0 条" {0, 0, 375, 603}' 'UILabel "系统监控" {147.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the robot's second link" "the robot's second link" 'UIWebView "机器人查询二' \
+  'UIButton "返回" {-8, 32, 80, 20}' 'UILabel "维斯克EMP卡机器人查询"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the robot back once" "the robot back once" 'UIWebView "机器人查询一'
+LOG="$WEBP_LOG" expect_list "# web-pages: the robot back twice" "the robot back twice" 'UIWebView "机器人首页'
+LOG="$WEBP_LOG" expect_list "# web-pages: the portrait" "the portrait" 'UIWebView "智能画像' '签名有效' \
+  '等待扫码" {0, 64, 375, 603}' 'UILabel "智能画像" {147.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the scanner" "the portrait's scanner" 'UILabel "将二维码放入框内,即可自动扫描"' \
+  'UILabel "二维码"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the portrait after the scan" "the portrait after the scan" \
+  '扫描结果: 门店A12-客户0086" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the voucher address entry" "the voucher address entry" \
+  'UITextField {40, 100, 295, 44}' 'UIButton "确定" {40, 170, 295, 40}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the voucher page from the entry" "the voucher page from the entry" \
+  'UIWebView "凭证内容' '桥接: getToken encrypt getSign turnBack' '令牌: vesk7a21c9'
+LOG="$WEBP_LOG" expect_list "# web-pages: the issue-tracker confirmation" "the issue-tracker confirmation" \
+  'UILabel "将要链接以下地址"' 'UILabel "http://jira.example/browse/VX-12" {68.5, 318.5' 'UIButton "取消" {52.5, 353.5' \
+  'UIButton "确定" {187.5, 353.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the opinion page" "the opinion page" 'UIWebView "舆情' '签名有效' \
+  '今日舆情 3 条' '令牌: vesk7a21c9' '签名: 04b714f1b02f6b1cad233cbeb4c2bd069a23ca78" {0, 40, 375, 647}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article" "the article" 'UIWebView "门店客流分析' \
+  '本周门店客流同比上升12%。" {0, 64, 375, 667}' 'UIButton {349, 39.5, 22, 5}' 'UILabel "门店客流分析" {127.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article menu" "the article menu" 'UILabel "收藏" {290, 64, 70, 45}' \
+  'UILabel "分享" {290, 109, 70, 45}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article collected" "the article collected" \
+  'UILabel "取消收藏" {290, 64, 70, 45}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the article's share panel" "the article's share panel" \
+  'UILabel "分享给朋友" {7, 444, 361, 45}' 'ActionButton #200 "短信"' 'ActionButton #201 "邮件"' \
+  'ActionButton #202 "微信好友"' 'ActionButton #203 "朋友圈"'
+LOG="$WEBP_LOG" expect_not_list "# web-pages: the article shared" "the article after sharing" 'UILabel "分享给朋友"'
+if ! grep -qF 'share kit: web page to wechat-session "门店客流分析"' "$WEBP_LOG"; then
+  echo "demo-ci: the article was not shared to a WeChat chat" >&2
+  exit 1
+fi
+LOG="$WEBP_LOG" expect_list "# web-pages: the sales summary" "the sales summary" 'UIWebView "销售汇总' '签名有效' \
+  '本月销售额 ¥ 86,400" {0, 64, 375, 667}' 'UIButton {171.5, 623, 8, 8} disabled' 'UIButton #1 {187.5, 623, 8, 8}' \
+  'UILabel "员工销售报表" {127.5, 27.5'
+LOG="$WEBP_LOG" expect_list "# web-pages: the report menu" "the report menu" 'UILabel "Vaxo支付" {20, 64, 335, 54}' \
+  'UILabel "扫码下单" {20, 118, 335, 54}' 'UILabel "分享下单" {20, 172, 335, 54}' \
+  'UIButton #1 {187.5, 623, 8, 8} disabled'
+LOG="$WEBP_LOG" expect_list "# web-pages: the share-order page" "the share-order page" 'UIWebView "员工销售' '签名有效' \
+  '分享订单 12 笔' '5秒后返回报表" {0, 40, 375, 583}'
+LOG="$WEBP_LOG" expect_list "# web-pages: back on the report menu" "the report menu again" \
+  'UILabel "扫码下单" {20, 118, 335, 54}' 'UIButton #1 {187.5, 623, 8, 8} disabled'
+LOG="$WEBP_LOG" expect_list "# web-pages: the Vaxo-pay page" "the Vaxo-pay page" 'UIWebView "Vaxo支付页' '签名有效' \
+  'UILabel "Vaxo支付" {144, 27.5' 'UINavigationButton "员工销售报表"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop's share panel" "the shop's share panel" 'UIWebView "我的小店' \
+  '标识 WDiOS' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
+  'ActionButton #201 "朋友圈"'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" '已分享" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the outside page" "the outside page" 'UILabel "品牌官网" {37.5, 20, 300, 44}' \
+  'UIButton {10, 20, 100, 44}' 'UIWebView "品牌官网' '外部页面" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop's entry page" "the shop's entry page" 'UIWebView "小店入口' \
+  'qd=app_ios" {0, 64, 375, 603}'
+if ! grep -qF 'share kit: web page to wechat-timeline "春季新品"' "$WEBP_LOG"; then
+  echo "demo-ci: the shop's page was not shared to WeChat Moments" >&2
+  exit 1
+fi
+
 # ---- shortage-chain checks ----
-# The shortage notices from the app grid (scripts/runs/shortage-chain.uvs):
+# The shortage chain from the app grid (scripts/runs/shortage-chain.uvs):
 # the categories in both purchase forms for the code 11001110 with their
 # brand counts and the column header; 冰箱's 集采 brands with their model
-# counts; 海尔's models sorted by their handling state and numbered.
+# counts; 海尔's models sorted by their handling state and numbered; the
+# goods' divisions with their stock status and the two answer buttons,
+# untouchable until a row is ticked; the order numbers' one row with its
+# plus and minus over the ticked 南京分部; the reason chooser open with the
+# three reasons (105 high, the bar below them); the models after the
+# answer; the six weeks under the month; the assessed goods with 确认 and
+# 申诉; the appeal form with both people looked up; the approval listing
+# the new appeal beside the two waiting ones, and without it once approved.
 SHORTAGE_LOG="$RUN/runs/shortage-chain/client.log"
-expect_shots shortage-chain shortage-categories shortage-brands shortage-models
+expect_shots shortage-chain shortage-categories shortage-brands shortage-models shortage-goods order-numbers \
+  reason-chooser assessment-weeks appeal-form appeal-approval
 LOG="$SHORTAGE_LOG" expect_list "# shortage: the categories" "the categories" \
   'UILabel "全国各品类缺断货信息" {137.5, 32' 'UILabel "品类" {10, 64' 'UILabel "采购形式"' 'UILabel "品牌数量"' \
   'UILabel "冰箱" {10, 94, 118.33333333333333, 60}' 'UIButton "集采" {128.33333333333331, 94' \
@@ -2777,6 +2920,51 @@ LOG="$SHORTAGE_LOG" expect_list "# shortage: the brands" "the brands" 'UILabel "
 LOG="$SHORTAGE_LOG" expect_list "# shortage: the models" "the models" 'UILabel "海尔各型号集采缺断货信息" {137.5, 32' \
   'UILabel "型号" {10, 64, 213, 30}' 'UILabel "库存周转率 %" {223, 64, 142, 30}' \
   'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' 'UILabel "20" {223, 94' 'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the goods" "the goods" 'UILabel "各分部集采缺断货信息" {137.5, 32' \
+  'UILabel "海尔冰箱BCD-216" {0, 64, 375, 40}' 'UILabel "缺断货状态" {10, 104, 88.75, 30}' 'UILabel "分部" {98.75, 104' \
+  'UILabel "当前库存" {187.5, 104' 'UILabel "前四周销量" {276.25, 104' 'UILabel "断货" {10, 134, 88.75, 40}' \
+  'UILabel "南京分部" {98.75, 134' 'UILabel "断货" {10, 174' 'UILabel "上海分部" {98.75, 174' 'UILabel "缺货" {10, 214' \
+  'UILabel "杭州分部" {98.75, 214' 'UIButton #10 {53.75, 621, 80, 35} disabled' 'UIButton #11 {241.25, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the order numbers" "the order numbers" 'UILabel "补货单号" {20, 200.5, 335, 20}' \
+  'UITableView {20, 235.5, 335, 30}' 'UITextField {40, 238.5, 235, 23}' 'UIButton {285, 238.5, 23, 23}' \
+  'UIButton {320, 238.5, 23, 23}' 'UIButton "取消" {20, 281.5, 167.5, 34}' 'UIButton #1 "确定" {187.5, 281.5, 167.5, 34}' \
+  'UILabel "南京分部" {89, 134, 79, 40}' 'UIButton #10 {53.75, 621, 80, 35}'
+LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the order numbers" "the order numbers" 'UIButton #10 {53.75, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the reason chooser" "the reason chooser" 'UILabel "不补货原因" {20, 200.5, 335, 20}' \
+  'UITextField {40, 235.5, 285, 30}' 'UIButton {325, 235.5, 30, 30}' 'UIScrollView {20, 280.5, 335, 105}' \
+  'UIButton "厂家缺货" {20, 280.5, 335, 35}' 'UIButton "型号停产" {20, 315.5, 335, 35}' \
+  'UIButton "调拨在途" {20, 350.5, 335, 35}' 'UIButton "取消" {20, 386.5, 167.5, 34}' 'UIButton #1 "确定" {187.5, 386.5' \
+  'UILabel "上海分部" {89, 174, 79, 40}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the models after the answer" "the models after the answer" \
+  'UILabel "海尔各型号集采缺断货信息" {137.5, 32' 'UILabel "1.海尔冰箱BCD-470" {10, 94, 213, 44}' \
+  'UILabel "2.海尔冰箱BCD-216" {10, 138, 213, 44}' 'UILabel "35" {223, 138'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the weeks" "the weeks" 'UILabel "缺断货考核" {137.5, 32' \
+  'UIButton {60, 74, 255, 44}' '月" {100, 74, 175, 44}' 'UILabel "第一周" {15, 123, 312, 44}' 'UILabel "第二周" {15, 167' \
+  'UILabel "第三周" {15, 211' 'UILabel "第四周" {15, 255' 'UILabel "第五周" {15, 299' 'UILabel "第六周" {15, 343, 312, 44}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the assessed goods" "the assessed goods" 'UILabel "各分部集采缺断货信息"' \
+  'UILabel "南京分部" {98.75, 134' 'UIButton #10 "确认" {53.75, 621, 80, 35} disabled' \
+  'UIButton #11 "申诉" {241.25, 621, 80, 35} disabled'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the appeal form" "the appeal form" 'UILabel "型号申请" {137.5, 32' \
+  'UILabel "申诉人:" {20, 84, 80, 30}' 'UITextField "王芳" {93, 84, 182, 30}' 'UILabel "申诉原因:" {20, 124, 80, 60}' \
+  'UITextView "到货延迟" {93, 124, 182, 60}' 'UILabel "申批人:" {20, 194, 80, 30}' 'UITextField "李明" {93, 194, 182, 30}' \
+  'UIButton #555 "查询" {285, 84, 60, 30}' 'UIButton #556 "查询" {285, 194, 60, 30}' 'UIButton #557 "提交" {137.5, 254, 100, 30}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the appeal approval" "the appeal approval" \
+  'UILabel "缺断货考核申诉申请" {137.5, 32' 'UILabel "申诉人" {10, 64, 88, 30}' 'UILabel "员工编号" {99, 64' \
+  'UILabel "申诉型号" {188, 64' 'UILabel "申诉原因" {277, 64' 'UILabel "美的空调KFR-35" {188, 95, 88, 44}' \
+  'UILabel "海尔冰箱BCD-470" {188, 139' 'UILabel "海尔冰箱BCD-216" {188, 183, 88, 44}' 'UILabel "到货延迟" {277, 183' \
+  'UIButton #611 {32.5, 627, 80, 35}' 'UIButton #612 {262.5, 627, 80, 35}'
+LOG="$SHORTAGE_LOG" expect_list "# shortage: the approval after approving" "the approval after approving" \
+  'UILabel "美的空调KFR-35" {188, 95, 88, 44}' 'UILabel "海尔冰箱BCD-470" {188, 139'
+LOG="$SHORTAGE_LOG" expect_not_list "# shortage: the approval after approving" "the approval after approving" \
+  'UILabel "海尔冰箱BCD-216"'
+# The chain's replies reach the log as their tag and row count only: none
+# of the records' keys (the people's accounts among them) is written.
+for key in '"empAcccount"' '"examineAcccount"' '"divisionName"' '"appealReason"'; do
+  if grep -qF -- "$key" "$SHORTAGE_LOG"; then
+    echo "demo-ci: the shortage-chain log holds reply bodies ($key)" >&2
+    exit 1
+  fi
+done
 
 # ---- special checks ----
 # The special tasks from the staff home (scripts/runs/special.uvs): the
@@ -2831,6 +3019,205 @@ LOG="$SPECIAL_LOG" expect_list "# special: the unfinished page's own list again,
   'UITableView #12 {0, 154, 375, 513}'
 LOG="$SPECIAL_LOG" expect_not_list "# special: the unfinished page's own list again, scrolled" "the page after the cancel" \
   'UISearchBar "门店"' 'UINavigationButton "取消"'
+
+# ---- meeting-tasks checks ----
+# The meeting tasks from the grid (scripts/runs/meeting-tasks.uvs): 我的任务's
+# newest card with its deadline strip, captions, wrapped name and
+# description, giver, recipient, progress and 提报, and the list's 筛选; the
+# last page's first task above "已显示全部"; the report form with its typed
+# description and 80; the card showing 进度：80% at once; the detail's nine
+# rows with the co-recipients and its history (the date above the time,
+# the new report in it) under 提报; the second report reloading it; the
+# calendar over the filter (the weekday row, 今天 selected, 确定); the
+# filter with its picked deadline; its result; the issued tasks without
+# report buttons; their first and stacked second filter results; a held
+# meeting's tasks.
+MT_LOG="$RUN/runs/meeting-tasks/client.log"
+expect_shots meeting-tasks task-list task-list-footer task-report task-detail task-calendar task-filter tasks-issued
+LOG="$MT_LOG" expect_list "# meeting-tasks: my tasks" "my tasks" 'UILabel "我的任务" {147.5, 27.5' \
+  'UINavigationButton "筛选" {337, 29.5, 34, 25}' 'UILabel "完成时限：2018-06-25" {10, 64, 250, 30}' \
+  'UILabel "任务编号：" {15, 104, 70, 16}' 'UILabel "RW2018025" {85, 104, 275, 16}' \
+  'UILabel "第25项门店年中盘点与陈列整改（华北区重点门店）" {85, 130, 275, 42.544921875}' \
+  'UILabel "任务描述：" {15, 182.544921875, 70, 16}' 'UILabel "王芳" {85, 255.3623046875, 100, 16}' \
+  'UILabel "承接人：" {225, 255.3623046875, 80, 16}' 'UILabel "进度：30%" {225, 281.3623046875, 110, 15}' \
+  'UIButton "提报" {15, 306.3623046875, 345, 30}' 'UILabel "第24项门店陈列整改" {85, 407.3623046875' \
+  'LoadMoreView {0, 2432.173828125, 375, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the last page" "the last page" 'UILabel "第1项新品铺货检查" {85, 477.61' \
+  'UILabel "进度：7%" {225, 588.43' 'UIButton #24 "提报" {15, 613.43' 'UILabel "已显示全部" {0, 648.43'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the report form" "the report form" 'UILabel "进度描述:" {10, 74, 78, 30}' \
+  'UITextView "已完成五家门店盘点" {98, 69, 257, 166.75}' 'UILabel "进度百分比:" {10, 245.75, 78, 30}' \
+  'UITextField "80" {98, 245.75, 60, 25}' 'UILabel "%" {158, 245.75, 30, 30}' 'UINavigationButton "提交" {337, 29.5, 34, 25}' \
+  'UILabel "提报" {167.5, 27.5, 40, 29}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the card after the report" "the card after the report" \
+  'UILabel "RW2018025" {85, 10' 'UILabel "进度：80%" {225, 281.36' 'UILabel "我的任务" {147.5, 27.5'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the detail" "the task detail" 'UILabel "任务详情" {147.5, 27.5' \
+  'UINavigationButton "提报" {337, 29.5, 34, 25}' 'UILabel "任务编号:" {10, 84, 75, 18.82421875}' \
+  'UILabel "第25项门店年中盘点与陈列整改（华北区重点门店）" {95, 112.82421875, 261.4296875, 37.6484375}' \
+  'UILabel "责任单位:" {10, 284.59375, 75, 18.82421875}' 'UILabel "孙丽   张伟   " {95, 313.41796875' \
+  'UILabel "完成时间:" {10, 371.06640625, 75' 'UILabel "提报时间" {10, 399.890625, 80, 30}' \
+  'UILabel "任务进度描述" {150, 399.890625, 215, 30}' 'UILabel "已完成三家门店的盘点" {150, 429.890625, 215, 40}' \
+  'UILabel "80" {90, 509.890625, 60, 40}' 'UILabel "已完成五家门店盘点" {150, 509.890625, 215, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the detail after the second report" "the detail reloaded" \
+  'UILabel "80" {90, 509.890625, 60, 40}' 'UILabel "90" {90, 549.890625, 60, 40}' \
+  'UILabel "剩余门店本周完成" {150, 549.890625, 215, 40}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the calendar" "the calendar" 'UILabel "一" {43.9453125, 206, 41.015625, 41.015625}' \
+  'UILabel "日" {290.0390625, 206, 41.015625, 41.015625}' 'UIButton #131' '"今天" {' 'UIButton "确定" {112.5, 503.109375, 150, 30}' \
+  'UILabel "完成时限:" {7, 184, 60, 30}'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the filter" "the filter" 'UILabel "筛选" {167.5, 27.5' \
+  'UILabel "任务名称:" {7, 94, 60, 30}' 'UITextField {74, 139, 102.5, 30} disabled' 'UILabel "至" {213, 139, 15, 30}' \
+  'UITextField "20' 'UIButton "清空" {20, 274, 335, 30}' 'UINavigationButton "完成" {337, 29.5, 34, 25}'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the filter" "the filter" 'UILabel "一" {'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the filter result" "the filter result" 'UILabel "我的任务" {147.5, 27.5' \
+  'UILabel "进度：90%" {225, 281.36'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the filter result" "the filter result" 'UINavigationButton "筛选"'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the issued tasks" "the issued tasks" 'UILabel "我下达的任务" {' \
+  'UINavigationButton "筛选" {337, 29.5, 34, 25}' 'UILabel "第2项区域经理述职安排" {85, 130' 'UILabel "第1项季度复盘材料汇总" {85, 311.54' 'UILabel "张伟" {305, ' \
+  'UILabel "第4项巡店培训计划编写"'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the issued tasks" "the issued tasks" '"提报" {'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the first filter result" "the first issued filter" \
+  'UILabel "第3项春季促销巡店整改" {85, 130' 'UILabel "第4项巡店培训计划编写" {85, 311.544921875' 'UINavigationButton "筛选"'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the second filter result" "the stacked issued filter" \
+  'UILabel "第4项巡店培训计划编写" {85, 130, 275, 22.2724609375}' 'UINavigationButton "筛选"' 'UILabel "我下达的任务" {'
+LOG="$MT_LOG" expect_not_list "# meeting-tasks: the second filter result" "the stacked issued filter" '第3项春季促销巡店整改'
+LOG="$MT_LOG" expect_list "# meeting-tasks: the held meeting's tasks" "a held meeting's tasks" \
+  'UILabel "第22项员工培训安排" {85, 130' 'UILabel "第21项巡店问题跟进"' 'UINavigationButton "筛选"' 'UILabel "我的任务" {147.5'
+# ---- sales-tasks checks ----
+# The sales tasks from the app grid (scripts/runs/sales-tasks.uvs): the two
+# store tasks; a task's six facts and its add button; the split's header
+# (task amount, 剩余金额:10.0000万元), column band, one row per category and
+# 提交; 60 % filling 60000.0 and 40000 filling 40 % with the remainder at
+# 0.0000万元; the staff picker's search field and the task's three
+# employees; the supervisors on the rows' buttons; 提交成功; the task split
+# to the end without 提交; the split records newest first with the new
+# shares; the swiped row's 删除 and the row gone after 删除成功; the
+# category tasks with the new 彩电 share; a category task's six facts; the
+# category staff (two 陈静); the category split's 600.0 at 60 % and 40 % for
+# 400 at 剩余金额:0.0元, the "+" under the rows and 提交 below it; 提交成功;
+# the category picker and the record detail opened by name; the clerk's
+# tasks in four columns with the 60000.0 share.
+SALES_LOG="$RUN/runs/sales-tasks/client.log"
+expect_shots sales-tasks store-tasks staff-picker store-task-split split-records-swipe category-split my-sales-tasks
+LOG="$SALES_LOG" expect_list "# sales: the store tasks" "the store tasks" 'UILabel "门店销售任务" {137.5, 32' \
+  'UITableView {0, 64, 375, 603}' 'UILabel "2026年1月新街口旗舰店销售任务" {15, 76.5' 'UILabel "2026年春节冲刺任务" {15, 120.5'
+LOG="$SALES_LOG" expect_list "# sales: the store task's detail" "the store task's detail" 'UILabel "区间" {15, 76.5' \
+  'UILabel "2026-01"' 'UILabel "分部名称"' 'UILabel "南京分部"' 'UILabel "门店名称"' 'UILabel "新街口旗舰店"' \
+  'UILabel "任务总额"' 'UILabel "100000"' 'UILabel "已完成"' 'UILabel "32000"' 'UILabel "完成占比"' 'UILabel "32%"' \
+  'UIButton {353, 33, 18, 18}'
+LOG="$SALES_LOG" expect_list "# sales: the empty split" "the empty split" 'UILabel "门店任务金额:100000元" {5, 64' \
+  'UILabel "剩余金额:10.0000万元" {187.5, 64' 'UILabel "品类" {0, 92' 'UILabel "占比(%)" {93.75, 92' \
+  'UILabel "金额(元)" {187.5, 92' 'UILabel "人员" {281.25, 92' 'UILabel "彩电" {0, 122' 'UILabel "空调" {0, 156' \
+  'UITextField {88.75, 126, 93.75, 26}' 'UIButton "选择人员" {286.25, 126' 'UIButton "提交" {30, 205, 315, 30}'
+LOG="$SALES_LOG" expect_list "# sales: the split typed" "the typed split" 'UITextField "60" {88.75, 126' \
+  'UITextField "60000.0" {187.5, 126' 'UITextField "40" {88.75, 160' 'UITextField "40000" {187.5, 160' \
+  'UILabel "剩余金额:0.0000万元"'
+LOG="$SALES_LOG" expect_list "# sales: the staff picker" "the staff picker" 'UILabel "人员列表" {137.5, 32' \
+  'UITextField {8, 67.5, 359, 28}' 'UITableView {0, 99, 375' 'UILabel "李明" {15, 111.5' 'UILabel "王芳" {15, 155.5' \
+  'UILabel "张伟" {15, 199.5'
+LOG="$SALES_LOG" expect_list "# sales: the split with both supervisors" "the split with its supervisors" \
+  'UIButton "李明" {286.25, 126' 'UIButton "王芳" {286.25, 160' 'UITextField "60000.0"' 'UILabel "剩余金额:0.0000万元"'
+LOG="$SALES_LOG" expect_list "# sales: the split sent" "the sent split" 'UILabel "提交成功"'
+LOG="$SALES_LOG" expect_list "# sales: back on the store tasks" "the store tasks again" \
+  'UILabel "2026年1月新街口旗舰店销售任务" {15, 76.5' 'UILabel "门店销售任务" {137.5, 32'
+LOG="$SALES_LOG" expect_list "# sales: the split of the task split to the end" "the task split to the end" \
+  'UILabel "剩余金额:0.0000万元" {187.5, 64' 'UILabel "彩电" {0, 122'
+LOG="$SALES_LOG" expect_not_list "# sales: the split of the task split to the end" "the task split to the end" \
+  'UIButton "提交"'
+LOG="$SALES_LOG" expect_list "# sales: the split records" "the split records" 'UILabel "我的拆分记录" {137.5, 32' \
+  'UILabel #10 "王芳" {0, 64, 125, 44}' 'UILabel #11 "40000" {125, 64' 'UILabel #12 "基本销售任务" {250, 64' \
+  'UILabel #10 "李明" {0, 108' 'UILabel #11 "60000.0" {125, 108' 'UILabel #10 "张伟" {0, 152' 'UILabel #11 "3000" {125, 196'
+LOG="$SALES_LOG" expect_list "# sales: a record swiped" "the swiped record" 'UIButton "删除" {301, 64, 74, 44}' \
+  'UILabel #11 "40000" {51, 64'
+LOG="$SALES_LOG" expect_list "# sales: the record deleted" "the records after the delete" 'UILabel "删除成功"' \
+  'UILabel #10 "李明" {0, 64' 'UILabel #10 "张伟" {0, 108' 'UILabel #10 "王芳" {0, 152'
+LOG="$SALES_LOG" expect_not_list "# sales: the record deleted" "the records after the delete" 'UILabel #11 "40000"'
+LOG="$SALES_LOG" expect_list "# sales: the category tasks" "the category tasks" 'UILabel "品类销售任务" {137.5, 32' \
+  'UILabel "基本销售任务" {15, 76.5' 'UILabel "1000      彩电"' 'UILabel "目标任务" {15, 120.5' 'UILabel "800      空调"' \
+  'UILabel "60000.0      彩电"'
+LOG="$SALES_LOG" expect_list "# sales: the category task's detail" "the category task's detail" \
+  'UILabel "品类销售任务明细"' 'UILabel "任务类型" {15, 76.5' 'UILabel "任务总额"' 'UILabel "品类名称"' \
+  'UILabel "预期金额"' 'UILabel "1200"' 'UILabel "已完成"' 'UILabel "达成率"' 'UILabel "30%"' 'UIButton {353, 33, 18, 18}'
+LOG="$SALES_LOG" expect_list "# sales: the category staff" "the category staff" 'UILabel "人员列表"' \
+  'UILabel "李明" {15, 111.5' 'UILabel "陈静" {15, 155.5' 'UILabel "陈静" {15, 199.5' 'UILabel "刘洋" {15, 243.5'
+LOG="$SALES_LOG" expect_list "# sales: the category split" "the category split" 'UILabel "门店任务金额:100000元"' \
+  'UILabel "剩余金额:0.0元" {187.5, 64' 'UILabel "品类员工姓名" {0, 92, 125, 30}' 'UILabel "陈静" {0, 122' \
+  'UITextField "60" {120, 126' 'UITextField "600.0" {250, 126' 'UILabel "刘洋" {0, 156' 'UITextField "40" {120, 160' \
+  'UITextField "400" {250, 160' 'UIButton "+" {0, 190, 80, 30}' 'UIButton "提交" {30, 232, 315, 28}' \
+  'UILabel "品类销售任务" {137.5, 32'
+LOG="$SALES_LOG" expect_list "# sales: the category split sent" "the sent category split" 'UILabel "提交成功"'
+LOG="$SALES_LOG" expect_list "# sales: the category picker opened by name" "the category picker" \
+  'UILabel "品类列表" {137.5, 32' 'UILabel "彩电" {15, 76.5' 'UILabel "空调" {15, 120.5' 'UILabel "冰洗" {15, 164.5'
+LOG="$SALES_LOG" expect_list "# sales: the record detail opened by name" "the record detail" \
+  'UILabel "门店销售任务" {137.5, 32' 'UILabel "基本销售任务" {15, 120.5' 'UILabel "5万"' 'UILabel "目标任务"' \
+  'UILabel "3万"' 'UILabel "挑战任务"' 'UILabel "2万"'
+LOG="$SALES_LOG" expect_list "# sales: the clerk's tasks" "the clerk's tasks" 'UILabel "我的销售任务" {137.5, 32' \
+  'UILabel "任务类型" {0, 64, 93.75, 44}' 'UILabel "任务总额" {93.75, 64' 'UILabel "实际金额" {187.5, 64' \
+  'UILabel "达成率" {281.25, 64' 'UILabel #11 "8000" {93.75, 108' 'UILabel #13 "32.5%" {281.25, 108' \
+  'UILabel #11 "60000.0" {93.75, 152' 'UILabel #13 "0%" {281.25, 152'
+# ---- crm-form checks ----
+# The customer form (scripts/runs/crm-form.uvs): a new customer with both
+# sections, the region, category and date sheets and a contact import,
+# saved and then edited.
+CRMF_LOG="$RUN/runs/crm-form/client.log"
+expect_shots crm-form crm-form-new crm-form-expanded crm-form-region crm-form-category crm-form-date \
+  crm-contact-picker crm-form-edit
+LOG="$CRMF_LOG" expect_list "# crm-form: the new form" "the new form" 'UILabel "新建客户" {137.5, 32, 100, 20}' \
+  'UIButton "提交" {311, 27, 60, 30}' 'UITableView {0, 64, 375, 667}' 'UILabel "客户姓名" {10, ' \
+  'UITextField "韩梅梅" {98, ' 'UILabel "客户电话" {10, ' 'UITextField #1000 "13512345678" {98, ' \
+  'UIImageView #1323 image:icon_新建客户_电话薄 {335, ' 'UILabel "添加电话" {159.5, ' 'UILabel "基本信息" {10, ' \
+  'UILabel "商品信息" {10, ' 'UIButton "完成" {300, 667, 75, 44}' 'UILabel "地区" {147.5, 667, 80, 44}' \
+  'UIDatePicker {0, 711, 375, 165}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the new form" "the new form" '群体' '意向商品' 'UIImageView #1001 image:icon_移除'
+LOG="$CRMF_LOG" expect_list "# crm-form: 房子 自有" "the basic rows with 房子 自有" 'UILabel "房子" {30, ' \
+  'UILabel "自有" {116, ' 'UILabel "装修性质" {30, ' 'UILabel "未装修" {116, ' 'UILabel "已装修" {206, ' \
+  'UILabel "住房格局" {30, ' 'UILabel "两室" {116, ' 'UILabel "三室" {206, ' 'UILabel "四室" {296, ' \
+  'UILabel ">四室" {116, ' 'UILabel "平米" {305, ' 'UILabel "收入" {30, ' 'UILabel "元" {305, ' \
+  'UILabel "住址" {30, ' 'UILabel "所在地区" {10, ' 'UILabel "请选择" {103, ' 'UILabel "街道" {10, ' \
+  'UITextView {103, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: 房子 自有" "the basic rows with 房子 自有" '住房性质' '租住'
+LOG="$CRMF_LOG" expect_list "# crm-form: the region sheet" "the region sheet" 'UIButton "取消" {0, 367, 75, 44}' \
+  'UIButton "完成" {300, 367, 75, 44}' 'UILabel "地区" {147.5, 367, 80, 44}' 'UILabel "所在地区" {10, ' \
+  'UILabel "请选择" {103, '
+LOG="$CRMF_LOG" expect_list "# crm-form: the region chosen" "the region row after the sheet" \
+  'UILabel "北京市市辖区东城区" {103, ' 'UILabel "地区" {147.5, 667, 80, 44}'
+LOG="$CRMF_LOG" expect_list "# crm-form: the category sheet" "the category sheet over a wanted row" \
+  'UIButton "取消" {0, 367, 75, 44}' 'UIButton "完成" {300, 367, 75, 44}' 'UILabel "意向商品" {38, ' \
+  'UILabel "一级品类" {29, ' 'UILabel #1000 "请选择" {113, ' 'UILabel #1001 "请选择" {113, ' 'UILabel "品 牌" {29, ' \
+  'UIImageView #1000 image:icon_移除 {345, ' 'UILabel "添加意向商品" {144.5, ' 'UILabel "添加已买商品" {144.5, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the category sheet" "the category sheet over a wanted row" \
+  'UILabel "地区" {147.5, 367' '已购商品'
+LOG="$CRMF_LOG" expect_list "# crm-form: the date sheet" "the date sheet over a bought row" \
+  'UIButton "取消" {0, 452, 75, 44}' 'UIButton "完成" {300, 452, 75, 44}' 'UIDatePicker {0, 496, 375, 165}' \
+  'UILabel "已购商品" {38, ' 'UILabel "购买日期" {29, ' 'UILabel #1000 "请选择购买日期" {113, ' \
+  'UILabel #1000 "鞋服" {113, ' 'UILabel #1001 "鞋子" {113, '
+LOG="$CRMF_LOG" expect_list "# crm-form: the goods rows" "the wanted and bought rows" 'UILabel "意向商品" {38, ' \
+  'UILabel #1000 "鞋服" {113, ' 'UILabel #1001 "鞋子" {113, ' 'UILabel "已购商品" {38, ' 'UILabel #1001 "鞋服" {113, ' \
+  'UILabel #1002 "请选择" {113, ' 'UIImageView #1002 image:icon_移除 {345, ' 'UIDatePicker {0, 711, 375, 165}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the goods rows" "the wanted and bought rows" '请选择购买日期'
+LOG="$CRMF_LOG" expect_list "# crm-form: the contact picker" "the contact picker" 'UILabel "通讯录" {157.5, ' \
+  'UINavigationButton "取消" {337, ' 'UILabel "陈 建国" {15, 64, 345, 44}' 'UILabel "林 美华" {15, 108, 345, 44}' \
+  'UILabel "何 静" {15, 152, 345, 44}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the contact picker" "the contact picker" '"新建客户"' '客户姓名'
+LOG="$CRMF_LOG" expect_list "# crm-form: the contact imported" "the form after the contact import" \
+  'UITextField "陈建国" {98, ' 'UITextField #1000 "13911112222" {98, ' 'UITextField #1001 "021-5888 6666" {98, ' \
+  'UIImageView #1001 image:icon_移除 {345, ' 'UILabel "添加电话" {159.5, ' 'UILabel "新建客户" {137.5, 32, 100, 20}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the contact imported" "the form after the contact import" '韩梅梅' \
+  '13512345678' '通讯录'
+LOG="$CRMF_LOG" expect_list "# crm-form: the list after the save" "the list with the new customer" \
+  'UILabel "VESK客户管理" {137.5, 32, 100, 20}' 'UILabel "陈建国" {80, 120, 145, 24}' \
+  'UILabel "13911112222" {225, 120, 138, 24}' 'UILabel "上班族" {4, 164, 68, 20}' 'UILabel "鞋子" {84, 159.5, 26, 19}' \
+  'UILabel "鞋服" {126, 159.5, 26, 19}' 'UILabel "张伟" {80, 208, 145, 24}'
+LOG="$CRMF_LOG" expect_list "# crm-form: the edit form" "the edit form" 'UILabel "编辑客户" {137.5, 32, 100, 20}' \
+  'UIButton "提交" {311, 27, 60, 30}' 'UITextField "陈建国" {98, ' 'UITextField #1000 "13911112222" {98, ' \
+  'UITextField #1001 "021-5888 6666" {98, ' 'UILabel "基本信息" {10, ' 'UILabel "商品信息" {10, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the edit form" "the edit form" '"新建客户"' '群体'
+LOG="$CRMF_LOG" expect_list "# crm-form: the list after the edit" "the list after the edit" \
+  'UILabel "VESK客户管理" {137.5, 32, 100, 20}' 'UILabel "陈建国" {80, 120, 145, 24}' 'UILabel "张伟" {80, 208, 145, 24}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the list after the edit" "the list after the edit" '编辑客户'
+LOG="$CRMF_LOG" expect_list "# crm-form: the edited detail" "the edited customer's detail" \
+  'UILabel "客户详情" {137.5, 32, 100, 20}' 'UILabel "陈建国" {90, 82, 270, 26}' 'UILabel "上班族" {90, 114, 270, 22}' \
+  'UILabel "已婚" {97, ' 'UILabel "男" {97, ' 'UILabel "自有 " {97, ' 'UILabel "13911112222" {97, ' \
+  'UILabel "021-5888 6666" {97, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited customer's detail" '未婚'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its

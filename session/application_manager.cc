@@ -61,11 +61,13 @@
 #include "subapps/business/evaluation/review/install.h"
 #include "subapps/business/storetasks/install.h"
 #include "subapps/business/meetings/meeting_entry.h"
+#include "subapps/business/meetings/tasks/task_install.h"
 #include "subapps/news/centre/install.h"
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
 #include "subapps/business/special/install.h"
 #include "subapps/business/web/install.h"
+#include "subapps/business/report/report_screens.h"
 #include "chat/ra_zevu_util.h"
 #include "foundation/build_switches.h"
 #include "foundation/conn_events.h"
@@ -313,8 +315,11 @@ void ApplicationManager::callWhenAppLaunch() {
   business::crm::installCrmScreens();
   business::installSpecialTasks();
   business::installWebModules();
+  business::installSalesReport();
   // The meeting module on the grid and behind its app messages.
   meetings::installMeetings();
+  // Its task lists, detail, report and filter.
+  meetings::installMeetingTasks();
   settings::installMeTabScreens();
   conversations::installChatRecordScreens();
   settings::setGuideDownloadingCheck([] {

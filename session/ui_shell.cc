@@ -752,6 +752,8 @@ UIShell::Result cmdWaitFor(ShellContext& c) {
   // "image:NAME": a picture of that name shown (as list names it).
   const auto shown = [&] {
     if (text.starts_with("image:")) return shownImageNamed(text.substr(6));
+    // "~PIECE": a piece of a longer text a view draws (a web page's).
+    if (text.front() == '~' && text.size() > 1) return c.driver.findTextPiece(text.substr(1)).has_value();
     if (text.front() != '#') return c.driver.findByText(text) != nullptr;
     std::string error;
     const auto target = resolve(c.driver, text, error);
@@ -1086,7 +1088,8 @@ const std::vector<ShellCommand>& commands() {
       {"rotate", "portrait|left|right", "turns the device so (what the motion sensor reports)", cmdRotate},
       {"waitfor", "TEXT [SECONDS]",
        "lets time pass until something shows TEXT, or the view #tag/path or the picture image:NAME is shown, or "
-       "with a leading ! until it is not (at most SECONDS, default 10)",
+       "~PIECE is part of a text shown (a web page's), or with a leading ! until it is not (at most SECONDS, "
+       "default 10)",
        cmdWaitFor},
       {"still", "[SECONDS]",
        "lets time pass until the screen stops changing and no network spinner turns (at most SECONDS, default the "

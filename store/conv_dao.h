@@ -253,6 +253,9 @@ class ConvDAO : public virtual uVarlo {
   std::int32_t getAllNumNotReadedMessge();
   // The same total, counted on the store's counting queue and handed to
   // `done` on the main thread: the screens never count on the main thread.
+  // Asks made while a count waits to start join it (one count answers them
+  // all, begun after the last of them); an ask made once it runs counts
+  // again after it.
   void getAllNumNotReadedMessgeAsync(std::function<void(std::int32_t)> done);
   // Runs `count` on the store's counting queue (serial, off the main thread)
   // and hands its result to `done` on the main thread.
@@ -562,6 +565,9 @@ class ConvDAO : public virtual uVarlo {
   std::mutex unreadMu_;
   UnreadRecords unread_;
   std::uint64_t unreadEpoch_ = 0;
+  // The answers waiting for the queued total (getAllNumNotReadedMessgeAsync).
+  std::mutex totalAsksMu_;
+  std::shared_ptr<std::vector<std::function<void(std::int32_t)>>> totalAsks_;
 };
 
 // Helpers shared by the store's .cc files.

@@ -57,30 +57,36 @@ int bindValues(sqlite3_stmt* stmt, const std::vector<platform::Value>& values) {
   return SQLITE_OK;
 }
 
-platform::Value columnValue(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
+platform::Value cellValue(sqlite3_value* cell) {
+  switch (cell ? sqlite3_value_type(cell) : SQLITE_NULL) {
     case SQLITE_INTEGER: {
       // Low 32 bits, sign-extended: the record fields are 32-bit.
-      const auto low = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, i));
+      const auto low = static_cast<std::uint32_t>(sqlite3_value_int64(cell));
       return platform::Value(static_cast<std::int32_t>(low));
     }
     case SQLITE_FLOAT:
-      return platform::Value(static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, i))));
+      return platform::Value(static_cast<double>(static_cast<float>(sqlite3_value_double(cell))));
     case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-      const std::string_view s(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
-      if (text && platform::isValidUtf8(s)) return platform::Value(s);
+      const std::string_view s = cellText(cell);
+      if (s.data() && platform::isValidUtf8(s)) return platform::Value(s);
       return platform::Value();
     }
     case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
-      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(cell));
+      const auto n = static_cast<std::size_t>(sqlite3_value_bytes(cell));
       return platform::Value(platform::Data(bytes, bytes + n));
     }
     default:  // NULL
       return platform::Value();
   }
 }
+
+std::string_view cellText(sqlite3_value* cell) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(cell))) : std::string_view();
+}
+
+platform::Value columnValue(sqlite3_stmt* stmt, int i) { return cellValue(sqlite3_column_value(stmt, i)); }
 
 platform::Dictionary packageRow(sqlite3_stmt* stmt) {
   platform::Dictionary row;

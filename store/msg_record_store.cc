@@ -189,22 +189,22 @@ namespace {
 // One column of the current row read as the row dictionary's value would
 // read: integers and UTF-8 text straight from the statement, without a
 // value made for each; anything else (and a missing column) through it.
+// A row's column read through its cell (cellValue): one call into SQLite
+// per column instead of one for the type and one or two for the contents.
 struct ColumnField {
-  sqlite3_stmt* stmt;
-  int column;
-  Value value() const { return column < 0 ? Value() : columnValue(stmt, column); }
+  sqlite3_value* cell;  // null for a column the row lacks
+  Value value() const { return cellValue(cell); }
   std::int32_t intValue() const {
-    if (column >= 0 && sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
-      // Low 32 bits, sign-extended, as columnValue enters them.
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, column)));
+    if (cell && sqlite3_value_type(cell) == SQLITE_INTEGER) {
+      // Low 32 bits, sign-extended, as cellValue enters them.
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(sqlite3_value_int64(cell)));
     }
     return value().intValue();
   }
   std::string stringValue() const {
-    if (column >= 0 && sqlite3_column_type(stmt, column) == SQLITE_TEXT) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      const std::string_view s(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-      if (text && platform::isValidUtf8(s)) return std::string(s);
+    if (cell && sqlite3_value_type(cell) == SQLITE_TEXT) {
+      const std::string_view s = cellText(cell);
+      if (s.data() && platform::isValidUtf8(s)) return std::string(s);
     }
     return value().stringValue();
   }
@@ -240,7 +240,8 @@ std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt
     std::size_t next = 0;
     out.push_back(convRecordFields([&](std::string_view name) {
       if (first) order.push_back(columnOf(name));
-      return ColumnField{stmt, order[next++]};
+      const int column = order[next++];
+      return ColumnField{column < 0 ? nullptr : sqlite3_column_value(stmt, column)};
     }));
   }
   return out;
@@ -456,7 +457,29 @@ void ConvDAO::countOffMain(std::function<std::int32_t()> count, std::function<vo
 }
 
 void ConvDAO::getAllNumNotReadedMessgeAsync(std::function<void(std::int32_t)> done) {
-  countOffMain([this] { return getAllNumNotReadedMessge(); }, std::move(done));
+  using Asks = std::vector<std::function<void(std::int32_t)>>;
+  std::shared_ptr<Asks> asks;
+  {
+    std::lock_guard<std::mutex> lock(totalAsksMu_);
+    if (totalAsks_) {
+      totalAsks_->push_back(std::move(done));
+      return;
+    }
+    totalAsks_ = asks = std::make_shared<Asks>();
+    asks->push_back(std::move(done));
+  }
+  countOffMain(
+      [this, asks] {
+        // From here on an ask waits for a count of its own.
+        {
+          std::lock_guard<std::mutex> lock(totalAsksMu_);
+          if (totalAsks_ == asks) totalAsks_.reset();
+        }
+        return getAllNumNotReadedMessge();
+      },
+      [asks](std::int32_t n) {
+        for (auto& answer : *asks) answer(n);
+      });
 }
 
 std::unordered_map<std::string, std::int32_t> ConvDAO::unreadCountsOf(const std::vector<std::string>& convIds) {

@@ -49,6 +49,13 @@ platform::Dictionary packageRow(sqlite3_stmt* stmt);
 // One column of the current row as packageRow enters it; absent for NULL
 // and for text that is not UTF-8.
 platform::Value columnValue(sqlite3_stmt* stmt, int i);
+// The same of a column's cell (sqlite3_column_value): one call into SQLite
+// for the cell, which takes the connection's mutex, then the value's own
+// accessors, which take none. Only under the connection's Lock, as the
+// statement itself.
+platform::Value cellValue(sqlite3_value* cell);
+// A text cell's bytes; no data for NULL (or when SQLite has no memory).
+std::string_view cellText(sqlite3_value* cell);
 
 class ConvRecord;
 // Steps the statement to its end, each row straight into a record's stored

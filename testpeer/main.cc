@@ -28,6 +28,7 @@
 #include "testpeer/peer_web_pages.h"
 #include "testpeer/peer_staff_api.h"
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meeting_files.h"
 #include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
@@ -139,6 +140,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uvarlo-testpeer: meetings: %s\n", loaded.message().c_str());
     return 1;
   }
+  testpeer::PeerMeetingFiles meetingFiles;
+  if (auto loaded = testpeer::loadMeetingFilesFixture(argv[1], meetingFiles); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: meeting minutes: %s\n", loaded.message().c_str());
+    return 1;
+  }
   if (auto loaded = testpeer::loadAppsFixture(argv[1], apps); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: apps: %s\n", loaded.message().c_str());
     return 1;
@@ -232,6 +238,9 @@ int main(int argc, char** argv) {
   meetings.attach(meetingService);
   meetings.setAppService(&apps);
   testpeer::setControlledMeetings(&meetings);
+  meetingFiles.install(peer.http());
+  meetingFiles.attach(meetingService, meetings);
+  testpeer::setControlledMeetingFiles(&meetingFiles);
   usageCollector.install(peer.http());
   testpeer::setControlledUsageCollector(&usageCollector);
   news.install(peer.http().server(), "http://127.0.0.1:" + std::to_string(peer.http().port()));

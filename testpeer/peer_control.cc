@@ -34,6 +34,7 @@
 #include "testpeer/peer_evaluation.h"
 // ---- business requests (store API, meeting service, usage collector) ----
 #include "testpeer/peer_meeting_service.h"
+#include "testpeer/peer_meeting_files.h"
 #include "testpeer/peer_meetings.h"
 #include "testpeer/peer_store_api.h"
 #include "testpeer/peer_store_tasks.h"
@@ -401,7 +402,8 @@ Done ctlReminder(ControlCall& c) {
 }
 
 // The meeting module's app joins the app list ("app"), or its reminder, a
-// meeting notice, goes to TO ("reminder TO").
+// meeting notice, goes to TO ("reminder TO", or "reminder TO standin" for
+// the notice asking TO to stand in).
 Done ctlMeetings(ControlCall& c) {
   PeerMeetings* meetings = controlledMeetings();
   if (!meetings) return PeerControl::Result{"meetings: there is no meeting model", false};
@@ -412,8 +414,12 @@ Done ctlMeetings(ControlCall& c) {
     return PeerControl::Result{};
   }
   AppReminderSpec r;
-  const platform::Value reminder = meetings->reminder();
   if (word != "reminder" || !readUser(c.args, r.receiver)) return std::nullopt;
+  // "standin": the notice asking the user to stand in for someone.
+  std::string kind;
+  c.args >> kind;
+  if (!kind.empty() && kind != "standin") return std::nullopt;
+  const platform::Value reminder = kind.empty() ? meetings->reminder() : meetings->standInReminder();
   if (!reminder.isDictionary()) return PeerControl::Result{"meetings: no meeting reminder", false};
   r.appId = static_cast<std::uint32_t>(reminder["appid"].intValue());
   r.title = reminder["title"].stringValue();
@@ -901,7 +907,7 @@ const std::vector<ControlCommand>& controlCommands() {
       {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
        "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
       {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
-      {"web", "apps", "the web modules' tiles join the app list", ctlWeb},
+      {"web", "apps|pages", "the web modules' tiles (apps: the bridge pages; pages: the others) join the app list", ctlWeb},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
@@ -910,7 +916,7 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
-      {"meetings", "app | reminder TO", "the meeting app joins the app list, or its meeting notice goes to TO",
+      {"meetings", "app | reminder TO [standin]", "the meeting app joins the app list, or its meeting notice goes to TO",
        ctlMeetings},
       {"broadcast", "TO SENDER 0|2 TITLE[|TEXT]", "a received broadcast (71 of type 0, or 2) from SENDER to TO",
        ctlBroadcast},
@@ -966,6 +972,8 @@ const std::vector<ControlCommand>& controlCommands() {
       {"storetasks", "apps", "the store and business module apps join the app list", ctlBusinessServer<storeTasksControl>},
       {"meeting", "normal|error CODE MESSAGE|html|body|garbage|stall|delay SECONDS | reply METHOD JSON",
        "how the meeting service answers from now on, or a method's reply members", ctlBusinessServer<meetingControl>},
+      {"minutes", "normal|ignore-range|drop K|stall K|no-length|404|hostile|tls on|off",
+       "how the meetings' minutes files are served from now on", ctlBusinessServer<meetingFilesControl>},
       {"collector", "[clear]", "the usage records received (their count, the last one's action and module), or forget them",
        ctlBusinessServer<usageCollectorControl>},
       {"help", "", "this list", ctlHelp},

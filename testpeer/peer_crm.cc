@@ -92,6 +92,8 @@ Value crmAnswer(PeerCrmRouter::State& st, const std::string& method, const std::
     for (Value& c : mine) {
       if (!id.empty() && textOf(c["customerId"]) == id) old = &c;
     }
+    // An update names a customer on file; nothing is kept of one that is not.
+    if (!id.empty() && !old) return Dictionary{{"code", "1"}, {"msg", "客户不存在"}};
     const std::string customerId = old ? id : "C" + std::to_string(9000 + st.nextId++);
     record.set("customerId", customerId);
     Array phones;

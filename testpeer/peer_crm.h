@@ -15,7 +15,8 @@
 //                 unknown id
 //   saveOrUpdate  a record: ids kept (the customer's, phones by position,
 //                 purchaseInfoId), new ones given; {code "0"}; a record
-//                 without name: {code "1", msg}, nothing kept
+//                 without name or with an id not on file: {code "1",
+//                 msg}, nothing kept
 //   getProducts   {} the top level of the tree; {parentProductId} its
 //                 children
 //   search        {productName}: customers with a goods entry whose first-

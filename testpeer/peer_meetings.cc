@@ -11,6 +11,7 @@
 #include "platform/json.h"
 #include "platform/url.h"
 #include "testpeer/peer_apps_http.h"
+#include "testpeer/peer_meeting_tasks.h"
 
 namespace testpeer {
 
@@ -63,16 +64,20 @@ struct PeerMeetings::State {
     std::string reason;
     std::string planStatus;
     std::string substitute;  // person id, or ""
+    std::string reJoin;      // the substitute's answer: "1", "0", or "" before it
   };
 
   mutable std::mutex mu;
   std::vector<Person> people;
   std::vector<Meeting> meetings;
   std::map<std::pair<std::string, std::string>, Leave> leaves;  // (confId, person id)
+  std::map<std::string, Dictionary> notices;  // confId → the notice's fields
   std::vector<std::string> violations;
   Value app;
   Value reminder;
+  Value standInReminder;
   PeerAppsHttp* apps = nullptr;
+  PeerMeetingTasks tasks;
 
   const Person* byToken(const std::string& token) const {
     if (token.empty()) return nullptr;
@@ -256,19 +261,61 @@ struct PeerMeetings::State {
     return Dictionary{{"result", Value(nullptr)}, {"employeeId", Value(caller.id)}};
   }
 
+  // The notice: its fields as the fixture has them (nulls and lists kept),
+  // the meeting's name, times and state, and the caller's role by token.
+  Dictionary details(const Dictionary& params, const Person& caller) {
+    if (!keysAre(params, {"confId", "employeeId"})) return violation();
+    if (byCode(params.stringForKey("employeeId")) != &caller) return refusal("403", "身份不符");
+    Meeting* m = meeting(params.stringForKey("confId"));
+    if (!m) return refusal("404", "会议不存在");
+    Dictionary result;
+    if (const auto it = notices.find(params.stringForKey("confId")); it != notices.end()) result = it->second;
+    for (const char* key : {"confName", "startTime", "endTime", "confStatus"}) result.set(key, m->row[key]);
+    const std::string role = m->admins.count(caller.id) ? "1" : "2";
+    result.set("userRole", Value(role));
+    return Dictionary{{"result", Value(std::move(result))}, {"employeeId", Value(caller.id)}, {"empRole", Value(role)}};
+  }
+
+  // The substitute's answer to standing in: only the person a leave names
+  // as its substitute answers it.
+  Dictionary answerReJoin(const Dictionary& params, const Person& caller) {
+    if (!keysAre(params, {"reParticipatorNo", "confId", "reJoinStatus"}, {"participatorNo"})) return violation();
+    const std::string status = params.stringForKey("reJoinStatus");
+    if (status != "0" && status != "1") {
+      violations.push_back("answerReJoin: reJoinStatus " + status);
+      return violation();
+    }
+    if (byCode(params.stringForKey("reParticipatorNo")) != &caller) return refusal("403", "身份不符");
+    const std::string confId = params.stringForKey("confId");
+    if (!meeting(confId)) return refusal("404", "会议不存在");
+    const Person* absent = params.contains("participatorNo") ? byCode(params.stringForKey("participatorNo")) : nullptr;
+    for (auto& [key, leave] : leaves) {
+      if (key.first != confId || leave.substitute != caller.id) continue;
+      if (absent && key.second != absent->id) continue;
+      leave.reJoin = status;
+      return Dictionary{{"result", Value(nullptr)}, {"employeeId", Value(caller.id)}};
+    }
+    return refusal("404", "没有待应答的代参");
+  }
+
   std::optional<Dictionary> answer(const Dictionary& params) {
     static const std::set<std::string> kModelled{"getMyConferences", "ansAttendance", "leave", "leaveSubmit",
-                                                 "getAttendanceById", "finishConf"};
+                                                 "getAttendanceById", "finishConf", "getConfDetailsById",
+                                                 "answerReJoin"};
     const std::string method = params.stringForKey("methodName");
-    if (!kModelled.count(method)) return std::nullopt;
+    const bool task = PeerMeetingTasks::handles(method);
+    if (!kModelled.count(method) && !task) return std::nullopt;
     std::lock_guard<std::mutex> lock(mu);
     const Person* caller = byToken(params.stringForKey("accessToken"));
     if (!caller) return refusal("401", "登录已失效");
+    if (task) return tasks.answer(params, {caller->id, caller->codes});
     if (method == "getMyConferences") return conferences(params, *caller);
     if (method == "ansAttendance") return answerAttendance(params, *caller);
     if (method == "leave") return leaveDetails(params, *caller);
     if (method == "getAttendanceById") return attendanceRows(params, *caller);
     if (method == "finishConf") return finish(params, *caller);
+    if (method == "getConfDetailsById") return details(params, *caller);
+    if (method == "answerReJoin") return answerReJoin(params, *caller);
     return submitLeave(params, *caller);
   }
 
@@ -294,7 +341,7 @@ struct PeerMeetings::State {
       if (sub == &caller) return refusal("403", "代参人不能是本人");
     }
     const std::string code = sub ? "4" : "2";
-    leaves[{m->row.stringForKey("confId"), caller.id}] = Leave{*reason, code, sub ? sub->id : ""};
+    leaves[{m->row.stringForKey("confId"), caller.id}] = Leave{*reason, code, sub ? sub->id : "", ""};
     m->attendance[caller.id] = code;
     return Dictionary{{"result", Value(nullptr)}, {"employeeId", Value(caller.id)}};
   }
@@ -323,10 +370,11 @@ platform::Status PeerMeetings::load(const Value& section) {
   }
   for (const Value& l : section["leaves"].array()) {
     state_->leaves[{l["confId"].stringValue(), l["person"].stringValue()}] =
-        State::Leave{l["leaveReason"].stringValue(), l["planStatus"].stringValue(), l["substitute"].stringValue()};
+        State::Leave{l["leaveReason"].stringValue(), l["planStatus"].stringValue(), l["substitute"].stringValue(), ""};
   }
   state_->app = section["app"];
   state_->reminder = section["reminder"];
+  state_->standInReminder = section["standInReminder"];
   return platform::Status();
 }
 
@@ -340,7 +388,24 @@ std::optional<Dictionary> PeerMeetings::answer(const Dictionary& params) { retur
 
 std::vector<std::string> PeerMeetings::violations() const {
   std::lock_guard<std::mutex> lock(state_->mu);
-  return state_->violations;
+  std::vector<std::string> all = state_->violations;
+  all.insert(all.end(), state_->tasks.violations().begin(), state_->tasks.violations().end());
+  return all;
+}
+
+platform::Status PeerMeetings::loadTasks(const Value& section) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->tasks.load(section);
+}
+
+Value PeerMeetings::task(const std::string& taskId) const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->tasks.task(taskId);
+}
+
+bool PeerMeetings::knowsToken(const std::string& token) const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->byToken(token) != nullptr;
 }
 
 std::optional<std::string> PeerMeetings::attendance(const std::string& confId, const std::string& personId) const {
@@ -368,6 +433,11 @@ Value PeerMeetings::reminder() const {
   return state_->reminder;
 }
 
+Value PeerMeetings::standInReminder() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->standInReminder;
+}
+
 void PeerMeetings::setAppService(PeerAppsHttp* apps) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->apps = apps;
@@ -391,14 +461,32 @@ bool PeerMeetings::addAppToList() {
   return true;
 }
 
+platform::Status PeerMeetings::loadNotices(const Value& section) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  for (const auto& [confId, notice] : section.dictionary()) {
+    if (!notice.isDictionary()) return platform::Status::invalidArgument("meetingNotices: " + confId + " is no object");
+    state_->notices[confId] = notice.dictionary();
+  }
+  return platform::Status();
+}
+
+std::optional<std::string> PeerMeetings::reJoinAnswer(const std::string& confId, const std::string& personId) const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  const auto it = state_->leaves.find({confId, personId});
+  if (it == state_->leaves.end() || it->second.reJoin.empty()) return std::nullopt;
+  return it->second.reJoin;
+}
+
 platform::Status loadMeetingsFixture(const std::string& path, PeerMeetings& meetings) {
   auto text = platform::readWholeText(path);
   if (!text.ok()) return text.status();
   auto doc = platform::parseJson(*text);
   if (!doc.ok()) return doc.status();
+  if (auto tasks = meetings.loadTasks((*doc)["meetingTasks"]); !tasks.isOk()) return tasks;
   const Value& section = (*doc)["meetings"];
   if (!section.isDictionary()) return platform::Status();
-  return meetings.load(section);
+  if (auto loaded = meetings.load(section); !loaded.isOk()) return loaded;
+  return meetings.loadNotices((*doc)["meetingNotices"]);
 }
 
 void setControlledMeetings(PeerMeetings* meetings) { meetingsSlot().set(meetings); }

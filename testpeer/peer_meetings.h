@@ -1,8 +1,11 @@
 // The meeting service's model on the peer: the fixture's "meetings" section
 // (people, meetings by state with their rows, attendance, administrators and
 // leave records) answering "getMyConferences", "ansAttendance", "leave",
-// "leaveSubmit", "getAttendanceById" and "finishConf" (administrators by
-// token only: it moves the meeting to the held state); other methods fall through to the service's fixed replies.
+// "leaveSubmit", "getAttendanceById", "finishConf" (administrators by
+// token only: it moves the meeting to the held state), "getConfDetailsById"
+// and "answerReJoin" (only the leave's named substitute answers), and the
+// meeting tasks (peer_meeting_tasks.h); other methods fall through to the
+// service's fixed replies.
 //
 // The caller is the person whose "token" is the call's "accessToken"; the
 // identity values a call names ("employeeId", "confEmpId",
@@ -39,6 +42,10 @@ class PeerMeetings {
 
   // {"people", "meetings", "leaves", "app", "reminder"}.
   platform::Status load(const platform::Value& section);
+  // The fixture's "meetingNotices": confId → the notice's fields, which
+  // "getConfDetailsById" answers with the meeting's name, times, state and
+  // the caller's "userRole" (by token).
+  platform::Status loadNotices(const platform::Value& section);
   // Answers the service's calls from the model.
   void attach(PeerMeetingService& service);
   // The reply members for a call's parameters; none for a method the model
@@ -46,15 +53,24 @@ class PeerMeetings {
   std::optional<platform::Dictionary> answer(const platform::Dictionary& params);
 
   std::vector<std::string> violations() const;
+  // Whether the token is a person's (the caller of a call).
+  bool knowsToken(const std::string& token) const;
+  // The meeting tasks (peer_meeting_tasks.h): the fixture's "meetingTasks", and one task as held now.
+  platform::Status loadTasks(const platform::Value& section);
+  platform::Value task(const std::string& taskId) const;
   // The person's attendance code of a meeting, or none (never answered).
   std::optional<std::string> attendance(const std::string& confId, const std::string& personId) const;
   // The person's leave record as "leave" answers it, or null.
   platform::Value leaveRecord(const std::string& confId, const std::string& personId) const;
+  // The substitute's "answerReJoin" to a person's leave, or none yet.
+  std::optional<std::string> reJoinAnswer(const std::string& confId, const std::string& personId) const;
 
   // The module's app for the app list, and its reminder {"appid", "title",
   // "text"} (the text an app message whose "Ext" is a meeting notice).
   platform::Value app() const;
   platform::Value reminder() const;
+  // The fixture's "standInReminder": a notice asking the user to stand in.
+  platform::Value standInReminder() const;
   void setAppService(PeerAppsHttp* apps);
   // Adds the app to the app service's list once; false without either.
   bool addAppToList();

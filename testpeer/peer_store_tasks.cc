@@ -26,8 +26,6 @@ platform::Installed<PeerStoreTasks*>& storeTasksSlot() {
   return slot;
 }
 
-constexpr char kPostKey[] = "storefeedback";
-
 struct Operation {
   const char* name;
   const char* jkId;
@@ -86,9 +84,9 @@ std::string millis(double seconds) { return std::to_string(static_cast<long long
 }  // namespace
 
 std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
-                               const std::vector<const char*>& fields) {
+                               const std::vector<const char*>& fields, const char* postKey) {
   const Dictionary& p = req.params.dictionary();
-  if (req.fieldName != kPostKey) return "post key " + req.fieldName;
+  if (req.fieldName != postKey) return "post key " + req.fieldName;
   if (p.stringForKey("jkId") != jkId || p.stringForKey("mkId") != mkId) {
     return "codes " + p.stringForKey("jkId") + "/" + p.stringForKey("mkId");
   }
@@ -260,7 +258,10 @@ struct PeerStoreTasks::State {
   }
 };
 
-PeerStoreTasks::PeerStoreTasks() : state_(std::make_shared<State>()), shortage_(std::make_shared<PeerShortageChain>()) {}
+PeerStoreTasks::PeerStoreTasks()
+    : state_(std::make_shared<State>()),
+      shortage_(std::make_shared<PeerShortageChain>()),
+      sales_(std::make_shared<PeerSalesTasks>()) {}
 
 std::optional<std::int64_t> PeerStoreTasks::dayStamp(const std::string& day) {
   int y = 0, m = 0, d = 0;
@@ -279,6 +280,7 @@ std::optional<std::int64_t> PeerStoreTasks::dayStamp(const std::string& day) {
 
 platform::Status PeerStoreTasks::load(const Value& fixture) {
   shortage_->load(fixture);
+  sales_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -311,10 +313,12 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   for (const Operation& op : operations()) {
     api.setHandler(op.name, [s, &op](const PeerStoreApi::Request& req) { return s->answer(op, req); });
   }
-  shortage_->install(api, [s] {
+  const auto token = [s] {
     std::lock_guard<std::mutex> lock(s->mu);
     return s->token;
-  });
+  };
+  shortage_->install(api, token);
+  sales_->install(api, token);
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {

@@ -27,6 +27,7 @@
 #include "platform/status.h"
 #include "platform/value.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks_sales.h"
 #include "testpeer/peer_store_tasks_shortage.h"
 
 namespace testpeer {
@@ -63,18 +64,21 @@ class PeerStoreTasks {
   static std::optional<std::int64_t> dayStamp(const std::string& day);
   // The shortage notices and assessments (the fixture's "shortageChain").
   PeerShortageChain& shortage() { return *shortage_; }
+  // The sales tasks and their splits (the fixture's "salesTasks").
+  PeerSalesTasks& sales() { return *sales_; }
 
  private:
   struct State;
   std::shared_ptr<State> state_;
   std::shared_ptr<PeerShortageChain> shortage_;
+  std::shared_ptr<PeerSalesTasks> sales_;
 };
 
 // The model of a fixture file.
 // What a store-API call fails of the checks every call passes (post key,
 // codes, device id, stamp, the fields as text, a token); "" when none.
 std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
-                               const std::vector<const char*>& fields);
+                               const std::vector<const char*>& fields, const char* postKey = "storefeedback");
 
 platform::Status loadStoreTasksFixture(const std::string& path, PeerStoreTasks& tasks);
 

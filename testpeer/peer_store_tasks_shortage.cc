@@ -44,6 +44,9 @@ const std::vector<ChainOp>& chainOps() {
       {"getReplenishmentNOReason", false, "storefeedback2006", "sapfeedback_2006", {}},
       {"insertResult", false, "storefeedback2005", "sapfeedback_2005", {"buyType", "goodsCode", "resultFlag"}},
       {"confirmResult", true, "storefeedback5005", "sapfeedback_5005", {"resultFlag", "buyType", "dateFlag"}},
+      {"getEmpByAcccount", true, "storefeedback5009", "storefeedback5009", {"empAcccount"}},
+      {"getRppealList", true, "storefeedback5006", "ssapfeedback_5006", {}},
+      {"examineResult", true, "storefeedback5007", "storefeedback5007", {"resultFlag"}},
   };
   return ops;
 }
@@ -63,10 +66,19 @@ struct PeerShortageChain::State {
   std::map<std::string, std::int64_t> notice;  // division id → state
   std::map<std::string, std::int64_t> check;
   std::vector<Dictionary> answers;
+  std::string account;  // the user's own: the approver of the appeals listed
+  Array employees;      // empAcccount, empName, empNum
+  std::vector<Dictionary> appeals;  // waiting, oldest first; "divisions" the ids
+  int nextAppeal = 101;
   std::vector<std::string> violations;
   std::function<std::string()> token;
 
   std::map<std::string, std::int64_t>& states(bool assessment) { return assessment ? check : notice; }
+  Value appeal(const Dictionary& p);
+  Value examine(const Dictionary& p);
+  static std::string valueText(const Value& v) {
+    return v.isString() ? v.stringValue() : std::to_string(v.longLongValue());
+  }
 
   std::int64_t modelState(const Value& g, bool assessment) {
     std::int64_t lowest = 0;
@@ -161,6 +173,24 @@ struct PeerShortageChain::State {
       return chainResult(Value(Dictionary{{"auth", Value(auth)}, {"data", Value(std::move(rows))}}));
     }
     if (op.name == "getReplenishmentNOReason") return chainResult(Value(reasons));
+    if (op.name == "getEmpByAcccount") {
+      for (const Value& e : employees) {
+        if (e["empAcccount"].stringValue() == p.stringForKey("empAcccount")) return chainResult(e);
+      }
+      return chainResult(Value(Dictionary{}));  // no such person: no "empName"
+    }
+    if (op.name == "getRppealList") {
+      Array rows;
+      for (const Dictionary& ap : appeals) {
+        if (ap.stringForKey("examineAcccount") != account) continue;
+        Dictionary row = ap;
+        row.erase("divisions");
+        rows.emplace_back(std::move(row));
+      }
+      return chainResult(Value(Dictionary{{"data", Value(std::move(rows))}}));
+    }
+    if (op.name == "examineResult") return examine(p);
+    if (op.name == "confirmResult" && p.stringForKey("resultFlag") == "0") return appeal(p);
     // The two answers.
     if (!a && !mayAnswer(p.stringForKey("buyType"))) return Value(chainError(11044));
     std::vector<std::string> ids;
@@ -188,6 +218,58 @@ struct PeerShortageChain::State {
   }
 };
 
+Value PeerShortageChain::State::appeal(const Dictionary& p) {
+  static constexpr const char* kPeople[] = {"appealAcccount", "appealEmp", "appealName", "appealReason",
+                                            "examineEmp", "examineName", "examineAcccount", "appealModel"};
+  for (const char* key : kPeople) {
+    if (p.stringForKey(key).empty()) return Value(chainError(10001));
+  }
+  const bool approverKnown = std::any_of(employees.begin(), employees.end(), [&](const Value& e) {
+    return e["empAcccount"].stringValue() == p.stringForKey("examineAcccount");
+  });
+  if (!approverKnown) return Value(chainError(10001));
+  if (!p["ids"].isArray() || p["ids"].array().empty()) return Value(chainError(10001));
+  Array ids;
+  for (const Value& id : p["ids"].array()) {
+    auto it = check.find(id.stringValue());
+    if (it == check.end() || it->second != 2) return Value(chainError(11045));
+    ids.emplace_back(id.stringValue());
+  }
+  for (const Value& id : ids) check[id.stringValue()] = 3;  // appealed: waits for the approver
+  appeals.push_back(Dictionary{{"id", Value(std::to_string(nextAppeal++))},
+                               {"appealName", Value(p.stringForKey("appealName"))},
+                               {"appealnum", Value(p.stringForKey("appealEmp"))},
+                               {"appealModel", Value(p.stringForKey("appealModel"))},
+                               {"appealReason", Value(p.stringForKey("appealReason"))},
+                               {"examineAcccount", Value(p.stringForKey("examineAcccount"))},
+                               {"divisions", Value(std::move(ids))}});
+  answers.push_back(p);
+  return chainResult(Value("success"));
+}
+
+Value PeerShortageChain::State::examine(const Dictionary& p) {
+  if (!p["ids"].isArray() || p["ids"].array().empty()) return Value(chainError(10001));
+  std::vector<std::size_t> picked;
+  for (const Value& id : p["ids"].array()) {
+    auto it = std::find_if(appeals.begin(), appeals.end(), [&](const Dictionary& ap) {
+      return ap.stringForKey("id") == valueText(id) && ap.stringForKey("examineAcccount") == account;
+    });
+    // Only the approver the appeal names may answer it.
+    if (it == appeals.end()) return Value(chainError(11044));
+    picked.push_back(static_cast<std::size_t>(it - appeals.begin()));
+  }
+  // Approved: the assessment is lifted (1); refused: it stands (4).
+  const std::int64_t next = p.stringForKey("resultFlag") == "1" ? 1 : 4;
+  std::sort(picked.rbegin(), picked.rend());
+  picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+  for (std::size_t i : picked) {
+    for (const Value& d : appeals[i].arrayForKey("divisions")) check[d.stringValue()] = next;
+    appeals.erase(appeals.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  answers.push_back(p);
+  return chainResult(Value("success"));
+}
+
 PeerShortageChain::PeerShortageChain() : state_(std::make_shared<State>()) {}
 
 void PeerShortageChain::load(const Value& fixture) {
@@ -199,6 +281,10 @@ void PeerShortageChain::load(const Value& fixture) {
   s.brands = section["brands"].array();
   s.goods = section["goods"].array();
   s.reasons = section["reasons"].array();
+  s.account = section["account"].stringValue();
+  s.employees = section["employees"].array();
+  s.appeals.clear();
+  for (const Value& ap : section["appeals"].array()) s.appeals.push_back(ap.dictionary());
   s.notice.clear();
   s.check.clear();
   for (const Value& g : s.goods) {
@@ -237,6 +323,11 @@ std::int64_t PeerShortageChain::state(const std::string& id, bool assessment) co
 std::vector<Dictionary> PeerShortageChain::answers() const {
   std::lock_guard<std::mutex> lock(state_->mu);
   return state_->answers;
+}
+
+std::vector<Dictionary> PeerShortageChain::appeals() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->appeals;
 }
 
 std::vector<std::string> PeerShortageChain::violations() const {

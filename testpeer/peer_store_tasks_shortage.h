@@ -11,11 +11,19 @@
 //   getByEmpCategoryBuytypeBrandGoods      a goods' division rows
 //   sapFeedbackApp/getReplenishmentNOReason  the reasons
 //   sapFeedbackApp/insertResult            an answer: rows leave state 2
-//   checkSapFeedbackApp/confirmResult      a confirmation: rows leave state 2
+//   checkSapFeedbackApp/confirmResult      a confirmation (rows leave state 2
+//                                          for 4), or with resultFlag "0" an
+//                                          appeal (rows to 3) that waits in
+//                                          the named approver's list
+//   checkSapFeedbackApp/getEmpByAcccount   an employee by account
+//   checkSapFeedbackApp/getRppealList      the appeals naming the user
+//   checkSapFeedbackApp/examineResult      approves (rows to 1) or refuses
+//                                          (rows to 4) appeals of that list
 //
 // A row's model state is the lowest of its divisions'. An answer outside
 // the user's rights (its purchase form not the one `auth` may answer)
-// answers 11044; ids that are not waiting rows of the goods answer 11045.
+// answers 11044, and so does an approval of an appeal that does not name
+// the user; ids that are not waiting rows of the goods answer 11045.
 // Past the last page a list answers a result that is no dictionary.
 // Thread-safe.
 #pragma once
@@ -42,6 +50,8 @@ class PeerShortageChain {
   std::int64_t state(const std::string& id, bool assessment) const;
   // The answers accepted, in order.
   std::vector<platform::Dictionary> answers() const;
+  // The appeals waiting, oldest first.
+  std::vector<platform::Dictionary> appeals() const;
   std::vector<std::string> violations() const;
 
  private:

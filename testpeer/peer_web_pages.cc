@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/installed.h"
@@ -102,7 +104,7 @@ int checkSignedPageAddress(std::string_view address, const WebPageKeys& keys, do
     return verdict(fresh(t, nowSeconds, 1) && f["randomStr"] == keys.monitoringRandom &&
                    sign == md5Hex(keys.monitoring + f["randomStr"] + t));
   }
-  if (path == "/Portrait/page/param" || path == "/opinion/index") {
+  if (path == "/Portrait/page/param" || path == "/opinionSituation/param") {
     const std::string& t = f["timestamp"];
     const std::string& k = keys.portrait;
     return verdict(fresh(t, nowSeconds, 1000) && sign == md5Hex(k + "userid=" + f["userid"] + "&timestamp=" + t + k));
@@ -136,7 +138,10 @@ int checkSignedPageAddress(std::string_view address, const WebPageKeys& keys, do
 struct PeerWebPages::State {
   std::mutex mu;
   platform::Array apps;
+  platform::Array pageApps;
   PeerAppsHttp* list = nullptr;
+  std::map<std::string, int> served;  // page → times served
+  std::vector<std::string> posts;
 };
 
 PeerWebPages::PeerWebPages() : state_(std::make_shared<State>()) {}
@@ -145,6 +150,8 @@ void PeerWebPages::load(const platform::Dictionary& section) {
   std::lock_guard<std::mutex> lock(state_->mu);
   const platform::Value& apps = section["apps"];
   state_->apps = apps.isArray() ? apps.array() : platform::Array{};
+  const platform::Value& pageApps = section["pageApps"];
+  state_->pageApps = pageApps.isArray() ? pageApps.array() : platform::Array{};
 }
 
 void PeerWebPages::setAppService(PeerAppsHttp* apps) {
@@ -152,12 +159,12 @@ void PeerWebPages::setAppService(PeerAppsHttp* apps) {
   state_->list = apps;
 }
 
-bool PeerWebPages::addAppsToList() {
+bool PeerWebPages::addAppsToList(bool pages) {
   platform::Array tiles;
   PeerAppsHttp* apps = nullptr;
   {
     std::lock_guard<std::mutex> lock(state_->mu);
-    tiles = state_->apps;
+    tiles = pages ? state_->pageApps : state_->apps;
     apps = state_->list;
   }
   if (!apps || tiles.empty()) return false;
@@ -209,6 +216,161 @@ void PeerWebPages::install(PeerHttp& http) {
       return platform::TestHttpResponse::text(200, html, "text/html; charset=utf-8");
     });
   }
+  installPages(http);
+}
+
+namespace {
+
+// A page of the other modules: its text, and a script that acts on its own
+// (the run cannot tap inside a page).
+std::string plainPage(const std::string& title, const std::string& body, const std::string& script = "") {
+  return "<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title + "</h1>" + body +
+         "<script>\nfunction put(id, text) { document.getElementById(id).textContent = text; }\n" + script +
+         "\n</script></body></html>";
+}
+
+platform::TestHttpResponse html(int status, const std::string& text) {
+  return platform::TestHttpResponse::text(status, text, "text/html; charset=utf-8");
+}
+
+std::string jsString(const std::string& text) {
+  auto json = platform::writeJson(platform::Value(text), platform::JsonWriteOptions{platform::JsonStyle::Compact, true});
+  return json.ok() ? *json : "\"\"";
+}
+
+std::string escapeAll(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void PeerWebPages::installPages(PeerHttp& http) {
+  auto state = state_;
+  // The first serve of a page acts; later ones (a step back) only show.
+  auto first = [state](const std::string& page) {
+    std::lock_guard<std::mutex> lock(state->mu);
+    return state->served[page]++ == 0;
+  };
+  auto signedPage = [](const platform::TestHttpRequest& r) {
+    return checkSignedPageAddress(r.target, WebPageKeys(), platform::wallNow()) == 200;
+  };
+  auto base = [](const platform::TestHttpRequest& r) { return "http://" + r.headers.value("Host"); };
+  auto& server = http.server();
+  server.route("GET", "/montitorApp/index", [signedPage](const platform::TestHttpRequest& r) {
+    if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
+    return html(200, plainPage("自动化监控", "<p>签名有效</p><p>设备在线 128 台</p><p>6秒后返回</p>",
+                               "setTimeout(function() { location.href = 'VESKIM://TURNBACK'; }, 6000);"));
+  });
+  server.route("GET", "/access/index", [signedPage](const platform::TestHttpRequest& r) {
+    if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
+    return html(200, plainPage("系统监控页", "<p>签名有效</p><p>服务 24 个 · 告警 0 条</p>"));
+  });
+  const std::pair<const char*, const char*> robot[] = {{"/HOWebApp/RobotMonitoringWeb/", "机器人首页"},
+                                                       {"/HOWebApp/RobotMonitoringWeb/one", "机器人查询一"},
+                                                       {"/HOWebApp/RobotMonitoringWeb/two", "机器人查询二"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string path = robot[i].first;
+    const std::string title = robot[i].second;
+    const std::string next = i < 2 ? robot[i + 1].first : "";
+    server.route("GET", path, [first, path, title, next](const platform::TestHttpRequest&) {
+      const std::string script =
+          !next.empty() && first(path) ? "setTimeout(function() { location.href = '" + next + "'; }, 2000);" : "";
+      return html(200, plainPage(title, "<p>EMP卡状态正常</p>", script));
+    });
+  }
+  server.route("GET", "/Portrait/page/param", [signedPage, first](const platform::TestHttpRequest& r) {
+    if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
+    std::string script = "var portrait = { scanned: function(text) { put('scan', '扫描结果: ' + text); } };";
+    if (first("portrait")) script += "\nsetTimeout(function() { location.href = 'objc://scancode/portrait%2Escanned'; }, 3000);";
+    return html(200, plainPage("智能画像", "<p>签名有效</p><p id=\"scan\">等待扫码</p>", script));
+  });
+  server.route("GET", "/opinionSituation/param", [signedPage, first, base](const platform::TestHttpRequest& r) {
+    if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
+    const std::string article = "{\"id\":1,\"title\":\"门店客流分析\",\"media\":\"舆情监测\",\"url\":\"" + base(r) +
+                                "/opinionSituation/article/1\",\"img\":\"" + base(r) + "/web/shop.png\"}";
+    // What its "Report" answers: the token handed at creation, and the
+    // signature under its empty key (SHA-1 of the text alone).
+    std::string script =
+        "function tok(e, v) { put('token', '令牌: ' + v); }\n"
+        "function sig(e, v) { put('sign', '签名: ' + v); }\n"
+        "if (typeof Report !== 'undefined') { Report.getToken('tok'); Report.getSign('舆情', 'sig'); }\n";
+    if (first("opinion")) {
+      script += "setTimeout(function() { location.href = " + jsString("objc://openNewWindow&&" + escapeAll(article)) +
+               "; }, 3000);\n"
+               // The module's way out: back to the grid, article and all.
+               "setTimeout(function() { if (typeof Report !== 'undefined') Report.turnBack(); }, 30000);";
+    }
+    return html(200, plainPage("舆情", "<p>签名有效</p><p>今日舆情 3 条</p><p id=\"token\"></p><p id=\"sign\"></p>",
+                               script));
+  });
+  server.route("GET", "/opinionSituation/article/1", [](const platform::TestHttpRequest&) {
+    return html(200, plainPage("门店客流分析", "<p>本周门店客流同比上升12%。</p>"));
+  });
+  for (const char* what : {"save", "delete"}) {
+    const std::string kind = what;
+    server.route("POST", "/opinionSituation/opinions/" + kind, [state, kind](const platform::TestHttpRequest& r) {
+      {
+        std::lock_guard<std::mutex> lock(state->mu);
+        state->posts.push_back(kind + " " + r.body);
+      }
+      // Both forms of the success code.
+      return platform::TestHttpResponse::text(200, kind == "save" ? R"({"code":"0"})" : R"({"code":0})",
+                                              "application/json");
+    });
+  }
+  const std::pair<const char*, const char*> sales[] = {{"/VaxoPay/summary", "销售汇总"}, {"/VaxoPay/param", "Vaxo支付页"}};
+  for (const auto& [path, title] : sales) {
+    const std::string name = title;
+    server.route("GET", path, [signedPage, name](const platform::TestHttpRequest& r) {
+      if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
+      return html(200, plainPage(name, "<p>签名有效</p><p>本月销售额 ¥ 86,400</p>"));
+    });
+  }
+  server.route("GET", "/report/employee_sale", [signedPage](const platform::TestHttpRequest& r) {
+    if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
+    const bool share = r.query.find("_sales_type=2") != std::string::npos;
+    return html(200, plainPage("员工销售", std::string("<p>签名有效</p><p>") + (share ? "分享订单" : "扫码订单") +
+                                             " 12 笔</p><p>5秒后返回报表</p>",
+                               "setTimeout(function() { location.href = 'objc://report/turnBack'; }, 5000);"));
+  });
+  server.route("GET", "/shop/mobileSeller/index.html", [first, base](const platform::TestHttpRequest& r) {
+    const bool agent = r.headers.value("User-Agent").ends_with("/WDiOS");
+    std::string script =
+        "var parts = location.hash.split('/'); put('who', '店主 ' + (parts[2] || ''));\n"
+        "function shareCallback() { put('share', '已分享');\n"
+        "  setTimeout(function() { location.href = " +
+        jsString("objc://jsOpenNewURL/品牌官网&$%23e53935&$" + base(r) + "/shop/outside") + "; }, 3000); }";
+    if (first("shop")) {
+      script += "\nsetTimeout(function() { location.href = " +
+                jsString("objc://jsShare/春季新品&$新品上市&$" + base(r) + "/shop/item/1&$" + base(r) + "/web/shop.png") +
+                "; }, 3000);";
+    }
+    return html(200, plainPage("我的小店", std::string("<p id=\"who\"></p><p>") + (agent ? "标识 WDiOS" : "无标识") +
+                                               "</p><p id=\"share\">未分享</p>",
+                               script));
+  });
+  server.route("GET", "/shop/outside", [](const platform::TestHttpRequest&) {
+    return html(200, plainPage("品牌官网", "<p>外部页面</p>"));
+  });
+  server.route("GET", "/shop", [](const platform::TestHttpRequest& r) {
+    return html(200, plainPage("小店入口", "<p>" + r.query + "</p>"));
+  });
+}
+
+std::vector<std::string> PeerWebPages::opinionPosts() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->posts;
 }
 
 platform::Status loadWebPagesFixture(const std::string& path, PeerWebPages& pages) {
@@ -235,10 +397,10 @@ void setControlledWebPages(PeerWebPages* pages) { webPagesSlot().set(pages); }
 std::optional<std::string> webPagesControl(const std::string& arguments) {
   std::istringstream words(arguments);
   std::string word;
-  if (!(words >> word) || word != "apps") return std::nullopt;
+  if (!(words >> word) || (word != "apps" && word != "pages")) return std::nullopt;
   PeerWebPages* pages = webPagesSlot().get();
   if (!pages) return "web: there are no web pages";
-  return pages->addAppsToList() ? "" : "web: no tiles or no app list";
+  return pages->addAppsToList(word == "pages") ? "" : "web: no tiles or no app list";
 }
 
 }  // namespace testpeer

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 #include "platform/value.h"
@@ -43,17 +44,22 @@ class PeerWebPages {
   void load(const platform::Dictionary& section);
   void install(PeerHttp& http);
   void setAppService(PeerAppsHttp* apps);
-  // The tiles join the list once each; false without tiles or a list.
-  bool addAppsToList();
+  // The tiles join the list once each ("pages": the fixture's "pageApps",
+  // the other pages' tiles); false without tiles or a list.
+  bool addAppsToList(bool pages = false);
+  // The opinion posts received, "save BODY" or "delete BODY", in order.
+  std::vector<std::string> opinionPosts() const;
 
  private:
+  // The monitoring, robot, portrait, opinion, sales and shop pages.
+  void installPages(PeerHttp& http);
   struct State;
   std::shared_ptr<State> state_;
 };
 
 platform::Status loadWebPagesFixture(const std::string& path, PeerWebPages& pages);
 void setControlledWebPages(PeerWebPages* pages);
-// One "web" control line's arguments: "apps". The answer to print, or none
+// One "web" control line's arguments: "apps" or "pages". The answer to print, or none
 // when they do not fit.
 std::optional<std::string> webPagesControl(const std::string& arguments);
 

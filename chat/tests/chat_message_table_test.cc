@@ -265,6 +265,42 @@ TEST_F(ChatMessageTableTest, AReloadAfterAFontSizeChangeMeasuresTheRowsAgain) {
   foundation::UserDefaults::setIntValueWithKey("custom_font_size", 0);
 }
 
+// A kept row height holds only while its record stays as it was: a record
+// changed in place is measured again by the next pass (here an arriving
+// record's insert, not a reload of that row).
+TEST_F(ChatMessageTableTest, KeptRowHeightsFollowTheirRecordAndTheWidth) {
+  show(1, store::kMsgTypeText);
+  auto& record = *state_.convRecordArray[0];
+  const auto row = state_.getIndexPathByIndex(0);
+  auto height = [&] { return tableView().rectForRow(row).size.height; };
+  const double oneLine = height();
+  std::string longBody;
+  for (int i = 0; i < 40; ++i) longBody += "word" + std::to_string(i) + " ";
+  std::int32_t next = 100;
+  auto arrive = [&] {
+    auto r = std::make_shared<store::ConvRecord>();
+    r->msgId = next++;
+    r->msg_type = store::kMsgTypeText;
+    r->msg_flag = 1;
+    r->emp_id = 2002;
+    r->msg_body = "b";
+    r->msg_time = std::to_string(900 + next);
+    table_->addOneRecord(r, false);
+    driver_.settle();
+  };
+  record.msg_body = longBody;
+  arrive();
+  const double wrapped = height();
+  EXPECT_GT(wrapped, oneLine);
+  record.msg_body = "b1";
+  arrive();
+  EXPECT_EQ(height(), oneLine);
+  record.isSelect = true;  // what the kept copy holds besides the texts
+  record.msg_body = longBody;
+  arrive();
+  EXPECT_EQ(height(), wrapped);
+}
+
 TEST_F(ChatMessageTableTest, RobotClicksSendTextsAndOpenAColleaguesChat) {
   int sends = 0;
   table_->host().sendMessageClick = [&] { ++sends; };

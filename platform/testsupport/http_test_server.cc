@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -75,7 +76,7 @@ bool addExtension(X509* cert, int nid, const char* value) {
 
 // EC P-256 (fast to make); CN 127.0.0.1, SAN 127.0.0.1 and localhost, valid
 // from yesterday for a year. An empty identity when OpenSSL refuses.
-Identity makeIdentity(const char* organisation) {
+Identity makeIdentity(const char* organisation, const char* usage = "serverAuth") {
   std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_EC_gen("P-256"));
   std::unique_ptr<X509, X509Free> cert(X509_new());
   if (!key || !cert) return {};
@@ -96,7 +97,7 @@ Identity makeIdentity(const char* organisation) {
   // Its own CA, so the one PEM file is both the trust anchor and the leaf.
   if (!addExtension(x, NID_basic_constraints, "critical,CA:TRUE") ||
       !addExtension(x, NID_key_usage, "critical,digitalSignature,keyCertSign") ||
-      !addExtension(x, NID_ext_key_usage, "serverAuth") ||
+      !addExtension(x, NID_ext_key_usage, usage) ||
       !addExtension(x, NID_subject_key_identifier, "hash") ||
       !addExtension(x, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
       X509_sign(x, key.get(), EVP_sha256()) == 0) {
@@ -285,6 +286,7 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
   };
 
   Tls tls = Tls::Off;
+  std::string clientCaPem;  // non-empty: a client certificate it signs is required
   std::unique_ptr<SSL_CTX, SslCtxFree> sslContext;
   int listenFd = -1;
   int stopFd = -1;
@@ -345,6 +347,7 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
   class Channel {
    public:
     Channel(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
+    SSL* ssl() const { return ssl_; }
 
     bool handshake() {
       for (;;) {
@@ -493,6 +496,12 @@ struct HttpTestServer::Impl : std::enable_shared_from_this<HttpTestServer::Impl>
     if (!head) return false;
     TestHttpRequest req;
     req.tls = sslContext != nullptr;
+    if (SSL* ssl = channel.ssl()) {
+      if (X509* peer = SSL_get1_peer_certificate(ssl)) {
+        req.clientCertificate = true;
+        X509_free(peer);
+      }
+    }
     std::string_view lines = *head;
     const std::size_t firstEnd = lines.find("\r\n");
     const std::string_view requestLine = lines.substr(0, firstEnd);
@@ -669,6 +678,33 @@ HttpTestServer::HttpTestServer(Tls tls) : impl_(std::make_shared<Impl>()) { impl
 
 HttpTestServer::~HttpTestServer() { stop(); }
 
+void HttpTestServer::requireClientCertificate(std::string caPem) { impl_->clientCaPem = std::move(caPem); }
+
+TestClientIdentity HttpTestServer::makeClientIdentity(const std::string& passphrase) {
+  const Identity id = makeIdentity("uVarlo loopback client", "clientAuth");
+  if (id.certPem.empty()) return {};
+  std::unique_ptr<BIO, BioFree> certBio(BIO_new_mem_buf(id.certPem.data(), static_cast<int>(id.certPem.size())));
+  std::unique_ptr<BIO, BioFree> keyBio(BIO_new_mem_buf(id.keyPem.data(), static_cast<int>(id.keyPem.size())));
+  std::unique_ptr<X509, X509Free> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+  std::unique_ptr<EVP_PKEY, PkeyFree> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+  PKCS12* p12 = cert && key ? PKCS12_create(passphrase.c_str(), "client", key.get(), cert.get(), nullptr, 0, 0, 0, 0, 0)
+                            : nullptr;
+  if (!p12) {
+    ERR_clear_error();
+    return {};
+  }
+  unsigned char* der = nullptr;
+  const int n = i2d_PKCS12(p12, &der);
+  PKCS12_free(p12);
+  if (n <= 0) {
+    ERR_clear_error();
+    return {};
+  }
+  TestClientIdentity out{std::string(reinterpret_cast<char*>(der), static_cast<std::size_t>(n)), id.certPem};
+  OPENSSL_free(der);
+  return out;
+}
+
 std::string HttpTestServer::trustedCaFile() {
   static const CaFile file;
   return file.path;
@@ -688,6 +724,16 @@ Status HttpTestServer::start(int port) {
     }
     impl_->sslContext = makeServerContext(id);
     if (!impl_->sslContext) return Status::error(Status::Code::Internal, "cannot make the TLS identity");
+    if (!impl_->clientCaPem.empty()) {
+      std::unique_ptr<BIO, BioFree> bio(
+          BIO_new_mem_buf(impl_->clientCaPem.data(), static_cast<int>(impl_->clientCaPem.size())));
+      std::unique_ptr<X509, X509Free> ca(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+      if (!ca || X509_STORE_add_cert(SSL_CTX_get_cert_store(impl_->sslContext.get()), ca.get()) != 1) {
+        ERR_clear_error();
+        return Status::invalidArgument("the client CA is no certificate");
+      }
+      SSL_CTX_set_verify(impl_->sslContext.get(), SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    }
   }
   impl_->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (impl_->listenFd < 0) return Status::ioError(std::string("socket: ") + std::strerror(errno));

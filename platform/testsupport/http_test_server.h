@@ -40,6 +40,7 @@ struct TestHttpRequest {
   HttpHeaders headers;
   std::string body;    // de-chunked
   bool tls = false;
+  bool clientCertificate = false;  // the TLS client presented a certificate
   // The server closed the connection after part of the body (see
   // dropRequestBody): `body` holds the bytes that arrived, no answer went out.
   bool dropped = false;
@@ -66,6 +67,13 @@ struct TestHttpResponse {
   static TestHttpResponse text(int status, std::string body,
                                std::string contentType = "text/plain; charset=utf-8");
   static TestHttpResponse stalled();
+};
+
+// A client's identity for a server that requires one: a PKCS#12 archive
+// (a fresh key and self-signed certificate) and the certificate as PEM.
+struct TestClientIdentity {
+  std::string pkcs12;
+  std::string certPem;
 };
 
 class HttpTestServer {
@@ -97,6 +105,13 @@ class HttpTestServer {
   // PEM file of the certificate Tls::Trusted servers present (CN and SAN
   // 127.0.0.1 and localhost); made once per process.
   static std::string trustedCaFile();
+
+  // Before start, on a TLS server: a handshake without a client certificate
+  // signed by `caPem` fails.
+  void requireClientCertificate(std::string caPem);
+  // A new client identity whose archive opens with `passphrase` (empty
+  // fields when OpenSSL refuses).
+  static TestClientIdentity makeClientIdentity(const std::string& passphrase);
 
   // Routes may be added before or after start(). A later route for the same
   // method and path replaces the earlier one. Unknown routes answer 404.

@@ -12,8 +12,12 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <sys/stat.h>
 
 #include "platform/device_profile.h"
@@ -345,7 +349,11 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return Status::notFound("no picture at " + path);
   std::ifstream in(path, std::ios::binary);
   if (!in) return Status::ioError("cannot read " + path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the size the file had, then whatever it grew by since.
+  std::vector<std::uint8_t> bytes(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (in) bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Status::ioError("cannot read " + path);
   return bytes;
 }
@@ -411,18 +419,164 @@ std::string screenVariant(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// What a file's status says of its contents: any write or replacement
+// changes the change time (and a replacement the inode). `settled` when
+// both times lay well before the status was taken: a later write cannot
+// then share them, as one within the file system's coarse clock tick can.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool settled = false;
+  static FileStamp of(const struct stat& st) {
+    FileStamp out{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, false};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    constexpr time_t kSettledSeconds = 2;
+    out.settled = now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) > kSettledSeconds;
+    return out;
+  }
+  bool same(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// Decoded pictures by the file they were read from, least recently used
+// first out past the budget. An entry holds for the bytes it was decoded
+// from: a file replaced under the same name (a new avatar, a downloaded
+// thumbnail) is decoded again. A file whose status is settled and unchanged
+// is not read again; any other is read and compared. A chat row's bubble
+// and avatar were otherwise inflated and unpacked for every row built.
+class DecodedImages {
+ public:
+  // By the file's status alone, when it is settled and unchanged.
+  std::optional<Image> findByStamp(const std::string& path, const FileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(path);
+    if (it == entries_.end() || !it->second.stamp.settled || !it->second.stamp.same(stamp)) return std::nullopt;
+    order_.splice(order_.end(), order_, it->second.place);
+    return it->second.image;
+  }
+  // By the file's bytes; the entry takes the status they were read under.
+  std::optional<Image> find(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return std::nullopt;
+    Entry& e = it->second;
+    if (e.bytes != bytes) return std::nullopt;
+    e.stamp = stamp;
+    order_.splice(order_.end(), order_, e.place);
+    return e.image;
+  }
+  void keep(const std::string& path, std::vector<std::uint8_t> bytes, const FileStamp& stamp, const Image& image) {
+    const std::size_t cost = costOf(bytes, image);
+    std::lock_guard<std::mutex> lock(mu_);
+    dropLocked(path);
+    if (cost > budget_ / 8) return;  // a large photo would push out every icon
+    order_.push_back(path);
+    entries_.emplace(path, Entry{std::move(bytes), stamp, image, std::prev(order_.end()), cost});
+    used_ += cost;
+    trimLocked();
+  }
+  std::size_t setBudget(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    const std::size_t was = budget_;
+    budget_ = bytes;
+    trimLocked();
+    return was;
+  }
+  void forget(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mu_);
+    dropLocked(path);
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.clear();
+    order_.clear();
+    used_ = 0;
+  }
+  std::size_t bytesUsed() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return used_;
+  }
+
+ private:
+  struct Entry {
+    std::vector<std::uint8_t> bytes;  // the file as decoded
+    FileStamp stamp;                  // its status when last read
+    Image image;
+    std::list<std::string>::iterator place;
+    std::size_t cost = 0;
+  };
+  static std::size_t costOf(const std::vector<std::uint8_t>& bytes, const Image& image) {
+    return bytes.size() + static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) *
+                              sizeof(std::uint32_t);
+  }
+  void trimLocked() {
+    while (used_ > budget_ && !order_.empty()) dropLocked(order_.front());
+  }
+  void dropLocked(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return;
+    used_ -= it->second.cost;
+    order_.erase(it->second.place);
+    entries_.erase(it);
+  }
+  std::mutex mu_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::list<std::string> order_;  // least recently used first
+  std::size_t used_ = 0;
+  std::size_t budget_ = kImageLoadCacheBytes;
+};
+
+DecodedImages& decodedImages() {
+  static auto* images = new DecodedImages();  // outlives static destructors that still load
+  return *images;
+}
+
+}  // namespace
+
 Result<Image> Image::load(const std::string& requested) {
   const std::string path = screenVariant(requested);
+  // The status before the read: a write after it changes the status the
+  // next load sees.
+  struct stat st{};
+  const bool stated = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const FileStamp stamp = stated ? FileStamp::of(st) : FileStamp{};
+  if (stated) {
+    if (auto kept = decodedImages().findByStamp(path, stamp)) return *kept;
+  }
   auto bytes = readFile(path);
-  if (!bytes.ok()) return bytes.status();
+  if (!bytes.ok()) {
+    decodedImages().forget(path);
+    return bytes.status();
+  }
+  if (auto kept = decodedImages().find(path, *bytes, stamp)) return *kept;
   auto image = decode(*bytes, scaleFromFileName(path));
-  if (!image.ok()) return Status::error(image.status().code(), image.status().message() + " (" + path + ")");
+  if (!image.ok()) {
+    decodedImages().forget(path);
+    return Status::error(image.status().code(), image.status().message() + " (" + path + ")");
+  }
   std::string_view stem = path;
   if (std::size_t slash = stem.find_last_of('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
   if (std::size_t dot = stem.find_last_of('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
   if (stem.ends_with("@2x") || stem.ends_with("@3x")) stem.remove_suffix(3);
-  return image->withName(std::string(stem));
+  Image named = image->withName(std::string(stem));
+  decodedImages().keep(path, std::move(*bytes), stamp, named);
+  return named;
 }
+
+void Image::clearLoadCache() { decodedImages().clear(); }
+
+std::size_t Image::loadCacheBytes() { return decodedImages().bytesUsed(); }
+
+std::size_t Image::setLoadCacheBudget(std::size_t bytes) { return decodedImages().setBudget(bytes); }
 
 Image Image::withName(std::string name) const {
   Image out = *this;

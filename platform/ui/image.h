@@ -7,6 +7,7 @@
 // a partial picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,10 @@ inline constexpr Color kMonochromeDefaultColor = Color::rgba(0.6, 0.45, 0.3, 1);
 // in all) are refused, so a damaged header cannot ask for gigabytes.
 inline constexpr int kMaxImageDimension = 16384;
 
+// What Image::load keeps of decoded pictures by default, in bytes; a single
+// picture over an eighth of the budget is not kept.
+inline constexpr std::size_t kImageLoadCacheBytes = 24u << 20;
+
 class Image {
  public:
   Image() = default;  // the null picture
@@ -56,7 +61,17 @@ class Image {
   // and no scale mark reads the screen scale's variant beside it when there
   // is one ("face.png" on a 2x screen reads "face@2x.png"; the order of
   // findNamedImage), else the file itself. NotFound when neither exists.
+  //
+  // Decoded pictures are kept by file, up to a budget (kImageLoadCacheBytes
+  // unless set; pixels and file bytes), least recently used out first: loading a file again
+  // reads it and, while it holds the same bytes, answers the picture decoded
+  // before (copies share its pixels) without decoding.
   static Result<Image> load(const std::string& path);
+  // Empties the kept pictures (memory pressure; tests).
+  static void clearLoadCache();
+  static std::size_t loadCacheBytes();
+  // Sets the budget (trimming what is kept to it); answers the one before.
+  static std::size_t setLoadCacheBudget(std::size_t bytes);
   // 2 for "name@2x.png", 3 for "name@3x", else 1.
   static double scaleFromFileName(std::string_view path);
 

@@ -7,12 +7,28 @@
 
 namespace platform::ui {
 
+namespace {
+
+SharePlatform registrationOf(SharePlatform platform) {
+  return platform == SharePlatform::WeChatTimeline || platform == SharePlatform::WeChatFavorite
+             ? SharePlatform::WeChatSession
+             : platform;
+}
+
+}  // namespace
+
 const char* sharePlatformName(SharePlatform platform) {
   switch (platform) {
     case SharePlatform::WeChatSession:
       return "wechat-session";
     case SharePlatform::WeChatTimeline:
       return "wechat-timeline";
+    case SharePlatform::WeChatFavorite:
+      return "wechat-favorite";
+    case SharePlatform::Sms:
+      return "sms";
+    case SharePlatform::Email:
+      return "email";
     case SharePlatform::QQ:
       return "qq";
   }
@@ -31,19 +47,17 @@ void ShareKit::setAppKey(const std::string& appKey) {
 
 void ShareKit::setPlatform(SharePlatform platform, const std::string& appId, const std::string& credential,
                            const std::string& redirectUrl) {
-  platforms_[platform] = Registration{appId, credential, redirectUrl};
+  platforms_[registrationOf(platform)] = Registration{appId, credential, redirectUrl};
   if (logEnabled_) debugLog(std::string("share kit: registered ") + sharePlatformName(platform) + " " + appId);
 }
 
 bool ShareKit::isRegistered(SharePlatform platform) const {
-  // Moments goes with the WeChat registration, as on the phone.
-  if (platform == SharePlatform::WeChatTimeline) platform = SharePlatform::WeChatSession;
-  return platforms_.count(platform) != 0;
+  if (platform == SharePlatform::Sms || platform == SharePlatform::Email) return true;
+  return platforms_.count(registrationOf(platform)) != 0;
 }
 
 std::string ShareKit::appIdOf(SharePlatform platform) const {
-  if (platform == SharePlatform::WeChatTimeline) platform = SharePlatform::WeChatSession;
-  auto it = platforms_.find(platform);
+  auto it = platforms_.find(registrationOf(platform));
   return it == platforms_.end() ? std::string() : it->second.appId;
 }
 

@@ -20,7 +20,9 @@ namespace platform::ui {
 class ViewController;
 
 // Numbered as the kit names its targets.
-enum class SharePlatform { WeChatSession = 1, WeChatTimeline = 2, QQ = 24 };
+// One WeChat registration serves chat, Moments and favourites; SMS and
+// e-mail are the phone's own and need none.
+enum class SharePlatform { WeChatSession = 1, WeChatTimeline = 2, WeChatFavorite = 3, Sms = 13, Email = 14, QQ = 24 };
 const char* sharePlatformName(SharePlatform platform);
 
 struct ShareWebPage {

@@ -1,5 +1,7 @@
 #include "platform/ui/web_page.h"
 
+#include <cctype>
+
 #include <jsc/jsc.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -216,7 +218,14 @@ std::string resolveWebUrl(const std::string& base, const std::string& reference)
   ref.erase(0, ref.find_first_not_of(" \t\r\n"));
   ref.erase(ref.find_last_not_of(" \t\r\n") + 1);
   xmlChar* built = xmlBuildURI(X(ref), X(base));
-  if (!built) return "";
+  if (!built) {
+    // An absolute reference libxml2 cannot parse (an app link's authority
+    // holding ":" or "&&") is still the address the page asked for.
+    const std::size_t colon = ref.find(':');
+    const bool absolute = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(ref[0])) &&
+                          ref.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-") == colon;
+    return absolute ? ref : "";
+  }
   std::string out = reinterpret_cast<const char*>(built);
   xmlFree(built);
   return out;

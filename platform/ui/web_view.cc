@@ -66,6 +66,7 @@ bool WebView::allow(const WebRequest& request, WebNavigationType type, double ti
 bool WebView::startHeadless(WebRequest request, WebNavigationType type, double timeout, const std::string* html) {
   if (!allow(request, type, timeout)) return false;
   loads_.push_back(Load{request.url, type, timeout, false});
+  noteLeaving(request.url, type);
   currentURL_ = request.url;
   loading_ = true;
   if (!page_) page_ = std::make_shared<WebPage>(*this);
@@ -91,6 +92,7 @@ bool WebView::start(const std::string& url, WebNavigationType type, double timeo
   }
   if (!allow(WebRequest{url}, type, timeout)) return false;
   loads_.push_back(Load{url, type, timeout, false});
+  noteLeaving(url, type);
   currentURL_ = url;
   loading_ = true;
   const std::uint64_t serial = ++loadSerial_;
@@ -122,6 +124,19 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 
 void WebView::reload() {
   if (!currentURL_.empty()) start(currentURL_, WebNavigationType::Reload, 60);
+}
+
+void WebView::noteLeaving(const std::string& url, WebNavigationType type) {
+  if (type == WebNavigationType::Reload || type == WebNavigationType::BackForward) return;
+  if (!currentURL_.empty() && currentURL_ != url && currentURL_ != "about:blank") backList_.push_back(currentURL_);
+}
+
+void WebView::goBack() {
+  if (backList_.empty()) return;
+  const std::string url = backList_.back();
+  backList_.pop_back();
+  htmlLoad_ = false;
+  start(url, WebNavigationType::BackForward, 60);
 }
 
 void WebView::stop() {

@@ -102,6 +102,11 @@ class WebView : public View {
   void loadRequest(const std::string& url, double timeout = 60);
   void loadHTMLString(const std::string& html, const std::string& baseURL);
   void reload();
+  // The pages this view showed before the current one, newest last: each
+  // top-level load other than a reload or a step back adds the page it
+  // leaves. goBack loads the newest (a BackForward navigation) and drops it.
+  bool canGoBack() const { return !backList_.empty(); }
+  void goBack();
   // Ends a load in progress without further events.
   void stop();
   bool isLoading() const { return loading_; }
@@ -199,6 +204,7 @@ class WebView : public View {
     Value values;
   };
   bool start(const std::string& url, WebNavigationType type, double timeout);
+  void noteLeaving(const std::string& url, WebNavigationType type);
   // The policy and the system schemes; true when the request may load.
   bool allow(const WebRequest& request, WebNavigationType type, double timeout);
   bool startHeadless(WebRequest request, WebNavigationType type, double timeout, const std::string* html);
@@ -223,6 +229,7 @@ class WebView : public View {
   std::vector<std::string> posted_;
   std::weak_ptr<WebViewDelegate> delegate_;
   std::string currentURL_;
+  std::vector<std::string> backList_;
   std::string html_;
   bool htmlLoad_ = false;  // the current document came from loadHTMLString
   bool loading_ = false;

@@ -82,5 +82,85 @@ def _(c):
     c.ring(9, 6, 3.5, 1.4, (105, 129, 247))
 
 
+# ---- The customer form ----
+GREY = (153, 153, 153)
+LINE = (217, 217, 217)
+
+
+# A section header's arrow: pointing down while collapsed, up when open.
+@picture("icon-下拉", 20, 10)
+def _(c):
+    c.line([(5, 2.5), (10, 7.5), (15, 2.5)], 1.6, GREY)
+
+
+@picture("icon_下拉_点击", 20, 10)
+def _(c):
+    c.line([(5, 7.5), (10, 2.5), (15, 7.5)], 1.6, BLUE)
+
+
+# The add rows' plus in a ring; a row's remove mark: a minus in red.
+@picture("icon_添加电话", 20, 20)
+def _(c):
+    c.ring(10, 10, 8.5, 1.5, BLUE)
+    c.line([(10, 5.5), (10, 14.5)], 1.6, BLUE)
+    c.line([(5.5, 10), (14.5, 10)], 1.6, BLUE)
+
+
+@picture("icon_移除", 20, 20)
+def _(c):
+    c.circle(10, 10, 9, RED)
+    c.line([(5.5, 10), (14.5, 10)], 2, WHITE)
+
+
+# A row title's mark, the option boxes, the remark's pencil, the calendar.
+@picture("icon_新建客户_项目", 15, 15)
+def _(c):
+    c.rrect(3, 3, 9, 9, 2, BLUE)
+
+
+@picture("icon_新建客户_未选择框", 15, 15)
+def _(c):
+    c.rrect_outline(1.5, 1.5, 12, 12, 2, 1.2, GREY)
+
+
+@picture("icon_新建客户_选择框", 15, 15)
+def _(c):
+    c.rrect(1.5, 1.5, 12, 12, 2, BLUE)
+    c.line([(4.5, 7.8), (6.8, 10.2), (10.8, 5)], 1.6, WHITE)
+
+
+@picture("icon_备注", 23, 23)
+def _(c):
+    c.line([(6, 17), (16, 7)], 3, GREY)
+    c.polygon([(4.5, 18.5), (5.2, 15.4), (7.6, 17.8)], GREY)
+
+
+@picture("icon_选择日期", 20, 21)
+def _(c):
+    c.rrect_outline(2, 4, 16, 15, 2, 1.4, BLUE)
+    c.line([(2.5, 8.5), (17.5, 8.5)], 1.4, BLUE)
+    c.line([(6.5, 2), (6.5, 5.5)], 1.6, BLUE)
+    c.line([(13.5, 2), (13.5, 5.5)], 1.6, BLUE)
+    for x in (6.5, 10, 13.5):
+        c.circle(x, 13.5, 1.1, BLUE)
+
+
+def phone_book(c):
+    c.rrect(5, 2, 15, 21, 2, BLUE)
+    c.rrect(7.5, 4.5, 10, 16, 1, WHITE)
+    mi.person(c, 12.5, 7, 10, BLUE)
+
+
+def write_literal_2x():
+    """The name row's contact-book picture is named with its scale
+    ("…@2x", read at twice its 25 points); its density variants ship
+    beside it as for every sub-app picture."""
+    for suffix, scale in (("", 2), ("@2x", 2), ("@3x", 3)):
+        c = mi.Canvas(25, 25, scale)
+        phone_book(c)
+        mi.write(os.path.join(PICTURES.folder, "icon_新建客户_电话薄@2x" + suffix + ".png"), mi.encode_png(c))
+
+
 if __name__ == "__main__":
     PICTURES.write()
+    write_literal_2x()

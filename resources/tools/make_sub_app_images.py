@@ -162,6 +162,63 @@ def _(c):
     c.line([(13.5, 6.5), (6.5, 13.5)], 1.8, WHITE)
 
 
+# The meeting notice: its header's logo and wordmark, the thin separators
+# and the blue bands between sections; the minutes rows' file-type icons and
+# their start and pause buttons.
+NOTICE_BLUE = (222, 236, 250)
+NOTICE_RED = (213, 43, 43)
+
+
+@picture("vesk.png", 40, 40)
+def _(c):
+    c.circle(20, 20, 19, NOTICE_RED)
+    c.polygon([(10, 12), (16, 12), (20, 26), (24, 12), (30, 12), (22, 30), (18, 30)], WHITE)
+
+
+@picture("zuq.png", 200, 30)
+def _(c):
+    for i, x in enumerate(range(0, 200, 22)):
+        c.rrect(x, 6, 18, 18, 3, NOTICE_RED if i % 2 == 0 else MEETING_BLUE)
+
+
+@picture("lineBreak.png", 40, 1)
+def _(c):
+    c.fill((225, 225, 225))
+
+
+@picture("blueBreak.png", 40, 15)
+def _(c):
+    c.fill(NOTICE_BLUE)
+
+
+def file_icon(colour):
+    def draw(c):
+        c.rrect(6, 2, 28, 36, 4, colour)
+        c.polygon([(26, 2), (34, 10), (26, 10)], WHITE)
+        for y in (18, 24, 30):
+            c.line([(11, y), (29, y)], 2, WHITE)
+    return draw
+
+
+for _name, _colour in (("txt_icon", (120, 144, 156)), ("word_icon", (43, 87, 154)), ("excel_icon", (33, 115, 70)),
+                       ("ppt_icon", (210, 71, 38)), ("pdf_icon", (200, 30, 30)), ("image_icon", (142, 68, 173)),
+                       ("press_icon", (230, 160, 20))):
+    picture(_name + ".png", 40, 40)(file_icon(_colour))
+
+
+@picture("start_icon.png", 30, 30)
+def _(c):
+    c.circle(15, 15, 14, MEETING_BLUE)
+    c.polygon([(12, 9), (22, 15), (12, 21)], WHITE)
+
+
+@picture("pause_icon.png", 30, 30)
+def _(c):
+    c.circle(15, 15, 14, MEETING_ORANGE)
+    c.line([(12, 9), (12, 21)], 3, WHITE)
+    c.line([(18, 9), (18, 21)], 3, WHITE)
+
+
 def write():
     os.makedirs(FOLDER, exist_ok=True)
     for stem, (ext, w, h, draw) in DRAWINGS.items():

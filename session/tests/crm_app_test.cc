@@ -11,6 +11,7 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
 #include "session/tests/launch_fixture.h"
+#include "subapps/business/crm/crm_form_screen.h"
 #include "subapps/business/crm/crm_router.h"
 #include "subapps/business/crm/crm_screens.h"
 #include "subapps/business/shell/ui/shell_screens.h"
@@ -114,6 +115,46 @@ TEST_F(CrmAppTest, AColleagueWithoutAccessSeesOnlyTheNoAccessPicture) {
   EXPECT_EQ(peer_.requestsOf("list").at(0).empNo, "wangfa");
   EXPECT_TRUE(ui::UIDriver::isShown(*list->noRightIcon()));
   EXPECT_FALSE(ui::UIDriver::isShown(*list->mainTable()));
+}
+
+// The list's add button opens the form; a saved customer joins the list, and
+// the detail's "编辑" opens the form on it again.
+TEST_F(CrmAppTest, TheAddButtonAndAnEditOpenTheFormFromTheGrid) {
+  showMainTabs();
+  pointAtPeer();
+  connection::conn::getConn().user_code.set("demo");
+  auto* list = openFromGrid();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(wait([&] { return list->dataList().size() == 10; }));
+  ASSERT_TRUE(driver_.tap(*list->rightButton()));
+  ASSERT_TRUE(wait([&] { return container_->viewControllers().size() == 2; }));
+  auto* form = dynamic_cast<crm::CrmCreateUserViewController*>(container_->topViewController());
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->isFromUpdate());
+  auto type = [&](ui::View& field, const std::string& text) {
+    ASSERT_TRUE(field.becomeFirstResponder());
+    ASSERT_TRUE(driver_.type(text));
+    field.resignFirstResponder();
+    driver_.settle();
+  };
+  type(*form->userNameTextFiled(), "韩梅梅");
+  auto* phone = dynamic_cast<crm::UserPhoneTableViewCell*>(form->tableView()->cellForRow({1, 0}));
+  ASSERT_NE(phone, nullptr);
+  type(*phone->textField(), "13512345678");
+  ASSERT_TRUE(driver_.tapText("提交"));
+  ASSERT_TRUE(wait([&] { return container_->viewControllers().size() == 1 && !list->dataList().empty() &&
+                                list->dataList().front().name == "韩梅梅"; }));
+  EXPECT_EQ(peer_.customers("de").at(0)["name"].stringValue(), "韩梅梅");
+
+  ASSERT_TRUE(driver_.tapText("韩梅梅"));
+  ASSERT_TRUE(wait([&] { return container_->viewControllers().size() == 2; }));
+  ASSERT_TRUE(driver_.tapText("编辑"));
+  ASSERT_TRUE(wait([&] { return container_->viewControllers().size() == 3; }));
+  form = dynamic_cast<crm::CrmCreateUserViewController*>(container_->topViewController());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isFromUpdate());
+  EXPECT_EQ(form->userNameTextFiled()->text(), "韩梅梅");
+  EXPECT_TRUE(peer_.violations().empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "session/tests/launch_fixture.h"
 #include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/business/meetings/meeting_lists.h"
+#include "subapps/business/meetings/meeting_notice.h"
 #include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/meeting_request.h"
 #include "testpeer/peer_http.h"
@@ -98,12 +99,14 @@ TEST_F(MeetingsAppTest, AnAppMessagesNoticeOpensItsMeeting) {
   ASSERT_NE(entry, nullptr);
   chats->pushViewController(entry, true);
   driver_.waitForAnimations();
-  auto* detail = dynamic_cast<platform::ui::NotBuiltViewController*>(chats->topViewController());
+  auto* detail = dynamic_cast<meetings::MeetingDetailViewController*>(chats->topViewController());
   ASSERT_NE(detail, nullptr);
-  EXPECT_EQ(detail->screenName(), "MeetingDetailViewController");
-  EXPECT_EQ(detail->openArguments(),
-            (platform::Dictionary{{"meetingId", platform::Value("C224")}, {"from", platform::Value("1")},
-                                  {"personType", platform::Value("1")}, {"isFromMessage", platform::Value("1")}}));
+  EXPECT_EQ(detail->meetingId, "C224");
+  EXPECT_EQ(detail->from, meetings::MeetingFrom::Upcoming);
+  EXPECT_EQ(detail->personType, "1");
+  EXPECT_TRUE(detail->isFromMessage);
+  ASSERT_TRUE(wait([&] { return detail->datas().has_value(); }));
+  EXPECT_EQ(detail->datas()->texts[2], "第24期季度销售目标会");
   chats->popViewController(false);
   driver_.waitForAnimations();
   EXPECT_EQ(chats->topViewController(), entry.get());

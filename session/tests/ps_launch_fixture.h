@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/public_service_dao.h"
+#include "chat/talk_session_view_controller.h"
 #include "platform/files.h"
 #include "platform/ui/navigation_controller.h"
 #include "session/tests/session_test_env.h"
@@ -35,6 +36,11 @@ class PSLaunchTest : public SessionPeerTest {
     driver_.settle();
     shown_ = shown;
     for (const apps::ServiceModel& account : accounts) ASSERT_TRUE(ps().addOneService(account));
+    // The shared chat screen lays out its input bar once, for the screen it
+    // is built on (a phone's never changes). Built here at the default size,
+    // before a test narrows the screen, so the chats of later tests in this
+    // process keep the default layout whichever test opened it first.
+    chat::talkSessionViewController::getTalkSession()->view();
   }
 
   static apps::ServiceModel account(std::int32_t id, std::int32_t type, const std::string& name) {

@@ -311,6 +311,18 @@ TEST_F(UIShellTest, WaitForLetsTimePassUntilTheTextIsShown) {
   EXPECT_EQ(missing.output, "\"Not here\" is not shown after 1 s");
   EXPECT_FALSE(shell_.execute("waitfor Synced 0").ok);
 
+  // A piece of a longer text a view draws itself.
+  struct PageText : View {
+    std::optional<Point> accessibilityPointOfText(std::string_view t) const override {
+      return std::string_view("订单 42 已发货").find(t) != std::string_view::npos ? std::optional<Point>(Point{5, 5})
+                                                                                  : std::nullopt;
+    }
+  };
+  window_->addSubview(std::make_shared<PageText>());
+  EXPECT_TRUE(shell_.execute("waitfor ~已发货 1").ok);
+  EXPECT_FALSE(shell_.execute("waitfor 已发货 1").ok);
+  EXPECT_FALSE(shell_.execute("waitfor ~已退货 1").ok);
+
   // A view without text, by its tag.
   auto mark = std::make_shared<View>(Rect(20, 340, 20, 20));
   mark->setTag(301);

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <future>
 #include <map>
 
 #include "foundation/conn_events.h"
@@ -167,6 +168,69 @@ TEST_F(ConvStoreTest, UnreadCountsComeFromOneGroupedCountAndOffTheMainThread) {
   while (sqlite3_step(explain) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
   sqlite3_finalize(explain);
   EXPECT_NE(plan.find("COVERING INDEX conv_records_index_4"), std::string::npos) << plan;
+}
+
+// Totals asked while one waits to be counted share that count, which is
+// taken after the last of them: each ask sees what was stored before it.
+TEST_F(ConvStoreTest, TotalsAskedTogetherShareOneCountTakenAfterTheLast) {
+  addConv("2002", kConvSingle);
+  dao().addConvRecord_temp(msg("2002", 2002, "a", "100"));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool blocked = false;
+  ConvDAO::countOffMain([released] { released.wait(); return 0; }, [&](std::int32_t) { blocked = true; });
+  std::vector<std::int32_t> answers;
+  for (int i = 0; i < 3; ++i) {
+    dao().getAllNumNotReadedMessgeAsync([&](std::int32_t n) { answers.push_back(n); });
+    dao().addConvRecord_temp(msg("2002", 2002, "b" + std::to_string(i), "101"));
+  }
+  release.set_value();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return answers.size() == 3; }, 5));
+  EXPECT_TRUE(blocked);
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{4, 4, 4}));
+  dao().getAllNumNotReadedMessgeAsync([&](std::int32_t n) { answers.push_back(n); });
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return answers.size() == 4; }, 5));
+  EXPECT_EQ(answers.back(), 4);
+}
+
+// A page's records, read column by column off the statement, carry what
+// the row dictionaries would: also for cells of another type than their
+// column's (numbers as text, text in number columns, reals, blobs, nulls,
+// text that is not UTF-8).
+TEST_F(ConvStoreTest, PageRecordsReadOddCellsAsRowDictionariesDo) {
+  addConv("g1", kConvGroup);
+  const char* cells[] = {
+      "'12', 0, 'plain', '100', 1, 'f.txt', '7'",
+      "NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+      "3.7, '4', 5, 101.5, 'x', x'6869', '8|2'",
+      "x'01', 2.5, CAST(x'ff' AS TEXT), CAST(x'c328' AS TEXT), 4294967297, 6, 'abc'",
+      "-4294967297, 'txt', x'00ff', 102, 0, CAST(x'e282ac' AS TEXT), NULL",
+  };
+  for (const char* c : cells) {
+    ASSERT_EQ(raw->exec(std::string("INSERT INTO conv_records(conv_id,emp_id,msg_type,msg_body,msg_time,read_flag,"
+                                    "file_name,origin_msg_id) VALUES('g1',") + c + ")"),
+              "");
+  }
+  const auto page = dao().getConvRecordPage("g1", nullptr, 10).records;
+  const auto rows = dao().getConvRecordBy("g1", 10, 0);
+  ASSERT_EQ(page.size(), std::size(cells));
+  ASSERT_EQ(rows.size(), page.size());
+  std::map<std::int32_t, std::shared_ptr<ConvRecord>> byId;
+  for (const auto& r : rows) byId[r->msgId] = r;
+  for (const auto& r : page) {
+    SCOPED_TRACE(r->msgId);
+    ASSERT_TRUE(byId.count(r->msgId));
+    const ConvRecord& d = *byId[r->msgId];
+    EXPECT_EQ(r->emp_id, d.emp_id);
+    EXPECT_EQ(r->msg_type, d.msg_type);
+    EXPECT_EQ(r->msg_body, d.msg_body);
+    EXPECT_EQ(r->msg_time, d.msg_time);
+    EXPECT_EQ(r->read_flag, d.read_flag);
+    EXPECT_EQ(r->file_name, d.file_name);
+    EXPECT_EQ(r->localSrcMsgId, d.localSrcMsgId);
+    EXPECT_EQ(r->origin_msg_id, d.origin_msg_id);
+    EXPECT_EQ(r->conv_type, d.conv_type);
+  }
 }
 
 TEST_F(ConvStoreTest, RecordReadsOfTheChatScreens) {

@@ -11,6 +11,7 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "platform/url.h"
 #include "platform/media/tests/demo_media.h"
 
 namespace platform::media {
@@ -110,6 +111,27 @@ TEST(DocumentPreviewTest, RecordsTitleAndFileAndRefusesUnreadableFiles) {
   EXPECT_EQ(records[0].title, "报告 1.txt");
   EXPECT_FALSE(records[1].shown);
   PreviewController::resetForTesting();
+}
+
+TEST(DocumentPreviewTest, TheOpenInMenuRecordsItsOfferAndLaunchesNothing) {
+  ScopedManualClock clock;
+  ScopedTestHome home;
+  DocumentInteractionController::resetForTesting();
+  const std::string file = home.base() + "/纪要.pdf";
+  ASSERT_TRUE(atomicWrite(file, std::string("%PDF")).isOk());
+  ui::View anchor(ui::Rect(0, 0, 320, 480));
+  for (const std::string& path : {file, home.base() + "/gone.pdf"}) {
+    auto menu = DocumentInteractionController::interactionControllerWithURL(fileUrlOfPath(path));
+    menu->setUTI("public.text");
+    EXPECT_EQ(menu->presentOpenInMenuFromRect(ui::Rect(86, 20, 100, 100), anchor, true), path == file);
+  }
+  const auto offers = DocumentInteractionController::openInRecords();
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[0].path, file);
+  EXPECT_EQ(offers[0].uti, "public.text");
+  EXPECT_EQ(offers[0].anchor, ui::Rect(86, 20, 100, 100));
+  EXPECT_FALSE(offers[1].offered);
+  DocumentInteractionController::resetForTesting();
 }
 
 }  // namespace

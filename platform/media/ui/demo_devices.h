@@ -2,7 +2,8 @@
 // media ("DemoMedia/" of VESKBundle.bundle): the camera roll and the
 // camera's captures, a rear and a front camera, the places around one
 // position for the map, the map applications' URL schemes. The address book
-// starts empty under Library. Nothing reaches a real device.
+// under Library takes the demo people ("contacts.json") when it is empty.
+// Nothing reaches a real device.
 #pragma once
 
 #include "platform/status.h"

@@ -13,6 +13,7 @@ namespace {
 
 std::mutex gRecordsMu;
 std::vector<PreviewRecord> gRecords;
+std::vector<OpenInRecord> gOpenIn;
 
 bool readableFile(const std::string& path) {
   if (path.empty() || isFolder(path)) return false;
@@ -74,6 +75,32 @@ std::vector<PreviewRecord> PreviewController::records() {
 void PreviewController::resetForTesting() {
   std::lock_guard<std::mutex> lock(gRecordsMu);
   gRecords.clear();
+}
+
+std::shared_ptr<DocumentInteractionController> DocumentInteractionController::interactionControllerWithURL(
+    std::string url) {
+  auto controller = std::make_shared<DocumentInteractionController>();
+  controller->url_ = std::move(url);
+  return controller;
+}
+
+bool DocumentInteractionController::presentOpenInMenuFromRect(const ui::Rect& rect, ui::View& /*inView*/,
+                                                              bool /*animated*/) {
+  OpenInRecord record{filePathOfURL(url_), uti_, rect, false};
+  record.offered = readableFile(record.path);
+  std::lock_guard<std::mutex> lock(gRecordsMu);
+  gOpenIn.push_back(record);
+  return record.offered;
+}
+
+std::vector<OpenInRecord> DocumentInteractionController::openInRecords() {
+  std::lock_guard<std::mutex> lock(gRecordsMu);
+  return gOpenIn;
+}
+
+void DocumentInteractionController::resetForTesting() {
+  std::lock_guard<std::mutex> lock(gRecordsMu);
+  gOpenIn.clear();
 }
 
 }  // namespace platform::media

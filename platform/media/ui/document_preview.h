@@ -61,4 +61,35 @@ class PreviewController : public ui::ViewController {
   std::shared_ptr<ui::Label> body_;
 };
 
+// The menu that offers a file to other applications. No other application
+// exists here: presenting it records the offer (the file, its type
+// identifier, the anchor) and launches nothing; an unreadable file is not
+// offered.
+struct OpenInRecord {
+  std::string path;
+  std::string uti;
+  ui::Rect anchor;
+  bool offered = false;
+};
+
+class DocumentInteractionController {
+ public:
+  // `url` a "file://" URL, as a preview item's.
+  static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(std::string url);
+
+  const std::string& url() const { return url_; }
+  const std::string& uti() const { return uti_; }
+  void setUTI(std::string uti) { uti_ = std::move(uti); }
+  // Records the offer; false when the file cannot be read.
+  bool presentOpenInMenuFromRect(const ui::Rect& rect, ui::View& inView, bool animated);
+
+  // Every offer made, in order.
+  static std::vector<OpenInRecord> openInRecords();
+  static void resetForTesting();
+
+ private:
+  std::string url_;
+  std::string uti_;
+};
+
 }  // namespace platform::media

@@ -463,5 +463,76 @@ TEST(ImageTest, PictureFilesReadTheScreenScalesVariant) {
   EXPECT_EQ(Image::load(root + "/2/q.png").status().code(), Status::Code::NotFound);
 }
 
+// A file loaded again answers the picture decoded before while it holds the
+// same bytes; a file replaced (also by one of the same size), damaged or
+// removed under the same name is read as it is now.
+TEST(ImageTest, LoadingAgainKeepsTheDecodedPictureUntilTheFileChanges) {
+  Image::clearLoadCache();
+  const std::string folder = testing::TempDir() + "kept_images";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/face@2x.png";
+  auto write = [&](std::uint32_t colour) {
+    ASSERT_TRUE(Image::fromPixels(2, 2, std::vector<std::uint32_t>(4, colour)).writePng(path).isOk());
+  };
+  write(kRed);
+  const auto redSize = std::filesystem::file_size(path);
+  auto first = Image::load(path);
+  auto again = Image::load(path);
+  ASSERT_TRUE(first.ok() && again.ok());
+  EXPECT_EQ(first->pixels(), again->pixels());
+  EXPECT_EQ(again->scale(), 2);
+  EXPECT_EQ(again->name(), "face");
+
+  write(kBlue);
+  EXPECT_EQ(std::filesystem::file_size(path), redSize);  // what a size-and-time check would miss
+  auto replaced = Image::load(path);
+  ASSERT_TRUE(replaced.ok());
+  expectColor(*replaced, 1, 1, 0, 0, 255, 255);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a picture";
+  EXPECT_FALSE(Image::load(path).ok());
+  write(kGreen);
+  ASSERT_TRUE(Image::load(path).ok());
+  std::filesystem::remove(path);
+  EXPECT_EQ(Image::load(path).status().code(), Status::Code::NotFound);
+  std::filesystem::remove_all(folder);
+}
+
+// Kept pictures stay within their budget, the least recently used leaving
+// first; a picture too large to keep is decoded on every load.
+TEST(ImageTest, KeptPicturesStayWithinTheirBudget) {
+  Image::clearLoadCache();
+  constexpr std::size_t kBudget = 64 * 1024;
+  const std::size_t defaultBudget = Image::setLoadCacheBudget(kBudget);
+  EXPECT_EQ(defaultBudget, kImageLoadCacheBytes);
+  const std::string folder = testing::TempDir() + "budget_images";
+  std::filesystem::create_directories(folder);
+  constexpr int kSide = 40;  // 6.4 kB of pixels: a dozen pass the budget
+  auto file = [&](int i) { return folder + "/p" + std::to_string(i) + ".png"; };
+  const Image square = Image::fromPixels(kSide, kSide, std::vector<std::uint32_t>(kSide * kSide, kRed));
+  std::vector<const std::uint32_t*> pixels;
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(square.writePng(file(i)).isOk());
+    auto loaded = Image::load(file(i));
+    ASSERT_TRUE(loaded.ok());
+    pixels.push_back(loaded->pixels());
+    EXPECT_LE(Image::loadCacheBytes(), kBudget);
+  }
+  EXPECT_EQ(Image::load(file(11))->pixels(), pixels[11]);
+  EXPECT_NE(Image::load(file(0))->pixels(), pixels[0]);
+
+  const Image large = Image::fromPixels(kSide * 2, kSide * 2, std::vector<std::uint32_t>(kSide * kSide * 4, kBlue));
+  ASSERT_TRUE(large.writePng(folder + "/large.png").isOk());
+  const std::size_t before = Image::loadCacheBytes();
+  auto big = Image::load(folder + "/large.png");
+  ASSERT_TRUE(big.ok());
+  EXPECT_EQ(Image::loadCacheBytes(), before);
+  EXPECT_NE(Image::load(folder + "/large.png")->pixels(), big->pixels());
+  Image::setLoadCacheBudget(defaultBudget);
+  Image::clearLoadCache();
+  EXPECT_EQ(Image::loadCacheBytes(), 0u);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -56,5 +56,17 @@ TEST_F(ShareKitTest, SharesAreRecordedAndAnsweredLater) {
   EXPECT_EQ(kit.shares()[1].thumbnailSize, (Size{30, 20}));
 }
 
+TEST_F(ShareKitTest, FavouritesRegisterWeChatAndTheMessagesNeedNoRegistration) {
+  auto& kit = ShareKit::shared();
+  kit.setPlatform(SharePlatform::WeChatFavorite, "wx1", "credential", "s");
+  std::vector<bool> ok;
+  for (SharePlatform p : {SharePlatform::WeChatSession, SharePlatform::WeChatTimeline, SharePlatform::Sms,
+                          SharePlatform::Email, SharePlatform::QQ}) {
+    kit.shareWebPage(p, ShareWebPage{"t", "", Image(), "http://a/"}, nullptr, [&](const ShareResult& r) { ok.push_back(r.ok); });
+  }
+  VirtualTime::settle();
+  EXPECT_EQ(ok, (std::vector<bool>{true, true, true, true, false}));
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -18,6 +18,7 @@
 #include "platform/text_encoding.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/web_bridge.h"
+#include "platform/ui/web_page.h"
 #include "platform/ui/web_view.h"
 
 namespace platform::ui {
@@ -110,6 +111,12 @@ class WebPageTest : public ::testing::Test {
   std::shared_ptr<WebView> web_ = std::make_shared<WebView>(Rect(0, 0, 320, 480), WebView::Backend::Headless);
   std::shared_ptr<Recorder> delegate_ = std::make_shared<Recorder>();
 };
+
+TEST(ResolveWebUrl, AnAbsoluteAppLinkStaysAsWrittenAndRelativeOnesResolve) {
+  EXPECT_EQ(resolveWebUrl("http://h/a/b", "c"), "http://h/a/c");
+  const std::string link = "objc://openNewWindow&&x&&%7B%22url%22:%22http://h/%22%7D";
+  EXPECT_EQ(resolveWebUrl("http://h/a", link), link);
+}
 
 TEST_F(WebPageTest, ScriptsSetTheTitleAndLoadsEndInOrder) {
   serve("/title", "<html><head><title>Old</title></head><body><p>Hello</p>"

@@ -55,6 +55,21 @@ TEST_F(WebViewTest, LoadsPassThePolicyThenStartAndFinishInLaterTurns) {
   EXPECT_EQ(web_->loads().size(), 1u);
 }
 
+TEST_F(WebViewTest, GoingBackWalksThePagesLeftAndReloadsAddNone) {
+  web_->loadRequest("https://intra.example/a");
+  web_->navigate("https://intra.example/b", WebNavigationType::LinkClicked);
+  web_->reload();
+  web_->navigate("https://intra.example/c", WebNavigationType::LinkClicked);
+  VirtualTime::settle();
+  web_->goBack();
+  EXPECT_EQ(web_->currentURL(), "https://intra.example/b");
+  EXPECT_EQ(web_->loads().back().type, WebNavigationType::BackForward);
+  ASSERT_TRUE(web_->canGoBack());
+  web_->goBack();
+  EXPECT_EQ(web_->currentURL(), "https://intra.example/a");
+  EXPECT_FALSE(web_->canGoBack());
+}
+
 TEST_F(WebViewTest, ScriptedPagesAnswerScriptsAndFailOnRequest) {
   web_->scriptAnswer("backSelect('a','b');", "ok");
   EXPECT_EQ(web_->evaluateJavaScript("backSelect('a','b');"), "ok");

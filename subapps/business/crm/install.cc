@@ -2,6 +2,7 @@
 
 #include "apps/ui/app_msg_screens.h"
 #include "platform/application.h"
+#include "subapps/business/crm/crm_form_screen.h"
 #include "subapps/business/crm/crm_screens.h"
 #include "subapps/business/shell/ui/shell_screens.h"
 
@@ -15,6 +16,8 @@ void installCrmScreens() {
                                                        [] { return std::make_shared<CRMSearchViewController>(); });
   registry.registerClass<platform::ui::ViewController>(CrmDetailViewController::kClassName,
                                                        [] { return std::make_shared<CrmDetailViewController>(); });
+  registry.registerClass<platform::ui::ViewController>(
+      CrmCreateUserViewController::kClassName, [] { return std::make_shared<CrmCreateUserViewController>(); });
   apps::registerAppModule(KTWCRMMianViewController::kClassName, [](const std::string&) {
     return KTWRootNavigationController::create(std::make_shared<KTWCRMMianViewController>());
   });

@@ -65,6 +65,8 @@ ResponseDecision decideResponse(std::int64_t offset, std::int64_t storedTotal, i
     return {offset == 0 ? Action::Write : Action::Restart, 0, *contentLength};
   }
   if (status != 206 || !range || range->first != offset) return {};
+  // The body's length must be the range's, so a cut answer is seen as one.
+  if (!contentLength || *contentLength != range->last - range->first + 1) return {};
   if (offset > 0 && range->total != storedTotal) return {};
   return {Action::Write, offset, range->total};
 }

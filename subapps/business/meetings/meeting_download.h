@@ -2,7 +2,8 @@
 // progress file (an XML property list {"downloadSize", "totalSize"}).
 //
 // A new download (offset 0) takes 200 or 206; a resume takes only a 206
-// whose Content-Range starts at the offset and ends in the stored total, and
+// whose Content-Range starts at the offset and ends in the stored total (a
+// 206 always with the range's Content-Length), and
 // a 200 to a resume restarts the file from byte 0 (the server ignored the
 // range). Any other answer fails before a file is touched.
 #pragma once

@@ -12,6 +12,9 @@
 #include "platform/user_defaults.h"
 #include "subapps/business/meetings/meeting_codes.h"
 #include "subapps/business/meetings/meeting_lists.h"
+#include "subapps/business/meetings/attendance_screen.h"
+#include "subapps/business/meetings/meeting_notice.h"
+#include "subapps/business/meetings/minutes_screen.h"
 #include "subapps/business/meetings/widgets/alert_view.h"
 #include "subapps/business/shell/net/action_track.h"
 #include "subapps/business/shell/net/meeting_request.h"
@@ -193,6 +196,12 @@ void installMeetings() {
                                              [] { return std::make_shared<MyMeetingViewController>(); });
   registry.registerClass<ui::ViewController>(QingJiaViewController::kClassName,
                                              [] { return std::make_shared<QingJiaViewController>(); });
+  registry.registerClass<ui::ViewController>(MeetingDetailViewController::kClassName,
+                                             [] { return std::make_shared<MeetingDetailViewController>(); });
+  registry.registerClass<ui::ViewController>(KaoQinViewController::kClassName,
+                                             [] { return std::make_shared<KaoQinViewController>(); });
+  registry.registerClass<ui::ViewController>(JiYaoViewController::kClassName,
+                                             [] { return std::make_shared<JiYaoViewController>(); });
   apps::registerAppModule(KTWMeetingMainViewController::kClassName, [](const std::string& ext) {
     return std::make_shared<KTWMeetingMainViewController>(ext);
   });

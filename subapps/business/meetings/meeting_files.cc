@@ -90,9 +90,13 @@ std::string meetingFileExtension(std::string_view name) {
   if (dot == std::string_view::npos) return {};
   const std::string_view ext = name.substr(dot + 1);
   if (ext.empty() || ext.size() > 10) return {};
+  std::string lower;
   for (char c : ext) {
     if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) return {};
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
+  // "<base>.tmp" is the progress file.
+  if (lower == "tmp") return {};
   return std::string(ext);
 }
 

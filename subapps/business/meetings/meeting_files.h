@@ -30,7 +30,8 @@ bool isDownloadableAddress(std::string_view url);
 std::optional<std::string> suggestedFileName(std::string_view contentDisposition, std::string_view url);
 
 // The part after the last "." of a suggested name when it is 1–10 ASCII
-// letters or digits; "" otherwise ("a.b.pdf" → "pdf", "../x" → "").
+// letters or digits and not "tmp" (the progress file's); "" otherwise
+// ("a.b.pdf" → "pdf", "../x" → "").
 std::string meetingFileExtension(std::string_view suggestedName);
 
 // "<folder>/<base>[.<extension>]" and "<folder>/<base>.tmp".

@@ -4,11 +4,17 @@
 #include "platform/application.h"
 #include "subapps/business/storetasks/clerk/feedback_form.h"
 #include "subapps/business/storetasks/clerk/feedback_screens.h"
+#include "subapps/business/storetasks/clerk/my_sales_tasks.h"
 #include "subapps/business/storetasks/clerk/store_menu.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
+#include "subapps/business/storetasks/manager/sales_task_lists.h"
+#include "subapps/business/storetasks/manager/sales_task_pickers.h"
+#include "subapps/business/storetasks/manager/sales_task_splits.h"
 #include "subapps/business/storetasks/manager/shortage_categories.h"
 #include "subapps/business/storetasks/manager/shortage_lists.h"
+#include "subapps/business/storetasks/manager/shortage_approval.h"
+#include "subapps/business/storetasks/manager/shortage_weeks.h"
 
 namespace business {
 
@@ -32,6 +38,19 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_FeedbackViewController>();
   registerScreen<VeskBusiness_OutOfStoreViewController>();
   registerScreen<VeskShortageNotViewController>();
+  registerScreen<VeskShortageByWeeklyViewController>();
+  registerScreen<VeskAgreeRefuseViewController>();
+  registerScreen<VeskStore_SaletaskViewController>();
+  registerScreen<VeskBusiness_StoretaskViewController>();
+  registerScreen<VeskBusiness_StoretaskDetailViewController>();
+  registerScreen<VeskBusiness_AddSplittaskViewController>();
+  registerScreen<VeskBusiness_SplittaskViewController>();
+  registerScreen<VeskBusiness_SplittaskDetailViewController>();
+  registerScreen<VeskBusiness_ZGStoretaskViewController>();
+  registerScreen<VeskBusiness_ZGStoretaskDetailViewController>();
+  registerScreen<VeskBusiness_ZGAddSplittaskViewController>();
+  registerScreen<FindStaffViewController>();
+  registerScreen<FindPinleiViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });

@@ -35,13 +35,14 @@ inline constexpr char kStampDateFormat[] = "yyyy年MM月dd日";
 // "/vesk-qrm-open/m/" and the operation.
 std::string storeApiUrl(const std::string& operation);
 
-// One store-API call: the operation, its tag, and the keys and values in
-// the order they are sent.
+// One store-API call: the operation, its tag, the keys and values in the
+// order they are sent, and the form field that carries them.
 struct StoreTaskCall {
   std::string operation;
   std::int64_t tag = 0;
   std::vector<std::string> keys;
   platform::Array values;
+  std::string postKey = kStorePostKey;
   void add(std::string key, std::string value);
   std::string valueOf(std::string_view key) const;
 };

@@ -29,7 +29,7 @@ std::shared_ptr<Request> sendCall(const StoreTaskCall& call, std::weak_ptr<Deleg
   }
   auto request = Request::create();
   request->setDelegate(std::move(delegate));
-  request->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", kStorePostKey,
+  request->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", call.postKey,
                              call.tag);
   VeskQRM_CommentConfig::showHud(view, "");
   return request;

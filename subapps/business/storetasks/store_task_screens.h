@@ -30,7 +30,7 @@ void dressStoreTaskBar(platform::ui::ViewController& screen, BarFamily family, c
 // The grouped tables' grey.
 inline constexpr platform::ui::Color kGroupedTableBackground = platform::ui::Color::rgb255(239, 239, 244);
 
-// Sends the call with the post key "storefeedback" and the spinner on the
+// Sends the call under its post key with the spinner on the
 // view; none (and the no-network notice) while offline.
 std::shared_ptr<VeskStoreRequest> sendStoreCall(const StoreTaskCall& call,
                                                 std::weak_ptr<VeskStoreRequestDelegate> delegate,

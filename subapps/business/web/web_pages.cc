@@ -17,6 +17,7 @@
 #include "subapps/business/shell/net/staff_api_calls.h"
 #include "subapps/business/shell/ui/toasts.h"
 #include "subapps/business/web/page_signatures.h"
+#include "subapps/business/web/web_share.h"
 
 namespace business {
 
@@ -26,13 +27,6 @@ namespace {
 
 constexpr ui::Color kStrip = ui::Color::rgba(0, 0.54, 0.91);
 constexpr double kStripHeight = 20;
-
-// A page reads as the text it shows (its answers included).
-class ModuleWebView final : public ui::WebView {
- public:
-  using WebView::WebView;
-  std::string accessibilityLabel() const override { return visibleText(); }
-};
 
 std::string base(const char* setting) {
   std::string b = settings::buildSetting(setting);
@@ -113,6 +107,10 @@ KTWWebModulePage::~KTWWebModulePage() {
   if (entered_) trackPageLeave(family_.moduleId);
 }
 
+bool KTWWebModulePage::hidesBarOnLoad() const {
+  return family_.className != std::string_view(KTWVocherMainViewController::kClassName);
+}
+
 std::string KTWWebModulePage::pageAddress() const { return ""; }
 
 std::string KTWWebModulePage::bridgeOrigin() const { return ui::webOrigin(pageAddress()); }
@@ -157,21 +155,20 @@ void KTWWebModulePage::viewDidLoad() {
   if (auto* nav = navigationController()) {
     swipeBackBefore_ = nav->interactivePopGestureRecognizer().isEnabled();
     nav->interactivePopGestureRecognizer().setEnabled(false);
-    if (family_.className != std::string_view(KTWVocherMainViewController::kClassName)) {
-      nav->setNavigationBarHidden(true, false);
-    }
+    if (hidesBarOnLoad()) nav->setNavigationBarHidden(true, false);
   }
   view()->setBackgroundColor(ui::Color::whiteColor());
   const ui::Rect screen = ui::Screen::bounds();
   double top = 0;
-  if (family_.strip) {
+  const bool strip = showsStrip();
+  if (strip) {
     shadeLabel_ = std::make_shared<ui::Label>(ui::Rect(0, 0, screen.width(), kStripHeight));
     shadeLabel_->setBackgroundColor(family_.stripColor);
     view()->addSubview(shadeLabel_);
     top = kStripHeight;
   }
-  webView_ = std::make_shared<ModuleWebView>(ui::Rect(0, top, screen.width(), screen.height() - top));
-  if (family_.strip) webView_->setBounces(false);
+  webView_ = std::make_shared<PageWebView>(ui::Rect(0, top, screen.width(), screen.height() - top));
+  if (strip) webView_->setBounces(false);
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   installBridge();
   view()->addSubview(webView_);
@@ -182,8 +179,10 @@ void KTWWebModulePage::viewDidLoad() {
     activity_->setCenter(view()->center());
     view()->addSubview(activity_);
   }
-  trackPageEnter(family_.moduleId);
-  entered_ = true;
+  if (family_.moduleId) {
+    trackPageEnter(family_.moduleId);
+    entered_ = true;
+  }
 }
 
 void KTWWebModulePage::installBridge() {

@@ -38,7 +38,7 @@ inline constexpr char kPersonalReportAppKeySetting[] = "webPersonalReportAppKey"
 struct WebPageFamily {
   enum class Token { None, EmployeeCard, EnciphersShort, AsStored };
   const char* className;
-  const char* moduleId;
+  const char* moduleId;               // null: nothing tracked
   const char* baseSetting;
   bool strip;
   platform::ui::Color stripColor;
@@ -64,7 +64,7 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
   std::string bridgeOrigin() const;
 
   // The answers of getToken, encrypt and getSign.
-  std::string tokenAnswer() const;
+  virtual std::string tokenAnswer() const;
   std::string encryptAnswer(const std::string& text) const;
   std::string signAnswer(const std::string& text) const;
   // The employee card: pretty JSON whose keys end in one blank.
@@ -79,6 +79,9 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
 
  protected:
   virtual std::string pageKey() const;
+  // The status-bar strip above the page; the bar hidden as the view loads.
+  virtual bool showsStrip() const { return family_.strip; }
+  virtual bool hidesBarOnLoad() const;
   // Calls the page's function `name` with ("", answer).
   void answer(const std::string& name, const std::string& value);
   void turnBack();

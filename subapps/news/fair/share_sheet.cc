@@ -204,6 +204,7 @@ void ActionSheetView::slideUp() {
 void ActionSheetView::tappedCancel() {
   if (closing_) return;
   closing_ = true;
+  if (!chosen_ && dismissed) dismissed();
   const ui::Rect screen = ui::Screen::bounds();
   std::shared_ptr<ui::View> self = shared_from_this();
   ui::animate(
@@ -217,6 +218,7 @@ void ActionSheetView::tappedCancel() {
 
 void ActionSheetView::BtnClick(ui::Button& button) {
   if (closing_) return;  // one sheet serves one choice
+  chosen_ = true;
   tappedCancel();
   const int tag = button.tag();
   const int index = tag >= kGridTagBase ? tag - kGridTagBase : tag - kListTagBase;

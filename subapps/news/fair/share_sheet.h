@@ -55,6 +55,8 @@ class ActionSheetView : public platform::ui::View {
   const char* className() const override { return "ActionSheetView"; }
 
   std::function<void(int index)> btnClick;
+  // The sheet closed without a choice (backdrop or cancel).
+  std::function<void()> dismissed;
 
   void setProStr(const std::string& text);
   void setProFont(int size);
@@ -86,6 +88,7 @@ class ActionSheetView : public platform::ui::View {
   std::vector<std::string> shareBtnImgArray_;
   std::string protext_;
   bool closing_ = false;
+  bool chosen_ = false;
   std::shared_ptr<platform::ui::View> backGroundView_;
   std::shared_ptr<platform::ui::View> topsheetView_;
   std::shared_ptr<platform::ui::Button> cancelBtn_;

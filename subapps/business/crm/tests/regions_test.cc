@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "platform/home.h"
 #include "platform/log.h"
 #include "subapps/business/crm/crm_regions.h"
 
@@ -45,6 +48,23 @@ TEST(CrmRegions, InvalidJsonIsLoggedAndGivesNothing) {
   platform::setDebugLogSink(nullptr);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("json解析失败：", 0), 0u);
+}
+
+// The shipped file: the 31 provinces, every one with cities and every city
+// with areas, keyed as the picker reads them.
+TEST(CrmRegions, TheShippedFileHoldsTheProvincesCitiesAndAreas) {
+  const char* source = std::getenv("UVARLO_SOURCE_DIR");
+  const std::string before = platform::AppHome::bundleRoot();
+  platform::AppHome::setBundleRoot(std::string(source ? source : UVARLO_TEST_SOURCE_ROOT) + "/resources");
+  const auto provinces = loadBundleRegions();
+  platform::AppHome::setBundleRoot(before);
+  ASSERT_EQ(provinces.size(), 31u);
+  EXPECT_EQ(provinces.front().name, "北京市");
+  EXPECT_EQ(chooseRegion(provinces, 0, 0, 0), (RegionChoice{"北京市", "市辖区", "东城区"}));
+  for (const auto& p : provinces) {
+    EXPECT_FALSE(p.cityModels.empty()) << p.name;
+    for (const auto& c : p.cityModels) EXPECT_FALSE(c.areas.empty()) << p.name << c.cityName;
+  }
 }
 
 }  // namespace

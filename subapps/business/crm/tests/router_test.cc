@@ -169,6 +169,10 @@ TEST_F(CrmWireTest, ThePeerKeepsIdsAcrossSaves) {
   Outcome refused = call([&](auto& s, auto ok, auto fail) { s.saveOrUpdate(nameless, ok, fail); });
   EXPECT_EQ(refused.reply["code"].stringValue(), "1");
   EXPECT_FALSE(refused.reply["msg"].stringValue().empty());
+  platform::Dictionary unknown = fresh;
+  unknown.set("customerId", "C404");
+  refused = call([&](auto& s, auto ok, auto fail) { s.saveOrUpdate(unknown, ok, fail); });
+  EXPECT_EQ(refused.reply["msg"].stringValue(), "客户不存在");
   EXPECT_EQ(peer_.customers(kEmpNo).size(), 2u);
 }
 

@@ -29,6 +29,7 @@ TEST(MeetingDownloadTest, OnlyAnAnswerThatFitsTheFileIsWritten) {
       {"resume elsewhere", 1024, 2048, 206, "bytes 0-2047/2048", 2048, Action::Fail, 0, 0},
       {"file changed", 1024, 2048, 206, "bytes 1024-4095/4096", 3072, Action::Fail, 0, 0},
       {"no length", 0, 0, 200, "", std::nullopt, Action::Fail, 0, 0},
+      {"ranged, no length", 0, 0, 206, "bytes 0-2047/2048", std::nullopt, Action::Fail, 0, 0},
       {"not found", 0, 0, 404, "", 120, Action::Fail, 0, 0},
       {"bad range", 0, 0, 206, "bytes 5-2/9", 9, Action::Fail, 0, 0},
   };

@@ -30,7 +30,8 @@ TEST(MeetingFilesTest, OnlyAPlainExtensionIsKept) {
     const char* name;
     const char* extension;
   } cases[] = {{"a.b.pdf", "pdf"}, {"noext", ""},      {"../x", ""},         {"x./etc", ""},
-               {"x.", ""},         {"y.abcdefghijk", ""}, {"z.abcdefghij", "abcdefghij"}, {"q.p d", ""}};
+               {"x.", ""},         {"y.abcdefghijk", ""}, {"z.abcdefghij", "abcdefghij"}, {"q.p d", ""},
+               {"w.TMP", ""}};
   for (const Case& c : cases) EXPECT_EQ(meetingFileExtension(c.name), c.extension) << c.name;
 }
 

@@ -114,7 +114,7 @@ TEST_F(MeetingModelTest, AttendanceRowsCarryPlannedAndActualStatesAndOnlyAnAdmin
   EXPECT_EQ(resultList(*call(getAttendanceById("C403")).success)[0]["planStatus"].stringValue(), "4");
 
   // Rights come from the token: a forged "1" from a non-administrator fails.
-  EXPECT_EQ(call(finishConf("C301", "2018-05-06 11:00:00", "1")).failure, "无权操作该会议");
+  EXPECT_EQ(call(finishConf("C402", "2018-05-06 11:00:00", "1")).failure, "无权操作该会议");
   EXPECT_EQ(call(finishConf("C401", "2018-05-06", "1")).failure, "bad call");
   EXPECT_TRUE(call(finishConf("C401", "2018-05-06 11:00:00", "1")).success);
   EXPECT_EQ(model_.violations().size(), 1u);

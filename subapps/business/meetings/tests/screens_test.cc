@@ -13,6 +13,9 @@
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/business/meetings/meeting_lists.h"
+#include "subapps/business/meetings/attendance_screen.h"
+#include "subapps/business/meetings/meeting_notice.h"
+#include "subapps/business/meetings/minutes_screen.h"
 #include "subapps/business/meetings/tests/meetings_peer.h"
 #include "subapps/business/meetings/widgets/leave_card.h"
 
@@ -64,7 +67,23 @@ class MeetingScreensTest : public testing::MeetingPeerTest {
     auto* top = dynamic_cast<ui::NotBuiltViewController*>(nav_->topViewController());
     return top ? top->screenName() : nav_->topViewController()->className();
   }
+  // The stand-in's arguments, or the inputs of the real screens.
   Dictionary topArguments() const {
+    if (auto* detail = dynamic_cast<MeetingDetailViewController*>(nav_->topViewController())) {
+      Dictionary d{{"meetingId", Value(detail->meetingId)}, {"from", Value(std::to_string(static_cast<int>(detail->from)))}};
+      if (detail->personType) d.set("personType", Value(*detail->personType));
+      if (detail->userRole) d.set("userRole", Value(*detail->userRole));
+      if (detail->isFromMessage) d.set("isFromMessage", Value("1"));
+      return d;
+    }
+    if (auto* attendance = dynamic_cast<KaoQinViewController*>(nav_->topViewController())) {
+      return Dictionary{{"from", Value(std::to_string(attendance->from))},
+                        {"confId", Value(attendance->confId)},
+                        {"userRole", Value(attendance->userRole)}};
+    }
+    if (auto* minutes = dynamic_cast<JiYaoViewController*>(nav_->topViewController())) {
+      return Dictionary{{"confId", Value(minutes->confId)}};
+    }
     auto* top = dynamic_cast<ui::NotBuiltViewController*>(nav_->topViewController());
     return top ? top->openArguments() : Dictionary{};
   }
@@ -273,7 +292,7 @@ TEST_F(MeetingScreensTest, InProgressCirclesShowTheLeaveCardsAndTheAttendance) {
   inProgress.onRightBtnClick(1);
   driver_.waitForAnimations();
   EXPECT_EQ(topName(), "KaoQinViewController");
-  EXPECT_EQ(topArguments(), (Dictionary{{"from", Value("1")}, {"confId", Value("C302")}, {"userRole", Value("2")}}));
+  EXPECT_EQ(topArguments(), (Dictionary{{"from", Value("1")}, {"confId", Value("C302")}, {"userRole", Value("1")}}));
   EXPECT_EQ(MyMeetingItemViewController2::substituteText(
                 Value(Dictionary{{"reParticipatorName", Value("孙丽")}, {"reParticipatorDept", Value(nullptr)},
                                  {"reParticipatorPosition", Value("专员")}})),

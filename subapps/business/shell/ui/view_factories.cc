@@ -21,6 +21,11 @@ void onTap(ui::Control& control, TapAction action) {
   });
 }
 
+void retap(ui::Control& control, TapAction action) {
+  control.removeTarget(nullptr, ui::kControlEventTouchUpInside);
+  onTap(control, std::move(action));
+}
+
 std::shared_ptr<ui::BarButtonItem> barSpacer(double phoneSpacing) {
   return foundation::UIAdapterUtil::phoneBarSpacer(phoneSpacing);
 }

@@ -122,6 +122,9 @@ class VeskStaff_ControlsCenter {
 
 // Sends touch-up-inside taps of `control` to `action` (nothing for none).
 void onTap(platform::ui::Control& control, TapAction action);
+// The same, in place of every earlier touch-up-inside action: a reused
+// row's controls act for the row they show now.
+void retap(platform::ui::Control& control, TapAction action);
 // A fixed space of the phone's width (the widths this sub-app is drawn
 // with), converted to this platform's bar margin so items land where the
 // phone puts them.

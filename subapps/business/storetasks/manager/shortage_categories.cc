@@ -1,6 +1,6 @@
 #include "subapps/business/storetasks/manager/shortage_categories.h"
 
-#include "foundation/log_util.h"
+#include "platform/runloop.h"
 #include "platform/ui/navigation_controller.h"
 #include "subapps/business/shell/ui/loading.h"
 #include "subapps/business/shell/ui/navigation_bar_configs.h"
@@ -133,6 +133,14 @@ void ShortageCategoriesScreen::viewWillAppear(bool animated) {
   }
 }
 
+void ShortageCategoriesScreen::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  // The assessments' answers are not wanted once the screen has gone.
+  if (!isNotification_) return;
+  for (auto& r : requestArray_) r->veskRequestStop();
+  requestArray_.clear();
+}
+
 void ShortageCategoriesScreen::openBrands(std::size_t row, const std::string& title) {
   const auto buyType = buyTypeForTitle(title);
   if (!buyType || row >= outOfStoreArray_.size()) return;
@@ -152,21 +160,18 @@ void ShortageCategoriesScreen::openBrands(std::size_t row, const std::string& ti
 }
 
 void ShortageCategoriesScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  VeskQRM_CommentConfig::hideHud(*view());
-  const Value& reply = r.result();
-  // What was asked and what came, never the rows (they hold accounts).
-  foundation::LogUtil::debug(std::string("-[") + className() + " VeskBusinessRequestFinished:] tag " + std::to_string(r.tag()) +
-                    ", " + std::to_string(reply["result"]["data"].size()) + " rows");
-  if (reply.isDictionary()) {
-    const Dictionary& answer = reply.dictionary();
-    if (answer.contains("result")) {
-      const Value& result = answer["result"];
-      if (result.isDictionary() && result["auth"].isString()) {
-        auth_ = result["auth"].stringValue();
-        if (result["data"].isArray()) outOfStoreArray_ = result["data"].array();
+  if (const Value* answered = chainReplyResult(r, *this)) {
+    const Value& result = *answered;
+    if (result.isDictionary() && result["auth"].isString()) {
+      auth_ = result["auth"].stringValue();
+      if (result["data"].isArray()) outOfStoreArray_ = result["data"].array();
+      // The assessments say so when the period has no rows.
+      if (isNotification_ && result["data"].size() == 0) {
+        std::weak_ptr<ui::View> weak = view()->weak_from_this();
+        platform::dispatchAfterMain(0.3, [weak] {
+          if (auto v = weak.lock()) VeskQRM_CommentConfig::showHudFailed("没有更多数据了", *v);
+        });
       }
-    } else {
-      noticeAnswerError(answer, *this, &VeskBusinessRequest::errorWithErrorcode);
     }
   }
   table_->reloadData();
@@ -174,7 +179,7 @@ void ShortageCategoriesScreen::VeskBusinessRequestFinished(VeskBusinessRequest& 
 
 void ShortageCategoriesScreen::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
 
-void ShortageCategoriesScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeTimedOut(*view()); }
+void ShortageCategoriesScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
 
 std::size_t ShortageCategoriesScreen::numberOfRows(ui::TableView&, std::size_t) { return outOfStoreArray_.size(); }
 
@@ -195,8 +200,8 @@ std::shared_ptr<ui::TableViewCell> ShortageCategoriesScreen::cellForRow(ui::Tabl
     cell->categoryLabel().setText(valueText(row["categoryName"]));
     cell->numberLabel().setText(brandCountText(row["jcnum"]));
     cell->localNumberLabel().setText(brandCountText(row["dcnum"]));
-    onTap(cell->centerButton(), tapper(kCentralPurchase));
-    onTap(cell->localButton(), tapper(kLocalPurchase));
+    retap(cell->centerButton(), tapper(kCentralPurchase));
+    retap(cell->localButton(), tapper(kLocalPurchase));
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<VeskBusiness_OutOfStoreCell2>(
@@ -206,7 +211,7 @@ std::shared_ptr<ui::TableViewCell> ShortageCategoriesScreen::cellForRow(ui::Tabl
   cell->categoryLabel().setText(valueText(row["categoryName"]));
   cell->centerButton().setTitle(form);
   cell->numberLabel().setText(brandCountText(row[form == kCentralPurchase ? "jcnum" : "dcnum"]));
-  onTap(cell->centerButton(), tapper(form));
+  retap(cell->centerButton(), tapper(form));
   return cell;
 }
 

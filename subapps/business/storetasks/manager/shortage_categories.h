@@ -66,6 +66,7 @@ class ShortageCategoriesScreen : public platform::ui::ViewController,
  public:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   bool isNotification() const { return isNotification_; }
   const std::string& dateFlag() const { return dateFlag_; }

@@ -308,4 +308,68 @@ StoreTaskCall confirmAssessmentCall(Array ids, const std::string& buyType, const
   return c;
 }
 
+// ---- Appeal ----
+
+namespace {
+
+constexpr const char* kAppellantKeys[] = {"appealName", "appealEmp", "appealAcccount"};
+constexpr const char* kApproverKeys[] = {"examineName", "examineEmp", "examineAcccount"};
+constexpr const char* kPersonFields[] = {"empName", "empNum", "empAcccount"};
+
+const char* const* roleKeys(AppealRole role) { return role == AppealRole::Appellant ? kAppellantKeys : kApproverKeys; }
+
+}  // namespace
+
+bool AppealPeople::set(AppealRole role, const Value& person) {
+  if (!person.isDictionary() || !person.dictionary().contains("empName")) return false;
+  const char* const* keys = roleKeys(role);
+  for (int i = 0; i < 3; ++i) entries_.set(keys[i], Value(valueText(person[kPersonFields[i]])));
+  return true;
+}
+
+void AppealPeople::clear(AppealRole role) {
+  const char* const* keys = roleKeys(role);
+  for (int i = 0; i < 3; ++i) entries_.erase(keys[i]);
+}
+
+StoreTaskCall appealLookupCall(const std::string& account) {
+  StoreTaskCall c = chainCall(app(true) + "getEmpByAcccount", 5009, "storefeedback5009", "storefeedback5009");
+  c.add("empAcccount", account);
+  return c;
+}
+
+StoreTaskCall appealSubmitCall(const AppealPeople& people, Array ids, const std::string& buyType,
+                               const std::string& reason, const std::string& goodsName, const std::string& dateFlag) {
+  const Dictionary& p = people.entries();
+  StoreTaskCall c = chainCall(app(true) + "confirmResult", 5005, "storefeedback5005", "sapfeedback_5005");
+  c.add("appealAcccount", p.stringForKey("appealAcccount"));
+  c.add("resultFlag", "0");
+  c.keys.push_back("ids");
+  c.values.emplace_back(std::move(ids));
+  c.add("buyType", buyType);
+  c.add("appealEmp", p.stringForKey("appealEmp"));
+  c.add("appealName", p.stringForKey("appealName"));
+  c.add("appealReason", reason);
+  c.add("examineEmp", p.stringForKey("examineEmp"));
+  c.add("examineName", p.stringForKey("examineName"));
+  c.add("examineAcccount", p.stringForKey("examineAcccount"));
+  c.add("appealModel", goodsName);
+  c.add("dateFlag", dateFlag);
+  return c;
+}
+
+// ---- Approval ----
+
+StoreTaskCall appealListCall() {
+  return chainCall(app(true) + "getRppealList", 5006, "storefeedback5006", "ssapfeedback_5006");
+}
+
+StoreTaskCall appealAnswerCall(bool approve, Array ids) {
+  StoreTaskCall c = chainCall(app(true) + "examineResult", 5007, "storefeedback5007", "storefeedback5007");
+  c.add("resultFlag", approve ? "1" : "0");
+  c.keys.push_back("ids");
+  c.values.emplace_back(std::move(ids));
+  return c;
+}
+
 }  // namespace business

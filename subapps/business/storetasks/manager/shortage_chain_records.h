@@ -127,4 +127,30 @@ StoreTaskCall replenishmentCall(const std::string& buyType, const std::string& g
                                 const std::vector<std::string>& orders);
 StoreTaskCall confirmAssessmentCall(platform::Array ids, const std::string& buyType, const std::string& dateFlag);
 
+// ---- The appeal ----
+enum class AppealRole { Appellant, Approver };
+// The people the appeal names, looked up by account: three entries a role
+// ("appealName", "appealEmp", "appealAcccount" / "examine…"), six when both
+// are known.
+class AppealPeople {
+ public:
+  // From a lookup's result; false (nothing kept) without "empName".
+  bool set(AppealRole role, const platform::Value& person);
+  // The role's entries go (its row was edited after the lookup).
+  void clear(AppealRole role);
+  bool complete() const { return entries_.size() == 6; }
+  const platform::Dictionary& entries() const { return entries_; }
+
+ private:
+  platform::Dictionary entries_;
+};
+StoreTaskCall appealLookupCall(const std::string& account);
+StoreTaskCall appealSubmitCall(const AppealPeople& people, platform::Array ids, const std::string& buyType,
+                               const std::string& reason, const std::string& goodsName, const std::string& dateFlag);
+
+// ---- The approval ----
+StoreTaskCall appealListCall();
+// resultFlag "1" approves, "0" refuses the ticked appeals.
+StoreTaskCall appealAnswerCall(bool approve, platform::Array ids);
+
 }  // namespace business

@@ -4,6 +4,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "subapps/business/shell/ui/loading.h"
 #include "subapps/business/shell/ui/navigation_bar_configs.h"
+#include "subapps/business/storetasks/manager/shortage_goods.h"
 #include "subapps/business/storetasks/store_task_screens.h"
 
 namespace business {
@@ -28,6 +29,53 @@ std::shared_ptr<ui::Label> centred(double size, ui::Color colour) {
 }
 
 }  // namespace
+
+void noticeChainError(const Dictionary& answer, ui::ViewController& screen) {
+  ui::View& view = *screen.view();
+  if (answer.contains("errorRequest")) {
+    VeskQRM_CommentConfig::showHudFailed(answer.stringForKey("errorRequest"), view);
+    return;
+  }
+  if (!answer.contains("error_code") && !answer.contains("error_msg")) return;
+  const std::int64_t code = answer["error_code"].longLongValue();
+  const std::string text =
+      answer.contains("error_msg") ? answer.stringForKey("error_msg") : VeskBusinessRequest::errorWithErrorcode(code);
+  if (!text.empty()) VeskQRM_CommentConfig::showHudFailed(text, view);
+  if (code == kLoginExpiredCode) dismissAfterASecond(screen);
+}
+
+void logChainReply(const ui::ViewController& screen, const VeskBusinessRequest& r) {
+  const Value& reply = r.result();
+  const Value& result = reply["result"];
+  const std::size_t rows = result.isArray() ? result.size() : result.isDictionary() ? result["data"].size() : 0;
+  foundation::LogUtil::debug(std::string("-[") + screen.className() + " VeskBusinessRequestFinished:] tag " +
+                             std::to_string(r.tag()) + ", " + std::to_string(rows) + " rows" +
+                             (reply.isDictionary() && reply.dictionary().contains("error_code")
+                                  ? ", error " + valueText(reply["error_code"])
+                                  : ""));
+}
+
+void noticeChainTimedOut(ui::View& view) {
+  VeskQRM_CommentConfig::hideHud(view);
+  VeskQRM_CommentConfig::showHudFailed("网络请求超时", view);
+}
+
+void noticeSubmitted(ui::ViewController& screen) {
+  auto* nav = screen.navigationController();
+  ui::View& over = nav && nav->view() ? *nav->view() : *screen.view();
+  VeskQRM_CommentConfig::showHudSuccess("提交成功", over);
+}
+
+const Value* chainReplyResult(const VeskBusinessRequest& r, ui::ViewController& screen) {
+  VeskQRM_CommentConfig::hideHud(*screen.view());
+  logChainReply(screen, r);
+  const Value& reply = r.result();
+  if (!reply.isDictionary()) return nullptr;
+  const Dictionary& answer = reply.dictionary();
+  if (answer.contains("result")) return &answer["result"];
+  noticeChainError(answer, screen);
+  return nullptr;
+}
 
 VeskBusiness_OutStoreBrandOrModelCell::VeskBusiness_OutStoreBrandOrModelCell()
     : TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
@@ -100,8 +148,7 @@ void ShortageListScreen::goBack() {
 void ShortageListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
   VeskQRM_CommentConfig::hideHud(*view());
   const Value& reply = r.result();
-  foundation::LogUtil::debug(std::string("-[") + className() + " VeskBusinessRequestFinished:] tag " + std::to_string(r.tag()) +
-                    ", " + std::to_string(reply["result"]["data"].size()) + " rows");
+  logChainReply(*this, r);
   if (reply.isDictionary()) {
     const Dictionary& answer = reply.dictionary();
     if (answer.contains("result")) {
@@ -114,8 +161,7 @@ void ShortageListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
         arranged();
       }
     } else {
-      // "error_msg" (else the code's text); an expired login also closes.
-      noticeAnswerError(answer, *this, &VeskBusinessRequest::errorWithErrorcode);
+      noticeChainError(answer, *this);
     }
   }
   table_->reloadData();
@@ -123,7 +169,7 @@ void ShortageListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
 
 void ShortageListScreen::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
 
-void ShortageListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeTimedOut(*view()); }
+void ShortageListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
 
 std::size_t ShortageListScreen::numberOfRows(ui::TableView&, std::size_t) { return rows_.size(); }
 
@@ -214,6 +260,13 @@ void VeskBusiness_OutOfStoreModelViewController::drawRow(VeskBusiness_OutStoreBr
 
 void VeskBusiness_OutOfStoreModelViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
   table.deselectRow(path, false);
+  if (path.row >= rows_.size()) return;
+  auto goods = std::make_shared<VeskBusiness_OutStoreDetailViewController>();
+  goods->context() = context();
+  goods->context().goodsCode = valueText(rows_[path.row]["goodsCode"]);
+  goods->context().goodsName = valueText(rows_[path.row]["goodsName"]);
+  chainWillPush();
+  if (auto* nav = navigationController()) nav->pushViewController(goods, true);
 }
 
 }  // namespace business

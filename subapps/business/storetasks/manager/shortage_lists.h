@@ -34,6 +34,23 @@ struct ShortageChainContext {
   std::string goodsName;
 };
 
+// A chain reply without "result": its "errorRequest", else its "error_msg",
+// else its code's text; an expired login (6001) also closes the screen a
+// second later.
+void noticeChainError(const platform::Dictionary& answer, platform::ui::ViewController& screen);
+// The reply in the app log by screen, tag and row count, never its body
+// (the rows carry employees' accounts).
+void logChainReply(const platform::ui::ViewController& screen, const VeskBusinessRequest& request);
+// The chain's time-out: the spinner hidden, "网络请求超时".
+void noticeChainTimedOut(platform::ui::View& view);
+// "提交成功" over the navigation stack, so the reload that follows (its
+// spinner hidden) or the pop of the screen does not take it away.
+void noticeSubmitted(platform::ui::ViewController& screen);
+// An answer's "result", once the spinner is hidden and the reply logged;
+// null for a reply that is no dictionary or one without "result" (its
+// error shown as above).
+const platform::Value* chainReplyResult(const VeskBusinessRequest& request, platform::ui::ViewController& screen);
+
 class VeskBusiness_OutStoreBrandOrModelCell : public platform::ui::TableViewCell {
  public:
   static constexpr char kReuseIdentifier[] = "VeskBusiness_OutStoreBrandOrModelCell";

@@ -197,6 +197,44 @@ TEST(ShortageChainCallsTest, FlowsChooseTheirOperationsAndFields) {
   const StoreTaskCall confirm = confirmAssessmentCall(Array{Value(3)}, "0", "2018-07-3");
   EXPECT_EQ(confirm.operation, "checkSapFeedbackApp/confirmResult");
   EXPECT_EQ(confirm.valueOf("resultFlag"), "1");
+
+  EXPECT_EQ(appealLookupCall("demo").valueOf("mkId"), "storefeedback5009");
+  EXPECT_EQ(appealListCall().valueOf("mkId"), "ssapfeedback_5006");
+  const StoreTaskCall refuse = appealAnswerCall(false, Array{Value(7), Value(9)});
+  EXPECT_EQ(refuse.valueOf("mkId"), "storefeedback5007");
+  EXPECT_EQ(refuse.valueOf("resultFlag"), "0");
+  EXPECT_EQ(refuse.values.back(), (Value(Array{Value(7), Value(9)})));
+}
+
+TEST(ShortageChainAppealTest, PeopleByRoleAndTheSubmitsFields) {
+  platform::ScopedTestHome home;
+  AppealPeople people;
+  EXPECT_FALSE(people.set(AppealRole::Approver, Value(Dictionary{{"empNum", Value("E1")}})));  // no name
+  EXPECT_FALSE(people.set(AppealRole::Approver, Value("success")));
+  EXPECT_TRUE(people.set(AppealRole::Appellant, Value(Dictionary{{"empName", Value("王芳")},
+                                                                 {"empNum", Value("E2002")},
+                                                                 {"empAcccount", Value("wangfa")}})));
+  EXPECT_FALSE(people.complete());
+  EXPECT_TRUE(people.set(AppealRole::Approver, Value(Dictionary{{"empName", Value("李明")},
+                                                                {"empNum", Value(2001)},
+                                                                {"empAcccount", Value("demo")}})));
+  EXPECT_TRUE(people.complete());
+  const StoreTaskCall submit =
+      appealSubmitCall(people, Array{Value("701")}, "1", "到货延迟", "海尔冰箱BCD-216", "2026-12-4");
+  EXPECT_EQ(submit.tag, 5005);
+  EXPECT_EQ(submit.keys, (std::vector<std::string>{"snId", "sjId", "accesstoken", "jkId", "mkId", "appealAcccount",
+                                                   "resultFlag", "ids", "buyType", "appealEmp", "appealName",
+                                                   "appealReason", "examineEmp", "examineName", "examineAcccount",
+                                                   "appealModel", "dateFlag"}));
+  EXPECT_EQ(submit.valueOf("resultFlag"), "0");
+  EXPECT_EQ(submit.valueOf("examineEmp"), "2001");
+  EXPECT_EQ(submit.valueOf("appealAcccount"), "wangfa");
+  EXPECT_EQ(submit.valueOf("appealModel"), "海尔冰箱BCD-216");
+  // Editing a row after its lookup drops that role's person.
+  people.clear(AppealRole::Appellant);
+  EXPECT_FALSE(people.complete());
+  EXPECT_EQ(people.entries().size(), 3u);
+  EXPECT_TRUE(people.entries().contains("examineName"));
 }
 
 
@@ -270,6 +308,33 @@ TEST_F(ShortageChainPeerTest, AnswersMoveRowsOutOfStateTwoWithinTheRights) {
   EXPECT_EQ(chain().state("701", true), 4);
   chain().setAuth("11111100");
   EXPECT_EQ(errorCode(send(replenishmentCall("1", "100236", {"BH001"}))), 11044);
+}
+
+TEST_F(ShortageChainPeerTest, AnAppealWaitsForItsApproverUntilAnswered) {
+  const Value who = send(appealLookupCall("wangfa"));
+  EXPECT_EQ(who["result"]["empName"].stringValue(), "王芳");
+  EXPECT_FALSE(send(appealLookupCall("nobody"))["result"].dictionary().contains("empName"));
+  AppealPeople people;
+  ASSERT_TRUE(people.set(AppealRole::Appellant, who["result"]));
+  ASSERT_TRUE(people.set(AppealRole::Approver, send(appealLookupCall("demo"))["result"]));
+  const Value sent = send(appealSubmitCall(people, Array{Value("701"), Value("702")}, "1", "到货延迟",
+                                           "海尔冰箱BCD-216", "2026-12-4"));
+  EXPECT_EQ(sent["result"].stringValue(), "success");
+  EXPECT_EQ(chain().state("701", true), 3);
+  EXPECT_EQ(chain().state("701", false), 2);  // the notices keep theirs
+  Array listed = send(appealListCall())["result"]["data"].array();
+  ASSERT_EQ(listed.size(), 3u);  // the two seeded ones and this one
+  const Value id = listed.back()["id"];
+  EXPECT_EQ(listed.back()["appealModel"].stringValue(), "海尔冰箱BCD-216");
+  // An appeal naming someone else is not the user's to answer.
+  EXPECT_EQ(errorCode(send(appealAnswerCall(true, Array{Value("404")}))), 11044);
+  EXPECT_EQ(send(appealAnswerCall(true, Array{id}))["result"].stringValue(), "success");
+  EXPECT_EQ(chain().state("701", true), 1);
+  EXPECT_EQ(send(appealListCall())["result"]["data"].size(), 2u);
+  // The seeded ones by their numbers, refused together.
+  EXPECT_EQ(send(appealAnswerCall(false, Array{Value(7), Value(9)}))["result"].stringValue(), "success");
+  EXPECT_EQ(send(appealListCall())["result"]["data"].size(), 0u);
+  EXPECT_EQ(chain().violations(), std::vector<std::string>{});
 }
 
 }  // namespace

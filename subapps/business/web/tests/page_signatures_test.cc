@@ -33,7 +33,7 @@ TEST(PageSignatures, TimestampsRoundEachRecipeItsOwnWay) {
     EXPECT_NE(portraitUrl("http://h:8080/Portrait/page/param", kKeys.portrait, "u1", c.now)
                   .find(std::string("timestamp=") + c.nearest),
               std::string::npos);
-    EXPECT_NE(opinionUrl("http://h/opinion/index", kKeys.portrait, "e1", c.now).find(std::string("timestamp=") + c.up),
+    EXPECT_NE(opinionUrl("http://h/opinionSituation/param", kKeys.portrait, "e1", c.now).find(std::string("timestamp=") + c.up),
               std::string::npos);
   }
   EXPECT_EQ(wholeSeconds(1773536887.999), "1773536887");
@@ -49,8 +49,8 @@ TEST(PageSignatures, ThePeerAcceptsEveryAddressAndRefusesTamperedOrStaleOnes) {
       systemMonitorUrl("http://127.0.0.1:8085", kKeys.monitoring, kKeys.monitoringRandom, now),
       portraitUrl("http://127.0.0.1:8080/Portrait/page/param", kKeys.portrait, "10086", now),
       portraitUrl("http://127.0.0.1:8080/Portrait/page/param", kKeys.portrait, "", now),
-      opinionUrl("http://127.0.0.1:8090/opinion/index", kKeys.portrait, "E2001", now),
-      opinionUrl("http://127.0.0.1:8090/opinion/index", kKeys.portrait, "", now),
+      opinionUrl("http://127.0.0.1:8090/opinionSituation/param", kKeys.portrait, "E2001", now),
+      opinionUrl("http://127.0.0.1:8090/opinionSituation/param", kKeys.portrait, "", now),
       shopUrl("https://127.0.0.1:8443", kKeys.shop, "10086", now),
   };
   for (const std::string& address : addresses) {
@@ -72,7 +72,7 @@ TEST(PageSignatures, ThePortraitAddressIsEscapedWholeTheOpinionAddressNot) {
   EXPECT_EQ(portrait.rfind("http://h:8080/Portrait/page/param?userid=%E5%BC%A0%E4%B8%89&timestamp=1000&sign=", 0),
             0u);
   EXPECT_EQ(testpeer::checkSignedPageAddress(portrait, kKeys, 1.0), 200);
-  EXPECT_NE(opinionUrl("http://h/opinion/index", kKeys.portrait, "张三", 1.0).find("userid=张三&"), std::string::npos);
+  EXPECT_NE(opinionUrl("http://h/opinionSituation/param", kKeys.portrait, "张三", 1.0).find("userid=张三&"), std::string::npos);
 }
 
 TEST(PageSignatures, CipherAndBridgeSignatureKnownAnswers) {
