@@ -3150,6 +3150,23 @@ LOG="$SALES_LOG" expect_list "# sales: the clerk's tasks" "the clerk's tasks" 'U
   'UILabel "达成率" {281.25, 64' 'UILabel #11 "8000" {93.75, 108' 'UILabel #13 "32.5%" {281.25, 108' \
   'UILabel #11 "60000.0" {93.75, 152' 'UILabel #13 "0%" {281.25, 152'
 
+# ---- store-new checks ----
+# The customer count from the app grid (scripts/runs/store-new.uvs): 集客
+# with its hint over an empty list; the scanner over it; two codes counted
+# in the current hour's slot with 扫码次数: and 当日总数:2; 上传 turning the
+# slot's button to 已上传.
+STORE_NEW_LOG="$RUN/runs/store-new/client.log"
+expect_shots store-new customer-count-empty customer-count customer-count-uploaded
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the empty page" "the empty customer count" 'UILabel "集客"' \
+  'UILabel "此统计数据每60分钟自动上传,请勿频繁上传数据" {10, 64'
+LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the empty page" "the empty customer count" 'UILabel "扫码次数:"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the scanner" "the scanner" 'UILabel "将二维码放入框内,即可自动扫描"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: two codes counted" "the counted codes" 'UILabel "当日总数:2"' \
+  'UILabel "扫码次数:"' 'UILabel "2"' 'UIButton "上传"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "已上传"' \
+  'UILabel "当日总数:2"'
+LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "上传"'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and
