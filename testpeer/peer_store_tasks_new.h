@@ -1,9 +1,14 @@
 // The store-task model's customer-count side: it answers
 //
-//   scanCode/uploadScanInfo   a slot's upload (post key "saletarget")
+//   scanCode/uploadScanInfo                 a slot's upload ("saletarget")
+//   priceChangeApp/findPriceChangeByPage01  unconfirmed price changes, paged
+//   priceChangeApp/findPriceChangeByPage02  confirmed price changes, paged
+//   priceChangeApp/verifyPriceChange        one confirmed ("pricepush")
 //
-// checked as every store-API call is (codes, device id, stamp, fields,
-// token), and records each accepted upload's parameters. Thread-safe.
+// from the fixture's "storeNew", each checked as every store-API call is
+// (codes, device id, stamp, fields, token). It records the accepted
+// uploads' parameters; a confirmed notice moves to the confirmed list, one
+// not awaiting confirmation is refused with "flag" "0". Thread-safe.
 #pragma once
 
 #include <functional>
@@ -25,6 +30,9 @@ class PeerStoreNew {
 
   // The accepted uploads' parameters, in order.
   std::vector<platform::Dictionary> uploads() const;
+  // A price-change notice ("status" "0" awaiting confirmation, "1" done).
+  void addPriceChange(platform::Dictionary notice);
+  std::vector<platform::Dictionary> priceChanges() const;
   std::vector<std::string> violations() const;
 
  private:

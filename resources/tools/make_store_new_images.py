@@ -19,8 +19,21 @@ def scan_frame(c):
     c.line([(4, 11), (18, 11)], 1.4, WHITE)
 
 
+def bar(colour):
+    def draw(c):
+        c.rrect(0, 0, 375, 2, 0, colour)
+    return draw
+
+
+def confirm_button(c):
+    c.rrect(0, 0, 80, 35, 4, (0x02, 0x8B, 0xE6))
+
+
 PICTURES = mi.Pictures(folder=FOLDER)
 PICTURES.add("scaningWhite", 22, 22)(scan_frame)
+PICTURES.add("grayLine", 375, 2)(bar((0xDD, 0xDD, 0xDD)))
+PICTURES.add("redLine", 375, 2)(bar((0xE5, 0x39, 0x35)))
+PICTURES.add("tongyi(1)", 80, 35)(confirm_button)
 
 if __name__ == "__main__":
     os.makedirs(FOLDER, exist_ok=True)

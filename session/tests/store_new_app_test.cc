@@ -1,6 +1,6 @@
-// The customer-count page as the launch installs it: the business module's
-// last row opens it on the me tab's stack, and its scan button pushes the
-// QR scanner there.
+// The business module's new rows as the launch installs them: row 5 opens
+// the price changes and the last row the customer count on the me tab's
+// stack, whose scan button pushes the QR scanner there.
 #include <gtest/gtest.h>
 
 #include "apps/ui/scanner_view_controller.h"
@@ -23,6 +23,12 @@ TEST_F(StoreNewAppTest, TheBusinessMenusLastRowOpensTheCustomerCount) {
   driver_.waitForAnimations();
   auto* table = dynamic_cast<ui::TableView*>(driver_.findByClass("UITableView"));
   ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->cellForRow({0, 5}), nullptr);
+  ASSERT_TRUE(driver_.tap(*table->cellForRow({0, 5})));
+  driver_.waitForAnimations();
+  EXPECT_STREQ(stack->topViewController()->className(), "VeskBusiness_PriceChangedViewController");
+  stack->popViewController(false);
+  driver_.waitForAnimations();
   table->scrollToRow({0, 10}, ui::TableViewScrollPosition::Bottom, false);
   ui::TableViewCell* row = table->cellForRow({0, 10});
   ASSERT_NE(row, nullptr);
