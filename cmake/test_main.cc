@@ -6,6 +6,8 @@
 // hand and none can be missed. A --gtest_filter given as well wins (death
 // tests re-run the program with one).
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +49,35 @@ std::string filterForFiles(const std::vector<std::string_view>& files) {
   return filter;
 }
 
+// A folder of this process's own for ::testing::TempDir() (GoogleTest reads
+// TEST_TMPDIR): programs of two checkouts, or two runs of one, running at once
+// must not write each other's scratch files. A death test's child re-runs the
+// program and keeps its parent's folder; the owner removes it when it ends.
+class ProcessTempDir {
+ public:
+  ProcessTempDir() {
+    if (std::getenv("UVARLO_TEST_TMPDIR_OWNED")) return;
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/uvarlo-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    setenv("TEST_TMPDIR", path_.c_str(), 1);
+    setenv("UVARLO_TEST_TMPDIR_OWNED", "1", 1);
+  }
+  ~ProcessTempDir() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ProcessTempDir tempDir;
   ::testing::InitGoogleTest(&argc, argv);
   std::vector<std::string_view> files;
   for (int i = 1; i < argc; ++i) {

@@ -2739,7 +2739,8 @@ LOG="$MEETINGS_LOG" expect_list "# meetings: the notice's meeting" "the notice's
 # progress with 考勤 and 结束会议; the attendance with its statistics, the box
 # recording 未到 (the line follows); the date sheet and its alert ending the
 # meeting; the held notice's minutes downloaded, one paused midway and
-# resumed, the sheet 打开方式, the preview, the deletion; the reminder's notice.
+# resumed, the sheet 打开方式, the preview, the deletion; a reminder asking
+# the user to stand in, its notice and the answer 确定代参.
 NOTICE_LOG="$RUN/runs/meeting-notice/client.log"
 expect_shots meeting-notice meeting-notice meeting-end-picker meeting-attendance meeting-attendance-box meeting-minutes \
   meeting-minutes-sheet
@@ -2775,8 +2776,11 @@ LOG="$NOTICE_LOG" expect_list "# meeting-notice: the preview" "the preview" 'UIL
   'UINavigationButton "会议纪要"' '2048 bytes" {20, 80'
 LOG="$NOTICE_LOG" expect_list "# meeting-notice: deleted" "the deleted file" 'UILabel "删除成功"' 'UILabel "未下载" {160, 94' \
   'UIButton {325, 69, 30, 30}'
-LOG="$NOTICE_LOG" expect_list "# meeting-notice: the reminder's notice" "the reminder's notice" 'UILabel "第24期季度销售目标会"' \
-  'UILabel "李明    王芳    张伟    "' 'UILabel "孙丽    "' 'UIButton "参会"' 'UIButton #1 "请假"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the stand-in reminder" "the stand-in reminder" \
+  'UILabel "王芳请您代为参加：第25期门店陈列评审会"' 'UILabel "查 看"'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: the stand-in notice" "the stand-in notice" 'UILabel "第25期门店陈列评审会"' \
+  'UIButton "确定代参" {10, 622, 172.5, 40}' 'UIButton #1 "拒绝" {192.5, 622, 172.5, 40}'
+LOG="$NOTICE_LOG" expect_list "# meeting-notice: stood in" "the substitute's answer" 'UILabel "应答成功"'
 
 # ---- web-modules checks ----
 # The web modules from the app grid (scripts/runs/web-modules.uvs): the six
@@ -2850,7 +2854,7 @@ LOG="$WEBP_LOG" expect_list "# web-pages: the issue-tracker confirmation" "the i
   'UILabel "将要链接以下地址"' 'UILabel "http://jira.example/browse/VX-12" {68.5, 318.5' 'UIButton "取消" {52.5, 353.5' \
   'UIButton "确定" {187.5, 353.5'
 LOG="$WEBP_LOG" expect_list "# web-pages: the opinion page" "the opinion page" 'UIWebView "舆情' '签名有效' \
-  '今日舆情 3 条" {0, 40, 375, 647}'
+  '今日舆情 3 条' '令牌: vesk7a21c9' '签名: 04b714f1b02f6b1cad233cbeb4c2bd069a23ca78" {0, 40, 375, 647}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the article" "the article" 'UIWebView "门店客流分析' \
   '本周门店客流同比上升12%。" {0, 64, 375, 667}' 'UIButton {349, 39.5, 22, 5}' 'UILabel "门店客流分析" {127.5, 27.5'
 LOG="$WEBP_LOG" expect_list "# web-pages: the article menu" "the article menu" 'UILabel "收藏" {290, 64, 70, 45}' \
@@ -3149,6 +3153,71 @@ LOG="$SALES_LOG" expect_list "# sales: the clerk's tasks" "the clerk's tasks" 'U
   'UILabel "任务类型" {0, 64, 93.75, 44}' 'UILabel "任务总额" {93.75, 64' 'UILabel "实际金额" {187.5, 64' \
   'UILabel "达成率" {281.25, 64' 'UILabel #11 "8000" {93.75, 108' 'UILabel #13 "32.5%" {281.25, 108' \
   'UILabel #11 "60000.0" {93.75, 152' 'UILabel #13 "0%" {281.25, 152'
+# ---- crm-form checks ----
+# The customer form (scripts/runs/crm-form.uvs): a new customer with both
+# sections, the region, category and date sheets and a contact import,
+# saved and then edited.
+CRMF_LOG="$RUN/runs/crm-form/client.log"
+expect_shots crm-form crm-form-new crm-form-expanded crm-form-region crm-form-category crm-form-date \
+  crm-contact-picker crm-form-edit
+LOG="$CRMF_LOG" expect_list "# crm-form: the new form" "the new form" 'UILabel "新建客户" {137.5, 32, 100, 20}' \
+  'UIButton "提交" {311, 27, 60, 30}' 'UITableView {0, 64, 375, 667}' 'UILabel "客户姓名" {10, ' \
+  'UITextField "韩梅梅" {98, ' 'UILabel "客户电话" {10, ' 'UITextField #1000 "13512345678" {98, ' \
+  'UIImageView #1323 image:icon_新建客户_电话薄 {335, ' 'UILabel "添加电话" {159.5, ' 'UILabel "基本信息" {10, ' \
+  'UILabel "商品信息" {10, ' 'UIButton "完成" {300, 667, 75, 44}' 'UILabel "地区" {147.5, 667, 80, 44}' \
+  'UIDatePicker {0, 711, 375, 165}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the new form" "the new form" '群体' '意向商品' 'UIImageView #1001 image:icon_移除'
+LOG="$CRMF_LOG" expect_list "# crm-form: 房子 自有" "the basic rows with 房子 自有" 'UILabel "房子" {30, ' \
+  'UILabel "自有" {116, ' 'UILabel "装修性质" {30, ' 'UILabel "未装修" {116, ' 'UILabel "已装修" {206, ' \
+  'UILabel "住房格局" {30, ' 'UILabel "两室" {116, ' 'UILabel "三室" {206, ' 'UILabel "四室" {296, ' \
+  'UILabel ">四室" {116, ' 'UILabel "平米" {305, ' 'UILabel "收入" {30, ' 'UILabel "元" {305, ' \
+  'UILabel "住址" {30, ' 'UILabel "所在地区" {10, ' 'UILabel "请选择" {103, ' 'UILabel "街道" {10, ' \
+  'UITextView {103, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: 房子 自有" "the basic rows with 房子 自有" '住房性质' '租住'
+LOG="$CRMF_LOG" expect_list "# crm-form: the region sheet" "the region sheet" 'UIButton "取消" {0, 367, 75, 44}' \
+  'UIButton "完成" {300, 367, 75, 44}' 'UILabel "地区" {147.5, 367, 80, 44}' 'UILabel "所在地区" {10, ' \
+  'UILabel "请选择" {103, '
+LOG="$CRMF_LOG" expect_list "# crm-form: the region chosen" "the region row after the sheet" \
+  'UILabel "北京市市辖区东城区" {103, ' 'UILabel "地区" {147.5, 667, 80, 44}'
+LOG="$CRMF_LOG" expect_list "# crm-form: the category sheet" "the category sheet over a wanted row" \
+  'UIButton "取消" {0, 367, 75, 44}' 'UIButton "完成" {300, 367, 75, 44}' 'UILabel "意向商品" {38, ' \
+  'UILabel "一级品类" {29, ' 'UILabel #1000 "请选择" {113, ' 'UILabel #1001 "请选择" {113, ' 'UILabel "品 牌" {29, ' \
+  'UIImageView #1000 image:icon_移除 {345, ' 'UILabel "添加意向商品" {144.5, ' 'UILabel "添加已买商品" {144.5, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the category sheet" "the category sheet over a wanted row" \
+  'UILabel "地区" {147.5, 367' '已购商品'
+LOG="$CRMF_LOG" expect_list "# crm-form: the date sheet" "the date sheet over a bought row" \
+  'UIButton "取消" {0, 452, 75, 44}' 'UIButton "完成" {300, 452, 75, 44}' 'UIDatePicker {0, 496, 375, 165}' \
+  'UILabel "已购商品" {38, ' 'UILabel "购买日期" {29, ' 'UILabel #1000 "请选择购买日期" {113, ' \
+  'UILabel #1000 "鞋服" {113, ' 'UILabel #1001 "鞋子" {113, '
+LOG="$CRMF_LOG" expect_list "# crm-form: the goods rows" "the wanted and bought rows" 'UILabel "意向商品" {38, ' \
+  'UILabel #1000 "鞋服" {113, ' 'UILabel #1001 "鞋子" {113, ' 'UILabel "已购商品" {38, ' 'UILabel #1001 "鞋服" {113, ' \
+  'UILabel #1002 "请选择" {113, ' 'UIImageView #1002 image:icon_移除 {345, ' 'UIDatePicker {0, 711, 375, 165}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the goods rows" "the wanted and bought rows" '请选择购买日期'
+LOG="$CRMF_LOG" expect_list "# crm-form: the contact picker" "the contact picker" 'UILabel "通讯录" {157.5, ' \
+  'UINavigationButton "取消" {337, ' 'UILabel "陈 建国" {15, 64, 345, 44}' 'UILabel "林 美华" {15, 108, 345, 44}' \
+  'UILabel "何 静" {15, 152, 345, 44}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the contact picker" "the contact picker" '"新建客户"' '客户姓名'
+LOG="$CRMF_LOG" expect_list "# crm-form: the contact imported" "the form after the contact import" \
+  'UITextField "陈建国" {98, ' 'UITextField #1000 "13911112222" {98, ' 'UITextField #1001 "021-5888 6666" {98, ' \
+  'UIImageView #1001 image:icon_移除 {345, ' 'UILabel "添加电话" {159.5, ' 'UILabel "新建客户" {137.5, 32, 100, 20}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the contact imported" "the form after the contact import" '韩梅梅' \
+  '13512345678' '通讯录'
+LOG="$CRMF_LOG" expect_list "# crm-form: the list after the save" "the list with the new customer" \
+  'UILabel "VESK客户管理" {137.5, 32, 100, 20}' 'UILabel "陈建国" {80, 120, 145, 24}' \
+  'UILabel "13911112222" {225, 120, 138, 24}' 'UILabel "上班族" {4, 164, 68, 20}' 'UILabel "鞋子" {84, 159.5, 26, 19}' \
+  'UILabel "鞋服" {126, 159.5, 26, 19}' 'UILabel "张伟" {80, 208, 145, 24}'
+LOG="$CRMF_LOG" expect_list "# crm-form: the edit form" "the edit form" 'UILabel "编辑客户" {137.5, 32, 100, 20}' \
+  'UIButton "提交" {311, 27, 60, 30}' 'UITextField "陈建国" {98, ' 'UITextField #1000 "13911112222" {98, ' \
+  'UITextField #1001 "021-5888 6666" {98, ' 'UILabel "基本信息" {10, ' 'UILabel "商品信息" {10, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the edit form" "the edit form" '"新建客户"' '群体'
+LOG="$CRMF_LOG" expect_list "# crm-form: the list after the edit" "the list after the edit" \
+  'UILabel "VESK客户管理" {137.5, 32, 100, 20}' 'UILabel "陈建国" {80, 120, 145, 24}' 'UILabel "张伟" {80, 208, 145, 24}'
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the list after the edit" "the list after the edit" '编辑客户'
+LOG="$CRMF_LOG" expect_list "# crm-form: the edited detail" "the edited customer's detail" \
+  'UILabel "客户详情" {137.5, 32, 100, 20}' 'UILabel "陈建国" {90, 82, 270, 26}' 'UILabel "上班族" {90, 114, 270, 22}' \
+  'UILabel "已婚" {97, ' 'UILabel "男" {97, ' 'UILabel "自有 " {97, ' 'UILabel "13911112222" {97, ' \
+  'UILabel "021-5888 6666" {97, '
+LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited customer's detail" '未婚'
 
 # ---- store-new checks ----
 # The price changes and the customer count from the app grid

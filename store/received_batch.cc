@@ -147,8 +147,8 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     const std::string convId = msg["conv_id"].stringValue();
     std::string origin = msg["origin_msg_id"].stringValue();
     if (!offline && origin.empty()) origin = std::to_string(connServices()->getNewMsgId());
-    const std::optional<std::int64_t> before =
-        offline || !newestOf(convId) ? std::nullopt : std::optional(newestOf(convId)->longLongValue());
+    // The conversation's newest record time; -1 without one (and offline).
+    const std::int64_t oldTime = offline || !newestOf(convId) ? -1 : newestOf(convId)->longLongValue();
 
     // Shown at once by the chat in view, which would mark it read next.
     const bool seen = !inView.empty() && convId == inView && msg["msg_flag"].intValue() == 1 &&
@@ -200,8 +200,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     }
     // A message older than the conversation's newest record arrived late:
     // it leaves the conversation as it is. Equal times move it.
-    const std::int64_t oldTime = before ? *before : -1;
-    if (!before || oldTime < 0 || oldTime <= msg["msg_time"].longLongValue()) {
+    if (oldTime < 0 || oldTime <= msg["msg_time"].longLongValue()) {
       // Each move overwrites the same columns: the last one of the batch is
       // written, listing the conversation when any move would have.
       Moved& last = moved[convId];

@@ -402,7 +402,8 @@ Done ctlReminder(ControlCall& c) {
 }
 
 // The meeting module's app joins the app list ("app"), or its reminder, a
-// meeting notice, goes to TO ("reminder TO").
+// meeting notice, goes to TO ("reminder TO", or "reminder TO standin" for
+// the notice asking TO to stand in).
 Done ctlMeetings(ControlCall& c) {
   PeerMeetings* meetings = controlledMeetings();
   if (!meetings) return PeerControl::Result{"meetings: there is no meeting model", false};
@@ -413,8 +414,12 @@ Done ctlMeetings(ControlCall& c) {
     return PeerControl::Result{};
   }
   AppReminderSpec r;
-  const platform::Value reminder = meetings->reminder();
   if (word != "reminder" || !readUser(c.args, r.receiver)) return std::nullopt;
+  // "standin": the notice asking the user to stand in for someone.
+  std::string kind;
+  c.args >> kind;
+  if (!kind.empty() && kind != "standin") return std::nullopt;
+  const platform::Value reminder = kind.empty() ? meetings->reminder() : meetings->standInReminder();
   if (!reminder.isDictionary()) return PeerControl::Result{"meetings: no meeting reminder", false};
   r.appId = static_cast<std::uint32_t>(reminder["appid"].intValue());
   r.title = reminder["title"].stringValue();
@@ -911,7 +916,7 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlPSMsgs},
       {"apppush", "TO APPID TITLE[|SUMMARY]", "an app's push (174) to TO, stamped now", ctlAppPush},
       {"reminder", "TO APPID TITLE[|TEXT]", "an app reminder (71 of type 3) from APPID to TO", ctlReminder},
-      {"meetings", "app | reminder TO", "the meeting app joins the app list, or its meeting notice goes to TO",
+      {"meetings", "app | reminder TO [standin]", "the meeting app joins the app list, or its meeting notice goes to TO",
        ctlMeetings},
       {"broadcast", "TO SENDER 0|2 TITLE[|TEXT]", "a received broadcast (71 of type 0, or 2) from SENDER to TO",
        ctlBroadcast},

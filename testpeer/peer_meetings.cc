@@ -75,6 +75,7 @@ struct PeerMeetings::State {
   std::vector<std::string> violations;
   Value app;
   Value reminder;
+  Value standInReminder;
   PeerAppsHttp* apps = nullptr;
   PeerMeetingTasks tasks;
 
@@ -373,6 +374,7 @@ platform::Status PeerMeetings::load(const Value& section) {
   }
   state_->app = section["app"];
   state_->reminder = section["reminder"];
+  state_->standInReminder = section["standInReminder"];
   return platform::Status();
 }
 
@@ -429,6 +431,11 @@ Value PeerMeetings::app() const {
 Value PeerMeetings::reminder() const {
   std::lock_guard<std::mutex> lock(state_->mu);
   return state_->reminder;
+}
+
+Value PeerMeetings::standInReminder() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->standInReminder;
 }
 
 void PeerMeetings::setAppService(PeerAppsHttp* apps) {

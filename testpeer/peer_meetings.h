@@ -69,6 +69,8 @@ class PeerMeetings {
   // "text"} (the text an app message whose "Ext" is a meeting notice).
   platform::Value app() const;
   platform::Value reminder() const;
+  // The fixture's "standInReminder": a notice asking the user to stand in.
+  platform::Value standInReminder() const;
   void setAppService(PeerAppsHttp* apps);
   // Adds the app to the app service's list once; false without either.
   bool addAppToList();

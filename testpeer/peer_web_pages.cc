@@ -299,14 +299,20 @@ void PeerWebPages::installPages(PeerHttp& http) {
     if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
     const std::string article = "{\"id\":1,\"title\":\"门店客流分析\",\"media\":\"舆情监测\",\"url\":\"" + base(r) +
                                 "/opinionSituation/article/1\",\"img\":\"" + base(r) + "/web/shop.png\"}";
-    std::string script;
+    // What its "Report" answers: the token handed at creation, and the
+    // signature under its empty key (SHA-1 of the text alone).
+    std::string script =
+        "function tok(e, v) { put('token', '令牌: ' + v); }\n"
+        "function sig(e, v) { put('sign', '签名: ' + v); }\n"
+        "if (typeof Report !== 'undefined') { Report.getToken('tok'); Report.getSign('舆情', 'sig'); }\n";
     if (first("opinion")) {
-      script = "setTimeout(function() { location.href = " + jsString("objc://openNewWindow&&" + escapeAll(article)) +
+      script += "setTimeout(function() { location.href = " + jsString("objc://openNewWindow&&" + escapeAll(article)) +
                "; }, 3000);\n"
                // The module's way out: back to the grid, article and all.
                "setTimeout(function() { if (typeof Report !== 'undefined') Report.turnBack(); }, 30000);";
     }
-    return html(200, plainPage("舆情", "<p>签名有效</p><p>今日舆情 3 条</p>", script));
+    return html(200, plainPage("舆情", "<p>签名有效</p><p>今日舆情 3 条</p><p id=\"token\"></p><p id=\"sign\"></p>",
+                               script));
   });
   server.route("GET", "/opinionSituation/article/1", [](const platform::TestHttpRequest&) {
     return html(200, plainPage("门店客流分析", "<p>本周门店客流同比上升12%。</p>"));

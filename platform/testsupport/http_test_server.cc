@@ -76,7 +76,7 @@ bool addExtension(X509* cert, int nid, const char* value) {
 
 // EC P-256 (fast to make); CN 127.0.0.1, SAN 127.0.0.1 and localhost, valid
 // from yesterday for a year. An empty identity when OpenSSL refuses.
-Identity makeIdentity(const char* organisation) {
+Identity makeIdentity(const char* organisation, const char* usage = "serverAuth") {
   std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_EC_gen("P-256"));
   std::unique_ptr<X509, X509Free> cert(X509_new());
   if (!key || !cert) return {};
@@ -97,7 +97,7 @@ Identity makeIdentity(const char* organisation) {
   // Its own CA, so the one PEM file is both the trust anchor and the leaf.
   if (!addExtension(x, NID_basic_constraints, "critical,CA:TRUE") ||
       !addExtension(x, NID_key_usage, "critical,digitalSignature,keyCertSign") ||
-      !addExtension(x, NID_ext_key_usage, "serverAuth") ||
+      !addExtension(x, NID_ext_key_usage, usage) ||
       !addExtension(x, NID_subject_key_identifier, "hash") ||
       !addExtension(x, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
       X509_sign(x, key.get(), EVP_sha256()) == 0) {
@@ -681,7 +681,7 @@ HttpTestServer::~HttpTestServer() { stop(); }
 void HttpTestServer::requireClientCertificate(std::string caPem) { impl_->clientCaPem = std::move(caPem); }
 
 TestClientIdentity HttpTestServer::makeClientIdentity(const std::string& passphrase) {
-  const Identity id = makeIdentity("uVarlo loopback client");
+  const Identity id = makeIdentity("uVarlo loopback client", "clientAuth");
   if (id.certPem.empty()) return {};
   std::unique_ptr<BIO, BioFree> certBio(BIO_new_mem_buf(id.certPem.data(), static_cast<int>(id.certPem.size())));
   std::unique_ptr<BIO, BioFree> keyBio(BIO_new_mem_buf(id.keyPem.data(), static_cast<int>(id.keyPem.size())));

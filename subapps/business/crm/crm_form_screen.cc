@@ -225,6 +225,7 @@ std::shared_ptr<ui::TableViewCell> CrmCreateUserViewController::nameCell(ui::Tab
   cell->contentView().addSubview(nameField_);
   auto book = std::make_shared<ui::ImageView>(subAppImage("icon_新建客户_电话薄@2x"));
   book->setFrame(ui::Rect(w - 40, (44 - 25) / 2.0, 25, 25));
+  book->setTag(kPhoneBookTag);
   book->setUserInteractionEnabled(true);
   std::weak_ptr<CrmCreateUserViewController> weak = sharedAs<CrmCreateUserViewController>();
   book->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {

@@ -44,6 +44,8 @@ class CrmCreateUserViewController : public CRMBaseViewController,
   static constexpr double kKeyboardLift = 250;
   static constexpr double kKeyboardLowY = 450;
   static constexpr double kKeyboardSeconds = 1.5;
+  // The name row's contact-book picture.
+  static constexpr int kPhoneBookTag = 1323;
   enum Section { kNameSection, kPhoneSection, kBasicSection, kGoodsSection };
 
   const char* className() const override { return kClassName; }

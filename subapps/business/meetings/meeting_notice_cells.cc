@@ -61,30 +61,30 @@ std::shared_ptr<ui::Label> columnLabel(const std::string& text, ui::Color colour
 
 }  // namespace
 
-SectionLayout sectionLayout(const SectionSpec& spec, const std::vector<std::string>& values, double width) {
+SectionLayout sectionLayout(const SectionShape& shape, const std::vector<std::string>& values, double width) {
   SectionLayout out;
-  double top = spec.topBand ? kBandedFirstTop : kFirstTop;
-  if (spec.topBand) out.topBandTop = 0;
-  for (std::size_t i = 0; i < spec.captions.size(); ++i) {
-    const double captionWidth = oneLineWidth(spec.captions[i]);
+  double top = shape.topBand ? kBandedFirstTop : kFirstTop;
+  if (shape.topBand) out.topBandTop = 0;
+  for (std::size_t i = 0; i < shape.captions.size(); ++i) {
+    const double captionWidth = oneLineWidth(shape.captions[i]);
     const double valueX = 20 + captionWidth + 6;
     const double valueWidth = width - captionWidth - 40;
     out.captions.push_back(ui::Rect(20, top, captionWidth, kOneLine));
     const std::string text = i < values.size() ? values[i] : "";
     ui::Rect value;
-    if (static_cast<int>(i) == spec.fixedRow) {
+    if (static_cast<int>(i) == shape.fixedRow) {
       // Start and end on two lines with a blank one between: at least 47,
       // more when the font needs it, so the times are never cut.
       value = ui::Rect(valueX, top - 2, valueWidth, std::max(kFixedHeight, wrappedHeight(text, valueWidth)));
     } else {
-      const auto mode = static_cast<int>(i) == spec.charWrapRow ? ui::LineBreakMode::CharWrap : ui::LineBreakMode::WordWrap;
+      const auto mode = static_cast<int>(i) == shape.charWrapRow ? ui::LineBreakMode::CharWrap : ui::LineBreakMode::WordWrap;
       const double m = wrappedHeight(text, valueWidth, mode);
       const bool tall = m > kTallAbove;
-      value = ui::Rect(valueX, tall && spec.raiseTall ? top - 2 : top, valueWidth, tall ? m : kOneLine);
+      value = ui::Rect(valueX, tall && shape.raiseTall ? top - 2 : top, valueWidth, tall ? m : kOneLine);
     }
     out.values.push_back(value);
     const double bottom = value.maxY();
-    if (i + 1 < spec.captions.size()) {
+    if (i + 1 < shape.captions.size()) {
       out.separatorTops.push_back(bottom + kLineGap);
       top = bottom + kRowGap;
     } else {
@@ -97,24 +97,24 @@ SectionLayout sectionLayout(const SectionSpec& spec, const std::vector<std::stri
 
 // ---- the section cells ----
 
-MeetingNotificationSectionCell::MeetingNotificationSectionCell(SectionSpec spec, const std::string& reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier), spec_(std::move(spec)) {
+MeetingNotificationSectionCell::MeetingNotificationSectionCell(SectionShape shape, const std::string& reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier), shape_(std::move(shape)) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   const double w = cellsWidth();
-  if (spec_.topBand) {
+  if (shape_.topBand) {
     lineBegin_ = picture("blueBreak", ui::Rect(0, 0, w, kBandHeight));
     contentView().addSubview(lineBegin_);
   }
-  for (std::size_t i = 0; i < spec_.captions.size(); ++i) {
-    auto caption = columnLabel(spec_.captions[i], business::colorWithHexString("#323232"));
+  for (std::size_t i = 0; i < shape_.captions.size(); ++i) {
+    auto caption = columnLabel(shape_.captions[i], business::colorWithHexString("#323232"));
     caption->setNumberOfLines(1);
-    auto value = columnLabel("", business::colorWithHexString(spec_.valueColour));
-    if (static_cast<int>(i) == spec_.charWrapRow) value->setLineBreakMode(ui::LineBreakMode::CharWrap);
+    auto value = columnLabel("", business::colorWithHexString(shape_.valueColour));
+    if (static_cast<int>(i) == shape_.charWrapRow) value->setLineBreakMode(ui::LineBreakMode::CharWrap);
     contentView().addSubview(caption);
     contentView().addSubview(value);
     captions_.push_back(caption);
     valueLabels_.push_back(value);
-    if (i + 1 < spec_.captions.size()) {
+    if (i + 1 < shape_.captions.size()) {
       separators_.push_back(picture("lineBreak", ui::Rect(20, 0, w - 40, 1)));
       contentView().addSubview(separators_.back());
     }
@@ -133,7 +133,7 @@ void MeetingNotificationSectionCell::setValues(std::vector<std::string> values) 
 void MeetingNotificationSectionCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const double w = cellsWidth();
-  const SectionLayout layout = sectionLayout(spec_, values_, w);
+  const SectionLayout layout = sectionLayout(shape_, values_, w);
   for (std::size_t i = 0; i < captions_.size(); ++i) {
     captions_[i]->setFrame(layout.captions[i]);
     valueLabels_[i]->setFrame(layout.values[i]);
@@ -142,11 +142,11 @@ void MeetingNotificationSectionCell::layoutSubviews() {
   lineEnd_->setFrame(ui::Rect(0, layout.closingBandTop, w, kBandHeight));
 }
 
-const SectionSpec& MeetingNotificationSecOneCell::spec() {
-  static const SectionSpec s{{" 签 发 人：", "签发时间：", "会议名称：", "组织部门：", " 主 持 人："}};
+const SectionShape& MeetingNotificationSecOneCell::shape() {
+  static const SectionShape s{{" 签 发 人：", "签发时间：", "会议名称：", "组织部门：", " 主 持 人："}};
   return s;
 }
-MeetingNotificationSecOneCell::MeetingNotificationSecOneCell() : MeetingNotificationSectionCell(spec(), kReuseIdentifier) {}
+MeetingNotificationSecOneCell::MeetingNotificationSecOneCell() : MeetingNotificationSectionCell(shape(), kReuseIdentifier) {}
 void MeetingNotificationSecOneCell::setDataWithIssuer(const std::string& issuer, const std::string& issuingData,
                                                       const std::string& meetingName,
                                                       const std::string& organizationDepartment,
@@ -157,14 +157,14 @@ double MeetingNotificationSecOneCell::heightWithIssuer(const std::string& issuer
                                                        const std::string& meetingName,
                                                        const std::string& organizationDepartment,
                                                        const std::string& compere) {
-  return sectionLayout(spec(), {issuer, issuingData, meetingName, organizationDepartment, compere}, cellsWidth()).height;
+  return sectionLayout(shape(), {issuer, issuingData, meetingName, organizationDepartment, compere}, cellsWidth()).height;
 }
 
-const SectionSpec& MeetingNotificationSecTwoCell::spec() {
-  static const SectionSpec s{{"会议时间：", "会议地址：", "参会人员：", "列席人员："}, false, false, 0, 2};
+const SectionShape& MeetingNotificationSecTwoCell::shape() {
+  static const SectionShape s{{"会议时间：", "会议地址：", "参会人员：", "列席人员："}, false, false, 0, 2};
   return s;
 }
-MeetingNotificationSecTwoCell::MeetingNotificationSecTwoCell() : MeetingNotificationSectionCell(spec(), kReuseIdentifier) {}
+MeetingNotificationSecTwoCell::MeetingNotificationSecTwoCell() : MeetingNotificationSectionCell(shape(), kReuseIdentifier) {}
 void MeetingNotificationSecTwoCell::setDataWithMeetingTime(const std::string& meetingTime,
                                                            const std::string& meetingAddress,
                                                            const std::string& participants,
@@ -175,15 +175,15 @@ double MeetingNotificationSecTwoCell::heightWithMeetingTime(const std::string& m
                                                             const std::string& meetingAddress,
                                                             const std::string& participants,
                                                             const std::string& attendStaff) {
-  return sectionLayout(spec(), {meetingTime, meetingAddress, participants, attendStaff}, cellsWidth()).height;
+  return sectionLayout(shape(), {meetingTime, meetingAddress, participants, attendStaff}, cellsWidth()).height;
 }
 
-const SectionSpec& MeetingNotificationSecFourCell::spec() {
-  static const SectionSpec s{{"发文单位：", " 拟      稿：", " 审      核：", " 其      他："}, true, true};
+const SectionShape& MeetingNotificationSecFourCell::shape() {
+  static const SectionShape s{{"发文单位：", " 拟      稿：", " 审      核：", " 其      他："}, true, true};
   return s;
 }
 MeetingNotificationSecFourCell::MeetingNotificationSecFourCell()
-    : MeetingNotificationSectionCell(spec(), kReuseIdentifier) {}
+    : MeetingNotificationSectionCell(shape(), kReuseIdentifier) {}
 void MeetingNotificationSecFourCell::setDataWithdispatchUnit(const std::string& dispatchUnit,
                                                              const std::string& ergatoid, const std::string& check,
                                                              const std::string& other) {
@@ -192,32 +192,32 @@ void MeetingNotificationSecFourCell::setDataWithdispatchUnit(const std::string& 
 double MeetingNotificationSecFourCell::heightWithdispatchUnit(const std::string& dispatchUnit,
                                                               const std::string& ergatoid, const std::string& check,
                                                               const std::string& other) {
-  return sectionLayout(spec(), {dispatchUnit, ergatoid, check, other}, cellsWidth()).height;
+  return sectionLayout(shape(), {dispatchUnit, ergatoid, check, other}, cellsWidth()).height;
 }
 
-const SectionSpec& MeetingNotificationSecFiveCell::spec() {
-  static const SectionSpec s{{"会议联系人：", "技 术 支 持："}, false, true};
+const SectionShape& MeetingNotificationSecFiveCell::shape() {
+  static const SectionShape s{{"会议联系人：", "技 术 支 持："}, false, true};
   return s;
 }
 MeetingNotificationSecFiveCell::MeetingNotificationSecFiveCell()
-    : MeetingNotificationSectionCell(spec(), kReuseIdentifier) {}
+    : MeetingNotificationSectionCell(shape(), kReuseIdentifier) {}
 void MeetingNotificationSecFiveCell::setDataWithcontacts(const std::string& contacts,
                                                          const std::string& technicalSupport) {
   setValues({contacts, technicalSupport});
 }
 double MeetingNotificationSecFiveCell::heightWithcontacts(const std::string& contacts,
                                                           const std::string& technicalSupport) {
-  return sectionLayout(spec(), {contacts, technicalSupport}, cellsWidth()).height;
+  return sectionLayout(shape(), {contacts, technicalSupport}, cellsWidth()).height;
 }
 
-const SectionSpec& MeetingNotificationSecSixCell::spec() {
-  static const SectionSpec s{{"白板链接："}, false, true, -1, -1, "#0077ff"};
+const SectionShape& MeetingNotificationSecSixCell::shape() {
+  static const SectionShape s{{"白板链接："}, false, true, -1, -1, "#0077ff"};
   return s;
 }
-MeetingNotificationSecSixCell::MeetingNotificationSecSixCell() : MeetingNotificationSectionCell(spec(), kReuseIdentifier) {}
+MeetingNotificationSecSixCell::MeetingNotificationSecSixCell() : MeetingNotificationSectionCell(shape(), kReuseIdentifier) {}
 void MeetingNotificationSecSixCell::setDataWithlinks(const std::string& links) { setValues({links}); }
 double MeetingNotificationSecSixCell::heightWithlinks(const std::string& links) {
-  return sectionLayout(spec(), {links}, cellsWidth()).height;
+  return sectionLayout(shape(), {links}, cellsWidth()).height;
 }
 
 // ---- the topics ----

@@ -23,7 +23,7 @@
 namespace meetings {
 
 // What sets one section apart.
-struct SectionSpec {
+struct SectionShape {
   std::vector<std::string> captions;
   bool topBand = false;         // a band above everything, first caption at 28.5
   bool raiseTall = false;       // a value taller than 18 sits 2 above its caption
@@ -41,11 +41,11 @@ struct SectionLayout {
   double height = 0;                  // the closing band's bottom
 };
 
-SectionLayout sectionLayout(const SectionSpec& spec, const std::vector<std::string>& values, double width);
+SectionLayout sectionLayout(const SectionShape& shape, const std::vector<std::string>& values, double width);
 
 class MeetingNotificationSectionCell : public platform::ui::TableViewCell {
  public:
-  MeetingNotificationSectionCell(SectionSpec spec, const std::string& reuseIdentifier);
+  MeetingNotificationSectionCell(SectionShape shape, const std::string& reuseIdentifier);
   const char* className() const override { return "MeetingNotificationSectionCell"; }
 
   // Values in caption order; a missing one shows empty.
@@ -57,7 +57,7 @@ class MeetingNotificationSectionCell : public platform::ui::TableViewCell {
   void layoutSubviews() override;
 
  protected:
-  SectionSpec spec_;
+  SectionShape shape_;
   std::vector<std::shared_ptr<platform::ui::Label>> captions_;
   std::vector<std::shared_ptr<platform::ui::Label>> valueLabels_;
   std::vector<std::shared_ptr<platform::ui::ImageView>> separators_;
@@ -71,7 +71,7 @@ class MeetingNotificationSecOneCell : public MeetingNotificationSectionCell {
   static constexpr char kReuseIdentifier[] = "identifier";
   MeetingNotificationSecOneCell();
   const char* className() const override { return "MeetingNotificationSecOneCell"; }
-  static const SectionSpec& spec();
+  static const SectionShape& shape();
   void setDataWithIssuer(const std::string& issuer, const std::string& issuingData, const std::string& meetingName,
                          const std::string& organizationDepartment, const std::string& compere);
   static double heightWithIssuer(const std::string& issuer, const std::string& issuingData,
@@ -84,7 +84,7 @@ class MeetingNotificationSecTwoCell : public MeetingNotificationSectionCell {
   static constexpr char kReuseIdentifier[] = "identifierr";
   MeetingNotificationSecTwoCell();
   const char* className() const override { return "MeetingNotificationSecTwoCell"; }
-  static const SectionSpec& spec();
+  static const SectionShape& shape();
   void setDataWithMeetingTime(const std::string& meetingTime, const std::string& meetingAddress,
                               const std::string& participants, const std::string& attendStaff);
   static double heightWithMeetingTime(const std::string& meetingTime, const std::string& meetingAddress,
@@ -96,7 +96,7 @@ class MeetingNotificationSecFourCell : public MeetingNotificationSectionCell {
   static constexpr char kReuseIdentifier[] = "identifierrree";
   MeetingNotificationSecFourCell();
   const char* className() const override { return "MeetingNotificationSecFourCell"; }
-  static const SectionSpec& spec();
+  static const SectionShape& shape();
   void setDataWithdispatchUnit(const std::string& dispatchUnit, const std::string& ergatoid, const std::string& check,
                                const std::string& other);
   static double heightWithdispatchUnit(const std::string& dispatchUnit, const std::string& ergatoid,
@@ -108,7 +108,7 @@ class MeetingNotificationSecFiveCell : public MeetingNotificationSectionCell {
   static constexpr char kReuseIdentifier[] = "identifierreee";
   MeetingNotificationSecFiveCell();
   const char* className() const override { return "MeetingNotificationSecFiveCell"; }
-  static const SectionSpec& spec();
+  static const SectionShape& shape();
   void setDataWithcontacts(const std::string& contacts, const std::string& technicalSupport);
   static double heightWithcontacts(const std::string& contacts, const std::string& technicalSupport);
 };
@@ -118,7 +118,7 @@ class MeetingNotificationSecSixCell : public MeetingNotificationSectionCell {
   static constexpr char kReuseIdentifier[] = "identifierreeee";
   MeetingNotificationSecSixCell();
   const char* className() const override { return "MeetingNotificationSecSixCell"; }
-  static const SectionSpec& spec();
+  static const SectionShape& shape();
   void setDataWithlinks(const std::string& links);
   static double heightWithlinks(const std::string& links);
   // The whiteboard link's value label, which the notice copies.

@@ -193,7 +193,8 @@ std::shared_ptr<ui::TableViewCell> JiYaoViewController::cellForRow(ui::TableView
   if (path.row >= datas_.size()) return cell;
   const Dictionary& d = datas_[path.row];
   cell->operationBtn().setTag(static_cast<int>(path.row));
-  cell->iconView().setImage(business::subAppImage(minutesIconName(d["minuteUrl"].stringValue())));
+  const std::string icon = minutesIconName(d["minuteUrl"].stringValue());
+  cell->iconView().setImage(business::subAppImage(icon));
   cell->titleLabel().setText(d["minuteName"].stringValue());
   cell->sizeLabel().setText(minutesSizeText(d["minuteKb"].doubleValue()));
   const std::string state = d["state"].stringValue();
@@ -201,7 +202,11 @@ std::shared_ptr<ui::TableViewCell> JiYaoViewController::cellForRow(ui::TableView
   cell->operationBtn().setHidden(done);
   cell->stateLabel().setHidden(done);
   cell->progressLabel().setTextColor(state == "4" ? ui::Color::redColor() : ui::Color::grayColor());
-  cell->operationBtn().setBackgroundImage(business::subAppImage(state == "3" ? "pause_icon" : "start_icon"));
+  if (state == "3") {
+    cell->operationBtn().setBackgroundImage(business::subAppImage("pause_icon"));
+  } else {
+    cell->operationBtn().setBackgroundImage(business::subAppImage("start_icon"));
+  }
   if (done) {
     cell->progressLabel().setText("已完成");
   } else if (state == "1") {

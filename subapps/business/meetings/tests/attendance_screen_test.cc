@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/attendance_screen.h"
 #include "subapps/business/meetings/tests/meetings_peer.h"
@@ -89,6 +90,15 @@ TEST_F(AttendanceScreenTest, TheAdministratorRecordsAStateAndTheLineFollows) {
   EXPECT_EQ(s.statisticsTexts()[1], "参会0人");
   EXPECT_EQ(s.statisticsTexts()[2], "请假3人(含代参2人)");
   EXPECT_EQ(cell(0).actrueStateBtn().currentTitle(), "代参");
+}
+
+TEST_F(AttendanceScreenTest, TheBoxLooks) {
+  auto& s = open("C303", "1", "1");
+  s.onActualStateTap(3);
+  driver_.waitForAnimations();
+  const auto result =
+      ui::checkGolden(ui::Window::renderScreen(), "subapps/business/meetings/tests/goldens/attendance-box.png");
+  EXPECT_TRUE(result.passed) << result.message;
 }
 
 TEST_F(AttendanceScreenTest, NobodyElseChangesAState) {

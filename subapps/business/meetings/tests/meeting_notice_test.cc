@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen_by_name.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/meeting_entry.h"
 #include "subapps/business/meetings/meeting_notice.h"
@@ -108,6 +109,8 @@ TEST_P(NoticeCellsTest, EveryRowIsAsHighAsItsContent) {
     one.setDataWithIssuer(t, "2018-05-24", t, "门店运营部", t);
     MeetingNotificationSecTwoCell two;
     two.setDataWithMeetingTime("开始时间：a\n\n结束时间：b", t, t, t);
+    MeetingNotificationSecFourCell four;
+    four.setDataWithdispatchUnit(t, "孙丽", t, t);
     MeetingNotificationSecFiveCell five;
     five.setDataWithcontacts(t, t);
     MeetingNotificationSecSixCell six;
@@ -117,6 +120,7 @@ TEST_P(NoticeCellsTest, EveryRowIsAsHighAsItsContent) {
       double height;
     } rows[] = {{one, MeetingNotificationSecOneCell::heightWithIssuer(t, "2018-05-24", t, "门店运营部", t)},
                 {two, MeetingNotificationSecTwoCell::heightWithMeetingTime("开始时间：a\n\n结束时间：b", t, t, t)},
+                {four, MeetingNotificationSecFourCell::heightWithdispatchUnit(t, "孙丽", t, t)},
                 {five, MeetingNotificationSecFiveCell::heightWithcontacts(t, t)},
                 {six, MeetingNotificationSecSixCell::heightWithlinks(t)}};
     for (auto& row : rows) {
@@ -326,6 +330,14 @@ TEST_F(NoticeScreenTest, ANoticeOfAStandInShowsWhoStandsIn) {
   EXPECT_EQ(s.planLine()->text(), "已由华北区 店长 张伟代参");
   EXPECT_DOUBLE_EQ(s.planLine()->frame().maxY(), 667 - 20 - 44);
   EXPECT_TRUE(s.barButtons().empty());
+}
+
+// The look of a notice with its sections, topics and bar.
+TEST_F(NoticeScreenTest, TheNoticeLooks) {
+  open({{"meetingId", Value("C224")}, {"from", Value("1")}, {"personType", Value("1")}, {"userRole", Value("1")}});
+  driver_.waitForAnimations();
+  const auto result = ui::checkGolden(ui::Window::renderScreen(), "subapps/business/meetings/tests/goldens/notice.png");
+  EXPECT_TRUE(result.passed) << result.message;
 }
 
 TEST_F(NoticeScreenTest, TheListsAndTheNoticeMessageOpenTheRealScreen) {

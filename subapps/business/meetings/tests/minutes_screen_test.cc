@@ -9,6 +9,7 @@
 #include "platform/media/ui/document_preview.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/file_down_tool.h"
 #include "subapps/business/meetings/minutes_screen.h"
@@ -171,6 +172,23 @@ TEST_F(MinutesScreenTest, ADownloadedRowSwipesToDelete) {
   EXPECT_NE(driver_.findByText("删除成功"), nullptr);
   EXPECT_EQ(state(*s, 0), "1");
   EXPECT_EQ(cell(*s, 0).progressLabel().text(), "未下载");
+}
+
+TEST_F(MinutesScreenTest, AFailedFileSaysSoInRedAndResumes) {
+  files_.setMode(FilesMode::DropAfter, 1024);
+  auto s = open("C401");
+  driver_.tap(cell(*s, 1).operationBtn());
+  ASSERT_TRUE(waitFor([&] { return state(*s, 1) == "4"; }));
+  EXPECT_EQ(cell(*s, 1).progressLabel().text(), "下载异常");
+  EXPECT_EQ(cell(*s, 1).progressLabel().textColor(), ui::Color::redColor());
+  EXPECT_EQ(cell(*s, 1).stateLabel().text(), "继续");
+  files_.setMode(FilesMode::Normal);
+  driver_.tap(cell(*s, 1).operationBtn());
+  ASSERT_TRUE(waitFor([&] { return state(*s, 1) == "0"; }));
+  EXPECT_EQ(files_.requests("C401-2").back().headers.value("Range"), "bytes=1024-");
+  const auto result =
+      ui::checkGolden(ui::Window::renderScreen(), "subapps/business/meetings/tests/goldens/minutes.png");
+  EXPECT_TRUE(result.passed) << result.message;
 }
 
 TEST_F(MinutesScreenTest, AMeetingWithoutMinutesSaysSo) {
