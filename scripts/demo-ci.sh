@@ -3219,6 +3219,36 @@ LOG="$CRMF_LOG" expect_list "# crm-form: the edited detail" "the edited customer
   'UILabel "021-5888 6666" {97, '
 LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited customer's detail" '未婚'
 
+# ---- store-new checks ----
+# The price changes and the customer count from the app grid
+# (scripts/runs/store-new.uvs): the two tabs over the unconfirmed notices; a
+# notice's eight lines and 确认; 请求成功 with one notice left; the confirmed
+# tab's notice. 集客
+# with its hint over an empty list; the scanner over it; two codes counted
+# in the current hour's slot with 扫码次数: and 当日总数:2; 上传 turning the
+# slot's button to 已上传.
+STORE_NEW_LOG="$RUN/runs/store-new/client.log"
+expect_shots store-new price-changes price-change-detail customer-count-empty customer-count customer-count-uploaded
+LOG="$STORE_NEW_LOG" expect_list "# prices: the unconfirmed notices" "the unconfirmed notices" \
+  'UILabel "价格变动通知" {137.5, 32' 'UIButton #100 "未确认价格" {0, 64, 187.5, 40}' 'UIButton #101 "已确认价格" {187.5, 64' \
+  'UILabel "海信55英寸电视" {15, 106' 'UILabel "美的1.5匹空调" {15, 150'
+LOG="$STORE_NEW_LOG" expect_list "# prices: a notice's detail" "a notice's detail" 'UILabel "价格推送时间:2026-12-30 09:00"' \
+  'UILabel "销售组织:1010"' 'UILabel "销售组织描述:南京分部"' 'UILabel "门店:S0101"' 'UILabel "门店描述:新街口旗舰店"' \
+  'UILabel "商品代码:100200300"' 'UILabel "商品描述:海信55英寸电视"' 'UILabel "现标牌价:3299.00"' \
+  'UIButton #110 "确认" {147.5, 344, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_list "# prices: the notice confirmed" "the confirmed notice" 'UILabel "美的1.5匹空调"'
+LOG="$STORE_NEW_LOG" expect_not_list "# prices: the notice confirmed" "the confirmed notice" 'UILabel "海信55英寸电视"'
+LOG="$STORE_NEW_LOG" expect_list "# prices: the confirmed notices" "the confirmed tab" 'UILabel "小天鹅滚筒洗衣机"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the empty page" "the empty customer count" 'UILabel "集客"' \
+  'UILabel "此统计数据每60分钟自动上传,请勿频繁上传数据" {10, 64'
+LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the empty page" "the empty customer count" 'UILabel "扫码次数:"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the scanner" "the scanner" 'UILabel "将二维码放入框内,即可自动扫描"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: two codes counted" "the counted codes" 'UILabel "当日总数:2"' \
+  'UILabel "扫码次数:"' 'UILabel "2"' 'UIButton "上传"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "已上传"' \
+  'UILabel "当日总数:2"'
+LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "上传"'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and
