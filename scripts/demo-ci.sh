@@ -2812,16 +2812,18 @@ LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #
 # nine tiles on the grid; the automation page signed and gone again through
 # its command; system monitoring; the robot's two links walked back with its
 # own button; the portrait page signed, its scanner, the scanned text in the
-# page; the voucher entry opening the voucher page; the issue-tracker
+# page; the voucher entry opening the voucher page, which opens a page of a
+# second origin that finds no "Report", then answers again once back; the
+# issue-tracker
 # confirmation; the opinion page signed, its article, the menu, collected
 # (the peer's "0"), the share panel with its four targets and the share;
 # the sales summary signed with its dots, the menu with the second dot red,
 # the share-order page returning to the menu, the Vaxo-pay page; my shop
-# with the agent's suffix, its share panel, shared (the page's callback),
+# over TLS with the agent's suffix, its share panel, shared (the page's callback),
 # the outside page under its red header and the shop's entry page after it.
 WEBP_LOG="$RUN/runs/web-pages/client.log"
 expect_shots web-pages web-pages-grid web-automation web-system web-robot web-portrait web-portrait-scan \
-  web-voucher-entry web-voucher-page web-jira-confirm web-opinion web-article web-article-menu web-article-share \
+  web-voucher-entry web-voucher-page web-elsewhere web-jira-confirm web-opinion web-article web-article-menu web-article-share \
   web-report-summary web-report-menu web-report-share-order web-report-vaxo web-shop-share web-shop web-shop-outside \
   web-shop-entry
 LOG="$WEBP_LOG" expect_list "# web-pages: the add-app list" "the add-app list's page tiles" 'UILabel "自动化监控" {76, 321' \
@@ -2849,6 +2851,11 @@ LOG="$WEBP_LOG" expect_list "# web-pages: the portrait after the scan" "the port
 LOG="$WEBP_LOG" expect_list "# web-pages: the voucher address entry" "the voucher address entry" \
   'UITextField {40, 100, 295, 44}' 'UIButton "确定" {40, 170, 295, 40}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the voucher page from the entry" "the voucher page from the entry" \
+  'UIWebView "凭证内容' '桥接: getToken encrypt getSign turnBack' '令牌: vesk7a21c9'
+LOG="$WEBP_LOG" expect_list "# web-pages: the second origin's page" "the second origin's page" 'UIWebView "他站页面' \
+  '无Report'
+LOG="$WEBP_LOG" expect_not_list "# web-pages: the second origin's page" "the second origin's page" '有Report' '他站令牌'
+LOG="$WEBP_LOG" expect_list "# web-pages: the voucher page again" "the voucher page after the second origin" \
   'UIWebView "凭证内容' '桥接: getToken encrypt getSign turnBack' '令牌: vesk7a21c9'
 LOG="$WEBP_LOG" expect_list "# web-pages: the issue-tracker confirmation" "the issue-tracker confirmation" \
   'UILabel "将要链接以下地址"' 'UILabel "http://jira.example/browse/VX-12" {68.5, 318.5' 'UIButton "取消" {52.5, 353.5' \
@@ -2882,7 +2889,7 @@ LOG="$WEBP_LOG" expect_list "# web-pages: back on the report menu" "the report m
 LOG="$WEBP_LOG" expect_list "# web-pages: the Vaxo-pay page" "the Vaxo-pay page" 'UIWebView "Vaxo支付页' '签名有效' \
   'UILabel "Vaxo支付" {144, 27.5' 'UINavigationButton "员工销售报表"'
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop's share panel" "the shop's share panel" 'UIWebView "我的小店' \
-  '标识 WDiOS' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
+  '标识 WDiOS' '加密连接' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
   'ActionButton #201 "朋友圈"'
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" '已分享" {0, 64, 375, 603}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the outside page" "the outside page" 'UILabel "品牌官网" {37.5, 20, 300, 44}' \

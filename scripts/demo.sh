@@ -120,7 +120,7 @@ trap stop_peers EXIT
 
 # The peer's services that the client reaches by their own ports (the
 # peer prints "NAME PORT" for each; runs name them {NAME} or {port:NAME}).
-SERVICES=(mail webmail firmsoap closed)
+SERVICES=(mail webmail firmsoap closed webmonitor webshop weborigin)
 
 # start_peer PREFIX: starts a peer whose input, output and errors are
 # PREFIX.in, .out and .err; sets PEER_FD, PRIMARY, SECOND and FILES to its

@@ -907,7 +907,10 @@ const std::vector<ControlCommand>& controlCommands() {
       {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
        "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
       {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
-      {"web", "apps|pages", "the web modules' tiles (apps: the bridge pages; pages: the others) join the app list", ctlWeb},
+      {"web", "apps|pages|elsewhere",
+       "the web modules' tiles (apps: the bridge pages; pages: the others) join the app list; elsewhere: the "
+       "voucher page opens the page of another origin",
+       ctlWeb},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},
