@@ -332,6 +332,10 @@ TEST_F(ChatSendLaunchTest, TextLimitsChooseOrdinaryLongOrRefused) {
     }
     EXPECT_EQ(uploads.size(), uploadsBefore + (c.goes == Goes::Long ? 1 : 0));
   }
+  // The chat screen lives for the process: the next test's chat shows no
+  // quote bar and no refused text of this one.
+  talk()->messageLabel->setHidden(true);
+  talk()->messageTextField->setText("");
 }
 
 class ChatGroupSendTest : public ChatSendLaunchTest {

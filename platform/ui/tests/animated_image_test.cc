@@ -21,7 +21,7 @@ namespace {
 // Palette indices of the fixtures; index 3 is the transparent one when a
 // frame asks for transparency.
 constexpr int kRedIndex = 0, kGreenIndex = 1, kBlueIndex = 2, kClearIndex = 3;
-constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kClear = 0;
+constexpr std::uint32_t kRedPixel = 0xFFFF0000, kGreenPixel = 0xFF00FF00, kBluePixel = 0xFF0000FF, kClearPixel = 0;
 
 struct GifFrame {
   int left = 0, top = 0, width = 1, height = 1;
@@ -134,7 +134,7 @@ TEST(AnimatedImageTest, FramesAreCompositedWithDisposalAndTransparency) {
       {0, 0, 1, 1, {kGreenIndex}},
   };
   const std::vector<std::vector<std::uint32_t>> expected = {
-      {kRed, kRed}, {kRed, kGreen}, {kBlue, kClear}, {kBlue, kClear}, {kBlue, kRed}, {kGreen, kClear},
+      {kRedPixel, kRedPixel}, {kRedPixel, kGreenPixel}, {kBluePixel, kClearPixel}, {kBluePixel, kClearPixel}, {kBluePixel, kRedPixel}, {kGreenPixel, kClearPixel},
   };
   auto image = AnimatedImage::fromData(std::span<const std::uint8_t>(makeGif(2, 1, frames, std::nullopt)));
   ASSERT_TRUE(image);
@@ -152,7 +152,7 @@ TEST(AnimatedImageTest, InterlacedRowsLandInPlace) {
   std::vector<std::uint32_t> expected;
   for (int y = 0; y < 10; ++y) {
     f.pixels.push_back(static_cast<GifPixelType>(y % 3));
-    expected.push_back(y % 3 == 0 ? kRed : y % 3 == 1 ? kGreen : kBlue);
+    expected.push_back(y % 3 == 0 ? kRedPixel : y % 3 == 1 ? kGreenPixel : kBluePixel);
   }
   auto image = AnimatedImage::fromData(std::span<const std::uint8_t>(makeGif(1, 10, {f}, std::nullopt)));
   ASSERT_TRUE(image);
@@ -189,7 +189,7 @@ TEST(AnimatedImageTest, FramesPastTheCapAreDecodedOnDemandAndMatch) {
 }
 
 TEST(AnimatedImageTest, StillPicturesAreOneFrameAndOtherDataIsNone) {
-  const Image still = Image::fromPixels(2, 1, {kRed, kBlue});
+  const Image still = Image::fromPixels(2, 1, {kRedPixel, kBluePixel});
   auto png = still.encodePng();
   ASSERT_TRUE(png.ok());
   auto one = AnimatedImage::fromData(std::span<const std::uint8_t>(*png), 2);
@@ -291,14 +291,14 @@ TEST_F(AnimatedImageViewTest, EachFrameShowsForItsOwnDelayAndPlaysTheLoopCount) 
   EXPECT_EQ(view_->currentFrameIndex(), 0);
   VirtualTime::advance(0.001);
   EXPECT_EQ(view_->currentFrameIndex(), 1);
-  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kGreen});
+  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kGreenPixel});
   VirtualTime::advance(0.2);
   EXPECT_EQ(view_->currentFrameIndex(), 2);
   VirtualTime::advance(0.3 + 0.6 + 5);
   // Two plays, then it rests on the last frame.
   EXPECT_EQ(shown_, (std::vector<int>{1, 2, 0, 1, 2}));
   EXPECT_FALSE(view_->isAnimating());
-  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kBlue});
+  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kBluePixel});
 }
 
 TEST_F(AnimatedImageViewTest, StopKeepsTheFrameAndForeverRunsOn) {
@@ -313,14 +313,14 @@ TEST_F(AnimatedImageViewTest, StopKeepsTheFrameAndForeverRunsOn) {
   const std::size_t steps = shown_.size();
   VirtualTime::advance(5);
   EXPECT_EQ(shown_.size(), steps);
-  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kGreen});
+  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kGreenPixel});
 
   // A still picture shows and never starts.
   view_->setAnimatedImage(AnimatedImage::fromData(std::span<const std::uint8_t>(
-      *Image::fromPixels(1, 1, {kRed}).encodePng())));
+      *Image::fromPixels(1, 1, {kRedPixel}).encodePng())));
   view_->startAnimating();
   EXPECT_FALSE(view_->isAnimating());
-  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kRed});
+  EXPECT_EQ(pixelsOf(view_->displayedImage()), std::vector<std::uint32_t>{kRedPixel});
   view_->setAnimatedImage(std::nullopt);
   EXPECT_TRUE(view_->displayedImage().isNull());
 }

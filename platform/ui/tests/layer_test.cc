@@ -15,7 +15,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kHalfTurn = std::numbers::pi;
 
 Color hex(const char* h) { return *Color::fromHex(h); }
 
@@ -56,7 +56,7 @@ std::shared_ptr<ShapeLayer> shape(Path path, std::optional<Color> fill, std::opt
 Path pentagon(double radius) {
   Path p;
   for (int j = 0; j < 5; ++j) {
-    const double a = j * 2 * kPi / 5 + kPi / 24;
+    const double a = j * 2 * kHalfTurn / 5 + kHalfTurn / 24;
     const Point at{60 - radius * std::sin(a), 60 - radius * std::cos(a)};
     if (j == 0)
       p.moveTo(at);
@@ -81,11 +81,11 @@ TEST_F(LayerTest, ArcRingClockwiseOnScreen) {
   const Point c{60, 60};
   for (double r : {55.0, 33.0}) {
     Path circle;
-    circle.addArc(c, r, 0, 2 * kPi, true);
+    circle.addArc(c, r, 0, 2 * kHalfTurn, true);
     view_->addSublayer(shape(circle, std::nullopt, hex("5ab2ef"), 1, LineJoin::Round));
   }
   // Three shares of a ring from 18° past the top, clockwise: 75 %, 5 %, 20 %.
-  const double s = 1.6 * kPi, e1 = s + 0.75 * 2 * kPi, e2 = e1 + 0.05 * 2 * kPi;
+  const double s = 1.6 * kHalfTurn, e1 = s + 0.75 * 2 * kHalfTurn, e2 = e1 + 0.05 * 2 * kHalfTurn;
   const struct {
     double from, to;
     const char* colour;
@@ -189,7 +189,7 @@ TEST(TrimmedPathTest, CutsByLengthAcrossSegmentsAndCurves) {
   EXPECT_TRUE(trimmedPath(corner, 0.6, 0.6).isEmpty());
 
   Path circle;
-  circle.addArc({0, 0}, 10, 0, 2 * kPi, true);
+  circle.addArc({0, 0}, 10, 0, 2 * kHalfTurn, true);
   const Point quarter = trimmedPath(circle, 0, 0.25).elements().back().points[0];
   EXPECT_NEAR(quarter.x, 0, 0.05);
   EXPECT_NEAR(quarter.y, 10, 0.05) << "clockwise on screen: a quarter turn from +x is straight down";
@@ -213,8 +213,8 @@ TEST_F(LayerTest, StrokeEndAnimationReadsItsCurveOnTheClock) {
        basicAnimation("strokeEnd", 0.0, 1.0, 5, TimingFunction::EaseInEaseOut),
        {{0, 0}, {2.5, 0.5}, {5, 1}}},
       {"salary arc, stroke end past 1 held at 1",
-       basicAnimation("strokeEnd", 0.0, 2 * kPi, 15),
-       {{0, 0}, {1, 2 * kPi / 15}, {2.38, 2 * kPi * 2.38 / 15}, {2.39, 1}, {10, 1}, {15, 1}}},
+       basicAnimation("strokeEnd", 0.0, 2 * kHalfTurn, 15),
+       {{0, 0}, {1, 2 * kHalfTurn / 15}, {2.38, 2 * kHalfTurn * 2.38 / 15}, {2.39, 1}, {10, 1}, {15, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,11 +271,11 @@ TEST_F(LayerTest, AnimationsNeverEndAtOnceAndKeepOrDropTheirEndValue) {
 
 TEST_F(LayerTest, TransformAnimationsTurnAndScaleAboutTheCentre) {
   auto layer = std::make_shared<Layer>();
-  layer->addAnimation(basicAnimation("transform.rotation.z", 0.0, 2 * kPi / 3, 0.25), "turn");
+  layer->addAnimation(basicAnimation("transform.rotation.z", 0.0, 2 * kHalfTurn / 3, 0.25), "turn");
   VirtualTime::advance(0.125);
   const AffineTransform t = layer->presentationTransform();
-  EXPECT_NEAR(t.a, std::cos(kPi / 3), 1e-9);
-  EXPECT_NEAR(t.b, std::sin(kPi / 3), 1e-9);
+  EXPECT_NEAR(t.a, std::cos(kHalfTurn / 3), 1e-9);
+  EXPECT_NEAR(t.b, std::sin(kHalfTurn / 3), 1e-9);
   layer->removeAllAnimations();
   EXPECT_TRUE(layer->presentationTransform().isIdentity());
   layer->addAnimation(basicAnimation("transform", AffineTransform::identity(), AffineTransform::scale(3, 3), 1),
