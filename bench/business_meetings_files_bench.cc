@@ -2,7 +2,8 @@
 // each chunk into the sized data file, the progress file rewritten after
 // it) beside the platform client's plain download of the same bytes to a
 // file. Goals: FileDownTool within 1.5x the plain download; resident memory
-// growing by a few chunks at most (the "rss_growth_kib" counter).
+// growing by a few chunks at most (the "rss_growth_kib" counters, the plain
+// download's for comparison; the loopback server runs in this process).
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -87,13 +88,17 @@ void BM_PlainDownload(benchmark::State& state) {
   platform::HttpClient client;
   const std::string path = meetings::meetingFilesFolder() + "/plain.pdf";
   (void)platform::createFolder(meetings::meetingFilesFolder());
+  long growth = 0;
   for (auto _ : state) {
     (void)platform::removeItem(path);
+    const long before = residentKib();
     platform::HttpRequest request;
     request.url = url;
     request.download = platform::HttpDownload{path, "", false};
     benchmark::DoNotOptimize(client.send(request));
+    growth = std::max(growth, residentKib() - before);
   }
+  state.counters["rss_growth_kib"] = static_cast<double>(growth);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1367,7 +1367,9 @@ struct HttpClient::Engine : std::enable_shared_from_this<HttpClient::Engine> {
     if (exceedsLimit(t, t.bodyBytes)) return 0;
     switch (t.sink) {
       case Transfer::Sink::Memory:
-        t.response.body.insert(t.response.body.end(), buffer, buffer + length);
+        if (!(t.request().streamBody && t.task->async && t.task->has(&HttpCallbacks::onData))) {
+          t.response.body.insert(t.response.body.end(), buffer, buffer + length);
+        }
         break;
       case Transfer::Sink::File: {
         std::size_t done = 0;

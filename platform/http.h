@@ -179,6 +179,10 @@ struct HttpRequest {
     std::string passphrase;
   };
   std::optional<ClientIdentity> clientIdentity;
+  // For an asynchronous request with onData: the body goes to the callback
+  // only and the response's body stays empty, so a large answer is never
+  // held whole.
+  bool streamBody = false;
   // The most body bytes taken (in memory or into a download's file); an
   // answer that announces or sends more fails with TooLarge at once. 0: no
   // limit.

@@ -2812,16 +2812,18 @@ LOG="$WEB_LOG" expect_list "# web: back on the grid" "the grid again" 'UILabel #
 # nine tiles on the grid; the automation page signed and gone again through
 # its command; system monitoring; the robot's two links walked back with its
 # own button; the portrait page signed, its scanner, the scanned text in the
-# page; the voucher entry opening the voucher page; the issue-tracker
+# page; the voucher entry opening the voucher page, which opens a page of a
+# second origin that finds no "Report", then answers again once back; the
+# issue-tracker
 # confirmation; the opinion page signed, its article, the menu, collected
 # (the peer's "0"), the share panel with its four targets and the share;
 # the sales summary signed with its dots, the menu with the second dot red,
 # the share-order page returning to the menu, the Vaxo-pay page; my shop
-# with the agent's suffix, its share panel, shared (the page's callback),
+# over TLS with the agent's suffix, its share panel, shared (the page's callback),
 # the outside page under its red header and the shop's entry page after it.
 WEBP_LOG="$RUN/runs/web-pages/client.log"
 expect_shots web-pages web-pages-grid web-automation web-system web-robot web-portrait web-portrait-scan \
-  web-voucher-entry web-voucher-page web-jira-confirm web-opinion web-article web-article-menu web-article-share \
+  web-voucher-entry web-voucher-page web-elsewhere web-jira-confirm web-opinion web-article web-article-menu web-article-share \
   web-report-summary web-report-menu web-report-share-order web-report-vaxo web-shop-share web-shop web-shop-outside \
   web-shop-entry
 LOG="$WEBP_LOG" expect_list "# web-pages: the add-app list" "the add-app list's page tiles" 'UILabel "自动化监控" {76, 321' \
@@ -2849,6 +2851,11 @@ LOG="$WEBP_LOG" expect_list "# web-pages: the portrait after the scan" "the port
 LOG="$WEBP_LOG" expect_list "# web-pages: the voucher address entry" "the voucher address entry" \
   'UITextField {40, 100, 295, 44}' 'UIButton "确定" {40, 170, 295, 40}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the voucher page from the entry" "the voucher page from the entry" \
+  'UIWebView "凭证内容' '桥接: getToken encrypt getSign turnBack' '令牌: vesk7a21c9'
+LOG="$WEBP_LOG" expect_list "# web-pages: the second origin's page" "the second origin's page" 'UIWebView "他站页面' \
+  '无Report'
+LOG="$WEBP_LOG" expect_not_list "# web-pages: the second origin's page" "the second origin's page" '有Report' '他站令牌'
+LOG="$WEBP_LOG" expect_list "# web-pages: the voucher page again" "the voucher page after the second origin" \
   'UIWebView "凭证内容' '桥接: getToken encrypt getSign turnBack' '令牌: vesk7a21c9'
 LOG="$WEBP_LOG" expect_list "# web-pages: the issue-tracker confirmation" "the issue-tracker confirmation" \
   'UILabel "将要链接以下地址"' 'UILabel "http://jira.example/browse/VX-12" {68.5, 318.5' 'UIButton "取消" {52.5, 353.5' \
@@ -2882,7 +2889,7 @@ LOG="$WEBP_LOG" expect_list "# web-pages: back on the report menu" "the report m
 LOG="$WEBP_LOG" expect_list "# web-pages: the Vaxo-pay page" "the Vaxo-pay page" 'UIWebView "Vaxo支付页' '签名有效' \
   'UILabel "Vaxo支付" {144, 27.5' 'UINavigationButton "员工销售报表"'
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop's share panel" "the shop's share panel" 'UIWebView "我的小店' \
-  '标识 WDiOS' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
+  '标识 WDiOS' '加密连接' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
   'ActionButton #201 "朋友圈"'
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" '已分享" {0, 64, 375, 603}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the outside page" "the outside page" 'UILabel "品牌官网" {37.5, 20, 300, 44}' \
@@ -3218,6 +3225,36 @@ LOG="$CRMF_LOG" expect_list "# crm-form: the edited detail" "the edited customer
   'UILabel "已婚" {97, ' 'UILabel "男" {97, ' 'UILabel "自有 " {97, ' 'UILabel "13911112222" {97, ' \
   'UILabel "021-5888 6666" {97, '
 LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited customer's detail" '未婚'
+
+# ---- store-new checks ----
+# The price changes and the customer count from the app grid
+# (scripts/runs/store-new.uvs): the two tabs over the unconfirmed notices; a
+# notice's eight lines and 确认; 请求成功 with one notice left; the confirmed
+# tab's notice. 集客
+# with its hint over an empty list; the scanner over it; two codes counted
+# in the current hour's slot with 扫码次数: and 当日总数:2; 上传 turning the
+# slot's button to 已上传.
+STORE_NEW_LOG="$RUN/runs/store-new/client.log"
+expect_shots store-new price-changes price-change-detail customer-count-empty customer-count customer-count-uploaded
+LOG="$STORE_NEW_LOG" expect_list "# prices: the unconfirmed notices" "the unconfirmed notices" \
+  'UILabel "价格变动通知" {137.5, 32' 'UIButton #100 "未确认价格" {0, 64, 187.5, 40}' 'UIButton #101 "已确认价格" {187.5, 64' \
+  'UILabel "海信55英寸电视" {15, 106' 'UILabel "美的1.5匹空调" {15, 150'
+LOG="$STORE_NEW_LOG" expect_list "# prices: a notice's detail" "a notice's detail" 'UILabel "价格推送时间:2026-12-30 09:00"' \
+  'UILabel "销售组织:1010"' 'UILabel "销售组织描述:南京分部"' 'UILabel "门店:S0101"' 'UILabel "门店描述:新街口旗舰店"' \
+  'UILabel "商品代码:100200300"' 'UILabel "商品描述:海信55英寸电视"' 'UILabel "现标牌价:3299.00"' \
+  'UIButton #110 "确认" {147.5, 344, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_list "# prices: the notice confirmed" "the confirmed notice" 'UILabel "美的1.5匹空调"'
+LOG="$STORE_NEW_LOG" expect_not_list "# prices: the notice confirmed" "the confirmed notice" 'UILabel "海信55英寸电视"'
+LOG="$STORE_NEW_LOG" expect_list "# prices: the confirmed notices" "the confirmed tab" 'UILabel "小天鹅滚筒洗衣机"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the empty page" "the empty customer count" 'UILabel "集客"' \
+  'UILabel "此统计数据每60分钟自动上传,请勿频繁上传数据" {10, 64'
+LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the empty page" "the empty customer count" 'UILabel "扫码次数:"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the scanner" "the scanner" 'UILabel "将二维码放入框内,即可自动扫描"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: two codes counted" "the counted codes" 'UILabel "当日总数:2"' \
+  'UILabel "扫码次数:"' 'UILabel "2"' 'UIButton "上传"'
+LOG="$STORE_NEW_LOG" expect_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "已上传"' \
+  'UILabel "当日总数:2"'
+LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "上传"'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its

@@ -36,7 +36,8 @@
 # UVARLO_DEMO_BIN=DIR uses the uvarlo and uvarlo-testpeer already built in DIR
 # (DIR/session/uvarlo, DIR/testpeer/uvarlo-testpeer; e.g. build/test) and
 # neither configures nor builds anything. UVARLO_DEMO_RUN=DIR puts the run's
-# files (home, logs, screenshots) there instead of <build>/demo-run.
+# files (home, logs, screenshots) there instead of <build>/demo-run (a demo
+# started while another holds that folder takes <build>/demo-run-2, -3, …).
 # UVARLO_DEMO_SCRIPT=FILE replaces scripts/demo.uvs ("" skips it);
 # UVARLO_DEMO_RUNS=DIR takes the runs from DIR instead of scripts/runs.
 set -euo pipefail
@@ -65,7 +66,28 @@ else
   flock -u "$build_lock"
   exec {build_lock}>&-
 fi
-RUN="${UVARLO_DEMO_RUN:-$BUILD/demo-run}"
+if [ -n "${UVARLO_DEMO_RUN:-}" ]; then
+  RUN=$UVARLO_DEMO_RUN
+else
+  # Demos side by side each take a run folder of their own, held while the
+  # demo lasts: a second one starting in the first's folder would delete its
+  # homes (the client's stored directory with them) and its peers' files.
+  RUN=""
+  for n in $(seq 1 50); do
+    candidate="$BUILD/demo-run"
+    [ "$n" -gt 1 ] && candidate="$BUILD/demo-run-$n"
+    exec {run_lock}>"$candidate.lock"
+    if flock -n "$run_lock"; then
+      RUN=$candidate
+      break
+    fi
+    exec {run_lock}>&-
+  done
+  if [ -z "$RUN" ]; then
+    echo "demo: every run folder of $BUILD is in use" >&2
+    exit 1
+  fi
+fi
 SHOTS="$RUN/screenshots"
 # A sanitizer build (the test build) reports as the tests do.
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && command -v llvm-symbolizer >/dev/null 2>&1; then
@@ -98,7 +120,7 @@ trap stop_peers EXIT
 
 # The peer's services that the client reaches by their own ports (the
 # peer prints "NAME PORT" for each; runs name them {NAME} or {port:NAME}).
-SERVICES=(mail webmail firmsoap closed)
+SERVICES=(mail webmail firmsoap closed webmonitor webshop weborigin)
 
 # start_peer PREFIX: starts a peer whose input, output and errors are
 # PREFIX.in, .out and .err; sets PEER_FD, PRIMARY, SECOND and FILES to its

@@ -4,7 +4,8 @@
 //   uvarlo-testpeer FIXTURE.json
 //
 // Every service listens on a port the system picks. Prints "mail PORT",
-// "firmsoap PORT", "webmail PORT" (the services a client's settings name by
+// "firmsoap PORT", "webmail PORT", "webmonitor PORT", "webshop PORT" (TLS),
+// "weborigin PORT" (the services a client's settings name by
 // address), "vosp PORT" (the photo service; its host and CA file also go to
 // sorbiNoteFile), "closed PORT" (held, never answering), "primary PORT", "second PORT", "im PORT" and "http PORT"
 // once listening, then reads control lines on standard input (the table in
@@ -232,6 +233,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   webPages.install(peer.http());
+  // The monitoring pages on a listener of their own, the shop over TLS (the
+  // platform test server's trusted certificate, as the photo service's), and
+  // a second origin whose page a module page opens.
+  platform::HttpTestServer webMonitor;
+  platform::HttpTestServer webShop(platform::HttpTestServer::Tls::Trusted);
+  platform::HttpTestServer webElsewhere;
+  webPages.serveOn(webMonitor, "http");
+  webPages.serveOn(webShop, "https");
+  if (auto s = webMonitor.start(); !s.isOk()) return cannotListen("the monitoring pages", s);
+  if (auto s = webShop.start(); !s.isOk()) return cannotListen("the shop pages", s);
+  if (auto s = webElsewhere.start(); !s.isOk()) return cannotListen("the second origin", s);
+  webPages.serveSecondOrigin(webElsewhere);
+  std::printf("webmonitor %d\nwebshop %d\nweborigin %d\n", webMonitor.port(), webShop.port(), webElsewhere.port());
   webPages.setAppService(&apps);
   testpeer::setControlledWebPages(&webPages);
   // ---- business requests ----

@@ -917,7 +917,10 @@ const std::vector<ControlCommand>& controlCommands() {
       {"expense", "app|ok|s|spaced|errorOnly|none|header|500|empty|stall|pagesize N",
        "the shared-service centre joins the app list, or how the expense system answers from now on", ctlExpense},
       {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
-      {"web", "apps|pages", "the web modules' tiles (apps: the bridge pages; pages: the others) join the app list", ctlWeb},
+      {"web", "apps|pages|elsewhere",
+       "the web modules' tiles (apps: the bridge pages; pages: the others) join the app list; elsewhere: the "
+       "voucher page opens the page of another origin",
+       ctlWeb},
       {"fair", "list|count|seen|verify|all ok|500|2003|array|stall",
        "how that method of the fair server answers from now on (500: code 500; array: a top-level array)", ctlFair},
       {"psmsg", "USER ACCOUNT TEXT…", "a service-account text from ACCOUNT pushed to USER (101)", ctlPSMsg},

@@ -281,6 +281,7 @@ std::optional<std::int64_t> PeerStoreTasks::dayStamp(const std::string& day) {
 platform::Status PeerStoreTasks::load(const Value& fixture) {
   shortage_->load(fixture);
   sales_->load(fixture);
+  newTasks_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -319,6 +320,7 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   };
   shortage_->install(api, token);
   sales_->install(api, token);
+  newTasks_->install(api, token);
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {

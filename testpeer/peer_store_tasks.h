@@ -27,6 +27,7 @@
 #include "platform/status.h"
 #include "platform/value.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_tasks_new.h"
 #include "testpeer/peer_store_tasks_sales.h"
 #include "testpeer/peer_store_tasks_shortage.h"
 
@@ -66,12 +67,15 @@ class PeerStoreTasks {
   PeerShortageChain& shortage() { return *shortage_; }
   // The sales tasks and their splits (the fixture's "salesTasks").
   PeerSalesTasks& sales() { return *sales_; }
+  // The new-product, price, coupon and customer-count calls.
+  PeerStoreNew& newTasks() { return *newTasks_; }
 
  private:
   struct State;
   std::shared_ptr<State> state_;
   std::shared_ptr<PeerShortageChain> shortage_;
   std::shared_ptr<PeerSalesTasks> sales_;
+  std::shared_ptr<PeerStoreNew> newTasks_ = std::make_shared<PeerStoreNew>();
 };
 
 // The model of a fixture file.

@@ -142,6 +142,9 @@ struct PeerWebPages::State {
   PeerAppsHttp* list = nullptr;
   std::map<std::string, int> served;  // page → times served
   std::vector<std::string> posts;
+  std::string picturesBase;  // the HTTP side, where the share picture is
+  std::string secondOrigin;  // "http://127.0.0.1:<port>" once served
+  bool opensSecondOrigin = false;
 };
 
 PeerWebPages::PeerWebPages() : state_(std::make_shared<State>()) {}
@@ -205,18 +208,68 @@ std::string modulePage(const std::string& title) {
 }  // namespace
 
 void PeerWebPages::install(PeerHttp& http) {
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->picturesBase = "http://127.0.0.1:" + std::to_string(http.port());
+  }
+  serveOn(http.server(), "http");
+}
+
+void PeerWebPages::serveOn(platform::HttpTestServer& server, const std::string& scheme) {
   const std::pair<const char*, const char*> pages[] = {
       {"/manager/index.html", "周报"},      {"/app/index.html", "费用管控"},
       {"/qe-h5/index.html", "质量评价"},    {"/nh-spide-h5/", "凭证内容"},
       {"/zelt-pr-h5/", "个人报表"},         {"/jiraexpand/", "问题跟踪"},
   };
+  auto state = state_;
   for (const auto& [path, title] : pages) {
     const std::string html = modulePage(title);
-    http.server().route("GET", path, [html](const platform::TestHttpRequest&) {
-      return platform::TestHttpResponse::text(200, html, "text/html; charset=utf-8");
+    const bool voucher = std::string_view(path) == "/nh-spide-h5/";
+    server.route("GET", path, [html, voucher, state](const platform::TestHttpRequest&) {
+      std::string page = html;
+      if (voucher) {
+        std::lock_guard<std::mutex> lock(state->mu);
+        if (state->opensSecondOrigin && !state->secondOrigin.empty() && state->served["second origin"]++ == 0) {
+          // Away before its own way back: the other origin's page replaces it.
+          const std::string away = "<script>setTimeout(function() { location.href = '" + state->secondOrigin +
+                                   "/elsewhere?from=' + encodeURIComponent(location.href); }, 3000);</script></body>";
+          page.replace(page.rfind("</body>"), 7, away);
+        }
+      }
+      return platform::TestHttpResponse::text(200, page, "text/html; charset=utf-8");
     });
   }
-  installPages(http);
+  installPages(server, scheme);
+}
+
+void PeerWebPages::setOpensSecondOrigin(bool opens) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->opensSecondOrigin = opens;
+}
+
+void PeerWebPages::serveSecondOrigin(platform::HttpTestServer& server) {
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->secondOrigin = "http://127.0.0.1:" + std::to_string(server.port());
+  }
+  // Whatever the module's page offered its own origin, this one should find
+  // nothing: it says what it found, and what an answer brought.
+  static const std::string page =
+      "<html><head><meta charset=\"utf-8\"><title>他站页面</title></head><body><h1>他站页面</h1>"
+      "<p id=\"report\">无Report</p><p id=\"token\"></p><p id=\"back\"></p><script>\n"
+      "function put(id, text) { document.getElementById(id).textContent = text; }\n"
+      "function tok(e, v) { put('token', '他站令牌: ' + v); }\n"
+      "if (typeof Report !== 'undefined') {\n"
+      "  put('report', '有Report');\n"
+      "  try { Report.getToken('tok'); } catch (e) { put('token', '调用失败'); }\n"
+      "}\n"
+      // Back where it came from 4 s later (that page has no other way out).
+      "var from = /[?&]from=([^&]*)/.exec(location.search);\n"
+      "if (from) { put('back', '4秒后返回'); setTimeout(function() { location.href = decodeURIComponent(from[1]); }, 4000); }\n"
+      "</script></body></html>";
+  server.route("GET", "/elsewhere", [](const platform::TestHttpRequest&) {
+    return platform::TestHttpResponse::text(200, page, "text/html; charset=utf-8");
+  });
 }
 
 namespace {
@@ -255,7 +308,7 @@ std::string escapeAll(const std::string& text) {
 
 }  // namespace
 
-void PeerWebPages::installPages(PeerHttp& http) {
+void PeerWebPages::installPages(platform::HttpTestServer& server, const std::string& scheme) {
   auto state = state_;
   // The first serve of a page acts; later ones (a step back) only show.
   auto first = [state](const std::string& page) {
@@ -265,8 +318,12 @@ void PeerWebPages::installPages(PeerHttp& http) {
   auto signedPage = [](const platform::TestHttpRequest& r) {
     return checkSignedPageAddress(r.target, WebPageKeys(), platform::wallNow()) == 200;
   };
-  auto base = [](const platform::TestHttpRequest& r) { return "http://" + r.headers.value("Host"); };
-  auto& server = http.server();
+  auto base = [scheme](const platform::TestHttpRequest& r) { return scheme + "://" + r.headers.value("Host"); };
+  // The share picture lives on the HTTP side whichever listener serves the shop.
+  auto pictures = [state, base](const platform::TestHttpRequest& r) {
+    std::lock_guard<std::mutex> lock(state->mu);
+    return state->picturesBase.empty() ? base(r) : state->picturesBase;
+  };
   server.route("GET", "/montitorApp/index", [signedPage](const platform::TestHttpRequest& r) {
     if (!signedPage(r)) return html(403, plainPage("签名无效", ""));
     return html(200, plainPage("自动化监控", "<p>签名有效</p><p>设备在线 128 台</p><p>6秒后返回</p>",
@@ -344,7 +401,7 @@ void PeerWebPages::installPages(PeerHttp& http) {
                                              " 12 笔</p><p>5秒后返回报表</p>",
                                "setTimeout(function() { location.href = 'objc://report/turnBack'; }, 5000);"));
   });
-  server.route("GET", "/shop/mobileSeller/index.html", [first, base](const platform::TestHttpRequest& r) {
+  server.route("GET", "/shop/mobileSeller/index.html", [first, base, pictures](const platform::TestHttpRequest& r) {
     const bool agent = r.headers.value("User-Agent").ends_with("/WDiOS");
     std::string script =
         "var parts = location.hash.split('/'); put('who', '店主 ' + (parts[2] || ''));\n"
@@ -353,10 +410,11 @@ void PeerWebPages::installPages(PeerHttp& http) {
         jsString("objc://jsOpenNewURL/品牌官网&$%23e53935&$" + base(r) + "/shop/outside") + "; }, 3000); }";
     if (first("shop")) {
       script += "\nsetTimeout(function() { location.href = " +
-                jsString("objc://jsShare/春季新品&$新品上市&$" + base(r) + "/shop/item/1&$" + base(r) + "/web/shop.png") +
+                jsString("objc://jsShare/春季新品&$新品上市&$" + base(r) + "/shop/item/1&$" + pictures(r) + "/web/shop.png") +
                 "; }, 3000);";
     }
     return html(200, plainPage("我的小店", std::string("<p id=\"who\"></p><p>") + (agent ? "标识 WDiOS" : "无标识") +
+                                               "</p><p>" + (r.tls ? "加密连接" : "明文连接") +
                                                "</p><p id=\"share\">未分享</p>",
                                script));
   });
@@ -397,9 +455,13 @@ void setControlledWebPages(PeerWebPages* pages) { webPagesSlot().set(pages); }
 std::optional<std::string> webPagesControl(const std::string& arguments) {
   std::istringstream words(arguments);
   std::string word;
-  if (!(words >> word) || (word != "apps" && word != "pages")) return std::nullopt;
+  if (!(words >> word) || (word != "apps" && word != "pages" && word != "elsewhere")) return std::nullopt;
   PeerWebPages* pages = webPagesSlot().get();
   if (!pages) return "web: there are no web pages";
+  if (word == "elsewhere") {
+    pages->setOpensSecondOrigin(true);
+    return "";
+  }
   return pages->addAppsToList(word == "pages") ? "" : "web: no tiles or no app list";
 }
 

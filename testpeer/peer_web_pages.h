@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/status.h"
+#include "platform/testsupport/http_test_server.h"
 #include "platform/value.h"
 
 namespace testpeer {
@@ -42,7 +43,18 @@ class PeerWebPages {
  public:
   PeerWebPages();
   void load(const platform::Dictionary& section);
+  // On the HTTP side; the shop's share picture stays there whatever
+  // listener serves the pages.
   void install(PeerHttp& http);
+  // The same pages on a listener of their own ("http" or "https", the
+  // scheme the pages' own links take).
+  void serveOn(platform::HttpTestServer& server, const std::string& scheme);
+  // A page of another origin ("/elsewhere", "他站页面") on `server`: it
+  // shows whether it found a "Report" and what it answered, and goes back
+  // to the page named by its "from" 4 s later. Once "web elsewhere" was
+  // given, the voucher page's first serve opens it 3 s after its answers.
+  void serveSecondOrigin(platform::HttpTestServer& server);
+  void setOpensSecondOrigin(bool opens);
   void setAppService(PeerAppsHttp* apps);
   // The tiles join the list once each ("pages": the fixture's "pageApps",
   // the other pages' tiles); false without tiles or a list.
@@ -52,14 +64,14 @@ class PeerWebPages {
 
  private:
   // The monitoring, robot, portrait, opinion, sales and shop pages.
-  void installPages(PeerHttp& http);
+  void installPages(platform::HttpTestServer& server, const std::string& scheme);
   struct State;
   std::shared_ptr<State> state_;
 };
 
 platform::Status loadWebPagesFixture(const std::string& path, PeerWebPages& pages);
 void setControlledWebPages(PeerWebPages* pages);
-// One "web" control line's arguments: "apps" or "pages". The answer to print, or none
+// One "web" control line's arguments: "apps", "pages" or "elsewhere". The answer to print, or none
 // when they do not fit.
 std::optional<std::string> webPagesControl(const std::string& arguments);
 

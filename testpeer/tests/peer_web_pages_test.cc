@@ -1,6 +1,7 @@
 // The web modules' peer pages: a signed page answers only its own
 // signature, the opinion service answers both forms of its success code,
-// and "web pages" puts the other modules' tiles on the app list once.
+// "web pages" puts the other modules' tiles on the app list once, the shop
+// serves over TLS and the voucher page opens a second origin when asked.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -75,6 +76,42 @@ TEST_F(PeerWebPagesTest, TheOpinionServiceAnswersCodeZeroAsTextAndAsNumber) {
     EXPECT_EQ(reply.bodyText(), answer);
   }
   EXPECT_EQ(pages_.opinionPosts(), (std::vector<std::string>{R"(save {"id":1})", R"(delete {"id":1})"}));
+}
+
+TEST_F(PeerWebPagesTest, TheShopOverTlsLinksItsOwnSchemeAndTheSharePictureOnTheHttpSide) {
+  platform::HttpTestServer shop(platform::HttpTestServer::Tls::Trusted);
+  pages_.serveOn(shop, "https");
+  ASSERT_TRUE(shop.start().isOk());
+  platform::HttpClient client;
+  ASSERT_TRUE(client.setExtraCaFile(platform::HttpTestServer::trustedCaFile()).isOk());
+  platform::HttpRequest r;
+  r.url = "https://127.0.0.1:" + std::to_string(shop.port()) + "/shop/mobileSeller/index.html";
+  r.timeoutSeconds = 10;
+  const auto reply = client.send(r);
+  ASSERT_EQ(reply.status, 200);
+  const std::string page = reply.bodyText();
+  EXPECT_NE(page.find("加密连接"), std::string::npos);
+  EXPECT_NE(page.find("https://127.0.0.1:" + std::to_string(shop.port()) + "/shop/outside"), std::string::npos);
+  EXPECT_NE(page.find("http://127.0.0.1:" + std::to_string(http_.port()) + "/web/shop.png"), std::string::npos);
+}
+
+TEST_F(PeerWebPagesTest, TheVoucherPageOpensTheSecondOriginOnceAskedAndOnlyOnce) {
+  platform::HttpTestServer elsewhere;
+  ASSERT_TRUE(elsewhere.start().isOk());
+  pages_.serveSecondOrigin(elsewhere);
+  const std::string away = "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/elsewhere";
+  EXPECT_EQ(get("/nh-spide-h5/").bodyText().find(away), std::string::npos);
+  setControlledWebPages(&pages_);
+  EXPECT_EQ(webPagesControl("elsewhere"), "");
+  setControlledWebPages(nullptr);
+  EXPECT_NE(get("/nh-spide-h5/").bodyText().find(away), std::string::npos);
+  EXPECT_EQ(get("/nh-spide-h5/").bodyText().find(away), std::string::npos);
+  platform::HttpRequest r;
+  r.url = away;
+  r.timeoutSeconds = 10;
+  const auto other = platform::HttpClient::shared().send(r);
+  EXPECT_EQ(other.status, 200);
+  EXPECT_NE(other.bodyText().find("无Report"), std::string::npos);
 }
 
 TEST(PeerWebPagesTiles, TheOtherModulesTilesJoinTheListOnce) {

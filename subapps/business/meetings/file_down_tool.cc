@@ -25,6 +25,9 @@ namespace {
 
 platform::HttpClient* gClient = nullptr;
 
+// How far the data may run ahead of the resume point on disk.
+constexpr std::int64_t kProgressStep = 1 << 20;
+
 platform::HttpClient& client() { return gClient ? *gClient : platform::HttpClient::shared(); }
 
 std::optional<std::int64_t> headerNumber(const platform::HttpHeaders& headers, std::string_view name) {
@@ -80,7 +83,15 @@ struct FileDownTool::Transfer : std::enable_shared_from_this<Transfer> {
   std::int64_t totalSize = 0;
   platform::UniqueFd fd;
   std::string progressPath;
+  std::int64_t savedSize = 0;  // the resume point on disk
   bool ended = false;
+
+  // The resume point on disk never runs ahead of the data written; it is
+  // kept within kProgressStep of it, and exact when the transfer stops.
+  void saveProgress(bool now) {
+    if (progressPath.empty() || (!now && downSize - savedSize < kProgressStep)) return;
+    if (writeDownloadProgress(progressPath, {downSize, totalSize}).isOk()) savedSize = downSize;
+  }
 
   std::vector<Listener> snapshot() {
     std::lock_guard<std::mutex> lock(mu);
@@ -118,6 +129,7 @@ std::map<std::string, std::shared_ptr<FileDownTool::Transfer>>& registry() {
 
 void FileDownTool::Transfer::end() {
   ended = true;
+  if (fd.get() >= 0) saveProgress(true);
   fd.reset();
   std::lock_guard<std::mutex> lock(registryMutex());
   auto it = registry().find(url);
@@ -163,6 +175,7 @@ void FileDownTool::Transfer::onHeaders(const platform::HttpResponse& head) {
     if (!existing) return fail("the partial file is gone");
     fd = platform::UniqueFd(::open(existing->c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return fail("cannot open the partial file");
+    savedSize = downSize;
     return;
   }
   // A new file, or a resume the server answered whole: from byte 0.
@@ -174,6 +187,7 @@ void FileDownTool::Transfer::onHeaders(const platform::HttpResponse& head) {
   downSize = 0;
   totalSize = decision.total;
   if (!writeDownloadProgress(progressPath, {0, totalSize}).isOk()) return fail("cannot write the progress file");
+  savedSize = 0;
 }
 
 void FileDownTool::Transfer::onData(const platform::Data& chunk) {
@@ -181,8 +195,7 @@ void FileDownTool::Transfer::onData(const platform::Data& chunk) {
   if (downSize + static_cast<std::int64_t>(chunk.size()) > totalSize) return fail("more bytes than announced");
   if (!writeAll(fd.get(), chunk.data(), chunk.size(), downSize)) return fail("write failed");
   downSize += static_cast<std::int64_t>(chunk.size());
-  (void)writeDownloadProgress(progressPath, {downSize, totalSize});
-  foundation::LogUtil::debug(std::to_string(downSize) + "," + std::to_string(totalSize));
+  saveProgress(false);
   for (const auto& l : snapshot()) {
     if (l.progress) l.progress(l.tag, downSize, totalSize);
   }
@@ -194,6 +207,7 @@ void FileDownTool::Transfer::onFinish(const platform::HttpResponse&) {
   if (downSize != totalSize) return fail("the answer ended early");
   end();
   (void)platform::removeItem(progressPath);
+  foundation::LogUtil::debug(std::to_string(downSize) + "," + std::to_string(totalSize));
   if (cancelled) return;
   for (const auto& l : snapshot()) {
     if (l.complete) l.complete(l.tag);
@@ -268,6 +282,7 @@ void FileDownTool::startDownload() {
   platform::HttpRequest request;
   request.url = fileUrl_;
   request.headers.set("Range", "bytes=" + std::to_string(downSize_) + "-");
+  request.streamBody = true;
   platform::HttpCallbacks callbacks;
   callbacks.onResponseHeaders = [transfer](const platform::HttpResponse& head) { transfer->onHeaders(head); };
   callbacks.onData = [transfer](const platform::Data& chunk) { transfer->onData(chunk); };
@@ -291,6 +306,8 @@ void FileDownTool::cancelDownloadWithUrl(const std::string& url) {
   }
   transfer->cancelled = true;
   transfer->stop();
+  // No event runs any more: the resume point is made exact here.
+  if (!transfer->ended) transfer->end();
 }
 
 void FileDownTool::cancelDownloadWithIndex(std::int64_t tag) {

@@ -9,9 +9,11 @@
 // Every transfer's events run in order on one serial queue ("meetingFiles"),
 // off the main thread, and so do the callbacks: a screen hands its part to
 // the main thread. Each body chunk goes straight to the data file at
-// `downSize` (the file is sized up front), the XML progress file is
-// rewritten after it; nothing is held beyond one chunk. Cancelling fires no
-// callback and leaves the files as they were.
+// `downSize` (the file is sized up front) and nothing is held beyond one
+// chunk. The XML progress file follows the data within 1 MiB (rewriting
+// it after every chunk made a download many times slower) and is exact
+// whenever the transfer stops: finished, failed or cancelled. Cancelling
+// fires no callback.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,9 @@
 #include "subapps/business/storetasks/clerk/feedback_screens.h"
 #include "subapps/business/storetasks/clerk/my_sales_tasks.h"
 #include "subapps/business/storetasks/clerk/store_menu.h"
+#include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
+#include "subapps/business/storetasks/manager/price_changes.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
 #include "subapps/business/storetasks/manager/sales_task_lists.h"
 #include "subapps/business/storetasks/manager/sales_task_pickers.h"
@@ -51,6 +53,9 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_ZGAddSplittaskViewController>();
   registerScreen<FindStaffViewController>();
   registerScreen<FindPinleiViewController>();
+  registerScreen<ZiveMainViewController>();
+  registerScreen<VeskBusiness_PriceChangedViewController>();
+  registerScreen<VeskBusiness_PriceChangedDetialViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/web_page.h"
+#include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 #include "platform/url.h"
 #include "settings/build_settings.h"
@@ -37,6 +38,13 @@ std::string webBaseSetting(const char* setting) {
   std::string b = settings::buildSetting(setting);
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
+}
+
+void applyWebPagesCaFile() {
+  const std::string caFile = settings::buildSetting(kWebPagesCaFileSetting);
+  if (platform::ui::webHttpClient().setExtraCaFile(caFile).isOk()) return;
+  platform::debugLog("web pages: the CA file setting holds no certificate; the system's CAs alone are trusted");
+  (void)platform::ui::webHttpClient().setExtraCaFile("");
 }
 
 // ---- KTWPlainWebPage ----

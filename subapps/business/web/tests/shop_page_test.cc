@@ -31,7 +31,9 @@ class ShopPageTest : public testing::WebScreenTest {
                                 {"shopBrandMarker", platform::Value("维斯克")},
                                 {"shopBranchMarker", platform::Value("分公司")},
                                 {"shopSecondBrandMarker", platform::Value("瓦克")},
-                                {"shopWeChatAppId3", platform::Value("wx3333")}};
+                                {"shopWeChatAppId3", platform::Value("wx3333")},
+                                // The page's client trusts the loopback server's CA by the setting.
+                                {"webPagesCaFile", platform::Value(platform::HttpTestServer::trustedCaFile())}};
   }
   void SetUp() override {
     shop_.route("GET", "/mobileSeller/index.html", [this](const platform::TestHttpRequest& r) {
@@ -43,7 +45,6 @@ class ShopPageTest : public testing::WebScreenTest {
       return platform::TestHttpResponse::text(200, std::string("<title>E</title>入口 ") + r.query, "text/html; charset=utf-8");
     });
     ASSERT_TRUE(shop_.start().isOk());
-    ASSERT_TRUE(platform::ui::webHttpClient().setExtraCaFile(platform::HttpTestServer::trustedCaFile()).isOk());
     testing::WebScreenTest::SetUp();
     page("/outside", "<title>O</title>外部页面");
   }
