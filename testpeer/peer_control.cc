@@ -914,7 +914,7 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlNews},
       {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
        "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
-      {"expense", "app|ok|s|spaced|errorOnly|none|header|500|empty|stall|pagesize N",
+      {"expense", "app|ok|s|spaced|errorOnly|none|header|500|empty|stall|delay SECONDS|pagesize N",
        "the shared-service centre joins the app list, or how the expense system answers from now on", ctlExpense},
       {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
       {"web", "apps|pages|elsewhere",

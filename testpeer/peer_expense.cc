@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/installed.h"
 #include "platform/json.h"
+#include "platform/thread.h"
 #include "platform/utf8.h"
 #include "testpeer/peer_apps_http.h"
 #include "testpeer/peer_fair.h"
@@ -32,6 +33,7 @@ struct PeerExpense::State {
   std::map<std::string, Array> tasks;
   std::map<std::string, Value> flows;
   Mode mode = Mode::Normal;
+  double delay = 0;
   Value app;
   PeerAppsHttp* apps = nullptr;
   std::vector<Request> requests;
@@ -268,7 +270,7 @@ std::optional<PeerExpense::Mode> PeerExpense::modeNamed(std::string_view word) {
   static const std::pair<const char*, Mode> names[] = {
       {"ok", Mode::Normal},      {"s", Mode::LowerS},    {"spaced", Mode::SpacedS},
       {"errorOnly", Mode::ErrorOnly}, {"none", Mode::NoStatus}, {"header", Mode::StatusUnderHeader},
-      {"500", Mode::Html500},    {"empty", Mode::Empty}, {"stall", Mode::Stall}};
+      {"500", Mode::Html500},    {"empty", Mode::Empty}, {"stall", Mode::Stall}, {"delay", Mode::Delay}};
   for (const auto& [name, mode] : names) {
     if (word == name) return mode;
   }
@@ -307,6 +309,11 @@ void PeerExpense::setMode(Mode mode) {
   state_->mode = mode;
 }
 
+void PeerExpense::setDelay(double seconds) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->delay = seconds;
+}
+
 void PeerExpense::setApp(Value app) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->app = std::move(app);
@@ -343,9 +350,11 @@ void PeerExpense::install(platform::HttpTestServer& server) {
       seen.contentType = req.headers.value("Content-Type");
       std::string body;
       Mode mode;
+      double hold = 0;
       {
         std::lock_guard<std::mutex> lock(s->mu);
         mode = s->mode;
+        hold = s->delay;
         if (read && seen.root == method && seen.field("method") == method) {
           const std::string stamp = seen.field("TimeStamp");
           auto when = platform::DateFormatter("yyyyMMddHHmmss", "en_US_POSIX").parse(stamp);
@@ -365,8 +374,10 @@ void PeerExpense::install(platform::HttpTestServer& server) {
           return TestHttpResponse::text(500, "<html><body><h1>500 Internal Server Error</h1></body></html>",
                                         "text/html");
         case Mode::Empty: return TestHttpResponse::text(200, "", "text/xml;charset=UTF-8");
-        default: return TestHttpResponse::text(200, body, "text/xml;charset=UTF-8");
+        case Mode::Delay: platform::sleepFor(hold); break;
+        default: break;
       }
+      return TestHttpResponse::text(200, body, "text/xml;charset=UTF-8");
     });
   }
 }
@@ -429,6 +440,11 @@ std::optional<std::string> controlExpense(const std::string& line) {
   }
   const auto mode = PeerExpense::modeNamed(word);
   if (!mode) return std::nullopt;
+  if (*mode == PeerExpense::Mode::Delay) {
+    double seconds = 0;
+    if (!(words >> seconds) || seconds < 0) return std::nullopt;
+    peer->setDelay(seconds);
+  }
   peer->setMode(*mode);
   return "";
 }

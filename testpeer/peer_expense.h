@@ -18,7 +18,7 @@
 // A mode (control line "expense MODE") gives each outcome the client must
 // handle: "s" and " S" as IsSuccess, ErrMessage alone, no status at all,
 // PelMor03's status under "Header", an HTML 500 page, an empty body, a
-// stall. Thread-safe.
+// stall, an answer held back. Thread-safe.
 #pragma once
 
 #include <map>
@@ -39,7 +39,7 @@ class PeerAppsHttp;
 
 class PeerExpense {
  public:
-  enum class Mode { Normal, LowerS, SpacedS, ErrorOnly, NoStatus, StatusUnderHeader, Html500, Empty, Stall };
+  enum class Mode { Normal, LowerS, SpacedS, ErrorOnly, NoStatus, StatusUnderHeader, Html500, Empty, Stall, Delay };
   static std::optional<Mode> modeNamed(std::string_view word);
   static constexpr char kBasePath[] = "/pelmor";
   static constexpr char kFailureText[] = "单据查询失败";
@@ -60,6 +60,8 @@ class PeerExpense {
   // "FinishTime"}]}
   void setFlow(const std::string& billNumber, platform::Value flow);
   void setMode(Mode mode);
+  // Delay mode: the seconds (platform clock) each answer is held back.
+  void setDelay(double seconds);
   void setApp(platform::Value app);
   void setAppService(PeerAppsHttp* apps);
   bool addAppToList();
@@ -93,7 +95,7 @@ platform::Status loadExpenseFixture(const std::string& path, PeerExpense& peer);
 
 void setControlledExpense(PeerExpense* peer);
 // "app", "ok", "s", "spaced", "errorOnly", "none", "header", "500",
-// "empty", "stall", "pagesize N"; the answer to print ("" when done), or
+// "empty", "stall", "delay SECONDS", "pagesize N"; the answer to print ("" when done), or
 // none for an unknown word.
 std::optional<std::string> controlExpense(const std::string& line);
 
