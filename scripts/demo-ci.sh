@@ -3230,12 +3230,14 @@ LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited cust
 # The price changes and the customer count from the app grid
 # (scripts/runs/store-new.uvs): the two tabs over the unconfirmed notices; a
 # notice's eight lines and 确认; 请求成功 with one notice left; the confirmed
-# tab's notice. 集客
+# tab's notice. The coupon choice's two rows; the awaiting applications
+# with their numbers, applicants and column header; an application's
+# fourteen lines with 同意 and 不同意; the list without the approved one. 集客
 # with its hint over an empty list; the scanner over it; two codes counted
 # in the current hour's slot with 扫码次数: and 当日总数:2; 上传 turning the
 # slot's button to 已上传.
 STORE_NEW_LOG="$RUN/runs/store-new/client.log"
-expect_shots store-new price-changes price-change-detail customer-count-empty customer-count customer-count-uploaded
+expect_shots store-new price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded
 LOG="$STORE_NEW_LOG" expect_list "# prices: the unconfirmed notices" "the unconfirmed notices" \
   'UILabel "价格变动通知" {137.5, 32' 'UIButton #100 "未确认价格" {0, 64, 187.5, 40}' 'UIButton #101 "已确认价格" {187.5, 64' \
   'UILabel "海信55英寸电视" {15, 106' 'UILabel "美的1.5匹空调" {15, 150'
@@ -3246,6 +3248,21 @@ LOG="$STORE_NEW_LOG" expect_list "# prices: a notice's detail" "a notice's detai
 LOG="$STORE_NEW_LOG" expect_list "# prices: the notice confirmed" "the confirmed notice" 'UILabel "美的1.5匹空调"'
 LOG="$STORE_NEW_LOG" expect_not_list "# prices: the notice confirmed" "the confirmed notice" 'UILabel "海信55英寸电视"'
 LOG="$STORE_NEW_LOG" expect_list "# prices: the confirmed notices" "the confirmed tab" 'UILabel "小天鹅滚筒洗衣机"'
+LOG="$STORE_NEW_LOG" expect_list "# coupons: the choice" "the coupon choice" 'UILabel "店长券管理" {137.5, 32' \
+  'UILabel #11 "已审核" {50, 64' 'UILabel #11 "未审核" {50, 114'
+LOG="$STORE_NEW_LOG" expect_list "# coupons: the applications awaiting review" "the awaiting applications" \
+  'UILabel "未审核" {137.5, 32' 'UILabel "申请单号"' 'UILabel "申请人"' 'UILabel "1 ."' 'UILabel "SQ20261230001"' \
+  'UILabel "王芳"' 'UILabel "2 ."' 'UILabel "SQ20261230002"' 'UILabel "张伟"'
+LOG="$STORE_NEW_LOG" expect_list "# coupons: an application's detail" "an application's detail" \
+  'UILabel "申请单号:SQ20261230001" {30, 74' 'UILabel "申请日期:2026-12-30"' 'UILabel "审批人编号:10086"' \
+  'UILabel "申请人姓名:王芳"' 'UILabel "公司编码:1010"' 'UILabel "公司名称:南京分部"' 'UILabel "门店编码:S0101"' \
+  'UILabel "门店名称:新街口旗舰店"' 'UILabel "商品编码:100200300"' 'UILabel "商品名称:海信55英寸电视"' \
+  'UILabel "申请数量:1"' 'UILabel "单台限价:3999 元"' 'UILabel "单台成交价:3899 元"' 'UILabel "单台店长券使用金额:100 元"' \
+  'UIButton #1 {40, 484, 80, 35}' 'UIButton #2 {190, 484, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_list "# coupons: the list after the approval" "the list after the approval" \
+  'UILabel "SQ20261230002"'
+LOG="$STORE_NEW_LOG" expect_not_list "# coupons: the list after the approval" "the list after the approval" \
+  'UILabel "SQ20261230001"'
 LOG="$STORE_NEW_LOG" expect_list "# customer count: the empty page" "the empty customer count" 'UILabel "集客"' \
   'UILabel "此统计数据每60分钟自动上传,请勿频繁上传数据" {10, 64'
 LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the empty page" "the empty customer count" 'UILabel "扫码次数:"'

@@ -16,6 +16,8 @@ constexpr char kUploadScanInfo[] = "scanCode/uploadScanInfo";
 constexpr char kPricePage01[] = "priceChangeApp/findPriceChangeByPage01";
 constexpr char kPricePage02[] = "priceChangeApp/findPriceChangeByPage02";
 constexpr char kVerifyPrice[] = "priceChangeApp/verifyPriceChange";
+constexpr char kListCoupons[] = "jlApiApp/listPageApplyInfo";
+constexpr char kSaveCoupon[] = "jlApiApp/saveApplyInfo";
 
 std::size_t count(const std::string& text) {
   std::size_t n = 0;
@@ -35,6 +37,7 @@ struct PeerStoreNew::State {
   std::function<std::string()> token;
   std::vector<Dictionary> uploads;
   std::vector<Dictionary> prices;
+  std::vector<Dictionary> coupons;
   std::vector<std::string> violations;
 
   // The common checks; the violation's answer, or none.
@@ -74,6 +77,42 @@ struct PeerStoreNew::State {
     return Value(Dictionary{{"flag", Value("1")}, {"dataList", Value(std::move(rows))}});
   }
 
+  Value listCoupons(const PeerStoreApi::Request& req) {
+    const std::string expected = token ? token() : "";
+    std::lock_guard<std::mutex> lock(mu);
+    if (auto no = refused(kListCoupons, req, "jl001", "1050", {"currentItemNo", "loadCount", "isChecked"},
+                          "saletarget", expected)) {
+      return *no;
+    }
+    const Dictionary& p = req.params.dictionary();
+    const bool reviewed = p.stringForKey("isChecked") == "1";
+    const std::size_t from = count(p.stringForKey("currentItemNo"));
+    const std::size_t size = count(p.stringForKey("loadCount"));
+    platform::Array rows;
+    std::size_t seen = 0;
+    for (const Dictionary& a : coupons) {
+      if ((a.stringForKey("status") != "0") != reviewed) continue;
+      if (seen++ < from || rows.size() >= size) continue;
+      rows.emplace_back(a);
+    }
+    return Value(Dictionary{{"result", Value(std::move(rows))}});
+  }
+
+  Value saveCoupon(const PeerStoreApi::Request& req) {
+    const std::string expected = token ? token() : "";
+    std::lock_guard<std::mutex> lock(mu);
+    if (auto no = refused(kSaveCoupon, req, "jl002", "1051", {"status", "uuid"}, "saletarget", expected)) return *no;
+    const Dictionary& p = req.params.dictionary();
+    const std::string status = p.stringForKey("status");
+    if (status != "1" && status != "2") return Value(Dictionary{{"result", Value("审批状态有误")}});
+    for (Dictionary& a : coupons) {
+      if (a.stringForKey("uuid") != p.stringForKey("uuid") || a.stringForKey("status") != "0") continue;
+      a.set("status", Value(status));
+      return Value(Dictionary{{"result", Value("success")}});
+    }
+    return Value(Dictionary{{"result", Value("该申请已审批")}});
+  }
+
   Value verifyPrice(const PeerStoreApi::Request& req) {
     const std::string expected = token ? token() : "";
     std::lock_guard<std::mutex> lock(mu);
@@ -103,6 +142,18 @@ void PeerStoreNew::load(const Value& fixture) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->prices.clear();
   for (const Value& n : section["priceChanges"].array()) state_->prices.push_back(n.dictionary());
+  state_->coupons.clear();
+  for (const Value& a : section["coupons"].array()) state_->coupons.push_back(a.dictionary());
+}
+
+void PeerStoreNew::addCoupon(Dictionary application) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->coupons.push_back(std::move(application));
+}
+
+std::vector<Dictionary> PeerStoreNew::coupons() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->coupons;
 }
 
 void PeerStoreNew::addPriceChange(Dictionary notice) {
@@ -125,6 +176,8 @@ void PeerStoreNew::install(PeerStoreApi& api, std::function<std::string()> token
   api.setHandler(kPricePage01, [s](const PeerStoreApi::Request& req) { return s->pricePage(kPricePage01, "0", req); });
   api.setHandler(kPricePage02, [s](const PeerStoreApi::Request& req) { return s->pricePage(kPricePage02, "1", req); });
   api.setHandler(kVerifyPrice, [s](const PeerStoreApi::Request& req) { return s->verifyPrice(req); });
+  api.setHandler(kListCoupons, [s](const PeerStoreApi::Request& req) { return s->listCoupons(req); });
+  api.setHandler(kSaveCoupon, [s](const PeerStoreApi::Request& req) { return s->saveCoupon(req); });
 }
 
 std::vector<Dictionary> PeerStoreNew::uploads() const {

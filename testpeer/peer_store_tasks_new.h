@@ -4,11 +4,15 @@
 //   priceChangeApp/findPriceChangeByPage01  unconfirmed price changes, paged
 //   priceChangeApp/findPriceChangeByPage02  confirmed price changes, paged
 //   priceChangeApp/verifyPriceChange        one confirmed ("pricepush")
+//   jlApiApp/listPageApplyInfo              coupon applications by isChecked
+//   jlApiApp/saveApplyInfo                  an approval ("1") or rejection ("2")
 //
 // from the fixture's "storeNew", each checked as every store-API call is
 // (codes, device id, stamp, fields, token). It records the accepted
 // uploads' parameters; a confirmed notice moves to the confirmed list, one
-// not awaiting confirmation is refused with "flag" "0". Thread-safe.
+// not awaiting confirmation is refused with "flag" "0"; a decided coupon
+// application leaves the awaiting list, and one already decided answers a
+// "result" other than "success". Thread-safe.
 #pragma once
 
 #include <functional>
@@ -33,6 +37,9 @@ class PeerStoreNew {
   // A price-change notice ("status" "0" awaiting confirmation, "1" done).
   void addPriceChange(platform::Dictionary notice);
   std::vector<platform::Dictionary> priceChanges() const;
+  // A coupon application ("status" "0" awaiting review).
+  void addCoupon(platform::Dictionary application);
+  std::vector<platform::Dictionary> coupons() const;
   std::vector<std::string> violations() const;
 
  private:

@@ -1,5 +1,5 @@
-// The business module's new rows as the launch installs them: row 5 opens
-// the price changes and the last row the customer count on the me tab's
+// The business module's new rows as the launch installs them: row 4 opens
+// the coupons, row 5 the price changes and the last row the customer count on the me tab's
 // stack, whose scan button pushes the QR scanner there.
 #include <gtest/gtest.h>
 
@@ -23,12 +23,15 @@ TEST_F(StoreNewAppTest, TheBusinessMenusLastRowOpensTheCustomerCount) {
   driver_.waitForAnimations();
   auto* table = dynamic_cast<ui::TableView*>(driver_.findByClass("UITableView"));
   ASSERT_NE(table, nullptr);
-  ASSERT_NE(table->cellForRow({0, 5}), nullptr);
-  ASSERT_TRUE(driver_.tap(*table->cellForRow({0, 5})));
-  driver_.waitForAnimations();
-  EXPECT_STREQ(stack->topViewController()->className(), "VeskBusiness_PriceChangedViewController");
-  stack->popViewController(false);
-  driver_.waitForAnimations();
+  for (const auto& [row, opened] : {std::pair{4, "VeskBusiness_ShopManagerViewController"},
+                                     std::pair{5, "VeskBusiness_PriceChangedViewController"}}) {
+    ASSERT_NE(table->cellForRow({0, static_cast<std::size_t>(row)}), nullptr);
+    ASSERT_TRUE(driver_.tap(*table->cellForRow({0, static_cast<std::size_t>(row)})));
+    driver_.waitForAnimations();
+    EXPECT_STREQ(stack->topViewController()->className(), opened);
+    stack->popViewController(false);
+    driver_.waitForAnimations();
+  }
   table->scrollToRow({0, 10}, ui::TableViewScrollPosition::Bottom, false);
   ui::TableViewCell* row = table->cellForRow({0, 10});
   ASSERT_NE(row, nullptr);

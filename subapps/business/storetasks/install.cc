@@ -8,6 +8,7 @@
 #include "subapps/business/storetasks/clerk/store_menu.h"
 #include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
+#include "subapps/business/storetasks/manager/coupons.h"
 #include "subapps/business/storetasks/manager/price_changes.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
 #include "subapps/business/storetasks/manager/sales_task_lists.h"
@@ -56,6 +57,9 @@ void installStoreTasks() {
   registerScreen<ZiveMainViewController>();
   registerScreen<VeskBusiness_PriceChangedViewController>();
   registerScreen<VeskBusiness_PriceChangedDetialViewController>();
+  registerScreen<VeskBusiness_ShopManagerViewController>();
+  registerScreen<VeskBusiness_ShopManagerTableViewController>();
+  registerScreen<VeskBusiness_ShopManagerDetailViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });
