@@ -38,6 +38,7 @@
 #include "testpeer/peer_fair.h"
 #include "testpeer/peer_evaluation.h"
 #include "testpeer/peer_crm.h"
+#include "testpeer/peer_expense.h"
 #include "testpeer/peer_web_apps.h"
 #include "testpeer/peer_control.h"
 #include "testpeer/peer_mail.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   testpeer::PeerFair fair;
   // The customer book's signed router (the fixture's "crm").
   testpeer::PeerCrmRouter crm;
+  // The shared-service centre's expense system (the fixture's "expense").
+  testpeer::PeerExpense expense;
   if (auto loaded = testpeer::loadCollectionFixture(argv[1], favourites); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: favourites: %s\n", loaded.message().c_str());
     return 1;
@@ -160,6 +163,10 @@ int main(int argc, char** argv) {
   }
   if (auto loaded = testpeer::loadCrmFixture(argv[1], crm); !loaded.isOk()) {
     std::fprintf(stderr, "uvarlo-testpeer: crm: %s\n", loaded.message().c_str());
+    return 1;
+  }
+  if (auto loaded = testpeer::loadExpenseFixture(argv[1], expense); !loaded.isOk()) {
+    std::fprintf(stderr, "uvarlo-testpeer: expense: %s\n", loaded.message().c_str());
     return 1;
   }
   testpeer::TestPeer peer(std::move(fixture).value());
@@ -265,6 +272,9 @@ int main(int argc, char** argv) {
   crm.install(peer.http().server());
   crm.setAppService(&apps);
   testpeer::setControlledCrmRouter(&crm);
+  expense.install(peer.http().server());
+  expense.setAppService(&apps);
+  testpeer::setControlledExpense(&expense);
   // The mail service: on the HTTP side and on a port of its own (the
   // client's mail port setting names a port, not an address).
   testpeer::PeerMail mail(peer.fixture());

@@ -310,4 +310,15 @@ std::optional<std::string> appListControl(const std::string& arguments) {
   return "";
 }
 
+bool PeerAppsHttp::addAppOnce(const platform::Value& app) {
+  if (!app.isDictionary()) return false;
+  platform::Array list = apps();
+  for (const platform::Value& listed : list) {
+    if (listed["appid"] == app["appid"]) return true;
+  }
+  list.push_back(app);
+  setApps(std::move(list));
+  return true;
+}
+
 }  // namespace testpeer

@@ -45,6 +45,9 @@ class PeerAppsHttp {
   // The app objects served (and the files they name).
   void setApps(platform::Array apps);
   platform::Array apps() const;
+  // Appends the record unless an app of its "appid" is listed; false for
+  // no record.
+  bool addAppOnce(const platform::Value& app);
   void setListMode(ListMode mode);
   // The banner answer, served as JSON.
   void setBanner(platform::Value answer);

@@ -24,6 +24,7 @@
 #include "testpeer/peer_news.h"
 #include "testpeer/peer_fair.h"
 #include "testpeer/peer_crm.h"
+#include "testpeer/peer_expense.h"
 #include "testpeer/peer_special.h"
 #include "testpeer/peer_mail.h"
 #include "testpeer/peer_mass.h"
@@ -784,6 +785,13 @@ Done ctlCrm(ControlCall& c) {
   return PeerControl::Result{*done, false};
 }
 
+// The shared-service tile joins the list, or how the expense system answers.
+Done ctlExpense(ControlCall& c) {
+  auto done = controlExpense(restOf(c.args));
+  if (!done) return std::nullopt;
+  return PeerControl::Result{*done, false};
+}
+
 // The special tasks' tile joins the app list.
 Done ctlSpecial(ControlCall& c) {
   auto done = testpeer::specialControl(restOf(c.args));
@@ -906,6 +914,8 @@ const std::vector<ControlCommand>& controlCommands() {
        ctlNews},
       {"crm", "app|ok|html|plain|zero|404|500|badsign|delay SECONDS|stall",
        "the customer book joins the app list, or how the customer router answers from now on", ctlCrm},
+      {"expense", "app|ok|s|spaced|errorOnly|none|header|500|empty|stall|delay SECONDS|pagesize N",
+       "the shared-service centre joins the app list, or how the expense system answers from now on", ctlExpense},
       {"special", "app", "the special tasks' tile joins the app list", ctlSpecial},
       {"web", "apps|pages|elsewhere",
        "the web modules' tiles (apps: the bridge pages; pages: the others) join the app list; elsewhere: the "
