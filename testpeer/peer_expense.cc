@@ -1,4 +1,5 @@
 #include "testpeer/peer_expense.h"
+#include "testpeer/peer_xml.h"
 
 #include <cctype>
 #include <cmath>
@@ -78,27 +79,10 @@ std::optional<std::string> unescape(std::string_view s) {
   return out;
 }
 
-std::string escape(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string textOf(const Value& v) {
   if (v.isString()) return v.string();
   if (v.isNumber()) return v.description();
   return "";
-}
-
-std::string element(std::string_view name, std::string_view text) {
-  return "<" + std::string(name) + ">" + escape(text) + "</" + std::string(name) + ">";
 }
 
 std::string itemsOf(const Array& rows, const std::vector<const char*>& keys) {
@@ -106,7 +90,7 @@ std::string itemsOf(const Array& rows, const std::vector<const char*>& keys) {
   for (const Value& row : rows) {
     out += "<Item>";
     for (const char* key : keys) {
-      if (row.dictionary().contains(key)) out += element(key, textOf(row[key]));
+      if (row.dictionary().contains(key)) out += xmlElement(key, textOf(row[key]));
     }
     out += "</Item>";
   }
@@ -126,13 +110,13 @@ bool matches(const Value& bill, const PeerExpense::Request& r, bool withStatus) 
 
 std::string statusBlock(PeerExpense::Mode mode, bool digestHolds) {
   using Mode = PeerExpense::Mode;
-  if (!digestHolds) return element("IsSuccess", "F") + element("ErrMessage", "签名无效");
+  if (!digestHolds) return xmlElement("IsSuccess", "F") + xmlElement("ErrMessage", "签名无效");
   switch (mode) {
-    case Mode::LowerS: return element("IsSuccess", "s") + element("ErrMessage", PeerExpense::kFailureText);
-    case Mode::SpacedS: return element("IsSuccess", " S") + element("ErrMessage", PeerExpense::kFailureText);
-    case Mode::ErrorOnly: return element("ErrMessage", PeerExpense::kFailureText);
+    case Mode::LowerS: return xmlElement("IsSuccess", "s") + xmlElement("ErrMessage", PeerExpense::kFailureText);
+    case Mode::SpacedS: return xmlElement("IsSuccess", " S") + xmlElement("ErrMessage", PeerExpense::kFailureText);
+    case Mode::ErrorOnly: return xmlElement("ErrMessage", PeerExpense::kFailureText);
     case Mode::NoStatus: return "";
-    default: return element("IsSuccess", "S") + element("ErrMessage", "");
+    default: return xmlElement("IsSuccess", "S") + xmlElement("ErrMessage", "");
   }
 }
 
@@ -149,17 +133,17 @@ std::string listReply(PeerExpense::State& st, const std::string& code, const Pee
   Array slice;
   for (std::size_t i = static_cast<std::size_t>(page - 1) * size; i < kept.size() && i < static_cast<std::size_t>(page) * size; ++i)
     slice.push_back(kept[i]);
-  const std::string paging = element("PageCount", std::to_string(pages)) +
-                             element("PageCurrent", std::to_string(page)) +
-                             element("RowCount", std::to_string(kept.size()));
+  const std::string paging = xmlElement("PageCount", std::to_string(pages)) +
+                             xmlElement("PageCurrent", std::to_string(page)) +
+                             xmlElement("RowCount", std::to_string(kept.size()));
   const std::string status = statusBlock(st.mode, r.digestHolds);
   std::string header = "<Header>" + status;
   std::string main;
   if (forms) {
     int unfinished = 0;
     for (const Value& bill : all) unfinished += textOf(bill["FormStatus"]) == "1";
-    header += element("UnfinishedForm", std::to_string(unfinished)) +
-              element("CompletedForm", std::to_string(static_cast<int>(all.size()) - unfinished)) + paging;
+    header += xmlElement("UnfinishedForm", std::to_string(unfinished)) +
+              xmlElement("CompletedForm", std::to_string(static_cast<int>(all.size()) - unfinished)) + paging;
   } else {
     main = "<Main>" + paging + "</Main>";
   }
@@ -181,9 +165,9 @@ std::string flowReply(PeerExpense::State& st, const PeerExpense::Request& r) {
   std::string main = "<Main>";
   if (st.mode != PeerExpense::Mode::StatusUnderHeader) main += status;
   if (r.digestHolds && flow.isDictionary()) {
-    main += element("BillNumber", bill);
+    main += xmlElement("BillNumber", bill);
     for (const char* key : {"BillName", "CurrentState", "NextStage"}) {
-      if (flow.dictionary().contains(key)) main += element(key, textOf(flow[key]));
+      if (flow.dictionary().contains(key)) main += xmlElement(key, textOf(flow[key]));
     }
   }
   main += "</Main>";

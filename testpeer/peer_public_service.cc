@@ -1,4 +1,5 @@
 #include "testpeer/peer_public_service.h"
+#include "testpeer/peer_xml.h"
 
 #include <algorithm>
 #include <functional>
@@ -42,24 +43,6 @@ std::vector<std::string> psKeys(const platform::Dictionary& d) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : d) keys.push_back(key);
   return keys;
-}
-
-std::string xmlEscaped(std::string_view s) {
-  std::string out;
-  for (char ch : s) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
-
-std::string xmlElement(std::string_view name, std::string_view value) {
-  return "<" + std::string(name) + ">" + xmlEscaped(value) + "</" + std::string(name) + ">";
 }
 
 Bytes psTextBody(const std::string& text) { return Bytes(text.begin(), text.end()); }
