@@ -111,7 +111,17 @@ void ZiveMainViewController::viewDidLoad() {
 
 void ZiveMainViewController::viewWillAppear(bool animated) {
   KTWRootViewController::viewWillAppear(animated);
+  reloadFromStore();
+}
+
+void ZiveMainViewController::reloadFromStore() {
   sectionArray_ = zive().selectDateFromTable(kZiveTable);
+  dayRows_.clear();
+  dayTotals_.clear();
+  for (const std::string& day : sectionArray_) {
+    dayRows_.push_back(zive().selectInfoFromTable(kZiveTable, day));
+    dayTotals_.push_back(zive().selectCountFromTable(kZiveTable, day));
+  }
   ziveTableView_->reloadData();
 }
 
@@ -153,7 +163,7 @@ void ZiveMainViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r)
   const Dictionary& answer = r.result().dictionary();
   if (answer["result"] == Value("success")) {
     zive().updateisPushbyTable(kZiveTable, uploadDate_, uploadTime_);
-    ziveTableView_->reloadData();
+    reloadFromStore();
   }
   noticeAnswerError(answer, *this, &VeskBusinessRequest::errorWithErrorcode);
 }
@@ -174,20 +184,23 @@ void ZiveMainViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) 
 std::size_t ZiveMainViewController::numberOfSections(ui::TableView&) { return sectionArray_.size(); }
 
 std::size_t ZiveMainViewController::numberOfRows(ui::TableView&, std::size_t section) {
-  if (section >= sectionArray_.size()) return 0;
-  return zive().selectInfoFromTable(kZiveTable, sectionArray_[section]).size();
+  return section < dayRows_.size() ? dayRows_[section].size() : 0;
 }
 
 std::shared_ptr<ui::TableViewCell> ZiveMainViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   auto cell = std::dynamic_pointer_cast<ZiveTableViewCell>(table.dequeueReusableCell(ZiveTableViewCell::kReuseIdentifier));
   if (!cell) cell = std::make_shared<ZiveTableViewCell>();
-  if (path.section >= sectionArray_.size()) return cell;
-  const auto rows = zive().selectInfoFromTable(kZiveTable, sectionArray_[path.section]);
+  if (path.section >= dayRows_.size()) return cell;
+  const auto& rows = dayRows_[path.section];
   if (path.row >= rows.size()) return cell;
   const Dictionary& row = rows[path.row];
   const std::string date = row.stringForKey("_dates");
   const std::string time = row.stringForKey("_times");
-  cell->fill(row, zive().selectisPushFromTable(kZiveTable, date, time));
+  // The slot's last row decides, as the store's own upload check reads it.
+  std::string state;
+  for (const Dictionary& r : rows)
+    if (r.stringForKey("_times") == time) state = r.stringForKey("_isPush");
+  cell->fill(row, state != "0" && !state.empty());
   std::weak_ptr<ZiveMainViewController> weak = sharedAs<ZiveMainViewController>();
   // A reused row's button acts for the row it shows now.
   retap(*cell->loadButton, [weak, date, time] {
@@ -203,7 +216,7 @@ std::shared_ptr<ui::View> ZiveMainViewController::viewForHeader(ui::TableView&, 
   if (section >= sectionArray_.size()) return header;
   const std::string& day = sectionArray_[section];
   header->addSubview(plainLabel(ui::Rect(10, 0, w - 110, 40), day, 13, ui::Color::whiteColor()));
-  const long long total = zive().selectCountFromTable(kZiveTable, day);
+  const long long total = section < dayTotals_.size() ? dayTotals_[section] : 0;
   header->addSubview(
       plainLabel(ui::Rect(w - 100, 0, 100, 40), "当日总数:" + std::to_string(total), 13, ui::Color::whiteColor()));
   return header;

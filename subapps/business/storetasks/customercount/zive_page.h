@@ -84,7 +84,12 @@ class ZiveMainViewController : public KTWRootViewController,
   void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
  private:
+  // The days, their rows and totals, read from the store once per change
+  // (the table asks for them row by row).
+  void reloadFromStore();
   std::vector<std::string> sectionArray_;
+  std::vector<std::vector<platform::Dictionary>> dayRows_;
+  std::vector<long long> dayTotals_;
   std::shared_ptr<platform::ui::TableView> ziveTableView_;
   std::shared_ptr<platform::ui::Label> hint_;
   // The upload on its way and the row it was sent for.
