@@ -306,8 +306,11 @@ void FileDownTool::cancelDownloadWithUrl(const std::string& url) {
   }
   transfer->cancelled = true;
   transfer->stop();
-  // No event runs any more: the resume point is made exact here.
-  if (!transfer->ended) transfer->end();
+  // An event already on the queue may still be writing: the file is closed
+  // and the resume point made exact after it, on the queue the events use.
+  sharedOperationQueue()->async([transfer] {
+    if (!transfer->ended) transfer->end();
+  });
 }
 
 void FileDownTool::cancelDownloadWithIndex(std::int64_t tag) {
