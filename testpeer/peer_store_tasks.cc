@@ -282,6 +282,7 @@ platform::Status PeerStoreTasks::load(const Value& fixture) {
   shortage_->load(fixture);
   sales_->load(fixture);
   newTasks_->load(fixture);
+  products_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -321,6 +322,7 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   shortage_->install(api, token);
   sales_->install(api, token);
   newTasks_->install(api, token);
+  products_->install(api, token);
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {

@@ -27,6 +27,7 @@
 #include "platform/status.h"
 #include "platform/value.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_products.h"
 #include "testpeer/peer_store_tasks_new.h"
 #include "testpeer/peer_store_tasks_sales.h"
 #include "testpeer/peer_store_tasks_shortage.h"
@@ -69,6 +70,8 @@ class PeerStoreTasks {
   PeerSalesTasks& sales() { return *sales_; }
   // The new-product, price, coupon and customer-count calls.
   PeerStoreNew& newTasks() { return *newTasks_; }
+  // The new-product reports awaiting the manager (the fixture's "storeProducts").
+  PeerStoreProducts& products() { return *products_; }
 
  private:
   struct State;
@@ -76,6 +79,7 @@ class PeerStoreTasks {
   std::shared_ptr<PeerShortageChain> shortage_;
   std::shared_ptr<PeerSalesTasks> sales_;
   std::shared_ptr<PeerStoreNew> newTasks_ = std::make_shared<PeerStoreNew>();
+  std::shared_ptr<PeerStoreProducts> products_ = std::make_shared<PeerStoreProducts>();
 };
 
 // The model of a fixture file.

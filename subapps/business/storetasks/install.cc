@@ -9,6 +9,8 @@
 #include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
 #include "subapps/business/storetasks/manager/coupons.h"
+#include "subapps/business/storetasks/manager/new_products.h"
+#include "subapps/business/storetasks/manager/picture_view.h"
 #include "subapps/business/storetasks/manager/price_changes.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
 #include "subapps/business/storetasks/manager/sales_task_lists.h"
@@ -60,6 +62,9 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_ShopManagerViewController>();
   registerScreen<VeskBusiness_ShopManagerTableViewController>();
   registerScreen<VeskBusiness_ShopManagerDetailViewController>();
+  registerScreen<VeskBusiness_NewProductViewController>();
+  registerScreen<VeskBusiness_NewProductDetailViewController>();
+  registerScreen<VeskBusiness_ImageViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });
