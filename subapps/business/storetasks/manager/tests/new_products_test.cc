@@ -191,7 +191,8 @@ TEST_F(NewProductsTest, ThePicturesOpenTheirViewOnceAllThreeCame) {
   }
   ui::Button* second = d->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag + 1);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->currentBackgroundImage().name(), "newCategoryImg2");
+  EXPECT_EQ(d->pictureView(1)->image().name(), "newCategoryImg2");
+  EXPECT_TRUE(second->isEnabled());
   ASSERT_TRUE(driver_.tap(*second));
   auto* viewer = top<VeskBusiness_ImageViewController>();
   ASSERT_NE(viewer, nullptr);
@@ -215,8 +216,8 @@ TEST_F(NewProductsTest, ThePicturesOpenTheirViewOnceAllThreeCame) {
   for (int i = 0; i < 3; ++i) {
     ui::Button* picture = p->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag + i);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->currentImage().name(), "addPicture_normal");
-    EXPECT_FALSE(picture->isUserInteractionEnabled());
+    EXPECT_EQ(p->pictureView(static_cast<std::size_t>(i))->image().name(), "addPicture_normal");
+    EXPECT_FALSE(picture->isEnabled());
   }
   driver_.tap(*p->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag));
   EXPECT_EQ(top<VeskBusiness_NewProductDetailViewController>(), p);
