@@ -303,6 +303,7 @@ platform::Status PeerStoreTasks::load(const Value& fixture) {
   sales_->load(fixture);
   newTasks_->load(fixture);
   productsClerk_->load(fixture);
+  products_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -342,7 +343,10 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   shortage_->install(api, token);
   sales_->install(api, token);
   newTasks_->install(api, token);
-  productsClerk_->install(api, token, nullptr);
+  products_->install(api, token);
+  // An accepted report waits for the manager with its pictures as sent.
+  productsClerk_->install(api, token,
+                          [products = products_](Dictionary report) { products->addReport(std::move(report)); });
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {

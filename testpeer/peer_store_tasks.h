@@ -27,6 +27,7 @@
 #include "platform/status.h"
 #include "platform/value.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_products.h"
 #include "testpeer/peer_store_products_clerk.h"
 #include "testpeer/peer_store_tasks_new.h"
 #include "testpeer/peer_store_tasks_sales.h"
@@ -72,6 +73,8 @@ class PeerStoreTasks {
   PeerStoreNew& newTasks() { return *newTasks_; }
   // The clerk's new-product reports: categories, brands and the reports.
   PeerStoreProductsClerk& productsClerk() { return *productsClerk_; }
+  // The new-product reports awaiting the manager (the fixture's "storeProducts").
+  PeerStoreProducts& products() { return *products_; }
 
  private:
   struct State;
@@ -80,6 +83,7 @@ class PeerStoreTasks {
   std::shared_ptr<PeerSalesTasks> sales_;
   std::shared_ptr<PeerStoreNew> newTasks_ = std::make_shared<PeerStoreNew>();
   std::shared_ptr<PeerStoreProductsClerk> productsClerk_ = std::make_shared<PeerStoreProductsClerk>();
+  std::shared_ptr<PeerStoreProducts> products_ = std::make_shared<PeerStoreProducts>();
 };
 
 // The model of a fixture file.

@@ -11,6 +11,8 @@
 #include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
 #include "subapps/business/storetasks/manager/coupons.h"
+#include "subapps/business/storetasks/manager/new_products.h"
+#include "subapps/business/storetasks/manager/picture_view.h"
 #include "subapps/business/storetasks/manager/price_changes.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
 #include "subapps/business/storetasks/manager/sales_task_lists.h"
@@ -65,6 +67,9 @@ void installStoreTasks() {
   registerScreen<VeskStore_NewProductCallViewController>();
   registerScreen<VeskStore_NewProductInformationAeraViewController>();
   registerScreen<VeskStore_ChooseClassifyViewController>();
+  registerScreen<VeskBusiness_NewProductViewController>();
+  registerScreen<VeskBusiness_NewProductDetailViewController>();
+  registerScreen<VeskBusiness_ImageViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });

@@ -182,6 +182,11 @@ TEST_F(NewProductReportTest, ANewCategorySendsItsTextsPhotosAndAnEmptyReporterAn
   const Dictionary r = peer_.tasks().productsClerk().reports()[0];
   EXPECT_EQ(r.stringForKey("reportEmPName"), "李明");
   EXPECT_EQ(r.stringForKey("newCategoryImg3"), p.stringForKey("newCategoryImg3"));
+  // It waits among the manager's reports with its pictures as sent.
+  const auto waiting = peer_.tasks().products().reports();
+  ASSERT_FALSE(waiting.empty());
+  EXPECT_EQ(waiting.back().stringForKey("modelDesc"), "S7");
+  EXPECT_EQ(waiting.back().stringForKey("newCategoryImg1"), p.stringForKey("newCategoryImg1"));
   EXPECT_TRUE(peer_.tasks().productsClerk().violations().empty());
 }
 
