@@ -2,9 +2,11 @@
 
 #include "apps/ui/app_msg_screens.h"
 #include "platform/application.h"
+#include "subapps/business/storetasks/clerk/brand_picker.h"
 #include "subapps/business/storetasks/clerk/feedback_form.h"
 #include "subapps/business/storetasks/clerk/feedback_screens.h"
 #include "subapps/business/storetasks/clerk/my_sales_tasks.h"
+#include "subapps/business/storetasks/clerk/new_product_report.h"
 #include "subapps/business/storetasks/clerk/store_menu.h"
 #include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
@@ -62,6 +64,9 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_ShopManagerViewController>();
   registerScreen<VeskBusiness_ShopManagerTableViewController>();
   registerScreen<VeskBusiness_ShopManagerDetailViewController>();
+  registerScreen<VeskStore_NewProductCallViewController>();
+  registerScreen<VeskStore_NewProductInformationAeraViewController>();
+  registerScreen<VeskStore_ChooseClassifyViewController>();
   registerScreen<VeskBusiness_NewProductViewController>();
   registerScreen<VeskBusiness_NewProductDetailViewController>();
   registerScreen<VeskBusiness_ImageViewController>();
