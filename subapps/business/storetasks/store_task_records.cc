@@ -32,9 +32,7 @@ std::string StoreTaskCall::valueOf(std::string_view key) const {
   return "";
 }
 
-namespace {
-
-StoreTaskCall call(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
+StoreTaskCall codedStoreCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
   StoreTaskCall c;
   c.operation = std::move(operation);
   c.tag = tag;
@@ -43,6 +41,12 @@ StoreTaskCall call(std::string operation, std::int64_t tag, const char* jkId, co
   c.add("snId", VeskStore_Utilities::deviceUUID());
   c.add("sjId", getCurrentTimeStamp());
   return c;
+}
+
+namespace {
+
+StoreTaskCall call(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
+  return codedStoreCall(std::move(operation), tag, jkId, mkId);
 }
 
 std::string count(std::size_t n) { return std::to_string(n); }
