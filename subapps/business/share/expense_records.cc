@@ -50,8 +50,9 @@ int pageNumber(const PageMap& page, const std::string& key) {
 
 bool hasNextPage(const PageMap& page) { return pageNumber(page, "PageCurrent") < pageNumber(page, "PageCount"); }
 
-ListPage parseFormList(const platform::Data& reply) {
-  ExpenseReply doc(reply);
+ListPage parseFormList(const platform::Data& reply) { return parseFormList(ExpenseReply(reply)); }
+
+ListPage parseFormList(const ExpenseReply& doc) {
   const _xmlNode* code = doc.codeElement(kFormList);
   const _xmlNode* header = ExpenseReply::child(code, "Header");
   ListPage out;
@@ -62,8 +63,9 @@ ListPage parseFormList(const platform::Data& reply) {
   return out;
 }
 
-ListPage parseTaskList(const platform::Data& reply) {
-  ExpenseReply doc(reply);
+ListPage parseTaskList(const platform::Data& reply) { return parseTaskList(ExpenseReply(reply)); }
+
+ListPage parseTaskList(const ExpenseReply& doc) {
   const _xmlNode* code = doc.codeElement(kTaskList);
   ListPage out;
   out.page = pageOf(ExpenseReply::child(code, "Main"));
@@ -101,8 +103,9 @@ ParamMap listParams(const std::string& method, const std::string& userCode, cons
   return p;
 }
 
-FlowData parseFlow(const platform::Data& reply) {
-  ExpenseReply doc(reply);
+FlowData parseFlow(const platform::Data& reply) { return parseFlow(ExpenseReply(reply)); }
+
+FlowData parseFlow(const ExpenseReply& doc) {
   const _xmlNode* code = doc.codeElement(kFlowList);
   const _xmlNode* main = ExpenseReply::child(code, "Main");
   FlowData out;

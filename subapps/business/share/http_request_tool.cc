@@ -130,8 +130,11 @@ platform::Data HttpRequestTool::parserDictionaryToXml(const ParamMap& params, do
 }
 
 HeaderDatas HttpRequestTool::getHeaderDatas(const platform::Data& reply, std::string_view method) {
+  return getHeaderDatas(ExpenseReply(reply), method);
+}
+
+HeaderDatas HttpRequestTool::getHeaderDatas(const ExpenseReply& doc, std::string_view method) {
   HeaderDatas out;
-  ExpenseReply doc(reply);
   const xmlNode* status = ExpenseReply::child(doc.codeElement(method), method == kFlowList ? "Main" : "Header");
   if (auto v = ExpenseReply::value(status, "IsSuccess")) out["isSuccess"] = *v;
   if (auto v = ExpenseReply::value(status, "ErrMessage")) out["errorMsg"] = *v;
@@ -140,6 +143,17 @@ HeaderDatas HttpRequestTool::getHeaderDatas(const platform::Data& reply, std::st
 
 void HttpRequestTool::requestDatasWithUrl(const std::string& url, const ParamMap& params,
                                           CompletionBlock completionBlock, FailedBlock failedBlock) {
+  ParsedCompletionBlock parsed;
+  if (completionBlock) {
+    parsed = [completionBlock = std::move(completionBlock)](const platform::Data& reply, const ExpenseReply&) {
+      completionBlock(reply);
+    };
+  }
+  requestDatasWithUrl(url, params, std::move(parsed), std::move(failedBlock));
+}
+
+void HttpRequestTool::requestDatasWithUrl(const std::string& url, const ParamMap& params,
+                                          ParsedCompletionBlock completionBlock, FailedBlock failedBlock) {
   platform::HttpRequest request;
   request.method = "POST";
   request.url = url;
@@ -164,12 +178,14 @@ void HttpRequestTool::requestDatasWithUrl(const std::string& url, const ParamMap
       if (failedBlock) failedBlock(std::string(kRequestAbnormal));
       return;
     }
-    const HeaderDatas header = getHeaderDatas(response.body, method);
+    // Parsed once: the status is read from the document the caller gets.
+    const ExpenseReply document(response.body);
+    const HeaderDatas header = getHeaderDatas(document, method);
     auto success = header.find("isSuccess");
     const bool ok = success != header.end() && success->second == "S";
     logReply(method, response.status, response.body.size(), ok ? "S" : "failed");
     if (ok) {
-      if (completionBlock) completionBlock(response.body);
+      if (completionBlock) completionBlock(response.body, document);
       return;
     }
     auto error = header.find("errorMsg");

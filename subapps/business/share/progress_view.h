@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/screen_by_name.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "platform/value.h"
 #include "subapps/business/share/expense_records.h"
 #include "subapps/business/shell/ui/shell_screens.h"
-#include "platform/ui/screen_by_name.h"
 
 namespace meetings {
 class DSKAlertView;
@@ -70,8 +70,9 @@ class ProgressViewController : public business::KTWRootViewController, public pl
     std::shared_ptr<platform::ui::View> separator;
   };
   const std::vector<StepViews>& stepViews() const { return stepViews_; }
-  // Whether the one request went out already.
+  // Whether the one request went out already, and whether it is pending.
   bool requested() const { return requested_; }
+  bool loading() const { return overlay_ != nullptr; }
 
  private:
   std::string formCode_;
