@@ -36,6 +36,12 @@ bool named(const xmlNode* node, std::string_view name) {
 }
 
 void appendText(const xmlNode* node, std::string& out) {
+  // Most values are one text node: no walk.
+  if (const xmlNode* only = node->children; only && !only->next &&
+      (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
+    if (only->content) out += reinterpret_cast<const char*>(only->content);
+    return;
+  }
   for (const xmlNode* c = node->children; c; c = c->next) {
     if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
       out += reinterpret_cast<const char*>(c->content);
@@ -224,6 +230,25 @@ const xmlNode* ExpenseReply::child(const xmlNode* parent, std::string_view name)
     if (named(c, name)) return c;
   }
   return nullptr;
+}
+
+void ExpenseReply::values(const xmlNode* parent, std::span<const std::string_view> names,
+                          std::span<std::optional<std::string>> out) {
+  for (auto& v : out) v.reset();
+  if (!parent) return;
+  std::size_t left = std::min(names.size(), out.size());
+  for (const xmlNode* c = parent->children; c && left > 0; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE || !c->name) continue;
+    const std::string_view name(reinterpret_cast<const char*>(c->name));
+    for (std::size_t i = 0; i < names.size() && i < out.size(); ++i) {
+      if (names[i] != name || out[i]) continue;
+      std::string value;
+      appendText(c, value);
+      out[i] = std::move(value);
+      --left;
+      break;
+    }
+  }
 }
 
 std::vector<const xmlNode*> ExpenseReply::children(const xmlNode* parent, std::string_view name) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -119,6 +120,10 @@ class ExpenseReply {
   static std::optional<std::string> text(const _xmlNode* element);
   // The value of `name` under `parent`.
   static std::optional<std::string> value(const _xmlNode* parent, std::string_view name);
+  // The values of `names` under `parent` (each the first child of its name)
+  // into `out`, one per name, read in one pass over the children.
+  static void values(const _xmlNode* parent, std::span<const std::string_view> names,
+                     std::span<std::optional<std::string>> out);
   // Every child element of `parent` named `name`, in order.
   static std::vector<const _xmlNode*> children(const _xmlNode* parent, std::string_view name);
 
