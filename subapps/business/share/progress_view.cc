@@ -51,6 +51,8 @@ platform::Status ProgressViewController::setOpenArguments(const platform::Dictio
 
 void ProgressViewController::viewDidLoad() {
   KTWRootViewController::viewDidLoad();
+  // The header sits below the bar on any stack, translucent bar or not.
+  setEdgesForExtendedLayout(ui::kRectEdgeLeft | ui::kRectEdgeBottom | ui::kRectEdgeRight);
   setNaviTitle(kTitle);
   view()->setBackgroundColor(ui::Color::whiteColor());
   createUI();
