@@ -185,6 +185,15 @@ TEST_F(ProgressViewTest, TheFlowLoadsOnceWhateverComesAndGoesAbove) {
   EXPECT_EQ(screen->stepViews().size(), 4u);
 }
 
+TEST_F(ProgressViewTest, OpensByNameWithItsBillNumber) {
+  registerProgressViewController();
+  auto screen = std::dynamic_pointer_cast<ProgressViewController>(ui::makeScreen(ProgressViewController::kClassName));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_FALSE(screen->setOpenArguments({}).isOk());
+  EXPECT_TRUE(screen->setOpenArguments(Dictionary{{"formCode", "BX20260001"}}).isOk());
+  EXPECT_EQ(screen->formCode(), "BX20260001");
+}
+
 TEST_F(ProgressViewTest, Golden) {
   peer_.setFlow("BX20260001", openFlow());
   open("BX20260001");
