@@ -18,11 +18,11 @@ namespace {
 namespace ui = platform::ui;
 using meetings::DSKAlertView;
 
-constexpr const char* kCaptions[4] = {"当前环节：", "单据名称：", "表单单号：", "共享客服："};
-constexpr double kBandTop = 110;
-constexpr double kBandHeight = 10;
+constexpr const char* kFlowCaptions[4] = {"当前环节：", "单据名称：", "表单单号：", "共享客服："};
+constexpr double kFlowBandTop = 110;
+constexpr double kFlowBandHeight = 10;
 
-std::shared_ptr<ui::Label> label(double fontSize, ui::Color colour, std::string text = "") {
+std::shared_ptr<ui::Label> flowLabel(double fontSize, ui::Color colour, std::string text = "") {
   auto l = std::make_shared<ui::Label>();
   l->setFont(ui::Font::systemFont(fontSize));
   l->setTextColor(colour);
@@ -31,9 +31,9 @@ std::shared_ptr<ui::Label> label(double fontSize, ui::Color colour, std::string 
 }
 
 // One line of the label's font at its own width.
-double lineHeight(const ui::Label& l) { return l.intrinsicContentSize().height; }
+double flowLineHeight(const ui::Label& l) { return l.intrinsicContentSize().height; }
 
-ui::Color stateColour(const std::string& state) {
+ui::Color flowStepColour(const std::string& state) {
   if (state == "1") return colorWithHexString("3EC514");
   if (state == "2") return colorWithHexString("2749FE");
   return ui::Color::grayColor();
@@ -64,10 +64,10 @@ void ProgressViewController::createUI() {
   const double width = root.bounds().width();
   for (std::size_t row = 0; row < captionLabels_.size(); ++row) {
     const double top = 10 + 25 * static_cast<double>(row);
-    auto caption = label(15, ui::Color::grey(0.6), kCaptions[row]);
+    auto caption = flowLabel(15, ui::Color::grey(0.6), kFlowCaptions[row]);
     const ui::Size size = caption->intrinsicContentSize();
     caption->setFrame(ui::Rect(15, top, size.width, size.height));
-    auto value = label(15, row == 0 ? colorWithHexString("79A7E1") : ui::Color::blackColor());
+    auto value = flowLabel(15, row == 0 ? colorWithHexString("79A7E1") : ui::Color::blackColor());
     const double left = caption->frame().maxX();
     value->setFrame(ui::Rect(left, top, std::max(0.0, width - left - 15), size.height));
     value->setAutoresizingMask(ui::kFlexibleWidth);
@@ -76,13 +76,13 @@ void ProgressViewController::createUI() {
     captionLabels_[row] = std::move(caption);
     valueLabels_[row] = std::move(value);
   }
-  band_ = std::make_shared<ui::View>(ui::Rect(0, kBandTop, width, kBandHeight));
+  band_ = std::make_shared<ui::View>(ui::Rect(0, kFlowBandTop, width, kFlowBandHeight));
   band_->setBackgroundColor(ui::Color::grey(0.9));
   band_->setAutoresizingMask(ui::kFlexibleWidth);
   root.addSubview(band_);
-  sectionTitle_ = label(16, colorWithHexString("478EF3"), kTitle);
+  sectionTitle_ = flowLabel(16, colorWithHexString("478EF3"), kTitle);
   const ui::Size titleSize = sectionTitle_->intrinsicContentSize();
-  sectionTitle_->setFrame(ui::Rect(15, kBandTop + kBandHeight + 5, titleSize.width, titleSize.height));
+  sectionTitle_->setFrame(ui::Rect(15, kFlowBandTop + kFlowBandHeight + 5, titleSize.width, titleSize.height));
   root.addSubview(sectionTitle_);
   const double top = sectionTitle_->frame().maxY() + 15;
   scrollview_ = std::make_shared<ui::ScrollView>(
@@ -151,7 +151,7 @@ void ProgressViewController::showDatas() {
   double bottom = 0;
   for (std::size_t j = 0; j < n; ++j) {
     const FlowStep& step = datas_.process[j];
-    const ui::Color colour = stateColour(step.state);
+    const ui::Color colour = flowStepColour(step.state);
     StepViews views;
     const double dotTop = 10 + kStepPitch * static_cast<double>(j);
     views.dot = std::make_shared<ui::View>(ui::Rect(20, dotTop, 20, 20));
@@ -169,12 +169,12 @@ void ProgressViewController::showDatas() {
     contentView_->addSubview(views.dot);
     const double textLeft = views.dot->frame().maxX() + 20;
     const double textWidth = std::max(0.0, width - textLeft - 20);
-    views.text = label(16, colour, step.state == "1" ? kNextStepPattern + step.content : step.content);
-    const double textHeight = lineHeight(*views.text);
+    views.text = flowLabel(16, colour, step.state == "1" ? kNextStepPattern + step.content : step.content);
+    const double textHeight = flowLineHeight(*views.text);
     views.text->setFrame(ui::Rect(textLeft, dotTop + 10 - textHeight / 2, textWidth, textHeight));
     const std::string time = step.time && !step.time->empty() ? *step.time : "  ";
-    views.time = label(13, step.state == "1" ? ui::Color::blackColor() : ui::Color::grey(0.5), time);
-    const double timeHeight = lineHeight(*views.time);
+    views.time = flowLabel(13, step.state == "1" ? ui::Color::blackColor() : ui::Color::grey(0.5), time);
+    const double timeHeight = flowLineHeight(*views.time);
     views.time->setFrame(ui::Rect(textLeft, views.text->frame().maxY() + 5, textWidth, timeHeight));
     views.separator = std::make_shared<ui::View>(ui::Rect(textLeft, views.time->frame().maxY() + 10, textWidth, 1));
     views.separator->setBackgroundColor(ui::Color::grey(0.9));

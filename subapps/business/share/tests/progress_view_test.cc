@@ -20,10 +20,10 @@ using Mode = testpeer::PeerExpense::Mode;
 using platform::Array;
 using platform::Dictionary;
 
-constexpr char kGoldens[] = "subapps/business/share/tests/goldens/";
-constexpr char kPhone[] = "400-820-6125";
+constexpr char kFlowGoldens[] = "subapps/business/share/tests/goldens/";
+constexpr char kSupportPhone[] = "400-820-6125";
 
-Dictionary item(const std::string& name, const std::string& time) {
+Dictionary flowItem(const std::string& name, const std::string& time) {
   Dictionary d{{"ActivitiName", name}};
   if (!time.empty()) d.set("FinishTime", time);
   return d;
@@ -34,15 +34,15 @@ Dictionary openFlow() {
   return Dictionary{{"BillName", "日常费用报销单"},
                     {"CurrentState", "部门经理审批"},
                     {"NextStage", "财务审核"},
-                    {"Items", Array{item("提交申请", "2026-03-10 09:00:00"), item("部门经理审批", "2026-03-11 10:00:00"),
-                                    item("出纳复核", "")}}};
+                    {"Items", Array{flowItem("提交申请", "2026-03-10 09:00:00"), flowItem("部门经理审批", "2026-03-11 10:00:00"),
+                                    flowItem("出纳复核", "")}}};
 }
 
 class ProgressViewTest : public ExpenseTest {
  protected:
   void SetUp() override {
     ExpenseTest::SetUp();
-    platform::Bundle::setInfoOverrides(Dictionary{{kSupportPhoneSetting, kPhone}});
+    platform::Bundle::setInfoOverrides(Dictionary{{kSupportPhoneSetting, kSupportPhone}});
   }
   void TearDown() override {
     window_.reset();
@@ -96,7 +96,7 @@ TEST_F(ProgressViewTest, AnOpenFlowShowsTheNextStepThenTheFinishedStepsLastFirst
   peer_.setFlow("BX20260001", openFlow());
   auto screen = open("BX20260001");
 
-  EXPECT_EQ(values(*screen), (std::vector<std::string>{"部门经理审批", "日常费用报销单", "BX20260001", kPhone}));
+  EXPECT_EQ(values(*screen), (std::vector<std::string>{"部门经理审批", "日常费用报销单", "BX20260001", kSupportPhone}));
   EXPECT_EQ(steps(*screen), (std::vector<Step>{{"下一环节：财务审核", "  ", false},
                                                {"出纳复核", "  ", true},
                                                {"部门经理审批", "2026-03-11 10:00:00", false},
@@ -135,7 +135,7 @@ TEST_F(ProgressViewTest, AnOpenFlowShowsTheNextStepThenTheFinishedStepsLastFirst
 
 TEST_F(ProgressViewTest, OneStepDrawsNoLineAndNoStepsOnlyTheHeader) {
   peer_.setFlow("BX1", Dictionary{{"BillName", "借款单"}, {"CurrentState", "已归档"}, {"NextStage", ""},
-                                  {"Items", Array{item("提交申请", "2026-03-10 09:00:00")}}});
+                                  {"Items", Array{flowItem("提交申请", "2026-03-10 09:00:00")}}});
   auto one = open("BX1");
   EXPECT_EQ(steps(*one), (std::vector<Step>{{"提交申请", "2026-03-10 09:00:00", true}}));
   EXPECT_EQ(one->lineView(), nullptr);
@@ -144,7 +144,7 @@ TEST_F(ProgressViewTest, OneStepDrawsNoLineAndNoStepsOnlyTheHeader) {
   auto none = open("BX2");
   EXPECT_TRUE(none->stepViews().empty());
   EXPECT_EQ(none->lineView(), nullptr);
-  EXPECT_EQ(values(*none), (std::vector<std::string>{"已归档", "借款单", "BX2", kPhone}));
+  EXPECT_EQ(values(*none), (std::vector<std::string>{"已归档", "借款单", "BX2", kSupportPhone}));
 }
 
 TEST_F(ProgressViewTest, AFailureToastsItsTextAndLeavesTheCaptionsEmpty) {
@@ -197,7 +197,7 @@ TEST_F(ProgressViewTest, OpensByNameWithItsBillNumber) {
 TEST_F(ProgressViewTest, Golden) {
   peer_.setFlow("BX20260001", openFlow());
   open("BX20260001");
-  const auto result = ui::checkGolden(ui::Window::renderScreen(), std::string(kGoldens) + "share-flow.png");
+  const auto result = ui::checkGolden(ui::Window::renderScreen(), std::string(kFlowGoldens) + "share-flow.png");
   EXPECT_TRUE(result.passed) << result.message;
 }
 
