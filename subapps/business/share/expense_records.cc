@@ -17,9 +17,9 @@ struct RowKey {
 constexpr RowKey kFormKeys[] = {{"BillNumber", " "},   {"RefundAmoun", " "},  {"BillName", " "},
                                 {"BillTitle", " "},    {"SubmitCompany", " "}, {"CreateTime", " "},
                                 {"CurrentState", " "}, {"NextStage", "无"}};
-constexpr RowKey kTaskKeys[] = {{"BillNumber", " "},       {"RefundAmoun", " "},       {"BillName", " "},
-                                {"BillTitle", " "},        {"SubmitCompany", " "},     {"CreateTime", " "},
-                                {"ApplyUser", " "},        {"CurrentStateTime", "无"}, {"NextStageApprover", "无"}};
+constexpr RowKey kTaskKeys[] = {{"BillNumber", " "}, {"RefundAmoun", " "},       {"BillName", " "},
+                                {"BillTitle", " "},  {"SubmitCompany", " "},     {"CreateTime", " "},
+                                {"ApplyUser", " "},  {"CurrentStateTime", "无"}, {"NextStageApprover", "无"}};
 
 // One pass over each Item's children; the map is filled in key order, so
 // every insertion lands at its end.
@@ -32,7 +32,8 @@ std::vector<RowMap> rowsOf(const _xmlNode* code) {
       l.first[i] = keys[i].name;
       l.second[i] = i;
     }
-    std::sort(l.second.begin(), l.second.end(), [&](std::size_t a, std::size_t b) { return keys[a].name < keys[b].name; });
+    std::sort(l.second.begin(), l.second.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a].name < keys[b].name; });
     return l;
   }();
   const auto items = ExpenseReply::children(ExpenseReply::child(code, "Items"), "Item");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/bundle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
@@ -34,8 +36,8 @@ Dictionary openFlow() {
   return Dictionary{{"BillName", "日常费用报销单"},
                     {"CurrentState", "部门经理审批"},
                     {"NextStage", "财务审核"},
-                    {"Items", Array{flowItem("提交申请", "2026-03-10 09:00:00"), flowItem("部门经理审批", "2026-03-11 10:00:00"),
-                                    flowItem("出纳复核", "")}}};
+                    {"Items", Array{flowItem("提交申请", "2026-03-10 09:00:00"),
+                                    flowItem("部门经理审批", "2026-03-11 10:00:00"), flowItem("出纳复核", "")}}};
 }
 
 class ProgressViewTest : public ExpenseTest {
@@ -117,7 +119,9 @@ TEST_F(ProgressViewTest, AnOpenFlowShowsTheNextStepThenTheFinishedStepsLastFirst
   EXPECT_EQ(screen->lineView()->frame(), ui::Rect(29, 11, 2, 180));
   // The ring lies over the line and under its dot.
   const auto& layers = screen->contentView()->subviews();
-  auto at = [&](const ui::View* v) { return std::find_if(layers.begin(), layers.end(), [&](auto& p) { return p.get() == v; }); };
+  auto at = [&](const ui::View* v) {
+    return std::find_if(layers.begin(), layers.end(), [&](auto& p) { return p.get() == v; });
+  };
   EXPECT_LT(at(screen->lineView()), at(views[1].ring.get()));
   EXPECT_LT(at(views[1].ring.get()), at(views[1].dot.get()));
   // The last separator closes the scrollable height.
@@ -153,8 +157,9 @@ TEST_F(ProgressViewTest, AFailureToastsItsTextAndLeavesTheCaptionsEmpty) {
     Mode mode;
     std::string toast;
   };
-  for (const Case& c : {Case{Mode::LowerS, testpeer::PeerExpense::kFailureText}, Case{Mode::StatusUnderHeader, ""},
-                        Case{Mode::Html500, ""}, Case{Mode::Empty, kRequestAbnormal}, Case{Mode::Stall, kRequestTimedOut}}) {
+  for (const Case& c :
+       {Case{Mode::LowerS, testpeer::PeerExpense::kFailureText}, Case{Mode::StatusUnderHeader, ""},
+        Case{Mode::Html500, ""}, Case{Mode::Empty, kRequestAbnormal}, Case{Mode::Stall, kRequestTimedOut}}) {
     SCOPED_TRACE(c.toast);
     peer_.setMode(c.mode);
     auto screen = open("BX20260001");
