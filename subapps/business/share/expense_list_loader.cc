@@ -45,7 +45,7 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
   };
   HttpRequestTool::create()->requestDatasWithUrl(
       expenseUrl(method_), params,
-      [current, first](const platform::Data& reply) {
+      [current, first](const platform::Data&, const ExpenseReply& reply) {
         auto self = current();
         if (!self) return;
         ListPage page = self->method_ == kFormList ? parseFormList(reply) : parseTaskList(reply);
