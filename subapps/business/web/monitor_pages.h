@@ -31,8 +31,9 @@ std::string webBaseSetting(const char* setting);
 // A PEM file of one more CA the pages' client trusts (besides the system's);
 // unset in a shipped configuration, the test CA's file in the test runs.
 inline constexpr char kWebPagesCaFileSetting[] = "webPagesCaFile";
-// Applies that setting to ui::webHttpClient(); a file without a
-// certificate leaves the system's CAs alone trusted.
+// Applies that setting to ui::webHttpClient() (installWebModules does, once
+// per launch); a file without a certificate leaves the system's CAs alone
+// trusted.
 void applyWebPagesCaFile();
 
 // One screen with one web view, a grey spinner while loading, entry tracked
