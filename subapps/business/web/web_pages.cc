@@ -100,10 +100,6 @@ std::shared_ptr<KTWWebModulePage> makeWebModulePage(std::string_view name) {
 KTWWebModulePage::KTWWebModulePage(const WebPageFamily& family) : family_(family) {}
 
 KTWWebModulePage::~KTWWebModulePage() {
-  if (webView_) {
-    webView_->setDelegate({});
-    webView_->stop();
-  }
   if (entered_) trackPageLeave(family_.moduleId);
 }
 
@@ -167,18 +163,11 @@ void KTWWebModulePage::viewDidLoad() {
     view()->addSubview(shadeLabel_);
     top = kStripHeight;
   }
-  webView_ = std::make_shared<PageWebView>(ui::Rect(0, top, screen.width(), screen.height() - top));
+  addWebView(ui::Rect(0, top, screen.width(), screen.height() - top));
   if (strip) webView_->setBounces(false);
-  webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   installBridge();
-  view()->addSubview(webView_);
   webView_->loadRequest(pageAddress());
-  if (!family_.overlayWhileLoading) {
-    activity_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    activity_->setHidesWhenStopped(true);
-    activity_->setCenter(view()->center());
-    view()->addSubview(activity_);
-  }
+  if (!family_.overlayWhileLoading) addActivity();
   if (family_.moduleId) {
     trackPageEnter(family_.moduleId);
     entered_ = true;
@@ -258,13 +247,13 @@ void KTWWebModulePage::viewWillDisappear(bool animated) {
   }
 }
 
-void KTWWebModulePage::didStartLoad(ui::WebView&) {
-  if (activity_) activity_->startAnimating();
+void KTWWebModulePage::didStartLoad(ui::WebView& web) {
+  LoadingWebPage::didStartLoad(web);
   if (family_.overlayWhileLoading) showMessag("加载中...", view().get());
 }
 
-void KTWWebModulePage::didFinishLoad(ui::WebView&) {
-  if (activity_) activity_->stopAnimating();
+void KTWWebModulePage::didFinishLoad(ui::WebView& web) {
+  LoadingWebPage::didFinishLoad(web);
   if (family_.overlayWhileLoading) {
     if (auto* overlay = ui::ProgressOverlay::forView(*view())) overlay->hideAnimated(true);
   }

@@ -25,6 +25,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
+#include "subapps/business/web/loading_web_page.h"
 
 namespace business {
 
@@ -49,7 +50,7 @@ struct WebPageFamily {
   bool overlayWhileLoading;         // the weekly report: "加载中..." overlay
 };
 
-class KTWWebModulePage : public platform::ui::ViewController, public platform::ui::WebViewDelegate {
+class KTWWebModulePage : public LoadingWebPage {
  public:
   explicit KTWWebModulePage(const WebPageFamily& family);
   ~KTWWebModulePage() override;
@@ -70,7 +71,6 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
   // The employee card: pretty JSON whose keys end in one blank.
   static std::string employeeCard();
 
-  platform::ui::WebView* webView() const { return webView_.get(); }
   platform::ui::Label* shadeLabel() const { return shadeLabel_.get(); }
 
   void didStartLoad(platform::ui::WebView& view) override;
@@ -92,9 +92,7 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
   void installBridge();
   void restoreSwipeBack();
 
-  std::shared_ptr<platform::ui::WebView> webView_;
   std::shared_ptr<platform::ui::Label> shadeLabel_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activity_;
   std::optional<bool> swipeBackBefore_;
   bool entered_ = false;
 };
