@@ -44,7 +44,7 @@ const WebPageFamily KTWCostControlViewController::kFamily{
     kClassName, "137", kCostControlBaseUrlSetting, false, kStrip, Token::EmployeeCard, false, {}, false, false};
 const WebPageFamily KTWQualityAssessmentMainViewController::kFamily{
     kClassName, "123", kWebPlatformBaseUrlSetting, true, kStrip, Token::EnciphersShort,
-    true,       web_secret::kQualityPageKey, false, false};
+    true,       web_secret::kQualityPageKey, false, false, true};
 const WebPageFamily KTWVocherMainViewController::kFamily{kClassName,
                                                          "129",
                                                          kWebPlatformBaseUrlSetting,
@@ -101,10 +101,6 @@ KTWWebModulePage::KTWWebModulePage(const WebPageFamily& family) : family_(family
 
 KTWWebModulePage::~KTWWebModulePage() {
   if (entered_) trackPageLeave(family_.moduleId);
-}
-
-bool KTWWebModulePage::hidesBarOnLoad() const {
-  return family_.className != std::string_view(KTWVocherMainViewController::kClassName);
 }
 
 std::string KTWWebModulePage::pageAddress() const { return ""; }
@@ -237,8 +233,7 @@ void KTWWebModulePage::viewWillAppear(bool animated) {
 void KTWWebModulePage::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
   if (auto* nav = navigationController()) {
-    const bool quality = family_.className == std::string_view(KTWQualityAssessmentMainViewController::kClassName);
-    if (!quality || nav->viewControllers().size() >= 2) nav->setNavigationBarHidden(false, animated);
+    if (!family_.barHiddenLeavingRoot || nav->viewControllers().size() >= 2) nav->setNavigationBarHidden(false, animated);
   }
   restoreSwipeBack();
   if (entered_) {

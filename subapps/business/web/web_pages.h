@@ -48,6 +48,8 @@ struct WebPageFamily {
   std::string_view keySecret;       // page key in Secrets.plist
   bool upperCaseSign;               // the voucher page
   bool overlayWhileLoading;         // the weekly report: "加载中..." overlay
+  // The quality page: leaving while it is its stack's root keeps the bar hidden.
+  bool barHiddenLeavingRoot = false;
 };
 
 class KTWWebModulePage : public LoadingWebPage {
@@ -81,7 +83,7 @@ class KTWWebModulePage : public LoadingWebPage {
   virtual std::string pageKey() const;
   // The status-bar strip above the page; the bar hidden as the view loads.
   virtual bool showsStrip() const { return family_.strip; }
-  virtual bool hidesBarOnLoad() const;
+  virtual bool hidesBarOnLoad() const { return true; }
   // Calls the page's function `name` with ("", answer).
   void answer(const std::string& name, const std::string& value);
   void turnBack();
@@ -121,6 +123,10 @@ class KTWVocherMainViewController : public KTWWebModulePage {
   KTWVocherMainViewController() : KTWWebModulePage(kFamily) {}
   std::string pageAddress() const override;
   std::string urlString;  // from the address-entry screen
+
+ protected:
+  // The voucher page leaves the bar alone as its view loads.
+  bool hidesBarOnLoad() const override { return false; }
 };
 
 // The page classes' names, for registration.
