@@ -24,15 +24,7 @@ namespace {
 constexpr char kCouponCellId[] = "VeskBusiness_ShopManagerCell";
 
 StoreTaskCall couponCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
-  StoreTaskCall c;
-  c.operation = std::move(operation);
-  c.tag = tag;
-  c.postKey = kSaleTargetPostKey;
-  c.add("jkId", jkId);
-  c.add("mkId", mkId);
-  c.add("snId", VeskStore_Utilities::deviceUUID());
-  c.add("sjId", getCurrentTimeStamp());
-  return c;
+  return storeTaskCall(std::move(operation), tag, jkId, mkId, kSaleTargetPostKey);
 }
 
 std::shared_ptr<ui::Label> couponLabel(const ui::Rect& frame, const std::string& text, double size = 14) {
