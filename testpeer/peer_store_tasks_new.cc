@@ -44,11 +44,7 @@ struct PeerStoreNew::State {
   std::optional<Value> refused(const char* op, const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
                                const std::vector<const char*>& fields, const char* postKey,
                                const std::string& expected) {
-    if (const std::string why = storeCallViolation(req, jkId, mkId, fields, postKey); !why.empty()) {
-      violations.push_back(std::string(op) + ": " + why);
-      return failureOf(10001);
-    }
-    if (req.params.dictionary().stringForKey("accesstoken") != expected) return failureOf(6001);
+    if (auto code = storeCallRefusal(req, op, jkId, mkId, fields, postKey, expected, violations)) return failureOf(*code);
     return std::nullopt;
   }
 
