@@ -202,8 +202,16 @@ TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
   EXPECT_EQ(numbers(*list), (std::vector<std::string>{"BX20260001", "BX20260002"}));
   ASSERT_NE(list->loadMoreView(), nullptr);
   EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kReady);
+  // A failed next page offers a retry that asks for the same page again.
+  peer_.setMode(Mode::ErrorOnly);
   list->tableview()->setContentOffset({0, list->tableview()->contentSize().height});
   requestsAnswered(2);
+  EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kFailed);
+  EXPECT_TRUE(shows(meetings::LoadMoreView::kFailedText));
+  EXPECT_EQ(numbers(*list).size(), 2u);
+  peer_.setMode(Mode::Normal);
+  list->loadMoreView()->onTap();
+  requestsAnswered(3);
   EXPECT_EQ(numbers(*list).size(), 3u);
   EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kAllShown);
   EXPECT_TRUE(shows("已显示全部"));
@@ -211,6 +219,9 @@ TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
   EXPECT_EQ(seen[1].field("Action"), "3");
   EXPECT_EQ(seen[1].field("PageCurrent"), "1");
   EXPECT_EQ(seen[1].field("FormStatus"), "1");
+  // The retry sends the same fields (its own stamp and digest aside).
+  EXPECT_EQ(std::vector(seen[2].fields.begin() + 2, seen[2].fields.end()),
+            std::vector(seen[1].fields.begin() + 2, seen[1].fields.end()));
 }
 
 TEST_F(ShareScreensTest, NoRowsShowNoDataAndAFailedFirstPageFallsBack) {
