@@ -153,6 +153,13 @@ TEST_F(ShareScreensTest, ASwipeMovesTheSlideLineAndAFailedLoadKeepsTheTitles) {
   // A to-do count of 0 shows "0"; a failed bill load leaves the titles.
   home->updateMyTaskRowCount(0);
   EXPECT_EQ(home->myTaskNumberLabel().text(), "0");
+  // The badge stays 20 wide for a short number and grows with a long one.
+  driver_.settle();
+  EXPECT_DOUBLE_EQ(home->numberBackView().frame().width(), 20);
+  home->updateMyTaskRowCount(12345);
+  driver_.settle();
+  EXPECT_NEAR(home->numberBackView().frame().width(), home->myTaskNumberLabel().frame().width() + 6, 0.5);
+  EXPECT_GT(home->numberBackView().frame().width(), 20);
   peer_.setMode(Mode::ErrorOnly);
   home->viewControlls()[2]->refreshDatas();
   requestsAnswered(5);
