@@ -3320,10 +3320,11 @@ LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: the list after the de
 # one; the completed page after a swipe; the to-do rows with their
 # applicants, times and approvers; the search with its type buttons,
 # fields and 清空; the date sheet; both dates set from it; the results of
-# all fifteen bills under 搜索我的单据, paged to the end with 已显示全部.
+# all fifteen bills under 搜索我的单据, paged to the end with 已显示全部; the
+# to-do search by a bill number with that one to-do under 搜索我的任务.
 SHARE_LOG="$RUN/runs/share/client.log"
 expect_shots share share-home share-flow share-home-completed share-todo share-search share-search-date \
-  share-search-results share-search-end
+  share-search-results share-search-end share-search-todo
 LOG="$SHARE_LOG" expect_list "# share: the add-app list" "the add-app list" 'UILabel "共享服务" {76, 321, 195, 22}'
 LOG="$SHARE_LOG" expect_list "# share: the grid" "the grid's tile" 'UILabel #302 "共享服务" {0, 311.25'
 LOG="$SHARE_LOG" expect_list "# share: the home with its counts" "the home" 'UISegmentedControl {115.5, 27.5, 144, 29}' \
@@ -3362,6 +3363,9 @@ LOG="$SHARE_LOG" expect_not_list "# share: the search results" "the search resul
 LOG="$SHARE_LOG" expect_list "# share: the results paged to the end" "the results paged to the end" \
   'UILabel "BX20260015" {57, 422, 80, 21}' 'UILabel "BX20260014"' 'UIButton #14 "流程跟踪" {290, 587, 70, 25}' \
   'UILabel "已显示全部" {0, 627, 375, 40}'
+LOG="$SHARE_LOG" expect_list "# share: the to-do search" "the to-do search" 'UILabel "搜索我的任务" {137.5, 32, 100, 20}' \
+  'UILabel "DB20260003" {57, 71, 81, 21}' 'UILabel "孙丽" {85, 217, 190, 21}' 'UILabel "王芳" {85, 273, 190, 21}'
+LOG="$SHARE_LOG" expect_not_list "# share: the to-do search" "the to-do search" 'DB20260001' 'DB20260002' 'BX2026'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
