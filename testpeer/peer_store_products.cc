@@ -34,12 +34,7 @@ struct PeerStoreProducts::State {
 
   std::optional<Value> refused(const char* op, const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
                                const std::vector<const char*>& fields, const std::string& expected) {
-    if (const std::string why = storeCallViolation(req, jkId, mkId, fields); !why.empty()) {
-      violations.push_back(std::string(op) + ": " + why);
-      return productFailure(10001);
-    }
-    if (req.params.dictionary().stringForKey("accesstoken") != expected) return productFailure(6001);
-    return std::nullopt;
+    return refusedStoreCall(op, req, jkId, mkId, fields, "storefeedback", expected, violations);
   }
 
   Dictionary* report(const std::string& key, const std::string& value) {

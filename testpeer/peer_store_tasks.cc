@@ -99,14 +99,23 @@ std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkI
   return "";
 }
 
+std::optional<int> storeCallRefusal(const PeerStoreApi::Request& req, const std::string& name, const char* jkId,
+                                    const char* mkId, const std::vector<const char*>& fields, const char* postKey,
+                                    const std::string& expected, std::vector<std::string>& violations) {
+  if (const std::string why = storeCallViolation(req, jkId, mkId, fields, postKey); !why.empty()) {
+    violations.push_back(name + ": " + why);
+    return 10001;
+  }
+  if (req.params.dictionary().stringForKey("accesstoken") != expected) return 6001;
+  return std::nullopt;
+}
+
 std::optional<Value> refusedStoreCall(const char* op, const PeerStoreApi::Request& req, const char* jkId,
                                       const char* mkId, const std::vector<const char*>& fields, const char* postKey,
                                       const std::string& expected, std::vector<std::string>& violations) {
-  if (const std::string why = storeCallViolation(req, jkId, mkId, fields, postKey); !why.empty()) {
-    violations.push_back(std::string(op) + ": " + why);
-    return Value(errorCode(10001));
+  if (auto code = storeCallRefusal(req, op, jkId, mkId, fields, postKey, expected, violations)) {
+    return Value(errorCode(*code));
   }
-  if (req.params.dictionary().stringForKey("accesstoken") != expected) return Value(errorCode(6001));
   return std::nullopt;
 }
 
@@ -213,20 +222,14 @@ struct PeerStoreTasks::State {
     return out;
   }
 
-  std::string check(const PeerStoreApi::Request& req, const Operation& op) const {
-    return storeCallViolation(req, op.jkId, op.mkId, op.fields);
-  }
-
   Value answer(const Operation& declared, const PeerStoreApi::Request& req) {
     std::lock_guard<std::mutex> lock(mu);
     const Dictionary& p = req.params.dictionary();
     const bool search = declared.name == std::string(kSearch.name) && p.stringForKey("jkId") == kSearch.jkId;
     const Operation& op = search ? kSearch : declared;
-    if (const std::string why = check(req, op); !why.empty()) {
-      violations.push_back(std::string(op.name) + ": " + why);
-      return Value(errorCode(10001));
+    if (auto code = storeCallRefusal(req, op.name, op.jkId, op.mkId, op.fields, "storefeedback", token, violations)) {
+      return Value(errorCode(*code));
     }
-    if (p.stringForKey("accesstoken") != token) return Value(errorCode(6001));
     const std::string name = op.name;
     if (name == "goodsApp/goodsInfo") {
       const std::string code = p.stringForKey("goodsCode");

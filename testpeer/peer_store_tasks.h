@@ -91,6 +91,12 @@ class PeerStoreTasks {
 // codes, device id, stamp, the fields as text, a token); "" when none.
 std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
                                const std::vector<const char*>& fields, const char* postKey = "storefeedback");
+// The error code a store-API call is refused with: 10001 when it fails
+// those checks (recorded in `violations` as "NAME: why"), 6001 when its
+// token is not `expected`; none when it passes.
+std::optional<int> storeCallRefusal(const PeerStoreApi::Request& req, const std::string& name, const char* jkId,
+                                    const char* mkId, const std::vector<const char*>& fields, const char* postKey,
+                                    const std::string& expected, std::vector<std::string>& violations);
 
 // The common checks of a call to `op` with the token `expected`: a
 // violation (recorded as "OP: why") answers error code 10001, another token

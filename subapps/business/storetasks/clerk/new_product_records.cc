@@ -14,7 +14,7 @@ constexpr const char* kPhotoKeys[] = {"newCategoryImg1", "newCategoryImg2", "new
 
 StoreTaskCall reportCall(const char* operation, const char* jkId, const char* mkId, const NewProductFields& f,
                          const std::string (&photos)[3], bool newModel) {
-  StoreTaskCall c = codedStoreCall(operation, kReportTag, jkId, mkId);
+  StoreTaskCall c = storeTaskCall(operation, kReportTag, jkId, mkId);
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   c.add("categoryDesc", f.categoryDesc);
   if (newModel) c.add("categoryCode", f.categoryCode);
@@ -34,7 +34,7 @@ StoreTaskCall reportCall(const char* operation, const char* jkId, const char* mk
 }  // namespace
 
 StoreTaskCall initModelsReportCall() {
-  StoreTaskCall c = codedStoreCall("newModelsReport/initModelsReport", kCategoryListTag, "storefeedback3006",
+  StoreTaskCall c = storeTaskCall("newModelsReport/initModelsReport", kCategoryListTag, "storefeedback3006",
                                    "sapfeedback_3006");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   return c;

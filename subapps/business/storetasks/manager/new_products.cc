@@ -260,11 +260,17 @@ void VeskBusiness_NewProductDetailViewController::build() {
   for (std::size_t i = 0; i < 3; ++i) {
     auto picture = std::make_shared<ui::Button>(ui::ButtonType::Custom,
                                                 ui::Rect(85 + pictureWidth * static_cast<double>(i), top, pictureWidth, 80));
-    picture->setImage(subAppImage("addPicture_normal.png"));
     picture->setCornerRadius(8);
     picture->setClipsToBounds(true);
     picture->setTag(kFirstPictureTag + static_cast<int>(i));
-    picture->setUserInteractionEnabled(false);
+    picture->setEnabled(false);
+    // The picture fills the button; the placeholder sits in its middle.
+    auto shown = std::make_shared<ui::ImageView>(picture->bounds());
+    shown->setTag(kFirstPictureViewTag + static_cast<int>(i));
+    shown->setImage(subAppImage("addPicture_normal.png"));
+    shown->setContentMode(ui::ContentMode::Center);
+    shown->setUserInteractionEnabled(false);
+    picture->addSubview(shown);
     onTap(*picture, [weak, i] {
       if (auto s = weak.lock()) s->pictureTapped(i);
     });
@@ -300,6 +306,12 @@ ui::Button* VeskBusiness_NewProductDetailViewController::button(int tag) {
     if (b->tag() == tag) return b.get();
   }
   return nullptr;
+}
+
+ui::ImageView* VeskBusiness_NewProductDetailViewController::pictureView(std::size_t index) {
+  ui::Button* picture = button(kFirstPictureTag + static_cast<int>(index));
+  return picture ? dynamic_cast<ui::ImageView*>(picture->viewWithTag(kFirstPictureViewTag + static_cast<int>(index)))
+                 : nullptr;
 }
 
 void VeskBusiness_NewProductDetailViewController::send(const StoreTaskCall& call) {
@@ -355,10 +367,11 @@ void VeskBusiness_NewProductDetailViewController::showPictures(const std::array<
   for (std::size_t i = 0; i < 3; ++i) {
     ui::Button* picture = button(kFirstPictureTag + static_cast<int>(i));
     // A value that is no picture keeps its placeholder and stays untappable.
-    if (!picture || pictures[i].isNull()) continue;
-    picture->setImage(ui::Image());
-    picture->setBackgroundImage(pictures[i]);
-    picture->setUserInteractionEnabled(true);
+    ui::ImageView* shown = pictureView(i);
+    if (!picture || !shown || pictures[i].isNull()) continue;
+    shown->setImage(pictures[i]);
+    shown->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setEnabled(true);
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/value.h"
 #include "subapps/business/shell/lists/refresh_table.h"
@@ -84,7 +85,8 @@ class VeskBusiness_NewProductDetailViewController : public RefreshTableViewContr
   static constexpr char kClassName[] = "VeskBusiness_NewProductDetailViewController";
   static constexpr int kImportTag = 20;
   static constexpr int kDeclineTag = 21;
-  static constexpr int kFirstPictureTag = 31;  // 31, 32, 33
+  static constexpr int kFirstPictureTag = 31;      // the buttons 31, 32, 33
+  static constexpr int kFirstPictureViewTag = 41;  // their pictures 41, 42, 43
   static constexpr int kItemCodePopupTag = 95512;
   static constexpr int kReasonPopupTag = 95513;
   static constexpr double kPopBackSeconds = 0.5;
@@ -98,6 +100,8 @@ class VeskBusiness_NewProductDetailViewController : public RefreshTableViewContr
   void viewDidLoad() override;
 
   platform::ui::Button* button(int tag);
+  // The picture (or placeholder) shown in button 0, 1 or 2.
+  platform::ui::ImageView* pictureView(std::size_t index);
   // The answer buttons' taps: the number list, the reason chooser.
   void importTapped();
   void declineTapped();

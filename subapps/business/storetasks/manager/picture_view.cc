@@ -16,6 +16,7 @@ void VeskBusiness_ImageViewController::viewDidLoad() {
   const ui::Size size = image_.size();
   imageView_ = std::make_shared<ui::ImageView>(ui::Rect(0, 0, size.width, size.height));
   imageView_->setImage(image_);
+  imageView_->setTag(kImageTag);
   imageView_->setCenter(view()->bounds().center());
   // Centred however the view's size settles.
   imageView_->setAutoresizingMask(ui::kFlexibleLeftMargin | ui::kFlexibleRightMargin | ui::kFlexibleTopMargin |

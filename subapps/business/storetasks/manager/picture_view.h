@@ -15,6 +15,7 @@ namespace business {
 class VeskBusiness_ImageViewController : public platform::ui::ViewController {
  public:
   static constexpr char kClassName[] = "VeskBusiness_ImageViewController";
+  static constexpr int kImageTag = 1;
   const char* className() const override { return kClassName; }
   // Set before the screen is pushed.
   void setImage(platform::ui::Image image) { image_ = std::move(image); }

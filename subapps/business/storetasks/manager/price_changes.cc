@@ -131,9 +131,7 @@ bool VeskBusiness_PriceChangedViewController::forget(VeskBusinessRequest& r, std
   if (it == asked_.end()) return false;
   if (status) *status = it->second;
   asked_.erase(it);
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   return true;
 }

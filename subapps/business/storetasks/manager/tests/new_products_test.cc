@@ -2,7 +2,8 @@
 // over loopback, on the test clock: the list with its highlighted rows and
 // reasons, a reply without reports, one report's pictures (decoded leniently,
 // tappable only when all three came), and the import and decline answers
-// with the pop back half a second after "操作成功".
+// with the pop back half a second after "操作成功"; a clerk's report reaching
+// the list with its pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 
 #include "platform/crypto.h"
 #include "platform/device_profile.h"
+#include "platform/media/ui/image_picker.h"
 #include "platform/test_clock.h"
+#include "platform/ui/snapshot.h"
 #include "platform/testsupport/scoped_home.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
+#include "subapps/business/storetasks/clerk/new_product_report.h"
 #include "subapps/business/storetasks/install.h"
 #include "subapps/business/storetasks/manager/new_products.h"
 #include "subapps/business/storetasks/manager/picture_view.h"
@@ -48,6 +52,7 @@ class NewProductsTest : public ::testing::Test {
     nav_.reset();
     window_->setRootViewController(nullptr);
     driver_.settle();
+    platform::media::ImagePickerController::resetForTesting();
     EXPECT_TRUE(products().violations().empty()) << products().violations().front();
   }
   template <class Screen>
@@ -177,6 +182,34 @@ TEST_F(NewProductsTest, AReplyWithOnlyAResultEmptiesTheListAndStays) {
   EXPECT_EQ(l->reasons().names.size(), 3u);
 }
 
+TEST_F(NewProductsTest, AnExpiredLoginKeepsTheListAndClosesAfterASecond) {
+  auto* l = list(3);
+  ASSERT_NE(l, nullptr);
+  peer_.api().setHandler(kListOp, [](const testpeer::PeerStoreApi::Request&) {
+    return Value(Dictionary{{"error_code", Value(6001)}});
+  });
+  l->load();
+  ASSERT_TRUE(until([&] { return shows("您的登录已失效，请重新登录"); }));
+  EXPECT_EQ(l->dataArray().size(), 3u);
+  EXPECT_NE(root_->presentedViewController(), nullptr);
+  platform::VirtualTime::advance(1.5);
+  driver_.waitForAnimations();
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(NewProductsTest, TheListAndTheHandlingKeepTheirLook) {
+  const std::string folder = "subapps/business/storetasks/manager/tests/goldens/";
+  auto* l = list(3);
+  ASSERT_NE(l, nullptr);
+  driver_.settle();
+  auto golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*l->view()), folder + "new-product-reports.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
+  auto* d = open(*l, 0);
+  ASSERT_NE(d, nullptr);
+  golden = ui::checkTextGolden(ui::UIDriver::dumpTree(*d->view()), folder + "new-product-handling.txt");
+  EXPECT_TRUE(golden.passed) << golden.message;
+}
+
 TEST_F(NewProductsTest, ThePicturesOpenTheirViewOnceAllThreeCame) {
   auto* l = list(3);
   ASSERT_NE(l, nullptr);
@@ -191,7 +224,8 @@ TEST_F(NewProductsTest, ThePicturesOpenTheirViewOnceAllThreeCame) {
   }
   ui::Button* second = d->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag + 1);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->currentBackgroundImage().name(), "newCategoryImg2");
+  EXPECT_EQ(d->pictureView(1)->image().name(), "newCategoryImg2");
+  EXPECT_TRUE(second->isEnabled());
   ASSERT_TRUE(driver_.tap(*second));
   auto* viewer = top<VeskBusiness_ImageViewController>();
   ASSERT_NE(viewer, nullptr);
@@ -215,8 +249,8 @@ TEST_F(NewProductsTest, ThePicturesOpenTheirViewOnceAllThreeCame) {
   for (int i = 0; i < 3; ++i) {
     ui::Button* picture = p->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag + i);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->currentImage().name(), "addPicture_normal");
-    EXPECT_FALSE(picture->isUserInteractionEnabled());
+    EXPECT_EQ(p->pictureView(static_cast<std::size_t>(i))->image().name(), "addPicture_normal");
+    EXPECT_FALSE(picture->isEnabled());
   }
   driver_.tap(*p->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag));
   EXPECT_EQ(top<VeskBusiness_NewProductDetailViewController>(), p);
@@ -310,6 +344,45 @@ TEST_F(NewProductsTest, APictureLargerThanTheScreenKeepsItsSizeCentred) {
   driver_.waitForAnimations();
   EXPECT_EQ(empty->imageView(), nullptr);
   EXPECT_TRUE(shows("图片"));
+}
+
+TEST_F(NewProductsTest, AClerksReportReachesTheListWithItsPicturesAndLeavesWhenImported) {
+  using Form = VeskStore_NewProductInformationAeraViewController;
+  auto choice = std::make_shared<VeskStore_NewProductCallViewController>();
+  nav_->pushViewController(choice, false);
+  driver_.waitForAnimations();
+  choice->didSelectRow(choice->tableView(), {0, 0});
+  auto* form = top<Form>();
+  ASSERT_NE(form, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    const ui::Image photo = ui::Image::blank(160 + 8 * i, 80);
+    platform::media::ImagePickerController::script().push(platform::media::PickerAnswer::pickPicture(photo, photo));
+    form->choosePicture(Form::kFirstPictureTag + i);
+    ASSERT_TRUE(driver_.pressDialogButton("从手机相册选择"));
+    ASSERT_TRUE(until([&] { return form->image(i).pixelWidth() == photo.pixelWidth() && !nav_->presentedViewController(); }));
+  }
+  form->typeField()->setText("扫地机器人");
+  form->modelField().setText("S7");
+  form->dealerField().setText("南京石头");
+  ASSERT_TRUE(driver_.tap(form->submitButton()));
+  ASSERT_TRUE(until([&] { return nav_->topViewController() != form; }));
+  nav_->popToRootViewController(false);
+
+  auto* l = list(4);
+  ASSERT_NE(l, nullptr);
+  EXPECT_TRUE(shows("扫地机器人"));
+  EXPECT_TRUE(shows("南京石头"));
+  auto* d = open(*l, 3);
+  ASSERT_NE(d, nullptr);
+  for (std::size_t i = 0; i < 3; ++i) {
+    // Each photo as the form sent it: an eighth of its size.
+    EXPECT_EQ(d->pictureView(i)->image().pixelWidth(), static_cast<int>(20 + i));
+    EXPECT_TRUE(d->button(VeskBusiness_NewProductDetailViewController::kFirstPictureTag + static_cast<int>(i))->isEnabled());
+  }
+  d->ydsViewButtonClickAtIndex(1, {"100300400"});
+  ASSERT_TRUE(until([&] { return top<VeskBusiness_NewProductViewController>() == l && l->dataArray().size() == 3; }));
+  EXPECT_FALSE(shows("扫地机器人"));
+  EXPECT_EQ(products().handled().back().stringForKey("itemCode"), "100300400");
 }
 
 }  // namespace
