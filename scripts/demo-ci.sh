@@ -3226,18 +3226,22 @@ LOG="$CRMF_LOG" expect_list "# crm-form: the edited detail" "the edited customer
   'UILabel "021-5888 6666" {97, '
 LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited customer's detail" '未婚'
 
-# ---- store-new checks ----
+# ---- store-products checks ----
 # The price changes and the customer count from the app grid
-# (scripts/runs/store-new.uvs): the two tabs over the unconfirmed notices; a
+# (scripts/runs/store-products.uvs): the two tabs over the unconfirmed notices; a
 # notice's eight lines and 确认; 请求成功 with one notice left; the confirmed
 # tab's notice. The coupon choice's two rows; the awaiting applications
 # with their numbers, applicants and column header; an application's
 # fourteen lines with 同意 and 不同意; the list without the approved one. 集客
 # with its hint over an empty list; the scanner over it; two codes counted
 # in the current hour's slot with 扫码次数: and 当日总数:2; 上传 turning the
-# slot's button to 已上传.
-STORE_NEW_LOG="$RUN/runs/store-new/client.log"
-expect_shots store-new price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded
+# slot's button to 已上传. The clerk's new-product report: the choice's two
+# kinds; the empty new-model form with its rows, picture buttons and 提报
+# (tag 101); the server's three categories under the category button; the
+# brands' first page; a search for 海 listing 海尔 and 海信 only; the form with
+# 空调, 海信, the typed texts and three photos; 成功 and the choice again.
+STORE_NEW_LOG="$RUN/runs/store-products/client.log"
+expect_shots store-products price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded new-product-choice brand-picker new-model-form
 LOG="$STORE_NEW_LOG" expect_list "# prices: the unconfirmed notices" "the unconfirmed notices" \
   'UILabel "价格变动通知" {137.5, 32' 'UIButton #100 "未确认价格" {0, 64, 187.5, 40}' 'UIButton #101 "已确认价格" {187.5, 64' \
   'UILabel "海信55英寸电视" {15, 106' 'UILabel "美的1.5匹空调" {15, 150'
@@ -3272,6 +3276,27 @@ LOG="$STORE_NEW_LOG" expect_list "# customer count: two codes counted" "the coun
 LOG="$STORE_NEW_LOG" expect_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "已上传"' \
   'UILabel "当日总数:2"'
 LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "上传"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the choice" "the new-product choice" 'UILabel "新品信息" {137.5, 32' \
+  'UITableView {10, 74, 355, 593}' 'UILabel "新品类" {25, 74, 292, 50}' 'UILabel "新型号" {25, 124, 292, 50}'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the empty new-model form" "the empty new-model form" \
+  'UILabel "新型号信息录入"' 'UILabel "新品类:" {10, 74, 73, 30}' 'UIButton "点击选择品类" {85, 76, 290, 25}' \
+  'UIButton "点击选择品牌" {85, 114, 290, 30}' 'UILabel "新品型号:"' 'UILabel "主要商品描述:" {10, 194, 115, 30}' \
+  'UITextView #13 {116, 194, 257, 90}' 'UIButton #10 {85, 294' 'UIButton #11 ' 'UIButton #12 ' \
+  'UILabel "经营商家:" {10, 374' 'UIButton #101 "提报" {147.5, 434, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the category drop-down" "the category drop-down" \
+  'UITableView {85, 101, 290, 150}' 'UILabel "彩电" {100, 101, 260, 25}' 'UILabel "空调" {100, 126, 260, 25}' \
+  'UILabel "冰洗" {100, 151, 260, 25}'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the brands' first page" "the brands' first page" \
+  'UILabel "选择品牌" {137.5, 32' 'UITableView {0, 108, 375, 559}' 'UILabel "海尔" {15, 121.5' 'UILabel "美的"' \
+  'UILabel "索尼"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the brand search" "the brand search" 'UITextField "海"' \
+  'UILabel "海尔" {15, 121.5' 'UILabel "海信" {15, 165.5'
+LOG="$STORE_NEW_LOG" expect_not_list "# new products: the brand search" "the brand search" 'UILabel "美的"' 'UILabel "格力"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the form filled with three photos" "the filled form" \
+  'UIButton "空调" {85, 76, 290, 25}' 'UIButton "海信" {85, 114, 290, 30}' 'UITextField "65E8"' \
+  'UITextView #13 "四K激光电视"' 'UITextField "南京苏宁"' 'UIButton #101 "提报"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the report sent" "the report sent" 'UILabel "新品信息" {137.5, 32' \
+  'UILabel "新型号" {25, 124'
 
 # ---- store-handling checks ----
 # The manager's new-product reports from the app grid
