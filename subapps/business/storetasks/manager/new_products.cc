@@ -43,12 +43,6 @@ StoreTaskCall newProductCall(std::string operation, std::int64_t tag, const char
   return c;
 }
 
-void forget(RefreshTableViewController& screen, VeskBusinessRequest& r) {
-  auto& running = screen.requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
-}
-
 std::shared_ptr<ui::Label> detailLine(const ui::Rect& frame, const std::string& text) {
   auto label = std::make_shared<ui::Label>(frame);
   label->setText(text);
@@ -141,7 +135,7 @@ void VeskBusiness_NewProductViewController::load() {
 }
 
 void VeskBusiness_NewProductViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();
@@ -162,12 +156,12 @@ void VeskBusiness_NewProductViewController::VeskBusinessRequestFinished(VeskBusi
 }
 
 void VeskBusiness_NewProductViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeFailed(*view());
 }
 
 void VeskBusiness_NewProductViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeChainTimedOut(*view());
 }
 
@@ -383,7 +377,7 @@ void VeskBusiness_NewProductDetailViewController::pictureTapped(std::size_t inde
 }
 
 void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();
@@ -408,12 +402,12 @@ void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFinished(Ve
 }
 
 void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeFailed(*view());
 }
 
 void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeChainTimedOut(*view());
 }
 
