@@ -29,6 +29,7 @@ namespace {
 
 constexpr char kHandleOperation[] = "newCategoryHandle/subNewCategoryHandle";
 constexpr const char* kPictureKeys[] = {"newCategoryImg1", "newCategoryImg2", "newCategoryImg3"};
+constexpr std::int64_t kPicturesTag = 162;
 
 // The fields every call but the pictures' starts with.
 StoreTaskCall newProductCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
@@ -60,7 +61,7 @@ StoreTaskCall initNewCategoryHandleCall() {
 StoreTaskCall initImgHandleCall(const Dictionary& report) {
   StoreTaskCall c;
   c.operation = "newCategoryHandle/initImgHandle";
-  c.tag = 162;
+  c.tag = kPicturesTag;
   c.add("id", valueText(report["id"]));
   c.add("categoryormodel", valueText(report["categoryormodel"]));
   c.add("accesstoken", UserinfoUtil::getVESKToken());
@@ -385,7 +386,9 @@ void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFinished(Ve
     showPictures(*pictures);
   } else if (answer.contains("error_msg")) {
     VeskQRM_CommentConfig::showHudFailed(valueText(answer["error_msg"]), *view());
-  } else if (answer.contains("result")) {
+  } else if (answer.contains("result") && r.tag() != kPicturesTag) {
+    // Only an answer's reply confirms it: a pictures reply without them
+    // leaves the placeholders and the manager still to answer.
     answered_ = true;
     VeskQRM_CommentConfig::showHudFailed("操作成功", *view());
     std::weak_ptr<ui::ViewController> weak = sharedAs<ui::ViewController>();
