@@ -104,6 +104,12 @@ void VeskBusiness_PriceChangedViewController::viewWillAppear(bool animated) {
   tableView()->reloadData();
 }
 
+void VeskBusiness_PriceChangedViewController::viewWillDisappear(bool animated) {
+  // The base stops them and they never report: their tabs would stay.
+  asked_.clear();
+  RefreshTableViewController::viewWillDisappear(animated);
+}
+
 void VeskBusiness_PriceChangedViewController::request() {
   auto sent = sendBusinessCall(findPriceChangeCall(status_, current().size()),
                                sharedAs<VeskBusinessRequestDelegate>(), *view());
