@@ -42,7 +42,10 @@ void VeskStore_ChooseClassifyViewController::returnBack() {
 }
 
 void VeskStore_ChooseClassifyViewController::stopPage() {
-  if (page_) page_->veskRequestStop();
+  if (page_) {
+    page_->veskRequestStop();
+    forgetRequest(*page_);
+  }
   page_.reset();
   VeskQRM_CommentConfig::hideHud(*view());
 }
@@ -64,6 +67,8 @@ void VeskStore_ChooseClassifyViewController::requestBrands() {
 
 bool VeskStore_ChooseClassifyViewController::concluded(const VeskRequest& request) {
   if (page_.get() != &request) return false;
+  // Off the running list too, which would otherwise keep every page.
+  forgetRequest(request);
   page_.reset();
   stopRefresh();
   return true;

@@ -170,8 +170,7 @@ void ZiveMainViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
 void ZiveMainViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   if (&r != uploading_.get()) return;
   uploading_.reset();
-  VeskQRM_CommentConfig::hideHud(*view());
-  VeskQRM_CommentConfig::showHudSuccess(kTimedOut, *view());
+  noticeTimedOut(*view());
 }
 
 std::size_t ZiveMainViewController::numberOfSections(ui::TableView&) { return sectionArray_.size(); }

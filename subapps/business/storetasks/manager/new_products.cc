@@ -29,6 +29,7 @@ namespace {
 
 constexpr char kHandleOperation[] = "newCategoryHandle/subNewCategoryHandle";
 constexpr const char* kPictureKeys[] = {"newCategoryImg1", "newCategoryImg2", "newCategoryImg3"};
+constexpr std::int64_t kPicturesTag = 162;
 
 // The fields every call but the pictures' starts with.
 StoreTaskCall newProductCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
@@ -41,12 +42,6 @@ StoreTaskCall newProductCall(std::string operation, std::int64_t tag, const char
   c.add("sjId", getCurrentTimeStamp());
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   return c;
-}
-
-void forget(RefreshTableViewController& screen, VeskBusinessRequest& r) {
-  auto& running = screen.requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
 }
 
 std::shared_ptr<ui::Label> detailLine(const ui::Rect& frame, const std::string& text) {
@@ -66,7 +61,7 @@ StoreTaskCall initNewCategoryHandleCall() {
 StoreTaskCall initImgHandleCall(const Dictionary& report) {
   StoreTaskCall c;
   c.operation = "newCategoryHandle/initImgHandle";
-  c.tag = 162;
+  c.tag = kPicturesTag;
   c.add("id", valueText(report["id"]));
   c.add("categoryormodel", valueText(report["categoryormodel"]));
   c.add("accesstoken", UserinfoUtil::getVESKToken());
@@ -141,7 +136,7 @@ void VeskBusiness_NewProductViewController::load() {
 }
 
 void VeskBusiness_NewProductViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();
@@ -162,12 +157,12 @@ void VeskBusiness_NewProductViewController::VeskBusinessRequestFinished(VeskBusi
 }
 
 void VeskBusiness_NewProductViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeFailed(*view());
 }
 
 void VeskBusiness_NewProductViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeChainTimedOut(*view());
 }
 
@@ -383,7 +378,7 @@ void VeskBusiness_NewProductDetailViewController::pictureTapped(std::size_t inde
 }
 
 void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();
@@ -391,7 +386,9 @@ void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFinished(Ve
     showPictures(*pictures);
   } else if (answer.contains("error_msg")) {
     VeskQRM_CommentConfig::showHudFailed(valueText(answer["error_msg"]), *view());
-  } else if (answer.contains("result")) {
+  } else if (answer.contains("result") && r.tag() != kPicturesTag) {
+    // Only an answer's reply confirms it: a pictures reply without them
+    // leaves the placeholders and the manager still to answer.
     answered_ = true;
     VeskQRM_CommentConfig::showHudFailed("操作成功", *view());
     std::weak_ptr<ui::ViewController> weak = sharedAs<ui::ViewController>();
@@ -408,12 +405,12 @@ void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFinished(Ve
 }
 
 void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeFailed(*view());
 }
 
 void VeskBusiness_NewProductDetailViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  forget(*this, r);
+  forgetRequest(r);
   noticeChainTimedOut(*view());
 }
 

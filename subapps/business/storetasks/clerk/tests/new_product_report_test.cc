@@ -323,6 +323,8 @@ TEST_F(NewProductReportTest, BrandsComeTwentyAPageADragAppendsASearchReplacesFro
   picker->scrollViewDidEndDragging(table, false);
   ASSERT_TRUE(until([&] { return picker->dataArray().size() == 25; }));
   EXPECT_EQ(sent(kBrands)[1].stringForKey("currentItemNo"), "20");
+  // Pages that have come in leave the screen's running requests.
+  EXPECT_TRUE(picker->requestArray().empty());
   // A search asks from "0" and replaces; the cancel lists all again.
   picker->searchBar().setText("海");
   picker->searchButtonClicked(picker->searchBar());
@@ -335,6 +337,7 @@ TEST_F(NewProductReportTest, BrandsComeTwentyAPageADragAppendsASearchReplacesFro
   ASSERT_TRUE(until([&] { return picker->dataArray().size() == 20; }));
   EXPECT_EQ(sent(kBrands)[3].stringForKey("cnText"), "");
   EXPECT_EQ(sent(kBrands)[3].stringForKey("currentItemNo"), "0");
+  EXPECT_TRUE(picker->requestArray().empty());
   // Without a callback a tap leaves the picker open.
   picker->didSelectRow(table, {0, 0});
   driver_.waitForAnimations();

@@ -256,6 +256,23 @@ TEST_F(NewProductsTest, ThePicturesOpenTheirViewOnceAllThreeCame) {
   EXPECT_EQ(top<VeskBusiness_NewProductDetailViewController>(), p);
 }
 
+TEST_F(NewProductsTest, APicturesReplyWithOnlyAResultAnswersNothing) {
+  peer_.api().setHandler(kPicturesOp, [](const testpeer::PeerStoreApi::Request&) {
+    return Value(Dictionary{{"result", Value("success")}});
+  });
+  auto* l = list(3);
+  ASSERT_NE(l, nullptr);
+  auto* d = open(*l, 0);
+  ASSERT_NE(d, nullptr);
+  platform::VirtualTime::advance(1);
+  // No success over an answer never given: the screen stays, placeholders in.
+  EXPECT_FALSE(shows("操作成功"));
+  EXPECT_EQ(top<VeskBusiness_NewProductDetailViewController>(), d);
+  EXPECT_EQ(d->pictureView(0)->image().name(), "addPicture_normal");
+  ASSERT_TRUE(driver_.tap(*d->button(VeskBusiness_NewProductDetailViewController::kImportTag)));
+  EXPECT_NE(d->view()->viewWithTag(VeskBusiness_NewProductDetailViewController::kItemCodePopupTag), nullptr);
+}
+
 TEST_F(NewProductsTest, ImportSendsTheFirstCodeAndGoesBackHalfASecondAfterSuccess) {
   auto* l = list(3);
   ASSERT_NE(l, nullptr);
