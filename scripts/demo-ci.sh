@@ -3273,6 +3273,42 @@ LOG="$STORE_NEW_LOG" expect_list "# customer count: the slot uploaded" "the uplo
   'UILabel "当日总数:2"'
 LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "上传"'
 
+# ---- store-handling checks ----
+# The manager's new-product reports from the app grid
+# (scripts/runs/store-handling.uvs): 新品信息 with its four column titles
+# over the three reports; 王芳's report with its lines, its three pictures and
+# the two answers; a picture alone at its own size, centred; the number list
+# with two codes; the list without the imported report; the reason chooser
+# with the three reasons; the list without the declined one.
+STORE_HANDLING_LOG="$RUN/runs/store-handling/client.log"
+expect_shots store-handling new-product-reports new-product-handling picture-view
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the reports to handle" "the reports to handle" \
+  'UILabel "新品信息" {137.5, 32' 'UILabel "提报人" {10, 74, 88.75, 30}' 'UILabel "新品类型"' 'UILabel "新品型号"' \
+  'UILabel "经销商"' 'UILabel "王芳" {10, 104, 88.75, 40}' 'UILabel "冰箱"' 'UILabel "南京海尔商贸"' \
+  'UILabel "张伟" {10, 144' 'UILabel "智能投影仪"' 'UILabel "刘洋" {10, 184' 'UILabel "KFR-35GW/N8"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: a report's handling" "a report's handling" \
+  'UILabel "新品提报通知" {137.5, 32' 'UILabel "新品类型:冰箱" {10, 64, 355, 30}' 'UILabel "新品型号:BCD-520WDPZU1"' \
+  'UILabel "商品描述:对开门风冷无霜,一级能效,520升" {10, 120' 'UILabel "图片展示:"' \
+  'UIImageView #41 image:newCategoryImg1 {85, ' 'UIImageView #42 image:newCategoryImg2' \
+  'UIImageView #43 image:newCategoryImg3' 'UILabel "经营商家:南京海尔商贸"' 'UIButton #20 {53.75, 621, 80, 35}' \
+  'UIButton #21 {241.25, 621, 80, 35}'
+LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: a report's handling" "a report's handling" \
+  'image:addPicture_normal' 'UIButton #31 {85, 169.232421875, 97.33333333333333, 80} disabled'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: a picture" "the picture view" 'UILabel "图片" {137.5, 32' \
+  'UIImageView #1 image:newCategoryImg1 {127.5, 320.5, 120, 90}'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: two codes typed" "the number list" 'UILabel "商品编码"' \
+  'UITextField "100200300" {40, 238.5' 'UITextField "100200301" {40, 268.5' 'UIButton #1 "确定"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the list after the import" "the list after the import" \
+  'UILabel "张伟" {10, 104' 'UILabel "刘洋" {10, 144'
+LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: the list after the import" "the list after the import" \
+  'UILabel "王芳"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the reason chooser" "the reason chooser" 'UILabel "不引进原因"' \
+  'UIButton "价格无竞争力"' 'UIButton "厂家资质不全"' 'UIButton "市场需求不足"' 'UILabel "经营商家:江苏极米科技"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the list after the decline" "the list after the decline" \
+  'UILabel "刘洋" {10, 104' 'UILabel "新品信息"'
+LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: the list after the decline" "the list after the decline" \
+  'UILabel "张伟"' 'UILabel "王芳"'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and

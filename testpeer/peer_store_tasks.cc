@@ -110,6 +110,24 @@ std::optional<int> storeCallRefusal(const PeerStoreApi::Request& req, const std:
   return std::nullopt;
 }
 
+std::optional<Value> refusedStoreCall(const char* op, const PeerStoreApi::Request& req, const char* jkId,
+                                      const char* mkId, const std::vector<const char*>& fields, const char* postKey,
+                                      const std::string& expected, std::vector<std::string>& violations) {
+  if (auto code = storeCallRefusal(req, op, jkId, mkId, fields, postKey, expected, violations)) {
+    return Value(errorCode(*code));
+  }
+  return std::nullopt;
+}
+
+std::size_t storeCallCount(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
 struct PeerStoreTasks::State {
   mutable std::mutex mu;
   std::string token;
@@ -287,6 +305,8 @@ platform::Status PeerStoreTasks::load(const Value& fixture) {
   shortage_->load(fixture);
   sales_->load(fixture);
   newTasks_->load(fixture);
+  productsClerk_->load(fixture);
+  products_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -326,6 +346,10 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   shortage_->install(api, token);
   sales_->install(api, token);
   newTasks_->install(api, token);
+  products_->install(api, token);
+  // An accepted report waits for the manager with its pictures as sent.
+  productsClerk_->install(api, token,
+                          [products = products_](Dictionary report) { products->addReport(std::move(report)); });
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {
