@@ -293,7 +293,7 @@ expect_list "shot 12-robot-choice-sent" "the sent choice" 'UIImageView #204 imag
   'UILabel #600 "个税怎么算？"' 'OHAttributedLabel "You asked: 个税怎么算？'
 expect_list "shot 13-chat-kinds-newest" "孙丽's newest rows" 'UILabel #1201 "培训手册"' \
   'UILabel #312 "培训签到表.xlsx"' 'UIButton #3918 "点击跳转到第一条新消息"'
-expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 566}' 'UIButton #3914 "消息('
+expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 573}' 'UIButton #3914 "消息('
 expect_not_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UILabel #1201 "培训手册"'
 expect_tree "shot 13-chat-kinds-newest" "the newest rows of every kind are not the wiki and file cells" \
   '/^ *NewImgTxtMsgCell / {wiki = 1} /^ *NewFileMsgCell / {file = 1} END {exit !(wiki && file)}'
