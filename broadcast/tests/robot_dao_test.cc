@@ -48,21 +48,14 @@ TEST_F(RobotDaoTest, TheChatRobotIsLookedUpUntilFoundAndThenCached) {
   EXPECT_EQ(robots().getRobotId(), 0);
   EXPECT_EQ(foundation::UserDefaults::getIRobotId(), -1) << "asked again once the directory changes";
   // Changed through the store's own connection, then through another one.
-  {
+  auto ownWrite = [&](const char* sql) {
     auto db = dao().getDbHandle();
     store::DbConnection::Lock lock(*db);
-    ASSERT_EQ(sqlite3_exec(lock.db(), "UPDATE employee SET emp_code='ROBOT' WHERE emp_id=5005", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-  }
+    return sqlite3_exec(lock.db(), sql, nullptr, nullptr, nullptr);
+  };
+  ASSERT_EQ(ownWrite("UPDATE employee SET emp_code='ROBOT' WHERE emp_id=5005"), SQLITE_OK);
   EXPECT_EQ(robots().getRobotId(), 0);
-  {
-    auto db = dao().getDbHandle();
-    store::DbConnection::Lock lock(*db);
-    ASSERT_EQ(sqlite3_exec(lock.db(), "UPDATE employee SET emp_code='IROBOT' WHERE emp_id=5005", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-  }
+  ASSERT_EQ(ownWrite("UPDATE employee SET emp_code='IROBOT' WHERE emp_id=5005"), SQLITE_OK);
   EXPECT_EQ(robots().getRobotId(), 5005);
   foundation::UserDefaults::saveIRobotId(-1);
   ASSERT_EQ(raw->exec("UPDATE employee SET emp_code='someone' WHERE emp_id=5005"), "");
