@@ -1,6 +1,7 @@
 // The business module's new rows as the launch installs them: row 4 opens
-// the coupons, row 5 the price changes and the last row the customer count on the me tab's
-// stack, whose scan button pushes the QR scanner there.
+// the coupons, row 5 the price changes, row 7 the new-product reports and
+// the last row the customer count on the me tab's stack, whose scan button
+// pushes the QR scanner there.
 #include <gtest/gtest.h>
 
 #include "apps/ui/scanner_view_controller.h"
@@ -24,7 +25,8 @@ TEST_F(StoreNewAppTest, TheBusinessMenusLastRowOpensTheCustomerCount) {
   auto* table = dynamic_cast<ui::TableView*>(driver_.findByClass("UITableView"));
   ASSERT_NE(table, nullptr);
   for (const auto& [row, opened] : {std::pair{4, "VeskBusiness_ShopManagerViewController"},
-                                     std::pair{5, "VeskBusiness_PriceChangedViewController"}}) {
+                                     std::pair{5, "VeskBusiness_PriceChangedViewController"},
+                                     std::pair{7, "VeskBusiness_NewProductViewController"}}) {
     ASSERT_NE(table->cellForRow({0, static_cast<std::size_t>(row)}), nullptr);
     ASSERT_TRUE(driver_.tap(*table->cellForRow({0, static_cast<std::size_t>(row)})));
     driver_.waitForAnimations();

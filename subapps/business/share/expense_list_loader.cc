@@ -45,7 +45,7 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
   };
   HttpRequestTool::create()->requestDatasWithUrl(
       expenseUrl(method_), params,
-      [current, first](const platform::Data& reply) {
+      [current, first](const platform::Data&, const ExpenseReply& reply) {
         auto self = current();
         if (!self) return;
         ListPage page = self->method_ == kFormList ? parseFormList(reply) : parseTaskList(reply);
@@ -67,10 +67,10 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
       [current, first, params](const std::optional<std::string>& message) {
         auto self = current();
         if (!self) return;
-        std::optional<std::string> toast = message;
-        if (first) {
-          if (!toast) toast = std::string(kFirstPageFallback);
-        } else {
+        // A failure always shows a toast: its text, the bills' first-page
+        // fallback, or an empty one.
+        std::string toast = message.value_or(first && self->method_ == kFormList ? kFirstPageFallback : "");
+        if (!first) {
           self->nextInFlight_ = false;
           self->snapshot_.footer = FooterState::Failed;
           self->failedNext_ = params;

@@ -31,9 +31,9 @@ class ExpenseListLoader : public std::enable_shared_from_this<ExpenseListLoader>
     FooterState footer = FooterState::None;
     bool noData = false;  // a first page of zero rows
   };
-  // What the screen shows after each reply: the snapshot, and a toast text
-  // when the reply failed (the first page's falls back to
-  // kFirstPageFallback; a next page's is shown unchanged, or none).
+  // What the screen shows after each reply: the snapshot, and the toast's
+  // text when the reply failed (none on success): the reply's text, or the
+  // bills' first-page fallback kFirstPageFallback, or "" (an empty toast).
   using Changed = std::function<void(const Snapshot&, const std::optional<std::string>& toast, bool firstPage)>;
 
   // `formStatus` for bills ("1", "2", "" all); none for to-dos.

@@ -115,9 +115,20 @@ TEST_F(ListLoaderTest, AnEmptyFirstPageShowsNoDataAndAFailureFallsBack) {
   settle(1);
   EXPECT_TRUE(loader_->snapshot().noData);
   EXPECT_EQ(loader_->snapshot().footer, FooterState::None);
+  EXPECT_EQ(toast_, std::nullopt);
   peer_.setMode(Mode::NoStatus);
   loader_->refreshDatas();
   settle(2);
+  EXPECT_EQ(toast_, std::optional<std::string>(""));  // the to-do list's toast is empty
+  // The bill list falls back to its own text.
+  auto forms = ExpenseListLoader::create(kFormList, std::string("1"), {},
+                                         [this](const ExpenseListLoader::Snapshot&,
+                                                const std::optional<std::string>& t, bool) {
+                                           ++replies_;
+                                           toast_ = t;
+                                         });
+  forms->refreshDatas();
+  settle(3);
   EXPECT_EQ(toast_, std::optional<std::string>(kFirstPageFallback));
 }
 

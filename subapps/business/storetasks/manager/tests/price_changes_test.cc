@@ -103,6 +103,20 @@ TEST_F(PriceChangesTest, APageForATabLeftBehindIsDropped) {
   EXPECT_TRUE(shows("现标牌价:1999.00"));
 }
 
+TEST_F(PriceChangesTest, APageStoppedOnLeavingIsForgotten) {
+  auto l = std::make_shared<VeskBusiness_PriceChangedViewController>();
+  nav_->pushViewController(l, false);
+  ASSERT_EQ(l->pendingPages(), 1u);
+  // Covered before its first page came: that page is stopped and forgotten.
+  nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
+  driver_.waitForAnimations();
+  EXPECT_EQ(l->pendingPages(), 0u);
+  nav_->popViewController(false);
+  driver_.waitForAnimations();
+  ASSERT_TRUE(until([&] { return l->rows("0").size() == 2; }));
+  EXPECT_EQ(l->pendingPages(), 0u);
+}
+
 TEST_F(PriceChangesTest, AConfirmPopsAndARefusalKeepsTheDetail) {
   auto l = list();
   ASSERT_TRUE(until([&] { return l->rows("0").size() == 2; }));
