@@ -723,18 +723,7 @@ void ChatInputBar::textViewDidChange() {
   const double W = viewWidth();
   const double width = s.messageTextField_width > 0 ? s.messageTextField_width : s.textView->frame().width();
   if (lines <= 3) {
-    const double h = input.frame().height();
-    if (c != h) {
-      const double diff = c - h;
-      ui::Rect footer = s.footerView->frame();
-      footer.origin.y -= diff;
-      footer.size.height += diff;
-      s.footerView->setFrame(footer);
-      ui::Rect sub = s.subfooterView->frame();
-      sub.origin.y += diff;
-      s.subfooterView->setFrame(sub);
-      setTextViewFrame(ui::Rect(s.messageTextField_x, 7, width, c));
-    }
+    setInputHeight(c);
     if (lines == 3) {
       input.setContentSize(ui::Size(input.contentSize().width, c + 1));
       input.setContentOffset(ui::Point(0, 0));
@@ -759,6 +748,36 @@ void ChatInputBar::textViewDidChange() {
   }
   if (wasEmpty) input.setText("");
   s.message_len = static_cast<std::int32_t>(input.text16().size());
+}
+
+void ChatInputBar::setInputHeight(double c) {
+  auto& s = screen_;
+  const double h = s.messageTextField->frame().height();
+  if (c == h) return;
+  const double diff = c - h;
+  ui::Rect footer = s.footerView->frame();
+  footer.origin.y -= diff;
+  footer.size.height += diff;
+  s.footerView->setFrame(footer);
+  ui::Rect sub = s.subfooterView->frame();
+  sub.origin.y += diff;
+  s.subfooterView->setFrame(sub);
+  const double width = s.messageTextField_width > 0 ? s.messageTextField_width : s.textView->frame().width();
+  setTextViewFrame(ui::Rect(s.messageTextField_x, 7, width, c));
+}
+
+void ChatInputBar::fitToDraft() {
+  auto& s = screen_;
+  if (!built_) return;
+  if (s.messageTextField->text16().empty()) {
+    // An empty draft: the height the input was built with, as at the first chat.
+    setInputHeight(kTextLineHeight);
+    s.messageTextField->setContentOffset(ui::Point(0, 0));
+    s.message_len = 0;
+  } else {
+    textViewDidChange();
+  }
+  s.pressButton->setFrame(s.textView->frame());
 }
 
 bool ChatInputBar::shouldChangeText(ui::TextRange range, const std::string& replacement) {

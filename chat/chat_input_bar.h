@@ -150,6 +150,10 @@ class ChatInputBar {
   void textViewDidBeginEditing();
   void textViewDidEndEditing() {}
   void textViewDidChange();
+  // A chat's draft put in: the input (and the hold-to-talk button in its
+  // place) takes that text's height, not the one the last chat's text left
+  // on the shared screen.
+  void fitToDraft();
   // False refuses the change (a line break sends instead).
   bool shouldChangeText(platform::ui::TextRange range, const std::string& replacement);
   void hideTextView();
@@ -158,6 +162,9 @@ class ChatInputBar {
   // The container gets `frame` (35 taller while the reply line shows) and
   // the input (0, 35 or 0, width, height) inside it.
   void setTextViewFrame(const platform::ui::Rect& frame);
+  // The input `c` tall at its one-to-three-line place, the footer grown or
+  // shrunk by the difference.
+  void setInputHeight(double c);
   // 35 while the container and the reply line both show, else 0.
   double getReplyMsgLabelHeight() const;
   // Shows the quoted-reply line with `text` and takes 35 points for it.

@@ -595,6 +595,20 @@ void ChatMessageTable::reloadTableViewData() {
   if (state_.chatTableView) state_.chatTableView->reloadData();
 }
 
+void ChatMessageTable::reloadRowOfRecord(const RecordPtr& record) {
+  const auto& rows = state_.convRecordArray;
+  const auto it = std::find(rows.begin(), rows.end(), record);
+  if (!record || it == rows.end()) return;
+  forgetRowHeight(record.get());
+  if (!state_.chatTableView) return;
+  const ui::IndexPath path = state_.getIndexPathByIndex(static_cast<std::int32_t>(it - rows.begin()));
+  if (recordPerSection()) {
+    state_.chatTableView->reloadSections({path.section}, ui::TableViewRowAnimation::None);
+  } else {
+    state_.chatTableView->reloadRows({path}, ui::TableViewRowAnimation::None);
+  }
+}
+
 std::int32_t ChatMessageTable::getRequestTimeout() {
   auto hooks = connection::conn::getConn().hooks();
   return foundation::StringUtil::getRequestTimeout(hooks ? hooks->netType() : 0);
@@ -602,7 +616,12 @@ std::int32_t ChatMessageTable::getRequestTimeout() {
 
 // ---- refresh, pages, adding, acknowledgements ----
 
+void ChatMessageTable::keepRowHeightsByKind() {
+  if (state_.chatTableView) state_.chatTableView->setKeepsRowHeightsOnUpdates(!recordPerSection());
+}
+
 void ChatMessageTable::refresh() {
+  keepRowHeightsByKind();
   if (host_.setRightBtn) host_.setRightBtn();
   if (state_.needUpdateTag) {
     state_.needUpdateTag = false;
@@ -844,10 +863,15 @@ void ChatMessageTable::addOneRecord(const RecordPtr& record, bool scrollToEnd) {
   state_.setTimeDisplay(*record, index);
   talkSessionUtil::setPropertyOfConvRecord(*record);
   // Inserted, not reloaded: the rows in view keep their cells and only the
-  // new one is built (a table out of step with the rows reloads whole).
+  // new one is built (a table out of step with the rows reloads whole). The
+  // other rows keep their heights too, unless the font size changed since.
   if (state_.chatTableView) {
     const ui::IndexPath path = state_.getIndexPathByIndex(index);
-    if (recordPerSection()) {
+    keepRowHeightsByKind();
+    if (state_.chatTableView->keepsRowHeightsOnUpdates() && !rowHeights_.empty() &&
+        settings::FontSizeUtil::getFontSize() != rowHeightsFontSize_) {
+      state_.chatTableView->reloadData();
+    } else if (recordPerSection()) {
       state_.chatTableView->insertSections({path.section}, ui::TableViewRowAnimation::None);
     } else {
       state_.chatTableView->insertRows({path}, ui::TableViewRowAnimation::None);

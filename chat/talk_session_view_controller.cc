@@ -66,6 +66,7 @@ talkSessionViewController::talkSessionViewController(Tag)
   host.initTitle = [this] { initTitle(); };
   host.setRightBtn = [this] { setRightBtn(); };
   host.relayoutInput = [this] {
+    inputBar_->fitToDraft();
     inputBar_->setFooterView();
     reCalculateFrame();
   };
@@ -397,6 +398,11 @@ talkSessionViewController::ManyPicsUploader& manyPicsUploaderSlot() {
 void talkSessionViewController::setManyPicsUploader(ManyPicsUploader uploader) {
   std::lock_guard<std::mutex> lock(manyPicsUploaderMutex());
   manyPicsUploaderSlot() = std::move(uploader);
+}
+
+talkSessionViewController::ManyPicsUploader talkSessionViewController::manyPicsUploader() {
+  std::lock_guard<std::mutex> lock(manyPicsUploaderMutex());
+  return manyPicsUploaderSlot();
 }
 
 void talkSessionViewController::uploadManyPics(const std::vector<std::shared_ptr<message::WoALAsset>>& assets) {

@@ -190,6 +190,7 @@ class talkSessionViewController : public platform::ui::ViewController,
   using ManyPicsUploader = std::function<void(const std::vector<std::shared_ptr<message::WoALAsset>>&)>;
   void uploadManyPics(const std::vector<std::shared_ptr<message::WoALAsset>>& assets);
   static void setManyPicsUploader(ManyPicsUploader uploader);
+  static ManyPicsUploader manyPicsUploader();
   // The photo library is refused: the build's alert title,
   // "chats_talksession_message_photo_no_access" and "confirm".
   static void showCanNotAccessPhotos();

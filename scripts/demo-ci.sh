@@ -3350,6 +3350,64 @@ LOG="$STORE_HANDLING_LOG" expect_list "# new products: the list after the declin
 LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: the list after the decline" "the list after the decline" \
   'UILabel "张伟"' 'UILabel "王芳"'
 
+# ---- share checks ----
+# The shared-service centre from the me tab's grid (scripts/runs/share.uvs):
+# 共享服务 in the add-app list and on the grid; the home's segmented title
+# with the to-do badge 7, the status titles with the counts 3, 12 and 15,
+# the unfinished bills with their 流程跟踪 buttons on the first page of the
+# pager and the completed ones (an empty name as a space, no next step as
+# 无) on the second; the first bill's flow: its header with the support
+# number and the timeline from the next step down to the first finished
+# one; the completed page after a swipe; the to-do rows with their
+# applicants, times and approvers; the search with its type buttons,
+# fields and 清空; the date sheet; both dates set from it; the results of
+# all fifteen bills under 搜索我的单据, paged to the end with 已显示全部; the
+# to-do search by a bill number with that one to-do under 搜索我的任务.
+SHARE_LOG="$RUN/runs/share/client.log"
+expect_shots share share-home share-flow share-home-completed share-todo share-search share-search-date \
+  share-search-results share-search-end share-search-todo
+LOG="$SHARE_LOG" expect_list "# share: the add-app list" "the add-app list" 'UILabel "共享服务" {76, 321, 195, 22}'
+LOG="$SHARE_LOG" expect_list "# share: the grid" "the grid's tile" 'UILabel #302 "共享服务" {0, 311.25'
+LOG="$SHARE_LOG" expect_list "# share: the home with its counts" "the home" 'UISegmentedControl {115.5, 27.5, 144, 29}' \
+  'UILabel "7" {252.5, 17.5, 14, 20}' 'UIButton {341, 27, 30, 30}' 'UIButton #100 "未完成(3)" {0, 64, 125, 30}' \
+  'UIButton #101 "已完成(12)" {125, 64, 125, 30}' 'UIButton #102 "全部(15)" {250, 64, 125, 30}' \
+  'UIScrollView {0, 99, 375, 568}' 'UILabel "BX20260001" {57, 106, 80, 21}' 'UIButton "流程跟踪" {290, 271, 70, 25}' \
+  'UILabel "BX20260003" {57, 530, 80, 21}' 'UILabel "BX20260005" {432, 318, 80, 21}' 'UILabel " " {460, 352, 190, 21}' \
+  'UILabel "无" {460, 704, 190, 21}'
+LOG="$SHARE_LOG" expect_list "# share: the flow of a bill" "the flow" 'UILabel "流程跟踪" {137.5, 32, 100, 20}' \
+  'UILabel "部门经理审批" {90, 74, 270, 22}' 'UILabel "日常费用报销单" {90, 99, 270, 22}' \
+  'UILabel "BX20260001" {90, 124, 270, 22}' 'UILabel "400-820-6125" {90, 149, 270, 22}' \
+  'UILabel "下一环节：财务审核" {60, 236, 295, 24}' 'UILabel "财务审核" {60, 296, 295, 24}' \
+  'UILabel "2026-03-12 11:00:00" {60, 325, 295, 19}' 'UILabel "部门经理审批" {60, 356, 295, 24}' \
+  'UILabel "提交申请" {60, 416, 295, 24}' 'UILabel "2026-03-10 09:00:00" {60, 445, 295, 19}'
+LOG="$SHARE_LOG" expect_list "# share: the completed bills" "the completed page" 'UITableView {-375, 99, 375, 568}' \
+  'UILabel "BX20260004" {57, 106, 80, 21}' 'UILabel " 元"' 'UILabel "BX20260005" {57, 318, 80, 21}' \
+  'UILabel "已完成(12)" {153.5, 68.5, 68, 21}'
+LOG="$SHARE_LOG" expect_list "# share: the to-do tasks" "the to-do tasks" 'UITableView {0, 64, 375, 603}' \
+  'UILabel "DB20260001" {57, 71, 81, 21}' 'UILabel "80.00元" {311, 71, 49, 21}' 'UILabel "申请人：" {15, 217, 56, 21}' \
+  'UILabel "李明" {85, 217, 190, 21}' 'UILabel "2026-03-14 14:00:00" {85, 245, 190, 21}' \
+  'UILabel "王芳,孙丽,张伟,李明,陈静,刘洋" {85, 513, 190, 21}' 'UILabel "7" {252.5, 17.5, 14, 20}'
+LOG="$SHARE_LOG" expect_not_list "# share: the to-do tasks" "the to-do tasks" 'UILabel "BX20260001"' '未完成(3)'
+LOG="$SHARE_LOG" expect_list "# share: the search" "the search" 'UILabel "搜索" {137.5, 32, 100, 20}' \
+  'UIButton "清空" {327, 27, 44, 30}' 'UIButton "我的单据" {15, 84, 165, 36}' 'UIButton "待办任务" {195, 84, 165, 36}' \
+  'UILabel "单据编号" {15, 140, 80, 40}' 'UILabel "费用类型" {15, 190, 80, 40}' 'UILabel "开始时间" {15, 240, 80, 40}' \
+  'UITextField {100, 240, 260, 40}' 'UILabel "结束时间" {15, 290, 80, 40}' 'UIButton "搜索" {15, 360, 345, 44}'
+LOG="$SHARE_LOG" expect_list "# share: the date sheet" "the date sheet" 'UIDatePicker {27.5, 208, 320, 216}' \
+  'UIButton "取消" {27.5, 419, 161, 40}' 'UIButton "确定" {187.5, 419, 161, 40}'
+LOG="$SHARE_LOG" expect_list "# share: the dates set" "the dates set" 'UITextField "20' 'UILabel "开始时间" {15, 240, 80, 40}'
+LOG="$SHARE_LOG" expect_not_list "# share: the dates set" "the dates set" 'UITextField {100, 240, 260, 40}' \
+  'UITextField {100, 290, 260, 40}' 'UIDatePicker'
+LOG="$SHARE_LOG" expect_list "# share: the search results" "the search results" 'UILabel "搜索我的单据" {137.5, 32, 100, 20}' \
+  'UIButton "返回" {10, 31.5, 100, 21}' 'UILabel "BX20260001" {57, 71, 80, 21}' 'UIButton "流程跟踪" {290, 236, 70, 25}' \
+  'UILabel "BX20260003" {57, 495, 80, 21}' 'LoadMoreView {0, 2184, 375, 40}'
+LOG="$SHARE_LOG" expect_not_list "# share: the search results" "the search results" 'BX20260011' '已显示全部'
+LOG="$SHARE_LOG" expect_list "# share: the results paged to the end" "the results paged to the end" \
+  'UILabel "BX20260015" {57, 422, 80, 21}' 'UILabel "BX20260014"' 'UIButton #14 "流程跟踪" {290, 587, 70, 25}' \
+  'UILabel "已显示全部" {0, 627, 375, 40}'
+LOG="$SHARE_LOG" expect_list "# share: the to-do search" "the to-do search" 'UILabel "搜索我的任务" {137.5, 32, 100, 20}' \
+  'UILabel "DB20260003" {57, 71, 81, 21}' 'UILabel "孙丽" {85, 217, 190, 21}' 'UILabel "王芳" {85, 273, 190, 21}'
+LOG="$SHARE_LOG" expect_not_list "# share: the to-do search" "the to-do search" 'DB20260001' 'DB20260002' 'BX2026'
+
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its
 # configurations) has a list right after it (comments may come between), and

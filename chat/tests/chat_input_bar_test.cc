@@ -171,6 +171,33 @@ TEST_F(ChatInputBarTest, AFourthLineKeepsSeventyPointsAndScrollsThreeShrinksBack
   EXPECT_EQ(input().frame().height(), talkSessionUtil::measureHeightOfUITextView(input()));
 }
 
+TEST_F(ChatInputBarTest, TheNextChatTakesTheHeightOfItsOwnDraft) {
+  open("2002", kTalkTypeSingle);
+  const double restY = footerY();
+  const double oneLine = input().frame().height();
+  focus();
+  while (linesOfInput() < 4) ASSERT_TRUE(driver_.type("字"));
+  input().resignFirstResponder();
+  settle(0.3);
+  // Leaving keeps the four lines as 2002's draft; g1 has none.
+  window_->setRootViewController(nullptr);
+  settle(0.1);
+  open("g1", kTalkTypeGroup);
+  settle(0.1);
+  EXPECT_EQ(input().text(), "");
+  EXPECT_EQ(input().frame().height(), oneLine);
+  EXPECT_EQ(footerY(), restY);
+  EXPECT_EQ(talk()->pressButton->frame(), talk()->textView->frame()) << "the hold-to-talk button takes the input's place";
+
+  window_->setRootViewController(nullptr);
+  settle(0.1);
+  open("2002", kTalkTypeSingle);
+  settle(0.1);
+  EXPECT_EQ(linesOfInput(), 4);
+  EXPECT_EQ(input().frame().height(), kInputMaxHeight);
+  EXPECT_EQ(talk()->pressButton->frame(), talk()->textView->frame());
+}
+
 TEST_F(ChatInputBarTest, TheReturnKeySendsAndNeverInsertsALineBreak) {
   open("2002", kTalkTypeSingle);
   focus();

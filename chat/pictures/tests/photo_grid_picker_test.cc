@@ -61,14 +61,18 @@ class GridRecordingOpener : public KVRShareThumbDelegate {
 
 class PhotoGridPickerTest : public foundation::testing::FoundationTest {
  protected:
+  // The uploader slot is process-wide and the chat's pictures fill it once
+  // per process: later tests of the program find it as it was.
+  void SetUp() override { installedUploader_ = chat::talkSessionViewController::manyPicsUploader(); }
   void TearDown() override {
     platform::VirtualTime::settle();
     foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
     while (driver_.pressDialogButton(0)) driver_.wait(1);
     window_->setRootViewController(nullptr);
     ui::Screen::setStatusBarHidden(false);
-    chat::talkSessionViewController::setManyPicsUploader(nullptr);
+    chat::talkSessionViewController::setManyPicsUploader(installedUploader_);
   }
+  chat::talkSessionViewController::ManyPicsUploader installedUploader_;
 
   static WoALAssetList photos(int n, const std::string& missingAt = "") {
     WoALAssetList list;
@@ -323,6 +327,7 @@ TEST_F(PhotoGridPickerTest, UploadPicFinishedClosesThePickerWithAPreviewOnTop) {
 }
 
 TEST_F(PhotoGridPickerTest, AnEmptyUploaderSlotLogsAndSendsNothing) {
+  chat::talkSessionViewController::setManyPicsUploader(nullptr);
   foundation::testing::LogCapture log;
   open(2, std::make_shared<ChatScreenPicsOpener>());
   tick(0);

@@ -1,5 +1,6 @@
 #include "subapps/business/share/share_home.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/animation.h"
@@ -48,7 +49,11 @@ void KTWShareMainViewController::createTitleView() {
   auto titleView = std::make_shared<ui::View>(ui::Rect(0, 0, w - 100, 40));
   segment_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"我的单据", "待办任务"});
   segment_->setSelectedSegmentIndex(0);
-  segment_->setTintColor(ui::Color::whiteColor());  // on the sub-app's blue bar
+  // White on the sub-app's blue bar, the chosen title in the bar's colour.
+  segment_->setTintColor(ui::Color::whiteColor());
+  std::optional<ui::Color> bar;
+  if (auto* nav = navigationController()) bar = nav->navigationBar().barTintColor();
+  segment_->setSelectedTitleColor(bar.value_or(colorWithHexString("#028be6")));
   const ui::Size size = segment_->sizeThatFits({w - 100, 40});
   segment_->setFrame(ui::Rect((w - 100 - size.width) / 2, (40 - size.height) / 2, size.width, size.height));
   std::weak_ptr<KTWShareMainViewController> weak = sharedAs<KTWShareMainViewController>();
@@ -155,6 +160,24 @@ void KTWShareMainViewController::createViews() {
     scrollview_->addSubview(page);
     viewControlls_.push_back(std::move(list));
   }
+}
+
+void KTWShareMainViewController::viewDidLayoutSubviews() {
+  ui::ViewController::viewDidLayoutSubviews();
+  // The bar takes its height after the view was built: the pager and its
+  // pages follow the bills area, on the same page.
+  const ui::Rect area = formContentView_->bounds();
+  const double w = area.width();
+  const double h = std::max(0.0, area.height() - kHomePagerTop);
+  const ui::Rect old = scrollview_->frame();
+  if (old.width() == w && old.height() == h) return;
+  const double page = old.width() > 0 ? std::round(scrollview_->contentOffset().x / old.width()) : 0;
+  scrollview_->setFrame(ui::Rect(0, kHomePagerTop, w, h));
+  scrollview_->setContentSize({w * static_cast<double>(viewControlls_.size()), h});
+  for (std::size_t i = 0; i < viewControlls_.size(); ++i) {
+    viewControlls_[i]->view()->setFrame(ui::Rect(w * static_cast<double>(i), 0, w, h));
+  }
+  scrollview_->setContentOffset({page * w, 0});
 }
 
 void KTWShareMainViewController::onSegmentSelected(int index) { formContentView_->setHidden(index != 0); }

@@ -40,6 +40,7 @@ class KTWShareMainViewController : public platform::ui::ViewController,
   ~KTWShareMainViewController() override;
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
   void createViews();
   void onSegmentSelected(int index);

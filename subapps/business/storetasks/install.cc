@@ -1,7 +1,7 @@
 #include "subapps/business/storetasks/install.h"
 
 #include "apps/ui/app_msg_screens.h"
-#include "platform/application.h"
+#include "subapps/business/shell/ui/install.h"
 #include "subapps/business/storetasks/clerk/brand_picker.h"
 #include "subapps/business/storetasks/clerk/feedback_form.h"
 #include "subapps/business/storetasks/clerk/feedback_screens.h"
@@ -24,16 +24,6 @@
 #include "subapps/business/storetasks/manager/shortage_weeks.h"
 
 namespace business {
-
-namespace {
-
-template <class Screen>
-void registerScreen() {
-  platform::ClassRegistry::shared().registerClass<platform::ui::ViewController>(
-      Screen::kClassName, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
 
 void installStoreTasks() {
   registerScreen<KTWStoreMainViewController>();

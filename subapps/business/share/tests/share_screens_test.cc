@@ -153,6 +153,13 @@ TEST_F(ShareScreensTest, ASwipeMovesTheSlideLineAndAFailedLoadKeepsTheTitles) {
   // A to-do count of 0 shows "0"; a failed bill load leaves the titles.
   home->updateMyTaskRowCount(0);
   EXPECT_EQ(home->myTaskNumberLabel().text(), "0");
+  // The badge stays 20 wide for a short number and grows with a long one.
+  driver_.settle();
+  EXPECT_DOUBLE_EQ(home->numberBackView().frame().width(), 20);
+  home->updateMyTaskRowCount(12345);
+  driver_.settle();
+  EXPECT_NEAR(home->numberBackView().frame().width(), home->myTaskNumberLabel().frame().width() + 6, 0.5);
+  EXPECT_GT(home->numberBackView().frame().width(), 20);
   peer_.setMode(Mode::ErrorOnly);
   home->viewControlls()[2]->refreshDatas();
   requestsAnswered(5);
@@ -202,8 +209,16 @@ TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
   EXPECT_EQ(numbers(*list), (std::vector<std::string>{"BX20260001", "BX20260002"}));
   ASSERT_NE(list->loadMoreView(), nullptr);
   EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kReady);
+  // A failed next page offers a retry that asks for the same page again.
+  peer_.setMode(Mode::ErrorOnly);
   list->tableview()->setContentOffset({0, list->tableview()->contentSize().height});
   requestsAnswered(2);
+  EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kFailed);
+  EXPECT_TRUE(shows(meetings::LoadMoreView::kFailedText));
+  EXPECT_EQ(numbers(*list).size(), 2u);
+  peer_.setMode(Mode::Normal);
+  list->loadMoreView()->onTap();
+  requestsAnswered(3);
   EXPECT_EQ(numbers(*list).size(), 3u);
   EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kAllShown);
   EXPECT_TRUE(shows("已显示全部"));
@@ -211,6 +226,9 @@ TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
   EXPECT_EQ(seen[1].field("Action"), "3");
   EXPECT_EQ(seen[1].field("PageCurrent"), "1");
   EXPECT_EQ(seen[1].field("FormStatus"), "1");
+  // The retry sends the same fields (its own stamp and digest aside).
+  EXPECT_EQ(std::vector(seen[2].fields.begin() + 2, seen[2].fields.end()),
+            std::vector(seen[1].fields.begin() + 2, seen[1].fields.end()));
 }
 
 TEST_F(ShareScreensTest, NoRowsShowNoDataAndAFailedFirstPageFallsBack) {
