@@ -260,13 +260,19 @@ TEST_F(NewProductReportTest, ARefusalShowsItsMessageAndTheFormStays) {
   }
 }
 
-TEST_F(NewProductReportTest, ClosingTheFormStopsItsReport) {
+TEST_F(NewProductReportTest, OneReportAtATimeAndClosingTheFormStopsIt) {
   Form* f = form(0);
   ASSERT_NE(f, nullptr);
   pickAll(*f);
   peer_.api().setMode(testpeer::PeerStoreApi::Mode::Stall);
   ASSERT_TRUE(driver_.tap(f->submitButton()));
   ASSERT_TRUE(until([&] { return sent(kSubCategory).size() == 1; }));
+  EXPECT_EQ(f->runningRequests(), 1u);
+  // A second submit while the report is on its way (a new model's goes
+  // without the spinner over the form) files nothing more.
+  f->submit();
+  platform::VirtualTime::runUntil([] { return false; }, 1);
+  EXPECT_EQ(sent(kSubCategory).size(), 1u);
   EXPECT_EQ(f->runningRequests(), 1u);
   const auto kept = f->sharedAs<Form>();
   nav_->popViewController(false);
