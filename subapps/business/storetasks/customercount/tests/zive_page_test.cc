@@ -90,5 +90,20 @@ TEST_F(ZivePageTest, AnUploadSendsZeroAndMarksOnlyItsRow) {
   EXPECT_EQ(peer_.tasks().newTasks().uploads().size(), 1u);
 }
 
+TEST_F(ZivePageTest, AnUploadTimingOutSaysSoAndLeavesTheRowToSend) {
+  seed("2018-07-01", "09:00", "4");
+  auto p = page();
+  peer_.api().setMode(testpeer::PeerStoreApi::Mode::Stall);
+  ASSERT_TRUE(driver_.tap(*row(*p, 0, 0)->loadButton));
+  ASSERT_TRUE(until([&] { return shows(kTimedOut); }, 30));
+  EXPECT_EQ(row(*p, 0, 0)->loadButton->currentTitle(), kZiveUpload);
+  EXPECT_FALSE(Zive_SQLite::shareInstance().selectisPushFromTable(kZiveTable, "2018-07-01", "09:00"));
+  // The notice gone, the same row sends again.
+  peer_.api().setMode(testpeer::PeerStoreApi::Mode::Normal);
+  platform::VirtualTime::advance(2);
+  ASSERT_TRUE(driver_.tap(*row(*p, 0, 0)->loadButton));
+  ASSERT_TRUE(until([&] { return row(*p, 0, 0)->loadButton->currentTitle() == kZiveUploaded; }));
+}
+
 }  // namespace
 }  // namespace business
