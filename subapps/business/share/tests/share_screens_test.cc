@@ -231,6 +231,31 @@ TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
             std::vector(seen[1].fields.begin() + 2, seen[1].fields.end()));
 }
 
+TEST_F(ShareScreensTest, AFailedPullOverANextPageLeavesTheFooterReadyToAskAgain) {
+  peer_.setPageSize(2);
+  auto list = std::make_shared<MyFormsViewController>(1);
+  open(list);
+  requestsAnswered(1);
+  peer_.setDelay(5);
+  peer_.setMode(Mode::Delay);
+  ui::TableView& table = *list->tableview();
+  table.setContentOffset({0, table.contentSize().height});
+  until([&] { return peer_.requests().size() == 2; });
+  ASSERT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kLoading);
+  peer_.setMode(Mode::ErrorOnly);
+  list->refreshDatas();
+  requestsAnswered(3);
+  platform::VirtualTime::advance(10);  // the superseded next page, dropped
+  driver_.settle();
+  EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kReady);
+  peer_.setMode(Mode::Normal);
+  table.setContentOffset({0, 0});
+  table.setContentOffset({0, table.contentSize().height});
+  requestsAnswered(4);
+  EXPECT_EQ(numbers(*list).size(), 3u);
+  EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kAllShown);
+}
+
 TEST_F(ShareScreensTest, NoRowsShowNoDataAndAFailedFirstPageFallsBack) {
   peer_.setForms("de", {});
   auto list = std::make_shared<MyFormsViewController>(3);
