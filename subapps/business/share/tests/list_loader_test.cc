@@ -137,11 +137,16 @@ TEST_F(ListLoaderTest, ANextPageAskedWhileAPullIsOnItsWayIsDroppedWhenThePullAns
   peer_.setDelay(5);
   peer_.setMode(Mode::Delay);
   loader_->refreshDatas();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 3; }, 4));
+  peer_.setDelay(10);  // answered after the pull
   loader_->loadMoreDatas();  // by the old page map: page 3
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 4; }, 10));
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 4; }, 4));
   EXPECT_EQ(peer_.requests().at(3).field("PageCurrent"), "2");
-  platform::VirtualTime::advance(20);
   settle(3);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"B1", "B2"}));
+  platform::VirtualTime::advance(15);  // the next page arrives now
+  platform::VirtualTime::settle();
+  EXPECT_EQ(replies_, 3);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"B1", "B2"}));
   EXPECT_EQ(loader_->snapshot().footer, FooterState::More);
   EXPECT_EQ(loader_->snapshot().page.at("PageCurrent"), "1");
