@@ -199,6 +199,21 @@ TEST_F(ShareScreensTest, RowsShowTheirDefaultsAndABillsFlowIsPushedOverTheHome) 
   EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }
 
+TEST_F(ShareScreensTest, RepliesToScreensThatHaveGoneFindNothing) {
+  peer_.setDelay(3);
+  peer_.setMode(Mode::Delay);
+  std::weak_ptr<KTWShareMainViewController> home = open(std::make_shared<KTWShareMainViewController>());
+  until([&] { return peer_.requests().size() == 4; });
+  std::weak_ptr<ProgressViewController> flow = open(std::make_shared<ProgressViewController>("BX20260001"));
+  until([&] { return peer_.requests().size() == 5; });
+  close();
+  EXPECT_TRUE(home.expired());
+  EXPECT_TRUE(flow.expired());
+  platform::VirtualTime::advance(10);  // the five answers arrive
+  driver_.settle();
+  EXPECT_EQ(peer_.requests().size(), 5u);
+}
+
 // ---- The lists ----
 
 TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
