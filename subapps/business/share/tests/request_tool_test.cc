@@ -157,6 +157,16 @@ TEST_F(ExpenseTest, TheDemoFixturePagesOnEchoedValuesAndFilters) {
   const auto items = ExpenseReply::children(ExpenseReply::child(two->codeElement(kFormList), "Items"), "Item");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(ExpenseReply::value(items[0], "BillNumber"), std::optional<std::string>("BX20260003"));
+  // An echo far past the end, and a user the server does not know: no rows.
+  for (const char* user : {"de", "nobody"}) {
+    ParamMap past = next;
+    past["PageCurrent"] = "2147483647";
+    past["UserCode"] = user;
+    Outcome out = call(past);
+    ASSERT_TRUE(out.ok) << user;
+    ExpenseReply reply(platform::Data(out.reply.begin(), out.reply.end()));
+    EXPECT_TRUE(ExpenseReply::children(ExpenseReply::child(reply.codeElement(kFormList), "Items"), "Item").empty());
+  }
 
   ParamMap unfinished = firstPage();
   const auto countOf = [&](ParamMap p) {
