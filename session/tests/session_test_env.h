@@ -88,6 +88,9 @@ class SessionScreenTest : public Base {
     ApplicationManager::resetForTesting();
     platform::Application::shared().resetForTesting();
     ui::Screen::resetForTesting();
+    // A launch's encrypted file store (callWhenAppLaunch) reads this test's
+    // secrets; the next test's files are not written through it.
+    foundation::setEncryptedFileStore(nullptr);
   }
 
   // The deployment's secrets (Secrets.plist) beside the bundle, as the
