@@ -46,4 +46,14 @@ void BM_BillRowMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_BillRowMaps);
 
+// The mapping alone, on a document read once: what the rows add to the parse.
+void BM_BillRowMapsFromDocument(benchmark::State& state) {
+  const business::share::ExpenseReply doc(reply());
+  for (auto _ : state) {
+    auto page = business::share::parseFormList(doc);
+    benchmark::DoNotOptimize(page);
+  }
+}
+BENCHMARK(BM_BillRowMapsFromDocument);
+
 }  // namespace

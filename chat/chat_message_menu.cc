@@ -436,6 +436,7 @@ void ChatMessageMenu::Forwarding() {
   } else if (msgMenuIsRobotPlain(*record)) {
     record->msg_body = foundation::StringUtil::formatPuriTemMsg(record->msg_body);
     text = record->msg_body;
+    screen_.messageTable().reloadRowOfRecord(record);
   }
   ui::Pasteboard::generalPasteboard().setString(text);
   screen_.forwardRecord = record;

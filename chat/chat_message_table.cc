@@ -595,6 +595,20 @@ void ChatMessageTable::reloadTableViewData() {
   if (state_.chatTableView) state_.chatTableView->reloadData();
 }
 
+void ChatMessageTable::reloadRowOfRecord(const RecordPtr& record) {
+  const auto& rows = state_.convRecordArray;
+  const auto it = std::find(rows.begin(), rows.end(), record);
+  if (!record || it == rows.end()) return;
+  forgetRowHeight(record.get());
+  if (!state_.chatTableView) return;
+  const ui::IndexPath path = state_.getIndexPathByIndex(static_cast<std::int32_t>(it - rows.begin()));
+  if (recordPerSection()) {
+    state_.chatTableView->reloadSections({path.section}, ui::TableViewRowAnimation::None);
+  } else {
+    state_.chatTableView->reloadRows({path}, ui::TableViewRowAnimation::None);
+  }
+}
+
 std::int32_t ChatMessageTable::getRequestTimeout() {
   auto hooks = connection::conn::getConn().hooks();
   return foundation::StringUtil::getRequestTimeout(hooks ? hooks->netType() : 0);
@@ -602,7 +616,18 @@ std::int32_t ChatMessageTable::getRequestTimeout() {
 
 // ---- refresh, pages, adding, acknowledgements ----
 
+void ChatMessageTable::keepRowHeightsByKind() {
+  if (state_.chatTableView) state_.chatTableView->setKeepsRowHeightsOnUpdates(!recordPerSection());
+}
+
+bool ChatMessageTable::keptHeightsStale() {
+  keepRowHeightsByKind();
+  return state_.chatTableView && state_.chatTableView->keepsRowHeightsOnUpdates() && !rowHeights_.empty() &&
+         settings::FontSizeUtil::getFontSize() != rowHeightsFontSize_;
+}
+
 void ChatMessageTable::refresh() {
+  keepRowHeightsByKind();
   if (host_.setRightBtn) host_.setRightBtn();
   if (state_.needUpdateTag) {
     state_.needUpdateTag = false;
@@ -754,7 +779,19 @@ void ChatMessageTable::getHistoryRecord() {
   for (std::size_t i = 0; i < page.size(); ++i) prepareShownRecord(*page[i], static_cast<std::int32_t>(i));
   state_.convRecordArray.insert(state_.convRecordArray.begin(), page.begin(), page.end());
   const double before = state_.chatTableView ? state_.chatTableView->contentSize().height : 0;
-  reloadTableViewData();
+  if (state_.chatTableView && !recordPerSection() && !keptHeightsStale()) {
+    // Inserted above the shown rows, which keep their cells and heights;
+    // the loading row above them changes its height.
+    std::vector<ui::IndexPath> added;
+    for (std::size_t i = 0; i < page.size(); ++i) added.push_back(state_.getIndexPathByIndex(static_cast<std::int32_t>(i)));
+    auto& table = *state_.chatTableView;
+    table.beginUpdates();
+    table.insertRows(added, ui::TableViewRowAnimation::None);
+    table.reloadRows({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+    table.endUpdates();
+  } else {
+    reloadTableViewData();
+  }
   hideLoadingCell();
   if (state_.chatTableView) {
     auto& table = *state_.chatTableView;
@@ -844,10 +881,13 @@ void ChatMessageTable::addOneRecord(const RecordPtr& record, bool scrollToEnd) {
   state_.setTimeDisplay(*record, index);
   talkSessionUtil::setPropertyOfConvRecord(*record);
   // Inserted, not reloaded: the rows in view keep their cells and only the
-  // new one is built (a table out of step with the rows reloads whole).
+  // new one is built (a table out of step with the rows reloads whole). The
+  // other rows keep their heights too, unless the font size changed since.
   if (state_.chatTableView) {
     const ui::IndexPath path = state_.getIndexPathByIndex(index);
-    if (recordPerSection()) {
+    if (keptHeightsStale()) {
+      state_.chatTableView->reloadData();
+    } else if (recordPerSection()) {
       state_.chatTableView->insertSections({path.section}, ui::TableViewRowAnimation::None);
     } else {
       state_.chatTableView->insertRows({path}, ui::TableViewRowAnimation::None);

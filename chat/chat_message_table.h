@@ -113,6 +113,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // queue (callers pass the record's index plus one).
   void reloadRow(std::int32_t n);
   void reloadTableViewData();
+  // The row of `record`, a shown record changed in place, measured and built
+  // again; the other rows keep their cells and heights.
+  void reloadRowOfRecord(const RecordPtr& record);
   // 60 s on a cellular network, else 30.
   static std::int32_t getRequestTimeout();
   // The row's sending spinner (tag 302): runs for a sent record in send
@@ -221,6 +224,13 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // ---- service accounts: the installed display while talk type 10, else null ----
   std::shared_ptr<ServiceAccountDisplay> serviceDisplay() const;
 
+  // Ordinary chats' rows keep their heights across inserts and reloads of
+  // other rows (the table's kept heights): whatever changes a shown record
+  // in place reloads its row or the table.
+  void keepRowHeightsByKind();
+  // Kept heights measured at another chat font size: every row is measured
+  // again (a reload) instead of an insert. Sets the table's option first.
+  bool keptHeightsStale();
   // Row heights of the ordinary chats, measured once per record while what
   // they depend on stays the same (every reload measures every row).
   // What a row's height depends on besides the width and the font size,

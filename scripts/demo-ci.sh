@@ -293,7 +293,7 @@ expect_list "shot 12-robot-choice-sent" "the sent choice" 'UIImageView #204 imag
   'UILabel #600 "个税怎么算？"' 'OHAttributedLabel "You asked: 个税怎么算？'
 expect_list "shot 13-chat-kinds-newest" "孙丽's newest rows" 'UILabel #1201 "培训手册"' \
   'UILabel #312 "培训签到表.xlsx"' 'UIButton #3918 "点击跳转到第一条新消息"'
-expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 566}' 'UIButton #3914 "消息('
+expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 573}' 'UIButton #3914 "消息('
 expect_not_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UILabel #1201 "培训手册"'
 expect_tree "shot 13-chat-kinds-newest" "the newest rows of every kind are not the wiki and file cells" \
   '/^ *NewImgTxtMsgCell / {wiki = 1} /^ *NewFileMsgCell / {file = 1} END {exit !(wiki && file)}'
@@ -3226,18 +3226,25 @@ LOG="$CRMF_LOG" expect_list "# crm-form: the edited detail" "the edited customer
   'UILabel "021-5888 6666" {97, '
 LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited customer's detail" '未婚'
 
-# ---- store-new checks ----
+# ---- store-products checks ----
 # The price changes and the customer count from the app grid
-# (scripts/runs/store-new.uvs): the two tabs over the unconfirmed notices; a
+# (scripts/runs/store-products.uvs): the two tabs over the unconfirmed notices; a
 # notice's eight lines and 确认; 请求成功 with one notice left; the confirmed
 # tab's notice. The coupon choice's two rows; the awaiting applications
 # with their numbers, applicants and column header; an application's
 # fourteen lines with 同意 and 不同意; the list without the approved one. 集客
 # with its hint over an empty list; the scanner over it; two codes counted
 # in the current hour's slot with 扫码次数: and 当日总数:2; 上传 turning the
-# slot's button to 已上传.
-STORE_NEW_LOG="$RUN/runs/store-new/client.log"
-expect_shots store-new price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded
+# slot's button to 已上传. The clerk's new-product report: the choice's two
+# kinds; the empty new-model form with its rows, picture buttons and 提报
+# (tag 101); the server's three categories under the category button; the
+# brands' first page; a search for 海 listing 海尔 and 海信 only; the form with
+# 空调, 海信, the typed texts and three photos; 成功 and the choice again. The
+# manager's reports to handle with the clerk's (李明, 65E8) below the
+# fixture's three; its handling with the three photos as sent; the list
+# without it once imported.
+STORE_NEW_LOG="$RUN/runs/store-products/client.log"
+expect_shots store-products price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded new-product-choice brand-picker new-model-form clerk-report-listed clerk-report-handling
 LOG="$STORE_NEW_LOG" expect_list "# prices: the unconfirmed notices" "the unconfirmed notices" \
   'UILabel "价格变动通知" {137.5, 32' 'UIButton #100 "未确认价格" {0, 64, 187.5, 40}' 'UIButton #101 "已确认价格" {187.5, 64' \
   'UILabel "海信55英寸电视" {15, 106' 'UILabel "美的1.5匹空调" {15, 150'
@@ -3272,6 +3279,134 @@ LOG="$STORE_NEW_LOG" expect_list "# customer count: two codes counted" "the coun
 LOG="$STORE_NEW_LOG" expect_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "已上传"' \
   'UILabel "当日总数:2"'
 LOG="$STORE_NEW_LOG" expect_not_list "# customer count: the slot uploaded" "the uploaded slot" 'UIButton "上传"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the choice" "the new-product choice" 'UILabel "新品信息" {137.5, 32' \
+  'UITableView {10, 74, 355, 593}' 'UILabel "新品类" {25, 74, 292, 50}' 'UILabel "新型号" {25, 124, 292, 50}'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the empty new-model form" "the empty new-model form" \
+  'UILabel "新型号信息录入"' 'UILabel "新品类:" {10, 74, 73, 30}' 'UIButton "点击选择品类" {85, 76, 290, 25}' \
+  'UIButton "点击选择品牌" {85, 114, 290, 30}' 'UILabel "新品型号:"' 'UILabel "主要商品描述:" {10, 194, 115, 30}' \
+  'UITextView #13 {116, 194, 257, 90}' 'UIButton #10 {85, 294' 'UIButton #11 ' 'UIButton #12 ' \
+  'UILabel "经营商家:" {10, 374' 'UIButton #101 "提报" {147.5, 434, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the category drop-down" "the category drop-down" \
+  'UITableView {85, 101, 290, 150}' 'UILabel "彩电" {100, 101, 260, 25}' 'UILabel "空调" {100, 126, 260, 25}' \
+  'UILabel "冰洗" {100, 151, 260, 25}'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the brands' first page" "the brands' first page" \
+  'UILabel "选择品牌" {137.5, 32' 'UITableView {0, 108, 375, 559}' 'UILabel "海尔" {15, 121.5' 'UILabel "美的"' \
+  'UILabel "索尼"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the brand search" "the brand search" 'UITextField "海"' \
+  'UILabel "海尔" {15, 121.5' 'UILabel "海信" {15, 165.5'
+LOG="$STORE_NEW_LOG" expect_not_list "# new products: the brand search" "the brand search" 'UILabel "美的"' 'UILabel "格力"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the form filled with three photos" "the filled form" \
+  'UIButton "空调" {85, 76, 290, 25}' 'UIButton "海信" {85, 114, 290, 30}' 'UITextField "65E8"' \
+  'UITextView #13 "四K激光电视"' 'UITextField "南京苏宁"' 'UIButton #101 "提报"'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the report sent" "the report sent" 'UILabel "新品信息" {137.5, 32' \
+  'UILabel "新型号" {25, 124'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the clerk's report among those to handle" "the clerk's report listed" \
+  'UILabel "新品信息" {137.5, 32' 'UILabel "提报人" {10, 74' 'UILabel "王芳" {10, 104' 'UILabel "李明" {10, 224, 88.75, 40}' \
+  'UILabel "空调" {98.75, 224' 'UILabel "65E8" {187.5, 224' 'UILabel "南京苏宁" {276.25, 224'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the clerk's report with its photos" "the clerk's report handled" \
+  'UILabel "新品提报通知" {137.5, 32' 'UILabel "新品类型:空调"' 'UILabel "新品型号:65E8"' 'UILabel "商品描述:四K激光电视"' \
+  'UIImageView #41 image:newCategoryImg1' 'UIImageView #42 image:newCategoryImg2' \
+  'UIImageView #43 image:newCategoryImg3' 'UILabel "经营商家:南京苏宁"' 'UIButton #20 {53.75, 621, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_not_list "# new products: the clerk's report with its photos" "the clerk's report handled" \
+  'image:addPicture_normal'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the clerk's report imported" "the clerk's report imported" \
+  'UILabel "新品信息" {137.5, 32' 'UILabel "王芳" {10, 104' 'UILabel "刘洋" {10, 184'
+LOG="$STORE_NEW_LOG" expect_not_list "# new products: the clerk's report imported" "the clerk's report imported" \
+  'UILabel "65E8"' 'UILabel "南京苏宁"'
+
+# ---- store-handling checks ----
+# The manager's new-product reports from the app grid
+# (scripts/runs/store-handling.uvs): 新品信息 with its four column titles
+# over the three reports; 王芳's report with its lines, its three pictures and
+# the two answers; a picture alone at its own size, centred; the number list
+# with two codes; the list without the imported report; the reason chooser
+# with the three reasons; the list without the declined one.
+STORE_HANDLING_LOG="$RUN/runs/store-handling/client.log"
+expect_shots store-handling new-product-reports new-product-handling picture-view
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the reports to handle" "the reports to handle" \
+  'UILabel "新品信息" {137.5, 32' 'UILabel "提报人" {10, 74, 88.75, 30}' 'UILabel "新品类型"' 'UILabel "新品型号"' \
+  'UILabel "经销商"' 'UILabel "王芳" {10, 104, 88.75, 40}' 'UILabel "冰箱"' 'UILabel "南京海尔商贸"' \
+  'UILabel "张伟" {10, 144' 'UILabel "智能投影仪"' 'UILabel "刘洋" {10, 184' 'UILabel "KFR-35GW/N8"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: a report's handling" "a report's handling" \
+  'UILabel "新品提报通知" {137.5, 32' 'UILabel "新品类型:冰箱" {10, 64, 355, 30}' 'UILabel "新品型号:BCD-520WDPZU1"' \
+  'UILabel "商品描述:对开门风冷无霜,一级能效,520升" {10, 120' 'UILabel "图片展示:"' \
+  'UIImageView #41 image:newCategoryImg1 {85, ' 'UIImageView #42 image:newCategoryImg2' \
+  'UIImageView #43 image:newCategoryImg3' 'UILabel "经营商家:南京海尔商贸"' 'UIButton #20 {53.75, 621, 80, 35}' \
+  'UIButton #21 {241.25, 621, 80, 35}'
+LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: a report's handling" "a report's handling" \
+  'image:addPicture_normal' 'UIButton #31 {85, 169.232421875, 97.33333333333333, 80} disabled'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: a picture" "the picture view" 'UILabel "图片" {137.5, 32' \
+  'UIImageView #1 image:newCategoryImg1 {127.5, 320.5, 120, 90}'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: two codes typed" "the number list" 'UILabel "商品编码"' \
+  'UITextField "100200300" {40, 238.5' 'UITextField "100200301" {40, 268.5' 'UIButton #1 "确定"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the list after the import" "the list after the import" \
+  'UILabel "张伟" {10, 104' 'UILabel "刘洋" {10, 144'
+LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: the list after the import" "the list after the import" \
+  'UILabel "王芳"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the reason chooser" "the reason chooser" 'UILabel "不引进原因"' \
+  'UIButton "价格无竞争力"' 'UIButton "厂家资质不全"' 'UIButton "市场需求不足"' 'UILabel "经营商家:江苏极米科技"'
+LOG="$STORE_HANDLING_LOG" expect_list "# new products: the list after the decline" "the list after the decline" \
+  'UILabel "刘洋" {10, 104' 'UILabel "新品信息"'
+LOG="$STORE_HANDLING_LOG" expect_not_list "# new products: the list after the decline" "the list after the decline" \
+  'UILabel "张伟"' 'UILabel "王芳"'
+
+# ---- share checks ----
+# The shared-service centre from the me tab's grid (scripts/runs/share.uvs):
+# 共享服务 in the add-app list and on the grid; the home's segmented title
+# with the to-do badge 7, the status titles with the counts 3, 12 and 15,
+# the unfinished bills with their 流程跟踪 buttons on the first page of the
+# pager and the completed ones (an empty name as a space, no next step as
+# 无) on the second; the first bill's flow: its header with the support
+# number and the timeline from the next step down to the first finished
+# one; the completed page after a swipe; the to-do rows with their
+# applicants, times and approvers; the search with its type buttons,
+# fields and 清空; the date sheet; both dates set from it; the results of
+# all fifteen bills under 搜索我的单据, paged to the end with 已显示全部; the
+# to-do search by a bill number with that one to-do under 搜索我的任务.
+SHARE_LOG="$RUN/runs/share/client.log"
+expect_shots share share-home share-flow share-home-completed share-todo share-search share-search-date \
+  share-search-results share-search-end share-search-todo
+LOG="$SHARE_LOG" expect_list "# share: the add-app list" "the add-app list" 'UILabel "共享服务" {76, 321, 195, 22}'
+LOG="$SHARE_LOG" expect_list "# share: the grid" "the grid's tile" 'UILabel #302 "共享服务" {0, 311.25'
+LOG="$SHARE_LOG" expect_list "# share: the home with its counts" "the home" 'UISegmentedControl {115.5, 27.5, 144, 29}' \
+  'UILabel "7" {252.5, 17.5, 14, 20}' 'UIButton {341, 27, 30, 30}' 'UIButton #100 "未完成(3)" {0, 64, 125, 30}' \
+  'UIButton #101 "已完成(12)" {125, 64, 125, 30}' 'UIButton #102 "全部(15)" {250, 64, 125, 30}' \
+  'UIScrollView {0, 99, 375, 568}' 'UILabel "BX20260001" {57, 106, 80, 21}' 'UIButton "流程跟踪" {290, 271, 70, 25}' \
+  'UILabel "BX20260003" {57, 530, 80, 21}' 'UILabel "BX20260005" {432, 318, 80, 21}' 'UILabel " " {460, 352, 190, 21}' \
+  'UILabel "无" {460, 704, 190, 21}'
+LOG="$SHARE_LOG" expect_list "# share: the flow of a bill" "the flow" 'UILabel "流程跟踪" {137.5, 32, 100, 20}' \
+  'UILabel "部门经理审批" {90, 74, 270, 22}' 'UILabel "日常费用报销单" {90, 99, 270, 22}' \
+  'UILabel "BX20260001" {90, 124, 270, 22}' 'UILabel "400-820-6125" {90, 149, 270, 22}' \
+  'UILabel "下一环节：财务审核" {60, 236, 295, 24}' 'UILabel "财务审核" {60, 296, 295, 24}' \
+  'UILabel "2026-03-12 11:00:00" {60, 325, 295, 19}' 'UILabel "部门经理审批" {60, 356, 295, 24}' \
+  'UILabel "提交申请" {60, 416, 295, 24}' 'UILabel "2026-03-10 09:00:00" {60, 445, 295, 19}'
+LOG="$SHARE_LOG" expect_list "# share: the completed bills" "the completed page" 'UITableView {-375, 99, 375, 568}' \
+  'UILabel "BX20260004" {57, 106, 80, 21}' 'UILabel " 元"' 'UILabel "BX20260005" {57, 318, 80, 21}' \
+  'UILabel "已完成(12)" {153.5, 68.5, 68, 21}'
+LOG="$SHARE_LOG" expect_list "# share: the to-do tasks" "the to-do tasks" 'UITableView {0, 64, 375, 603}' \
+  'UILabel "DB20260001" {57, 71, 81, 21}' 'UILabel "80.00元" {311, 71, 49, 21}' 'UILabel "申请人：" {15, 217, 56, 21}' \
+  'UILabel "李明" {85, 217, 190, 21}' 'UILabel "2026-03-14 14:00:00" {85, 245, 190, 21}' \
+  'UILabel "王芳,孙丽,张伟,李明,陈静,刘洋" {85, 513, 190, 21}' 'UILabel "7" {252.5, 17.5, 14, 20}'
+LOG="$SHARE_LOG" expect_not_list "# share: the to-do tasks" "the to-do tasks" 'UILabel "BX20260001"' '未完成(3)'
+LOG="$SHARE_LOG" expect_list "# share: the search" "the search" 'UILabel "搜索" {137.5, 32, 100, 20}' \
+  'UIButton "清空" {327, 27, 44, 30}' 'UIButton "我的单据" {15, 84, 165, 36}' 'UIButton "待办任务" {195, 84, 165, 36}' \
+  'UILabel "单据编号" {15, 140, 80, 40}' 'UILabel "费用类型" {15, 190, 80, 40}' 'UILabel "开始时间" {15, 240, 80, 40}' \
+  'UITextField {100, 240, 260, 40}' 'UILabel "结束时间" {15, 290, 80, 40}' 'UIButton "搜索" {15, 360, 345, 44}'
+LOG="$SHARE_LOG" expect_list "# share: the date sheet" "the date sheet" 'UIDatePicker {27.5, 208, 320, 216}' \
+  'UIButton "取消" {27.5, 419, 161, 40}' 'UIButton "确定" {187.5, 419, 161, 40}'
+LOG="$SHARE_LOG" expect_list "# share: the dates set" "the dates set" 'UITextField "20' 'UILabel "开始时间" {15, 240, 80, 40}'
+LOG="$SHARE_LOG" expect_not_list "# share: the dates set" "the dates set" 'UITextField {100, 240, 260, 40}' \
+  'UITextField {100, 290, 260, 40}' 'UIDatePicker'
+LOG="$SHARE_LOG" expect_list "# share: the search results" "the search results" 'UILabel "搜索我的单据" {137.5, 32, 100, 20}' \
+  'UIButton "返回" {10, 31.5, 100, 21}' 'UILabel "BX20260001" {57, 71, 80, 21}' 'UIButton "流程跟踪" {290, 236, 70, 25}' \
+  'UILabel "BX20260003" {57, 495, 80, 21}' 'LoadMoreView {0, 2184, 375, 40}'
+LOG="$SHARE_LOG" expect_not_list "# share: the search results" "the search results" 'BX20260011' '已显示全部'
+LOG="$SHARE_LOG" expect_list "# share: the results paged to the end" "the results paged to the end" \
+  'UILabel "BX20260015" {57, 422, 80, 21}' 'UILabel "BX20260014"' 'UIButton #14 "流程跟踪" {290, 587, 70, 25}' \
+  'UILabel "已显示全部" {0, 627, 375, 40}'
+LOG="$SHARE_LOG" expect_list "# share: the to-do search" "the to-do search" 'UILabel "搜索我的任务" {137.5, 32, 100, 20}' \
+  'UILabel "DB20260003" {57, 71, 81, 21}' 'UILabel "孙丽" {85, 217, 190, 21}' 'UILabel "王芳" {85, 273, 190, 21}'
+LOG="$SHARE_LOG" expect_not_list "# share: the to-do search" "the to-do search" 'DB20260001' 'DB20260002' 'BX2026'
 
 # ---- every shot asserted ----
 # Each shot of the demo's script and of every scripted run (in each of its

@@ -66,6 +66,7 @@
 #include "subapps/news/fair/install.h"
 #include "subapps/business/crm/install.h"
 #include "subapps/business/special/install.h"
+#include "subapps/business/share/install.h"
 #include "subapps/business/web/install.h"
 #include "subapps/business/report/report_screens.h"
 #include "chat/ra_zevu_util.h"
@@ -314,6 +315,8 @@ void ApplicationManager::callWhenAppLaunch() {
   // The customer book on the grid.
   business::crm::installCrmScreens();
   business::installSpecialTasks();
+  // The shared-service centre on the grid.
+  business::share::installShareCentre();
   business::installWebModules();
   business::installSalesReport();
   // The meeting module on the grid and behind its app messages.

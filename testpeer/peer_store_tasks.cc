@@ -99,6 +99,35 @@ std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkI
   return "";
 }
 
+std::optional<int> storeCallRefusal(const PeerStoreApi::Request& req, const std::string& name, const char* jkId,
+                                    const char* mkId, const std::vector<const char*>& fields, const char* postKey,
+                                    const std::string& expected, std::vector<std::string>& violations) {
+  if (const std::string why = storeCallViolation(req, jkId, mkId, fields, postKey); !why.empty()) {
+    violations.push_back(name + ": " + why);
+    return 10001;
+  }
+  if (req.params.dictionary().stringForKey("accesstoken") != expected) return 6001;
+  return std::nullopt;
+}
+
+std::optional<Value> refusedStoreCall(const char* op, const PeerStoreApi::Request& req, const char* jkId,
+                                      const char* mkId, const std::vector<const char*>& fields, const char* postKey,
+                                      const std::string& expected, std::vector<std::string>& violations) {
+  if (auto code = storeCallRefusal(req, op, jkId, mkId, fields, postKey, expected, violations)) {
+    return Value(errorCode(*code));
+  }
+  return std::nullopt;
+}
+
+std::size_t storeCallCount(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
 struct PeerStoreTasks::State {
   mutable std::mutex mu;
   std::string token;
@@ -193,20 +222,14 @@ struct PeerStoreTasks::State {
     return out;
   }
 
-  std::string check(const PeerStoreApi::Request& req, const Operation& op) const {
-    return storeCallViolation(req, op.jkId, op.mkId, op.fields);
-  }
-
   Value answer(const Operation& declared, const PeerStoreApi::Request& req) {
     std::lock_guard<std::mutex> lock(mu);
     const Dictionary& p = req.params.dictionary();
     const bool search = declared.name == std::string(kSearch.name) && p.stringForKey("jkId") == kSearch.jkId;
     const Operation& op = search ? kSearch : declared;
-    if (const std::string why = check(req, op); !why.empty()) {
-      violations.push_back(std::string(op.name) + ": " + why);
-      return Value(errorCode(10001));
+    if (auto code = storeCallRefusal(req, op.name, op.jkId, op.mkId, op.fields, "storefeedback", token, violations)) {
+      return Value(errorCode(*code));
     }
-    if (p.stringForKey("accesstoken") != token) return Value(errorCode(6001));
     const std::string name = op.name;
     if (name == "goodsApp/goodsInfo") {
       const std::string code = p.stringForKey("goodsCode");
@@ -282,6 +305,8 @@ platform::Status PeerStoreTasks::load(const Value& fixture) {
   shortage_->load(fixture);
   sales_->load(fixture);
   newTasks_->load(fixture);
+  productsClerk_->load(fixture);
+  products_->load(fixture);
   const Value& section = fixture["storeTasks"];
   if (!section.isDictionary()) return platform::Status();
   std::lock_guard<std::mutex> lock(state_->mu);
@@ -321,6 +346,10 @@ void PeerStoreTasks::install(PeerStoreApi& api) {
   shortage_->install(api, token);
   sales_->install(api, token);
   newTasks_->install(api, token);
+  products_->install(api, token);
+  // An accepted report waits for the manager with its pictures as sent.
+  productsClerk_->install(api, token,
+                          [products = products_](Dictionary report) { products->addReport(std::move(report)); });
 }
 
 void PeerStoreTasks::setAppList(PeerAppsHttp* apps) {

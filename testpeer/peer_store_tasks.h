@@ -27,6 +27,8 @@
 #include "platform/status.h"
 #include "platform/value.h"
 #include "testpeer/peer_store_api.h"
+#include "testpeer/peer_store_products.h"
+#include "testpeer/peer_store_products_clerk.h"
 #include "testpeer/peer_store_tasks_new.h"
 #include "testpeer/peer_store_tasks_sales.h"
 #include "testpeer/peer_store_tasks_shortage.h"
@@ -69,6 +71,10 @@ class PeerStoreTasks {
   PeerSalesTasks& sales() { return *sales_; }
   // The new-product, price, coupon and customer-count calls.
   PeerStoreNew& newTasks() { return *newTasks_; }
+  // The clerk's new-product reports: categories, brands and the reports.
+  PeerStoreProductsClerk& productsClerk() { return *productsClerk_; }
+  // The new-product reports awaiting the manager (the fixture's "storeProducts").
+  PeerStoreProducts& products() { return *products_; }
 
  private:
   struct State;
@@ -76,6 +82,8 @@ class PeerStoreTasks {
   std::shared_ptr<PeerShortageChain> shortage_;
   std::shared_ptr<PeerSalesTasks> sales_;
   std::shared_ptr<PeerStoreNew> newTasks_ = std::make_shared<PeerStoreNew>();
+  std::shared_ptr<PeerStoreProductsClerk> productsClerk_ = std::make_shared<PeerStoreProductsClerk>();
+  std::shared_ptr<PeerStoreProducts> products_ = std::make_shared<PeerStoreProducts>();
 };
 
 // The model of a fixture file.
@@ -83,6 +91,22 @@ class PeerStoreTasks {
 // codes, device id, stamp, the fields as text, a token); "" when none.
 std::string storeCallViolation(const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
                                const std::vector<const char*>& fields, const char* postKey = "storefeedback");
+// The error code a store-API call is refused with: 10001 when it fails
+// those checks (recorded in `violations` as "NAME: why"), 6001 when its
+// token is not `expected`; none when it passes.
+std::optional<int> storeCallRefusal(const PeerStoreApi::Request& req, const std::string& name, const char* jkId,
+                                    const char* mkId, const std::vector<const char*>& fields, const char* postKey,
+                                    const std::string& expected, std::vector<std::string>& violations);
+
+// The common checks of a call to `op` with the token `expected`: a
+// violation (recorded as "OP: why") answers error code 10001, another token
+// 6001; none when the call passes.
+std::optional<platform::Value> refusedStoreCall(const char* op, const PeerStoreApi::Request& req, const char* jkId,
+                                                const char* mkId, const std::vector<const char*>& fields,
+                                                const char* postKey, const std::string& expected,
+                                                std::vector<std::string>& violations);
+// A paging field's row count: its decimal digits; 0 for any other text.
+std::size_t storeCallCount(const std::string& text);
 
 platform::Status loadStoreTasksFixture(const std::string& path, PeerStoreTasks& tasks);
 

@@ -19,17 +19,6 @@ constexpr char kVerifyPrice[] = "priceChangeApp/verifyPriceChange";
 constexpr char kListCoupons[] = "jlApiApp/listPageApplyInfo";
 constexpr char kSaveCoupon[] = "jlApiApp/saveApplyInfo";
 
-std::size_t count(const std::string& text) {
-  std::size_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return n;
-}
-
-Value failureOf(int code) { return Value(Dictionary{{"error_code", Value(code)}}); }
-
 }  // namespace
 
 struct PeerStoreNew::State {
@@ -44,12 +33,7 @@ struct PeerStoreNew::State {
   std::optional<Value> refused(const char* op, const PeerStoreApi::Request& req, const char* jkId, const char* mkId,
                                const std::vector<const char*>& fields, const char* postKey,
                                const std::string& expected) {
-    if (const std::string why = storeCallViolation(req, jkId, mkId, fields, postKey); !why.empty()) {
-      violations.push_back(std::string(op) + ": " + why);
-      return failureOf(10001);
-    }
-    if (req.params.dictionary().stringForKey("accesstoken") != expected) return failureOf(6001);
-    return std::nullopt;
+    return refusedStoreCall(op, req, jkId, mkId, fields, postKey, expected, violations);
   }
 
   Value pricePage(const char* op, const std::string& status, const PeerStoreApi::Request& req) {
@@ -63,8 +47,8 @@ struct PeerStoreNew::State {
       violations.push_back(std::string(op) + ": status " + p.stringForKey("status"));
       return Value(Dictionary{{"flag", Value("0")}, {"message", Value("参数错误")}});
     }
-    const std::size_t from = count(p.stringForKey("currentItemNo"));
-    const std::size_t size = count(p.stringForKey("loadCount"));
+    const std::size_t from = storeCallCount(p.stringForKey("currentItemNo"));
+    const std::size_t size = storeCallCount(p.stringForKey("loadCount"));
     platform::Array rows;
     std::size_t seen = 0;
     for (const Dictionary& n : prices) {
@@ -86,8 +70,8 @@ struct PeerStoreNew::State {
     }
     const Dictionary& p = req.params.dictionary();
     const bool reviewed = p.stringForKey("isChecked") == "1";
-    const std::size_t from = count(p.stringForKey("currentItemNo"));
-    const std::size_t size = count(p.stringForKey("loadCount"));
+    const std::size_t from = storeCallCount(p.stringForKey("currentItemNo"));
+    const std::size_t size = storeCallCount(p.stringForKey("loadCount"));
     platform::Array rows;
     std::size_t seen = 0;
     for (const Dictionary& a : coupons) {

@@ -233,12 +233,10 @@ struct PeerSalesTasks::State {
   Value answer(const SaleOp& op, const PeerStoreApi::Request& req) {
     const std::string expected = token ? token() : "";
     std::lock_guard<std::mutex> lock(mu);
-    if (const std::string why = storeCallViolation(req, op.jkId, op.mkId, op.fields, kSalePostKey); !why.empty()) {
-      violations.push_back(std::string(op.name) + ": " + why);
-      return failure(10001);
+    if (auto code = storeCallRefusal(req, op.name, op.jkId, op.mkId, op.fields, kSalePostKey, expected, violations)) {
+      return failure(*code);
     }
     const Dictionary& p = req.params.dictionary();
-    if (p.stringForKey("accesstoken") != expected) return failure(6001);
     const std::string name = op.name;
     if (name == "saleTaskApp/listPageSaleTask") {
       Array all;

@@ -123,12 +123,10 @@ struct PeerShortageChain::State {
     const std::string expected = token ? token() : "";
     std::lock_guard<std::mutex> lock(mu);
     const std::string full = std::string(op.assessment ? kCheckApp : kNoticeApp) + op.name;
-    if (const std::string why = storeCallViolation(req, op.jkId, op.mkId, op.fields); !why.empty()) {
-      violations.push_back(full + ": " + why);
-      return Value(chainError(10001));
+    if (auto code = storeCallRefusal(req, full, op.jkId, op.mkId, op.fields, "storefeedback", expected, violations)) {
+      return Value(chainError(*code));
     }
     const Dictionary& p = req.params.dictionary();
-    if (p.stringForKey("accesstoken") != expected) return Value(chainError(6001));
     const bool a = op.assessment;
     if (op.name == "getByEmp") {
       Array rows;

@@ -265,12 +265,12 @@ TEST_F(ChatMessageTableTest, AReloadAfterAFontSizeChangeMeasuresTheRowsAgain) {
   foundation::UserDefaults::setIntValueWithKey("custom_font_size", 0);
 }
 
-// A kept row height holds only while its record stays as it was: a record
-// changed in place is measured again by the next pass (here an arriving
-// record's insert, not a reload of that row).
-TEST_F(ChatMessageTableTest, KeptRowHeightsFollowTheirRecordAndTheWidth) {
+// Rows keep their heights across arrivals: a record changed in place is
+// measured again when its row is reloaded, not by another record's insert;
+// a new width or chat font size measures every row at the next arrival.
+TEST_F(ChatMessageTableTest, KeptRowHeightsFollowReloadsTheWidthAndTheFontSize) {
   show(1, store::kMsgTypeText);
-  auto& record = *state_.convRecordArray[0];
+  const RecordPtr shown = state_.convRecordArray[0];
   const auto row = state_.getIndexPathByIndex(0);
   auto height = [&] { return tableView().rectForRow(row).size.height; };
   const double oneLine = height();
@@ -288,17 +288,33 @@ TEST_F(ChatMessageTableTest, KeptRowHeightsFollowTheirRecordAndTheWidth) {
     table_->addOneRecord(r, false);
     driver_.settle();
   };
-  record.msg_body = longBody;
+  auto reload = [&] {
+    table_->reloadRowOfRecord(shown);
+    driver_.settle();
+  };
+  shown->msg_body = longBody;
   arrive();
+  EXPECT_EQ(height(), oneLine);  // as its cell still shows it
+  reload();
   const double wrapped = height();
   EXPECT_GT(wrapped, oneLine);
-  record.msg_body = "b1";
+  shown->msg_body = "b1";
+  reload();
+  EXPECT_EQ(height(), oneLine);
+  shown->isSelect = true;  // what the kept copy holds besides the texts
+  shown->msg_body = longBody;
+  reload();
+  EXPECT_EQ(height(), wrapped);
+
+  shown->msg_body = "b1";
+  tableView().setFrame(ui::Rect(0, 0, 300, 480));
   arrive();
   EXPECT_EQ(height(), oneLine);
-  record.isSelect = true;  // what the kept copy holds besides the texts
-  record.msg_body = longBody;
+  shown->msg_body = longBody;
+  foundation::UserDefaults::setIntValueWithKey("custom_font_size", 30);
   arrive();
-  EXPECT_EQ(height(), wrapped);
+  EXPECT_GT(height(), wrapped);
+  foundation::UserDefaults::setIntValueWithKey("custom_font_size", 0);
 }
 
 TEST_F(ChatMessageTableTest, RobotClicksSendTextsAndOpenAColleaguesChat) {

@@ -201,6 +201,11 @@ Size SegmentedControl::sizeThatFits(Size) const {
   return {std::ceil(widest * static_cast<double>(segments_.size())), 29};
 }
 
+void SegmentedControl::setSelectedTitleColor(std::optional<Color> color) {
+  selectedTitleColor_ = color;
+  setNeedsDisplay();
+}
+
 void SegmentedControl::drawRect(Context& c, const Rect& r) const {
   if (segments_.empty()) return;
   const Color tint = tintColor();
@@ -221,7 +226,7 @@ void SegmentedControl::drawRect(Context& c, const Rect& r) const {
       c.setFillColor(tint);
       c.fillRect(seg);
     }
-    Color text = on ? Color::whiteColor() : tint;
+    Color text = on ? selectedTitleColor_.value_or(Color::whiteColor()) : tint;
     if (!segments_[i].enabled) text = text.withAlpha(0.4);
     if (!segments_[i].image.isNull()) {
       const Size s = segments_[i].image.size();

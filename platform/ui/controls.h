@@ -98,6 +98,10 @@ class SegmentedControl : public Control {
   int selectedSegmentIndex() const { return selected_; }
   // No event; out of range selects none.
   void setSelectedSegmentIndex(int index);
+  // The chosen segment's title colour (white when unset), for a control
+  // tinted white on a coloured bar.
+  const std::optional<Color>& selectedTitleColor() const { return selectedTitleColor_; }
+  void setSelectedTitleColor(std::optional<Color> color);
   // Momentary controls clear the selection once the event has been sent.
   bool isMomentary() const { return momentary_; }
   void setMomentary(bool on) { momentary_ = on; }
@@ -117,6 +121,7 @@ class SegmentedControl : public Control {
   };
   std::vector<Segment> segments_;
   int selected_ = kNoSegment;
+  std::optional<Color> selectedTitleColor_;
   bool momentary_ = false;
 };
 

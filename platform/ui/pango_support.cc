@@ -4,6 +4,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,11 @@ struct FontState {
   PangoFontMap* map = nullptr;  // never freed: fonts are needed until exit
   Status status;
 };
+
+std::atomic<std::uint64_t>& fontMapsMade() {
+  static std::atomic<std::uint64_t> made{0};
+  return made;
+}
 
 Status loadConfig(const std::string& path, FcConfig** out) {
   struct stat st{};
@@ -70,6 +76,7 @@ FontState& state() {
       debugLog("text: pinned fonts unavailable (" + st->status.toString() + "); using the system's fonts");
       st->map = pango_cairo_font_map_new();
     }
+    fontMapsMade().fetch_add(1, std::memory_order_acq_rel);
     return st;
   }();
   return *s;
@@ -284,6 +291,7 @@ std::unique_lock<std::recursive_mutex> lock() {
 }
 
 PangoFontMap* fontMap() { return state().map; }
+std::uint64_t fontsGeneration() { return fontMapsMade().load(std::memory_order_acquire); }
 Status pinnedFontsStatus() { return state().status; }
 
 GObjectPtr<PangoContext> newContext() {

@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,9 @@ std::unique_lock<std::recursive_mutex> lock();
 // The font map over the pinned configuration (or the system's, with a log
 // line, when the pinned file cannot be loaded). Lives for the process.
 PangoFontMap* fontMap();
+// Moves when a font map is made (fonts loaded): sizes measured before it
+// are stale. Lock-free.
+std::uint64_t fontsGeneration();
 // The outcome of loading the pinned configuration.
 Status pinnedFontsStatus();
 

@@ -551,7 +551,8 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
 
 // ---- Model ---------------------------------------------------------------------------------
 
-TableView::Section TableView::measureSection(std::size_t s, double top, TableViewDataSource* ds, TableViewDelegate* d) {
+TableView::Section TableView::measureSection(std::size_t s, double top, TableViewDataSource* ds, TableViewDelegate* d,
+                                             const std::vector<double>* kept) {
   Section sec;
   sec.top = top;
   const std::size_t rows = ds->numberOfRows(*this, s);
@@ -569,11 +570,17 @@ TableView::Section TableView::measureSection(std::size_t s, double top, TableVie
   std::optional<double> fh = d ? d->heightForFooter(*this, s) : std::nullopt;
   sec.footerHeight = fh ? sane(*fh) : defaultHeight(sec.footerTitle, false);
   sec.rowTops.reserve(rows + 1);
+  sec.rowHeights.reserve(rows);
   double y = 0;
   sec.rowTops.push_back(0);
   for (std::size_t r = 0; r < rows; ++r) {
-    const double h = d ? d->heightForRow(*this, {s, r}) : rowHeight_;
-    y += sane(h == kAutomaticRowHeight ? automaticRowHeight({s, r}, ds) : h);
+    double h = kept && r < kept->size() ? (*kept)[r] : std::nan("");
+    if (std::isnan(h)) {
+      h = d ? d->heightForRow(*this, {s, r}) : rowHeight_;
+      h = sane(h == kAutomaticRowHeight ? automaticRowHeight({s, r}, ds) : h);
+    }
+    sec.rowHeights.push_back(h);
+    y += h;
     sec.rowTops.push_back(y);
   }
   return sec;
@@ -616,19 +623,20 @@ double TableView::automaticRowHeight(IndexPath p, TableViewDataSource* ds) {
   return h;
 }
 
-void TableView::buildModel() {
+void TableView::buildModel(const KeptHeights* kept) {
   std::shared_ptr<TableViewDataSource> ds = dataSource_.lock();
   std::shared_ptr<TableViewDelegate> d = delegate_.lock();
   sections_.clear();
   modelValid_ = true;
   automaticRows_ = false;
+  modelWidth_ = bounds().width();
   tableHeaderHeight_ = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
   if (ds) {
     const std::size_t n = ds->numberOfSections(*this);
     sections_.reserve(n);
     double y = tableHeaderHeight_;
     for (std::size_t s = 0; s < n; ++s) {
-      sections_.push_back(measureSection(s, y, ds.get(), d.get()));
+      sections_.push_back(measureSection(s, y, ds.get(), d.get(), kept && s < kept->size() ? &(*kept)[s] : nullptr));
       y = sections_.back().bottom();
     }
   }
@@ -1066,11 +1074,13 @@ void TableView::applyUpdate(Update& u) {
   for (const IndexPath& p : u.reloadedRows)
     if (!validPath(p)) return fail("reloaded row " + toString(p) + " does not exist");
   for (const IndexPath& p : u.insertedRows) insertedRows[p.section].push_back(p.row);
+  std::vector<std::size_t> newRowCounts(newSections, 0);
   for (std::size_t os = 0; os < oldSections; ++os) {
     if (!sectionMap[os]) continue;
     const std::size_t ns = *sectionMap[os];
     const std::size_t oldRows = sections_[os].rowTops.size() - 1;
     const std::size_t newRows = ds->numberOfRows(*this, ns);
+    newRowCounts[ns] = newRows;
     const std::size_t expected = oldRows - deletedRows[os].size() + insertedRows[ns].size();
     if (!u.reloadedSections.count(os) && newRows != expected)
       return fail("section " + std::to_string(ns) + " has " + std::to_string(newRows) + " rows, expected " +
@@ -1105,11 +1115,25 @@ void TableView::applyUpdate(Update& u) {
   for (const auto& [p, h] : fittedHeights_)
     if (auto np = mapPath(p)) fitted[*np] = h;
   fittedHeights_ = std::move(fitted);
+  // Rows the update leaves alone keep their heights, measured at this width.
+  KeptHeights kept;
+  const bool keep = keepsRowHeights_ && !automaticRows_ && modelWidth_ == bounds().width();
+  if (keep) {
+    kept.resize(newSections);
+    for (std::size_t os = 0; os < oldSections; ++os) {
+      if (!sectionMap[os] || u.reloadedSections.count(os)) continue;
+      std::vector<double>& heights = kept[*sectionMap[os]];
+      heights.assign(newRowCounts[*sectionMap[os]], std::nan(""));
+      const std::vector<double>& was = sections_[os].rowHeights;
+      for (std::size_t r = 0; r < was.size(); ++r)
+        if (auto np = mapPath({os, r}); np && np->row < heights.size()) heights[np->row] = was[r];
+    }
+  }
   for (auto& [s, v] : headerViews_) v->removeFromSuperview();
   for (auto& [s, v] : footerViews_) v->removeFromSuperview();
   headerViews_.clear();
   footerViews_.clear();
-  buildModel();
+  buildModel(keep ? &kept : nullptr);
   setNeedsLayout();
 }
 

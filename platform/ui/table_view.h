@@ -250,6 +250,14 @@ class TableView : public ScrollView {
   // table has a width such rows take this estimate (0: the default height).
   double estimatedRowHeight() const { return estimatedRowHeight_; }
   void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
+  // Off by default. On: an update (insert, delete, reload of rows or
+  // sections) asks the heights of only the rows it inserts or reloads, and
+  // the other rows keep the heights they were measured at, so appending to a
+  // long table costs the new row, not the table. A data source turning it on
+  // reloads every row whose height may have changed. reloadData and a new
+  // width ask every row again; self-sizing rows are always asked as above.
+  bool keepsRowHeightsOnUpdates() const { return keepsRowHeights_; }
+  void setKeepsRowHeightsOnUpdates(bool keep) { keepsRowHeights_ = keep; }
 
   // ---- Data --------------------------------------------------------------
   // Recycles every visible cell, asks the counts and every row height now;
@@ -360,6 +368,7 @@ class TableView : public ScrollView {
     double headerHeight = 0;
     double footerHeight = 0;
     std::vector<double> rowTops;  // running totals from the first row; rows + 1 entries
+    std::vector<double> rowHeights;  // each row's height as added up
     std::optional<std::string> headerTitle;
     std::optional<std::string> footerTitle;
     double rowsHeight() const { return rowTops.empty() ? 0 : rowTops.back(); }
@@ -371,9 +380,13 @@ class TableView : public ScrollView {
     bool empty() const;
   };
 
+  // Heights an update keeps, by new section and row: NaN where the row is
+  // asked (an empty list: every row of that section).
+  using KeptHeights = std::vector<std::vector<double>>;
   void ensureModel();
-  void buildModel();
-  Section measureSection(std::size_t s, double top, TableViewDataSource* ds, TableViewDelegate* d);
+  void buildModel(const KeptHeights* kept = nullptr);
+  Section measureSection(std::size_t s, double top, TableViewDataSource* ds, TableViewDelegate* d,
+                         const std::vector<double>* kept);
   void relayoutSectionsFrom(std::size_t first);
   double contentHeightFromModel() const;
   bool validPath(IndexPath p) const;
@@ -405,6 +418,8 @@ class TableView : public ScrollView {
   std::map<IndexPath, double> fittedHeights_;  // self-sizing rows measured at fittedWidth_
   double fittedWidth_ = -1;
   bool automaticRows_ = false;  // the model holds self-sizing rows
+  bool keepsRowHeights_ = false;
+  double modelWidth_ = -1;  // the width the model's rows were measured at
   bool modelValid_ = false;
   std::vector<Section> sections_;
   double tableHeaderHeight_ = 0;

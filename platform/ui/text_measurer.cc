@@ -116,8 +116,87 @@ TextLayout TextMeasurer::layout(const AttributedString& text, const Font& font, 
   return layout(text, font, options, Detail::Full);
 }
 
+namespace {
+
+void mixHash(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+
+bool sameOptions(const TextLayoutOptions& a, const TextLayoutOptions& b) {
+  return a.maxWidth == b.maxWidth && a.maxHeight == b.maxHeight && a.lineBreakMode == b.lineBreakMode &&
+         a.numberOfLines == b.numberOfLines && a.alignment == b.alignment;
+}
+
+}  // namespace
+
+std::size_t TextMeasurer::sizeKeyHash(const AttributedString& text, const Font& font,
+                                      const TextLayoutOptions& options) {
+  std::size_t h = std::hash<std::u16string>()(text.string());
+  mixHash(h, font.hash());
+  mixHash(h, std::hash<double>()(options.maxWidth));
+  mixHash(h, std::hash<double>()(options.maxHeight));
+  mixHash(h, static_cast<std::size_t>(options.lineBreakMode) << 8 | static_cast<std::size_t>(options.alignment));
+  mixHash(h, static_cast<std::size_t>(options.numberOfLines));
+  // Attributes are compared whole on a match; their ranges are enough here.
+  for (const AttributedRun& run : text.runs()) mixHash(h, run.range.location * 31 + run.range.length);
+  return h;
+}
+
+bool TextMeasurer::KeptSize::matches(std::size_t h, const AttributedString& t, const Font& f,
+                                     const TextLayoutOptions& o) const {
+  return hash == h && font == f && sameOptions(options, o) && text == t.string() && runs == t.runs();
+}
+
+std::size_t TextMeasurer::keptSizeCount() {
+  std::lock_guard<std::mutex> guard(sizesMutex_);
+  return keptSizes_.size();
+}
+
 Size TextMeasurer::measure(const AttributedString& text, const Font& font, const TextLayoutOptions& options) {
-  return layout(text, font, options, Detail::SizeOnly).size;
+  if (text.length() > kKeptSizeMaxLength) {
+    sizesMeasured_.fetch_add(1, std::memory_order_relaxed);
+    return layout(text, font, options, Detail::SizeOnly).size;
+  }
+  const std::size_t hash = sizeKeyHash(text, font, options);
+  // Read before measuring: a change meanwhile leaves the size under the
+  // older stamps, dropped at the next lookup.
+  const std::uint64_t revisionBefore = revision();
+  const std::uint64_t fontsBefore = fontsGeneration();
+  {
+    std::lock_guard<std::mutex> guard(sizesMutex_);
+    if (keptRevision_ != revisionBefore || keptFonts_ != fontsBefore) {
+      keptSizes_.clear();
+      keptIndex_.clear();
+      keptRevision_ = revisionBefore;
+      keptFonts_ = fontsBefore;
+    }
+    auto [first, last] = keptIndex_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      if (!it->second->matches(hash, text, font, options)) continue;
+      keptSizes_.splice(keptSizes_.begin(), keptSizes_, it->second);
+      return it->second->size;
+    }
+  }
+  sizesMeasured_.fetch_add(1, std::memory_order_relaxed);
+  const Size size = layout(text, font, options, Detail::SizeOnly).size;
+  std::lock_guard<std::mutex> guard(sizesMutex_);
+  if (keptRevision_ != revisionBefore || keptFonts_ != fontsBefore) return size;
+  auto [first, last] = keptIndex_.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->matches(hash, text, font, options)) return size;  // another thread kept it meanwhile
+  }
+  keptSizes_.push_front(KeptSize{hash, text.string(), text.runs(), font, options, size});
+  keptIndex_.emplace(hash, keptSizes_.begin());
+  if (keptSizes_.size() > kKeptSizes) {
+    const auto oldest = std::prev(keptSizes_.end());
+    auto [from, to] = keptIndex_.equal_range(oldest->hash);
+    for (auto it = from; it != to; ++it) {
+      if (it->second == oldest) {
+        keptIndex_.erase(it);
+        break;
+      }
+    }
+    keptSizes_.erase(oldest);
+  }
+  return size;
 }
 
 Size TextMeasurer::measure(std::string_view utf8, const Font& font, const TextLayoutOptions& options) {
@@ -174,6 +253,8 @@ std::shared_ptr<TextMeasurer> setTextMeasurer(std::shared_ptr<TextMeasurer> meas
 
 // ---------------------------------------------------------------------------
 // Pango
+
+std::uint64_t PangoTextMeasurer::fontsGeneration() const { return pango_support::fontsGeneration(); }
 
 FontMetrics PangoTextMeasurer::metrics(const Font& font) {
   using namespace pango_support;

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,7 +120,12 @@ class TextMeasurer {
   TextLayout layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {});
   TextLayout layout(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {});
 
-  // The size layout() gives, without building runs.
+  // The size layout() gives, without building runs. Sizes are kept by text
+  // (with its attributes), font and options, so a text measured again (a
+  // row rebuilt, a chat opened again) costs a lookup: at most
+  // kKeptSizes of them, the least recently used dropped first, texts longer
+  // than kKeptSizeMaxLength never kept, all dropped when the measurer starts
+  // measuring differently (revision) or its fonts load anew.
   Size measure(const AttributedString& text, const Font& font, const TextLayoutOptions& options = {});
   Size measure(std::string_view utf8, const Font& font, const TextLayoutOptions& options = {});
   // Size on one line with no wrapping (hard line breaks still start lines).
@@ -136,8 +142,16 @@ class TextMeasurer {
   // entry), so sizes kept by callers can tell they are stale.
   std::uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
 
+  static constexpr std::size_t kKeptSizes = 4096;
+  static constexpr std::size_t kKeptSizeMaxLength = 1024;  // UTF-16 units
+  // Kept sizes now, and the sizes measured since the measurer was made.
+  std::size_t keptSizeCount();
+  std::uint64_t sizesMeasured() const { return sizesMeasured_.load(std::memory_order_relaxed); }
+
  protected:
   void bumpRevision() { revision_.fetch_add(1, std::memory_order_acq_rel); }
+  // Moves when the fonts measured with change (kept sizes are then stale).
+  virtual std::uint64_t fontsGeneration() const { return 0; }
 
   // What a layout fills: everything, or (for measuring) the size and the
   // lines without their runs and pictures.
@@ -150,9 +164,27 @@ class TextMeasurer {
  private:
   TextLayout layout(const AttributedString& text, const Font& font, const TextLayoutOptions& options, Detail detail);
 
+  struct KeptSize {
+    std::size_t hash = 0;
+    std::u16string text;
+    std::vector<AttributedRun> runs;
+    Font font;
+    TextLayoutOptions options;
+    Size size;
+    bool matches(std::size_t h, const AttributedString& t, const Font& f, const TextLayoutOptions& o) const;
+  };
+  using KeptSizes = std::list<KeptSize>;  // most recently used first
+  static std::size_t sizeKeyHash(const AttributedString& text, const Font& font, const TextLayoutOptions& options);
+
   std::mutex cacheMutex_;
   std::unordered_map<std::string, double> advances_;  // keyed by font and grapheme
   std::atomic<std::uint64_t> revision_{0};
+  std::mutex sizesMutex_;
+  KeptSizes keptSizes_;
+  std::unordered_multimap<std::size_t, KeptSizes::iterator> keptIndex_;
+  std::uint64_t keptRevision_ = 0;
+  std::uint64_t keptFonts_ = 0;
+  std::atomic<std::uint64_t> sizesMeasured_{0};
 };
 
 // Measures with Pango and the pinned fonts at 72 dpi, no hinting, unrounded
@@ -162,6 +194,7 @@ class PangoTextMeasurer final : public TextMeasurer {
   FontMetrics metrics(const Font& font) override;
 
  protected:
+  std::uint64_t fontsGeneration() const override;
   TextLayout doLayout(const AttributedString& text, const Font& font, const TextLayoutOptions& options,
                       Detail detail) override;
   double measureAdvance(std::string_view grapheme, const Font& font) override;

@@ -63,20 +63,21 @@ bool WebView::allow(const WebRequest& request, WebNavigationType type, double ti
   return true;
 }
 
-bool WebView::startHeadless(WebRequest request, WebNavigationType type, double timeout, const std::string* html) {
+bool WebView::startHeadless(WebRequest request, WebNavigationType type, double timeout,
+                            std::optional<std::string> html) {
   if (!allow(request, type, timeout)) return false;
   loads_.push_back(Load{request.url, type, timeout, false});
   noteLeaving(request.url, type);
   currentURL_ = request.url;
+  shownHtml_ = html;
   loading_ = true;
   if (!page_) page_ = std::make_shared<WebPage>(*this);
-  page_->load(request, timeout, html ? std::optional<std::string>(*html) : std::nullopt);
+  page_->load(request, timeout, std::move(html));
   return true;
 }
 
 void WebView::navigateFromPage(WebRequest request, WebNavigationType type) {
-  htmlLoad_ = false;
-  startHeadless(std::move(request), type, 60, nullptr);
+  startHeadless(std::move(request), type, 60, std::nullopt);
 }
 
 bool WebView::allowRedirect(const WebRequest& request) {
@@ -86,14 +87,13 @@ bool WebView::allowRedirect(const WebRequest& request) {
   return true;
 }
 
-bool WebView::start(const std::string& url, WebNavigationType type, double timeout) {
-  if (backend_ == Backend::Headless) {
-    return startHeadless(WebRequest{url}, type, timeout, htmlLoad_ ? &html_ : nullptr);
-  }
+bool WebView::start(const std::string& url, WebNavigationType type, double timeout, std::optional<std::string> html) {
+  if (backend_ == Backend::Headless) return startHeadless(WebRequest{url}, type, timeout, std::move(html));
   if (!allow(WebRequest{url}, type, timeout)) return false;
   loads_.push_back(Load{url, type, timeout, false});
   noteLeaving(url, type);
   currentURL_ = url;
+  shownHtml_ = std::move(html);
   loading_ = true;
   const std::uint64_t serial = ++loadSerial_;
   std::weak_ptr<View> weak = weak_from_this();
@@ -112,31 +112,31 @@ bool WebView::start(const std::string& url, WebNavigationType type, double timeo
 
 void WebView::loadRequest(const std::string& url, double timeout) {
   checkMainThread("WebView::loadRequest");
-  htmlLoad_ = false;
-  start(url, WebNavigationType::Other, timeout);
+  start(url, WebNavigationType::Other, timeout, std::nullopt);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
   html_ = html;
-  htmlLoad_ = true;
-  start(baseURL.empty() ? "about:blank" : baseURL, WebNavigationType::Other, 60);
+  start(baseURL.empty() ? "about:blank" : baseURL, WebNavigationType::Other, 60, html);
 }
 
 void WebView::reload() {
-  if (!currentURL_.empty()) start(currentURL_, WebNavigationType::Reload, 60);
+  if (!currentURL_.empty()) start(currentURL_, WebNavigationType::Reload, 60, shownHtml_);
 }
 
 void WebView::noteLeaving(const std::string& url, WebNavigationType type) {
   if (type == WebNavigationType::Reload || type == WebNavigationType::BackForward) return;
-  if (!currentURL_.empty() && currentURL_ != url && currentURL_ != "about:blank") backList_.push_back(currentURL_);
+  if (currentURL_.empty() || currentURL_ == url) return;
+  // A blank page is worth going back to only when it held a text.
+  if (currentURL_ == "about:blank" && !shownHtml_) return;
+  backList_.push_back(BackEntry{currentURL_, shownHtml_});
 }
 
 void WebView::goBack() {
   if (backList_.empty()) return;
-  const std::string url = backList_.back();
+  BackEntry entry = std::move(backList_.back());
   backList_.pop_back();
-  htmlLoad_ = false;
-  start(url, WebNavigationType::BackForward, 60);
+  start(entry.url, WebNavigationType::BackForward, 60, std::move(entry.html));
 }
 
 void WebView::stop() {
@@ -145,10 +145,7 @@ void WebView::stop() {
   if (page_) page_->stop();
 }
 
-void WebView::navigate(const std::string& url, WebNavigationType type) {
-  htmlLoad_ = false;
-  start(url, type, 60);
-}
+void WebView::navigate(const std::string& url, WebNavigationType type) { start(url, type, 60, std::nullopt); }
 
 void WebView::finishLoad() {
   if (!loading_) return;

@@ -104,7 +104,9 @@ class WebView : public View {
   void reload();
   // The pages this view showed before the current one, newest last: each
   // top-level load other than a reload or a step back adds the page it
-  // leaves. goBack loads the newest (a BackForward navigation) and drops it.
+  // leaves. goBack loads the newest (a BackForward navigation) and drops it;
+  // a document made by loadHTMLString comes back as that text at its base
+  // address, not as whatever the base address serves.
   bool canGoBack() const { return !backList_.empty(); }
   void goBack();
   // Ends a load in progress without further events.
@@ -203,11 +205,12 @@ class WebView : public View {
     std::vector<std::string> origins;
     Value values;
   };
-  bool start(const std::string& url, WebNavigationType type, double timeout);
+  // `html`: the document's text (loadHTMLString), else fetched from `url`.
+  bool start(const std::string& url, WebNavigationType type, double timeout, std::optional<std::string> html);
   void noteLeaving(const std::string& url, WebNavigationType type);
   // The policy and the system schemes; true when the request may load.
   bool allow(const WebRequest& request, WebNavigationType type, double timeout);
-  bool startHeadless(WebRequest request, WebNavigationType type, double timeout, const std::string* html);
+  bool startHeadless(WebRequest request, WebNavigationType type, double timeout, std::optional<std::string> html);
   // A navigation the page started (link, form, script).
   void navigateFromPage(WebRequest request, WebNavigationType type);
   // A redirect of the load in progress: asked as type Other.
@@ -229,9 +232,13 @@ class WebView : public View {
   std::vector<std::string> posted_;
   std::weak_ptr<WebViewDelegate> delegate_;
   std::string currentURL_;
-  std::vector<std::string> backList_;
+  struct BackEntry {
+    std::string url;
+    std::optional<std::string> html;  // a loadHTMLString document
+  };
+  std::vector<BackEntry> backList_;
   std::string html_;
-  bool htmlLoad_ = false;  // the current document came from loadHTMLString
+  std::optional<std::string> shownHtml_;  // the current document's text, when loadHTMLString made it
   bool loading_ = false;
   std::uint64_t loadSerial_ = 0;
   bool autoFinish_ = true;

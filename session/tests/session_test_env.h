@@ -86,6 +86,18 @@ class SessionScreenTest : public Base {
     window_->setVisible(false);
     ApplicationManager::resetForTesting();
     platform::Application::shared().resetForTesting();
+    // A launch installs the password-based file store; the next test starts
+    // from the plain one, as it would alone.
+    foundation::setEncryptedFileStore(nullptr);
+  }
+
+  // The deployment's secrets (Secrets.plist) beside the bundle, as the
+  // shipped main bundle holds them; before the base's SetUp reads them.
+  void useShippedSecrets() {
+    const std::string root = bundle_.substr(0, bundle_.rfind('/'));
+    ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/Secrets.plist", root + "/Secrets.plist",
+                                   platform::ExistingTarget::Replace)
+                    .isOk());
   }
 
   void put(const std::string& name, const ui::Image& image) {

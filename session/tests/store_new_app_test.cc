@@ -1,6 +1,7 @@
 // The business module's new rows as the launch installs them: row 4 opens
-// the coupons, row 5 the price changes and the last row the customer count on the me tab's
-// stack, whose scan button pushes the QR scanner there.
+// the coupons, row 5 the price changes, row 7 the new-product reports and
+// the last row the customer count on the me tab's stack, whose scan button
+// pushes the QR scanner there.
 #include <gtest/gtest.h>
 
 #include "apps/ui/scanner_view_controller.h"
@@ -24,7 +25,8 @@ TEST_F(StoreNewAppTest, TheBusinessMenusLastRowOpensTheCustomerCount) {
   auto* table = dynamic_cast<ui::TableView*>(driver_.findByClass("UITableView"));
   ASSERT_NE(table, nullptr);
   for (const auto& [row, opened] : {std::pair{4, "VeskBusiness_ShopManagerViewController"},
-                                     std::pair{5, "VeskBusiness_PriceChangedViewController"}}) {
+                                     std::pair{5, "VeskBusiness_PriceChangedViewController"},
+                                     std::pair{7, "VeskBusiness_NewProductViewController"}}) {
     ASSERT_NE(table->cellForRow({0, static_cast<std::size_t>(row)}), nullptr);
     ASSERT_TRUE(driver_.tap(*table->cellForRow({0, static_cast<std::size_t>(row)})));
     driver_.waitForAnimations();
@@ -40,7 +42,10 @@ TEST_F(StoreNewAppTest, TheBusinessMenusLastRowOpensTheCustomerCount) {
   auto* page = dynamic_cast<business::ZiveMainViewController*>(stack->topViewController());
   ASSERT_NE(page, nullptr);
   EXPECT_NE(driver_.findByText(business::kZiveHint), nullptr);
-  page->scan();
+  // The bar's scan button, as a user taps it.
+  ui::View* scan = driver_.findByTagPath("300");
+  ASSERT_NE(scan, nullptr);
+  ASSERT_TRUE(driver_.tap(*scan));
   driver_.waitForAnimations();
   EXPECT_NE(dynamic_cast<apps::ScannerViewController*>(stack->topViewController()), nullptr);
   stack->popToRootViewController(false);

@@ -1,7 +1,8 @@
 // The web modules as the launch installs them: every page is there by its
 // class name, and a grid tile opens the sales report and my shop on the
 // tab's own stack, against the peer's pages (the signed summary, the shop
-// seeing the user agent's suffix).
+// over TLS, trusted by the CA file the launch applied, seeing the user
+// agent's suffix).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,11 @@
 #include "platform/bundle.h"
 #include "platform/home.h"
 #include "platform/test_clock.h"
+#include "platform/testsupport/http_test_server.h"
+#include "platform/ui/web_view.h"
 #include "session/tests/launch_fixture.h"
 #include "subapps/business/report/report_screens.h"
+#include "subapps/business/web/monitor_pages.h"
 #include "subapps/business/web/shop_page.h"
 #include "testpeer/peer_http.h"
 #include "testpeer/peer_web_pages.h"
@@ -31,14 +35,19 @@ class WebModulesAppTest : public MainTabsTest {
                                                          {"webShopSigningKey", keys.shop}});
     ASSERT_TRUE(http_.start().isOk());
     pages_.install(http_);
+    pages_.serveOn(shop_, "https");
+    ASSERT_TRUE(shop_.start().isOk());
     const std::string base = "http://127.0.0.1:" + std::to_string(http_.port()) + "/";
-    platform::Bundle::setInfoOverrides(platform::Dictionary{{business::kVaxoPayBaseUrlSetting, base},
-                                                            {business::kShopBaseUrlSetting, base + "shop"}});
+    platform::Bundle::setInfoOverrides(platform::Dictionary{
+        {business::kVaxoPayBaseUrlSetting, base},
+        {business::kShopBaseUrlSetting, "https://127.0.0.1:" + std::to_string(shop_.port()) + "/shop"},
+        {business::kWebPagesCaFileSetting, platform::HttpTestServer::trustedCaFile()}});
   }
   void TearDown() override {
     if (auto* stack = tabStack(chatsTab())) stack->popToRootViewController(false);
     driver_.settle();
     platform::Bundle::setInfoOverrides({});
+    (void)ui::webHttpClient().setExtraCaFile("");
     MainTabsTest::TearDown();
   }
   // What the grid's tile opens, on the tab's own stack.
@@ -53,6 +62,7 @@ class WebModulesAppTest : public MainTabsTest {
   }
 
   testpeer::PeerHttp http_;
+  platform::HttpTestServer shop_{platform::HttpTestServer::Tls::Trusted};
   testpeer::PeerWebPages pages_;
 };
 
@@ -78,6 +88,7 @@ TEST_F(WebModulesAppTest, TheGridOpensTheReportAndTheShopFromTheirTiles) {
       openTile(*stack, gridApp(9121, "我的小店", business::KTWMyShopMainViewController::kClassName)));
   ASSERT_NE(shop, nullptr);
   EXPECT_TRUE(shows(shop->webView(), "标识 WDiOS"));
+  EXPECT_EQ(shop->webView()->documentOrigin(), "https://127.0.0.1:" + std::to_string(shop_.port()));
 }
 
 }  // namespace

@@ -221,6 +221,53 @@ TEST_F(TableViewTest, UpdatesThatDoNotAddUpAreLoggedAndReloadEverything) {
   EXPECT_EQ(visible().size(), 10u);
 }
 
+// With kept heights an update asks only the rows it inserts or reloads; the
+// others keep what they were measured at (here a height the model has since
+// changed), until reloadData or a new width asks every row again.
+TEST_F(TableViewTest, KeptHeightsAskOnlyTheRowsAnUpdateTouches) {
+  std::map<IndexPath, double> heights;  // 30 unless given
+  model_->rows = {6, 3};
+  model_->height = [&](IndexPath p) { return heights.count(p) ? heights[p] : 30.0; };
+  table_->setKeepsRowHeightsOnUpdates(true);
+  table_->reloadData();
+  auto rowHeight = [&](IndexPath p) { return table_->rectForRow(p).size.height; };
+  auto asked = [&](auto&& update) {
+    model_->heightRequests = 0;
+    update();
+    return model_->heightRequests;
+  };
+  heights[{0, 2}] = 50;  // changed in place, not reloaded
+  model_->rows = {7, 3};
+  EXPECT_EQ(asked([&] { table_->insertRows({{0, 6}}); }), 1);
+  EXPECT_EQ(rowHeight({0, 2}), 30);
+  EXPECT_EQ(table_->contentSize().height, 10 * 30);
+  // A reloaded row is measured again, where it now stands after a delete.
+  model_->rows = {6, 3};
+  heights = {{{0, 1}, 50}};  // the old row 2, now row 1
+  EXPECT_EQ(asked([&] {
+              table_->beginUpdates();
+              table_->deleteRows({{0, 0}});
+              table_->reloadRows({{0, 2}});
+              table_->endUpdates();
+            }),
+            1);
+  EXPECT_EQ(rowHeight({0, 1}), 50);
+  EXPECT_EQ(rowHeight({0, 0}), 30);
+  // Inserted and reloaded sections ask all their rows.
+  model_->rows = {6, 2, 3};
+  EXPECT_EQ(asked([&] { table_->insertSections({1}); }), 2);
+  EXPECT_EQ(asked([&] { table_->reloadSections({2}); }), 3);
+  // A new width, and reloadData, ask every row.
+  table_->setFrame(Rect(0, 0, 300, 440));
+  model_->rows = {7, 2, 3};
+  EXPECT_EQ(asked([&] { table_->insertRows({{0, 0}}); }), 12);
+  EXPECT_EQ(asked([&] { table_->reloadData(); }), 12);
+  // Off, every update asks every row.
+  table_->setKeepsRowHeightsOnUpdates(false);
+  model_->rows = {8, 2, 3};
+  EXPECT_EQ(asked([&] { table_->insertRows({{0, 0}}); }), 13);
+}
+
 TEST_F(TableViewTest, ScrollToRowClampsToTheContentAndInsets) {
   table_->setContentInset({64, 0, 0, 0});
   struct Case {

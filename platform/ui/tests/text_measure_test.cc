@@ -347,5 +347,74 @@ TEST_F(FakeMeasureTest, InstalledMeasurerServesFontsAndIsRestored) {
   EXPECT_NE(textMeasurer(), fake_);
 }
 
+// A size measured again comes from the kept sizes; any change of text,
+// attributes, font or options is measured afresh, and so is everything once
+// the measurer measures differently.
+TEST_F(FakeMeasureTest, KeptSizesAnswerOnlyTheSameTextFontAndOptions) {
+  const std::string text = "Hello world again";
+  TextLayoutOptions narrow;
+  narrow.maxWidth = 30;
+  AttributedString bold(text);
+  ASSERT_TRUE(bold.setAttributes({0, 5}, TextAttributes{.font = Font::boldSystemFont(20)}).isOk());
+  AttributedString tinted(text);
+  ASSERT_TRUE(tinted.setAttributes({0, 5}, TextAttributes{.foregroundColor = Color::rgb255(1, 2, 3)}).isOk());
+  TextLayoutOptions twoLines = narrow;
+  twoLines.numberOfLines = 2;
+  TextLayoutOptions byChar = narrow;
+  byChar.lineBreakMode = LineBreakMode::CharWrap;
+  struct Case {
+    const char* what;
+    AttributedString text;
+    Font font;
+    TextLayoutOptions options;
+  } cases[] = {
+      {"plain", AttributedString(text), f10_, {}},
+      {"narrow", AttributedString(text), f10_, narrow},
+      {"another text", AttributedString(text + "!"), f10_, narrow},
+      {"another size", AttributedString(text), Font::systemFont(12), narrow},
+      {"bold", AttributedString(text), Font::boldSystemFont(10), narrow},
+      {"a run's font", bold, f10_, narrow},
+      {"a run's colour", tinted, f10_, narrow},
+      {"two lines", AttributedString(text), f10_, twoLines},
+      {"by character", AttributedString(text), f10_, byChar},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = fake_->sizesMeasured();
+    const Size size = fake_->measure(c.text, c.font, c.options);
+    EXPECT_EQ(fake_->sizesMeasured(), before + 1) << c.what;
+    EXPECT_EQ(size, fake_->layout(c.text, c.font, c.options).size) << c.what;
+    EXPECT_EQ(fake_->measure(c.text, c.font, c.options), size) << c.what;
+    EXPECT_EQ(fake_->sizesMeasured(), before + 1) << c.what << ": measured again";
+  }
+  EXPECT_EQ(fake_->keptSizeCount(), std::size(cases));
+  // The line-height table changes what sizes are: all measured again.
+  const Size was = fake_->measure(text, f10_);
+  fake_->setLineHeight(10, 30);
+  const std::uint64_t before = fake_->sizesMeasured();
+  EXPECT_EQ(fake_->measure(text, f10_).height, 30);
+  EXPECT_NE(was.height, 30);
+  EXPECT_EQ(fake_->sizesMeasured(), before + 1);
+  EXPECT_EQ(fake_->keptSizeCount(), 1u);
+}
+
+TEST_F(FakeMeasureTest, KeptSizesAreBoundedLeastRecentlyUsedFirst) {
+  auto measured = [&](const std::string& text) {
+    const std::uint64_t before = fake_->sizesMeasured();
+    (void)fake_->measure(text, f10_);
+    return fake_->sizesMeasured() - before;
+  };
+  for (std::size_t i = 0; i < TextMeasurer::kKeptSizes; ++i) measured("t" + std::to_string(i));
+  EXPECT_EQ(measured("t0"), 0u);  // used again: now the newest
+  EXPECT_EQ(measured("one more"), 1u);
+  EXPECT_EQ(fake_->keptSizeCount(), TextMeasurer::kKeptSizes);
+  EXPECT_EQ(measured("t0"), 0u);
+  EXPECT_EQ(measured("t1"), 1u);  // the oldest, dropped for "one more"
+  // A text past the length limit is measured every time and never kept.
+  const std::string longText(TextMeasurer::kKeptSizeMaxLength + 1, 'a');
+  EXPECT_EQ(measured(longText), 1u);
+  EXPECT_EQ(measured(longText), 1u);
+  EXPECT_EQ(fake_->measure(longText, f10_).width, 5.0 * longText.size());
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -542,6 +542,26 @@ TEST_F(WebBridgeTest, LaterRegistrationsReplaceEarlierOnesAndLoggingNamesNoData)
   EXPECT_TRUE(named);
 }
 
+TEST_F(WebPageTest, GoingBackToATextDocumentShowsTheTextNotItsBaseAddress) {
+  serve("/base", "<title>Served</title><p>the server's page</p>");
+  for (const std::string& base : {server_.url("/base"), std::string()}) {
+    web_->loadHTMLString("<title>Text</title><p>written <a id='l' href='" + server_.url("/target") + "'>on</a></p>",
+                         base);
+    ASSERT_TRUE(settle());
+    web_->evaluateJavaScript("document.getElementById('l').click()");
+    ASSERT_TRUE(VirtualTime::runUntil([&] { return !web_->isLoading() && web_->pageTitle() == "Target"; }, 30));
+    ASSERT_TRUE(web_->canGoBack()) << base;
+    web_->goBack();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web_->pageTitle(), "Text") << base;
+    EXPECT_EQ(web_->currentURL(), base.empty() ? "about:blank" : base);
+    web_->reload();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web_->pageTitle(), "Text") << "a reload keeps the text";
+  }
+  EXPECT_TRUE(requestsFor("/base").empty());
+}
+
 TEST_F(WebPageTest, TheViewDrawsTheTitleAndTheVisibleText) {
   web_->loadHTMLString(R"(<html><head><title>Weekly report</title><style>p { color: red }</style></head>
     <body><h1>Sales</h1><p>North: <b>12</b> orders, South: 9 orders.</p>

@@ -5,6 +5,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/window.h"
 #include "subapps/business/meetings/attendance.h"
+#include "subapps/business/meetings/circle_box.h"
 #include "subapps/business/meetings/meeting_lists.h"
 #include "subapps/business/meetings/meeting_service.h"
 #include "subapps/business/meetings/widgets/alert_view.h"
@@ -257,56 +258,25 @@ void KaoQinViewController::onActualStateTap(std::size_t row) {
   if (datas_[row]["participatorNo"].stringValue().empty()) return;
   if (!moreSelectionView_) buildSelectionView();
   moreSelectionView_->setHidden(false);
-  box_->setAlpha(0);
-  box_->setTransform(ui::AffineTransform::scale(0.8, 0.8));
-  std::weak_ptr<ui::View> weakBox = box_;
-  ui::animate(
-      0.3,
-      [weakBox] {
-        if (auto b = weakBox.lock()) {
-          b->setAlpha(1);
-          b->setTransform(ui::AffineTransform::scale(1.2, 1.2));
-        }
-      },
-      [weakBox](bool) {
-        ui::animate(0.3, [weakBox] {
-          if (auto b = weakBox.lock()) b->setTransform(ui::AffineTransform::identity());
-        });
-      });
+  popCircleBox(*box_);
 }
 
 void KaoQinViewController::buildSelectionView() {
-  const ui::Rect screen = ui::Screen::bounds();
-  moreSelectionView_ = std::make_shared<ui::View>(screen);
-  moreSelectionView_->setBackgroundColor(ui::Color::grey(0, 0.5));
+  std::vector<CircleBoxItem> items;
+  for (const char* code : kBoxCodes) {
+    const AttendanceLook look = attendanceLook(code);
+    items.push_back({look.title, look.fill, std::nullopt});
+  }
+  std::weak_ptr<KaoQinViewController> weak = sharedAs<KaoQinViewController>();
+  CircleBox shown = showCircleBox(items, [weak](int tag) {
+    if (auto self = weak.lock()) self->onBoxButton(tag);
+  });
+  moreSelectionView_ = std::move(shown.overlay);
+  box_ = std::move(shown.box);
   std::weak_ptr<ui::View> weakOverlay = moreSelectionView_;
   moreSelectionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weakOverlay](ui::GestureRecognizer&) {
     if (auto o = weakOverlay.lock()) o->setHidden(true);
   }));
-  const double s = static_cast<float>(screen.width() / 3);
-  box_ = std::make_shared<ui::View>(ui::Rect(s, (screen.height() - s) / 2, s, s));
-  box_->setBackgroundColor(ui::Color::whiteColor());
-  box_->setCornerRadius(10);
-  moreSelectionView_->addSubview(box_);
-  const double b = (s - 30) / 2;
-  std::weak_ptr<KaoQinViewController> weak = sharedAs<KaoQinViewController>();
-  for (int i = 0; i < 4; ++i) {
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom,
-                                               ui::Rect(10 + (b + 10) * (i % 2), 10 + (b + 10) * (i / 2), b, b));
-    button->setCornerRadius(b / 2);
-    button->setClipsToBounds(true);
-    const AttendanceLook look = attendanceLook(kBoxCodes[i]);
-    button->setTitle(look.title);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->titleLabel().setFont(ui::Font::systemFont(14));
-    button->setBackgroundImage(business::imageWithSize({b, b}, look.fill));
-    button->setTag(i);
-    button->addAction(ui::kControlEventTouchUpInside, [weak](ui::Control& c, ui::ControlEvent) {
-      if (auto self = weak.lock()) self->onBoxButton(c.tag());
-    });
-    box_->addSubview(button);
-  }
-  if (auto* window = ui::Window::keyWindow()) window->addSubview(moreSelectionView_);
 }
 
 void KaoQinViewController::onBoxButton(int index) {

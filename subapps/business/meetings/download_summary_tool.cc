@@ -3,20 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <map>
-#include <mutex>
-
 #include "foundation/log_util.h"
 #include "foundation/secrets.h"
 #include "platform/bundle.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "platform/keychain.h"
+#include "platform/unique_fd.h"
 #include "platform/url.h"
 #include "platform/user_defaults.h"
 #include "subapps/business/meetings/meeting_download.h"
 #include "subapps/business/meetings/meeting_files.h"
+#include "subapps/business/meetings/meeting_transfer.h"
 #include "subapps/business/shell/net/meeting_request.h"
 #include "subapps/business/shell/net/service_addresses.h"
 #include "subapps/business/shell/net/transport_codec.h"
@@ -31,13 +29,10 @@ namespace {
 platform::HttpClient* gSummaryClient = nullptr;
 platform::HttpClient& summaryClient() { return gSummaryClient ? *gSummaryClient : platform::HttpClient::shared(); }
 
-std::mutex& runningMutex() {
-  static std::mutex mu;
-  return mu;
-}
-std::map<DownloadSummaryTool*, std::weak_ptr<DownloadSummaryTool>>& running() {
-  static std::map<DownloadSummaryTool*, std::weak_ptr<DownloadSummaryTool>> tools;
-  return tools;
+// Leaked like the shared client: transfers may outlive statics.
+MeetingTransfers& summaryTransfers() {
+  static auto* running = new MeetingTransfers("meetingSummaries");
+  return *running;
 }
 
 // A plain file name in the folder: no separator, no "." or "..".
@@ -54,16 +49,12 @@ std::shared_ptr<DownloadSummaryTool> DownloadSummaryTool::create() {
   return std::shared_ptr<DownloadSummaryTool>(new DownloadSummaryTool());
 }
 
-DownloadSummaryTool::~DownloadSummaryTool() {
-  std::lock_guard<std::mutex> lock(runningMutex());
-  running().erase(this);
-}
+DownloadSummaryTool::~DownloadSummaryTool() = default;
 
 void DownloadSummaryTool::setHttpClient(platform::HttpClient* client) { gSummaryClient = client; }
 
 std::shared_ptr<platform::DispatchQueue> DownloadSummaryTool::sharedOperationQueue() {
-  static std::shared_ptr<platform::DispatchQueue> queue = platform::makeSerialQueue("meetingSummaries");
-  return queue;
+  return summaryTransfers().queue();
 }
 
 std::optional<std::string> DownloadSummaryTool::getFilePath(const std::string& fileName) {
@@ -91,16 +82,7 @@ bool DownloadSummaryTool::deleteFileWithFileName(const std::string& fileName) {
   return platform::removeItem(*path).isOk();
 }
 
-void DownloadSummaryTool::cancelDownloadWithIndex(std::int64_t tag) {
-  std::vector<std::shared_ptr<DownloadSummaryTool>> tools;
-  {
-    std::lock_guard<std::mutex> lock(runningMutex());
-    for (const auto& [raw, weak] : running()) {
-      if (auto tool = weak.lock(); tool && tool->tag == tag) tools.push_back(tool);
-    }
-  }
-  for (const auto& tool : tools) tool->cancel();
-}
+void DownloadSummaryTool::cancelDownloadWithIndex(std::int64_t tag) { summaryTransfers().cancelTag(tag); }
 
 std::optional<std::string> DownloadSummaryTool::dealWithData(const Dictionary& parameters) {
   return business::encodeParams(parameters, business::TransportCodec::standard());
@@ -148,24 +130,24 @@ platform::Status DownloadSummaryTool::initFile() {
   if (!data || !progress) return platform::Status::invalidArgument("fileName is no plain file name");
   dataPath_ = *data;
   tempFilePath_ = *progress;
+  isComplete_ = false;
+  platform::UniqueFd file;
   if (platform::pathExists(dataPath_)) {
-    if (platform::pathExists(tempFilePath_)) {
-      auto sizes = readDownloadProgress(tempFilePath_);
-      downSize_ = sizes.ok() ? sizes->downloadSize : 0;
-      isComplete_ = false;
-    } else {
+    if (!platform::pathExists(tempFilePath_)) {
       isComplete_ = true;
       return platform::Status();
     }
-    fileHandle_ = platform::UniqueFd(::open(dataPath_.c_str(), O_WRONLY | O_CLOEXEC));
+    auto sizes = readDownloadProgress(tempFilePath_);
+    downSize_ = sizes.ok() ? sizes->downloadSize : 0;
+    file = platform::UniqueFd(::open(dataPath_.c_str(), O_WRONLY | O_CLOEXEC));
   } else {
-    fileHandle_ = platform::UniqueFd(::open(dataPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fileHandle_.get() >= 0 && ::ftruncate(fileHandle_.get(), totalSize_) != 0) fileHandle_.reset();
+    file = platform::UniqueFd(::open(dataPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (file.get() >= 0 && ::ftruncate(file.get(), totalSize_) != 0) file.reset();
     downSize_ = 0;
-    isComplete_ = false;
     if (auto st = writeDownloadProgress(tempFilePath_, {0, totalSize_}); !st.isOk()) return st;
   }
-  if (fileHandle_.get() < 0) return platform::Status::ioError("cannot open the data file");
+  // The transfer opens the file again when the answer comes.
+  if (file.get() < 0) return platform::Status::ioError("cannot open the data file");
   return platform::Status();
 }
 
@@ -175,9 +157,6 @@ platform::Status DownloadSummaryTool::downloadWithParameters(const Dictionary& p
   fileName_ = parameters.stringForKey("fileName");
   if (totalSize_ < 1) return platform::Status::invalidArgument("totalSize below 1");
   if (auto st = initFile(); !st.isOk()) return st;
-  complete_ = std::move(complete);
-  progress_ = std::move(progress);
-  failed_ = std::move(failed);
   if (isComplete_) return platform::Status();
   // The shipped certificate goes to no trust store.
   foundation::LogUtil::debug("meeting summary: the root certificate offer is skipped");
@@ -207,64 +186,25 @@ platform::Status DownloadSummaryTool::downloadWithParameters(const Dictionary& p
   request.headers.add("Content-Type", "text/html; charset=UTF-8");
   request.userInfo = Value(static_cast<long long>(tag));
   request.clientIdentity = platform::HttpRequest::ClientIdentity{*archive, foundation::Secrets::get(kSummaryPassphraseSecret)};
-  auto self = shared_from_this();
-  platform::HttpCallbacks callbacks;
-  callbacks.onData = [self](const platform::Data& chunk) { self->onData(chunk); };
-  callbacks.onFinish = [self](const platform::HttpResponse& r) { self->onEnd(r.status >= 200 && r.status < 300); };
-  callbacks.onFailure = [self](const platform::HttpResponse&) { self->onEnd(false); };
-  {
-    std::lock_guard<std::mutex> lock(runningMutex());
-    running()[this] = self;
-  }
-  task_ = summaryClient().start(std::move(request), std::move(callbacks), sharedOperationQueue());
+  MeetingTransfers::Listener listener{tag,
+                                      [progress](std::int64_t t, std::int64_t downloaded, std::int64_t total) {
+                                        if (progress) progress(t, total, downloaded);
+                                      },
+                                      std::move(complete), std::move(failed)};
+  summaryTransfers().start(
+      fileName_, std::move(request),
+      [target = MeetingTransfers::Target{dataPath_, tempFilePath_, downSize_, totalSize_, false}](
+          const platform::HttpResponse& head) -> platform::Result<MeetingTransfers::Target> {
+        if (decideOffsetResponse(target.offset, target.total, head.status, contentLengthOf(head)).action ==
+            ResponseDecision::Action::Fail) {
+          return platform::Status::invalidArgument("answer " + std::to_string(head.status) + " refused");
+        }
+        return target;
+      },
+      std::move(listener), summaryClient());
   return platform::Status();
 }
 
-void DownloadSummaryTool::onData(const platform::Data& chunk) {
-  if (ended_ || fileHandle_.get() < 0) return;
-  if (downSize_ + static_cast<std::int64_t>(chunk.size()) > totalSize_) {
-    foundation::LogUtil::debug("meeting summary: more bytes than the file has");
-    onEnd(false);
-    if (task_) task_->cancel();
-    return;
-  }
-  std::size_t done = 0;
-  while (done < chunk.size()) {
-    const ssize_t n = ::pwrite(fileHandle_.get(), chunk.data() + done, chunk.size() - done, downSize_ + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      onEnd(false);
-      if (task_) task_->cancel();
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  downSize_ += static_cast<std::int64_t>(chunk.size());
-  if (progress_) progress_(tag, totalSize_, downSize_);
-  foundation::LogUtil::debug(std::to_string(downSize_) + "," + std::to_string(totalSize_));
-  (void)writeDownloadProgress(tempFilePath_, {downSize_, totalSize_});
-}
-
-void DownloadSummaryTool::onEnd(bool ok) {
-  if (ended_) return;
-  ended_ = true;
-  fileHandle_.reset();
-  {
-    std::lock_guard<std::mutex> lock(runningMutex());
-    running().erase(this);
-  }
-  if (cancelled_) return;
-  if (ok && downSize_ == totalSize_) {
-    if (complete_) complete_(tag);
-    (void)platform::removeItem(tempFilePath_);
-    return;
-  }
-  if (failed_) failed_(tag);
-}
-
-void DownloadSummaryTool::cancel() {
-  cancelled_ = true;
-  if (task_) task_->cancel();
-}
+void DownloadSummaryTool::cancel() { summaryTransfers().cancel(fileName_); }
 
 }  // namespace meetings

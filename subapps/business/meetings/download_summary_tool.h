@@ -9,11 +9,12 @@
 // open is logged and nothing is sent, no certificate is added to any trust
 // store (the offer is logged as skipped), "fileName" is a name in
 // "meetingFiles" (never a path), and the progress file is "<fileName>.tmp",
-// so names sharing a stem keep their own. The body is written at `downSize`
-// chunk by chunk; events run on the tool's serial queue, the callbacks too.
+// so names sharing a stem keep their own. The answer must be the rest of
+// the file from the offset sent (decideOffsetResponse); it is written
+// through the meeting files' transfer (meeting_transfer.h), one per file
+// name, on the "meetingSummaries" queue, where the callbacks run too.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,6 @@
 #include "platform/http.h"
 #include "platform/queue.h"
 #include "platform/status.h"
-#include "platform/unique_fd.h"
 #include "platform/value.h"
 
 namespace meetings {
@@ -50,6 +50,7 @@ class DownloadSummaryTool : public std::enable_shared_from_this<DownloadSummaryT
                                           ProgressBlock progress, TagBlock failed);
   // Prepares the data and progress files (the first call of a download).
   platform::Status initFile();
+  // Stops the file's transfer; no callback fires.
   void cancel();
 
   std::int64_t downSize() const { return downSize_; }
@@ -60,6 +61,7 @@ class DownloadSummaryTool : public std::enable_shared_from_this<DownloadSummaryT
   static platform::Dictionary getFileState(const std::string& fileName);
   static std::optional<std::string> getFilePath(const std::string& fileName);
   static bool deleteFileWithFileName(const std::string& fileName);
+  // Every running transfer one of whose callers has the tag.
   static void cancelDownloadWithIndex(std::int64_t tag);
 
   // The meeting service's codec (the business shell's), as the tool names it.
@@ -80,8 +82,6 @@ class DownloadSummaryTool : public std::enable_shared_from_this<DownloadSummaryT
 
  private:
   DownloadSummaryTool() = default;
-  void onData(const platform::Data& chunk);
-  void onEnd(bool ok);
 
   std::string fileName_;
   std::string dataPath_;
@@ -89,13 +89,6 @@ class DownloadSummaryTool : public std::enable_shared_from_this<DownloadSummaryT
   std::int64_t totalSize_ = 0;
   std::int64_t downSize_ = 0;
   bool isComplete_ = false;
-  bool ended_ = false;
-  platform::UniqueFd fileHandle_;
-  TagBlock complete_;
-  TagBlock failed_;
-  ProgressBlock progress_;
-  std::shared_ptr<platform::HttpTask> task_;
-  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace meetings

@@ -1,19 +1,14 @@
 // FileDownTool: resumable downloads of meeting files into "meetingFiles"
-// (naming: meeting_files.h; which answers may be written: meeting_download.h).
+// (naming: meeting_files.h; which answers may be written: meeting_download.h;
+// the transfer itself, one per URL, on the "meetingFiles" queue:
+// meeting_transfer.h).
 //
-// One operation per URL: a registry keyed by URL holds the running one, and
-// a second start for the same URL (another row, a reopened screen) attaches
-// its callbacks to it instead of sending a second GET. Pausing cancels by URL,
-// so one meeting's row 0 never stops another meeting's file.
-//
-// Every transfer's events run in order on one serial queue ("meetingFiles"),
-// off the main thread, and so do the callbacks: a screen hands its part to
-// the main thread. Each body chunk goes straight to the data file at
-// `downSize` (the file is sized up front) and nothing is held beyond one
-// chunk. The XML progress file follows the data within 1 MiB (rewriting
-// it after every chunk made a download many times slower) and is exact
-// whenever the transfer stops: finished, failed or cancelled. Cancelling
-// fires no callback.
+// A second start for a URL already on its way (another row, a reopened
+// screen) joins the running transfer instead of sending a second GET.
+// Pausing cancels by URL, so one meeting's row 0 never stops another
+// meeting's file. The callbacks run on the transfers' queue, off the main
+// thread: a screen hands its part to the main thread. Cancelling fires no
+// callback.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +64,6 @@ class FileDownTool : public std::enable_shared_from_this<FileDownTool> {
   static bool isDownloading(const std::string& url);
   // The client transfers use (the shared one unless a test sets another).
   static void setHttpClient(platform::HttpClient* client);
-
-  struct Transfer;
 
  private:
   FileDownTool() = default;

@@ -71,4 +71,12 @@ ResponseDecision decideResponse(std::int64_t offset, std::int64_t storedTotal, i
   return {Action::Write, offset, range->total};
 }
 
+ResponseDecision decideOffsetResponse(std::int64_t offset, std::int64_t total, int status,
+                                      std::optional<std::int64_t> contentLength) {
+  if (status != 200 && status != 206) return {};
+  if (offset < 0 || total < 1 || offset >= total) return {};
+  if (contentLength && *contentLength != total - offset) return {};
+  return {ResponseDecision::Action::Write, offset, total};
+}
+
 }  // namespace meetings

@@ -37,4 +37,11 @@ struct ResponseDecision {
 ResponseDecision decideResponse(std::int64_t offset, std::int64_t storedTotal, int status,
                                 std::string_view contentRange, std::optional<std::int64_t> contentLength);
 
+// The answer to a call that names its offset itself (the meeting service's
+// "range" field): a 200 or 206 whose body is the rest of a file of `total`
+// bytes from `offset` (its Content-Length, when given, total − offset); any
+// other answer fails before a byte is written.
+ResponseDecision decideOffsetResponse(std::int64_t offset, std::int64_t total, int status,
+                                      std::optional<std::int64_t> contentLength);
+
 }  // namespace meetings

@@ -11,6 +11,7 @@
 #include "platform/ui/screen_by_name.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
+#include "subapps/business/meetings/circle_box.h"
 #include "subapps/business/meetings/meeting_service.h"
 #include "subapps/business/meetings/widgets/leave_card.h"
 #include "subapps/business/shell/net/current_user.h"
@@ -540,60 +541,20 @@ void MyMeetingItemViewController3::onRightBtnClick(std::size_t row) {
 }
 
 void MyMeetingItemViewController3::buildMoreSelectionView() {
-  const ui::Rect screen = ui::Screen::bounds();
-  moreSelectionView_ = std::make_shared<ui::View>(screen);
-  moreSelectionView_->setBackgroundColor(ui::Color::grey(0, 0.5));
-  const double s = static_cast<float>(screen.width() / 3);
-  auto box = std::make_shared<ui::View>(ui::Rect(s, (screen.height() - s) / 2, s, s));
-  box->setBackgroundColor(ui::Color::whiteColor());
-  box->setCornerRadius(10);
-  box->setTag(kBoxTag);
-  moreSelectionView_->addSubview(box);
-  const double b = (s - 30) / 2;
-  struct Item {
-    const char* title;
-    ui::Color colour;
-  };
-  const Item items[] = {{"考勤", kMeetingOrange}, {"任务", ui::Color::rgb255(226, 79, 53)}, {"纪要", ui::Color::rgb255(241, 98, 100)}};
   std::weak_ptr<MyMeetingItemViewController3> weak = self<MyMeetingItemViewController3>();
-  for (int i = 0; i < 4; ++i) {
-    auto button = std::make_shared<ui::Button>(
-        ui::ButtonType::Custom, ui::Rect(10 + (b + 10) * (i % 2), 10 + (b + 10) * (i / 2), b, b));
-    button->setTitleColor(ui::Color::whiteColor());
-    button->titleLabel().setFont(ui::Font::systemFont(14));
-    button->setTag(i);
-    if (i < 3) {
-      button->setCornerRadius(b / 2);
-      button->setClipsToBounds(true);
-      button->setBackgroundImage(business::imageWithSize({b, b}, items[i].colour));
-      button->setTitle(items[i].title);
-    } else {
-      button->setBackgroundImage(business::subAppImage("close"));
-      button->setTitle("");
-    }
-    button->addAction(ui::kControlEventTouchUpInside, [weak](ui::Control& c, ui::ControlEvent) {
-      if (auto list = weak.lock()) list->onSelectBtnClick(c.tag());
-    });
-    box->addSubview(button);
-  }
-  if (auto* window = ui::Window::keyWindow()) window->addSubview(moreSelectionView_);
+  CircleBox shown = showCircleBox({{"考勤", kMeetingOrange, std::nullopt},
+                                   {"任务", ui::Color::rgb255(226, 79, 53), std::nullopt},
+                                   {"纪要", ui::Color::rgb255(241, 98, 100), std::nullopt},
+                                   {"", ui::Color::clearColor(), business::subAppImage("close")}},
+                                  [weak](int tag) {
+                                    if (auto list = weak.lock()) list->onSelectBtnClick(tag);
+                                  });
+  shown.box->setTag(kBoxTag);
+  moreSelectionView_ = std::move(shown.overlay);
 }
 
 void MyMeetingItemViewController3::popBox() {
-  ui::View* box = moreSelectionView_->viewWithTag(kBoxTag);
-  if (!box) return;
-  box->setAlpha(0);
-  box->setTransform(ui::AffineTransform::scale(0.8, 0.8));
-  std::weak_ptr<ui::View> weakBox = box->weak_from_this();
-  ui::animate(
-      0.3,
-      [box] {
-        box->setAlpha(1);
-        box->setTransform(ui::AffineTransform::scale(1.2, 1.2));
-      },
-      [weakBox](bool) {
-        if (auto b = weakBox.lock()) ui::animate(0.3, [b] { b->setTransform(ui::AffineTransform::identity()); });
-      });
+  if (ui::View* box = moreSelectionView_->viewWithTag(kBoxTag)) popCircleBox(*box);
 }
 
 void MyMeetingItemViewController3::onSelectBtnClick(int tag) {

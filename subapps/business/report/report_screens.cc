@@ -37,13 +37,6 @@ std::string vaxoAddress(const char* path, const std::string& userID, const std::
 
 // ---- SalesWebPage ----
 
-SalesWebPage::~SalesWebPage() {
-  if (webView_) {
-    webView_->setDelegate({});
-    webView_->stop();
-  }
-}
-
 void SalesWebPage::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
@@ -51,29 +44,14 @@ void SalesWebPage::viewDidLoad() {
 }
 
 void SalesWebPage::uiConfig() {
-  webView_ = std::make_shared<PageWebView>(webFrame());
+  addWebView(webFrame());
   webView_->setBounces(false);
-  webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
-  view()->addSubview(webView_);
-  if (showsActivity()) {
-    activity_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    activity_->setHidesWhenStopped(true);
-    activity_->setCenter(view()->center());
-    view()->addSubview(activity_);
-  }
+  if (showsActivity()) addActivity();
   webView_->loadRequest(pageAddress());
 }
 
-void SalesWebPage::didStartLoad(ui::WebView&) {
-  if (activity_) activity_->startAnimating();
-}
-
-void SalesWebPage::didFinishLoad(ui::WebView&) {
-  if (activity_) activity_->stopAnimating();
-}
-
-void SalesWebPage::didFailLoad(ui::WebView&, const platform::Status& error) {
-  if (activity_) activity_->stopAnimating();
+void SalesWebPage::didFailLoad(ui::WebView& view, const platform::Status& error) {
+  LoadingWebPage::didFailLoad(view, error);
   platform::debugLog("加载出错" + error.message());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
 #include "subapps/business/shell/lists/switch_view.h"
+#include "subapps/business/web/loading_web_page.h"
 
 namespace business {
 
@@ -25,16 +26,11 @@ inline constexpr char kEmployeeSalesBaseUrlSetting[] = "salesEmployeeBaseUrl";
 inline constexpr char kVaxoPayBaseUrlSetting[] = "salesVaxoPayBaseUrl";
 
 // One signed sales page: a web view without bounce, the page its delegate.
-class SalesWebPage : public platform::ui::ViewController, public platform::ui::WebViewDelegate {
+class SalesWebPage : public LoadingWebPage {
  public:
-  ~SalesWebPage() override;
   void viewDidLoad() override;
   // The signed address this page loads.
   virtual std::string pageAddress() = 0;
-  platform::ui::WebView* webView() const { return webView_.get(); }
-  platform::ui::ActivityIndicatorView* activity() const { return activity_.get(); }
-  void didStartLoad(platform::ui::WebView& view) override;
-  void didFinishLoad(platform::ui::WebView& view) override;
   void didFailLoad(platform::ui::WebView& view, const platform::Status& error) override;
 
   std::string userID;
@@ -44,9 +40,6 @@ class SalesWebPage : public platform::ui::ViewController, public platform::ui::W
   virtual platform::ui::Rect webFrame() const = 0;
   virtual bool showsActivity() const { return true; }
   void uiConfig();
-
-  std::shared_ptr<platform::ui::WebView> webView_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activity_;
 };
 
 class SummaryController : public SalesWebPage {

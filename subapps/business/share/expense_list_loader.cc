@@ -16,21 +16,22 @@ std::shared_ptr<ExpenseListLoader> ExpenseListLoader::create(std::string method,
 
 void ExpenseListLoader::refreshDatas() {
   ++generation_;  // whatever is still pending is superseded
-  nextInFlight_ = false;
-  failedNext_.reset();
+  if (nextInFlight_) {
+    // The superseded next page counts as never asked: should this first
+    // page fail, the footer offers it again instead of loading for ever.
+    nextInFlight_ = false;
+    snapshot_.footer = FooterState::More;
+  }
   send(listParams(method_, UserinfoUtil::getUserCodeWithoutA5(), search_, std::nullopt, formStatus_), true);
 }
 
 void ExpenseListLoader::loadMoreDatas() {
   if (nextInFlight_) return;
-  ParamMap params;
-  if (snapshot_.footer == FooterState::Failed && failedNext_) {
-    params = *failedNext_;
-  } else if (snapshot_.footer == FooterState::More) {
-    params = listParams(method_, UserinfoUtil::getUserCodeWithoutA5(), search_, snapshot_.page, formStatus_);
-  } else {
-    return;
-  }
+  if (snapshot_.footer != FooterState::More && snapshot_.footer != FooterState::Failed) return;
+  const ParamMap params = snapshot_.footer == FooterState::Failed && failedNext_
+                              ? *failedNext_
+                              : listParams(method_, UserinfoUtil::getUserCodeWithoutA5(), search_, snapshot_.page,
+                                           formStatus_);
   nextInFlight_ = true;
   snapshot_.footer = FooterState::Loading;
   send(params, false);
@@ -45,7 +46,7 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
   };
   HttpRequestTool::create()->requestDatasWithUrl(
       expenseUrl(method_), params,
-      [current, first](const platform::Data& reply) {
+      [current, first](const platform::Data&, const ExpenseReply& reply) {
         auto self = current();
         if (!self) return;
         ListPage page = self->method_ == kFormList ? parseFormList(reply) : parseTaskList(reply);
@@ -54,6 +55,12 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
           s.rows = std::move(page.rows);
           s.unfinished = page.unfinished;
           s.completed = page.completed;
+          if (self->nextInFlight_) {
+            // A next page asked while this page was on its way went by the
+            // old page map: it is superseded too.
+            ++self->generation_;
+            self->nextInFlight_ = false;
+          }
         } else {
           self->nextInFlight_ = false;
           for (auto& row : page.rows) s.rows.push_back(std::move(row));
@@ -67,10 +74,10 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
       [current, first, params](const std::optional<std::string>& message) {
         auto self = current();
         if (!self) return;
-        std::optional<std::string> toast = message;
-        if (first) {
-          if (!toast) toast = std::string(kFirstPageFallback);
-        } else {
+        // A failure always shows a toast: its text, the bills' first-page
+        // fallback, or an empty one.
+        std::string toast = message.value_or(first && self->method_ == kFormList ? kFirstPageFallback : "");
+        if (!first) {
           self->nextInFlight_ = false;
           self->snapshot_.footer = FooterState::Failed;
           self->failedNext_ = params;

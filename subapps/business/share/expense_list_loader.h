@@ -1,8 +1,9 @@
 // The paging of one bill or to-do list: the first page (a pull replaces the
 // rows), the next page on the last reply's echoed values, and the footer's
 // state. Each request carries a generation: a reply of a superseded request
-// (a next page answered after a pull) is dropped, and one next page at most
-// is in flight. The footer is offered whenever PageCurrent < PageCount,
+// (a next page answered after a pull, or asked while the pull was on its
+// way) is dropped, and one next page at most is in flight; a superseded
+// next page is offered again. The footer is offered whenever PageCurrent < PageCount,
 // however short the first page.
 #pragma once
 
@@ -31,9 +32,9 @@ class ExpenseListLoader : public std::enable_shared_from_this<ExpenseListLoader>
     FooterState footer = FooterState::None;
     bool noData = false;  // a first page of zero rows
   };
-  // What the screen shows after each reply: the snapshot, and a toast text
-  // when the reply failed (the first page's falls back to
-  // kFirstPageFallback; a next page's is shown unchanged, or none).
+  // What the screen shows after each reply: the snapshot, and the toast's
+  // text when the reply failed (none on success): the reply's text, or the
+  // bills' first-page fallback kFirstPageFallback, or "" (an empty toast).
   using Changed = std::function<void(const Snapshot&, const std::optional<std::string>& toast, bool firstPage)>;
 
   // `formStatus` for bills ("1", "2", "" all); none for to-dos.

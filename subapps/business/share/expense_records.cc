@@ -1,26 +1,52 @@
 #include "subapps/business/share/expense_records.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 namespace business::share {
 
 namespace {
 
-const char* const kFormKeys[][2] = {{"BillNumber", " "},    {"RefundAmoun", " "}, {"BillName", " "},
-                                    {"BillTitle", " "},     {"SubmitCompany", " "}, {"CreateTime", " "},
-                                    {"CurrentState", " "},  {"NextStage", "无"}};
-const char* const kTaskKeys[][2] = {{"BillNumber", " "},        {"RefundAmoun", " "},    {"BillName", " "},
-                                    {"BillTitle", " "},         {"SubmitCompany", " "},  {"CreateTime", " "},
-                                    {"ApplyUser", " "},         {"CurrentStateTime", "无"}, {"NextStageApprover", "无"}};
+struct RowKey {
+  std::string_view name;
+  const char* fallback;
+};
+constexpr RowKey kFormKeys[] = {{"BillNumber", " "},   {"RefundAmoun", " "},  {"BillName", " "},
+                                {"BillTitle", " "},    {"SubmitCompany", " "}, {"CreateTime", " "},
+                                {"CurrentState", " "}, {"NextStage", "无"}};
+constexpr RowKey kTaskKeys[] = {{"BillNumber", " "}, {"RefundAmoun", " "},       {"BillName", " "},
+                                {"BillTitle", " "},  {"SubmitCompany", " "},     {"CreateTime", " "},
+                                {"ApplyUser", " "},  {"CurrentStateTime", "无"}, {"NextStageApprover", "无"}};
 
-template <std::size_t N>
-std::vector<RowMap> rowsOf(const _xmlNode* code, const char* const (&keys)[N][2]) {
+// One pass over each Item's children; the map is filled in key order, so
+// every insertion lands at its end.
+template <const auto& keys>
+std::vector<RowMap> rowsOf(const _xmlNode* code) {
+  constexpr std::size_t N = std::size(keys);
+  static const auto layout = [] {
+    std::pair<std::array<std::string_view, N>, std::array<std::size_t, N>> l;
+    for (std::size_t i = 0; i < N; ++i) {
+      l.first[i] = keys[i].name;
+      l.second[i] = i;
+    }
+    std::sort(l.second.begin(), l.second.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a].name < keys[b].name; });
+    return l;
+  }();
+  const auto items = ExpenseReply::children(ExpenseReply::child(code, "Items"), "Item");
   std::vector<RowMap> rows;
-  for (const _xmlNode* item : ExpenseReply::children(ExpenseReply::child(code, "Items"), "Item")) {
+  rows.reserve(items.size());
+  std::array<std::optional<std::string>, N> found;
+  for (const _xmlNode* item : items) {
+    ExpenseReply::values(item, layout.first, found);
     RowMap row;
-    for (const auto& key : keys) {
-      auto v = ExpenseReply::value(item, key[0]);
-      row[key[0]] = v && !v->empty() ? *v : key[1];
+    for (std::size_t i : layout.second) {
+      auto& v = found[i];
+      row.emplace_hint(row.end(), std::string(keys[i].name),
+                       v && !v->empty() ? std::move(*v) : std::string(keys[i].fallback));
     }
     rows.push_back(std::move(row));
   }
@@ -50,24 +76,26 @@ int pageNumber(const PageMap& page, const std::string& key) {
 
 bool hasNextPage(const PageMap& page) { return pageNumber(page, "PageCurrent") < pageNumber(page, "PageCount"); }
 
-ListPage parseFormList(const platform::Data& reply) {
-  ExpenseReply doc(reply);
+ListPage parseFormList(const platform::Data& reply) { return parseFormList(ExpenseReply(reply)); }
+
+ListPage parseFormList(const ExpenseReply& doc) {
   const _xmlNode* code = doc.codeElement(kFormList);
   const _xmlNode* header = ExpenseReply::child(code, "Header");
   ListPage out;
   out.page = pageOf(header);
   out.unfinished = ExpenseReply::value(header, "UnfinishedForm").value_or("0");
   out.completed = ExpenseReply::value(header, "CompletedForm").value_or("0");
-  out.rows = rowsOf(code, kFormKeys);
+  out.rows = rowsOf<kFormKeys>(code);
   return out;
 }
 
-ListPage parseTaskList(const platform::Data& reply) {
-  ExpenseReply doc(reply);
+ListPage parseTaskList(const platform::Data& reply) { return parseTaskList(ExpenseReply(reply)); }
+
+ListPage parseTaskList(const ExpenseReply& doc) {
   const _xmlNode* code = doc.codeElement(kTaskList);
   ListPage out;
   out.page = pageOf(ExpenseReply::child(code, "Main"));
-  out.rows = rowsOf(code, kTaskKeys);
+  out.rows = rowsOf<kTaskKeys>(code);
   return out;
 }
 
@@ -101,8 +129,9 @@ ParamMap listParams(const std::string& method, const std::string& userCode, cons
   return p;
 }
 
-FlowData parseFlow(const platform::Data& reply) {
-  ExpenseReply doc(reply);
+FlowData parseFlow(const platform::Data& reply) { return parseFlow(ExpenseReply(reply)); }
+
+FlowData parseFlow(const ExpenseReply& doc) {
   const _xmlNode* code = doc.codeElement(kFlowList);
   const _xmlNode* main = ExpenseReply::child(code, "Main");
   FlowData out;

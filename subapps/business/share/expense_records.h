@@ -35,10 +35,13 @@ struct ListPage {
   std::string completed = "0";
 };
 
-// A PelMor01 reply (paging and counts under "Header").
+// A PelMor01 reply (paging and counts under "Header"), from its bytes or
+// from the document the request tool read.
 ListPage parseFormList(const platform::Data& reply);
+ListPage parseFormList(const ExpenseReply& reply);
 // A PelMor02 reply (paging under "Main").
 ListPage parseTaskList(const platform::Data& reply);
+ListPage parseTaskList(const ExpenseReply& reply);
 
 // The price label's text: "%@元" of the row's "RefundAmoun" (whose default
 // is " ", so a missing amount reads " 元").
@@ -72,5 +75,6 @@ struct FlowData {
 // A PelMor03 reply: the next step first (when NextStage has text), then the
 // finished steps from the last Item to the first.
 FlowData parseFlow(const platform::Data& reply);
+FlowData parseFlow(const ExpenseReply& reply);
 
 }  // namespace business::share

@@ -36,6 +36,12 @@ bool named(const xmlNode* node, std::string_view name) {
 }
 
 void appendText(const xmlNode* node, std::string& out) {
+  // Most values are one text node: no walk.
+  if (const xmlNode* only = node->children; only && !only->next &&
+      (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
+    if (only->content) out += reinterpret_cast<const char*>(only->content);
+    return;
+  }
   for (const xmlNode* c = node->children; c; c = c->next) {
     if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
       out += reinterpret_cast<const char*>(c->content);
@@ -130,8 +136,11 @@ platform::Data HttpRequestTool::parserDictionaryToXml(const ParamMap& params, do
 }
 
 HeaderDatas HttpRequestTool::getHeaderDatas(const platform::Data& reply, std::string_view method) {
+  return getHeaderDatas(ExpenseReply(reply), method);
+}
+
+HeaderDatas HttpRequestTool::getHeaderDatas(const ExpenseReply& doc, std::string_view method) {
   HeaderDatas out;
-  ExpenseReply doc(reply);
   const xmlNode* status = ExpenseReply::child(doc.codeElement(method), method == kFlowList ? "Main" : "Header");
   if (auto v = ExpenseReply::value(status, "IsSuccess")) out["isSuccess"] = *v;
   if (auto v = ExpenseReply::value(status, "ErrMessage")) out["errorMsg"] = *v;
@@ -140,6 +149,17 @@ HeaderDatas HttpRequestTool::getHeaderDatas(const platform::Data& reply, std::st
 
 void HttpRequestTool::requestDatasWithUrl(const std::string& url, const ParamMap& params,
                                           CompletionBlock completionBlock, FailedBlock failedBlock) {
+  ParsedCompletionBlock parsed;
+  if (completionBlock) {
+    parsed = [completionBlock = std::move(completionBlock)](const platform::Data& reply, const ExpenseReply&) {
+      completionBlock(reply);
+    };
+  }
+  requestDatasWithUrl(url, params, std::move(parsed), std::move(failedBlock));
+}
+
+void HttpRequestTool::requestDatasWithUrl(const std::string& url, const ParamMap& params,
+                                          ParsedCompletionBlock completionBlock, FailedBlock failedBlock) {
   platform::HttpRequest request;
   request.method = "POST";
   request.url = url;
@@ -164,12 +184,14 @@ void HttpRequestTool::requestDatasWithUrl(const std::string& url, const ParamMap
       if (failedBlock) failedBlock(std::string(kRequestAbnormal));
       return;
     }
-    const HeaderDatas header = getHeaderDatas(response.body, method);
+    // Parsed once: the status is read from the document the caller gets.
+    const ExpenseReply document(response.body);
+    const HeaderDatas header = getHeaderDatas(document, method);
     auto success = header.find("isSuccess");
     const bool ok = success != header.end() && success->second == "S";
     logReply(method, response.status, response.body.size(), ok ? "S" : "failed");
     if (ok) {
-      if (completionBlock) completionBlock(response.body);
+      if (completionBlock) completionBlock(response.body, document);
       return;
     }
     auto error = header.find("errorMsg");
@@ -208,6 +230,25 @@ const xmlNode* ExpenseReply::child(const xmlNode* parent, std::string_view name)
     if (named(c, name)) return c;
   }
   return nullptr;
+}
+
+void ExpenseReply::values(const xmlNode* parent, std::span<const std::string_view> names,
+                          std::span<std::optional<std::string>> out) {
+  for (auto& v : out) v.reset();
+  if (!parent) return;
+  std::size_t left = std::min(names.size(), out.size());
+  for (const xmlNode* c = parent->children; c && left > 0; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE || !c->name) continue;
+    const std::string_view name(reinterpret_cast<const char*>(c->name));
+    for (std::size_t i = 0; i < names.size() && i < out.size(); ++i) {
+      if (names[i] != name || out[i]) continue;
+      std::string value;
+      appendText(c, value);
+      out[i] = std::move(value);
+      --left;
+      break;
+    }
+  }
 }
 
 std::vector<const xmlNode*> ExpenseReply::children(const xmlNode* parent, std::string_view name) {

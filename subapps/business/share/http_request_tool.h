@@ -8,7 +8,8 @@
 // with a 20 s time-out on the platform clock.
 //
 // Exactly one callback runs, on the main loop: success with the reply bytes
-// when the status element ("Header", "Main" for PelMor03) holds IsSuccess
+// (and, for a caller that reads it, the document the status was read from,
+// so the reply is parsed once) when the status element ("Header", "Main" for PelMor03) holds IsSuccess
 // "S"; otherwise failure with "请求超时", "请求失败", "请求异常" (a body
 // without "</") or the reply's ErrMessage (absent when it has none).
 //
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,9 +67,13 @@ using ParamMap = std::map<std::string, std::string>;
 // the reply holds it.
 using HeaderDatas = std::map<std::string, std::string>;
 
+class ExpenseReply;
+
 class HttpRequestTool : public std::enable_shared_from_this<HttpRequestTool> {
  public:
   using CompletionBlock = std::function<void(const platform::Data& reply)>;
+  // The document lives for the call only.
+  using ParsedCompletionBlock = std::function<void(const platform::Data& reply, const ExpenseReply& document)>;
   using FailedBlock = std::function<void(const std::optional<std::string>& message)>;
 
   static std::shared_ptr<HttpRequestTool> create();
@@ -76,12 +82,15 @@ class HttpRequestTool : public std::enable_shared_from_this<HttpRequestTool> {
   // until one of them has run.
   void requestDatasWithUrl(const std::string& url, const ParamMap& params, CompletionBlock completionBlock,
                            FailedBlock failedBlock);
+  void requestDatasWithUrl(const std::string& url, const ParamMap& params, ParsedCompletionBlock completionBlock,
+                           FailedBlock failedBlock);
 
   // The request document, stamped at the platform clock's wall time.
   static platform::Data parserDictionaryToXml(const ParamMap& params);
   static platform::Data parserDictionaryToXml(const ParamMap& params, double wallTime,
                                               const std::string& signingPrefix);
   static HeaderDatas getHeaderDatas(const platform::Data& reply, std::string_view method);
+  static HeaderDatas getHeaderDatas(const ExpenseReply& reply, std::string_view method);
   static std::string getMD5Str(std::string_view text);
   // "yyyyMMddHHmmss" in the device's zone.
   static std::string timeStampText(double wallTime);
@@ -111,6 +120,10 @@ class ExpenseReply {
   static std::optional<std::string> text(const _xmlNode* element);
   // The value of `name` under `parent`.
   static std::optional<std::string> value(const _xmlNode* parent, std::string_view name);
+  // The values of `names` under `parent` (each the first child of its name)
+  // into `out`, one per name, read in one pass over the children.
+  static void values(const _xmlNode* parent, std::span<const std::string_view> names,
+                     std::span<std::optional<std::string>> out);
   // Every child element of `parent` named `name`, in order.
   static std::vector<const _xmlNode*> children(const _xmlNode* parent, std::string_view name);
 

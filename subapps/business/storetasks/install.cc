@@ -1,14 +1,18 @@
 #include "subapps/business/storetasks/install.h"
 
 #include "apps/ui/app_msg_screens.h"
-#include "platform/application.h"
+#include "subapps/business/shell/ui/install.h"
+#include "subapps/business/storetasks/clerk/brand_picker.h"
 #include "subapps/business/storetasks/clerk/feedback_form.h"
 #include "subapps/business/storetasks/clerk/feedback_screens.h"
 #include "subapps/business/storetasks/clerk/my_sales_tasks.h"
+#include "subapps/business/storetasks/clerk/new_product_report.h"
 #include "subapps/business/storetasks/clerk/store_menu.h"
 #include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/manager/business_menu.h"
 #include "subapps/business/storetasks/manager/coupons.h"
+#include "subapps/business/storetasks/manager/new_products.h"
+#include "subapps/business/storetasks/manager/picture_view.h"
 #include "subapps/business/storetasks/manager/price_changes.h"
 #include "subapps/business/storetasks/manager/receipt_screens.h"
 #include "subapps/business/storetasks/manager/sales_task_lists.h"
@@ -20,16 +24,6 @@
 #include "subapps/business/storetasks/manager/shortage_weeks.h"
 
 namespace business {
-
-namespace {
-
-template <class Screen>
-void registerScreen() {
-  platform::ClassRegistry::shared().registerClass<platform::ui::ViewController>(
-      Screen::kClassName, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
 
 void installStoreTasks() {
   registerScreen<KTWStoreMainViewController>();
@@ -60,6 +54,12 @@ void installStoreTasks() {
   registerScreen<VeskBusiness_ShopManagerViewController>();
   registerScreen<VeskBusiness_ShopManagerTableViewController>();
   registerScreen<VeskBusiness_ShopManagerDetailViewController>();
+  registerScreen<VeskStore_NewProductCallViewController>();
+  registerScreen<VeskStore_NewProductInformationAeraViewController>();
+  registerScreen<VeskStore_ChooseClassifyViewController>();
+  registerScreen<VeskBusiness_NewProductViewController>();
+  registerScreen<VeskBusiness_NewProductDetailViewController>();
+  registerScreen<VeskBusiness_ImageViewController>();
   // Pushed on the grid's own stack, as the grid pushes any screen.
   apps::registerAppModule(KTWStoreMainViewController::kClassName,
                           [](const std::string&) { return std::make_shared<KTWStoreMainViewController>(); });

@@ -32,12 +32,12 @@ std::string StoreTaskCall::valueOf(std::string_view key) const {
   return "";
 }
 
-namespace {
-
-StoreTaskCall call(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
+StoreTaskCall storeTaskCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId,
+                            std::string postKey) {
   StoreTaskCall c;
   c.operation = std::move(operation);
   c.tag = tag;
+  c.postKey = std::move(postKey);
   c.add("jkId", jkId);
   c.add("mkId", mkId);
   c.add("snId", VeskStore_Utilities::deviceUUID());
@@ -45,12 +45,14 @@ StoreTaskCall call(std::string operation, std::int64_t tag, const char* jkId, co
   return c;
 }
 
+namespace {
+
 std::string count(std::size_t n) { return std::to_string(n); }
 
 }  // namespace
 
 StoreTaskCall findFeedBacksCall(std::size_t held, const std::string& hasReturn) {
-  StoreTaskCall c = call("feedBackApp/findFeedBacks", 100, "storefeedback202", "feedback_002");
+  StoreTaskCall c = storeTaskCall("feedBackApp/findFeedBacks", 100, "storefeedback202", "feedback_002");
   c.add("currentItemNo", count(held));
   c.add("loadCount", "20");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
@@ -59,7 +61,7 @@ StoreTaskCall findFeedBacksCall(std::size_t held, const std::string& hasReturn) 
 }
 
 StoreTaskCall findListByPKCall(std::size_t held, const std::string& feedbackId, std::int64_t tag) {
-  StoreTaskCall c = call("feedBackRecordApp/findListByPK", tag, "storefeedback301", "record_001");
+  StoreTaskCall c = storeTaskCall("feedBackRecordApp/findListByPK", tag, "storefeedback301", "record_001");
   c.add("currentItemNo", count(held));
   c.add("loadCount", "20");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
@@ -68,7 +70,7 @@ StoreTaskCall findListByPKCall(std::size_t held, const std::string& feedbackId, 
 }
 
 StoreTaskCall goodsInfoCall(const std::string& goodsCode) {
-  StoreTaskCall c = call("goodsApp/goodsInfo", 106, "storefeedback105", "goods_005");
+  StoreTaskCall c = storeTaskCall("goodsApp/goodsInfo", 106, "storefeedback105", "goods_005");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   c.add("goodsCode", goodsCode);
   return c;
@@ -76,7 +78,7 @@ StoreTaskCall goodsInfoCall(const std::string& goodsCode) {
 
 StoreTaskCall insertFeedbackCall(const Dictionary& goods, const std::string& date, const std::string& days,
                                  const std::string& quantity) {
-  StoreTaskCall c = call("feedBackApp/insert", 102, "storefeedback202", "feedback_002");
+  StoreTaskCall c = storeTaskCall("feedBackApp/insert", 102, "storefeedback202", "feedback_002");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   c.add("goodsCode", valueText(goods["goodsCode"]));
   c.add("lackCategory", valueText(goods["categoryCode"]));
@@ -90,7 +92,7 @@ StoreTaskCall insertFeedbackCall(const Dictionary& goods, const std::string& dat
 }
 
 StoreTaskCall findListByRecieverCall(std::size_t shown, const std::string& hasReturn) {
-  StoreTaskCall c = call("feedBackApp/findListByReciever", 104, "storefeedback207", "feedback_007");
+  StoreTaskCall c = storeTaskCall("feedBackApp/findListByReciever", 104, "storefeedback207", "feedback_007");
   c.add("currentItemNo", count(shown));
   c.add("loadCount", "20");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
@@ -99,7 +101,7 @@ StoreTaskCall findListByRecieverCall(std::size_t shown, const std::string& hasRe
 }
 
 StoreTaskCall searchListByRecieverCall(std::size_t shown, const Dictionary& conditions) {
-  StoreTaskCall c = call("feedBackApp/findListByReciever", 104, "storefeedback101", "1001");
+  StoreTaskCall c = storeTaskCall("feedBackApp/findListByReciever", 104, "storefeedback101", "1001");
   c.add("currentItemNo", count(shown));
   c.add("loadCount", "20");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
@@ -108,14 +110,14 @@ StoreTaskCall searchListByRecieverCall(std::size_t shown, const Dictionary& cond
 }
 
 StoreTaskCall findFeedBackRecordsCall(const std::string& feedbackId) {
-  StoreTaskCall c = call("feedBackRecordApp/findFeedBackRecords", 112, "storefeedback301", "record_001");
+  StoreTaskCall c = storeTaskCall("feedBackRecordApp/findFeedBackRecords", 112, "storefeedback301", "record_001");
   c.add("feedbackId", feedbackId);
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   return c;
 }
 
 StoreTaskCall insertFeedBackRecordCall(const std::string& content, const std::string& feedbackId) {
-  StoreTaskCall c = call("feedBackRecordApp/insert", 104, "storefeedback303", "record_003");
+  StoreTaskCall c = storeTaskCall("feedBackRecordApp/insert", 104, "storefeedback303", "record_003");
   c.add("feedbackContent", content);
   c.add("feedbackId", feedbackId);
   c.add("accesstoken", UserinfoUtil::getVESKToken());

@@ -47,6 +47,11 @@ struct StoreTaskCall {
   std::string valueOf(std::string_view key) const;
 };
 
+// A call's first fields: jkId, mkId, snId (the device id) and sjId (the
+// time), read afresh, carried in the form field `postKey`.
+StoreTaskCall storeTaskCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId,
+                            std::string postKey = kStorePostKey);
+
 // jkId, mkId, snId, sjId (and the token where the operation sends it
 // there), then the operation's fields; the device id, the time and the
 // token are read afresh.

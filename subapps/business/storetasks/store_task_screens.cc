@@ -21,17 +21,18 @@ namespace ui = platform::ui;
 
 namespace {
 
+// Without a view: no spinner and, while offline, no notice.
 template <class Request, class Delegate>
-std::shared_ptr<Request> sendCall(const StoreTaskCall& call, std::weak_ptr<Delegate> delegate, ui::View& view) {
+std::shared_ptr<Request> sendCall(const StoreTaskCall& call, std::weak_ptr<Delegate> delegate, ui::View* view) {
   if (!VeskRequest::isWebAvailible()) {
-    VeskQRM_CommentConfig::showHudFailed(kNetworkUnavailable, view);
+    if (view) VeskQRM_CommentConfig::showHudFailed(kNetworkUnavailable, *view);
     return nullptr;
   }
   auto request = Request::create();
   request->setDelegate(std::move(delegate));
   request->requestWithStrURL(storeApiUrl(call.operation), call.values, call.keys, std::nullopt, "", call.postKey,
                              call.tag);
-  VeskQRM_CommentConfig::showHud(view, "");
+  if (view) VeskQRM_CommentConfig::showHud(*view, "");
   return request;
 }
 
@@ -39,13 +40,18 @@ std::shared_ptr<Request> sendCall(const StoreTaskCall& call, std::weak_ptr<Deleg
 
 std::shared_ptr<VeskStoreRequest> sendStoreCall(const StoreTaskCall& call,
                                                 std::weak_ptr<VeskStoreRequestDelegate> delegate, ui::View& view) {
-  return sendCall<VeskStoreRequest>(call, std::move(delegate), view);
+  return sendCall<VeskStoreRequest>(call, std::move(delegate), &view);
+}
+
+std::shared_ptr<VeskStoreRequest> sendStoreCallQuietly(const StoreTaskCall& call,
+                                                       std::weak_ptr<VeskStoreRequestDelegate> delegate) {
+  return sendCall<VeskStoreRequest>(call, std::move(delegate), nullptr);
 }
 
 std::shared_ptr<VeskBusinessRequest> sendBusinessCall(const StoreTaskCall& call,
                                                       std::weak_ptr<VeskBusinessRequestDelegate> delegate,
                                                       ui::View& view) {
-  return sendCall<VeskBusinessRequest>(call, std::move(delegate), view);
+  return sendCall<VeskBusinessRequest>(call, std::move(delegate), &view);
 }
 
 void noticeAnswerError(const platform::Dictionary& answer, ui::ViewController& screen,

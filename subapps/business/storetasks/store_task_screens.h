@@ -35,6 +35,9 @@ inline constexpr platform::ui::Color kGroupedTableBackground = platform::ui::Col
 std::shared_ptr<VeskStoreRequest> sendStoreCall(const StoreTaskCall& call,
                                                 std::weak_ptr<VeskStoreRequestDelegate> delegate,
                                                 platform::ui::View& view);
+// The same without the spinner, and sending nothing (quietly) while offline.
+std::shared_ptr<VeskStoreRequest> sendStoreCallQuietly(const StoreTaskCall& call,
+                                                       std::weak_ptr<VeskStoreRequestDelegate> delegate);
 std::shared_ptr<VeskBusinessRequest> sendBusinessCall(const StoreTaskCall& call,
                                                       std::weak_ptr<VeskBusinessRequestDelegate> delegate,
                                                       platform::ui::View& view);

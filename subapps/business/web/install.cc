@@ -32,6 +32,8 @@ void registerWebScreen(const std::string& className, std::function<std::shared_p
 }
 
 void installWebModules() {
+  // Once per launch: every page loads through the one web client.
+  applyWebPagesCaFile();
   for (const char* name : webModulePageClassNames()) {
     const std::string className = name;
     registerWebScreen(className, [className] { return makeWebModulePage(className); });

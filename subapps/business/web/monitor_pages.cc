@@ -50,38 +50,12 @@ void applyWebPagesCaFile() {
 // ---- KTWPlainWebPage ----
 
 KTWPlainWebPage::~KTWPlainWebPage() {
-  if (webView_) webView_->setDelegate({});
   if (entered_) trackPageLeave(moduleId_);
-}
-
-void KTWPlainWebPage::addWebView(const ui::Rect& frame) {
-  webView_ = std::make_shared<PageWebView>(frame);
-  webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
-  view()->addSubview(webView_);
-}
-
-void KTWPlainWebPage::addActivity(bool shown) {
-  activity_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-  activity_->setHidesWhenStopped(true);
-  activity_->setCenter(view()->center());
-  if (shown) view()->addSubview(activity_);
 }
 
 void KTWPlainWebPage::trackEntry() {
   trackPageEnter(moduleId_);
   entered_ = true;
-}
-
-void KTWPlainWebPage::didStartLoad(ui::WebView&) {
-  if (activity_) activity_->startAnimating();
-}
-
-void KTWPlainWebPage::didFinishLoad(ui::WebView&) {
-  if (activity_) activity_->stopAnimating();
-}
-
-void KTWPlainWebPage::didFailLoad(ui::WebView&, const platform::Status&) {
-  if (activity_) activity_->stopAnimating();
 }
 
 // ---- KTWAutomationMonitorViewController ----
@@ -152,10 +126,6 @@ void KTWSystemsMonitoringMainViewController::viewWillAppear(bool animated) {
 }
 
 // ---- KTWEmpRobotViewController ----
-
-KTWEmpRobotViewController::~KTWEmpRobotViewController() {
-  if (webView_) webView_->stop();
-}
 
 std::string KTWEmpRobotViewController::robotAddress() const {
   return webBaseSetting(kRobotBaseUrlSetting) + "/HOWebApp/RobotMonitoringWeb/";

@@ -15,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
+#include "subapps/business/web/loading_web_page.h"
 
 namespace business {
 
@@ -31,33 +32,20 @@ std::string webBaseSetting(const char* setting);
 // A PEM file of one more CA the pages' client trusts (besides the system's);
 // unset in a shipped configuration, the test CA's file in the test runs.
 inline constexpr char kWebPagesCaFileSetting[] = "webPagesCaFile";
-// Applies that setting to ui::webHttpClient(); a file without a
-// certificate leaves the system's CAs alone trusted.
+// Applies that setting to ui::webHttpClient() (installWebModules does, once
+// per launch); a file without a certificate leaves the system's CAs alone
+// trusted.
 void applyWebPagesCaFile();
 
-// One screen with one web view, a grey spinner while loading, entry tracked
-// when the view loads and exit when the screen goes.
-class KTWPlainWebPage : public platform::ui::ViewController, public platform::ui::WebViewDelegate {
+// A page screen (spinner while loading) whose entry is tracked when the view
+// loads and exit when the screen goes.
+class KTWPlainWebPage : public LoadingWebPage {
  public:
   explicit KTWPlainWebPage(std::string moduleId) : moduleId_(std::move(moduleId)) {}
   ~KTWPlainWebPage() override;
 
-  platform::ui::WebView* webView() const { return webView_.get(); }
-  platform::ui::ActivityIndicatorView* activity() const { return activity_.get(); }
-
-  void didStartLoad(platform::ui::WebView& view) override;
-  void didFinishLoad(platform::ui::WebView& view) override;
-  void didFailLoad(platform::ui::WebView& view, const platform::Status& error) override;
-
  protected:
-  // The web view at `frame`, delegate this screen, added to the view.
-  void addWebView(const platform::ui::Rect& frame);
-  // The spinner centred on the view; `shown` false keeps it off the screen.
-  void addActivity(bool shown = true);
   void trackEntry();
-
-  std::shared_ptr<platform::ui::WebView> webView_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activity_;
 
  private:
   std::string moduleId_;
@@ -96,7 +84,6 @@ class KTWEmpRobotViewController : public KTWPlainWebPage {
  public:
   static constexpr char kClassName[] = "KTWEmpRobotViewController";
   KTWEmpRobotViewController() : KTWPlainWebPage("127") {}
-  ~KTWEmpRobotViewController() override;
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
   void didFailLoad(platform::ui::WebView& view, const platform::Status& error) override;

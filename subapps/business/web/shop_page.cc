@@ -118,7 +118,6 @@ void KTWMyShopMainViewController::viewDidLoad() {
 void KTWMyShopMainViewController::createUI() {
   url = requestData();
   registerUserAgent();
-  applyWebPagesCaFile();
   const ui::Rect screen = ui::Screen::bounds();
   webView_ = std::make_shared<PageWebView>(ui::Rect(0, 0, screen.width(), screen.height() - 64));
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());

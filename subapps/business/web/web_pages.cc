@@ -44,7 +44,7 @@ const WebPageFamily KTWCostControlViewController::kFamily{
     kClassName, "137", kCostControlBaseUrlSetting, false, kStrip, Token::EmployeeCard, false, {}, false, false};
 const WebPageFamily KTWQualityAssessmentMainViewController::kFamily{
     kClassName, "123", kWebPlatformBaseUrlSetting, true, kStrip, Token::EnciphersShort,
-    true,       web_secret::kQualityPageKey, false, false};
+    true,       web_secret::kQualityPageKey, false, false, true};
 const WebPageFamily KTWVocherMainViewController::kFamily{kClassName,
                                                          "129",
                                                          kWebPlatformBaseUrlSetting,
@@ -100,15 +100,7 @@ std::shared_ptr<KTWWebModulePage> makeWebModulePage(std::string_view name) {
 KTWWebModulePage::KTWWebModulePage(const WebPageFamily& family) : family_(family) {}
 
 KTWWebModulePage::~KTWWebModulePage() {
-  if (webView_) {
-    webView_->setDelegate({});
-    webView_->stop();
-  }
   if (entered_) trackPageLeave(family_.moduleId);
-}
-
-bool KTWWebModulePage::hidesBarOnLoad() const {
-  return family_.className != std::string_view(KTWVocherMainViewController::kClassName);
 }
 
 std::string KTWWebModulePage::pageAddress() const { return ""; }
@@ -167,18 +159,11 @@ void KTWWebModulePage::viewDidLoad() {
     view()->addSubview(shadeLabel_);
     top = kStripHeight;
   }
-  webView_ = std::make_shared<PageWebView>(ui::Rect(0, top, screen.width(), screen.height() - top));
+  addWebView(ui::Rect(0, top, screen.width(), screen.height() - top));
   if (strip) webView_->setBounces(false);
-  webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   installBridge();
-  view()->addSubview(webView_);
   webView_->loadRequest(pageAddress());
-  if (!family_.overlayWhileLoading) {
-    activity_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    activity_->setHidesWhenStopped(true);
-    activity_->setCenter(view()->center());
-    view()->addSubview(activity_);
-  }
+  if (!family_.overlayWhileLoading) addActivity();
   if (family_.moduleId) {
     trackPageEnter(family_.moduleId);
     entered_ = true;
@@ -248,8 +233,7 @@ void KTWWebModulePage::viewWillAppear(bool animated) {
 void KTWWebModulePage::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
   if (auto* nav = navigationController()) {
-    const bool quality = family_.className == std::string_view(KTWQualityAssessmentMainViewController::kClassName);
-    if (!quality || nav->viewControllers().size() >= 2) nav->setNavigationBarHidden(false, animated);
+    if (!family_.barHiddenLeavingRoot || nav->viewControllers().size() >= 2) nav->setNavigationBarHidden(false, animated);
   }
   restoreSwipeBack();
   if (entered_) {
@@ -258,13 +242,13 @@ void KTWWebModulePage::viewWillDisappear(bool animated) {
   }
 }
 
-void KTWWebModulePage::didStartLoad(ui::WebView&) {
-  if (activity_) activity_->startAnimating();
+void KTWWebModulePage::didStartLoad(ui::WebView& web) {
+  LoadingWebPage::didStartLoad(web);
   if (family_.overlayWhileLoading) showMessag("加载中...", view().get());
 }
 
-void KTWWebModulePage::didFinishLoad(ui::WebView&) {
-  if (activity_) activity_->stopAnimating();
+void KTWWebModulePage::didFinishLoad(ui::WebView& web) {
+  LoadingWebPage::didFinishLoad(web);
   if (family_.overlayWhileLoading) {
     if (auto* overlay = ui::ProgressOverlay::forView(*view())) overlay->hideAnimated(true);
   }

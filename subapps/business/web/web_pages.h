@@ -25,6 +25,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
+#include "subapps/business/web/loading_web_page.h"
 
 namespace business {
 
@@ -47,9 +48,11 @@ struct WebPageFamily {
   std::string_view keySecret;       // page key in Secrets.plist
   bool upperCaseSign;               // the voucher page
   bool overlayWhileLoading;         // the weekly report: "加载中..." overlay
+  // The quality page: leaving while it is its stack's root keeps the bar hidden.
+  bool barHiddenLeavingRoot = false;
 };
 
-class KTWWebModulePage : public platform::ui::ViewController, public platform::ui::WebViewDelegate {
+class KTWWebModulePage : public LoadingWebPage {
  public:
   explicit KTWWebModulePage(const WebPageFamily& family);
   ~KTWWebModulePage() override;
@@ -70,7 +73,6 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
   // The employee card: pretty JSON whose keys end in one blank.
   static std::string employeeCard();
 
-  platform::ui::WebView* webView() const { return webView_.get(); }
   platform::ui::Label* shadeLabel() const { return shadeLabel_.get(); }
 
   void didStartLoad(platform::ui::WebView& view) override;
@@ -81,7 +83,7 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
   virtual std::string pageKey() const;
   // The status-bar strip above the page; the bar hidden as the view loads.
   virtual bool showsStrip() const { return family_.strip; }
-  virtual bool hidesBarOnLoad() const;
+  virtual bool hidesBarOnLoad() const { return true; }
   // Calls the page's function `name` with ("", answer).
   void answer(const std::string& name, const std::string& value);
   void turnBack();
@@ -92,9 +94,7 @@ class KTWWebModulePage : public platform::ui::ViewController, public platform::u
   void installBridge();
   void restoreSwipeBack();
 
-  std::shared_ptr<platform::ui::WebView> webView_;
   std::shared_ptr<platform::ui::Label> shadeLabel_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activity_;
   std::optional<bool> swipeBackBefore_;
   bool entered_ = false;
 };
@@ -123,6 +123,10 @@ class KTWVocherMainViewController : public KTWWebModulePage {
   KTWVocherMainViewController() : KTWWebModulePage(kFamily) {}
   std::string pageAddress() const override;
   std::string urlString;  // from the address-entry screen
+
+ protected:
+  // The voucher page leaves the bar alone as its view loads.
+  bool hidesBarOnLoad() const override { return false; }
 };
 
 // The page classes' names, for registration.

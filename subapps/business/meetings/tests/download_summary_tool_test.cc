@@ -1,7 +1,8 @@
 // DownloadSummaryTool at the peer's listener that requires a client
 // certificate: the shipped identity presented over TLS, "range" from the
 // bytes on disk (4096 resumed), progress as (tag, total, downloaded), the
-// copy equal to the source; a wrong passphrase logged and nothing sent;
+// copy equal to the source; a refused answer failing before any byte is
+// written; a wrong passphrase logged and nothing sent;
 // names kept to the folder with a progress file each; no identity over
 // plain http.
 #include <mutex>
@@ -140,6 +141,16 @@ TEST_F(DownloadSummaryToolTest, TheIdentityFetchesTheFileAndAResumeAsksFromItsBy
   ASSERT_TRUE(download(whole, 2048, again).isOk());
   driver_.wait(1);
   EXPECT_EQ(files_.clientCertRequests().size(), 2u);
+}
+
+TEST_F(DownloadSummaryToolTest, ARefusedAnswerWritesNothingAndFails) {
+  auto unknown = std::make_shared<SummaryEvents>();
+  ASSERT_TRUE(download("不存在.pdf", 64, unknown).isOk());
+  ASSERT_TRUE(ended(unknown));
+  EXPECT_EQ(unknown->failed, 1);
+  EXPECT_TRUE(unknown->progress.empty());
+  EXPECT_EQ(copyOf("不存在.pdf"), std::string(64, '\0'));
+  EXPECT_EQ(DownloadSummaryTool::getFileState("不存在.pdf").stringForKey("state"), "2");
 }
 
 TEST_F(DownloadSummaryToolTest, AWrongPassphraseSendsNothing) {

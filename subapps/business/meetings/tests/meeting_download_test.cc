@@ -42,6 +42,28 @@ TEST(MeetingDownloadTest, OnlyAnAnswerThatFitsTheFileIsWritten) {
   }
 }
 
+TEST(MeetingDownloadTest, AnAnswerFromANamedOffsetIsTheRestOfTheFile) {
+  struct Case {
+    const char* what;
+    std::int64_t offset;
+    int status;
+    std::optional<std::int64_t> length;
+    Action action;
+  } cases[] = {
+      {"new", 0, 200, 2048, Action::Write},     {"resume", 1024, 200, 1024, Action::Write},
+      {"no length", 1024, 200, std::nullopt, Action::Write}, {"ranged", 1024, 206, 1024, Action::Write},
+      {"whole again", 1024, 200, 2048, Action::Fail}, {"not found", 0, 404, 12, Action::Fail},
+      {"past the end", 2048, 200, 0, Action::Fail},
+  };
+  for (const Case& c : cases) {
+    const ResponseDecision d = decideOffsetResponse(c.offset, 2048, c.status, c.length);
+    EXPECT_EQ(d.action, c.action) << c.what;
+    if (c.action == Action::Fail) continue;
+    EXPECT_EQ(d.offset, c.offset) << c.what;
+    EXPECT_EQ(d.total, 2048) << c.what;
+  }
+}
+
 TEST(MeetingDownloadTest, TheProgressFileKeepsBothSizesAndRefusesNonsense) {
   platform::ScopedTestHome home;
   const std::string path = platform::AppHome::documents() + "/p.tmp";

@@ -28,6 +28,17 @@ TEST(ExpenseRecords, BillRowsTakeTheirDefaultsAndCountsDefaultToZero) {
   EXPECT_TRUE(parseFormList(bytes("<PelMor01><Header/><Items/></PelMor01>")).rows.empty());
 }
 
+TEST(ExpenseRecords, RowValuesAreTheFirstElementOfTheirNameWithAllItsText) {
+  const ListPage page = parseFormList(bytes(
+      "<PelMor01><Header/><Items><Item><BillNumber>B1</BillNumber><BillTitle>a<![CDATA[&b]]><i>c</i></BillTitle>"
+      "<BillNumber>B2</BillNumber><CreateTime><![CDATA[2026-03-15]]></CreateTime></Item></Items></PelMor01>"));
+  ASSERT_EQ(page.rows.size(), 1u);
+  EXPECT_EQ(page.rows[0].at("BillNumber"), "B1");
+  EXPECT_EQ(page.rows[0].at("BillTitle"), "a&bc");
+  EXPECT_EQ(page.rows[0].at("CreateTime"), "2026-03-15");
+  EXPECT_EQ(page.rows[0].size(), 8u);
+}
+
 TEST(ExpenseRecords, TaskRowsDefaultTheWorkflowValuesToNone) {
   const ListPage page = parseTaskList(bytes(
       "<PelMor02><Header/><Main><RowCount>7</RowCount></Main><Items><Item><ApplyUser>李明</ApplyUser></Item>"

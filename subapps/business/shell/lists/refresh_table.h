@@ -49,6 +49,8 @@ class RefreshTableViewController : public platform::ui::ViewController,
   void setRefreshBlock(std::function<void()> block) { refreshBlock_ = std::move(block); }
   platform::Array& dataArray() { return dataArray_; }
   std::vector<std::shared_ptr<VeskRequest>>& requestArray() { return requestArray_; }
+  // Takes a request that has reported off requestArray.
+  void forgetRequest(const VeskRequest& done) { business::forgetRequest(requestArray_, done); }
 
   // No rows until a subclass says otherwise.
   std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;

@@ -247,4 +247,11 @@ class SalePromotionRequest final
   SalePromotionRequest() : VeskRequestWithDelegate(Kind::SalePromotion) {}
 };
 
+// Drops a request that has reported from a screen's list of running ones,
+// so that a screen's list holds only what may still report.
+template <class R>
+void forgetRequest(std::vector<std::shared_ptr<R>>& running, const VeskRequest& done) {
+  std::erase_if(running, [&](const std::shared_ptr<R>& r) { return r.get() == &done; });
+}
+
 }  // namespace business

@@ -4,8 +4,21 @@
 // identifier. The launch calls it once.
 #pragma once
 
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/ui/view_controller.h"
+
 namespace business {
 
 void installBusinessShell();
+
+// Registers a module's screen class under its kClassName, made with its
+// default constructor (the staff home and the grid open screens by name).
+template <class Screen>
+void registerScreen() {
+  platform::ClassRegistry::shared().registerClass<platform::ui::ViewController>(
+      Screen::kClassName, [] { return std::make_shared<Screen>(); });
+}
 
 }  // namespace business

@@ -280,8 +280,7 @@ void VeskStore_AddStoreViewController::submitClick() {
 }
 
 void VeskStore_AddStoreViewController::VeskStoreRequestFinished(VeskStoreRequest& r) {
-  requestArray_.erase(std::remove_if(requestArray_.begin(), requestArray_.end(), [&](const auto& q) { return q.get() == &r; }),
-                      requestArray_.end());
+  forgetRequest(requestArray_, r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();

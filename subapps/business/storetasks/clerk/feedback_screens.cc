@@ -88,9 +88,7 @@ void VeskStore_FeedbackViewController::request(bool fromStart) {
 
 std::optional<VeskStore_FeedbackViewController::Page> VeskStore_FeedbackViewController::takePage(VeskRequest& r) {
   auto it = pages_.find(&r);
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
+  forgetRequest(r);
   if (it == pages_.end()) return std::nullopt;
   Page page = it->second;
   pages_.erase(it);

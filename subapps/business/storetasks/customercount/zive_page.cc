@@ -42,14 +42,7 @@ Zive_SQLite& zive() { return Zive_SQLite::shareInstance(); }
 }  // namespace
 
 StoreTaskCall uploadScanInfoCall() {
-  StoreTaskCall c;
-  c.operation = "scanCode/uploadScanInfo";
-  c.tag = kUploadTag;
-  c.postKey = kSaleTargetPostKey;
-  c.add("jkId", "sm001");
-  c.add("mkId", "1060");
-  c.add("snId", VeskStore_Utilities::deviceUUID());
-  c.add("sjId", getCurrentTimeStamp());
+  StoreTaskCall c = storeTaskCall("scanCode/uploadScanInfo", kUploadTag, "sm001", "1060", kSaleTargetPostKey);
   c.add("amount", "0");
   c.add("accesstoken", UserinfoUtil::getVESKToken());
   return c;
@@ -177,8 +170,7 @@ void ZiveMainViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
 void ZiveMainViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   if (&r != uploading_.get()) return;
   uploading_.reset();
-  VeskQRM_CommentConfig::hideHud(*view());
-  VeskQRM_CommentConfig::showHudSuccess(kTimedOut, *view());
+  noticeTimedOut(*view());
 }
 
 std::size_t ZiveMainViewController::numberOfSections(ui::TableView&) { return sectionArray_.size(); }

@@ -24,15 +24,7 @@ namespace {
 constexpr char kCouponCellId[] = "VeskBusiness_ShopManagerCell";
 
 StoreTaskCall couponCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
-  StoreTaskCall c;
-  c.operation = std::move(operation);
-  c.tag = tag;
-  c.postKey = kSaleTargetPostKey;
-  c.add("jkId", jkId);
-  c.add("mkId", mkId);
-  c.add("snId", VeskStore_Utilities::deviceUUID());
-  c.add("sjId", getCurrentTimeStamp());
-  return c;
+  return storeTaskCall(std::move(operation), tag, jkId, mkId, kSaleTargetPostKey);
 }
 
 std::shared_ptr<ui::Label> couponLabel(const ui::Rect& frame, const std::string& text, double size = 14) {
@@ -40,12 +32,6 @@ std::shared_ptr<ui::Label> couponLabel(const ui::Rect& frame, const std::string&
   label->setText(text);
   label->setFont(ui::Font::systemFont(size));
   return label;
-}
-
-void removeRequest(RefreshTableViewController& screen, VeskBusinessRequest& r) {
-  auto& running = screen.requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
 }
 
 }  // namespace
@@ -172,7 +158,7 @@ void VeskBusiness_ShopManagerTableViewController::send(std::size_t held, bool ap
     }
     // A fresh start: the page on its way no longer fits the rows.
     paging_->veskRequestStop();
-    removeRequest(*this, *paging_);
+    forgetRequest(*paging_);
     paging_.reset();
   }
   auto sent = sendBusinessCall(listPageApplyInfoCall(isChecked_, held), sharedAs<VeskBusinessRequestDelegate>(),
@@ -193,7 +179,7 @@ void VeskBusiness_ShopManagerTableViewController::loadMore() { send(dataArray().
 void VeskBusiness_ShopManagerTableViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
   if (&r != paging_.get()) return;
   auto keep = std::move(paging_);
-  removeRequest(*this, r);
+  forgetRequest(r);
   stopRefresh();
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
@@ -213,7 +199,7 @@ void VeskBusiness_ShopManagerTableViewController::VeskBusinessRequestFinished(Ve
 void VeskBusiness_ShopManagerTableViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
   if (&r != paging_.get()) return;
   paging_.reset();
-  removeRequest(*this, r);
+  forgetRequest(r);
   stopRefresh();
   noticeFailed(*view());
 }
@@ -221,7 +207,7 @@ void VeskBusiness_ShopManagerTableViewController::VeskBusinessRequestFailed(Vesk
 void VeskBusiness_ShopManagerTableViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   if (&r != paging_.get()) return;
   paging_.reset();
-  removeRequest(*this, r);
+  forgetRequest(r);
   stopRefresh();
   noticeTimedOut(*view());
 }
@@ -308,7 +294,7 @@ void VeskBusiness_ShopManagerDetailViewController::btnClick(int tag) {
 }
 
 void VeskBusiness_ShopManagerDetailViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  removeRequest(*this, r);
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();
@@ -328,12 +314,12 @@ void VeskBusiness_ShopManagerDetailViewController::VeskBusinessRequestFinished(V
 }
 
 void VeskBusiness_ShopManagerDetailViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  removeRequest(*this, r);
+  forgetRequest(r);
   noticeFailed(*view());
 }
 
 void VeskBusiness_ShopManagerDetailViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  removeRequest(*this, r);
+  forgetRequest(r);
   noticeTimedOut(*view());
 }
 

@@ -10,6 +10,7 @@
 #include "subapps/business/shell/ui/loading.h"
 #include "subapps/business/shell/ui/sub_app_images.h"
 #include "subapps/business/shell/ui/view_factories.h"
+#include "subapps/business/storetasks/manager/shortage_lists.h"
 #include "subapps/business/storetasks/store_task_screens.h"
 
 namespace business {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::int64_t kPricePageTag = 601;
 constexpr std::int64_t kPriceVerifyTag = 602;
-constexpr char kPriceTimedOut[] = "网络请求超时";
 
 StoreTaskCall priceCall(std::string operation, std::int64_t tag) {
   StoreTaskCall c;
@@ -104,6 +104,12 @@ void VeskBusiness_PriceChangedViewController::viewWillAppear(bool animated) {
   tableView()->reloadData();
 }
 
+void VeskBusiness_PriceChangedViewController::viewWillDisappear(bool animated) {
+  // The base stops them and they never report: their tabs would stay.
+  asked_.clear();
+  RefreshTableViewController::viewWillDisappear(animated);
+}
+
 void VeskBusiness_PriceChangedViewController::request() {
   auto sent = sendBusinessCall(findPriceChangeCall(status_, current().size()),
                                sharedAs<VeskBusinessRequestDelegate>(), *view());
@@ -131,9 +137,7 @@ bool VeskBusiness_PriceChangedViewController::forget(VeskBusinessRequest& r, std
   if (it == asked_.end()) return false;
   if (status) *status = it->second;
   asked_.erase(it);
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
+  forgetRequest(r);
   VeskQRM_CommentConfig::hideHud(*view());
   return true;
 }
@@ -157,7 +161,7 @@ void VeskBusiness_PriceChangedViewController::VeskBusinessRequestFailed(VeskBusi
 }
 
 void VeskBusiness_PriceChangedViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  if (forget(r, nullptr)) VeskQRM_CommentConfig::showHudFailed(kPriceTimedOut, *view());
+  if (forget(r, nullptr)) noticeChainTimedOut(*view());
 }
 
 std::size_t VeskBusiness_PriceChangedViewController::numberOfRows(ui::TableView&, std::size_t) {
@@ -255,8 +259,7 @@ void VeskBusiness_PriceChangedDetialViewController::VeskBusinessRequestFailed(Ve
 
 void VeskBusiness_PriceChangedDetialViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest&) {
   requestArray().clear();
-  VeskQRM_CommentConfig::hideHud(*view());
-  VeskQRM_CommentConfig::showHudFailed(kPriceTimedOut, *view());
+  noticeChainTimedOut(*view());
 }
 
 }  // namespace business

@@ -35,6 +35,8 @@ class VeskBusiness_PriceChangedViewController : public RefreshTableViewControlle
   const char* className() const override { return kClassName; }
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // The pages stopped on leaving are forgotten with their tabs.
+  void viewWillDisappear(bool animated) override;
 
   // 100 (unconfirmed) or 101 (confirmed): that tab from its first record.
   void tabClick(int tag);
@@ -43,6 +45,8 @@ class VeskBusiness_PriceChangedViewController : public RefreshTableViewControlle
   const std::string& status() const { return status_; }
   const platform::Array& rows(const std::string& status) const { return status == "0" ? unconfirmed_ : confirmed_; }
   platform::ui::Button& tabButton(int tag) { return *tabs_[tag - 100]; }
+  // The pages on their way.
+  std::size_t pendingPages() const { return asked_.size(); }
 
   void VeskBusinessRequestFinished(VeskBusinessRequest& request) override;
   void VeskBusinessRequestFailed(VeskBusinessRequest& request) override;

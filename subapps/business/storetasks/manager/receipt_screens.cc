@@ -215,9 +215,7 @@ void VeskBusiness_FeedbackViewController::openSearch() {
 void VeskBusiness_FeedbackViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
   stopRefresh();
   VeskQRM_CommentConfig::hideHud(*view());
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
+  forgetRequest(r);
   if (r.result().isDictionary()) {
     const Dictionary& answer = r.result().dictionary();
     if (answer.contains("result")) {
@@ -231,17 +229,13 @@ void VeskBusiness_FeedbackViewController::VeskBusinessRequestFinished(VeskBusine
 
 void VeskBusiness_FeedbackViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
   stopRefresh();
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
+  forgetRequest(r);
   noticeFailed(*view());
 }
 
 void VeskBusiness_FeedbackViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
   stopRefresh();
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& q) { return q.get() == &r; }),
-                running.end());
+  forgetRequest(r);
   noticeTimedOut(*view());
 }
 
@@ -384,9 +378,7 @@ void VeskBusiness_FeedbackDetailViewController::submitClick() {
 }
 
 void VeskBusiness_FeedbackDetailViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  requestArray_.erase(
-      std::remove_if(requestArray_.begin(), requestArray_.end(), [&](const auto& q) { return q.get() == &r; }),
-      requestArray_.end());
+  forgetRequest(requestArray_, r);
   VeskQRM_CommentConfig::hideHud(*view());
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();

@@ -82,12 +82,6 @@ void SalesPagedListScreen::loadMore() {
   send(pageCall(dataArray().size()), true);
 }
 
-void SalesPagedListScreen::forget(const VeskBusinessRequest& request) {
-  auto& running = requestArray();
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& r) { return r.get() == &request; }),
-                running.end());
-}
-
 void SalesPagedListScreen::viewWillDisappear(bool animated) {
   RefreshTableViewController::viewWillDisappear(animated);
   paging_.stop();
@@ -99,7 +93,7 @@ void SalesPagedListScreen::scrollViewDidEndDragging(ui::ScrollView& scrollView, 
 }
 
 void SalesPagedListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
-  forget(r);
+  forgetRequest(r);
   bool append = false;
   if (!paging_.concluded(r, append)) {
     otherFinished(r);
@@ -123,7 +117,7 @@ void SalesPagedListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
 }
 
 void SalesPagedListScreen::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  forget(r);
+  forgetRequest(r);
   bool append = false;
   if (!paging_.concluded(r, append)) {
     otherFailed(r, false);
@@ -134,7 +128,7 @@ void SalesPagedListScreen::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
 }
 
 void SalesPagedListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  forget(r);
+  forgetRequest(r);
   bool append = false;
   if (!paging_.concluded(r, append)) {
     otherFailed(r, true);

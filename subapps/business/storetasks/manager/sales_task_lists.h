@@ -63,7 +63,6 @@ class SalesPagedListScreen : public RefreshTableViewController, public VeskBusin
   // Answers to requests other than the pages (the record delete).
   virtual void otherFinished(VeskBusinessRequest&) {}
   virtual void otherFailed(VeskBusinessRequest&, bool /*timedOut*/) {}
-  void forget(const VeskBusinessRequest& request);
 
  private:
   void send(const StoreTaskCall& call, bool append);

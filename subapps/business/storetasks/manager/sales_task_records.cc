@@ -17,15 +17,7 @@ using platform::Value;
 namespace {
 
 StoreTaskCall saleCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId) {
-  StoreTaskCall c;
-  c.operation = std::move(operation);
-  c.tag = tag;
-  c.postKey = kSaleTargetPostKey;
-  c.add("jkId", jkId);
-  c.add("mkId", mkId);
-  c.add("snId", VeskStore_Utilities::deviceUUID());
-  c.add("sjId", getCurrentTimeStamp());
-  return c;
+  return storeTaskCall(std::move(operation), tag, jkId, mkId, kSaleTargetPostKey);
 }
 
 StoreTaskCall pageCall(std::string operation, std::int64_t tag, const char* jkId, const char* mkId, std::size_t held,

@@ -137,7 +137,7 @@ void SalesSplitScreen::sendBatch(const char* operation, std::int64_t tag, Array 
 
 void SalesSplitScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
   VeskQRM_CommentConfig::hideHud(*view());
-  std::erase_if(requestArray_, [&](const auto& q) { return q.get() == &r; });
+  forgetRequest(requestArray_, r);
   if (!r.result().isDictionary()) return;
   const Dictionary& answer = r.result().dictionary();
   if (r.tag() != kSaveSplitMDTag && r.tag() != kSaveSplitZGTag) {
@@ -155,12 +155,12 @@ void SalesSplitScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
 }
 
 void SalesSplitScreen::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
-  std::erase_if(requestArray_, [&](const auto& q) { return q.get() == &r; });
+  forgetRequest(requestArray_, r);
   noticeFailed(*view());
 }
 
 void SalesSplitScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
-  std::erase_if(requestArray_, [&](const auto& q) { return q.get() == &r; });
+  forgetRequest(requestArray_, r);
   noticeTimedOut(*view());
 }
 

@@ -169,6 +169,7 @@ void AppealApplyforViewController::goBack() {
 }
 
 void AppealApplyforViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   std::optional<AppealRole> role;
   if (auto it = lookups_.find(&r); it != lookups_.end()) {
     role = it->second;
@@ -191,11 +192,13 @@ void AppealApplyforViewController::VeskBusinessRequestFinished(VeskBusinessReque
 }
 
 void AppealApplyforViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   lookups_.erase(&r);
   noticeFailed(*view());
 }
 
 void AppealApplyforViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   lookups_.erase(&r);
   noticeChainTimedOut(*view());
 }

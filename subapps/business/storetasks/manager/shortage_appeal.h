@@ -61,6 +61,8 @@ class AppealApplyforViewController : public platform::ui::ViewController,
   void setDateFlag(std::string v) { dateFlag_ = std::move(v); }
   void setController(std::weak_ptr<VeskBusiness_OutStoreDetailViewController> c) { controller_ = std::move(c); }
   const AppealPeople& mutableDic() const { return people_; }
+  // The requests that may still report (finished ones are forgotten).
+  std::size_t runningRequests() const { return requestArray_.size(); }
 
   void viewDidLoad() override;
   AllealView& personView() { return *personView_; }

@@ -127,6 +127,7 @@ void VeskAgreeRefuseViewController::answerTapped(int tag) {
 }
 
 void VeskAgreeRefuseViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   // An error's text shows; only an expired login closes the screen.
   const Value* answered = chainReplyResult(r, *this);
   if (!answered) return;
@@ -142,9 +143,15 @@ void VeskAgreeRefuseViewController::VeskBusinessRequestFinished(VeskBusinessRequ
   requestList();
 }
 
-void VeskAgreeRefuseViewController::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
+void VeskAgreeRefuseViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
+  noticeFailed(*view());
+}
 
-void VeskAgreeRefuseViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
+void VeskAgreeRefuseViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
+  noticeChainTimedOut(*view());
+}
 
 std::size_t VeskAgreeRefuseViewController::numberOfRows(ui::TableView&, std::size_t) { return rows_.size(); }
 

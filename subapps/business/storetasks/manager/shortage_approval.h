@@ -47,6 +47,8 @@ class VeskAgreeRefuseViewController : public platform::ui::ViewController,
   const platform::Array& outOfStoreArray() const { return rows_; }
   // The ticked appeals' ids, in the order ticked.
   const platform::Array& ids() const { return ids_; }
+  // The requests that may still report (finished ones are forgotten).
+  std::size_t runningRequests() const { return requestArray_.size(); }
   platform::ui::TableView& talbeview() { return *table_; }
   platform::ui::Button& answerButton(int tag) { return *(tag == kApproveTag ? approve_ : refuse_); }
   void answerTapped(int tag);

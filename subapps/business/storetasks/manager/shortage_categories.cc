@@ -160,6 +160,7 @@ void ShortageCategoriesScreen::openBrands(std::size_t row, const std::string& ti
 }
 
 void ShortageCategoriesScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   if (const Value* answered = chainReplyResult(r, *this)) {
     const Value& result = *answered;
     if (result.isDictionary() && result["auth"].isString()) {
@@ -177,9 +178,15 @@ void ShortageCategoriesScreen::VeskBusinessRequestFinished(VeskBusinessRequest& 
   table_->reloadData();
 }
 
-void ShortageCategoriesScreen::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
+void ShortageCategoriesScreen::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
+  noticeFailed(*view());
+}
 
-void ShortageCategoriesScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
+void ShortageCategoriesScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
+  noticeChainTimedOut(*view());
+}
 
 std::size_t ShortageCategoriesScreen::numberOfRows(ui::TableView&, std::size_t) { return outOfStoreArray_.size(); }
 

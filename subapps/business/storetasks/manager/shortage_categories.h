@@ -73,6 +73,8 @@ class ShortageCategoriesScreen : public platform::ui::ViewController,
   void setDateFlag(std::string flag) { dateFlag_ = std::move(flag); }
   const std::string& auth() const { return auth_; }
   const platform::Array& outOfStoreArray() const { return outOfStoreArray_; }
+  // The requests that may still report (finished ones are forgotten).
+  std::size_t runningRequests() const { return requestArray_.size(); }
   platform::ui::TableView& outOfStoreTableView() { return *table_; }
   // A purchase form's button of a row: the brands of that category and form.
   void openBrands(std::size_t row, const std::string& title);

@@ -222,6 +222,7 @@ void VeskBusiness_OutStoreDetailViewController::xdsViewButtonClickAtIndex(long i
 }
 
 void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   const bool reasonsReply = r.tag() == 668 || r.tag() == 669;
   if (reasonsReply) reasonsPending_ = false;
   const Value* answered = chainReplyResult(r, *this);
@@ -254,11 +255,13 @@ void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestFinished(Vesk
 }
 
 void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   if (r.tag() == 668) reasonsPending_ = false;
   noticeFailed(*view());
 }
 
 void VeskBusiness_OutStoreDetailViewController::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   if (r.tag() == 668) reasonsPending_ = false;
   noticeChainTimedOut(*view());
 }

@@ -66,6 +66,8 @@ class VeskBusiness_OutStoreDetailViewController : public platform::ui::ViewContr
 
   const platform::Array& rows() const { return rows_; }
   const ShortageSelection& selection() const { return selection_; }
+  // The requests that may still report (finished ones are forgotten).
+  std::size_t runningRequests() const { return requestArray_.size(); }
   platform::ui::TableView& detailTableView() { return *table_; }
   // Tags 10 and 11 (none where the user may not answer).
   platform::ui::Button* answerButton(int tag);

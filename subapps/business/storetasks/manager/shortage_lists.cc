@@ -146,6 +146,7 @@ void ShortageListScreen::goBack() {
 }
 
 void ShortageListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
   VeskQRM_CommentConfig::hideHud(*view());
   const Value& reply = r.result();
   logChainReply(*this, r);
@@ -167,9 +168,15 @@ void ShortageListScreen::VeskBusinessRequestFinished(VeskBusinessRequest& r) {
   table_->reloadData();
 }
 
-void ShortageListScreen::VeskBusinessRequestFailed(VeskBusinessRequest&) { noticeFailed(*view()); }
+void ShortageListScreen::VeskBusinessRequestFailed(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
+  noticeFailed(*view());
+}
 
-void ShortageListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest&) { noticeChainTimedOut(*view()); }
+void ShortageListScreen::VeskBusinessRequestTimeOut(VeskBusinessRequest& r) {
+  forgetRequest(requestArray_, r);
+  noticeChainTimedOut(*view());
+}
 
 std::size_t ShortageListScreen::numberOfRows(ui::TableView&, std::size_t) { return rows_.size(); }
 

@@ -76,6 +76,8 @@ class ShortageListScreen : public platform::ui::ViewController,
   void viewWillAppear(bool animated) override;
 
   const platform::Array& rows() const { return rows_; }
+  // The requests that may still report (finished ones are forgotten).
+  std::size_t runningRequests() const { return requestArray_.size(); }
   bool isRefresh() const { return isRefresh_; }
   platform::ui::TableView& listTableView() { return *table_; }
   // The next page, or "没有更多数据了" past the last.

@@ -276,6 +276,7 @@ std::shared_ptr<ui::TableViewCell> YDS_View::cellForRow(ui::TableView& table, ui
   if (!cell) cell = std::make_shared<YDS_ViewCell>();
   const std::size_t row = path.row;
   cell->textField().setText(row < tableArray_.size() ? tableArray_[row] : "");
+  cell->textField().setPlaceholder(rowPlaceholder_);
   std::weak_ptr<YDS_View> weak = std::static_pointer_cast<YDS_View>(shared_from_this());
   // A reused row's field and buttons act for the row it shows now.
   cell->textField().removeTarget(nullptr, ui::kControlEventEditingChanged);

@@ -135,6 +135,8 @@ class YDS_View : public AnswerPopupBase,
   // Set: a list ending in an empty entry may still be handed over.
   void setAllnewProduct(std::string value) { allnewProduct_ = std::move(value); }
   const std::vector<std::string>& tableArray() const { return tableArray_; }
+  // What an empty row shows ("请输入单号" unless set).
+  void setRowPlaceholder(std::string text) { rowPlaceholder_ = std::move(text); }
   platform::ui::TableView& table() { return *table_; }
   // A row's edit, plus and minus.
   void setEntry(std::size_t row, const std::string& text);
@@ -157,6 +159,7 @@ class YDS_View : public AnswerPopupBase,
 
   std::vector<std::string> tableArray_{""};
   std::string allnewProduct_;
+  std::string rowPlaceholder_ = "请输入单号";
   std::shared_ptr<platform::ui::TableView> table_;
   std::weak_ptr<YDS_ViewDelegate> delegate_;
 };

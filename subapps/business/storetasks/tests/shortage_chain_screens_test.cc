@@ -432,6 +432,33 @@ TEST_F(ShortageChainScreensTest, WeeksMakeThePeriodCodeFromTheMonthPicked) {
   EXPECT_EQ(last("checkSapFeedbackApp/getByEmp").stringForKey("dateFlag"), "2019-03-5");
 }
 
+TEST_F(ShortageChainScreensTest, ScreensKeepOnlyTheRequestsThatMayStillReport) {
+  auto goods = openGoods(true);
+  ASSERT_TRUE(goods);
+  EXPECT_EQ(models_->runningRequests(), 0u);
+  EXPECT_EQ(goods->runningRequests(), 0u);
+  // A page past the end, an answer and the goods' reload after it, lookups.
+  models_->loadMore();
+  ASSERT_TRUE(until([&] { return !models_->isRefresh(); }));
+  EXPECT_EQ(models_->runningRequests(), 0u);
+  tick(*goods, 0);
+  goods->answerTapped(VeskBusiness_OutStoreDetailViewController::kConfirmTag);
+  ASSERT_TRUE(until([&] { return goods->selection().empty() && goods->runningRequests() == 0; }));
+  tick(*goods, 1);
+  goods->answerTapped(VeskBusiness_OutStoreDetailViewController::kDeclineTag);
+  driver_.waitForAnimations();
+  auto appeal = top<AppealApplyforViewController>();
+  ASSERT_TRUE(appeal);
+  appeal->personView().textField()->setText("wangfa");
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t sent = sentTo("checkSapFeedbackApp/getEmpByAcccount");
+    appeal->buttonTapped(AppealApplyforViewController::kAppellantLookupTag);
+    ASSERT_TRUE(until([&] { return sentTo("checkSapFeedbackApp/getEmpByAcccount") == sent + 1; }));
+    ASSERT_TRUE(until([&] { return appeal->runningRequests() == 0; }));
+  }
+  EXPECT_FALSE(appeal->mutableDic().entries().empty());
+}
+
 TEST_F(ShortageChainScreensTest, AnAppealNamesBothPeopleAndReachesTheApprover) {
   auto goods = openGoods(true);
   ASSERT_TRUE(goods);

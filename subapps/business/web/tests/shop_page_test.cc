@@ -9,6 +9,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/web_page.h"
 #include "platform/url.h"
+#include "subapps/business/web/monitor_pages.h"
 #include "subapps/business/web/tests/screen_fixture.h"
 #include "subapps/news/fair/share_sheet.h"
 #include "testpeer/peer_web_pages.h"
@@ -46,6 +47,8 @@ class ShopPageTest : public testing::WebScreenTest {
     });
     ASSERT_TRUE(shop_.start().isOk());
     testing::WebScreenTest::SetUp();
+    // What the launch does once (installWebModules).
+    applyWebPagesCaFile();
     page("/outside", "<title>O</title>外部页面");
   }
   void TearDown() override {

@@ -156,5 +156,25 @@ TEST_F(WebPagesTest, TurnBackPopsToTheRootNextTurnAndSwipeBackComesBack) {
   EXPECT_FALSE(nav_->isNavigationBarHidden());
 }
 
+TEST_F(WebPagesTest, OnlyTheQualityPageKeepsTheBarHiddenLeavingAsItsStacksRoot) {
+  auto quality = open<KTWQualityAssessmentMainViewController>();
+  quality->viewWillDisappear(false);  // over the root: the bar comes back
+  EXPECT_FALSE(nav_->isNavigationBarHidden());
+  for (bool isQuality : {true, false}) {
+    std::shared_ptr<KTWWebModulePage> page;
+    if (isQuality) {
+      page = std::make_shared<KTWQualityAssessmentMainViewController>();
+    } else {
+      page = std::make_shared<KTWJiraMainViewController>();
+    }
+    auto stack = std::make_shared<ui::NavigationController>(page);
+    stack->view();
+    page->view();
+    ASSERT_TRUE(stack->isNavigationBarHidden());
+    page->viewWillDisappear(false);
+    EXPECT_EQ(stack->isNavigationBarHidden(), isQuality) << page->className();
+  }
+}
+
 }  // namespace
 }  // namespace business

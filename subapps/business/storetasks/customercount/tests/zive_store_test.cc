@@ -3,6 +3,8 @@
 // quotes kept as data, unknown tables refused, and the file left plain.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -70,6 +72,14 @@ TEST_F(ZiveStoreTest, OnlyAStoredOneReadsAsUploaded) {
   insert("2018-07-01", "10:00", "1", "1");
   insert("2018-07-01", "11:00", "1", "");
   store().updateCountFormTable(kZiveTable, "12:00", "2018-07-01", "1", "1", "0");  // no row: nothing
+  // A row written elsewhere with no upload state at all.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(Zive_SQLite::path().c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "insert into Zive values ('2018-07-02', '13:00', 1, 1, NULL)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  EXPECT_FALSE(store().selectisPushFromTable(kZiveTable, "2018-07-02", "13:00"));
+  EXPECT_EQ(store().selectInfoFromTable(kZiveTable, "2018-07-02").front().stringForKey("_isPush"), "");
   EXPECT_TRUE(store().selectInfoFromTable(kZiveTable, "2018-07-01").size() == 3u);
   const struct {
     const char* time;
