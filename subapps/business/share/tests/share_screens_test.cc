@@ -11,6 +11,7 @@
 #include <string>
 
 #include "connection/conn.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/text_measurer.h"
@@ -144,6 +145,12 @@ TEST_F(ShareScreensTest, ASwipeMovesTheSlideLineAndAFailedLoadKeepsTheTitles) {
   ui::ScrollView& pager = home->scrollview();
   pager.setContentOffset({pager.frame().width(), 0});
   home->scrollViewDidEndDecelerating(pager);
+  // The line slides over 0.3 s.
+  platform::VirtualTime::advance(0.25);
+  EXPECT_GT(ui::animationsInFlight(), 0u);
+  platform::VirtualTime::advance(0.1);
+  driver_.settle();
+  EXPECT_EQ(ui::animationsInFlight(), 0u);
   until([] { return true; });
   EXPECT_NEAR(home->slideLine().center().x, home->statusButton(1).center().x, 0.01);
   EXPECT_NEAR(home->slideLine().frame().width(), home->statusButton(1).frame().width() * 2 / 3, 0.01);
