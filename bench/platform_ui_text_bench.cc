@@ -1,8 +1,11 @@
 // Text measuring throughput: 1,000 mixed Latin/CJK strings of chat-message
 // length, measured the way row heights are (wrapped to a bubble width), and
-// laid out in full as drawing and hit testing need them.
+// laid out in full as drawing and hit testing need them. The measurer keeps
+// the sizes it measured, so BM_Measure1000Mixed measures the strings again
+// (kept sizes) and BM_MeasureNew1000Mixed with a new measurer each time.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,8 @@ std::vector<std::string> mixedStrings() {
     }
     out.push_back(std::move(s));
   }
+  // Each string once: a repeat would be answered by the kept sizes.
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] += " #" + std::to_string(i);
   return out;
 }
 
@@ -72,6 +77,18 @@ void BM_Measure1000Mixed(benchmark::State& state) {
 }
 BENCHMARK(BM_Measure1000Mixed<PangoTextMeasurer>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Measure1000Mixed<FakeTextMeasurer>)->Unit(benchmark::kMillisecond);
+
+template <class Measurer>
+void BM_MeasureNew1000Mixed(benchmark::State& state) {
+  std::unique_ptr<Measurer> measurer;
+  std::size_t measured = 0;
+  overMixed(state, [&](const std::string& s, const Font& font, const TextLayoutOptions& options) {
+    if (measured++ % 1000 == 0) measurer = std::make_unique<Measurer>();  // each pass from nothing kept
+    return measurer->measure(s, font, options).height;
+  });
+}
+BENCHMARK(BM_MeasureNew1000Mixed<PangoTextMeasurer>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureNew1000Mixed<FakeTextMeasurer>)->Unit(benchmark::kMillisecond);
 
 template <class Measurer>
 void BM_Layout1000Mixed(benchmark::State& state) {

@@ -84,9 +84,26 @@ std::int32_t RobotDAO::getRobotId() {
     return 0;
   }
   if (const std::int32_t cached = foundation::UserDefaults::getIRobotId(); cached >= 0) return cached;
+  // Not found: asked again once the directory changed (it may not be loaded
+  // yet), not for every message shown meanwhile.
+  auto db = store::uVarloDAO::getDatabase().getDbHandle();
+  std::optional<store::DbConnection::ChangeStamp> stamp;
+  if (db) {
+    db->watchTable("employee");
+    stamp = db->changeStamp();
+  }
+  {
+    std::lock_guard<std::mutex> lock(missMu_);
+    if (stamp && missedUnder_ == stamp && missedOn_.lock() == db) return 0;
+  }
   const std::int32_t id = idOfCode(kIRobotCode);
-  // Not found: asked again next time (the directory may not be loaded yet).
-  if (id > 0) foundation::UserDefaults::saveIRobotId(id);
+  if (id > 0) {
+    foundation::UserDefaults::saveIRobotId(id);
+  } else if (stamp) {
+    std::lock_guard<std::mutex> lock(missMu_);
+    missedUnder_ = stamp;
+    missedOn_ = db;
+  }
   return id;
 }
 

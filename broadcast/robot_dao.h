@@ -15,10 +15,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "store/db_connection.h"
 #include "store/uvarlo.h"
 
 namespace broadcast {
@@ -71,6 +74,11 @@ class RobotDAO : public store::uVarlo {
 
  private:
   std::string greetingOf(std::int32_t robotId);
+
+  // The directory's state when the chat robot was last not found in it.
+  std::mutex missMu_;
+  std::optional<store::DbConnection::ChangeStamp> missedUnder_;
+  std::weak_ptr<store::DbConnection> missedOn_;
 };
 
 }  // namespace broadcast

@@ -620,6 +620,12 @@ void ChatMessageTable::keepRowHeightsByKind() {
   if (state_.chatTableView) state_.chatTableView->setKeepsRowHeightsOnUpdates(!recordPerSection());
 }
 
+bool ChatMessageTable::keptHeightsStale() {
+  keepRowHeightsByKind();
+  return state_.chatTableView && state_.chatTableView->keepsRowHeightsOnUpdates() && !rowHeights_.empty() &&
+         settings::FontSizeUtil::getFontSize() != rowHeightsFontSize_;
+}
+
 void ChatMessageTable::refresh() {
   keepRowHeightsByKind();
   if (host_.setRightBtn) host_.setRightBtn();
@@ -773,7 +779,19 @@ void ChatMessageTable::getHistoryRecord() {
   for (std::size_t i = 0; i < page.size(); ++i) prepareShownRecord(*page[i], static_cast<std::int32_t>(i));
   state_.convRecordArray.insert(state_.convRecordArray.begin(), page.begin(), page.end());
   const double before = state_.chatTableView ? state_.chatTableView->contentSize().height : 0;
-  reloadTableViewData();
+  if (state_.chatTableView && !recordPerSection() && !keptHeightsStale()) {
+    // Inserted above the shown rows, which keep their cells and heights;
+    // the loading row above them changes its height.
+    std::vector<ui::IndexPath> added;
+    for (std::size_t i = 0; i < page.size(); ++i) added.push_back(state_.getIndexPathByIndex(static_cast<std::int32_t>(i)));
+    auto& table = *state_.chatTableView;
+    table.beginUpdates();
+    table.insertRows(added, ui::TableViewRowAnimation::None);
+    table.reloadRows({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+    table.endUpdates();
+  } else {
+    reloadTableViewData();
+  }
   hideLoadingCell();
   if (state_.chatTableView) {
     auto& table = *state_.chatTableView;
@@ -867,9 +885,7 @@ void ChatMessageTable::addOneRecord(const RecordPtr& record, bool scrollToEnd) {
   // other rows keep their heights too, unless the font size changed since.
   if (state_.chatTableView) {
     const ui::IndexPath path = state_.getIndexPathByIndex(index);
-    keepRowHeightsByKind();
-    if (state_.chatTableView->keepsRowHeightsOnUpdates() && !rowHeights_.empty() &&
-        settings::FontSizeUtil::getFontSize() != rowHeightsFontSize_) {
+    if (keptHeightsStale()) {
       state_.chatTableView->reloadData();
     } else if (recordPerSection()) {
       state_.chatTableView->insertSections({path.section}, ui::TableViewRowAnimation::None);

@@ -228,6 +228,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // other rows (the table's kept heights): whatever changes a shown record
   // in place reloads its row or the table.
   void keepRowHeightsByKind();
+  // Kept heights measured at another chat font size: every row is measured
+  // again (a reload) instead of an insert. Sets the table's option first.
+  bool keptHeightsStale();
   // Row heights of the ordinary chats, measured once per record while what
   // they depend on stays the same (every reload measures every row).
   // What a row's height depends on besides the width and the font size,

@@ -585,12 +585,18 @@ std::int32_t ConvDAO::updateTextMessageToReadState(const std::string& convId) {
   // Only the unread rows are visited: the (conv_id, msg_flag, read_flag)
   // index is searched once per direction value the conversation holds
   // (found by skipping through it) instead of reading every record.
-  exec("WITH RECURSIVE flags(f) AS (SELECT (SELECT min(msg_flag) FROM conv_records WHERE conv_id=?1) UNION ALL "
-       "SELECT (SELECT min(msg_flag) FROM conv_records WHERE conv_id=?1 AND msg_flag>f) FROM flags WHERE f IS NOT "
-       "NULL) UPDATE conv_records SET read_flag=0 WHERE id IN (SELECT id FROM conv_records WHERE conv_id=?1 AND "
-       "msg_flag IN (SELECT f FROM flags) AND read_flag=1 UNION ALL SELECT id FROM conv_records WHERE conv_id=?1 "
-       "AND msg_flag IS NULL AND read_flag=1)",
-       {convId}, "updateTextMessageToReadState");
+  // A chat opened with nothing unread (the usual case) only reads: no write
+  // transaction, so it never waits behind another connection's write.
+  static constexpr const char* kFlags =
+      "WITH RECURSIVE flags(f) AS (SELECT (SELECT min(msg_flag) FROM conv_records WHERE conv_id=?1) UNION ALL "
+      "SELECT (SELECT min(msg_flag) FROM conv_records WHERE conv_id=?1 AND msg_flag>f) FROM flags WHERE f IS NOT "
+      "NULL) ";
+  static constexpr const char* kUnread =
+      "SELECT id FROM conv_records WHERE conv_id=?1 AND msg_flag IN (SELECT f FROM flags) AND read_flag=1 UNION ALL "
+      "SELECT id FROM conv_records WHERE conv_id=?1 AND msg_flag IS NULL AND read_flag=1";
+  static const std::string check = std::string(kFlags) + kUnread + " LIMIT 1";
+  static const std::string mark = std::string(kFlags) + "UPDATE conv_records SET read_flag=0 WHERE id IN (" + kUnread + ")";
+  if (!querySql(check, {convId}).empty()) exec(mark, {convId}, "updateTextMessageToReadState");
   sendNewConvNotification(Dictionary{{"conv_id", convId}}, kNewConvAllRead);
   return 0;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "broadcast/robot_dao.h"
 #include "foundation/user_defaults.h"
+#include "store/db_connection.h"
 #include "store/tests/conv_test_support.h"
 
 namespace broadcast {
@@ -44,7 +46,20 @@ TEST_F(RobotDaoTest, TheChatRobotIsLookedUpUntilFoundAndThenCached) {
   EXPECT_EQ(foundation::UserDefaults::getIRobotId(), -1);
   ASSERT_EQ(raw->exec("UPDATE employee SET emp_code='someone' WHERE emp_id=5005"), "");
   EXPECT_EQ(robots().getRobotId(), 0);
-  EXPECT_EQ(foundation::UserDefaults::getIRobotId(), -1) << "asked again next time";
+  EXPECT_EQ(foundation::UserDefaults::getIRobotId(), -1) << "asked again once the directory changes";
+  // Changed through the store's own connection, then through another one.
+  auto ownWrite = [&](const char* sql) {
+    auto db = dao().getDbHandle();
+    store::DbConnection::Lock lock(*db);
+    return sqlite3_exec(lock.db(), sql, nullptr, nullptr, nullptr);
+  };
+  ASSERT_EQ(ownWrite("UPDATE employee SET emp_code='ROBOT' WHERE emp_id=5005"), SQLITE_OK);
+  EXPECT_EQ(robots().getRobotId(), 0);
+  ASSERT_EQ(ownWrite("UPDATE employee SET emp_code='IROBOT' WHERE emp_id=5005"), SQLITE_OK);
+  EXPECT_EQ(robots().getRobotId(), 5005);
+  foundation::UserDefaults::saveIRobotId(-1);
+  ASSERT_EQ(raw->exec("UPDATE employee SET emp_code='someone' WHERE emp_id=5005"), "");
+  EXPECT_EQ(robots().getRobotId(), 0);
   ASSERT_EQ(raw->exec("UPDATE employee SET emp_code='IROBOT' WHERE emp_id=5005"), "");
   EXPECT_EQ(robots().getRobotId(), 5005);
   ASSERT_EQ(raw->exec("UPDATE employee SET emp_code='x' WHERE emp_id=5005"), "");

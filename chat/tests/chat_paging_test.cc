@@ -97,9 +97,13 @@ TEST_F(ChatPagingTest, TwentyFiveRecordsOpenAtTheNewestTenAndPullsBringFiveThenN
   pull();
   EXPECT_EQ(talk()->convRecordArray.size(), 10u);
   const double topBefore = table().rectForRow(talk()->getIndexPathByIndex(0)).y();
+  table().layoutIfNeeded();
+  const ui::TableViewCell* topCell = table().cellForRow(talk()->getIndexPathByIndex(0));
+  ASSERT_NE(topCell, nullptr);
   VirtualTime::advance(0.25);
   driver_.settle();
   ASSERT_EQ(talk()->convRecordArray.size(), 20u);
+  EXPECT_EQ(table().cellForRow(talk()->getIndexPathByIndex(10)), topCell) << "the rows in view keep their cells";
   EXPECT_EQ(talk()->offset, 1);
   EXPECT_FALSE(talk()->isLoading);
   EXPECT_TRUE(talk()->loadingIndic->isHidden());

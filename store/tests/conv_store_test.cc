@@ -328,6 +328,14 @@ TEST_F(ConvStoreTest, MarkingAChatReadTakesEveryUnreadRecordOfItAlone) {
   dao().updateTextMessageToReadState("g1");
   EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE conv_id='g1' AND read_flag=1"), "0");
   EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE conv_id='2002'"), "1");
+  // Nothing left unread: nothing written, even while another connection
+  // holds the write lock.
+  ASSERT_EQ(raw->exec("BEGIN IMMEDIATE"), "");
+  dao().updateTextMessageToReadState("g1");
+  ASSERT_EQ(raw->exec("COMMIT"), "");
+  EXPECT_EQ(q("SELECT count(*) FROM conv_records WHERE conv_id='g1' AND read_flag=0"), "6");
+  dao().updateTextMessageToReadState("2002");
+  EXPECT_EQ(q("SELECT read_flag FROM conv_records WHERE conv_id='2002'"), "0");
 }
 }  // namespace
 }  // namespace store
