@@ -34,10 +34,10 @@ using Mode = testpeer::PeerExpense::Mode;
 
 constexpr char kGoldens[] = "subapps/business/share/tests/goldens/";
 
-class ShareScreensTest : public ExpenseTest {
+class ShareScreensTest : public ExpenseScreenTest {
  protected:
   void SetUp() override {
-    ExpenseTest::SetUp();
+    ExpenseScreenTest::SetUp();
     ASSERT_TRUE(testpeer::loadExpenseFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", peer_).isOk());
     peer_.setPrefix(kPrefix);
     connection::conn::getConn().user_code.set("demo");
@@ -45,23 +45,7 @@ class ShareScreensTest : public ExpenseTest {
   void TearDown() override {
     close();
     connection::conn::getConn().user_code.set("");
-    ExpenseTest::TearDown();
-  }
-  void close() {
-    window_.reset();
-    nav_.reset();
-    ui::NavigationBar::setAppearance(nullptr);
-    platform::VirtualTime::settle();
-  }
-  template <class T>
-  std::shared_ptr<T> open(std::shared_ptr<T> root) {
-    close();
-    nav_ = KTWRootNavigationController::create(root);
-    window_ = std::make_shared<ui::Window>();
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
-    return root;
+    ExpenseScreenTest::TearDown();
   }
   // Until `done`, then the animations.
   void until(const std::function<bool()>& done) {
@@ -93,11 +77,6 @@ class ShareScreensTest : public ExpenseTest {
     for (const auto& row : list.datas()) out.push_back(row.at("BillNumber"));
     return out;
   }
-
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  std::shared_ptr<KTWRootNavigationController> nav_;
-  std::shared_ptr<ui::Window> window_;
-  ui::UIDriver driver_;
 };
 
 // ---- The home ----
