@@ -86,6 +86,9 @@ class SessionScreenTest : public Base {
     window_->setVisible(false);
     ApplicationManager::resetForTesting();
     platform::Application::shared().resetForTesting();
+    // A launch installs the encrypting file store over the deployment's
+    // secrets: the next test starts from the plain one again.
+    foundation::setEncryptedFileStore(nullptr);
   }
 
   // The deployment's secrets (Secrets.plist) beside the bundle, as the
