@@ -86,8 +86,8 @@ class SessionScreenTest : public Base {
     window_->setVisible(false);
     ApplicationManager::resetForTesting();
     platform::Application::shared().resetForTesting();
-    // A launch installs the encrypting file store over the deployment's
-    // secrets: the next test starts from the plain one again.
+    // A launch installs the password-based file store; the next test starts
+    // from the plain one, as it would alone.
     foundation::setEncryptedFileStore(nullptr);
   }
 
