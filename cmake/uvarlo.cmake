@@ -37,6 +37,10 @@ function(uvarlo_test name)
   if(NOT TARGET ${program})
     add_executable(${program})
     target_link_libraries(${program} PRIVATE uvarlo_test_main GTest::gtest Threads::Threads)
+    # Test files share most of their headers (GoogleTest, the platform's
+    # screens, the test peer): twice the libraries' batch parses them half as
+    # often, about a third less CPU for the test programs' compiles.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
     _uvarlo_program_tests(${program})
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})

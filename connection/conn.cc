@@ -48,7 +48,9 @@ bool isNewerStamp(std::uint32_t held, std::uint32_t server) {
 void installConnServices(conn& c);  // conn_services_impl.cc
 
 conn& conn::getConn() {
-  static conn instance;
+  // Never destroyed: nothing of the connection runs while the statics and the
+  // libraries go at exit. Its threads and work queue end in shutdown().
+  static conn& instance = *new conn;
   static std::once_flag installed;
   std::call_once(installed, [] { instance.installServices(); });
   return instance;
@@ -58,7 +60,6 @@ void conn::installServices() { installConnServices(*this); }
 
 conn::conn()
     : checkWake_(std::make_unique<platform::CondVar>()),
-      orgQueue_(platform::makeSerialQueue("orgQueue")),
       hooks_(std::make_shared<SessionHooks>()) {
   dispatcher_ = std::make_unique<Dispatcher>(*this);
   offline_ = std::make_unique<OfflinePhase>(*this);
@@ -69,17 +70,7 @@ conn::conn()
   chain_ = std::make_unique<SyncChain>(*this);
 }
 
-conn::~conn() {
-  // Process exit: the threads are asked to end; nothing waits for the main
-  // loop any more.
-  if (msgThread_) msgThread_->cancel();
-  if (checkThread_) checkThread_->cancel();
-  checkWake_->notifyAll();
-  // The work queue's thread ends here, not while the libraries' exit work
-  // runs after the static objects (its tasks parse XML: libxml2's per-thread
-  // state is freed only by a thread that ends before the library's clean-up).
-  platform::endSerialQueue(*orgQueue_);
-}
+conn::~conn() = default;
 
 // ---- agent handle ----
 
@@ -311,6 +302,15 @@ void conn::shutdown() {
     msgThread_.reset();
     checkThread_.reset();
   }
+  // The work queue's thread ends here, with its work done, and the next task
+  // starts a new one. Its tasks parse XML: libxml2 frees a thread's state
+  // only for a thread that ends before the library's exit clean-up.
+  std::shared_ptr<platform::DispatchQueue> queue;
+  {
+    std::lock_guard<std::mutex> lock(queueMu_);
+    queue = std::move(orgQueue_);
+  }
+  if (queue) platform::endSerialQueue(*queue);
   uninitConn();
   userStatus = 2;
   setConnStatus(foundation::kConnStatusNotConnected);
@@ -487,15 +487,30 @@ void conn::runCheckTime() {
 
 // ---- work queue ----
 
+namespace {
+// Set while a task of the work queue runs, whichever queue object (one per
+// session) runs it.
+thread_local bool tlOnWorkQueue = false;
+}  // namespace
+
+platform::DispatchQueue& conn::workQueueLocked() {
+  if (!orgQueue_) orgQueue_ = platform::makeSerialQueue("orgQueue");
+  return *orgQueue_;
+}
+
 std::uint64_t conn::addTaskToQueue(std::function<void()> task) {
   ++queued_;
   std::lock_guard<std::mutex> lock(queueMu_);
   const std::uint64_t ticket = ++ticket_;
-  orgQueue_->async([this, task = std::move(task)] {
+  workQueueLocked().async([this, task = std::move(task)] {
     struct Done {
       std::atomic<int>& n;
-      ~Done() { --n; }
+      ~Done() {
+        tlOnWorkQueue = false;
+        --n;
+      }
     } done{queued_};
+    tlOnWorkQueue = true;
     task();
   });
   return ticket;
@@ -503,7 +518,8 @@ std::uint64_t conn::addTaskToQueue(std::function<void()> task) {
 
 void conn::addTaskToQueueAfter(double seconds, std::function<void()> task) {
   ++queued_;
-  orgQueue_->after(seconds, [this, task = std::move(task)]() mutable {
+  std::lock_guard<std::mutex> lock(queueMu_);
+  workQueueLocked().after(seconds, [this, task = std::move(task)]() mutable {
     addTaskToQueue(std::move(task));
     --queued_;
   });
@@ -515,7 +531,7 @@ bool conn::isDataSaved() const {
   return n == 0;
 }
 
-bool conn::onWorkQueue() const { return orgQueue_->isCurrent(); }
+bool conn::onWorkQueue() const { return tlOnWorkQueue; }
 
 // ---- time and ids ----
 

@@ -160,9 +160,10 @@ class conn {
   // Listeners live for the process.
   void addLogoutListener(std::function<void()> listener);
   // Ends the session's threads and timers and frees the handle: the message
-  // and check threads end, queued work finishes. Keeps running main-loop work
-  // while it waits, so a thread posting to the main thread is not stuck.
-  // The session can start again with initConn afterwards.
+  // and check threads end, queued work finishes and the work queue's thread
+  // ends. Keeps running main-loop work while it waits, so a thread posting to
+  // the main thread is not stuck. The session can start again with initConn
+  // afterwards (the next task starts a new work queue).
   void shutdown();
 
   // ---- The agent handle ----
@@ -402,7 +403,9 @@ class conn {
   std::mutex checkWaitMu_;
   std::unique_ptr<platform::CondVar> checkWake_;
 
-  std::shared_ptr<platform::DispatchQueue> orgQueue_;
+  // The work queue, made by its first task and ended by shutdown().
+  std::shared_ptr<platform::DispatchQueue> orgQueue_;  // under queueMu_
+  platform::DispatchQueue& workQueueLocked();          // queueMu_ held
   std::atomic<int> queued_{0};
   std::mutex queueMu_;  // a ticket and its task enter the queue together
   std::atomic<std::uint64_t> ticket_{0};

@@ -115,6 +115,7 @@ void Presence::processGetUserStateList(const agent::HostRecord& record) {
     if (OrgSync* org = org_.load()) org->getRankInfo();
   } else {
     updateEmpStatusOfStatusNotice(complete);
+    StatusConn::getConn().presenceArrived();
   }
 }
 
@@ -128,6 +129,7 @@ void Presence::saveEmpStatusOfTulve(std::span<const std::uint8_t> statusList) {
                                                   status_notice::kEntriesMax);
   debug("收到" + std::to_string(count) + "个用户状态");
   updateEmpStatusOfStatusNotice(readStatusEntries(statusList, status_notice::kEntries, count));
+  StatusConn::getConn().presenceArrived();
 }
 
 // ---------------- applying ----------------

@@ -11,6 +11,7 @@
 #include "foundation/conn_events.h"
 #include "foundation/log_util.h"
 #include "foundation/user_defaults.h"
+#include "platform/clock.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
 #include "platform/timer.h"
@@ -67,8 +68,19 @@ bool StatusConn::getCommonEmpStatus() {
 }
 
 bool StatusConn::getDeptStatus(std::int32_t deptId) {
-  return send(kStatusOfOneDept, {static_cast<std::uint32_t>(deptId)});
+  // Marked before sending: the answer may come before send returns.
+  deptAskedAt_.store(platform::monotonicNow());
+  if (send(kStatusOfOneDept, {static_cast<std::uint32_t>(deptId)})) return true;
+  deptAskedAt_.store(-1);
+  return false;
 }
+
+bool StatusConn::awaitsDeptAnswer() const {
+  const double asked = deptAskedAt_.load();
+  return asked >= 0 && platform::monotonicNow() - asked < kDeptAnswerWaitSeconds;
+}
+
+void StatusConn::presenceArrived() { deptAskedAt_.store(-1); }
 
 bool StatusConn::getEmpStatus(const std::vector<std::string>& empIds) {
   std::vector<std::uint32_t> ids;

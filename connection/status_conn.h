@@ -15,6 +15,7 @@
 // started on the main thread without waiting for it).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ namespace connection {
 
 // Ids one status request holds.
 inline constexpr std::size_t kStatusRequestIdsMax = 400;
+// How long a department's request counts as waiting for its answer.
+inline constexpr double kDeptAnswerWaitSeconds = 5;
 // Request kinds of 182.
 enum StatusRequestKind : std::uint8_t { kStatusOfCommonEmps = 1, kStatusOfOneDept = 2, kStatusOfEmps = 3 };
 
@@ -90,6 +93,14 @@ class StatusConn {
   // sending; kind 2 sends its department request itself and answers none.
   std::vector<std::string> collectStatusIds();
 
+  // True from a department's request (kind 2) until the next presence comes
+  // in, for at most kDeptAnswerWaitSeconds: the rows of that department are
+  // still to be redrawn with its answer (a scripted run waits for that before
+  // it touches them).
+  bool awaitsDeptAnswer() const;
+  // Presence came in (an answer or a notice). Any thread.
+  void presenceArrived();
+
   void setCommonEmpArray(std::vector<std::string> ids);
   std::vector<std::string> commonEmpArray() const;
   void setCurViewController(std::weak_ptr<StatusScreen> screen);
@@ -106,6 +117,7 @@ class StatusConn {
   std::vector<std::string> commonEmps_;
   std::weak_ptr<StatusScreen> screen_;
   std::shared_ptr<platform::Timer> timer_;  // main thread only
+  std::atomic<double> deptAskedAt_{-1};      // platform clock; -1 none waiting
 };
 
 }  // namespace connection

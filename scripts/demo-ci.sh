@@ -293,7 +293,7 @@ expect_list "shot 12-robot-choice-sent" "the sent choice" 'UIImageView #204 imag
   'UILabel #600 "个税怎么算？"' 'OHAttributedLabel "You asked: 个税怎么算？'
 expect_list "shot 13-chat-kinds-newest" "孙丽's newest rows" 'UILabel #1201 "培训手册"' \
   'UILabel #312 "培训签到表.xlsx"' 'UIButton #3918 "点击跳转到第一条新消息"'
-expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 566}' 'UIButton #3914 "消息('
+expect_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UITableView {0, 64, 375, 573}' 'UIButton #3914 "消息('
 expect_not_list "shot 14-chat-kinds-older" "孙丽's older rows" 'UILabel #1201 "培训手册"'
 expect_tree "shot 13-chat-kinds-newest" "the newest rows of every kind are not the wiki and file cells" \
   '/^ *NewImgTxtMsgCell / {wiki = 1} /^ *NewFileMsgCell / {file = 1} END {exit !(wiki && file)}'
@@ -3239,9 +3239,12 @@ LOG="$CRMF_LOG" expect_not_list "# crm-form: the edited detail" "the edited cust
 # kinds; the empty new-model form with its rows, picture buttons and 提报
 # (tag 101); the server's three categories under the category button; the
 # brands' first page; a search for 海 listing 海尔 and 海信 only; the form with
-# 空调, 海信, the typed texts and three photos; 成功 and the choice again.
+# 空调, 海信, the typed texts and three photos; 成功 and the choice again. The
+# manager's reports to handle with the clerk's (李明, 65E8) below the
+# fixture's three; its handling with the three photos as sent; the list
+# without it once imported.
 STORE_NEW_LOG="$RUN/runs/store-products/client.log"
-expect_shots store-products price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded new-product-choice brand-picker new-model-form
+expect_shots store-products price-changes price-change-detail coupon-lists coupon-detail customer-count-empty customer-count customer-count-uploaded new-product-choice brand-picker new-model-form clerk-report-listed clerk-report-handling
 LOG="$STORE_NEW_LOG" expect_list "# prices: the unconfirmed notices" "the unconfirmed notices" \
   'UILabel "价格变动通知" {137.5, 32' 'UIButton #100 "未确认价格" {0, 64, 187.5, 40}' 'UIButton #101 "已确认价格" {187.5, 64' \
   'UILabel "海信55英寸电视" {15, 106' 'UILabel "美的1.5匹空调" {15, 150'
@@ -3297,6 +3300,19 @@ LOG="$STORE_NEW_LOG" expect_list "# new products: the form filled with three pho
   'UITextView #13 "四K激光电视"' 'UITextField "南京苏宁"' 'UIButton #101 "提报"'
 LOG="$STORE_NEW_LOG" expect_list "# new products: the report sent" "the report sent" 'UILabel "新品信息" {137.5, 32' \
   'UILabel "新型号" {25, 124'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the clerk's report among those to handle" "the clerk's report listed" \
+  'UILabel "新品信息" {137.5, 32' 'UILabel "提报人" {10, 74' 'UILabel "王芳" {10, 104' 'UILabel "李明" {10, 224, 88.75, 40}' \
+  'UILabel "空调" {98.75, 224' 'UILabel "65E8" {187.5, 224' 'UILabel "南京苏宁" {276.25, 224'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the clerk's report with its photos" "the clerk's report handled" \
+  'UILabel "新品提报通知" {137.5, 32' 'UILabel "新品类型:空调"' 'UILabel "新品型号:65E8"' 'UILabel "商品描述:四K激光电视"' \
+  'UIImageView #41 image:newCategoryImg1' 'UIImageView #42 image:newCategoryImg2' \
+  'UIImageView #43 image:newCategoryImg3' 'UILabel "经营商家:南京苏宁"' 'UIButton #20 {53.75, 621, 80, 35}'
+LOG="$STORE_NEW_LOG" expect_not_list "# new products: the clerk's report with its photos" "the clerk's report handled" \
+  'image:addPicture_normal'
+LOG="$STORE_NEW_LOG" expect_list "# new products: the clerk's report imported" "the clerk's report imported" \
+  'UILabel "新品信息" {137.5, 32' 'UILabel "王芳" {10, 104' 'UILabel "刘洋" {10, 184'
+LOG="$STORE_NEW_LOG" expect_not_list "# new products: the clerk's report imported" "the clerk's report imported" \
+  'UILabel "65E8"' 'UILabel "南京苏宁"'
 
 # ---- store-handling checks ----
 # The manager's new-product reports from the app grid

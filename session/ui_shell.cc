@@ -14,6 +14,7 @@
 
 #include "apps/app_conn.h"
 #include "chat/history/chat_history_view.h"
+#include "connection/status_conn.h"
 #include "conversations/contact_view_controller.h"
 #include "foundation/conn_events.h"
 #include "foundation/server_config.h"
@@ -777,6 +778,7 @@ std::optional<double> waitLimit(ShellContext& c) {
 
 // still [SECONDS]: lets time pass until the screen stops changing: no
 // transition or animation in flight, no network spinner in the status bar,
+// no department's presence still to come (its rows are redrawn with it),
 // and the same views, frames and texts for half a second; so a script need
 // not guess how long a screen takes to come to rest.
 UIShell::Result cmdStill(ShellContext& c) {
@@ -788,8 +790,10 @@ UIShell::Result cmdStill(ShellContext& c) {
   std::string last;
   int quiet = 0;
   const auto done = waitUntil(c.driver, *limit, [&] {
-    // The status bar's network spinner turns while a screen still loads.
+    // The status bar's network spinner turns while a screen still loads;
+    // a department just opened redraws its rows when its presence comes.
     if (platform::Application::shared().isNetworkActivityIndicatorVisible()) return quiet = 0, false;
+    if (connection::StatusConn::getConn().awaitsDeptAnswer()) return quiet = 0, false;
     std::string now = screenSignature();
     quiet = now == last ? quiet + 1 : 0;
     last = std::move(now);
@@ -1092,8 +1096,8 @@ const std::vector<ShellCommand>& commands() {
        "default 10)",
        cmdWaitFor},
       {"still", "[SECONDS]",
-       "lets time pass until the screen stops changing and no network spinner turns (at most SECONDS, default the "
-       "patience)",
+       "lets time pass until the screen stops changing, no network spinner turns and no opened department's "
+       "presence is awaited (at most SECONDS, default the patience)",
        cmdStill},
       {"online", "[SECONDS]",
        "lets time pass until the client is logged in and the login's work has settled (what waited, the directory, "

@@ -1,6 +1,7 @@
 #include "testpeer/peer_expense.h"
 #include "testpeer/peer_xml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -122,14 +123,21 @@ std::string statusBlock(PeerExpense::Mode mode, bool digestHolds) {
 
 // One page of a list reply; the paging values go under `pagingUnder`.
 std::string listReply(PeerExpense::State& st, const std::string& code, const PeerExpense::Request& r, bool forms) {
-  const Array& all = (forms ? st.forms : st.tasks)[r.field("UserCode")];
+  // A user without bills has none (and adds no entry to the peer's state).
+  static const Array kNoBills;
+  const auto& lists = forms ? st.forms : st.tasks;
+  const auto listed = lists.find(r.field("UserCode"));
+  const Array& all = listed == lists.end() ? kNoBills : listed->second;
   Array kept;
   for (const Value& bill : all) {
     if (matches(bill, r, forms)) kept.push_back(bill);
   }
   const int size = std::max(1, st.pageSize);
   const int pages = static_cast<int>((kept.size() + size - 1) / size);
-  const int page = r.field("Action") == "3" ? std::atoi(r.field("PageCurrent").c_str()) + 1 : 1;
+  // The page after the echoed one; an echo past the end (or no number) asks
+  // past the last page.
+  const long long echoed = std::strtoll(r.field("PageCurrent").c_str(), nullptr, 10);
+  const int page = r.field("Action") == "3" ? static_cast<int>(std::clamp<long long>(echoed, 0, pages)) + 1 : 1;
   Array slice;
   for (std::size_t i = static_cast<std::size_t>(page - 1) * size; i < kept.size() && i < static_cast<std::size_t>(page) * size; ++i)
     slice.push_back(kept[i]);

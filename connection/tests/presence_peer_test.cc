@@ -180,6 +180,26 @@ TEST_F(PresencePeerTest, TheAnswerToARequestSaysWhatTheServerKnows) {
   EXPECT_EQ(inMemory(1004), "2|3");
 }
 
+TEST_F(PresencePeerTest, ADepartmentsRequestAwaitsItsAnswerAndOneLeftUnansweredStopsAfterFiveSeconds) {
+  readyWithColleagues();
+  ASSERT_TRUE(waitIdle());
+  auto& status = StatusConn::getConn();
+  EXPECT_FALSE(status.awaitsDeptAnswer());
+  ASSERT_TRUE(status.getDeptStatus(2));
+  EXPECT_TRUE(status.awaitsDeptAnswer());
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return !status.awaitsDeptAnswer(); }, 4));
+
+  im().setHandler(testpeer::cmd::kGetUserStatus, [](const testpeer::ReceivedPacket&) {
+    return std::vector<testpeer::Reply>{};
+  });
+  ASSERT_TRUE(status.getDeptStatus(2));
+  platform::VirtualTime::advance(kDeptAnswerWaitSeconds - 0.5);
+  EXPECT_TRUE(status.awaitsDeptAnswer());
+  platform::VirtualTime::advance(0.6);
+  EXPECT_FALSE(status.awaitsDeptAnswer()) << "a lost answer holds nobody longer";
+  im().setHandler(testpeer::cmd::kGetUserStatus, nullptr);
+}
+
 class ListScreen final : public StatusScreen {
  public:
   StatusScreenKind statusScreenKind() const override { return StatusScreenKind::ConversationList; }

@@ -68,6 +68,11 @@ class PickerConfirmTest : public contacts::testing::ContactsPeerTest {
     showRoot();
   }
   void TearDown() override {
+    // The process's one chat screen, pushed on the picker's stack by a
+    // confirm, leaves it with the test: a later push elsewhere finds it free.
+    if (pickerNav_) pickerNav_->popToRootViewController(false);
+    if (nav_ && nav_->presentedViewController()) nav_->dismissViewController(false);
+    driver_.settle();
     im().setHandler(testpeer::cmd::kRoamingDataModi, nullptr);
     im().setRoamingModiResult(0);
     ContactsPeerTest::TearDown();

@@ -88,6 +88,15 @@ class SessionScreenTest : public Base {
     platform::Application::shared().resetForTesting();
   }
 
+  // The deployment's secrets (Secrets.plist) beside the bundle, as the
+  // shipped main bundle holds them; before the base's SetUp reads them.
+  void useShippedSecrets() {
+    const std::string root = bundle_.substr(0, bundle_.rfind('/'));
+    ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/Secrets.plist", root + "/Secrets.plist",
+                                   platform::ExistingTarget::Replace)
+                    .isOk());
+  }
+
   void put(const std::string& name, const ui::Image& image) {
     ASSERT_TRUE(image.writePng(bundle_ + "/" + name + ".png").isOk()) << name;
   }

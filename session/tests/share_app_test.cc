@@ -27,11 +27,7 @@ namespace share = business::share;
 class ShareAppTest : public MainTabsTest {
  protected:
   void SetUp() override {
-    // The build's secrets: the signing prefix is the fixture's.
-    const std::string root = bundle_.substr(0, bundle_.rfind('/'));
-    ASSERT_TRUE(platform::copyItem(foundation::testing::resourcesRoot() + "/Secrets.plist", root + "/Secrets.plist",
-                                   platform::ExistingTarget::Replace)
-                    .isOk());
+    useShippedSecrets();  // the signing prefix is the fixture's
     MainTabsTest::SetUp();
     ASSERT_TRUE(testpeer::loadExpenseFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", peer_).isOk());
     peer_.install(server_);

@@ -42,7 +42,10 @@ TEST_F(StoreNewAppTest, TheBusinessMenusLastRowOpensTheCustomerCount) {
   auto* page = dynamic_cast<business::ZiveMainViewController*>(stack->topViewController());
   ASSERT_NE(page, nullptr);
   EXPECT_NE(driver_.findByText(business::kZiveHint), nullptr);
-  page->scan();
+  // The bar's scan button, as a user taps it.
+  ui::View* scan = driver_.findByTagPath("300");
+  ASSERT_NE(scan, nullptr);
+  ASSERT_TRUE(driver_.tap(*scan));
   driver_.waitForAnimations();
   EXPECT_NE(dynamic_cast<apps::ScannerViewController*>(stack->topViewController()), nullptr);
   stack->popToRootViewController(false);

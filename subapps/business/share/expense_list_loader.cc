@@ -16,21 +16,22 @@ std::shared_ptr<ExpenseListLoader> ExpenseListLoader::create(std::string method,
 
 void ExpenseListLoader::refreshDatas() {
   ++generation_;  // whatever is still pending is superseded
-  nextInFlight_ = false;
-  failedNext_.reset();
+  if (nextInFlight_) {
+    // The superseded next page counts as never asked: should this first
+    // page fail, the footer offers it again instead of loading for ever.
+    nextInFlight_ = false;
+    snapshot_.footer = FooterState::More;
+  }
   send(listParams(method_, UserinfoUtil::getUserCodeWithoutA5(), search_, std::nullopt, formStatus_), true);
 }
 
 void ExpenseListLoader::loadMoreDatas() {
   if (nextInFlight_) return;
-  ParamMap params;
-  if (snapshot_.footer == FooterState::Failed && failedNext_) {
-    params = *failedNext_;
-  } else if (snapshot_.footer == FooterState::More) {
-    params = listParams(method_, UserinfoUtil::getUserCodeWithoutA5(), search_, snapshot_.page, formStatus_);
-  } else {
-    return;
-  }
+  if (snapshot_.footer != FooterState::More && snapshot_.footer != FooterState::Failed) return;
+  const ParamMap params = snapshot_.footer == FooterState::Failed && failedNext_
+                              ? *failedNext_
+                              : listParams(method_, UserinfoUtil::getUserCodeWithoutA5(), search_, snapshot_.page,
+                                           formStatus_);
   nextInFlight_ = true;
   snapshot_.footer = FooterState::Loading;
   send(params, false);
@@ -54,6 +55,12 @@ void ExpenseListLoader::send(const ParamMap& params, bool first) {
           s.rows = std::move(page.rows);
           s.unfinished = page.unfinished;
           s.completed = page.completed;
+          if (self->nextInFlight_) {
+            // A next page asked while this page was on its way went by the
+            // old page map: it is superseded too.
+            ++self->generation_;
+            self->nextInFlight_ = false;
+          }
         } else {
           self->nextInFlight_ = false;
           for (auto& row : page.rows) s.rows.push_back(std::move(row));

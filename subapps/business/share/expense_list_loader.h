@@ -1,8 +1,9 @@
 // The paging of one bill or to-do list: the first page (a pull replaces the
 // rows), the next page on the last reply's echoed values, and the footer's
 // state. Each request carries a generation: a reply of a superseded request
-// (a next page answered after a pull) is dropped, and one next page at most
-// is in flight. The footer is offered whenever PageCurrent < PageCount,
+// (a next page answered after a pull, or asked while the pull was on its
+// way) is dropped, and one next page at most is in flight; a superseded
+// next page is offered again. The footer is offered whenever PageCurrent < PageCount,
 // however short the first page.
 #pragma once
 

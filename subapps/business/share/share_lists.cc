@@ -281,7 +281,9 @@ void ExpenseListViewController::changed(const ExpenseListLoader::Snapshot& s, co
   if (first || failed || nextPageEndsPull()) takeDownOverlay();
   if (failed) {
     if (isViewLoaded()) meetings::DSKAlertView::showAlertViewWithMsg(*toast, *view(), -toastAboveMiddle());
-    if (!first && loadMoreView_) loadMoreView_->setState(meetings::LoadMoreView::kFailed);
+    // A failed next page fails the footer; a failed pull puts back what the
+    // footer offered (a next page it superseded may be asked again).
+    if (loadMoreView_ && s.footer != FooterState::None) loadMoreView_->setState(static_cast<std::int32_t>(s.footer));
     return;
   }
   datas_ = s.rows;

@@ -109,6 +109,49 @@ TEST_F(ListLoaderTest, ANextPageAnsweredAfterAPullIsDropped) {
   EXPECT_EQ(loader_->snapshot().footer, FooterState::More);
 }
 
+TEST_F(ListLoaderTest, APullThatFailsOverANextPageOffersThatPageAgain) {
+  loader_->refreshDatas();
+  settle(1);
+  peer_.setDelay(5);
+  peer_.setMode(Mode::Delay);
+  loader_->loadMoreDatas();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 2; }, 10));
+  peer_.setMode(Mode::ErrorOnly);
+  loader_->refreshDatas();
+  settle(2);
+  platform::VirtualTime::advance(10);  // the superseded next page arrives, dropped
+  EXPECT_EQ(replies_, 2);
+  EXPECT_EQ(loader_->snapshot().footer, FooterState::More);
+  peer_.setMode(Mode::Normal);
+  loader_->loadMoreDatas();
+  settle(3);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"B1", "B2", "B3", "B4"}));
+  EXPECT_EQ(peer_.requests().at(3).field("PageCurrent"), "1");
+}
+
+TEST_F(ListLoaderTest, ANextPageAskedWhileAPullIsOnItsWayIsDroppedWhenThePullAnswers) {
+  loader_->refreshDatas();
+  settle(1);
+  loader_->loadMoreDatas();
+  settle(2);  // B1..B4, on page 2
+  peer_.setDelay(5);
+  peer_.setMode(Mode::Delay);
+  loader_->refreshDatas();
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 3; }, 4));
+  peer_.setDelay(10);  // answered after the pull
+  loader_->loadMoreDatas();  // by the old page map: page 3
+  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 4; }, 4));
+  EXPECT_EQ(peer_.requests().at(3).field("PageCurrent"), "2");
+  settle(3);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"B1", "B2"}));
+  platform::VirtualTime::advance(15);  // the next page arrives now
+  platform::VirtualTime::settle();
+  EXPECT_EQ(replies_, 3);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"B1", "B2"}));
+  EXPECT_EQ(loader_->snapshot().footer, FooterState::More);
+  EXPECT_EQ(loader_->snapshot().page.at("PageCurrent"), "1");
+}
+
 TEST_F(ListLoaderTest, AnEmptyFirstPageShowsNoDataAndAFailureFallsBack) {
   peer_.setTasks(kUser, {});
   loader_->refreshDatas();

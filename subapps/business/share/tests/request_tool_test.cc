@@ -25,6 +25,11 @@ TEST_F(ExpenseTest, TheRequestDocumentsAreByteForByte) {
             std::string("<?xml version=\"1.0\"?>\n<PelMor03><PelmorUser>") + kDigest +
                 "</PelmorUser><TimeStamp>20260315090807</TimeStamp><method>PelMor03</method>"
                 "<BillNumber>B1</BillNumber></PelMor03>\n");
+  EXPECT_EQ(text(HttpRequestTool::parserDictionaryToXml(firstPage(kTaskList))),
+            std::string("<?xml version=\"1.0\"?>\n<PelMor02><PelmorUser>") + kDigest +
+                "</PelmorUser><TimeStamp>20260315090807</TimeStamp><method>PelMor02</method>"
+                "<UserCode>demo</UserCode><Action>1</Action><RowCount>0</RowCount><PageCurrent>0</PageCurrent>"
+                "<DimId></DimId><BeginDate></BeginDate><EndDate></EndDate><BillNumber></BillNumber></PelMor02>\n");
   EXPECT_EQ(HttpRequestTool::getMD5Str("abc"), "900150983cd24fb0d6963f7d28e17f72");
 }
 
@@ -103,6 +108,11 @@ TEST_F(ExpenseTest, AStallTimesOutAfterTwentySecondsAndAClosedPortFails) {
   Outcome stalled = call(firstPage());
   EXPECT_EQ(stalled.message, std::optional<std::string>(kRequestTimedOut));
   EXPECT_NEAR(platform::monotonicNow() - began - 30, kExpenseTimeoutSeconds, 1.0);
+  // An answer that comes after the time-out reaches no callback (call()
+  // waits past it and counts the calls).
+  peer_.setDelay(25);
+  peer_.setMode(testpeer::PeerExpense::Mode::Delay);
+  EXPECT_EQ(call(firstPage()).message, std::optional<std::string>(kRequestTimedOut));
 
   platform::HttpTestServer closed;
   ASSERT_TRUE(closed.start().isOk());
@@ -147,6 +157,16 @@ TEST_F(ExpenseTest, TheDemoFixturePagesOnEchoedValuesAndFilters) {
   const auto items = ExpenseReply::children(ExpenseReply::child(two->codeElement(kFormList), "Items"), "Item");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(ExpenseReply::value(items[0], "BillNumber"), std::optional<std::string>("BX20260003"));
+  // An echo far past the end, and a user the server does not know: no rows.
+  for (const char* user : {"de", "nobody"}) {
+    ParamMap past = next;
+    past["PageCurrent"] = "2147483647";
+    past["UserCode"] = user;
+    Outcome out = call(past);
+    ASSERT_TRUE(out.ok) << user;
+    ExpenseReply reply(platform::Data(out.reply.begin(), out.reply.end()));
+    EXPECT_TRUE(ExpenseReply::children(ExpenseReply::child(reply.codeElement(kFormList), "Items"), "Item").empty());
+  }
 
   ParamMap unfinished = firstPage();
   const auto countOf = [&](ParamMap p) {
@@ -179,6 +199,26 @@ TEST(ExpenseReplyTest, RepliesReadBlanksDroppedCdataAsTextAndNoEntities) {
   EXPECT_EQ(ExpenseReply::children(code, "Header").size(), 1u);  // blank text is gone
   EXPECT_EQ(ExpenseReply::value(code, "Items"), std::nullopt);
   EXPECT_TRUE(HttpRequestTool::getHeaderDatas(platform::Data(), kFormList).empty());
+}
+
+TEST(ExpenseReplyTest, AReplysDtdAndExternalEntitiesOverTheNetworkFetchNothing) {
+  platform::RunLoop::setMainThread();
+  platform::HttpTestServer hosts;
+  for (const char* path : {"/r.dtd", "/x"}) {
+    hosts.route("GET", path, [](const platform::TestHttpRequest&) {
+      return platform::TestHttpResponse::text(200, "<!ENTITY y \"fetched\">");
+    });
+  }
+  ASSERT_TRUE(hosts.start().isOk());
+  const std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"" + hosts.url("/r.dtd") +
+                          "\" [<!ENTITY x SYSTEM \"" + hosts.url("/x") + "\"><!ENTITY % p SYSTEM \"" +
+                          hosts.url("/x") + "\"> %p;]>\n<r><PelMor01><Header><IsSuccess>S</IsSuccess>"
+                          "<ErrMessage>&x;&y;</ErrMessage></Header></PelMor01></r>";
+  const HeaderDatas header = HttpRequestTool::getHeaderDatas(platform::Data(xml.begin(), xml.end()), kFormList);
+  EXPECT_EQ(header.at("isSuccess"), "S");
+  EXPECT_EQ(header.at("errorMsg"), "");
+  EXPECT_EQ(hosts.requestCount(), 0u);
+  hosts.stop();
 }
 
 TEST(PeerExpenseDocument, ThePeersReaderResolvesCharacterReferences) {

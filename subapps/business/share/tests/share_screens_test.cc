@@ -199,6 +199,21 @@ TEST_F(ShareScreensTest, RowsShowTheirDefaultsAndABillsFlowIsPushedOverTheHome) 
   EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }
 
+TEST_F(ShareScreensTest, RepliesToScreensThatHaveGoneFindNothing) {
+  peer_.setDelay(3);
+  peer_.setMode(Mode::Delay);
+  std::weak_ptr<KTWShareMainViewController> home = open(std::make_shared<KTWShareMainViewController>());
+  until([&] { return peer_.requests().size() == 4; });
+  std::weak_ptr<ProgressViewController> flow = open(std::make_shared<ProgressViewController>("BX20260001"));
+  until([&] { return peer_.requests().size() == 5; });
+  close();
+  EXPECT_TRUE(home.expired());
+  EXPECT_TRUE(flow.expired());
+  platform::VirtualTime::advance(10);  // the five answers arrive
+  driver_.settle();
+  EXPECT_EQ(peer_.requests().size(), 5u);
+}
+
 // ---- The lists ----
 
 TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
@@ -229,6 +244,31 @@ TEST_F(ShareScreensTest, AShortFirstPageStillOffersTheNextAndPagesToTheEnd) {
   // The retry sends the same fields (its own stamp and digest aside).
   EXPECT_EQ(std::vector(seen[2].fields.begin() + 2, seen[2].fields.end()),
             std::vector(seen[1].fields.begin() + 2, seen[1].fields.end()));
+}
+
+TEST_F(ShareScreensTest, AFailedPullOverANextPageLeavesTheFooterReadyToAskAgain) {
+  peer_.setPageSize(2);
+  auto list = std::make_shared<MyFormsViewController>(1);
+  open(list);
+  requestsAnswered(1);
+  peer_.setDelay(5);
+  peer_.setMode(Mode::Delay);
+  ui::TableView& table = *list->tableview();
+  table.setContentOffset({0, table.contentSize().height});
+  until([&] { return peer_.requests().size() == 2; });
+  ASSERT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kLoading);
+  peer_.setMode(Mode::ErrorOnly);
+  list->refreshDatas();
+  requestsAnswered(3);
+  platform::VirtualTime::advance(10);  // the superseded next page, dropped
+  driver_.settle();
+  EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kReady);
+  peer_.setMode(Mode::Normal);
+  table.setContentOffset({0, 0});
+  table.setContentOffset({0, table.contentSize().height});
+  requestsAnswered(4);
+  EXPECT_EQ(numbers(*list).size(), 3u);
+  EXPECT_EQ(list->loadMoreView()->state(), meetings::LoadMoreView::kAllShown);
 }
 
 TEST_F(ShareScreensTest, NoRowsShowNoDataAndAFailedFirstPageFallsBack) {

@@ -314,6 +314,9 @@ void VeskStore_NewProductInformationAeraViewController::didFinishPickingMedia(me
 // ---- The report ----
 
 void VeskStore_NewProductInformationAeraViewController::submit() {
+  // One report at a time: a second tap while it is on its way would file it twice.
+  const auto isReport = [](const auto& r) { return r->tag() != kCategoryListTag; };
+  if (std::any_of(requestArray_.begin(), requestArray_.end(), isReport)) return;
   std::string photos[3];
   for (int i = 0; i < 3; ++i) {
     auto text = newProductPhotoText(images_[i]);

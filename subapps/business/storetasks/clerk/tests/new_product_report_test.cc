@@ -8,22 +8,14 @@
 #include <string>
 
 #include "platform/crypto.h"
-#include "platform/device_profile.h"
 #include "platform/media/capture_devices.h"
 #include "platform/media/ui/image_picker.h"
-#include "platform/test_clock.h"
-#include "platform/testsupport/scoped_home.h"
 #include "platform/ui/alert.h"
-#include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
-#include "platform/ui/text_measurer.h"
-#include "platform/ui/ui_driver.h"
-#include "platform/ui/window.h"
 #include "subapps/business/storetasks/clerk/brand_picker.h"
 #include "subapps/business/storetasks/clerk/new_product_records.h"
 #include "subapps/business/storetasks/clerk/new_product_report.h"
-#include "subapps/business/storetasks/install.h"
-#include "subapps/business/storetasks/tests/store_tasks_peer.h"
+#include "subapps/business/storetasks/tests/store_screen_test.h"
 
 namespace business {
 namespace {
@@ -48,21 +40,14 @@ ui::Image stripes(int width, int height) {
   return ui::Image::fromPixels(width, height, std::move(pixels));
 }
 
-class NewProductReportTest : public ::testing::Test {
+class NewProductReportTest : public testing::StoreScreenTest {
  protected:
   void SetUp() override {
-    installStoreTasks();
+    StoreScreenTest::SetUp();
     media::ImagePickerController::resetForTesting();
-    window_->setRootViewController(root_);
-    window_->makeKeyAndVisible();
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    root_->presentViewController(nav_, false);
   }
   void TearDown() override {
-    if (root_->presentedViewController()) root_->dismissViewController(false);
-    nav_.reset();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
+    StoreScreenTest::TearDown();
     media::ImagePickerController::resetForTesting();
     media::MediaDevices::shared().resetForTesting();
   }
@@ -85,21 +70,6 @@ class NewProductReportTest : public ::testing::Test {
   void pickAll(Form& f) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(pick(f, i, stripes(160 + 8 * i, 80)));
   }
-  bool until(const std::function<bool()>& done, double seconds = 10) {
-    return platform::VirtualTime::runUntil(done, seconds);
-  }
-  std::vector<Dictionary> sent(const std::string& op) const { return peer_.sent(op); }
-  bool shows(const std::string& text) const { return driver_.findByText(text) != nullptr; }
-
-  platform::ScopedTestHome home_;
-  platform::ScopedManualClock clock_;
-  platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testing::StoreTasksPeer peer_;
-  ui::UIDriver driver_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
-  std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
-  std::shared_ptr<ui::NavigationController> nav_;
 };
 
 // ---- The photos' text ----
@@ -260,13 +230,19 @@ TEST_F(NewProductReportTest, ARefusalShowsItsMessageAndTheFormStays) {
   }
 }
 
-TEST_F(NewProductReportTest, ClosingTheFormStopsItsReport) {
+TEST_F(NewProductReportTest, OneReportAtATimeAndClosingTheFormStopsIt) {
   Form* f = form(0);
   ASSERT_NE(f, nullptr);
   pickAll(*f);
   peer_.api().setMode(testpeer::PeerStoreApi::Mode::Stall);
   ASSERT_TRUE(driver_.tap(f->submitButton()));
   ASSERT_TRUE(until([&] { return sent(kSubCategory).size() == 1; }));
+  EXPECT_EQ(f->runningRequests(), 1u);
+  // A second submit while the report is on its way (a new model's goes
+  // without the spinner over the form) files nothing more.
+  f->submit();
+  platform::VirtualTime::runUntil([] { return false; }, 1);
+  EXPECT_EQ(sent(kSubCategory).size(), 1u);
   EXPECT_EQ(f->runningRequests(), 1u);
   const auto kept = f->sharedAs<Form>();
   nav_->popViewController(false);

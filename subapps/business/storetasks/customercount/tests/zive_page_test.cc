@@ -8,38 +8,17 @@
 #include <string>
 
 #include "apps/ui/scanner_view_controller.h"
-#include "platform/device_profile.h"
-#include "platform/test_clock.h"
-#include "platform/testsupport/scoped_home.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/text_measurer.h"
-#include "platform/ui/ui_driver.h"
-#include "platform/ui/window.h"
 #include "subapps/business/storetasks/customercount/zive_page.h"
 #include "subapps/business/storetasks/customercount/zive_store.h"
-#include "subapps/business/storetasks/install.h"
-#include "subapps/business/storetasks/tests/store_tasks_peer.h"
+#include "subapps/business/storetasks/tests/store_screen_test.h"
 
 namespace business {
 namespace {
 
 namespace ui = platform::ui;
 
-class ZivePageTest : public ::testing::Test {
+class ZivePageTest : public testing::StoreScreenTest {
  protected:
-  void SetUp() override {
-    installStoreTasks();
-    window_->setRootViewController(root_);
-    window_->makeKeyAndVisible();
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    root_->presentViewController(nav_, false);
-  }
-  void TearDown() override {
-    if (root_->presentedViewController()) root_->dismissViewController(false);
-    nav_.reset();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
-  }
   std::shared_ptr<ZiveMainViewController> page() {
     auto page = std::make_shared<ZiveMainViewController>();
     nav_->pushViewController(page, false);
@@ -53,17 +32,6 @@ class ZivePageTest : public ::testing::Test {
   ZiveTableViewCell* row(ZiveMainViewController& page, std::size_t section, std::size_t r) {
     return dynamic_cast<ZiveTableViewCell*>(page.ziveTableView()->cellForRow({section, r}));
   }
-  bool shows(const std::string& text) const { return driver_.findByText(text) != nullptr; }
-
-  platform::ScopedTestHome home_;
-  platform::ScopedManualClock clock_;
-  platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testing::StoreTasksPeer peer_;
-  ui::UIDriver driver_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
-  std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
-  std::shared_ptr<ui::NavigationController> nav_;
 };
 
 TEST_F(ZivePageTest, AnEmptyStoreShowsTheHintOverAnEmptyList) {
@@ -120,6 +88,21 @@ TEST_F(ZivePageTest, AnUploadSendsZeroAndMarksOnlyItsRow) {
   driver_.tap(*row(*p, 0, 0)->loadButton);
   platform::VirtualTime::runUntil([] { return false; }, 1);
   EXPECT_EQ(peer_.tasks().newTasks().uploads().size(), 1u);
+}
+
+TEST_F(ZivePageTest, AnUploadTimingOutSaysSoAndLeavesTheRowToSend) {
+  seed("2018-07-01", "09:00", "4");
+  auto p = page();
+  peer_.api().setMode(testpeer::PeerStoreApi::Mode::Stall);
+  ASSERT_TRUE(driver_.tap(*row(*p, 0, 0)->loadButton));
+  ASSERT_TRUE(until([&] { return shows(kTimedOut); }, 30));
+  EXPECT_EQ(row(*p, 0, 0)->loadButton->currentTitle(), kZiveUpload);
+  EXPECT_FALSE(Zive_SQLite::shareInstance().selectisPushFromTable(kZiveTable, "2018-07-01", "09:00"));
+  // The notice gone, the same row sends again.
+  peer_.api().setMode(testpeer::PeerStoreApi::Mode::Normal);
+  platform::VirtualTime::advance(2);
+  ASSERT_TRUE(driver_.tap(*row(*p, 0, 0)->loadButton));
+  ASSERT_TRUE(until([&] { return row(*p, 0, 0)->loadButton->currentTitle() == kZiveUploaded; }));
 }
 
 }  // namespace

@@ -11,21 +11,13 @@
 #include <string>
 
 #include "platform/crypto.h"
-#include "platform/device_profile.h"
 #include "platform/media/ui/image_picker.h"
-#include "platform/test_clock.h"
 #include "platform/ui/snapshot.h"
-#include "platform/testsupport/scoped_home.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/text_measurer.h"
-#include "platform/ui/ui_driver.h"
-#include "platform/ui/window.h"
 #include "subapps/business/storetasks/clerk/new_product_report.h"
-#include "subapps/business/storetasks/install.h"
 #include "subapps/business/storetasks/manager/new_products.h"
 #include "subapps/business/storetasks/manager/picture_view.h"
 #include "subapps/business/storetasks/manager/shortage_goods.h"
-#include "subapps/business/storetasks/tests/store_tasks_peer.h"
+#include "subapps/business/storetasks/tests/store_screen_test.h"
 
 namespace business {
 namespace {
@@ -38,27 +30,12 @@ constexpr char kListOp[] = "newCategoryHandle/initNewCategoryHandle";
 constexpr char kPicturesOp[] = "newCategoryHandle/initImgHandle";
 constexpr char kHandleOp[] = "newCategoryHandle/subNewCategoryHandle";
 
-class NewProductsTest : public ::testing::Test {
+class NewProductsTest : public testing::StoreScreenTest {
  protected:
-  void SetUp() override {
-    installStoreTasks();
-    window_->setRootViewController(root_);
-    window_->makeKeyAndVisible();
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    root_->presentViewController(nav_, false);
-  }
   void TearDown() override {
-    if (root_->presentedViewController()) root_->dismissViewController(false);
-    nav_.reset();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
+    StoreScreenTest::TearDown();
     platform::media::ImagePickerController::resetForTesting();
     EXPECT_TRUE(products().violations().empty()) << products().violations().front();
-  }
-  template <class Screen>
-  Screen* top() {
-    driver_.waitForAnimations();
-    return dynamic_cast<Screen*>(nav_->topViewController());
   }
   testpeer::PeerStoreProducts& products() { return peer_.tasks().products(); }
   // The list, loaded with `rows` reports.
@@ -77,22 +54,9 @@ class NewProductsTest : public ::testing::Test {
     driver_.settle();
     return d;
   }
-  bool until(const std::function<bool()>& done) { return platform::VirtualTime::runUntil(done, 10); }
-  std::vector<Dictionary> sent(const std::string& op) const { return peer_.sent(op); }
-  bool shows(const std::string& text) const { return driver_.findByText(text) != nullptr; }
   std::string fixturePicture(int n) {
     return products().reports().front().stringForKey("newCategoryImg" + std::to_string(n));
   }
-
-  platform::ScopedTestHome home_;
-  platform::ScopedManualClock clock_;
-  platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testing::StoreTasksPeer peer_;
-  ui::UIDriver driver_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
-  std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
-  std::shared_ptr<ui::NavigationController> nav_;
 };
 
 TEST(NewProductRecords, AReasonCodeFollowsTheMapExactly) {

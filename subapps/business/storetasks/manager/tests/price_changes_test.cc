@@ -7,16 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/device_profile.h"
-#include "platform/test_clock.h"
-#include "platform/testsupport/scoped_home.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/text_measurer.h"
-#include "platform/ui/ui_driver.h"
-#include "platform/ui/window.h"
-#include "subapps/business/storetasks/install.h"
 #include "subapps/business/storetasks/manager/price_changes.h"
-#include "subapps/business/storetasks/tests/store_tasks_peer.h"
+#include "subapps/business/storetasks/tests/store_screen_test.h"
 
 namespace business {
 namespace {
@@ -25,40 +17,14 @@ namespace ui = platform::ui;
 using platform::Dictionary;
 using platform::Value;
 
-class PriceChangesTest : public ::testing::Test {
+class PriceChangesTest : public testing::StoreScreenTest {
  protected:
-  void SetUp() override {
-    installStoreTasks();
-    window_->setRootViewController(root_);
-    window_->makeKeyAndVisible();
-    nav_ = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    root_->presentViewController(nav_, false);
-  }
-  void TearDown() override {
-    if (root_->presentedViewController()) root_->dismissViewController(false);
-    nav_.reset();
-    window_->setRootViewController(nullptr);
-    driver_.settle();
-  }
   std::shared_ptr<VeskBusiness_PriceChangedViewController> list() {
     auto list = std::make_shared<VeskBusiness_PriceChangedViewController>();
     nav_->pushViewController(list, false);
     driver_.waitForAnimations();
     return list;
   }
-  bool until(const std::function<bool()>& done) { return platform::VirtualTime::runUntil(done, 10); }
-  std::vector<Dictionary> sent(const std::string& op) const { return peer_.sent(op); }
-  bool shows(const std::string& text) const { return driver_.findByText(text) != nullptr; }
-
-  platform::ScopedTestHome home_;
-  platform::ScopedManualClock clock_;
-  platform::ScopedDeviceProfile profile_{platform::DeviceProfile::golden()};
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  testing::StoreTasksPeer peer_;
-  ui::UIDriver driver_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(ui::Screen::bounds());
-  std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
-  std::shared_ptr<ui::NavigationController> nav_;
 };
 
 constexpr char kPage01[] = "priceChangeApp/findPriceChangeByPage01";
