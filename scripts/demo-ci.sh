@@ -3397,6 +3397,14 @@ LOG="$SHARE_LOG" expect_list "# share: the date sheet" "the date sheet" 'UIDateP
 LOG="$SHARE_LOG" expect_list "# share: the dates set" "the dates set" 'UITextField "20' 'UILabel "开始时间" {15, 240, 80, 40}'
 LOG="$SHARE_LOG" expect_not_list "# share: the dates set" "the dates set" 'UITextField {100, 240, 260, 40}' \
   'UITextField {100, 290, 260, 40}' 'UIDatePicker'
+# Both fields hold a day as "yyyy-MM-dd" (the run's own today, less 999
+# days for the begin), the begin before the end.
+SHARE_DAYS=$(LOG="$SHARE_LOG" list_after "# share: the dates set" |
+  sed -nE 's/^UITextField "([0-9]{4}-[0-9]{2}-[0-9]{2})" \{100, (240|290), 260, 40\}$/\2 \1/p' | sort | cut -d' ' -f2)
+if [ "$(wc -l <<<"$SHARE_DAYS")" != 2 ] || [[ ! "$(head -1 <<<"$SHARE_DAYS")" < "$(tail -1 <<<"$SHARE_DAYS")" ]]; then
+  echo "demo-ci: the dates set: no begin day before an end day in the two date fields: $SHARE_DAYS" >&2
+  exit 1
+fi
 LOG="$SHARE_LOG" expect_list "# share: the search results" "the search results" 'UILabel "搜索我的单据" {137.5, 32, 100, 20}' \
   'UIButton "返回" {10, 31.5, 100, 21}' 'UILabel "BX20260001" {57, 71, 80, 21}' 'UIButton "流程跟踪" {290, 236, 70, 25}' \
   'UILabel "BX20260003" {57, 495, 80, 21}' 'LoadMoreView {0, 2184, 375, 40}'

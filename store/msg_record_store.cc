@@ -247,6 +247,17 @@ std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt
   return out;
 }
 
+std::vector<std::shared_ptr<ConvRecord>> readConvRecords(const std::shared_ptr<DbConnection>& db, std::string_view sql,
+                                                         const std::vector<Value>& values, int& code) {
+  code = SQLITE_MISUSE;
+  if (!db) return {};
+  DbConnection::Lock lock(*db);
+  if (!lock.db()) return {};
+  CachedStatement stmt(lock, sql);
+  code = stmt.get() ? bindValues(stmt.get(), values) : stmt.prepareCode();
+  return code == SQLITE_OK ? stepConvRecordFields(stmt.get(), code) : std::vector<std::shared_ptr<ConvRecord>>{};
+}
+
 std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByDicData(const Dictionary& row) {
   auto r = convRecordFields([&](std::string_view name) -> const Value& { return row[name]; });
   finishConvRecord(*r);
@@ -306,16 +317,8 @@ ConvDAO::KeysetPage ConvDAO::getConvRecordPage(const std::string& convId, const 
   const std::string_view sql = oldest ? kOlder : kFirst;
   // Rows go straight into records, without a dictionary each: the page is
   // read every time a chat opens or scrolls up.
-  std::vector<std::shared_ptr<ConvRecord>> newestFirst;
   int code = SQLITE_MISUSE;
-  if (std::shared_ptr<DbConnection> db = getDbHandle()) {
-    DbConnection::Lock lock(*db);
-    if (lock.db()) {
-      CachedStatement stmt(lock, sql);
-      code = stmt.get() ? bindValues(stmt.get(), values) : stmt.prepareCode();
-      if (code == SQLITE_OK) newestFirst = stepConvRecordFields(stmt.get(), code);
-    }
-  }
+  std::vector<std::shared_ptr<ConvRecord>> newestFirst = readConvRecords(getDbHandle(), sql, values, code);
   if (code != SQLITE_DONE) return page;
   page.hasOlder = newestFirst.size() > static_cast<std::size_t>(limit);
   if (page.hasOlder) newestFirst.resize(static_cast<std::size_t>(limit));
@@ -355,8 +358,13 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordListBy(const std:
 }
 
 std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByMsgId(const std::string& msgId) {
-  Rows rows = querySql(std::string(kJoinedColumns) + "WHERE r.id=?", {Value(msgId).intValue()});
-  return rows.empty() ? nullptr : getConvRecordByDicData(rows[0]);
+  // Read straight into the record: an open chat reads every arrival so.
+  static const std::string sql = std::string(kJoinedColumns) + "WHERE r.id=?";
+  int code = SQLITE_MISUSE;
+  std::vector<std::shared_ptr<ConvRecord>> found = readConvRecords(getDbHandle(), sql, {Value(msgId).intValue()}, code);
+  if (found.empty()) return nullptr;
+  finishConvRecord(*found.front());
+  return found.front();
 }
 
 std::optional<std::string> ConvDAO::getMsgIdByOriginMsgId(const std::string& originId) {

@@ -423,14 +423,8 @@ constexpr std::string_view kWindowColumns =
 
 std::optional<std::vector<std::shared_ptr<ConvRecord>>> QueryDAO::windowRecords(const std::string& sql,
                                                                                 const std::vector<Value>& values) {
-  std::vector<std::shared_ptr<ConvRecord>> page;
   int code = SQLITE_MISUSE;
-  if (std::shared_ptr<DbConnection> db = getDbHandle()) {
-    DbConnection::Lock lock(*db);
-    CachedStatement stmt(lock, sql);
-    code = stmt.get() ? bindValues(stmt.get(), values) : stmt.prepareCode();
-    if (code == SQLITE_OK) page = stepConvRecordFields(stmt.get(), code);
-  }
+  std::vector<std::shared_ptr<ConvRecord>> page = readConvRecords(getDbHandle(), sql, values, code);
   if (code != SQLITE_DONE) {
     foundation::LogUtil::debug(platform::format("%s,prepare state is %d", {"getConvRecordListByConversation", code}));
     return std::nullopt;

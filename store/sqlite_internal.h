@@ -64,6 +64,11 @@ class ConvRecord;
 // finishConvRecord each record after the lock is let go.
 std::vector<std::shared_ptr<ConvRecord>> stepConvRecordFields(sqlite3_stmt* stmt, int& code);
 void finishConvRecord(ConvRecord& record);
+// The records `sql` (bound to `values`) reads on `db`, through the cached
+// statement and stepConvRecordFields, not yet finished; `code` is SQLite's
+// last result (SQLITE_DONE when read whole). A null connection reads none.
+std::vector<std::shared_ptr<ConvRecord>> readConvRecords(const std::shared_ptr<DbConnection>& db, std::string_view sql,
+                                                         const std::vector<platform::Value>& values, int& code);
 
 // Renames a finished database file over `path`, with the permissions of
 // the file it replaces, and syncs the folder. False when the rename failed.

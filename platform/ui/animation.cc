@@ -48,14 +48,21 @@ Animator& animator() {
   static Animator* a = new Animator();  // lives for the process; views outlive tests
   if (internal::clockChanged(a->clock)) {
     // The completions were pending tasks of the previous clock, now dropped.
-    // They are destroyed after the tables are empty: a completion may hold
-    // the last reference to a view, whose destructor edits the owners.
-    auto owners = std::move(a->owners);
-    auto interrupted = std::move(a->interruptedPending);
+    // They go with a task of the main loop, after the tables are empty: a
+    // completion may hold the last reference to a view or a screen, whose
+    // destructor edits the owners and must not run inside the call that
+    // found the clock changed (a view's destructor during that screen's own
+    // table reload).
+    struct Dropped {
+      std::map<std::pair<const View*, AnimatedProperty>, std::shared_ptr<Flight>> owners;
+      std::vector<std::shared_ptr<Flight>> interrupted;
+    };
+    auto dropped = std::make_shared<Dropped>(Dropped{std::move(a->owners), std::move(a->interruptedPending)});
     a->owners.clear();
     a->interruptedPending.clear();
     a->inFlight = 0;
     ++a->generation;
+    dispatchAsyncMain([dropped] {});
   }
   return *a;
 }

@@ -88,8 +88,8 @@ class SessionScreenTest : public Base {
     ApplicationManager::resetForTesting();
     platform::Application::shared().resetForTesting();
     ui::Screen::resetForTesting();
-    // A launch's encrypted file store (callWhenAppLaunch) reads this test's
-    // secrets; the next test's files are not written through it.
+    // A launch installs the password-based file store; the next test starts
+    // from the plain one, as it would alone.
     foundation::setEncryptedFileStore(nullptr);
   }
 

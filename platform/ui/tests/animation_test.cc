@@ -115,5 +115,28 @@ TEST(AnimationClockChangeTest, DroppedFlightsMayHoldTheLastReferenceToAnAnimated
   EXPECT_EQ(animationsInFlight(), 0u);
 }
 
+// Such a completion may hold the last reference to a screen: it goes in a
+// turn of the main loop, not inside the call that first meets the new clock
+// (a view's destructor, in the middle of that screen's own work).
+TEST(AnimationClockChangeTest, AnEarlierClocksCompletionGoesInALoopTurnNotInsideTheCallThatMeetsTheNewClock) {
+  struct Witness {
+    bool* gone;
+    ~Witness() { *gone = true; }
+  };
+  bool gone = false;
+  auto first = std::make_unique<ScopedManualClock>();
+  auto view = std::make_shared<View>(Rect(0, 0, 10, 10));
+  {
+    std::shared_ptr<Witness> screen(new Witness{&gone});
+    animate(0.3, [&] { view->setAlpha(0); }, [screen](bool) {});
+  }
+  first.reset();
+  ScopedManualClock second;
+  view.reset();  // the first call of the new clock
+  EXPECT_FALSE(gone);
+  VirtualTime::advance(0);
+  EXPECT_TRUE(gone);
+}
+
 }  // namespace
 }  // namespace platform::ui

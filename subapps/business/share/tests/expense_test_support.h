@@ -16,7 +16,12 @@
 #include "platform/test_clock.h"
 #include "platform/testsupport/http_test_server.h"
 #include "platform/testsupport/scoped_home.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/window.h"
 #include "subapps/business/share/http_request_tool.h"
+#include "subapps/business/shell/ui/shell_screens.h"
 #include "testpeer/peer_expense.h"
 
 namespace business::share::testing {
@@ -89,6 +94,36 @@ class ExpenseTest : public ::testing::Test {
   double pinned_ = 0;
   platform::HttpTestServer server_;
   testpeer::PeerExpense peer_;
+};
+
+// A screen at the root of the sub-app's container on a window of its own.
+class ExpenseScreenTest : public ExpenseTest {
+ protected:
+  void TearDown() override {
+    close();
+    ExpenseTest::TearDown();
+  }
+  void close() {
+    window_.reset();
+    nav_.reset();
+    platform::ui::NavigationBar::setAppearance(nullptr);
+    platform::VirtualTime::settle();
+  }
+  template <class T>
+  std::shared_ptr<T> open(std::shared_ptr<T> root) {
+    close();
+    nav_ = KTWRootNavigationController::create(root);
+    window_ = std::make_shared<platform::ui::Window>();
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+    driver_.settle();
+    return root;
+  }
+
+  platform::ui::ScopedTextMeasurer measurer_{std::make_shared<platform::ui::PangoTextMeasurer>()};
+  std::shared_ptr<KTWRootNavigationController> nav_;
+  std::shared_ptr<platform::ui::Window> window_;
+  platform::ui::UIDriver driver_;
 };
 
 }  // namespace business::share::testing

@@ -41,6 +41,15 @@ class ListLoaderTest : public ExpenseTest {
     EXPECT_TRUE(platform::VirtualTime::runUntil([&] { return replies_ >= replies; }, 60));
     platform::VirtualTime::settle();
   }
+  // The first page shown, the second asked and held back by the server.
+  void holdTheSecondPage() {
+    loader_->refreshDatas();
+    settle(1);
+    peer_.setDelay(5);
+    peer_.setMode(Mode::Delay);
+    loader_->loadMoreDatas();
+    ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 2; }, 10));
+  }
   std::vector<std::string> numbers() const {
     std::vector<std::string> out;
     for (const auto& row : loader_->snapshot().rows) out.push_back(row.at("BillNumber"));
@@ -94,12 +103,7 @@ TEST_F(ListLoaderTest, AFailedNextPageIsResentWithTheSameValuesAndAPullReplacesT
 }
 
 TEST_F(ListLoaderTest, ANextPageAnsweredAfterAPullIsDropped) {
-  loader_->refreshDatas();
-  settle(1);
-  peer_.setDelay(5);
-  peer_.setMode(Mode::Delay);
-  loader_->loadMoreDatas();
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 2; }, 10));
+  ASSERT_NO_FATAL_FAILURE(holdTheSecondPage());
   peer_.setMode(Mode::Normal);
   loader_->refreshDatas();
   settle(2);
@@ -110,12 +114,7 @@ TEST_F(ListLoaderTest, ANextPageAnsweredAfterAPullIsDropped) {
 }
 
 TEST_F(ListLoaderTest, APullThatFailsOverANextPageOffersThatPageAgain) {
-  loader_->refreshDatas();
-  settle(1);
-  peer_.setDelay(5);
-  peer_.setMode(Mode::Delay);
-  loader_->loadMoreDatas();
-  ASSERT_TRUE(platform::VirtualTime::runUntil([&] { return peer_.requests().size() == 2; }, 10));
+  ASSERT_NO_FATAL_FAILURE(holdTheSecondPage());
   peer_.setMode(Mode::ErrorOnly);
   loader_->refreshDatas();
   settle(2);

@@ -40,25 +40,19 @@ Dictionary openFlow() {
                                     flowItem("部门经理审批", "2026-03-11 10:00:00"), flowItem("出纳复核", "")}}};
 }
 
-class ProgressViewTest : public ExpenseTest {
+class ProgressViewTest : public ExpenseScreenTest {
  protected:
   void SetUp() override {
-    ExpenseTest::SetUp();
+    ExpenseScreenTest::SetUp();
     platform::Bundle::setInfoOverrides(Dictionary{{kSupportPhoneSetting, kSupportPhone}});
   }
   void TearDown() override {
-    window_.reset();
-    nav_.reset();
-    ui::NavigationBar::setAppearance(nullptr);
+    close();
     platform::Bundle::setInfoOverrides({});
-    ExpenseTest::TearDown();
+    ExpenseScreenTest::TearDown();
   }
   std::shared_ptr<ProgressViewController> open(const std::string& bill) {
-    auto screen = std::make_shared<ProgressViewController>(bill);
-    nav_ = KTWRootNavigationController::create(screen);
-    window_ = std::make_shared<ui::Window>();
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
+    auto screen = ExpenseScreenTest::open(std::make_shared<ProgressViewController>(bill));
     idle(*screen);
     return screen;
   }
@@ -87,11 +81,6 @@ class ProgressViewTest : public ExpenseTest {
     for (const auto& r : peer_.requests()) n += r.root == kFlowList;
     return n;
   }
-
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  std::shared_ptr<KTWRootNavigationController> nav_;
-  std::shared_ptr<ui::Window> window_;
-  ui::UIDriver driver_;
 };
 
 TEST_F(ProgressViewTest, AnOpenFlowShowsTheNextStepThenTheFinishedStepsLastFirst) {

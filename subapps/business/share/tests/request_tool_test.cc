@@ -128,7 +128,12 @@ TEST_F(ExpenseTest, TheLogTellsCodeStatusAndSizeOnly) {
   Outcome out = call(firstPage());
   EXPECT_TRUE(out.ok);
   EXPECT_TRUE(log.contains("HttpRequestTool PelMor01 status 200"));
-  for (const char* secret : {"B77", "12.50", kPrefix}) EXPECT_FALSE(log.contains(secret)) << secret;
+  // A failed reply's text goes to the caller, not to the log.
+  peer_.setMode(testpeer::PeerExpense::Mode::LowerS);
+  EXPECT_EQ(call(firstPage()).message, std::optional<std::string>(testpeer::PeerExpense::kFailureText));
+  for (const char* secret : {"B77", "12.50", kPrefix, testpeer::PeerExpense::kFailureText}) {
+    EXPECT_FALSE(log.contains(secret)) << secret;
+  }
 }
 
 TEST_F(ExpenseTest, TheDemoFixturePagesOnEchoedValuesAndFilters) {

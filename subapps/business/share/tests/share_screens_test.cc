@@ -11,6 +11,7 @@
 #include <string>
 
 #include "connection/conn.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/text_measurer.h"
@@ -33,10 +34,10 @@ using Mode = testpeer::PeerExpense::Mode;
 
 constexpr char kGoldens[] = "subapps/business/share/tests/goldens/";
 
-class ShareScreensTest : public ExpenseTest {
+class ShareScreensTest : public ExpenseScreenTest {
  protected:
   void SetUp() override {
-    ExpenseTest::SetUp();
+    ExpenseScreenTest::SetUp();
     ASSERT_TRUE(testpeer::loadExpenseFixture(std::string(UVARLO_TESTPEER_FIXTURES) + "/demo.json", peer_).isOk());
     peer_.setPrefix(kPrefix);
     connection::conn::getConn().user_code.set("demo");
@@ -44,23 +45,7 @@ class ShareScreensTest : public ExpenseTest {
   void TearDown() override {
     close();
     connection::conn::getConn().user_code.set("");
-    ExpenseTest::TearDown();
-  }
-  void close() {
-    window_.reset();
-    nav_.reset();
-    ui::NavigationBar::setAppearance(nullptr);
-    platform::VirtualTime::settle();
-  }
-  template <class T>
-  std::shared_ptr<T> open(std::shared_ptr<T> root) {
-    close();
-    nav_ = KTWRootNavigationController::create(root);
-    window_ = std::make_shared<ui::Window>();
-    window_->setRootViewController(nav_);
-    window_->makeKeyAndVisible();
-    driver_.settle();
-    return root;
+    ExpenseScreenTest::TearDown();
   }
   // Until `done`, then the animations.
   void until(const std::function<bool()>& done) {
@@ -92,11 +77,6 @@ class ShareScreensTest : public ExpenseTest {
     for (const auto& row : list.datas()) out.push_back(row.at("BillNumber"));
     return out;
   }
-
-  ui::ScopedTextMeasurer measurer_{std::make_shared<ui::PangoTextMeasurer>()};
-  std::shared_ptr<KTWRootNavigationController> nav_;
-  std::shared_ptr<ui::Window> window_;
-  ui::UIDriver driver_;
 };
 
 // ---- The home ----
@@ -144,6 +124,12 @@ TEST_F(ShareScreensTest, ASwipeMovesTheSlideLineAndAFailedLoadKeepsTheTitles) {
   ui::ScrollView& pager = home->scrollview();
   pager.setContentOffset({pager.frame().width(), 0});
   home->scrollViewDidEndDecelerating(pager);
+  // The line slides over 0.3 s.
+  platform::VirtualTime::advance(0.25);
+  EXPECT_GT(ui::animationsInFlight(), 0u);
+  platform::VirtualTime::advance(0.1);
+  driver_.settle();
+  EXPECT_EQ(ui::animationsInFlight(), 0u);
   until([] { return true; });
   EXPECT_NEAR(home->slideLine().center().x, home->statusButton(1).center().x, 0.01);
   EXPECT_NEAR(home->slideLine().frame().width(), home->statusButton(1).frame().width() * 2 / 3, 0.01);
