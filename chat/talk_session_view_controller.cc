@@ -99,7 +99,9 @@ void talkSessionViewController::viewDidLoad() {
 
 void talkSessionViewController::viewWillAppear(bool) {
   // ---- screen frame: the steps run in this order ----
-  // The chat takes the whole screen, however it was opened.
+  // The chat takes the whole screen, however it was opened: the status bar
+  // a picture viewer hid comes back with the navigation bar.
+  ui::Screen::setStatusBarHidden(false);
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
   foundation::UIAdapterUtil::hideTabBar(*this);
   if (needUpdateTag) {

@@ -53,6 +53,10 @@ void Screen::setStatusBarHidden(bool hidden) { registry().statusBarHidden = hidd
 bool Screen::isStatusBarHidden() { return registry().statusBarHidden; }
 void Screen::setStatusBarStyle(StatusBarStyle style) { registry().statusBarStyle = style; }
 StatusBarStyle Screen::statusBarStyle() { return registry().statusBarStyle; }
+void Screen::resetForTesting() {
+  registry().statusBarHidden = false;
+  registry().statusBarStyle = StatusBarStyle::Default;
+}
 
 // ---- Window ------------------------------------------------------------------
 

@@ -33,6 +33,9 @@ struct Screen {
   // The application's status bar style (dark text by default).
   static void setStatusBarStyle(StatusBarStyle style);
   static StatusBarStyle statusBarStyle();
+  // The status bar shown in the default style, as at launch: a test's
+  // screens leave no hidden bar behind for the next test's layout.
+  static void resetForTesting();
 };
 
 class Window : public View {

@@ -215,7 +215,11 @@ TEST_F(RobotChatLaunchTest, AnswersShowAndTheirFilesArriveAsTheUserAsks) {
   driver_.settle();
   ASSERT_TRUE(tapBody(*talk, *picture, chat::msgtag::kPic));
   EXPECT_NE(dynamic_cast<message::FGalleryViewController*>(talk->navigationController()->topViewController()), nullptr);
+  EXPECT_TRUE(platform::ui::Screen::isStatusBarHidden()) << "the gallery takes the whole screen";
   backToChat(*talk);
+  EXPECT_FALSE(platform::ui::Screen::isStatusBarHidden()) << "the chat has its status bar back";
+  EXPECT_EQ(talk->chatTableView->convertRectToView(talk->chatTableView->bounds(), nullptr).origin.y, 64)
+      << "and lies below it again";
 
   // Music asks first on Wi-Fi; once there a tap plays it.
   auto music = ask(*talk, "musicwav");

@@ -73,6 +73,7 @@ class SessionScreenTest : public Base {
     ApplicationManager::resetForTesting();
     ApplicationManager::getManager().setIsNetworkOk(true);
     platform::Application::shared().resetForTesting();
+    ui::Screen::resetForTesting();
     window_->makeKeyAndVisible();
     MainScreenHook::sharedUtil().setWindow(window_);
     MainScreenHook::sharedUtil().setFactory(nullptr);
@@ -86,6 +87,7 @@ class SessionScreenTest : public Base {
     window_->setVisible(false);
     ApplicationManager::resetForTesting();
     platform::Application::shared().resetForTesting();
+    ui::Screen::resetForTesting();
     // A launch installs the password-based file store; the next test starts
     // from the plain one, as it would alone.
     foundation::setEncryptedFileStore(nullptr);
