@@ -750,11 +750,10 @@ void ChatInputBar::textViewDidChange() {
   s.message_len = static_cast<std::int32_t>(input.text16().size());
 }
 
-void ChatInputBar::setInputHeight(double c) {
+// The footer grows upwards by `diff` (shrinks for a negative one) and the
+// panels below it keep their place on screen.
+void ChatInputBar::growFooter(double diff) {
   auto& s = screen_;
-  const double h = s.messageTextField->frame().height();
-  if (c == h) return;
-  const double diff = c - h;
   ui::Rect footer = s.footerView->frame();
   footer.origin.y -= diff;
   footer.size.height += diff;
@@ -762,6 +761,14 @@ void ChatInputBar::setInputHeight(double c) {
   ui::Rect sub = s.subfooterView->frame();
   sub.origin.y += diff;
   s.subfooterView->setFrame(sub);
+}
+
+void ChatInputBar::setInputHeight(double c) {
+  auto& s = screen_;
+  const double h = s.messageTextField->frame().height();
+  if (c == h) return;
+  const double diff = c - h;
+  growFooter(diff);
   const double width = s.messageTextField_width > 0 ? s.messageTextField_width : s.textView->frame().width();
   setTextViewFrame(ui::Rect(s.messageTextField_x, 7, width, c));
 }
@@ -853,13 +860,7 @@ void ChatInputBar::showReplyMessage(const std::string& text) {
   if (!s.messageLabel->isHidden()) return;
   s.messageLabel->setHidden(false);
   setTextViewFrame(ui::Rect(s.textView->frame().origin, s.messageTextField->frame().size));
-  ui::Rect footer = s.footerView->frame();
-  footer.origin.y -= kReplyLabelHeight;
-  footer.size.height += kReplyLabelHeight;
-  s.footerView->setFrame(footer);
-  ui::Rect sub = s.subfooterView->frame();
-  sub.origin.y += kReplyLabelHeight;
-  s.subfooterView->setFrame(sub);
+  growFooter(kReplyLabelHeight);
 }
 
 void ChatInputBar::cancelReplyMessage() {
@@ -868,13 +869,7 @@ void ChatInputBar::cancelReplyMessage() {
   if (!isReplyPending()) return;
   s.messageLabel->setHidden(true);
   setTextViewFrame(ui::Rect(s.textView->frame().origin, s.messageTextField->frame().size));
-  ui::Rect footer = s.footerView->frame();
-  footer.origin.y += kReplyLabelHeight;
-  footer.size.height -= kReplyLabelHeight;
-  s.footerView->setFrame(footer);
-  ui::Rect sub = s.subfooterView->frame();
-  sub.origin.y -= kReplyLabelHeight;
-  s.subfooterView->setFrame(sub);
+  growFooter(-kReplyLabelHeight);
 }
 
 // ---- layout ------------------------------------------------------------------

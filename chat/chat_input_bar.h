@@ -165,6 +165,7 @@ class ChatInputBar {
   // The input `c` tall at its one-to-three-line place, the footer grown or
   // shrunk by the difference.
   void setInputHeight(double c);
+  void growFooter(double diff);
   // 35 while the container and the reply line both show, else 0.
   double getReplyMsgLabelHeight() const;
   // Shows the quoted-reply line with `text` and takes 35 points for it.
