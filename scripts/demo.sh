@@ -101,8 +101,13 @@ mkdir -p "$RUN"
 # The scripted runs go in lanes that run side by side, each lane one run
 # after another; every run gets a peer of its own, started from the fixture,
 # so no run depends on what ran before it. The main script's peer's files
-# are $RUN/peer.*.
-LANES=${UVARLO_DEMO_LANES:-3}
+# are $RUN/peer.*. A run keeps about a third of a core busy (most of its
+# time it waits for screens and answers), so lanes default to two and a half
+# per core (five on two cores), at least three and at most eight.
+DEFAULT_LANES=$(($(nproc) * 5 / 2))
+[ "$DEFAULT_LANES" -ge 3 ] || DEFAULT_LANES=3
+[ "$DEFAULT_LANES" -le 8 ] || DEFAULT_LANES=8
+LANES=${UVARLO_DEMO_LANES:-$DEFAULT_LANES}
 case "$LANES" in ''|*[!0-9]*|0) echo "demo: UVARLO_DEMO_LANES must be a whole number from 1" >&2; exit 2 ;; esac
 PEER_PIDS=()
 PEER_FDS=()

@@ -26,6 +26,7 @@
 #include "foundation/uvarlo_config.h"
 #include "message/location/location_msg_util.h"
 #include "chat/talk_session_util2.h"
+#include "connection/conn.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/media/location.h"
@@ -120,6 +121,7 @@ TEST(ChatMessageMenuOffers, EntriesFollowTheKindAndStateOfTheMessage) {
 class ChatMessageMenuTest : public store::testing::ConvStoreTest {
  protected:
   void SetUp() override {
+    connection::conn::getConn();  // made first: it installs its own session facts
     ConvStoreTest::SetUp();
     foundation::KVRLoadingView::currentIndicator()->hiddenForcibly(true);
     ASSERT_TRUE(platform::createFolder(foundation::StringUtil::newRcvFilePath()).isOk());

@@ -48,8 +48,19 @@ enum class BarButtonItemStyle { Plain = 0, Bordered = 1, Done = 2 };
 class BarItemBase {
  public:
   virtual ~BarItemBase() = default;
-  // Installed by the bar showing the item; null when none does.
-  void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+  // Installed by the bar showing the item (`owner`); the last bar to install
+  // one is told. A bar lets go only of its own: an item a newer bar has
+  // taken over (a screen moved to another navigation stack) keeps telling
+  // that bar, whatever the older one does later.
+  void setChangeHandler(const void* owner, std::function<void()> handler) {
+    owner_ = owner;
+    changed_ = std::move(handler);
+  }
+  void releaseChangeHandler(const void* owner) {
+    if (owner_ != owner) return;
+    owner_ = nullptr;
+    changed_ = nullptr;
+  }
 
  protected:
   void changed() {
@@ -57,6 +68,7 @@ class BarItemBase {
   }
 
  private:
+  const void* owner_ = nullptr;
   std::function<void()> changed_;
 };
 

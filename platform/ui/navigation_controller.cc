@@ -87,7 +87,16 @@ void NavigationBar::setAppearance(std::function<void(NavigationBar&)> style) {
 
 std::function<void(NavigationBar&)> NavigationBar::appearance() { return appearanceOf<NavigationBar>(); }
 
-NavigationBar::~NavigationBar() { setItems(nullptr, nullptr); }
+NavigationBar::~NavigationBar() {
+  setItems(nullptr, nullptr);
+  releaseButtonItems();
+}
+
+void NavigationBar::releaseButtonItems() {
+  for (auto* side : {&left_, &right_})
+    for (auto& [item, v] : *side)
+      if (item) item->releaseChangeHandler(this);
+}
 
 void NavigationBar::setTitleFont(const Font& f) {
   titleFont_ = f;
@@ -101,12 +110,12 @@ void NavigationBar::setTitleColor(Color c) {
 
 void NavigationBar::setItems(NavigationItem* top, NavigationItem* back) {
   for (NavigationItem* item : {top_, back_})
-    if (item) item->setChangeHandler(nullptr);
+    if (item) item->releaseChangeHandler(this);
   top_ = top;
   back_ = back;
   auto changed = [this] { itemsChanged(); };
-  if (top_) top_->setChangeHandler(changed);
-  if (back_) back_->setChangeHandler(changed);
+  if (top_) top_->setChangeHandler(this, changed);
+  if (back_) back_->setChangeHandler(this, changed);
   itemsChanged();
 }
 
@@ -126,7 +135,7 @@ Button* NavigationBar::backButton() const {
 }
 
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
-  item->setChangeHandler([this] { itemsChanged(); });
+  item->setChangeHandler(this, [this] { itemsChanged(); });
   if (item->customView()) return item->customView();
   if (item->systemItem() == BarButtonSystemItem::FixedSpace || item->systemItem() == BarButtonSystemItem::FlexibleSpace)
     return nullptr;
@@ -150,6 +159,7 @@ void NavigationBar::rebuild() {
     if (v) v->removeFromSuperview();
   for (auto& [item, v] : right_)
     if (v) v->removeFromSuperview();
+  releaseButtonItems();
   left_.clear();
   right_.clear();
   if (title_) title_->removeFromSuperview();

@@ -74,6 +74,8 @@ class NavigationBar : public View {
   void itemsChanged();
   void rebuild();
   std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item);
+  // The shown button items stop telling this bar of their changes.
+  void releaseButtonItems();
 
   NavigationItem* top_ = nullptr;
   NavigationItem* back_ = nullptr;

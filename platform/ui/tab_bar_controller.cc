@@ -95,14 +95,14 @@ TabBar::TabBar() : View(Rect(0, 0, 320, kHeight)) {
 void TabBar::setAppearance(std::function<void(TabBar&)> style) { tabBarAppearance() = std::move(style); }
 
 TabBar::~TabBar() {
-  for (TabBarItem* item : items_) item->setChangeHandler(nullptr);
+  for (TabBarItem* item : items_) item->releaseChangeHandler(this);
   for (auto& v : views_) v->bar_ = nullptr;
 }
 
 void TabBar::setItems(std::vector<TabBarItem*> items) {
-  for (TabBarItem* item : items_) item->setChangeHandler(nullptr);
+  for (TabBarItem* item : items_) item->releaseChangeHandler(this);
   items_ = std::move(items);
-  for (TabBarItem* item : items_) item->setChangeHandler([this] { setNeedsLayout(); });
+  for (TabBarItem* item : items_) item->setChangeHandler(this, [this] { setNeedsLayout(); });
   rebuild();
 }
 

@@ -268,6 +268,23 @@ TEST_F(ControllerTest, TheBarShowsTheTopItemAndABackButtonTitledByTheItemBelow) 
   EXPECT_EQ(UIDriver::textOf(*bar.titleLabel()), "Renamed");
 }
 
+// One shared screen put into a new navigation stack while the old stack
+// still lives (a push of it not yet over, say): the old stack going later
+// must not cut the screen's items off the new bar.
+TEST_F(ControllerTest, AScreenMovedToANewStackKeepsItsBarWhenTheOldStackGoes) {
+  auto chat = probe("Chat");
+  auto old = std::make_shared<NavigationController>(chat);
+  show(old);
+  old->pushViewController(probe("Other"), false);
+  driver_.settle();
+  auto fresh = std::make_shared<NavigationController>(chat);
+  show(fresh);
+  old.reset();
+  chat->navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("Edit", BarButtonItemStyle::Plain, nullptr));
+  driver_.settle();
+  EXPECT_NE(driver_.findByText("Edit"), nullptr);
+}
+
 TEST_F(ControllerTest, AnEdgeDragPopsUnlessItsDelegateSaysNo) {
   class No : public GestureRecognizerDelegate {
    public:
