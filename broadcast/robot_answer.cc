@@ -85,6 +85,10 @@ void PersonServiceSingle::add(std::string name) {
 
 // ---- the answer parser ----
 
+bool RobotResponseXmlParser::mayHold(std::string_view body) {
+  return body.find('<') != std::string_view::npos || holds(body, kAgentOpen);
+}
+
 bool RobotResponseXmlParser::parse(const std::string& body, bool isParseAgent) {
   parseStr_ = body;
   robotModel.reset();

@@ -87,6 +87,9 @@ class RobotResponseXmlParser final : public platform::XmlSaxHandler {
   // null when the body holds no robotResponse. With `isParseAgent` the
   // "[AGENT]" names of the body join PersonServiceSingle.
   bool parse(const std::string& body, bool isParseAgent);
+  // False when parse can find neither an answer nor an agent in the body
+  // (no markup, no "[AGENT]"): a plain text needs no parsing at all.
+  static bool mayHold(std::string_view body);
 
   std::shared_ptr<RobotResponseModel> robotModel;
 

@@ -197,7 +197,9 @@ void ChatEvents::messageArrived(const platform::Notification& n) {
   ChatScreenState& state = screen_;
   switch (notice->msgType) {
     case connection::NewMsgNotice::kChat:
-      if (chatEventsSingleOrGroup(state.talkType)) displayMsg(notice->msgId);
+      // One stored read because this chat shows it changed no unread count
+      // and left none of this chat unshown: nothing to recount.
+      if (chatEventsSingleOrGroup(state.talkType) && displayMsg(notice->msgId)) return;
       refreshBackButton();
       return;
     case connection::NewMsgNotice::kServiceAccount:
@@ -232,21 +234,22 @@ bool ChatEvents::followsNewRecords() const {
   return table.contentOffset().y >= table.contentSize().height - (viewHeight - kInputBarAllowance) - kFollowDistance;
 }
 
-void ChatEvents::displayMsg(const std::string& msgId) {
+bool ChatEvents::displayMsg(const std::string& msgId) {
   ChatScreenState& state = screen_;
   auto& table = screen_.messageTable();
   auto record = table.getConvRecordByMsgId(msgId);
-  if (!record) return;
+  if (!record) return false;
   auto& dao = store::uVarloDAO::getDatabase();
   if (record->conv_id != state.convId) {
     // Stored read for a conversation this chat has since left: unread again.
     if (dao.takeReadOnArrival(record->msgId)) dao.markUnreadAgain(record->msgId);
-    return;
+    return false;
   }
   // Received and already read: it is shown by the page that read it, unless
   // the store read it as it arrived because this chat was in view.
   const bool unread = record->msg_flag == 1 && record->read_flag == 1;
-  if (record->msg_flag == 1 && !unread && !dao.takeReadOnArrival(record->msgId)) return;
+  const bool readOnArrival = record->msg_flag == 1 && !unread && dao.takeReadOnArrival(record->msgId);
+  if (record->msg_flag == 1 && !unread && !readOnArrival) return false;
   // A record already in the rows (the page read it) is not shown twice, but
   // it is read all the same: the user sees it.
   const std::int32_t shownAt = state.getArrayIndexByMsgId(record->msgId);
@@ -263,8 +266,8 @@ void ChatEvents::displayMsg(const std::string& msgId) {
     dao.updateReadStatusByMsgId(msgId);
     record->read_flag = 0;
   }
-  if (shown) return;
-  if (record->msg_type == store::kMsgTypeGroupInfo && table.host().initTitle) table.host().initTitle();
+  if (!shown && record->msg_type == store::kMsgTypeGroupInfo && table.host().initTitle) table.host().initTitle();
+  return readOnArrival;
 }
 
 // ---- 20: the offline phase ended ----

@@ -51,8 +51,10 @@ class ChatEvents {
   // Shows one record of this conversation that just arrived or is still
   // unread: appended (own records and unread received ones only), scrolled
   // to when the user is within 300 points of the bottom (always with the
-  // robot or for a location), and marked read without a read notice.
-  void displayMsg(const std::string& msgId);
+  // robot or for a location), and marked read without a read notice. True
+  // when it was this chat's record stored read as it arrived: the unread
+  // state is as it was.
+  bool displayMsg(const std::string& msgId);
   void rcvOfflineMsgFinish();
   void connecting();
   void noConnect(const platform::Notification& n);

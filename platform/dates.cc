@@ -61,6 +61,22 @@ Status checkPattern(const std::string& pattern) {
   return Status::ok();
 }
 
+// Whether the pattern's text can change only at a new minute of local time:
+// no seconds, fractions, zone names or day periods such as "noon".
+bool changesByTheMinute(const std::string& pattern) {
+  static constexpr std::string_view kMinuteLetters = "GyYuUrQqMLlwWdDFgEecahHKkm";
+  bool quoted = false;
+  for (const char c : pattern) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) &&
+               kMinuteLetters.find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> preferredLanguages() { return deviceProfile().preferredLanguages; }
@@ -97,6 +113,14 @@ struct DateFormatter::Impl {
   Status status;
   std::mutex mu;  // ICU formatters are not safe for concurrent use
   std::unique_ptr<icu::SimpleDateFormat> fmt;
+  // The last text of a pattern that changes by the minute, kept for the
+  // rest of its local minute while the zone's offset stays the same (a
+  // chat's times come minute by minute; ICU takes microseconds a date).
+  bool byTheMinute = false;
+  bool kept = false;
+  UDate keptMinuteStart = 0;  // UTC milliseconds
+  int32_t keptOffset = 0;     // milliseconds
+  std::string keptText;
 };
 
 DateFormatter::DateFormatter(const std::string& pattern, const std::string& localeId,
@@ -126,6 +150,7 @@ DateFormatter::DateFormatter(const std::string& pattern, const std::string& loca
   if (U_SUCCESS(status)) fmt->adoptCalendar(cal.release());
   fmt->setLenient(false);
   impl_->fmt = std::move(fmt);
+  impl_->byTheMinute = changesByTheMinute(pattern);
 }
 
 DateFormatter::~DateFormatter() = default;
@@ -140,9 +165,34 @@ const std::string& DateFormatter::zoneId() const { return impl_->zoneId; }
 std::string DateFormatter::format(double date) const {
   if (!impl_->fmt) return "";
   std::lock_guard<std::mutex> lock(impl_->mu);
+  const UDate ms = date * kMsPerSecond;
+  int32_t offset = 0;
+  bool keepable = impl_->byTheMinute && std::isfinite(ms);
+  if (keepable) {
+    // Two dates in one window of local minute under one offset show the
+    // same minute; a change of offset (summer time, a zone's history) inside
+    // the window is told by the offset.
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0, dst = 0;
+    impl_->fmt->getTimeZone().getOffset(ms, false, raw, dst, status);
+    offset = raw + dst;
+    keepable = U_SUCCESS(status);
+    if (keepable && impl_->kept && offset == impl_->keptOffset && ms >= impl_->keptMinuteStart &&
+        ms < impl_->keptMinuteStart + 60 * kMsPerSecond) {
+      return impl_->keptText;
+    }
+  }
   icu::UnicodeString out;
-  impl_->fmt->format(date * kMsPerSecond, out);
-  return toUtf8(out);
+  impl_->fmt->format(ms, out);
+  std::string text = toUtf8(out);
+  if (keepable) {
+    const double intoMinute = std::fmod(ms + offset, 60 * kMsPerSecond);
+    impl_->keptMinuteStart = ms - (intoMinute < 0 ? intoMinute + 60 * kMsPerSecond : intoMinute);
+    impl_->keptOffset = offset;
+    impl_->keptText = text;
+    impl_->kept = true;
+  }
+  return text;
 }
 
 Result<double> DateFormatter::parse(std::string_view text) const {
@@ -161,10 +211,12 @@ Result<double> DateFormatter::parse(std::string_view text) const {
 
 namespace {
 
-std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zoneId, int firstWeekday, int minDays) {
+// The thread's calendar for the zone and week rules, valid until the next
+// call on this thread; null when ICU refuses.
+icu::Calendar* keptCalendar(const std::string& zoneId, int firstWeekday, int minDays) {
   // Making a calendar looks its zone and week data up (most of the cost of
-  // one date's components): each thread keeps the last one made and hands
-  // out copies while the same zone (and device zone) and week rules are asked for.
+  // one date's components): each thread keeps the last one made while the
+  // same zone (and device zone) and week rules are asked for.
   struct Made {
     std::string zoneId;
     std::string deviceZone;
@@ -185,7 +237,13 @@ std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zoneId, int first
     cal->setLenient(true);
     last = Made{zoneId, std::move(deviceZone), firstWeekday, minDays, std::move(cal)};
   }
-  return std::unique_ptr<icu::Calendar>(last.calendar->clone());
+  return last.calendar.get();
+}
+
+// A calendar of its own, for work that changes its fields.
+std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zoneId, int firstWeekday, int minDays) {
+  icu::Calendar* kept = keptCalendar(zoneId, firstWeekday, minDays);
+  return kept ? std::unique_ptr<icu::Calendar>(kept->clone()) : nullptr;
 }
 
 }  // namespace
@@ -206,7 +264,8 @@ std::string Calendar::zoneId() const {
 
 DateComponents Calendar::components(double date) const {
   DateComponents c;
-  auto cal = makeCalendar(zoneId_, firstWeekday_, minimumDays_);
+  // Setting the time recomputes every field: the kept calendar serves as is.
+  icu::Calendar* cal = keptCalendar(zoneId_, firstWeekday_, minimumDays_);
   if (!cal) return c;
   UErrorCode status = U_ZERO_ERROR;
   cal->setTime(date * kMsPerSecond, status);

@@ -138,6 +138,11 @@ TEST_F(RobotAnswerTest, BodiesWithoutAnAnswer) {
   EXPECT_FALSE(parser.parse("<soap:Body><robotResponse>", false));
   EXPECT_TRUE(parseRobotAnswerValue("<soap:Body><robotResponse>").isAbsent());
   EXPECT_TRUE(parseRobotAnswerValue("plain words").isAbsent());
+  // What a parse may take something from; a plain text needs none.
+  EXPECT_FALSE(RobotResponseXmlParser::mayHold("plain words [AGENT"));
+  EXPECT_FALSE(RobotResponseXmlParser::mayHold(""));
+  EXPECT_TRUE(RobotResponseXmlParser::mayHold("<other/>"));
+  EXPECT_TRUE(RobotResponseXmlParser::mayHold("ask [AGENT]Li[/AGENT]"));
   auto model = parseRobotAnswerValue(soap(args({"u", "1", "a.jpg", "2", "3"}) + kind("imgmsg")));
   ASSERT_TRUE(model.object<RobotResponseModel>());
   EXPECT_EQ(model.object<RobotResponseModel>()->msgType(), kRobotPicture);

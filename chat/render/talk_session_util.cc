@@ -341,7 +341,8 @@ void talkSessionUtil::preProcessTextMsg(store::ConvRecord& record) {
 }
 
 void talkSessionUtil::preProcessRobotMsg(store::ConvRecord& record) {
-  if (record.robotModel) return;
+  // A plain text gives the parser nothing, whoever sent it: no robot look-up.
+  if (record.robotModel || !broadcast::RobotResponseXmlParser::mayHold(record.msg_body)) return;
   if (!foundation::StringUtil::isPuriTemMsg(record.msg_body)) {
     const std::int32_t robotId = broadcast::RobotDAO::getDatabase().getRobotId();
     if (robotId == 0 || record.emp_id != robotId) return;

@@ -146,9 +146,9 @@ TEST_F(ChatPagingTest, ANoticeOfARecordAlreadyShownMarksItReadWithoutASecondRow)
 }
 
 // Arrivals in the open chat are stored read in their own commit: shown once,
-// with no second write (no 12 posted) and no unread total to recount; other
-// chats' arrivals, and those after the chat was left or moved on, stay
-// unread.
+// with no second write (no 12 posted) and no unread total to recount (the
+// back button is left as it is); other chats' arrivals, and those after the
+// chat was left or moved on, stay unread and the back button counts them.
 TEST_F(ChatPagingTest, ArrivalsInTheOpenChatAreStoredReadAndShownWithoutASecondWrite) {
   addConv("2004", kTalkTypeSingle);
   storeTexts(2);
@@ -174,22 +174,27 @@ TEST_F(ChatPagingTest, ArrivalsInTheOpenChatAreStoredReadAndShownWithoutASecondW
     std::function<void()> before;
     std::string conv, body, shown, readFlag;
     int unread;
+    std::string backTitle;
   };
   const std::vector<Case> cases = {
-      {"the open chat's", [] {}, "2002", "new", "m0 m1 new", "0", 0},
-      {"another chat's", [] {}, "2003", "elsewhere", "m0 m1 new", "1", 1},
-      {"after the chat moved on", [] { talk()->convId = "2004"; }, "2002", "moved", "m0 m1 new", "1", 2},
+      {"the open chat's", [] {}, "2002", "new", "m0 m1 new", "0", 0, "as before"},
+      {"another chat's", [] {}, "2003", "elsewhere", "m0 m1 new", "1", 1, "消息(1)"},
+      {"after the chat moved on", [] { talk()->convId = "2004"; }, "2002", "moved", "m0 m1 new", "1", 2, "消息(2)"},
       {"after the chat was left", [] {
          talk()->convId = "2002";
          talk()->removeConvNotification();
-       }, "2002", "left", "m0 m1 new", "1", 3},
+       }, "2002", "left", "m0 m1 new", "1", 3, "as before"},
   };
+  ASSERT_TRUE(talk()->backButton);
   for (const Case& c : cases) {
     c.before();
+    talk()->backButton->setTitle("as before");
     arrive(c.conv, c.body);
     EXPECT_EQ(shownBodies(), c.shown) << c.what;
     EXPECT_EQ(readFlagOf(c.body), c.readFlag) << c.what;
     EXPECT_EQ(dao().getAllNumNotReadedMessge(), c.unread) << c.what;
+    EXPECT_TRUE(VirtualTime::runUntil([&] { return talk()->backButton->currentTitle() == c.backTitle; }, 5))
+        << c.what << ": " << talk()->backButton->currentTitle();
   }
   for (const auto& [cmd, info] : store::testing::cmds(rec, foundation::NEW_CONVERSATION_NOTIFICATION)) {
     EXPECT_NE(cmd, store::kNewConvRecordRead) << "a second write marked " << info["conv_id"].stringValue() << " read";

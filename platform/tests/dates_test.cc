@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/device_profile.h"
 
 namespace platform {
@@ -46,6 +48,33 @@ TEST_F(DatesTest, ExplicitLocaleAndZoneOverrideTheProfile) {
   DateFormatter unknownZone("HH:mm", "en_US", "Mars/Olympus");
   EXPECT_EQ(unknownZone.zoneId(), "Asia/Shanghai");
   EXPECT_EQ(unknownZone.format(kJan1_2026Utc), "08:00");
+}
+
+// One formatter asked date after date answers as a new one would: within a
+// minute, across a minute's end, and across a change of offset by seconds
+// (Monrovia moved from -0:44:30 to GMT at 1972-01-07 00:44:30 UTC) that
+// falls inside one minute of the new local time.
+TEST_F(DatesTest, AFormatterUsedAgainAnswersAsANewOne) {
+  constexpr double kMonrovia = 63593070;
+  struct Case {
+    const char* pattern;
+    const char* zone;
+    std::vector<double> dates;
+  };
+  const Case cases[] = {
+      {"HH:mm", "Asia/Shanghai", {kJan1_2026Utc, kJan1_2026Utc + 59.5, kJan1_2026Utc + 60, kJan1_2026Utc - 0.5}},
+      {"yyyy-MM-dd HH:mm", "Africa/Monrovia", {kMonrovia + 5, kMonrovia - 5, kMonrovia + 20, kMonrovia - 30}},
+      {"HH:mm:ss", "Asia/Shanghai", {kJan1_2026Utc, kJan1_2026Utc + 1, kJan1_2026Utc + 1.5}},
+  };
+  for (const Case& c : cases) {
+    DateFormatter used(c.pattern, "en_US", c.zone);
+    for (double date : c.dates) {
+      EXPECT_EQ(used.format(date), DateFormatter(c.pattern, "en_US", c.zone).format(date)) << c.pattern << " " << date;
+    }
+  }
+  DateFormatter monrovia("HH:mm", "en_US", "Africa/Monrovia");
+  EXPECT_EQ(monrovia.format(kMonrovia + 5), "00:44");
+  EXPECT_EQ(monrovia.format(kMonrovia - 5), "23:59") << "the old offset, in the new offset's minute";
 }
 
 TEST_F(DatesTest, ParsesTheWholeTextOrFails) {
