@@ -507,7 +507,12 @@ if ! grep -qF "receiveMapViewController route of" "$MEDIA_LOG"; then
   echo "demo-ci: the location viewer drew no route" >&2
   exit 1
 fi
-LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web bridge's map" 'UILabel "位置"'
+# The bridge's map has its own-position key where the viewer has 导航, and
+# no place or route of the viewer.
+LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web bridge's map" 'UILabel "位置" {167.5, 27.5' \
+  'UIButton {320, 612, 45, 45}' 'UIButton "返回" {6, 22, 70, 40}'
+LOG="$MEDIA_LOG" expect_not_list "# location viewer: the bridge's map" "the web bridge's map" 'UIButton "导航"' \
+  'UILabel "人民大会堂"' 'UIButton "º º º"'
 
 # The directory (scripts/runs/directory.uvs): the organisation tree with a
 # department open, a colleague's card, the advanced search, the frequent lists.
@@ -567,7 +572,9 @@ WEB_LOG="$RUN/runs/web/client.log"
 # The web-app screen on app 203's page (titled by the page), the failed load
 # offering the refresh (tapped: loaded and failed once more), the plain web
 # page titled by app 200's page with the browser button and its sheet.
-LOG="$WEB_LOG" expect_list "shot web-app" "the web-app screen" 'UILabel "Bridge test"' 'UIButton "返回"'
+LOG="$WEB_LOG" expect_list "shot web-app" "the web-app screen" 'UILabel "Bridge test" {134, 27.5' \
+  'UIButton "返回" {6, 22, 70, 40}'
+LOG="$WEB_LOG" expect_not_list "shot web-app" "the web-app screen" '暂无数据，点击刷新'
 LOG="$WEB_LOG" expect_list "shot web-app-failure" "the failed web app" 'UIButton "暂无数据，点击刷新"'
 if [ "$(grep -c 'AgentListViewController::didFailLoad' "$WEB_LOG")" -lt 2 ]; then
   echo "demo-ci: the web app's refresh did not load the page again" >&2
@@ -579,7 +586,9 @@ LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '
 # App 204's test page called three handlers itself once its bridge was
 # ready: the device id and the login token went back to its handlers, and
 # its setRealTitle became the screen's title.
-LOG="$WEB_LOG" expect_list "shot bridge-test" "the bridge test page" 'UILabel "接口自检"'
+LOG="$WEB_LOG" expect_list "shot bridge-test" "the bridge test page" 'UILabel "接口自检" {147.5, 27.5' \
+  'UIButton "返回" {6, 22, 70, 40}'
+LOG="$WEB_LOG" expect_not_list "shot bridge-test" "the bridge test page" '暂无数据，点击刷新' 'UILabel "Bridge test"'
 for answer in 'bridge: send phone_modelHandler' 'bridge: send getOATokenHandler'; do
   if ! grep -qF -- "$answer" "$WEB_LOG"; then
     echo "demo-ci: the bridge test page got no answer (\"$answer\" is not in the web run's log)" >&2
@@ -611,15 +620,23 @@ LOG="$WEB_LOG" expect_list "# mail: the account screen presented" "the presented
 # The web mail signed in with the activated account (the form filled and
 # submitted once) and shows the mailbox; the text attachment in the page
 # view, the photo in the zooming viewer.
-LOG="$WEB_LOG" expect_list "shot web-mail" "the web mail" 'UILabel "收件箱 - Outlook Web App"'
+LOG="$WEB_LOG" expect_list "shot web-mail" "the web mail" 'UILabel "收件箱 - Outlook Web App" {68, 27.5' \
+  'UINavigationButton "消息" {8, 27, 52, 30}' "$MAIN_TABS"
 if [ "$(grep -c 'fillLoginForm str is submitted' "$WEB_LOG")" != 1 ]; then
   echo "demo-ci: the web mail's login form was not submitted exactly once" >&2
   exit 1
 fi
 LOG="$WEB_LOG" expect_tree "shot attachment-text" "the text attachment is not shown in a page view" \
   '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
+LOG="$WEB_LOG" expect_list "shot attachment-text" "the text attachment" 'UIButton "返回" {6, 22, 70, 40}' \
+  'UILabel "消息" {167.5, 27.5'
+LOG="$WEB_LOG" expect_not_list "shot attachment-text" "the text attachment" 'UIScrollView {0, 64, 375, 603}'
+# The photo fills its zooming viewer under the bar.
 LOG="$WEB_LOG" expect_tree "shot attachment-picture" "the photo attachment is not in the zooming viewer" \
-  'previous ~ /^ *UIScrollView / && /^ *UIImageView / {found = 1} {previous = $0} END {exit !found}'
+  'previous ~ /^ *UIScrollView \{0, 0, 375, 603\}/ && /^ *UIImageView \{0, 0, 375, 603\}/ {found = 1} {previous = $0}
+  END {exit !found}'
+LOG="$WEB_LOG" expect_list "shot attachment-picture" "the photo attachment" 'UIScrollView {0, 64, 375, 603}' \
+  'UIButton "返回" {6, 22, 70, 40}'
 MAIL_PAGE_MARK="# The client builds' mail page on the web mail's login page"
 LOG="$WEB_LOG" expect_list "$MAIL_PAGE_MARK" "the client builds' mail page under its page's title" \
   'UILabel "Outlook Web App"'
@@ -806,7 +823,8 @@ LOG="$FAVOURITES_LOG" expect_list "shot favourites-list" "the favourites list" '
   'UILabel #527 "2.00K"' 'UILabel #526 "门店巡检表.xlsx"' 'UILabel #205 "[语音]"' 'UILabel #104 "Emma Schulz"'
 LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-long" "the long message's detail" 'UILabel "详情"' \
   'UILabel "POS 3.2 for the north region stores: faster checkout, offline receipts.' 'UILabel "来自: 个人"'
-LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" "UILabel \"6''\""
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" 'UILabel "详情"' \
+  'UILabel "张伟" {70, 70' 'UIButton {20, 157, 120, 36}' "UILabel \"6''\" {67, 153" 'UILabel "来自: 个人" {120, 199'
 # The other details under their collector: the spreadsheet's box with its
 # name and size; the video, not on this phone, with no player (the origin
 # right under the header); the picture at the screen's width; the text.
@@ -878,7 +896,9 @@ CHAT_MEDIA_LOG="$RUN/runs/chat-media/client.log"
 # offers the picture, camera and video keys; the album's pick is previewed
 # with its send key and then sent as a picture row of the chat (uploaded).
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the older rows with the pictures" "孙丽's picture rows" 'IrregularView #400'
-LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-gallery" "the chat's gallery" 'FGalleryPhotoView {0, 0, 375, 667}'
+LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-gallery" "the chat's gallery" 'UIScrollView {0, 0, 375, 667}' \
+  'FGalleryPhotoView {0, 0, 375, 667}' 'FGalleryPhotoView {-375, 0, 375, 667}' 'FGalleryPhotoView {375, 0, 375, 667}' \
+  'UIButton #3961 {285, 607, 90, 60}'
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the video player" "the video message's player" 'UILabel "视频"' \
   'UIButton "返回"'
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the function panel" "the function panel" 'UIButton "图片"' \
@@ -1066,7 +1086,9 @@ LOG="$APP_PLATFORM_LOG" expect_list "shot badges" "the app list's badges" 'UILab
 # after a bar code and after a text that is no web address; the web page
 # opened on the scanned address; back past the scanner.
 LOG="$APP_PLATFORM_LOG" expect_list "# scanner: scanning" "the scanner" '"将二维码放入框内,即可自动扫描"' 'UIButton "取消"'
-LOG="$APP_PLATFORM_LOG" expect_list "shot scanner-overlay" "the scanner after a bar code" '"将二维码放入框内,即可自动扫描"'
+LOG="$APP_PLATFORM_LOG" expect_list "shot scanner-overlay" "the scanner after a bar code" \
+  'UILabel "将二维码放入框内,即可自动扫描" {56.25, 464.75' 'UIButton "取消" {167.5, 517' 'UILabel "二维码" {157.5, 27.5' \
+  'UIButton "返回" {6, 22'
 LOG="$APP_PLATFORM_LOG" expect_list "# scanner: a text that is no web address" "the scanner after a plain text" \
   '"将二维码放入框内,即可自动扫描"'
 LOG="$APP_PLATFORM_LOG" expect_list "# scanner: the address opened" "the scanned address's page" 'UIButton "返回"'
@@ -1347,7 +1369,11 @@ for run in cloud cloud-plus; do
   LOG="$CLOUD_LOG" expect_list "shot cloud-menu" "$run: the menu's shot" 'UIButton "存到云盘"' 'UIButton "收藏"' \
     'UILabel #312 "门店巡检表.xlsx"'
   LOG="$CLOUD_LOG" expect_list "shot cloud-authorise" "$run: the authorisation page's shot" 'UILabel "云盘授权"' \
-    'UIButton "返回"'
+    'UIButton "返回" {6, 22, 70, 40}'
+  # The page stands over the chat instead of a save: no file row, input or
+  # alert of the chat under it.
+  LOG="$CLOUD_LOG" expect_not_list "shot cloud-authorise" "$run: the authorisation page's shot" \
+    'UILabel #312 "门店巡检表.xlsx"' 'InputTextView #3902' 'UILabel "上传成功"'
   LOG="$CLOUD_LOG" expect_list "shot cloud-save" "$run: the save's shot" 'UILabel "上传成功"' 'UIButton "确定"' \
     'UILabel #312 "门店巡检表.xlsx"'
   if ! grep -qF 'CloudFileUtil::savedTocloud 查询token返回== {"errcode":"0","token":"null"}' "$CLOUD_LOG" ||
@@ -1388,7 +1414,8 @@ for run in airline airline-414; do
       exit 1
     fi
   done
-  LOG="$AIRLINE_LOG" expect_list "# airline: the me tab's entry" "$run: the me tab" 'UILabel "亲子游"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the me tab's entry" "$run: the me tab" 'UILabel "亲子游" {' \
+    'UILabel "文件助手" {' 'UILabel "一呼万应" {' 'UILabel "李明" {70, 72' 'UILabel "门店数字化" {70, 97'
   LOG="$AIRLINE_LOG" expect_list "# airline: the empty history" "$run: the empty history" 'UILabel "无上传纪录"'
   LOG="$AIRLINE_LOG" expect_list "# airline: the form with two photos" "$run: the form" 'UITextField #201 "88"' \
     'UITextField #202 "PEK"' 'UITextField #203 "7"' 'UIButton #310' 'UIButton #311'
@@ -1401,7 +1428,8 @@ for run in airline airline-414; do
     exit 1
   fi
   LOG="$AIRLINE_LOG" expect_list "# airline: verified" "$run: the verified row" '/CA0088/PEK/BN007"'
-  LOG="$AIRLINE_LOG" expect_list "# airline: the preview on its second page" "$run: the preview" 'UILabel "图片查看"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the preview on its second page" "$run: the preview" 'UILabel "图片查看"' \
+    'UIScrollView #400 {0, 64, ' 'UIPageControl {20, ' 'UIButton "返回" {6, 22'
   for line in 'checkComplete statusCode is 200 response is 000' '_1.jpg上传成功' 'imageToken is ***'; do
     if ! grep -qF -- "$line" "$AIRLINE_LOG"; then
       echo "demo-ci: $run: the log has no line \"$line\"" >&2
@@ -1893,7 +1921,9 @@ LOG="$CR_LOG" expect_list "# chat records: the newest page" "the newest page" '"
 LOG="$CR_LOG" expect_list "# chat records: page 1" "the first key" "UILabel \"1/$CR_PAGES\""
 cr_keys "# chat records: page 1" 0011
 LOG="$CR_LOG" expect_list "# chat records: the newest page again" "the last key" "UILabel \"$CR_PAGES/$CR_PAGES\""
-LOG="$CR_LOG" expect_list "# chat records: the search results" "the title search" 'UISearchBar "周"'
+LOG="$CR_LOG" expect_list "# chat records: the search results" "the title search" 'UISearchBar "周"' \
+  'UITableView {0, 64, 375, 603}' '周强" {68, 77, 247, 24}' 'UIView #104 "全员大会下周三召开" {68, 103' \
+  'UINavigationButton "取消"'
 LOG="$CR_LOG" expect_list "# chat records: a result's chat" "a result's chat" 'UILabel #202 "周强"' \
   '"全员大会下周三召开"'
 LOG="$CR_LOG" expect_list "# chat records: the deletion asked" "the deletion's question" \
@@ -2014,7 +2044,8 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 BUSINESS_LOG="$RUN/runs/business-shell/client.log"
 expect_shots business-shell nav-margins-conversations business-add-app staff-home business-left
 LOG="$BUSINESS_LOG" expect_list "# business: the conversation list's bar" "the conversation list's bar" \
-  'UIButton {325, 20, 46, 44}'
+  'UIButton {325, 20, 46, 44}' 'UILabel "消息" {167.5, 27.5' 'UITextField {8, 72, 359, 28}' \
+  'UILabel #102 "文件传输助手"' 'UILabel #102 "王芳"' 'UILabel #102 "张伟"'
 LOG="$BUSINESS_LOG" expect_list "# business: the add-app list" "the add-app list" 'UILabel "添加应用"' \
   'UILabel "企业应用" {76, 241, 195, 22}' 'UIButton {285, 249, 70, 30}'
 LOG="$BUSINESS_LOG" expect_list "# business: the staff home" "the staff home" 'UILabel "VESK企业应用"' \
@@ -2891,7 +2922,10 @@ LOG="$WEBP_LOG" expect_list "# web-pages: the Vaxo-pay page" "the Vaxo-pay page"
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop's share panel" "the shop's share panel" 'UIWebView "我的小店' \
   '标识 WDiOS' '加密连接' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
   'ActionButton #201 "朋友圈"'
-LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" '已分享" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" 'UIWebView "我的小店' \
+  '标识 WDiOS' '加密连接' '已分享" {0, 64, 375, 603}' 'UILabel "我的小店" {147.5, 27.5'
+LOG="$WEBP_LOG" expect_not_list "# web-pages: the shop after sharing" "the shop after sharing" 'UILabel "分享给朋友"' \
+  '未分享'
 LOG="$WEBP_LOG" expect_list "# web-pages: the outside page" "the outside page" 'UILabel "品牌官网" {37.5, 20, 300, 44}' \
   'UIButton {10, 20, 100, 44}' 'UIWebView "品牌官网' '外部页面" {0, 64, 375, 603}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop's entry page" "the shop's entry page" 'UIWebView "小店入口' \
