@@ -116,9 +116,20 @@ expect_not_list() {
 # greetings (added by the login chain). After the kick and the reconnect: the
 # same rows, and no reconnect line any more.
 RECONNECTED="# reconnected: the same rows again, no reconnect line"
-expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
+expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS" 'GXCustomButton #12 "通讯录"' \
+  'GXCustomButton #13 "设置"' 'GXCustomButton #14 "我的"' 'UITextField {8, 72, 359, 28}' 'UITableView {0, 108, 375, 559}'
 expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 刘洋 小优 文件传输助手
-expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
+# The search's hits: the app 门店巡检 under 消息, and under 聊天记录 王芳's
+# two hits counted and 张伟's (hit rows are 297 wide, the list's under them 247).
+expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"' 'UILabel #101 "消息" {10, 79' \
+  '门店巡检" {68, 129' 'UILabel #101 "聊天记录" {10, 193' '2条相关的聊天记录" {68, '
+SEARCH_HITS=$(list_after "shot 07-search-results" | sed -n 's/^UILabel #102 "\([^"]*\)" {68, [0-9.]*, 297, 24}$/\1/p')
+for name in 王芳 张伟; do
+  if ! grep -qxF "$name" <<<"$SEARCH_HITS"; then
+    echo "demo-ci: the search: no hit row for $name; the hits were: $SEARCH_HITS" >&2
+    exit 1
+  fi
+done
 # The guide's first page at rest; the login screen without it, then with the
 # account and the hidden password typed, then logging in; 王芳's row swiped
 # open on its pin and delete keys; her chat with her texts and file row; her
@@ -155,7 +166,8 @@ expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午�
 expect_list "shot chat-input-three-lines" "the three-line input" \
   'InputTextView #3902 "门店周会改到周五下午四点，请各位店长提前准备本周销售数据和库存盘点表，会后统一提交。" {40, 375, 247, 70}'
 expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
-expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
+expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"' 'UILabel "王芳" {' 'UILabel "李明" {' \
+  'UILabel "赵磊" {' 'UILabel "陈静" {' 'UIButton #-1 ' 'UILabel "群聊名称"' 'UIButton "删除并退出"'
 # ---- contacts tab checks ----
 # The contacts tab: its root lists the head office and the frequent lists;
 # three levels down 华北区 lists its people; the search finds 王芳 with her
@@ -164,7 +176,8 @@ expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
 expect_list "shot contacts-root" "the contacts tab's root" 总部 常用联系人 常用部门 常用群组
 expect_list "shot contacts-level3" "the third level" 张伟 刘洋 吴昊
 expect_list "shot contacts-search" "the contacts search" 'UILabel #101 "王芳"' 门店运营部
-expect_list "shot contacts-swipe" "the department swipe" 设为常用部门
+expect_list "shot contacts-swipe" "the department swipe" 'UIButton "设为常用部门" {255, 223, 120, 45}' \
+  'UILabel "财务部" {-65, 223' 'UILabel "门店运营部" {55, 178' 'UILabel "信息技术部" {55, 268' 'UILabel "总部" {167.5, 27.5'
 # ---- member picker checks ----
 # The "+" menu's picker: the root with the user counted as chosen; two
 # colleagues of 信息技术部 chosen stand in the bar beside him.
@@ -778,7 +791,8 @@ LOG="$PICKERS_LOG" expect_list "shot older-picker" "the older picker" 'UILabel "
 LOG="$PICKERS_LOG" expect_list "# older picker: the chat of the three" "the older picker's chat" 'UIScrollView #3915'
 # ---- fixed groups checks ----
 # The fixed-group list holds the organisation's 全体员工, whose chat opens.
-LOG="$PICKERS_LOG" expect_list "shot fixed-groups" "the fixed-group list" 'UILabel #102 "全体员工"'
+LOG="$PICKERS_LOG" expect_list "shot fixed-groups" "the fixed-group list" 'UILabel "我的优瓦络群组" {117.5, 27.5' \
+  'UILabel #102 "全体员工" {68, 64, 307, 60}' 'UIImageView #101 image:Group_ios {10, 70' 'UIButton #9100 "我的"'
 LOG="$PICKERS_LOG" expect_list "# fixed groups: the group's chat on the chats tab" "the fixed group's chat" 'UILabel "全体员工(6)"' 'UILabel "消息('
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
@@ -1056,7 +1070,9 @@ LOG="$APP_PLATFORM_LOG" expect_list "shot app-pushes" "an app's pushes" 'UILabel
 # view; once its bridge was ready the page asked a status and a share (both
 # allowed by its permission 31, answered), an unknown card (nothing opened).
 # Under the peer's 500 the page opened from its cached copy.
-LOG="$APP_PLATFORM_LOG" expect_list "shot light-app-page" "the light-app page" 'UILabel "轻应用"' 'UIButton "返回"'
+LOG="$APP_PLATFORM_LOG" expect_list "shot light-app-page" "the light-app page" 'UILabel "轻应用" {157.5, 27.5' \
+  'UIButton "返回" {6, 22, 70, 40}'
+LOG="$APP_PLATFORM_LOG" expect_not_list "shot light-app-page" "the light-app page" '进入应用' '内容摘要'
 for line in 'APPListDetailViewController getUserStatus allowed' 'APPListDetailViewController share2vorpelt allowed' \
   'APPListDetailViewController openContact: no employee with that code' \
   'APPListDetailViewController page kept from the cache'; do
@@ -2168,7 +2184,10 @@ LOG="$ROAD_LOG" expect_list "# road: the new schedule in the month" "the new sch
 LOG="$ROAD_LOG" expect_list "# road: the password screen, reached from the profile" "the password screen" \
   'UILabel "修改密码"' 'UITextField "••••••••" {20, 63,' 'UITextField "••••••••" {20, 153,'
 LOG="$ROAD_LOG" expect_list "# road: back at the profile after the change" "the accepted change" 'UILabel "个人资料"'
-LOG="$ROAD_LOG" expect_list "# road: logged in with the new password" "the login with the new password" "$MAIN_TABS"
+LOG="$ROAD_LOG" expect_list "# road: logged in with the new password" "the login with the new password" "$MAIN_TABS" \
+  'UILabel "消息" {167.5, 27.5' 'UILabel #102 "文件传输助手"' 'UILabel #102 "王芳"' 'UILabel #102 "张伟"'
+LOG="$ROAD_LOG" expect_not_list "# road: logged in with the new password" "the login with the new password" \
+  'UIButton #13 "登录"'
 LOG="$ROAD_LOG" expect_list "# road: the password changed back" "the password set back" 'UILabel "个人资料"'
 if grep -q '旧密码错误\|修改失败' "$ROAD_LOG"; then
   echo "demo-ci: screens-road: a password change was refused" >&2
@@ -2639,7 +2658,8 @@ STORE_DAY=$(TZ=Asia/Shanghai date -d '+3 days' +%Y-%m-%d)
 STORE_DAY_TEXT=$(TZ=Asia/Shanghai date -d '+3 days' +%Y年%m月%d日)
 expect_shots store-reports store-grid store-menu feedback-return feedback-date feedback-form feedback-list business-menu \
   receipts-list receipts-search receipt-detail receipt-return feedback-detail feedback-replies feedback-count
-LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25'
+LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25' \
+  'UILabel #302 "添加" {93.75, 311.25' 'UIImageView #301 image:add_app_ios' 'UIButton "编辑"' 'UILabel "我的" {167.5, 27.5'
 LOG="$STORE_LOG" expect_list "# store: the store menu" "the store menu" 'UITableView {0, 64, 375, 603}' \
   'UILabel "我的缺货反馈" {49, 80.5, 90, 22}' 'UILabel "我的销售任务" {49, 135.5' 'UILabel "新品提报" {49, 190.5' \
   'UIButton {353, 33, 18, 18}' 'UILabel "门店缺断货" {137.5, 32, 100, 20}'
