@@ -5,9 +5,9 @@
 #     ended badly; the test build's sanitizers abort on a fault),
 #   - the "list" after login does not show the main tabs (their chats button)
 #     and the waiting messages' senders and the robots' greetings as rows,
-#     the one after the search not the query in the search bar, or the one
-#     after the kick and the reconnect not the rows again or still the
-#     reconnect line, the one after the private-chat text not that
+#     the one after the search not the query in the search bar and its
+#     hits, or the one after the kick and the reconnect not the rows again
+#     or still the reconnect line, the one after the private-chat text not that
 #     conversation as the top row (the newest), titled with the
 #     colleague's name and with the private logo,
 #   - the view tree of the chat with faces and links does not hold a text
@@ -19,7 +19,7 @@
 #   - the list after 王芳's chat does not show the sent text, her posted
 #     answer, the back button with the unread total and the details button,
 #     the one after the new group not its invitation notice, first text and
-#     member count, or the group's details screen not its title,
+#     member count, or the group's details screen not its title and members,
 #   - the files run's picker does not show the picked size, the send count
 #     and a downloaded file's state, or its local files screen not the
 #     downloaded files,
@@ -911,8 +911,14 @@ CHAT_MEDIA_LOG="$RUN/runs/chat-media/client.log"
 # with its send key and then sent as a picture row of the chat (uploaded).
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the older rows with the pictures" "孙丽's picture rows" 'IrregularView #400'
 LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-gallery" "the chat's gallery" 'UIScrollView {0, 0, 375, 667}' \
-  'FGalleryPhotoView {0, 0, 375, 667}' 'FGalleryPhotoView {-375, 0, 375, 667}' 'FGalleryPhotoView {375, 0, 375, 667}' \
-  'UIButton #3961 {285, 607, 90, 60}'
+  'FGalleryPhotoView {0, 0, 375, 667}' 'UIButton #3961 {285, 607, 90, 60}'
+# A page for each of the conversation's four stored pictures (which one is
+# in view depends on the row the flick left uppermost).
+if [ "$(LOG="$CHAT_MEDIA_LOG" list_after "shot chat-gallery" | grep -c '^FGalleryPhotoView {')" != 4 ]; then
+  echo "demo-ci: the chat's gallery does not page through the conversation's four pictures" >&2
+  LOG="$CHAT_MEDIA_LOG" list_after "shot chat-gallery" >&2
+  exit 1
+fi
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the video player" "the video message's player" 'UILabel "视频"' \
   'UIButton "返回"'
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the function panel" "the function panel" 'UIButton "图片"' \
