@@ -5,9 +5,9 @@
 #     ended badly; the test build's sanitizers abort on a fault),
 #   - the "list" after login does not show the main tabs (their chats button)
 #     and the waiting messages' senders and the robots' greetings as rows,
-#     the one after the search not the query in the search bar, or the one
-#     after the kick and the reconnect not the rows again or still the
-#     reconnect line, the one after the private-chat text not that
+#     the one after the search not the query in the search bar and its
+#     hits, or the one after the kick and the reconnect not the rows again
+#     or still the reconnect line, the one after the private-chat text not that
 #     conversation as the top row (the newest), titled with the
 #     colleague's name and with the private logo,
 #   - the view tree of the chat with faces and links does not hold a text
@@ -19,7 +19,7 @@
 #   - the list after 王芳's chat does not show the sent text, her posted
 #     answer, the back button with the unread total and the details button,
 #     the one after the new group not its invitation notice, first text and
-#     member count, or the group's details screen not its title,
+#     member count, or the group's details screen not its title and members,
 #   - the files run's picker does not show the picked size, the send count
 #     and a downloaded file's state, or its local files screen not the
 #     downloaded files,
@@ -116,9 +116,20 @@ expect_not_list() {
 # greetings (added by the login chain). After the kick and the reconnect: the
 # same rows, and no reconnect line any more.
 RECONNECTED="# reconnected: the same rows again, no reconnect line"
-expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS"
+expect_list "shot 04-after-login" "the screen after login" "$MAIN_TABS" 'GXCustomButton #12 "通讯录"' \
+  'GXCustomButton #13 "设置"' 'GXCustomButton #14 "我的"' 'UITextField {8, 72, 359, 28}' 'UITableView {0, 108, 375, 559}'
 expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Schulz" 张伟 刘洋 小优 文件传输助手
-expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"'
+# The search's hits: the app 门店巡检 under 消息, and under 聊天记录 王芳's
+# two hits counted and 张伟's (hit rows are 297 wide, the list's under them 247).
+expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"' 'UILabel #101 "消息" {10, 79' \
+  '门店巡检" {68, 129' 'UILabel #101 "聊天记录" {10, 193' '2条相关的聊天记录" {68, '
+SEARCH_HITS=$(list_after "shot 07-search-results" | sed -n 's/^UILabel #102 "\([^"]*\)" {68, [0-9.]*, 297, 24}$/\1/p')
+for name in 王芳 张伟; do
+  if ! grep -qxF "$name" <<<"$SEARCH_HITS"; then
+    echo "demo-ci: the search: no hit row for $name; the hits were: $SEARCH_HITS" >&2
+    exit 1
+  fi
+done
 # The guide's first page at rest; the login screen without it, then with the
 # account and the hidden password typed, then logging in; 王芳's row swiped
 # open on its pin and delete keys; her chat with her texts and file row; her
@@ -155,7 +166,8 @@ expect_list "shot chat-single" "王芳's chat" '"你好，周会资料我下午�
 expect_list "shot chat-input-three-lines" "the three-line input" \
   'InputTextView #3902 "门店周会改到周五下午四点，请各位店长提前准备本周销售数据和库存盘点表，会后统一提交。" {40, 375, 247, 70}'
 expect_list "shot chat-group-new" "the new group's chat" '"你邀请王芳,陈静,赵磊加入了群聊"' '"大家好，这是新建的讨论组"' '(4)"'
-expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
+expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"' 'UILabel "王芳" {' 'UILabel "李明" {' \
+  'UILabel "赵磊" {' 'UILabel "陈静" {' 'UIButton #-1 ' 'UILabel "群聊名称"' 'UIButton "删除并退出"'
 # ---- contacts tab checks ----
 # The contacts tab: its root lists the head office and the frequent lists;
 # three levels down 华北区 lists its people; the search finds 王芳 with her
@@ -164,7 +176,8 @@ expect_list "shot chat-details-group" "the group's details" '"聊天信息(4)"'
 expect_list "shot contacts-root" "the contacts tab's root" 总部 常用联系人 常用部门 常用群组
 expect_list "shot contacts-level3" "the third level" 张伟 刘洋 吴昊
 expect_list "shot contacts-search" "the contacts search" 'UILabel #101 "王芳"' 门店运营部
-expect_list "shot contacts-swipe" "the department swipe" 设为常用部门
+expect_list "shot contacts-swipe" "the department swipe" 'UIButton "设为常用部门" {255, 223, 120, 45}' \
+  'UILabel "财务部" {-65, 223' 'UILabel "门店运营部" {55, 178' 'UILabel "信息技术部" {55, 268' 'UILabel "总部" {167.5, 27.5'
 # ---- member picker checks ----
 # The "+" menu's picker: the root with the user counted as chosen; two
 # colleagues of 信息技术部 chosen stand in the bar beside him.
@@ -507,7 +520,12 @@ if ! grep -qF "receiveMapViewController route of" "$MEDIA_LOG"; then
   echo "demo-ci: the location viewer drew no route" >&2
   exit 1
 fi
-LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web bridge's map" 'UILabel "位置"'
+# The bridge's map has its own-position key where the viewer has 导航, and
+# no place or route of the viewer.
+LOG="$MEDIA_LOG" expect_list "# location viewer: the bridge's map" "the web bridge's map" 'UILabel "位置" {167.5, 27.5' \
+  'UIButton {320, 612, 45, 45}' 'UIButton "返回" {6, 22, 70, 40}'
+LOG="$MEDIA_LOG" expect_not_list "# location viewer: the bridge's map" "the web bridge's map" 'UIButton "导航"' \
+  'UILabel "人民大会堂"' 'UIButton "º º º"'
 
 # The directory (scripts/runs/directory.uvs): the organisation tree with a
 # department open, a colleague's card, the advanced search, the frequent lists.
@@ -567,7 +585,9 @@ WEB_LOG="$RUN/runs/web/client.log"
 # The web-app screen on app 203's page (titled by the page), the failed load
 # offering the refresh (tapped: loaded and failed once more), the plain web
 # page titled by app 200's page with the browser button and its sheet.
-LOG="$WEB_LOG" expect_list "shot web-app" "the web-app screen" 'UILabel "Bridge test"' 'UIButton "返回"'
+LOG="$WEB_LOG" expect_list "shot web-app" "the web-app screen" 'UILabel "Bridge test" {134, 27.5' \
+  'UIButton "返回" {6, 22, 70, 40}'
+LOG="$WEB_LOG" expect_not_list "shot web-app" "the web-app screen" '暂无数据，点击刷新'
 LOG="$WEB_LOG" expect_list "shot web-app-failure" "the failed web app" 'UIButton "暂无数据，点击刷新"'
 if [ "$(grep -c 'AgentListViewController::didFailLoad' "$WEB_LOG")" -lt 2 ]; then
   echo "demo-ci: the web app's refresh did not load the page again" >&2
@@ -579,7 +599,9 @@ LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '
 # App 204's test page called three handlers itself once its bridge was
 # ready: the device id and the login token went back to its handlers, and
 # its setRealTitle became the screen's title.
-LOG="$WEB_LOG" expect_list "shot bridge-test" "the bridge test page" 'UILabel "接口自检"'
+LOG="$WEB_LOG" expect_list "shot bridge-test" "the bridge test page" 'UILabel "接口自检" {147.5, 27.5' \
+  'UIButton "返回" {6, 22, 70, 40}'
+LOG="$WEB_LOG" expect_not_list "shot bridge-test" "the bridge test page" '暂无数据，点击刷新' 'UILabel "Bridge test"'
 for answer in 'bridge: send phone_modelHandler' 'bridge: send getOATokenHandler'; do
   if ! grep -qF -- "$answer" "$WEB_LOG"; then
     echo "demo-ci: the bridge test page got no answer (\"$answer\" is not in the web run's log)" >&2
@@ -611,15 +633,23 @@ LOG="$WEB_LOG" expect_list "# mail: the account screen presented" "the presented
 # The web mail signed in with the activated account (the form filled and
 # submitted once) and shows the mailbox; the text attachment in the page
 # view, the photo in the zooming viewer.
-LOG="$WEB_LOG" expect_list "shot web-mail" "the web mail" 'UILabel "收件箱 - Outlook Web App"'
+LOG="$WEB_LOG" expect_list "shot web-mail" "the web mail" 'UILabel "收件箱 - Outlook Web App" {68, 27.5' \
+  'UINavigationButton "消息" {8, 27, 52, 30}' "$MAIN_TABS"
 if [ "$(grep -c 'fillLoginForm str is submitted' "$WEB_LOG")" != 1 ]; then
   echo "demo-ci: the web mail's login form was not submitted exactly once" >&2
   exit 1
 fi
 LOG="$WEB_LOG" expect_tree "shot attachment-text" "the text attachment is not shown in a page view" \
   '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
+LOG="$WEB_LOG" expect_list "shot attachment-text" "the text attachment" 'UIButton "返回" {6, 22, 70, 40}' \
+  'UILabel "消息" {167.5, 27.5'
+LOG="$WEB_LOG" expect_not_list "shot attachment-text" "the text attachment" 'UIScrollView {0, 64, 375, 603}'
+# The photo fills its zooming viewer under the bar.
 LOG="$WEB_LOG" expect_tree "shot attachment-picture" "the photo attachment is not in the zooming viewer" \
-  'previous ~ /^ *UIScrollView / && /^ *UIImageView / {found = 1} {previous = $0} END {exit !found}'
+  'previous ~ /^ *UIScrollView \{0, 0, 375, 603\}/ && /^ *UIImageView \{0, 0, 375, 603\}/ {found = 1} {previous = $0}
+  END {exit !found}'
+LOG="$WEB_LOG" expect_list "shot attachment-picture" "the photo attachment" 'UIScrollView {0, 64, 375, 603}' \
+  'UIButton "返回" {6, 22, 70, 40}'
 MAIL_PAGE_MARK="# The client builds' mail page on the web mail's login page"
 LOG="$WEB_LOG" expect_list "$MAIL_PAGE_MARK" "the client builds' mail page under its page's title" \
   'UILabel "Outlook Web App"'
@@ -761,7 +791,8 @@ LOG="$PICKERS_LOG" expect_list "shot older-picker" "the older picker" 'UILabel "
 LOG="$PICKERS_LOG" expect_list "# older picker: the chat of the three" "the older picker's chat" 'UIScrollView #3915'
 # ---- fixed groups checks ----
 # The fixed-group list holds the organisation's 全体员工, whose chat opens.
-LOG="$PICKERS_LOG" expect_list "shot fixed-groups" "the fixed-group list" 'UILabel #102 "全体员工"'
+LOG="$PICKERS_LOG" expect_list "shot fixed-groups" "the fixed-group list" 'UILabel "我的优瓦络群组" {117.5, 27.5' \
+  'UILabel #102 "全体员工" {68, 64, 307, 60}' 'UIImageView #101 image:Group_ios {10, 70' 'UIButton #9100 "我的"'
 LOG="$PICKERS_LOG" expect_list "# fixed groups: the group's chat on the chats tab" "the fixed group's chat" 'UILabel "全体员工(6)"' 'UILabel "消息('
 
 # Receipts and the robot (scripts/runs/receipts-robot.uvs).
@@ -806,7 +837,8 @@ LOG="$FAVOURITES_LOG" expect_list "shot favourites-list" "the favourites list" '
   'UILabel #527 "2.00K"' 'UILabel #526 "门店巡检表.xlsx"' 'UILabel #205 "[语音]"' 'UILabel #104 "Emma Schulz"'
 LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-long" "the long message's detail" 'UILabel "详情"' \
   'UILabel "POS 3.2 for the north region stores: faster checkout, offline receipts.' 'UILabel "来自: 个人"'
-LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" "UILabel \"6''\""
+LOG="$FAVOURITES_LOG" expect_list "shot favourite-detail-voice" "the voice's detail" 'UILabel "详情"' \
+  'UILabel "张伟" {70, 70' 'UIButton {20, 157, 120, 36}' "UILabel \"6''\" {67, 153" 'UILabel "来自: 个人" {120, 199'
 # The other details under their collector: the spreadsheet's box with its
 # name and size; the video, not on this phone, with no player (the origin
 # right under the header); the picture at the screen's width; the text.
@@ -878,7 +910,15 @@ CHAT_MEDIA_LOG="$RUN/runs/chat-media/client.log"
 # offers the picture, camera and video keys; the album's pick is previewed
 # with its send key and then sent as a picture row of the chat (uploaded).
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the older rows with the pictures" "孙丽's picture rows" 'IrregularView #400'
-LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-gallery" "the chat's gallery" 'FGalleryPhotoView {0, 0, 375, 667}'
+LOG="$CHAT_MEDIA_LOG" expect_list "shot chat-gallery" "the chat's gallery" 'UIScrollView {0, 0, 375, 667}' \
+  'FGalleryPhotoView {0, 0, 375, 667}' 'UIButton #3961 {285, 607, 90, 60}'
+# A page for each of the conversation's four stored pictures (which one is
+# in view depends on the row the flick left uppermost).
+if [ "$(LOG="$CHAT_MEDIA_LOG" list_after "shot chat-gallery" | grep -c '^FGalleryPhotoView {')" != 4 ]; then
+  echo "demo-ci: the chat's gallery does not page through the conversation's four pictures" >&2
+  LOG="$CHAT_MEDIA_LOG" list_after "shot chat-gallery" >&2
+  exit 1
+fi
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the video player" "the video message's player" 'UILabel "视频"' \
   'UIButton "返回"'
 LOG="$CHAT_MEDIA_LOG" expect_list "# chat pictures: the function panel" "the function panel" 'UIButton "图片"' \
@@ -1036,7 +1076,9 @@ LOG="$APP_PLATFORM_LOG" expect_list "shot app-pushes" "an app's pushes" 'UILabel
 # view; once its bridge was ready the page asked a status and a share (both
 # allowed by its permission 31, answered), an unknown card (nothing opened).
 # Under the peer's 500 the page opened from its cached copy.
-LOG="$APP_PLATFORM_LOG" expect_list "shot light-app-page" "the light-app page" 'UILabel "轻应用"' 'UIButton "返回"'
+LOG="$APP_PLATFORM_LOG" expect_list "shot light-app-page" "the light-app page" 'UILabel "轻应用" {157.5, 27.5' \
+  'UIButton "返回" {6, 22, 70, 40}'
+LOG="$APP_PLATFORM_LOG" expect_not_list "shot light-app-page" "the light-app page" '进入应用' '内容摘要'
 for line in 'APPListDetailViewController getUserStatus allowed' 'APPListDetailViewController share2vorpelt allowed' \
   'APPListDetailViewController openContact: no employee with that code' \
   'APPListDetailViewController page kept from the cache'; do
@@ -1066,7 +1108,9 @@ LOG="$APP_PLATFORM_LOG" expect_list "shot badges" "the app list's badges" 'UILab
 # after a bar code and after a text that is no web address; the web page
 # opened on the scanned address; back past the scanner.
 LOG="$APP_PLATFORM_LOG" expect_list "# scanner: scanning" "the scanner" '"将二维码放入框内,即可自动扫描"' 'UIButton "取消"'
-LOG="$APP_PLATFORM_LOG" expect_list "shot scanner-overlay" "the scanner after a bar code" '"将二维码放入框内,即可自动扫描"'
+LOG="$APP_PLATFORM_LOG" expect_list "shot scanner-overlay" "the scanner after a bar code" \
+  'UILabel "将二维码放入框内,即可自动扫描" {56.25, 464.75' 'UIButton "取消" {167.5, 517' 'UILabel "二维码" {157.5, 27.5' \
+  'UIButton "返回" {6, 22'
 LOG="$APP_PLATFORM_LOG" expect_list "# scanner: a text that is no web address" "the scanner after a plain text" \
   '"将二维码放入框内,即可自动扫描"'
 LOG="$APP_PLATFORM_LOG" expect_list "# scanner: the address opened" "the scanned address's page" 'UIButton "返回"'
@@ -1347,7 +1391,11 @@ for run in cloud cloud-plus; do
   LOG="$CLOUD_LOG" expect_list "shot cloud-menu" "$run: the menu's shot" 'UIButton "存到云盘"' 'UIButton "收藏"' \
     'UILabel #312 "门店巡检表.xlsx"'
   LOG="$CLOUD_LOG" expect_list "shot cloud-authorise" "$run: the authorisation page's shot" 'UILabel "云盘授权"' \
-    'UIButton "返回"'
+    'UIButton "返回" {6, 22, 70, 40}'
+  # The page stands over the chat instead of a save: no file row, input or
+  # alert of the chat under it.
+  LOG="$CLOUD_LOG" expect_not_list "shot cloud-authorise" "$run: the authorisation page's shot" \
+    'UILabel #312 "门店巡检表.xlsx"' 'InputTextView #3902' 'UILabel "上传成功"'
   LOG="$CLOUD_LOG" expect_list "shot cloud-save" "$run: the save's shot" 'UILabel "上传成功"' 'UIButton "确定"' \
     'UILabel #312 "门店巡检表.xlsx"'
   if ! grep -qF 'CloudFileUtil::savedTocloud 查询token返回== {"errcode":"0","token":"null"}' "$CLOUD_LOG" ||
@@ -1388,7 +1436,8 @@ for run in airline airline-414; do
       exit 1
     fi
   done
-  LOG="$AIRLINE_LOG" expect_list "# airline: the me tab's entry" "$run: the me tab" 'UILabel "亲子游"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the me tab's entry" "$run: the me tab" 'UILabel "亲子游" {' \
+    'UILabel "文件助手" {' 'UILabel "一呼万应" {' 'UILabel "李明" {70, 72' 'UILabel "门店数字化" {70, 97'
   LOG="$AIRLINE_LOG" expect_list "# airline: the empty history" "$run: the empty history" 'UILabel "无上传纪录"'
   LOG="$AIRLINE_LOG" expect_list "# airline: the form with two photos" "$run: the form" 'UITextField #201 "88"' \
     'UITextField #202 "PEK"' 'UITextField #203 "7"' 'UIButton #310' 'UIButton #311'
@@ -1401,7 +1450,8 @@ for run in airline airline-414; do
     exit 1
   fi
   LOG="$AIRLINE_LOG" expect_list "# airline: verified" "$run: the verified row" '/CA0088/PEK/BN007"'
-  LOG="$AIRLINE_LOG" expect_list "# airline: the preview on its second page" "$run: the preview" 'UILabel "图片查看"'
+  LOG="$AIRLINE_LOG" expect_list "# airline: the preview on its second page" "$run: the preview" 'UILabel "图片查看"' \
+    'UIScrollView #400 {0, 64, ' 'UIPageControl {20, ' 'UIButton "返回" {6, 22'
   for line in 'checkComplete statusCode is 200 response is 000' '_1.jpg上传成功' 'imageToken is ***'; do
     if ! grep -qF -- "$line" "$AIRLINE_LOG"; then
       echo "demo-ci: $run: the log has no line \"$line\"" >&2
@@ -1893,7 +1943,9 @@ LOG="$CR_LOG" expect_list "# chat records: the newest page" "the newest page" '"
 LOG="$CR_LOG" expect_list "# chat records: page 1" "the first key" "UILabel \"1/$CR_PAGES\""
 cr_keys "# chat records: page 1" 0011
 LOG="$CR_LOG" expect_list "# chat records: the newest page again" "the last key" "UILabel \"$CR_PAGES/$CR_PAGES\""
-LOG="$CR_LOG" expect_list "# chat records: the search results" "the title search" 'UISearchBar "周"'
+LOG="$CR_LOG" expect_list "# chat records: the search results" "the title search" 'UISearchBar "周"' \
+  'UITableView {0, 64, 375, 603}' '周强" {68, 77, 247, 24}' 'UIView #104 "全员大会下周三召开" {68, 103' \
+  'UINavigationButton "取消"'
 LOG="$CR_LOG" expect_list "# chat records: a result's chat" "a result's chat" 'UILabel #202 "周强"' \
   '"全员大会下周三召开"'
 LOG="$CR_LOG" expect_list "# chat records: the deletion asked" "the deletion's question" \
@@ -2014,7 +2066,8 @@ LOG="$ROAD_LOG" expect_not_list "# private: opened from its badge" "the private 
 BUSINESS_LOG="$RUN/runs/business-shell/client.log"
 expect_shots business-shell nav-margins-conversations business-add-app staff-home business-left
 LOG="$BUSINESS_LOG" expect_list "# business: the conversation list's bar" "the conversation list's bar" \
-  'UIButton {325, 20, 46, 44}'
+  'UIButton {325, 20, 46, 44}' 'UILabel "消息" {167.5, 27.5' 'UITextField {8, 72, 359, 28}' \
+  'UILabel #102 "文件传输助手"' 'UILabel #102 "王芳"' 'UILabel #102 "张伟"'
 LOG="$BUSINESS_LOG" expect_list "# business: the add-app list" "the add-app list" 'UILabel "添加应用"' \
   'UILabel "企业应用" {76, 241, 195, 22}' 'UIButton {285, 249, 70, 30}'
 LOG="$BUSINESS_LOG" expect_list "# business: the staff home" "the staff home" 'UILabel "VESK企业应用"' \
@@ -2137,7 +2190,10 @@ LOG="$ROAD_LOG" expect_list "# road: the new schedule in the month" "the new sch
 LOG="$ROAD_LOG" expect_list "# road: the password screen, reached from the profile" "the password screen" \
   'UILabel "修改密码"' 'UITextField "••••••••" {20, 63,' 'UITextField "••••••••" {20, 153,'
 LOG="$ROAD_LOG" expect_list "# road: back at the profile after the change" "the accepted change" 'UILabel "个人资料"'
-LOG="$ROAD_LOG" expect_list "# road: logged in with the new password" "the login with the new password" "$MAIN_TABS"
+LOG="$ROAD_LOG" expect_list "# road: logged in with the new password" "the login with the new password" "$MAIN_TABS" \
+  'UILabel "消息" {167.5, 27.5' 'UILabel #102 "文件传输助手"' 'UILabel #102 "王芳"' 'UILabel #102 "张伟"'
+LOG="$ROAD_LOG" expect_not_list "# road: logged in with the new password" "the login with the new password" \
+  'UIButton #13 "登录"'
 LOG="$ROAD_LOG" expect_list "# road: the password changed back" "the password set back" 'UILabel "个人资料"'
 if grep -q '旧密码错误\|修改失败' "$ROAD_LOG"; then
   echo "demo-ci: screens-road: a password change was refused" >&2
@@ -2608,7 +2664,8 @@ STORE_DAY=$(TZ=Asia/Shanghai date -d '+3 days' +%Y-%m-%d)
 STORE_DAY_TEXT=$(TZ=Asia/Shanghai date -d '+3 days' +%Y年%m月%d日)
 expect_shots store-reports store-grid store-menu feedback-return feedback-date feedback-form feedback-list business-menu \
   receipts-list receipts-search receipt-detail receipt-return feedback-detail feedback-replies feedback-count
-LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25'
+LOG="$STORE_LOG" expect_list "# store: the grid with 门店缺断货" "the grid's store tile" 'UILabel #302 "门店缺断货" {0, 311.25' \
+  'UILabel #302 "添加" {93.75, 311.25' 'UIImageView #301 image:add_app_ios' 'UIButton "编辑"' 'UILabel "我的" {167.5, 27.5'
 LOG="$STORE_LOG" expect_list "# store: the store menu" "the store menu" 'UITableView {0, 64, 375, 603}' \
   'UILabel "我的缺货反馈" {49, 80.5, 90, 22}' 'UILabel "我的销售任务" {49, 135.5' 'UILabel "新品提报" {49, 190.5' \
   'UIButton {353, 33, 18, 18}' 'UILabel "门店缺断货" {137.5, 32, 100, 20}'
@@ -2891,7 +2948,10 @@ LOG="$WEBP_LOG" expect_list "# web-pages: the Vaxo-pay page" "the Vaxo-pay page"
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop's share panel" "the shop's share panel" 'UIWebView "我的小店' \
   '标识 WDiOS' '加密连接' 'UILabel "我的小店" {147.5, 27.5' 'UILabel "分享给朋友"' 'ActionButton #200 "微信好友"' \
   'ActionButton #201 "朋友圈"'
-LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" '已分享" {0, 64, 375, 603}'
+LOG="$WEBP_LOG" expect_list "# web-pages: the shop after sharing" "the shop after sharing" 'UIWebView "我的小店' \
+  '标识 WDiOS' '加密连接' '已分享" {0, 64, 375, 603}' 'UILabel "我的小店" {147.5, 27.5'
+LOG="$WEBP_LOG" expect_not_list "# web-pages: the shop after sharing" "the shop after sharing" 'UILabel "分享给朋友"' \
+  '未分享'
 LOG="$WEBP_LOG" expect_list "# web-pages: the outside page" "the outside page" 'UILabel "品牌官网" {37.5, 20, 300, 44}' \
   'UIButton {10, 20, 100, 44}' 'UIWebView "品牌官网' '外部页面" {0, 64, 375, 603}'
 LOG="$WEBP_LOG" expect_list "# web-pages: the shop's entry page" "the shop's entry page" 'UIWebView "小店入口' \
