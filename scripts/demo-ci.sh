@@ -586,7 +586,8 @@ WEB_LOG="$RUN/runs/web/client.log"
 # offering the refresh (tapped: loaded and failed once more), the plain web
 # page titled by app 200's page with the browser button and its sheet.
 LOG="$WEB_LOG" expect_list "shot web-app" "the web-app screen" 'UILabel "Bridge test" {134, 27.5' \
-  'UIButton "返回" {6, 22, 70, 40}'
+  'UIButton "返回" {6, 22, 70, 40}' 'UIWebView #101 "Bridge test' 'Client handlers: scanQRCode selectContacts createConv' \
+  'Scan Colleague Pictures Files Call'
 LOG="$WEB_LOG" expect_not_list "shot web-app" "the web-app screen" '暂无数据，点击刷新'
 LOG="$WEB_LOG" expect_list "shot web-app-failure" "the failed web app" 'UIButton "暂无数据，点击刷新"'
 if [ "$(grep -c 'AgentListViewController::didFailLoad' "$WEB_LOG")" -lt 2 ]; then
@@ -600,7 +601,8 @@ LOG="$WEB_LOG" expect_list "# web page: the browser sheet" "the browser sheet" '
 # ready: the device id and the login token went back to its handlers, and
 # its setRealTitle became the screen's title.
 LOG="$WEB_LOG" expect_list "shot bridge-test" "the bridge test page" 'UILabel "接口自检" {147.5, 27.5' \
-  'UIButton "返回" {6, 22, 70, 40}'
+  'UIButton "返回" {6, 22, 70, 40}' 'UIWebView #101 "Bridge test' 'script userInfo:' 'handler phone_modelHandler: ' \
+  'handler getOATokenHandler: (26 characters)'
 LOG="$WEB_LOG" expect_not_list "shot bridge-test" "the bridge test page" '暂无数据，点击刷新' 'UILabel "Bridge test"'
 for answer in 'bridge: send phone_modelHandler' 'bridge: send getOATokenHandler'; do
   if ! grep -qF -- "$answer" "$WEB_LOG"; then
@@ -634,7 +636,9 @@ LOG="$WEB_LOG" expect_list "# mail: the account screen presented" "the presented
 # submitted once) and shows the mailbox; the text attachment in the page
 # view, the photo in the zooming viewer.
 LOG="$WEB_LOG" expect_list "shot web-mail" "the web mail" 'UILabel "收件箱 - Outlook Web App" {68, 27.5' \
-  'UINavigationButton "消息" {8, 27, 52, 30}' "$MAIN_TABS"
+  'UINavigationButton "消息" {8, 27, 52, 30}' "$MAIN_TABS" 'UIWebView "收件箱' \
+  '门店巡检周报已提交 IT服务台 <it-service@vesk.example>' '华东区门店周报已更新 IT服务台 <it-service@vesk.example>' \
+  '门店巡检说明.TXT' '门店照片.JPG'
 if [ "$(grep -c 'fillLoginForm str is submitted' "$WEB_LOG")" != 1 ]; then
   echo "demo-ci: the web mail's login form was not submitted exactly once" >&2
   exit 1
@@ -642,7 +646,7 @@ fi
 LOG="$WEB_LOG" expect_tree "shot attachment-text" "the text attachment is not shown in a page view" \
   '/^ *UIWebView / && !/hidden/ {found = 1} END {exit !found}'
 LOG="$WEB_LOG" expect_list "shot attachment-text" "the text attachment" 'UIButton "返回" {6, 22, 70, 40}' \
-  'UILabel "消息" {167.5, 27.5'
+  'UILabel "消息" {167.5, 27.5' 'UIWebView "门店巡检说明' '1. 每周一上午检查收银台与货架。' '2. 发现问题当天拍照上传。'
 LOG="$WEB_LOG" expect_not_list "shot attachment-text" "the text attachment" 'UIScrollView {0, 64, 375, 603}'
 # The photo fills its zooming viewer under the bar.
 LOG="$WEB_LOG" expect_tree "shot attachment-picture" "the photo attachment is not in the zooming viewer" \
@@ -1077,7 +1081,8 @@ LOG="$APP_PLATFORM_LOG" expect_list "shot app-pushes" "an app's pushes" 'UILabel
 # allowed by its permission 31, answered), an unknown card (nothing opened).
 # Under the peer's 500 the page opened from its cached copy.
 LOG="$APP_PLATFORM_LOG" expect_list "shot light-app-page" "the light-app page" 'UILabel "轻应用" {157.5, 27.5' \
-  'UIButton "返回" {6, 22, 70, 40}'
+  'UIButton "返回" {6, 22, 70, 40}' 'UIWebView "轻应用测试' 'openContacts inviteChat openContact getUserStatus' \
+  'reply getUserStatus: 0' 'reply share2vorpelt: share'
 LOG="$APP_PLATFORM_LOG" expect_not_list "shot light-app-page" "the light-app page" '进入应用' '内容摘要'
 for line in 'APPListDetailViewController getUserStatus allowed' 'APPListDetailViewController share2vorpelt allowed' \
   'APPListDetailViewController openContact: no employee with that code' \
@@ -1391,7 +1396,7 @@ for run in cloud cloud-plus; do
   LOG="$CLOUD_LOG" expect_list "shot cloud-menu" "$run: the menu's shot" 'UIButton "存到云盘"' 'UIButton "收藏"' \
     'UILabel #312 "门店巡检表.xlsx"'
   LOG="$CLOUD_LOG" expect_list "shot cloud-authorise" "$run: the authorisation page's shot" 'UILabel "云盘授权"' \
-    'UIButton "返回" {6, 22, 70, 40}'
+    'UIButton "返回" {6, 22, 70, 40}' 'UIWebView #101 "允许优信使用您的云盘？' '授权" {0, 64, '
   # The page stands over the chat instead of a save: no file row, input or
   # alert of the chat under it.
   LOG="$CLOUD_LOG" expect_not_list "shot cloud-authorise" "$run: the authorisation page's shot" \

@@ -193,6 +193,11 @@ std::string WebView::documentOrigin() const {
 
 std::string WebView::visibleText() const { return page_ ? page_->visibleText() : ""; }
 
+std::optional<Point> WebView::accessibilityPointOfText(std::string_view text) const {
+  if (text.empty() || visibleText().find(text) == std::string::npos) return std::nullopt;
+  return bounds().center();
+}
+
 void WebView::addStartScript(std::string source, std::vector<std::string> origins, Value values) {
   // Compared as the page computes its own ("HTTPS://Host:443" is "https://host").
   for (std::string& o : origins) o = webOrigin(o);

@@ -172,6 +172,10 @@ class WebView : public View {
   void receiveMessage(const std::string& json, const std::string& origin);
 
   void drawRect(Context& context, const Rect& rect) const override;
+  // Reads as the text it draws; a piece of that text is found at the view's
+  // centre (a headless page has no layout to place it more exactly).
+  std::string accessibilityLabel() const override { return visibleText(); }
+  std::optional<Point> accessibilityPointOfText(std::string_view text) const override;
 
   // Stored display settings.
   bool scalesPageToFit() const { return scalesPageToFit_; }

@@ -17,9 +17,11 @@
 #include "platform/testsupport/scoped_home.h"
 #include "platform/text_encoding.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/web_bridge.h"
 #include "platform/ui/web_page.h"
 #include "platform/ui/web_view.h"
+#include "platform/ui/window.h"
 
 namespace platform::ui {
 namespace {
@@ -574,6 +576,16 @@ TEST_F(WebPageTest, TheViewDrawsTheTitleAndTheVisibleText) {
             "Sales\nNorth: 12 orders, South: 9 orders.\n第一项\nSecond item\n[search words]\nEnd.");
   GoldenResult r = checkGolden(web_->snapshot(1), "platform/ui/tests/fixtures/goldens/web-page-text.png");
   EXPECT_TRUE(r.passed) << r.message;
+
+  // Drivers and lists read what it draws.
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  window->addSubview(web_);
+  UIDriver driver;
+  EXPECT_EQ(UIDriver::textOf(*web_), web_->visibleText());
+  EXPECT_EQ(driver.findTextPiece("South: 9"), Point(160, 240));
+  EXPECT_EQ(driver.findTextPiece("hidden text"), std::nullopt);
+  web_->removeFromSuperview();
 }
 
 }  // namespace

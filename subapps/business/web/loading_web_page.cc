@@ -13,7 +13,7 @@ LoadingWebPage::~LoadingWebPage() {
 }
 
 void LoadingWebPage::addWebView(const ui::Rect& frame) {
-  webView_ = std::make_shared<PageWebView>(frame);
+  webView_ = std::make_shared<ui::WebView>(frame);
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   view()->addSubview(webView_);
 }

@@ -143,7 +143,7 @@ void YuQingThirdPartyViewController::viewDidLoad() {
   // Laid out below the bars, where the phone's automatic insets show the
   // page and the menu.
   foundation::UIAdapterUtil::processController(*this);
-  webView_ = std::make_shared<PageWebView>(view()->bounds());
+  webView_ = std::make_shared<ui::WebView>(view()->bounds());
   webView_->setBounces(false);
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   view()->addSubview(webView_);

@@ -119,7 +119,7 @@ void KTWMyShopMainViewController::createUI() {
   url = requestData();
   registerUserAgent();
   const ui::Rect screen = ui::Screen::bounds();
-  webView_ = std::make_shared<PageWebView>(ui::Rect(0, 0, screen.width(), screen.height() - 64));
+  webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 0, screen.width(), screen.height() - 64));
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   webView_->setBounces(false);
   webView_->setExceptionHandler([](const std::string& e) { platform::debugLog("异常信息:" + e); });
@@ -245,7 +245,7 @@ void ThirdPartyViewController::viewDidLoad() {
   });
   header_->addSubview(close);
   view()->addSubview(header_);
-  webView_ = std::make_shared<PageWebView>(ui::Rect(0, 64, screen.width(), screen.height() - 64));
+  webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 64, screen.width(), screen.height() - 64));
   webView_->setDelegate(sharedAs<ui::WebViewDelegate>());
   view()->addSubview(webView_);
   webView_->loadRequest(loadURL);

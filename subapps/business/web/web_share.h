@@ -24,19 +24,6 @@ inline constexpr double kThumbnailSeconds = 5;
 // The start of the links page script sends the client.
 inline constexpr char kObjcLink[] = "objc://";
 
-// A page that reads as the text it shows (its answers included); a piece
-// of that text is found at the page's centre (a headless page has no
-// layout).
-class PageWebView final : public platform::ui::WebView {
- public:
-  using WebView::WebView;
-  std::string accessibilityLabel() const override { return visibleText(); }
-  std::optional<platform::ui::Point> accessibilityPointOfText(std::string_view text) const override {
-    if (text.empty() || visibleText().find(text) == std::string::npos) return std::nullopt;
-    return bounds().center();
-  }
-};
-
 // http or https, whatever the case.
 bool isWebAddress(std::string_view address);
 
