@@ -292,6 +292,19 @@ class ConvDAO : public virtual uVarlo {
   // instead of being marked read by a second write once shown. (The offline
   // batch's are not: the open chat finds them among its unread records.) Changing it forgets what was read on arrival and not yet taken.
   void setConvInView(const std::string& convId);
+  // A received record stored read because its conversation was in view.
+  struct ArrivalInView {
+    std::int64_t msgId = 0;
+    std::string convId;
+    std::int32_t msgType = 0;
+    std::string body;  // as stored
+  };
+  using ArrivalInViewObserver = std::function<void(const ArrivalInView&)>;
+  // Told of each such record on the storing thread, after its commit and
+  // before saveReceivedMsgs returns (so before the road announces it to the
+  // main thread): what the screen in view can prepare off the main thread.
+  // Called with no store lock held; kept until replaced (empty: none).
+  void setArrivalInViewObserver(ArrivalInViewObserver observer);
   // True once for a record stored read because its conversation was in view
   // (the screen shows it as newly arrived, with nothing left to write).
   bool takeReadOnArrival(std::int64_t msgId);
@@ -513,6 +526,7 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> origins;       // the stored origin id, by index
     std::vector<std::size_t> summaryMoved;  // indexes that moved their last message
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
+    std::vector<ArrivalInView> arrivalsInView;  // stored read as their conversation was in view
     int failedCode = 0;                     // SQLite's code of the statement or commit that failed
   };
   // `received`: a received message of the conversation in view is stored read.
@@ -547,6 +561,7 @@ class ConvDAO : public virtual uVarlo {
   std::string convInView_;
   std::deque<std::int64_t> readOnArrivalOrder_;
   std::unordered_set<std::int64_t> readOnArrival_;
+  std::shared_ptr<const ArrivalInViewObserver> arrivalObserver_;
 
   // The received unread records of listed conversations, kept while the
   // connection's stamp over conv_records and conversation stays where it was

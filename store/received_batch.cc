@@ -122,6 +122,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     inView = convInView_;
   }
   std::vector<std::int64_t> readOnArrival;
+  std::vector<std::size_t> readOnArrivalIndex;
   std::map<std::string, Latest> latest;  // offline: by conv_id
   struct Moved {
     std::size_t index = 0;
@@ -179,6 +180,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     w.origins[i] = origin;
     if (seen) {
       readOnArrival.push_back(id);
+      readOnArrivalIndex.push_back(i);
     } else if (msg["read_flag"].intValue() >= 1) {
       r.unreadChanged = true;
       if (msg["msg_flag"].intValue() == 1 && msg["read_flag"].intValue() == 1) ++unreadStored[convId];
@@ -300,6 +302,13 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   if (!readOnArrival.empty()) {
     std::lock_guard<std::mutex> lock(viewMu_);
     if (convInView_ == inView) {
+      if (arrivalObserver_) {
+        for (std::size_t k = 0; k < readOnArrival.size(); ++k) {
+          const std::size_t i = readOnArrivalIndex[k];
+          w.arrivalsInView.push_back(
+              ArrivalInView{readOnArrival[k], inView, static_cast<std::int32_t>(msgs[i]["msg_type"].intValue()), bodies[i]});
+        }
+      }
       for (std::int64_t id : readOnArrival) {
         if (!readOnArrival_.insert(id).second) continue;
         readOnArrivalOrder_.push_back(id);
@@ -347,6 +356,12 @@ void ConvDAO::setConvInView(const std::string& convId) {
   readOnArrivalOrder_.clear();
 }
 
+void ConvDAO::setArrivalInViewObserver(ArrivalInViewObserver observer) {
+  auto kept = observer ? std::make_shared<const ArrivalInViewObserver>(std::move(observer)) : nullptr;
+  std::lock_guard<std::mutex> lock(viewMu_);
+  arrivalObserver_ = std::move(kept);
+}
+
 bool ConvDAO::takeReadOnArrival(std::int64_t msgId) {
   std::lock_guard<std::mutex> lock(viewMu_);
   // Its place in the order goes with the eviction of older ids.
@@ -365,6 +380,16 @@ ReceivedBatchResult ConvDAO::saveReceivedMsgs(const platform::Array& msgs) {
   RecordBatchWrite write = writeRecordBatch(msgs, false, true);
   noteRecordWrite(write);
   if (write.result.ok) announceRecordBatch(msgs, write);
+  if (!write.arrivalsInView.empty()) {
+    std::shared_ptr<const ArrivalInViewObserver> observer;
+    {
+      std::lock_guard<std::mutex> lock(viewMu_);
+      observer = arrivalObserver_;
+    }
+    if (observer) {
+      for (const ArrivalInView& arrival : write.arrivalsInView) (*observer)(arrival);
+    }
+  }
   return std::move(write.result);
 }
 
