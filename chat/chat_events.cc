@@ -99,11 +99,13 @@ void ChatEvents::noteConvInView() {
   const bool follows = observingConversation_ && chatEventsSingleOrGroup(state.talkType);
   auto& dao = store::uVarloDAO::getDatabase();
   if (follows) {
-    // A text arriving here is measured on the storing thread before it is
-    // announced: the row built on the main thread finds its size kept.
+    // A text arriving here is measured while the store commits it, before
+    // it is announced: the row built on the main thread finds its size kept.
     dao.setArrivalInViewObserver(
         [style = talkSessionUtil::plainTextStyle()](const store::ConvDAO::ArrivalInView& arrival) {
-          if (arrival.msgType == store::kMsgTypeText) talkSessionUtil::premeasurePlainText(arrival.convId, arrival.body, style);
+          if (arrival.msgType == store::kMsgTypeText) {
+            talkSessionUtil::premeasurePlainTextSoon(arrival.convId, arrival.body, style);
+          }
         });
   }
   dao.setConvInView(follows ? state.convId : std::string());

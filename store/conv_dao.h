@@ -292,17 +292,17 @@ class ConvDAO : public virtual uVarlo {
   // instead of being marked read by a second write once shown. (The offline
   // batch's are not: the open chat finds them among its unread records.) Changing it forgets what was read on arrival and not yet taken.
   void setConvInView(const std::string& convId);
-  // A received record stored read because its conversation was in view.
+  // A received record that saveReceivedMsgs is about to store read because
+  // its conversation is in view.
   struct ArrivalInView {
-    std::int64_t msgId = 0;
     std::string convId;
     std::int32_t msgType = 0;
-    std::string body;  // as stored
+    std::string body;  // as it is stored
   };
   using ArrivalInViewObserver = std::function<void(const ArrivalInView&)>;
-  // Told of each such record on the storing thread, after its commit and
-  // before saveReceivedMsgs returns (so before the road announces it to the
-  // main thread): what the screen in view can prepare off the main thread.
+  // Told of each such record on the storing thread before the batch is
+  // written (so what the screen in view prepares for it can run while the
+  // commit syncs, and before the road announces it to the main thread).
   // Called with no store lock held; kept until replaced (empty: none).
   void setArrivalInViewObserver(ArrivalInViewObserver observer);
   // True once for a record stored read because its conversation was in view
@@ -526,13 +526,14 @@ class ConvDAO : public virtual uVarlo {
     std::vector<std::string> origins;       // the stored origin id, by index
     std::vector<std::size_t> summaryMoved;  // indexes that moved their last message
     std::vector<std::string> rebuilt;       // conversations whose empty last message was rebuilt
-    std::vector<ArrivalInView> arrivalsInView;  // stored read as their conversation was in view
     int failedCode = 0;                     // SQLite's code of the statement or commit that failed
   };
   // `received`: a received message of the conversation in view is stored read.
   RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline, bool received);
   // Tells the storage state (storage_state.h) how a record write ended.
   static void noteRecordWrite(const RecordBatchWrite& write);
+  // Tells the observer of the batch's records stored read as in view.
+  void tellArrivalsInView(const platform::Array& msgs);
   // Deletes records in one transaction: each of `rows` loses its read states
   // (and, for a private chat's, its open mark), the records of `ids` what
   // other layers hang off them (record_deletion.h), then `remove` runs the

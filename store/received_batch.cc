@@ -122,7 +122,6 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     inView = convInView_;
   }
   std::vector<std::int64_t> readOnArrival;
-  std::vector<std::size_t> readOnArrivalIndex;
   std::map<std::string, Latest> latest;  // offline: by conv_id
   struct Moved {
     std::size_t index = 0;
@@ -180,7 +179,6 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
     w.origins[i] = origin;
     if (seen) {
       readOnArrival.push_back(id);
-      readOnArrivalIndex.push_back(i);
     } else if (msg["read_flag"].intValue() >= 1) {
       r.unreadChanged = true;
       if (msg["msg_flag"].intValue() == 1 && msg["read_flag"].intValue() == 1) ++unreadStored[convId];
@@ -302,13 +300,6 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
   if (!readOnArrival.empty()) {
     std::lock_guard<std::mutex> lock(viewMu_);
     if (convInView_ == inView) {
-      if (arrivalObserver_) {
-        for (std::size_t k = 0; k < readOnArrival.size(); ++k) {
-          const std::size_t i = readOnArrivalIndex[k];
-          w.arrivalsInView.push_back(
-              ArrivalInView{readOnArrival[k], inView, static_cast<std::int32_t>(msgs[i]["msg_type"].intValue()), bodies[i]});
-        }
-      }
       for (std::int64_t id : readOnArrival) {
         if (!readOnArrival_.insert(id).second) continue;
         readOnArrivalOrder_.push_back(id);
@@ -362,6 +353,26 @@ void ConvDAO::setArrivalInViewObserver(ArrivalInViewObserver observer) {
   arrivalObserver_ = std::move(kept);
 }
 
+void ConvDAO::tellArrivalsInView(const platform::Array& msgs) {
+  std::string inView;
+  std::shared_ptr<const ArrivalInViewObserver> observer;
+  {
+    std::lock_guard<std::mutex> lock(viewMu_);
+    inView = convInView_;
+    observer = arrivalObserver_;
+  }
+  if (!observer || inView.empty()) return;
+  for (const Value& msg : msgs) {
+    // writeRecordBatch's rule for a record stored read.
+    if (msg["conv_id"].stringValue() != inView || msg["msg_flag"].intValue() != 1 || msg["read_flag"].intValue() != 1) {
+      continue;
+    }
+    std::string body = removeBackspaceLineOfMsgBody(msg["msg_body"].stringValue());
+    if (body.empty()) continue;
+    (*observer)(ArrivalInView{inView, static_cast<std::int32_t>(msg["msg_type"].intValue()), std::move(body)});
+  }
+}
+
 bool ConvDAO::takeReadOnArrival(std::int64_t msgId) {
   std::lock_guard<std::mutex> lock(viewMu_);
   // Its place in the order goes with the eviction of older ids.
@@ -377,19 +388,10 @@ void ConvDAO::markUnreadAgain(std::int64_t msgId) {
 }
 
 ReceivedBatchResult ConvDAO::saveReceivedMsgs(const platform::Array& msgs) {
+  tellArrivalsInView(msgs);
   RecordBatchWrite write = writeRecordBatch(msgs, false, true);
   noteRecordWrite(write);
   if (write.result.ok) announceRecordBatch(msgs, write);
-  if (!write.arrivalsInView.empty()) {
-    std::shared_ptr<const ArrivalInViewObserver> observer;
-    {
-      std::lock_guard<std::mutex> lock(viewMu_);
-      observer = arrivalObserver_;
-    }
-    if (observer) {
-      for (const ArrivalInView& arrival : write.arrivalsInView) (*observer)(arrival);
-    }
-  }
   return std::move(write.result);
 }
 

@@ -31,6 +31,7 @@
 #include "platform/json.h"
 #include "platform/link_detector.h"
 #include "platform/media/movie_file.h"
+#include "platform/queue.h"
 #include "platform/text_encoding.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
@@ -266,6 +267,24 @@ void talkSessionUtil::premeasurePlainText(const std::string& convId, const std::
   }
   (void)getSizeOfTextMsg(body, style.font, style.maxWidth);
 }
+
+namespace {
+
+platform::DispatchQueue& premeasureQueue() {
+  // Never released: a measure may still be queued while the process exits.
+  static auto* queue = new std::shared_ptr<platform::DispatchQueue>(platform::makeSerialQueue("chat.premeasure"));
+  return **queue;
+}
+
+}  // namespace
+
+void talkSessionUtil::premeasurePlainTextSoon(std::string convId, std::string body, PlainTextStyle style) {
+  premeasureQueue().async([convId = std::move(convId), body = std::move(body), style = std::move(style)] {
+    premeasurePlainText(convId, body, style);
+  });
+}
+
+void talkSessionUtil::waitForPremeasures() { premeasureQueue().sync([] {}); }
 
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
   if (record.isRaZevuMsg()) {

@@ -208,6 +208,11 @@ class talkSessionUtil {
   // a private chat's): the measurer keeps the size, so the main thread finds
   // it. Thread-safe; other bodies are left to the row.
   static void premeasurePlainText(const std::string& convId, const std::string& body, const PlainTextStyle& style);
+  // The same on a queue of its own: the caller goes on at once (the store
+  // commits meanwhile). waitForPremeasures returns when those queued so far
+  // are done.
+  static void premeasurePlainTextSoon(std::string convId, std::string body, PlainTextStyle style);
+  static void waitForPremeasures();
   // The height an input box needs for all its text, whole points.
   static double measureHeightOfUITextView(const platform::ui::TextView& view);
   // The picture stored by the size functions; a null image when none.

@@ -242,11 +242,11 @@ class CountingMeasurer final : public ui::TextMeasurer {
   std::map<std::string, int> onMain_, elsewhere_;
 };
 
-// A text arriving in the open chat is measured on the thread that stores it,
-// before it is announced, with the row's own font and width: the row built
-// on the main thread finds the size kept and lays nothing out again. Bodies
-// that show as anything but plain text are left to the row.
-TEST_F(ChatPagingTest, PlainTextsArrivingInTheOpenChatAreMeasuredWhereTheyAreStored) {
+// A text arriving in the open chat is measured off the main thread while it
+// is stored, with the row's own font and width: the row built on the main
+// thread finds the size kept and lays nothing out again. Bodies that show as
+// anything but plain text are left to the row.
+TEST_F(ChatPagingTest, PlainTextsArrivingInTheOpenChatAreMeasuredOffTheMainThread) {
   storeTexts(2);
   const auto inner = ui::textMeasurer();
   auto counting = std::make_shared<CountingMeasurer>(inner);
@@ -276,6 +276,7 @@ TEST_F(ChatPagingTest, PlainTextsArrivingInTheOpenChatAreMeasuredWhereTheyAreSto
     });
     platform::RunLoop::main().run();
     ASSERT_TRUE(stored.ok) << c.body;
+    talkSessionUtil::waitForPremeasures();
     const auto [mainBefore, storing] = counting->layoutsOf(c.body);
     EXPECT_EQ(mainBefore, 0) << c.body;
     EXPECT_EQ(storing, c.measuredWhereStored ? 1 : 0) << c.body;
