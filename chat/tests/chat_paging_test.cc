@@ -298,6 +298,35 @@ TEST_F(ChatPagingTest, PlainTextsArrivingInTheOpenChatAreMeasuredOffTheMainThrea
   }
 }
 
+// Once a page shows, the next older page's texts are measured off the main
+// thread: the page a pull then inserts lays none of them out on the main
+// thread, and shows as it did.
+TEST_F(ChatPagingTest, TheNextOlderPageIsMeasuredAheadOffTheMainThread) {
+  storeTexts(25);
+  auto counting = std::make_shared<CountingMeasurer>(ui::textMeasurer());
+  ui::ScopedTextMeasurer scoped(counting);
+  open("2002");
+  ASSERT_EQ(shownBodies().substr(0, 4), "m15 ");
+  talkSessionUtil::waitForPremeasures();
+  auto layouts = [&](int from, int to) {
+    std::string out;
+    for (int i = from; i < to; ++i) {
+      const auto [onMain, elsewhere] = counting->layoutsOf("m" + std::to_string(i));
+      out += std::to_string(onMain) + "/" + std::to_string(elsewhere) + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(layouts(5, 15), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
+  EXPECT_EQ(layouts(0, 5), "0/0 0/0 0/0 0/0 0/0 ");
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(shownBodies().substr(0, 8), "m5 m6 m7");
+  talkSessionUtil::waitForPremeasures();
+  EXPECT_EQ(layouts(5, 15), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
+  EXPECT_EQ(layouts(0, 5), "0/1 0/1 0/1 0/1 0/1 ");
+}
+
 TEST_F(ChatPagingTest, TenRecordsOpenWhole) {
   storeTexts(10);
   open("2002");
