@@ -97,7 +97,18 @@ void ChatEvents::stopObservingConversation() {
 void ChatEvents::noteConvInView() {
   const ChatScreenState& state = screen_;
   const bool follows = observingConversation_ && chatEventsSingleOrGroup(state.talkType);
-  store::uVarloDAO::getDatabase().setConvInView(follows ? state.convId : std::string());
+  auto& dao = store::uVarloDAO::getDatabase();
+  if (follows) {
+    // A text arriving here is measured while the store commits it, before
+    // it is announced: the row built on the main thread finds its size kept.
+    dao.setArrivalInViewObserver(
+        [style = talkSessionUtil::plainTextStyle()](const store::ConvDAO::ArrivalInView& arrival) {
+          if (arrival.msgType == store::kMsgTypeText) {
+            talkSessionUtil::premeasurePlainTextSoon(arrival.convId, arrival.body, style);
+          }
+        });
+  }
+  dao.setConvInView(follows ? state.convId : std::string());
 }
 
 // ---- the dispatcher ----

@@ -717,10 +717,33 @@ void ChatMessageTable::getRecordsByConvId() {
   reloadTableViewData();
   if (!state_.convRecordArray.empty()) scrollToEnd();
   initDraft();
+  measureOlderPageSoon();
 }
 
 bool ChatMessageTable::pagesByKey() const {
   return state_.talkType != kTalkTypeMassChat && state_.talkType != kTalkTypeServiceAccount && !state_.isVirGroup;
+}
+
+void ChatMessageTable::measureOlderPageSoon() {
+  if (!pagesByKey() || state_.offset == 0) return;
+  const store::ConvRecord* oldest = oldestStoredRecord();
+  if (!oldest) return;
+  auto before = std::make_shared<store::ConvRecord>();
+  before->msg_time = oldest->msg_time;
+  before->msgId = oldest->msgId;
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  // Posted after the page's layout pass: the page's frame comes first.
+  platform::mainQueue().async([weak, convId = state_.convId, before] {
+    auto self = weak.lock();
+    // Only while the chat still shows that page at its top.
+    if (!self || self->state_.convId != convId || !self->pagesByKey()) return;
+    const store::ConvRecord* top = self->oldestStoredRecord();
+    if (!top || top->msgId != before->msgId) return;
+    const talkSessionUtil::PlainTextStyle style = talkSessionUtil::plainTextStyle();
+    for (const auto& record : self->dao().getConvRecordPage(convId, before.get(), kHistoryPageSize).records) {
+      if (record->msg_type == store::kMsgTypeText) talkSessionUtil::premeasurePlainTextSoon(convId, record->msg_body, style);
+    }
+  });
 }
 
 const store::ConvRecord* ChatMessageTable::oldestStoredRecord() const {
@@ -798,6 +821,7 @@ void ChatMessageTable::getHistoryRecord() {
     // The record that was at the top stays in view.
     table.setContentOffset(ui::Point(table.contentOffset().x, table.contentSize().height - before - kHistoryGap));
   }
+  measureOlderPageSoon();
 }
 
 void ChatMessageTable::scrollViewDidScroll(ui::ScrollView& scrollView) {

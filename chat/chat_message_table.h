@@ -198,6 +198,11 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   bool pagesByKey() const;
   // The oldest shown record of the store (greetings and tips aside).
   const store::ConvRecord* oldestStoredRecord() const;
+  // After a page shows: in a later turn, the next older page is read and its
+  // plain texts are measured on the premeasure queue, so the page a pull
+  // then inserts finds their sizes kept. Nothing shown or read for the
+  // screen changes.
+  void measureOlderPageSoon();
   // The newest page by count and offset.
   void loadNewestByOffset();
   // The hooks new cells get: the heads' gestures, then the installed

@@ -292,6 +292,19 @@ class ConvDAO : public virtual uVarlo {
   // instead of being marked read by a second write once shown. (The offline
   // batch's are not: the open chat finds them among its unread records.) Changing it forgets what was read on arrival and not yet taken.
   void setConvInView(const std::string& convId);
+  // A received record that saveReceivedMsgs is about to store read because
+  // its conversation is in view.
+  struct ArrivalInView {
+    std::string convId;
+    std::int32_t msgType = 0;
+    std::string body;  // as it is stored
+  };
+  using ArrivalInViewObserver = std::function<void(const ArrivalInView&)>;
+  // Told of each such record on the storing thread before the batch is
+  // written (so what the screen in view prepares for it can run while the
+  // commit syncs, and before the road announces it to the main thread).
+  // Called with no store lock held; kept until replaced (empty: none).
+  void setArrivalInViewObserver(ArrivalInViewObserver observer);
   // True once for a record stored read because its conversation was in view
   // (the screen shows it as newly arrived, with nothing left to write).
   bool takeReadOnArrival(std::int64_t msgId);
@@ -519,6 +532,8 @@ class ConvDAO : public virtual uVarlo {
   RecordBatchWrite writeRecordBatch(const platform::Array& msgs, bool offline, bool received);
   // Tells the storage state (storage_state.h) how a record write ended.
   static void noteRecordWrite(const RecordBatchWrite& write);
+  // Tells the observer of the batch's records stored read as in view.
+  void tellArrivalsInView(const platform::Array& msgs);
   // Deletes records in one transaction: each of `rows` loses its read states
   // (and, for a private chat's, its open mark), the records of `ids` what
   // other layers hang off them (record_deletion.h), then `remove` runs the
@@ -547,6 +562,7 @@ class ConvDAO : public virtual uVarlo {
   std::string convInView_;
   std::deque<std::int64_t> readOnArrivalOrder_;
   std::unordered_set<std::int64_t> readOnArrival_;
+  std::shared_ptr<const ArrivalInViewObserver> arrivalObserver_;
 
   // The received unread records of listed conversations, kept while the
   // connection's stamp over conv_records and conversation stays where it was

@@ -347,6 +347,32 @@ void ConvDAO::setConvInView(const std::string& convId) {
   readOnArrivalOrder_.clear();
 }
 
+void ConvDAO::setArrivalInViewObserver(ArrivalInViewObserver observer) {
+  auto kept = observer ? std::make_shared<const ArrivalInViewObserver>(std::move(observer)) : nullptr;
+  std::lock_guard<std::mutex> lock(viewMu_);
+  arrivalObserver_ = std::move(kept);
+}
+
+void ConvDAO::tellArrivalsInView(const platform::Array& msgs) {
+  std::string inView;
+  std::shared_ptr<const ArrivalInViewObserver> observer;
+  {
+    std::lock_guard<std::mutex> lock(viewMu_);
+    inView = convInView_;
+    observer = arrivalObserver_;
+  }
+  if (!observer || inView.empty()) return;
+  for (const Value& msg : msgs) {
+    // writeRecordBatch's rule for a record stored read.
+    if (msg["conv_id"].stringValue() != inView || msg["msg_flag"].intValue() != 1 || msg["read_flag"].intValue() != 1) {
+      continue;
+    }
+    std::string body = removeBackspaceLineOfMsgBody(msg["msg_body"].stringValue());
+    if (body.empty()) continue;
+    (*observer)(ArrivalInView{inView, static_cast<std::int32_t>(msg["msg_type"].intValue()), std::move(body)});
+  }
+}
+
 bool ConvDAO::takeReadOnArrival(std::int64_t msgId) {
   std::lock_guard<std::mutex> lock(viewMu_);
   // Its place in the order goes with the eviction of older ids.
@@ -362,6 +388,7 @@ void ConvDAO::markUnreadAgain(std::int64_t msgId) {
 }
 
 ReceivedBatchResult ConvDAO::saveReceivedMsgs(const platform::Array& msgs) {
+  tellArrivalsInView(msgs);
   RecordBatchWrite write = writeRecordBatch(msgs, false, true);
   noteRecordWrite(write);
   if (write.result.ok) announceRecordBatch(msgs, write);

@@ -247,6 +247,10 @@ ui::Size talkSessionUtil::getSizeOfTextMsg(std::string_view text, const ui::Font
   return ui::Size(std::min(maxWidth, measured.width), measured.height);
 }
 
+talkSessionUtil::PlainTextStyle talkSessionUtil::plainTextStyle() {
+  return PlainTextStyle{MessageView::chatFont(), getTextMaxWidth(store::ConvRecord())};
+}
+
 double talkSessionUtil::measureHeightOfUITextView(const ui::TextView& view) {
   const ui::EdgeInsets& container = view.textContainerInset();
   const ui::EdgeInsets& content = view.contentInset();

@@ -5,6 +5,7 @@
 #include "broadcast/robot_answer.h"
 #include "broadcast/robot_dao.h"
 #include "chat/render/message_view.h"
+#include "chat/render/msg_cell_factory.h"
 #include "chat/render/msg_cells.h"
 #include "chat/render/read_notice.h"
 #include "chat/render/record_model.h"
@@ -30,10 +31,13 @@
 #include "platform/json.h"
 #include "platform/link_detector.h"
 #include "platform/media/movie_file.h"
+#include "platform/queue.h"
 #include "platform/text_encoding.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 #include "platform/utf8.h"
 #include "store/msg_search.h"
+#include "store/private_chat_store.h"
 #include "store/uvarlo_dao.h"
 
 namespace chat {
@@ -251,6 +255,36 @@ std::optional<std::string> talkSessionUtil::getFileExt(const store::ConvRecord& 
 }
 
 // ---- display ----
+
+void talkSessionUtil::premeasurePlainText(const std::string& convId, const std::string& body,
+                                          const PlainTextStyle& style) {
+  // What prepareText and getTextMsgSize would turn into anything but the
+  // plain text's measure; a body longer than the kept sizes gains nothing.
+  if (body.empty() || body.size() > platform::ui::TextMeasurer::kKeptSizeMaxLength || store::isPrivateConvId(convId)) return;
+  if (bodyObject(body) || broadcast::RobotResponseXmlParser::mayHold(body) || holdsLinkOrPhone(body) ||
+      mayHoldFace(body) || isHyperlinkBody(body)) {
+    return;
+  }
+  (void)getSizeOfTextMsg(body, style.font, style.maxWidth);
+}
+
+namespace {
+
+platform::DispatchQueue& premeasureQueue() {
+  // Never released: a measure may still be queued while the process exits.
+  static auto* queue = new std::shared_ptr<platform::DispatchQueue>(platform::makeSerialQueue("chat.premeasure"));
+  return **queue;
+}
+
+}  // namespace
+
+void talkSessionUtil::premeasurePlainTextSoon(std::string convId, std::string body, PlainTextStyle style) {
+  premeasureQueue().async([convId = std::move(convId), body = std::move(body), style = std::move(style)] {
+    premeasurePlainText(convId, body, style);
+  });
+}
+
+void talkSessionUtil::waitForPremeasures() { premeasureQueue().sync([] {}); }
 
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
   if (record.isRaZevuMsg()) {

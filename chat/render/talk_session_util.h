@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 #include "platform/value.h"
@@ -194,6 +195,24 @@ class talkSessionUtil {
   // The text wrapped (word wrap) at maxWidth: (min(maxWidth, width), height),
   // not rounded.
   static platform::ui::Size getSizeOfTextMsg(std::string_view text, const platform::ui::Font& font, double maxWidth);
+  // How getTextMsgSize measures a chat record's plain text: the chat's font
+  // and getTextMaxWidth's limit. Read on the main thread (settings, screen).
+  struct PlainTextStyle {
+    platform::ui::Font font;
+    double maxWidth = 0;
+  };
+  static PlainTextStyle plainTextStyle();
+  // Measures a received text body of `convId` as getTextMsgSize will when
+  // its row is built, when the body can only show as plain text (no JSON
+  // card, robot markup, link or phone number, face code or titled link, not
+  // a private chat's): the measurer keeps the size, so the main thread finds
+  // it. Thread-safe; other bodies are left to the row.
+  static void premeasurePlainText(const std::string& convId, const std::string& body, const PlainTextStyle& style);
+  // The same on a queue of its own: the caller goes on at once (the store
+  // commits meanwhile). waitForPremeasures returns when those queued so far
+  // are done.
+  static void premeasurePlainTextSoon(std::string convId, std::string body, PlainTextStyle style);
+  static void waitForPremeasures();
   // The height an input box needs for all its text, whole points.
   static double measureHeightOfUITextView(const platform::ui::TextView& view);
   // The picture stored by the size functions; a null image when none.

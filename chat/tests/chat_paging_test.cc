@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,12 +17,17 @@
 #include "connection/new_msg_notice.h"
 #include "foundation/conn_events.h"
 #include "foundation/notification_util.h"
+#include "chat/render/message_view.h"
+#include "chat/render/talk_session_util.h"
+#include "platform/queue.h"
+#include "platform/runloop.h"
 #include "platform/test_clock.h"
 #include "platform/ui/controls.h"
 #include "platform/testsupport/notification_recorder.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window.h"
 #include "store/tests/conv_test_support.h"
@@ -199,6 +208,123 @@ TEST_F(ChatPagingTest, ArrivalsInTheOpenChatAreStoredReadAndShownWithoutASecondW
   for (const auto& [cmd, info] : store::testing::cmds(rec, foundation::NEW_CONVERSATION_NOTIFICATION)) {
     EXPECT_NE(cmd, store::kNewConvRecordRead) << "a second write marked " << info["conv_id"].stringValue() << " read";
   }
+}
+
+// Lays out with the measurer installed before it and notes each text it
+// lays out, and whether on the main thread.
+class CountingMeasurer final : public ui::TextMeasurer {
+ public:
+  explicit CountingMeasurer(std::shared_ptr<ui::TextMeasurer> inner) : inner_(std::move(inner)) {}
+  ui::FontMetrics metrics(const ui::Font& font) override { return inner_->metrics(font); }
+  // Layouts of `text`: on the main thread, and on others.
+  std::pair<int, int> layoutsOf(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {onMain_[text], elsewhere_[text]};
+  }
+
+ protected:
+  ui::TextLayout doLayout(const ui::AttributedString& text, const ui::Font& font, const ui::TextLayoutOptions& options,
+                          Detail /*detail*/) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++(std::this_thread::get_id() == main_ ? onMain_ : elsewhere_)[ui::utf16ToUtf8(text.string())];
+    }
+    return inner_->layout(text, font, options);
+  }
+  double measureAdvance(std::string_view grapheme, const ui::Font& font) override {
+    return inner_->advance(grapheme, font);
+  }
+
+ private:
+  std::shared_ptr<ui::TextMeasurer> inner_;
+  std::thread::id main_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::map<std::string, int> onMain_, elsewhere_;
+};
+
+// A text arriving in the open chat is measured off the main thread while it
+// is stored, with the row's own font and width: the row built on the main
+// thread finds the size kept and lays nothing out again. Bodies that show as
+// anything but plain text are left to the row.
+TEST_F(ChatPagingTest, PlainTextsArrivingInTheOpenChatAreMeasuredOffTheMainThread) {
+  storeTexts(2);
+  const auto inner = ui::textMeasurer();
+  auto counting = std::make_shared<CountingMeasurer>(inner);
+  ui::ScopedTextMeasurer scoped(counting);
+  open("2002");
+  auto work = platform::makeSerialQueue("test.store");
+  struct Case {
+    std::string body;
+    bool measuredWhereStored;
+  };
+  const std::vector<Case> cases = {
+      {"a plain text that wraps over more than one line of the chat's bubble, 一条新消息", true},
+      {"see www.example.com", false},
+      {"call 13912345678", false},
+      {"smile [/wx]", false},
+      {R"({"type":"location","location":{"latitude":1,"longitude":2,"address":"here"}})", false},
+      {"<answer>robot</answer>", false},
+  };
+  int next = 800;
+  for (const Case& c : cases) {
+    store::ReceivedBatchResult stored;
+    // As the road stores: the store's own announcements wait for the main
+    // thread, which runs until the store is done.
+    work->async([&, origin = std::to_string(next++)] {
+      stored = dao().saveReceivedMsgs({msg("2002", 2002, origin, "30000", c.body)});
+      platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
+    });
+    platform::RunLoop::main().run();
+    ASSERT_TRUE(stored.ok) << c.body;
+    talkSessionUtil::waitForPremeasures();
+    const auto [mainBefore, storing] = counting->layoutsOf(c.body);
+    EXPECT_EQ(mainBefore, 0) << c.body;
+    EXPECT_EQ(storing, c.measuredWhereStored ? 1 : 0) << c.body;
+    auto notice = std::make_shared<const connection::NewMsgNotice>(
+        connection::NewMsgNotice::chat(std::to_string(stored.msgIds.front()), "2002"));
+    foundation::NotificationUtil::getUtil().sendNotificationWithName(
+        foundation::CONVERSATION_NOTIFICATION, foundation::uVarloNotification::make(foundation::kNewMessage),
+        platform::Dictionary{{"msg_notice", platform::Value::object(std::move(notice))}});
+    driver_.settle();
+    ASSERT_EQ(talk()->convRecordArray.back()->msgId, stored.msgIds.front()) << c.body;
+    if (!c.measuredWhereStored) continue;
+    EXPECT_EQ(counting->layoutsOf(c.body), std::make_pair(0, 1)) << c.body;
+    // The size the row holds is the one a measure on the main thread gives.
+    const store::ConvRecord& shown = *talk()->convRecordArray.back();
+    ui::ScopedTextMeasurer fresh(std::make_shared<CountingMeasurer>(inner));
+    const ui::Size expected = talkSessionUtil::getSizeOfTextMsg(c.body, MessageView::chatFont(), talkSessionUtil::getTextMaxWidth(shown));
+    EXPECT_EQ(shown.msgSize().width, expected.width);
+    EXPECT_EQ(shown.msgSize().height, expected.height);
+  }
+}
+
+// Once a page shows, the next older page's texts are measured off the main
+// thread: the page a pull then inserts lays none of them out on the main
+// thread, and shows as it did.
+TEST_F(ChatPagingTest, TheNextOlderPageIsMeasuredAheadOffTheMainThread) {
+  storeTexts(25);
+  auto counting = std::make_shared<CountingMeasurer>(ui::textMeasurer());
+  ui::ScopedTextMeasurer scoped(counting);
+  open("2002");
+  ASSERT_EQ(shownBodies().substr(0, 4), "m15 ");
+  talkSessionUtil::waitForPremeasures();
+  auto layouts = [&](int from, int to) {
+    std::string out;
+    for (int i = from; i < to; ++i) {
+      const auto [onMain, elsewhere] = counting->layoutsOf("m" + std::to_string(i));
+      out += std::to_string(onMain) + "/" + std::to_string(elsewhere) + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(layouts(5, 15), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
+  EXPECT_EQ(layouts(0, 5), "0/0 0/0 0/0 0/0 0/0 ");
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(shownBodies().substr(0, 8), "m5 m6 m7");
+  talkSessionUtil::waitForPremeasures();
+  EXPECT_EQ(layouts(5, 15), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
+  EXPECT_EQ(layouts(0, 5), "0/1 0/1 0/1 0/1 0/1 ");
 }
 
 TEST_F(ChatPagingTest, TenRecordsOpenWhole) {

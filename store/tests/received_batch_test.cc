@@ -187,13 +187,21 @@ TEST_F(ConvStoreTest, ABatchWritesEachSummaryOnceFromItsLastMoveAndListsAsAnyMov
 
 // Arrivals in the conversation in view are stored read in their own commit
 // and told once to the screen; other conversations' arrivals stay unread.
+// The observer hears of each one to be stored read before the batch is
+// written, with the body as it is stored.
 TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
   addConv("2002", kConvSingle);
   addConv("3003", kConvSingle);
+  auto told = std::make_shared<std::vector<std::string>>();
+  dao().setArrivalInViewObserver([this, told](const ConvDAO::ArrivalInView& a) {
+    told->push_back(a.convId + ":" + std::to_string(a.msgType) + ":" + a.body + ":" +
+                    q("SELECT count(*) FROM conv_records WHERE conv_id='" + a.convId + "'"));
+  });
   dao().setConvInView("2002");
   const ReceivedBatchResult r = dao().saveReceivedMsgs(
-      {msg("2002", 2002, "1", "100"), msg("3003", 3003, "2", "101"), msg("2002", 1001, "3", "102")});
+      {msg("2002", 2002, "1", "100", "\nseen\r\n"), msg("3003", 3003, "2", "101"), msg("2002", 1001, "3", "102")});
   ASSERT_TRUE(r.ok);
+  EXPECT_EQ(*told, std::vector<std::string>{"2002:0:seen:0"});  // none written yet
   EXPECT_TRUE(r.unreadChanged);
   EXPECT_EQ(q("SELECT group_concat(r) FROM (SELECT origin_msg_id || ':' || read_flag AS r FROM conv_records ORDER BY id)"), "1:0,2:1,3:0");
   EXPECT_TRUE(dao().takeReadOnArrival(r.msgIds[0]));
@@ -208,6 +216,8 @@ TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
   // Changing the conversation in view forgets what was not taken; a record
   // whose chat moved on becomes unread again.
   const ReceivedBatchResult second = dao().saveReceivedMsgs({msg("2002", 2002, "4", "103")});
+  EXPECT_EQ(told->size(), 2u);  // not the offline batch's
+  dao().setArrivalInViewObserver({});
   dao().setConvInView("3003");
   EXPECT_FALSE(dao().takeReadOnArrival(second.msgIds[0]));
   platform::NotificationRecorder rec;
