@@ -30,6 +30,8 @@ std::size_t countBelow(const std::vector<std::size_t>& sorted, std::size_t value
   return static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
 }
 
+double saneHeight(double h) { return std::isfinite(h) && h > 0 ? h : 0.0; }
+
 // Where an old index lands after removing `deleted` (old indices) and then
 // adding `inserted` (new indices), both sorted.
 std::size_t remapIndex(std::size_t index, const std::vector<std::size_t>& deleted,
@@ -556,6 +558,22 @@ TableView::Section TableView::measureSection(std::size_t s, double top, TableVie
   Section sec;
   sec.top = top;
   const std::size_t rows = ds->numberOfRows(*this, s);
+  measureSectionEnds(sec, s, ds, d);
+  sec.rowTops.reserve(rows + 1);
+  sec.rowHeights.reserve(rows);
+  double y = 0;
+  sec.rowTops.push_back(0);
+  for (std::size_t r = 0; r < rows; ++r) {
+    double h = kept && r < kept->size() ? (*kept)[r] : std::nan("");
+    if (std::isnan(h)) h = askRowHeight({s, r}, ds, d);
+    sec.rowHeights.push_back(h);
+    y += h;
+    sec.rowTops.push_back(y);
+  }
+  return sec;
+}
+
+void TableView::measureSectionEnds(Section& sec, std::size_t s, TableViewDataSource* ds, TableViewDelegate* d) {
   sec.headerTitle = ds->titleForHeader(*this, s);
   sec.footerTitle = ds->titleForFooter(*this, s);
   auto defaultHeight = [&](const std::optional<std::string>& title, bool header) {
@@ -564,26 +582,15 @@ TableView::Section TableView::measureSection(std::size_t s, double top, TableVie
     const bool hasView = d && (header ? d->viewForHeader(*this, s) : d->viewForFooter(*this, s)) != nullptr;
     return hasView ? kPlainTitleHeaderHeight : 0.0;
   };
-  auto sane = [](double h) { return std::isfinite(h) && h > 0 ? h : 0.0; };
   std::optional<double> hh = d ? d->heightForHeader(*this, s) : std::nullopt;
-  sec.headerHeight = hh ? sane(*hh) : defaultHeight(sec.headerTitle, true);
+  sec.headerHeight = hh ? saneHeight(*hh) : defaultHeight(sec.headerTitle, true);
   std::optional<double> fh = d ? d->heightForFooter(*this, s) : std::nullopt;
-  sec.footerHeight = fh ? sane(*fh) : defaultHeight(sec.footerTitle, false);
-  sec.rowTops.reserve(rows + 1);
-  sec.rowHeights.reserve(rows);
-  double y = 0;
-  sec.rowTops.push_back(0);
-  for (std::size_t r = 0; r < rows; ++r) {
-    double h = kept && r < kept->size() ? (*kept)[r] : std::nan("");
-    if (std::isnan(h)) {
-      h = d ? d->heightForRow(*this, {s, r}) : rowHeight_;
-      h = sane(h == kAutomaticRowHeight ? automaticRowHeight({s, r}, ds) : h);
-    }
-    sec.rowHeights.push_back(h);
-    y += h;
-    sec.rowTops.push_back(y);
-  }
-  return sec;
+  sec.footerHeight = fh ? saneHeight(*fh) : defaultHeight(sec.footerTitle, false);
+}
+
+double TableView::askRowHeight(IndexPath p, TableViewDataSource* ds, TableViewDelegate* d) {
+  const double h = d ? d->heightForRow(*this, p) : rowHeight_;
+  return saneHeight(h == kAutomaticRowHeight ? automaticRowHeight(p, ds) : h);
 }
 
 std::shared_ptr<TableViewCell> TableView::askCell(TableViewDataSource& ds, IndexPath p) {
@@ -641,7 +648,11 @@ void TableView::buildModel(const KeptHeights* kept) {
     }
   }
   setContentSize({bounds().width(), contentHeightFromModel()});
-  // The index strip follows the data source's titles.
+  updateIndexStrip(ds.get());
+}
+
+// The index strip follows the data source's titles.
+void TableView::updateIndexStrip(TableViewDataSource* ds) {
   std::vector<std::string> titles = ds ? ds->sectionIndexTitles(*this) : std::vector<std::string>{};
   if (titles.empty()) {
     if (indexStrip_) indexStrip_->removeFromSuperview();
@@ -657,6 +668,29 @@ void TableView::buildModel(const KeptHeights* kept) {
     }
     indexStrip_->titles = std::move(titles);
   }
+}
+
+// An update that only inserts rows, with heights kept: every section's
+// header and footer are asked again as a rebuild asks them, the new rows'
+// heights are asked and spliced in, and the running totals are added up
+// again only from the first new row, so appending to a long table does not
+// walk all its rows. The totals come out as a rebuild's: the same sums in the
+// same order.
+void TableView::insertKeptRows(const std::map<std::size_t, std::vector<std::size_t>>& insertedRows) {
+  std::shared_ptr<TableViewDataSource> ds = dataSource_.lock();
+  std::shared_ptr<TableViewDelegate> d = delegate_.lock();
+  tableHeaderHeight_ = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+  for (std::size_t s = 0; s < sections_.size(); ++s) measureSectionEnds(sections_[s], s, ds.get(), d.get());
+  for (const auto& [s, rows] : insertedRows) {
+    if (rows.empty() || s >= sections_.size()) continue;
+    Section& sec = sections_[s];
+    for (std::size_t r : rows)  // ascending new indices
+      sec.rowHeights.insert(sec.rowHeights.begin() + static_cast<std::ptrdiff_t>(r), askRowHeight({s, r}, ds.get(), d.get()));
+    sec.rowTops.resize(sec.rowHeights.size() + 1);
+    for (std::size_t r = rows.front(); r < sec.rowHeights.size(); ++r) sec.rowTops[r + 1] = sec.rowTops[r] + sec.rowHeights[r];
+  }
+  relayoutSectionsFrom(0);
+  updateIndexStrip(ds.get());
 }
 
 void TableView::relayoutSectionsFrom(std::size_t first) {
@@ -1118,6 +1152,17 @@ void TableView::applyUpdate(Update& u) {
   // Rows the update leaves alone keep their heights, measured at this width.
   KeptHeights kept;
   const bool keep = keepsRowHeights_ && !automaticRows_ && modelWidth_ == bounds().width();
+  const bool insertsOnly = u.deletedRows.empty() && u.reloadedRows.empty() && u.insertedSections.empty() &&
+                           u.deletedSections.empty() && u.reloadedSections.empty();
+  for (auto& [s, v] : headerViews_) v->removeFromSuperview();
+  for (auto& [s, v] : footerViews_) v->removeFromSuperview();
+  headerViews_.clear();
+  footerViews_.clear();
+  if (keep && insertsOnly) {
+    insertKeptRows(insertedRows);
+    setNeedsLayout();
+    return;
+  }
   if (keep) {
     kept.resize(newSections);
     for (std::size_t os = 0; os < oldSections; ++os) {
@@ -1129,10 +1174,6 @@ void TableView::applyUpdate(Update& u) {
         if (auto np = mapPath({os, r}); np && np->row < heights.size()) heights[np->row] = was[r];
     }
   }
-  for (auto& [s, v] : headerViews_) v->removeFromSuperview();
-  for (auto& [s, v] : footerViews_) v->removeFromSuperview();
-  headerViews_.clear();
-  footerViews_.clear();
   buildModel(keep ? &kept : nullptr);
   setNeedsLayout();
 }

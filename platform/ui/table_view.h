@@ -387,6 +387,10 @@ class TableView : public ScrollView {
   void buildModel(const KeptHeights* kept = nullptr);
   Section measureSection(std::size_t s, double top, TableViewDataSource* ds, TableViewDelegate* d,
                          const std::vector<double>* kept);
+  void measureSectionEnds(Section& sec, std::size_t s, TableViewDataSource* ds, TableViewDelegate* d);
+  double askRowHeight(IndexPath p, TableViewDataSource* ds, TableViewDelegate* d);
+  void updateIndexStrip(TableViewDataSource* ds);
+  void insertKeptRows(const std::map<std::size_t, std::vector<std::size_t>>& insertedRows);
   void relayoutSectionsFrom(std::size_t first);
   double contentHeightFromModel() const;
   bool validPath(IndexPath p) const;

@@ -268,6 +268,64 @@ TEST_F(TableViewTest, KeptHeightsAskOnlyTheRowsAnUpdateTouches) {
   EXPECT_EQ(asked([&] { table_->insertRows({{0, 0}}); }), 13);
 }
 
+// Rows inserted with kept heights, at the end, in the middle, in several
+// sections at once, lay out as a table built afresh with the same rows:
+// every row, section and header, the content height, and a header title
+// that comes with the rows.
+TEST_F(TableViewTest, KeptHeightsInsertsLayOutAsAFreshTable) {
+  std::vector<std::vector<double>> heights = {{21, 22.3, 23.6, 24.9, 26.2}, {}, {27.5, 28.8, 30.1, 31.4}};
+  auto heightOf = [&heights](IndexPath p) { return heights[p.section][p.row]; };
+  auto insert = [&heights](IndexPath p, double h) {
+    heights[p.section].insert(heights[p.section].begin() + static_cast<std::ptrdiff_t>(p.row), h);
+  };
+  model_->rows = {5, 0, 4};
+  model_->headerTitles = {{0, "A"}, {2, "C"}};
+  model_->height = heightOf;
+  table_->setKeepsRowHeightsOnUpdates(true);
+  table_->reloadData();
+  table_->layoutIfNeeded();
+  auto fresh = std::make_shared<Model>();
+  fresh->height = heightOf;
+  auto freshTable = std::make_shared<TableView>(Rect(0, 0, 320, 440), TableViewStyle::Plain);
+  freshTable->setDataSource(fresh);
+  freshTable->setDelegate(fresh);
+  auto expectSameAsFresh = [&](const std::string& step) {
+    fresh->rows = model_->rows;
+    fresh->headerTitles = model_->headerTitles;
+    freshTable->reloadData();
+    ASSERT_EQ(table_->numberOfSections(), freshTable->numberOfSections()) << step;
+    for (std::size_t s = 0; s < fresh->rows.size(); ++s) {
+      EXPECT_EQ(table_->numberOfRowsInSection(s), fresh->rows[s]) << step << " section " << s;
+      EXPECT_EQ(table_->rectForHeaderInSection(s), freshTable->rectForHeaderInSection(s)) << step << " section " << s;
+      EXPECT_EQ(table_->rectForSection(s), freshTable->rectForSection(s)) << step << " section " << s;
+      for (std::size_t r = 0; r < fresh->rows[s]; ++r)
+        EXPECT_EQ(table_->rectForRow({s, r}), freshTable->rectForRow({s, r})) << step << " row " << s << "," << r;
+    }
+    EXPECT_EQ(table_->contentSize(), freshTable->contentSize()) << step;
+  };
+  model_->rows = {6, 0, 4};
+  insert({0, 5}, 32.7);
+  table_->insertRows({{0, 5}});
+  expectSameAsFresh("at the end");
+  model_->rows = {8, 0, 4};
+  insert({0, 0}, 34.1);
+  insert({0, 3}, 19.9);
+  table_->insertRows({{0, 0}, {0, 3}});
+  expectSameAsFresh("at the top and in the middle");
+  model_->rows = {9, 2, 5};
+  model_->headerTitles[1] = "B";
+  insert({0, 8}, 40.3);
+  insert({1, 0}, 25.5);
+  insert({1, 1}, 26.6);
+  insert({2, 4}, 27.7);
+  table_->beginUpdates();
+  table_->insertRows({{2, 4}, {1, 0}, {1, 1}});
+  table_->insertRows({{0, 8}});
+  table_->endUpdates();
+  expectSameAsFresh("in three sections");
+  EXPECT_NE(table_->headerViewForSection(1), nullptr);
+}
+
 TEST_F(TableViewTest, ScrollToRowClampsToTheContentAndInsets) {
   table_->setContentInset({64, 0, 0, 0});
   struct Case {
