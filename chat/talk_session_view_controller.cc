@@ -383,6 +383,9 @@ void talkSessionViewController::resetForTesting() {
   if (auto* bar = selection_->bottomToolBar()) bar->setHidden(true);
   events_->stopObservingWhileShown();
   events_->stopObservingConversation();
+  // Texts queued for measuring run now, under this test's measurer, not
+  // under the next one's.
+  talkSessionUtil::waitForPremeasures();
 }
 
 // ---- pictures ----
