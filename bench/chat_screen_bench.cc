@@ -20,12 +20,18 @@
 // BM_PostedIntoOpenChat: 1,000 received messages of the open chat, each
 // stored as the live road stores it (saveReceivedMsgs of one message, on the
 // work queue's thread) and then announced to the main thread as
-// CONVERSATION_NOTIFICATION 19, which the shown chat follows (the record
-// read, appended, the table laid out and scrolled). The reference stores the
-// same messages on the same thread with no screen (goal: at most 1.2 times).
-// The main thread's and the work thread's processor times are counted
-// apart. Put TMPDIR on a real disk: the store's syncs are part of both
-// sides.
+// CONVERSATION_NOTIFICATION 19 and waited for, while the main thread runs its
+// loop. Three sides, each on the same thread with the same messages:
+//   with_open_chat: the chat shows the conversation and follows the
+//     announcements (the record read, appended, the table laid out and
+//     scrolled);
+//   no_chat: the same road with no chat open (stored and announced, the
+//     same wait for the main thread; whatever listens then still listens);
+//   store_only: stored, announced to no one.
+// chat_over_no_chat is the goal's ratio (at most 1.2 times);
+// chat_over_store_only also counts the road's own hand-over. The main
+// thread's and the work thread's processor times are counted apart. Put
+// TMPDIR on a real disk: the store's syncs are part of every side.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -306,34 +312,44 @@ void BM_PostedIntoOpenChat(benchmark::State& state) {
   auto connection = dao.getDbHandle();
   auto work = platform::makeSerialQueue("bench.work");
   ChatOnWindow chat;
-  benchsupport::Measured alone;
+  benchsupport::Measured storeOnly;
+  benchsupport::Measured noChat;
   benchsupport::Measured shown;
-  double workCpuAlone = 0;
+  double workCpuStoreOnly = 0;
+  double workCpuNoChat = 0;
   double workCpuShown = 0;
   std::int64_t next = 0;
   std::size_t appended = 0;
+  const auto round = [&](benchsupport::Measured& side, double& workCpu, bool announce) {
+    side += benchsupport::fromEmptyLog(*connection, [&] { workCpu += postRound(dao, *work, next, announce); });
+    next += kPosted;
+  };
   for (auto _ : state) {
     chat.close();
-    alone += benchsupport::fromEmptyLog(*connection, [&] { workCpuAlone += postRound(dao, *work, next, false); });
-    next += kPosted;
+    round(storeOnly, workCpuStoreOnly, false);
+    round(noChat, workCpuNoChat, true);
     chat.open();
     const std::size_t before = chat.talk->convRecordArray.size();
-    shown += benchsupport::fromEmptyLog(*connection, [&] { workCpuShown += postRound(dao, *work, next, true); });
-    next += kPosted;
+    round(shown, workCpuShown, true);
     appended += chat.talk->convRecordArray.size() - before;
   }
   const double iterations = static_cast<double>(state.iterations());
   if (appended != static_cast<std::size_t>(kPosted) * state.iterations()) {
     state.SkipWithError("the open chat did not append every message");
   }
-  state.counters["stored_alone_ms"] = alone.ms / iterations;
+  state.counters["store_only_ms"] = storeOnly.ms / iterations;
+  state.counters["no_chat_ms"] = noChat.ms / iterations;
   state.counters["with_open_chat_ms"] = shown.ms / iterations;
-  state.counters["chat_over_alone"] = shown.ms / alone.ms;
-  state.counters["main_cpu_alone_ms"] = alone.cpuMs / iterations;
+  state.counters["chat_over_no_chat"] = shown.ms / noChat.ms;
+  state.counters["chat_over_store_only"] = shown.ms / storeOnly.ms;
+  state.counters["main_cpu_store_only_ms"] = storeOnly.cpuMs / iterations;
+  state.counters["main_cpu_no_chat_ms"] = noChat.cpuMs / iterations;
   state.counters["main_cpu_with_chat_ms"] = shown.cpuMs / iterations;
-  state.counters["work_cpu_alone_ms"] = workCpuAlone / iterations;
+  state.counters["work_cpu_store_only_ms"] = workCpuStoreOnly / iterations;
+  state.counters["work_cpu_no_chat_ms"] = workCpuNoChat / iterations;
   state.counters["work_cpu_with_chat_ms"] = workCpuShown / iterations;
-  state.counters["syncs_alone"] = static_cast<double>(alone.syncs) / iterations;
+  state.counters["syncs_store_only"] = static_cast<double>(storeOnly.syncs) / iterations;
+  state.counters["syncs_no_chat"] = static_cast<double>(noChat.syncs) / iterations;
   state.counters["syncs_with_chat"] = static_cast<double>(shown.syncs) / iterations;
 }
 BENCHMARK(BM_PostedIntoOpenChat)->Iterations(3)->Unit(benchmark::kMillisecond);
