@@ -114,7 +114,9 @@ class talkSessionViewController::FramePinHost : public broadcast::PinBarHost {
 void talkSessionViewController::startPresenceQuery() {
   presence_ = std::make_shared<FramePresence>(talkType, convId);
   connection::StatusConn::getConn().setCurViewController(presence_);
-  platform::makeSerialQueue("get conv status")->async([] { connection::StatusConn::getConn().getStatus(); });
+  // One queue for the process: every appearance asks on it.
+  static const auto queue = platform::makeSerialQueue("get conv status");
+  queue->async([] { connection::StatusConn::getConn().getStatus(); });
 }
 
 void talkSessionViewController::stopPresenceQuery() {
