@@ -114,9 +114,7 @@ class talkSessionViewController::FramePinHost : public broadcast::PinBarHost {
 void talkSessionViewController::startPresenceQuery() {
   presence_ = std::make_shared<FramePresence>(talkType, convId);
   connection::StatusConn::getConn().setCurViewController(presence_);
-  // One queue for the process: every appearance asks on it.
-  static const auto queue = platform::makeSerialQueue("get conv status");
-  queue->async([] { connection::StatusConn::getConn().getStatus(); });
+  platform::makeSerialQueue("get conv status")->async([] { connection::StatusConn::getConn().getStatus(); });
 }
 
 void talkSessionViewController::stopPresenceQuery() {
