@@ -1256,13 +1256,23 @@ LOG="$RECEIPTS_LOG" expect_list "# robot menu bar: the question asked" "the robo
 # The wall from the details: its title, this week's group last, the edit
 # key; editing shows the forward and delete bar. From the chat's gallery
 # (its switch key) the wall rises with the same groups, and its back key
-# returns to the gallery. This run's pictures group as this week's, or
-# under this month when a run crosses the start of a week (the client's
-# zone is China's).
-WALL_GROUP='UILabel "   本周"'
+# returns to the gallery. This run's pictures (stamped up to an hour
+# before they come) group as this week's, or under their month ("yyyy年MM月")
+# when the week began after them or holds a new year's first day: this
+# month's or, just after a month begins, the last one's (the client's zone
+# is China's).
 wall_listed=$(LOG="$MENU_LOG" list_after "shot chat-picture-wall")
-if ! grep -qF -- "$WALL_GROUP" <<<"$wall_listed"; then
-  WALL_GROUP="UILabel \"   $(TZ=Asia/Shanghai date +%Y年%-m月)\""
+WALL_GROUP=
+for header in "本周" "$(TZ=Asia/Shanghai date +%Y年%m月)" "$(TZ=Asia/Shanghai date -d '-1 day' +%Y年%m月)"; do
+  if grep -qF -- "UILabel \"   $header\"" <<<"$wall_listed"; then
+    WALL_GROUP="UILabel \"   $header\""
+    break
+  fi
+done
+if [ -z "$WALL_GROUP" ]; then
+  echo "demo-ci: the picture wall: no group of this run's pictures (this week's, this month's or the last one's); the list was:" >&2
+  printf '%s\n' "$wall_listed" >&2
+  exit 1
 fi
 LOG="$MENU_LOG" expect_list "shot chat-picture-wall" "the picture wall" 'UILabel "聊天图片"' "$WALL_GROUP" \
   'UIButton "编辑"'
