@@ -15,7 +15,8 @@
 // of the 10 records before the oldest shown one (goal: at most 2 times).
 // Between pages, untimed, the main loop runs until idle and the chat's
 // measuring queue finishes, as they do in the half second before a pull's
-// page.
+// page, and the table is scrolled to its top and laid out, where the user
+// pulls from.
 //
 // BM_PostedIntoOpenChat: 1,000 received messages of the open chat, each
 // stored as the live road stores it (saveReceivedMsgs of one message, on the
@@ -243,6 +244,10 @@ void BM_HistoryPageOfLongChat(benchmark::State& state) {
     storePage += benchsupport::millis(
         [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, &oldest, 10)); });
     const std::size_t before = chat.talk->convRecordArray.size();
+    // A pull starts at the top of the rows (untimed): the rows shown there
+    // have their cells.
+    chat.talk->chatTableView->setContentOffset(platform::ui::Point(0, 0));
+    platform::ui::Window::layoutVisibleWindows();
     paged += benchsupport::millis([&] {
       chat.talk->messageTable().getHistoryRecord();
       platform::ui::Window::layoutVisibleWindows();

@@ -663,8 +663,13 @@ void ChatMessageTable::rebuildRightButton() {
 // ---- pages and drafts ----
 
 void ChatMessageTable::prepareShownRecord(store::ConvRecord& record, std::int32_t index) {
+  prepareRecordAmong(state_.convRecordArray, record, index);
+}
+
+void ChatMessageTable::prepareRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record,
+                                          std::int32_t index) {
   if (state_.talkType != kTalkTypeMassChat) record.conv_type = state_.talkType;
-  state_.setTimeDisplay(record, index);
+  setTimeDisplayAmong(rows, record, index);
   talkSessionUtil::setPropertyOfConvRecord(record);
   auto& transfers = message::talkSessionUtil2::getTalkSessionUtil();
   transfers.setDownloadPropertyOfRecord(record);
@@ -779,6 +784,8 @@ void ChatMessageTable::getHistoryRecord() {
     return;
   }
   state_.loadCount = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
+  // The loading row's height follows it (heightForRow).
+  const std::int32_t offsetBefore = state_.offset;
   std::vector<RecordPtr> page;
   if (pagesByKey()) {
     // Before the oldest shown record: arrivals since the first page move no
@@ -799,18 +806,24 @@ void ChatMessageTable::getHistoryRecord() {
     }
     if (state_.limit > 0) page = getConvRecordBy(state_.convId);
   }
-  for (std::size_t i = 0; i < page.size(); ++i) prepareShownRecord(*page[i], static_cast<std::int32_t>(i));
+  // Each record at its index once the page is above the shown rows: its
+  // time line is decided among the page's records before it.
+  for (std::size_t i = 0; i < page.size(); ++i) prepareRecordAmong(page, *page[i], static_cast<std::int32_t>(i));
   state_.convRecordArray.insert(state_.convRecordArray.begin(), page.begin(), page.end());
   const double before = state_.chatTableView ? state_.chatTableView->contentSize().height : 0;
   if (state_.chatTableView && !recordPerSection() && !keptHeightsStale()) {
-    // Inserted above the shown rows, which keep their cells and heights;
-    // the loading row above them changes its height.
+    // Inserted above the shown rows, which keep their cells and heights.
+    // The loading row above them is measured again only when its height
+    // changes (the last page): an update that only inserts leaves the
+    // table's other rows alone.
     std::vector<ui::IndexPath> added;
     for (std::size_t i = 0; i < page.size(); ++i) added.push_back(state_.getIndexPathByIndex(static_cast<std::int32_t>(i)));
     auto& table = *state_.chatTableView;
     table.beginUpdates();
     table.insertRows(added, ui::TableViewRowAnimation::None);
-    table.reloadRows({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+    if ((offsetBefore != 0) != (state_.offset != 0)) {
+      table.reloadRows({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+    }
     table.endUpdates();
   } else {
     reloadTableViewData();

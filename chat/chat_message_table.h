@@ -222,6 +222,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // A record put into the rows at `index`: its time line, display
   // properties and any transfer under way.
   void prepareShownRecord(store::ConvRecord& record, std::int32_t index);
+  // The same for record `index` of `rows` (an older page about to go above
+  // the shown records): its time line decided among `rows`.
+  void prepareRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record, std::int32_t index);
   // A single chat with a robot or a virtual group's main account gets its
   // greeting before the first page is read.
   void addGreetingOfPartner();

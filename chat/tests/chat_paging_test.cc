@@ -4,6 +4,7 @@
 // conversation as its draft.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -325,6 +326,72 @@ TEST_F(ChatPagingTest, TheNextOlderPageIsMeasuredAheadOffTheMainThread) {
   talkSessionUtil::waitForPremeasures();
   EXPECT_EQ(layouts(5, 15), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
   EXPECT_EQ(layouts(0, 5), "0/1 0/1 0/1 0/1 0/1 ");
+}
+
+// An older page decides its time lines among its own records, as at their
+// indices once above the shown ones: its first record shows its time, and
+// so does each record more than 180 s after the last one of the page that
+// shows it. The records already shown keep theirs.
+TEST_F(ChatPagingTest, AnOlderPageShowsTheTimeLinesOfItsOwnGaps) {
+  std::int64_t time = 10000;
+  for (int i = 0; i < 25; ++i) {
+    time += (i == 3 || i == 12) ? 300 : 10;  // two gaps; otherwise 10 s apart
+    ASSERT_TRUE(dao().addConvRecord_temp(
+        msg("2002", 2002, std::to_string(500 + i), std::to_string(time), "m" + std::to_string(i))));
+  }
+  open("2002");
+  auto timed = [] {
+    std::string out;
+    for (const auto& r : talk()->convRecordArray) {
+      if (r->isTimeDisplay) out += (out.empty() ? "" : " ") + r->msg_body;
+    }
+    return out;
+  };
+  EXPECT_EQ(timed(), "m15");
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(timed(), "m5 m12 m15");
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(timed(), "m0 m3 m5 m12 m15");
+}
+
+// A page put above the shown rows lays the table out as a reload would
+// (rows, heights, the loading row shrinking once everything is loaded),
+// and the record that was on top comes 20 points lower than it was.
+TEST_F(ChatPagingTest, APulledPageLaysOutAsAReloadedTableBelowTheRecordOnTop) {
+  storeTexts(25);
+  open("2002");
+  for (int pulls = 0; pulls < 2; ++pulls) {
+    const RecordPtr top = talk()->convRecordArray.front();
+    table().setContentOffset(ui::Point(0, 0));
+    table().layoutIfNeeded();
+    const double topAtPull = table().rectForRow(talk()->getIndexPathByIndex(0)).y();
+    pull();
+    VirtualTime::advance(0.5);
+    driver_.settle();
+    const std::size_t rows = talk()->convRecordArray.size();
+    ASSERT_EQ(rows, pulls == 0 ? 20u : 25u);
+    const auto at = static_cast<std::int32_t>(std::find(talk()->convRecordArray.begin(), talk()->convRecordArray.end(), top) -
+                                              talk()->convRecordArray.begin());
+    EXPECT_NEAR(table().rectForRow(talk()->getIndexPathByIndex(at)).y() - table().contentOffset().y, topAtPull + 20, 1e-9)
+        << pulls;
+    std::vector<ui::Rect> spliced;
+    for (std::size_t r = 0; r <= rows; ++r) spliced.push_back(table().rectForRow(ui::IndexPath::forRow(r, 0)));
+    const ui::Size size = table().contentSize();
+    table().reloadData();
+    table().layoutIfNeeded();
+    for (std::size_t r = 0; r <= rows; ++r) {
+      const ui::Rect fresh = table().rectForRow(ui::IndexPath::forRow(r, 0));
+      EXPECT_EQ(spliced[r].y(), fresh.y()) << pulls << " row " << r;
+      EXPECT_EQ(spliced[r].height(), fresh.height()) << pulls << " row " << r;
+    }
+    EXPECT_EQ(size.height, table().contentSize().height) << pulls;
+  }
+  EXPECT_EQ(talk()->offset, 0);
+  EXPECT_EQ(table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), ChatMessageTable::kLoadedRowHeight);
 }
 
 TEST_F(ChatPagingTest, TenRecordsOpenWhole) {
