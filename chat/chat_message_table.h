@@ -198,11 +198,29 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   bool pagesByKey() const;
   // The oldest shown record of the store (greetings and tips aside).
   const store::ConvRecord* oldestStoredRecord() const;
-  // After a page shows: in a later turn, the next older page is read and its
-  // plain texts are measured on the premeasure queue, so the page a pull
-  // then inserts finds their sizes kept. Nothing shown or read for the
-  // screen changes.
-  void measureOlderPageSoon();
+  // After a page shows: in a later turn, the next older page is read and
+  // prepared (readOlderPageAhead), so a pull then puts it above the rows
+  // without reading or preparing it. Nothing shown changes meanwhile.
+  void prepareOlderPageSoon();
+  // The next older page before `before`: its plain texts and time lines
+  // measured on the premeasure queue, and the page kept with what it was
+  // read under when every record of it is the store's rows alone. Records
+  // whose display properties come from those rows alone (texts, titled
+  // links; not private ones nor robot answers, whose files are looked for)
+  // get them now; the others at the pull.
+  void readOlderPageAhead(const store::ConvRecord& before);
+  // The kept older page while it is provably what a read now would give:
+  // the same conversation and oldest shown record, no change to what it was
+  // read from (the store's records stamp), the same day, zone and language
+  // for its times. Taken either way: a page not answered is read again.
+  struct OlderPage;
+  std::unique_ptr<OlderPage> takeOlderPage();
+  // A page record's place (kind, time line among `rows`), then what
+  // prepareRecordProperties adds.
+  void placeRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record, std::int32_t index);
+  // Display properties, then any download or upload under way.
+  static void prepareRecordProperties(store::ConvRecord& record);
+  static void attachTransfers(store::ConvRecord& record);
   // The newest page by count and offset.
   void loadNewestByOffset();
   // The hooks new cells get: the heads' gestures, then the installed
@@ -270,6 +288,7 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   Host host_;
   std::int32_t searchHitRow_ = 0;
   std::optional<ChatCellHooks> cellHooks_;
+  std::unique_ptr<OlderPage> olderPage_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

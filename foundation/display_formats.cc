@@ -68,6 +68,13 @@ bool isSameYearAndWeek(double a, double b) {
   return sameYearAndWeek(calendar.components(a), calendar.components(b));
 }
 
+std::string displayTimeContext() {
+  const platform::Calendar calendar = platform::Calendar::current();
+  return std::to_string(static_cast<long long>(calendar.startOfDay(platform::wallNow()))) + '\x1f' +
+         platform::currentTimeZoneIdentifier() + '\x1f' + platform::currentLocaleIdentifier() + '\x1f' +
+         getPreferredLanguage();
+}
+
 std::string getDisplayTime_day(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();

@@ -37,5 +37,10 @@ std::string getDisplayFileSize(std::int64_t bytes);
 // The week rule of the chat and list forms: same calendar year and same
 // week of the same week-based year.
 bool isSameYearAndWeek(double a, double b);
+// What the chat and list forms depend on besides the time shown: today's
+// date in the device's zone, the zone, the locale and the preferred
+// language. A form made while this answers the same text is the form a
+// call would make now.
+std::string displayTimeContext();
 
 }  // namespace foundation::StringUtil

@@ -284,6 +284,12 @@ void talkSessionUtil::premeasurePlainTextSoon(std::string convId, std::string bo
   });
 }
 
+void talkSessionUtil::premeasureTimeLineSoon(std::string time) {
+  premeasureQueue().async([time = std::move(time), font = timeLineFont()] {
+    (void)getSizeOfTextMsg(time, font, platform::ui::kUnbounded);
+  });
+}
+
 void talkSessionUtil::waitForPremeasures() { premeasureQueue().sync([] {}); }
 
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
