@@ -772,10 +772,11 @@ struct ChatMessageTable::OlderPage {
   decltype(store::ConvRecord::msgId) beforeId = 0;
   std::string beforeTime;
   store::ConvDAO::RecordsStamp stamp;
-  std::string timesContext;
+  foundation::StringUtil::DisplayTimeContext timesContext;
   store::ConvDAO::KeysetPage page;
   // Per record: its display properties already set.
   std::vector<bool> prepared;
+  std::uint64_t generation = 0;
 };
 
 namespace {
@@ -814,6 +815,8 @@ void ChatMessageTable::readOlderPageAhead(const store::ConvRecord& before) {
   const bool rowsAlone =
       std::none_of(records.begin(), records.end(), [](const RecordPtr& r) { return r->isReceiptMsg() || r->isDavediMsg(); });
   if (!stamp || records.empty() || store::isPrivateConvId(state_.convId) || !rowsAlone) return;
+  // Taken before the times are formatted: midnight meanwhile leaves them stale.
+  kept->timesContext = foundation::StringUtil::DisplayTimeContext::now();
   kept->prepared.assign(records.size(), false);
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (!preparedFromRowAlone(*records[i])) continue;
@@ -825,8 +828,20 @@ void ChatMessageTable::readOlderPageAhead(const store::ConvRecord& before) {
   kept->beforeId = before.msgId;
   kept->beforeTime = before.msg_time;
   kept->stamp = *stamp;
-  kept->timesContext = foundation::StringUtil::displayTimeContext();
+  kept->generation = ++olderPageGeneration_;
   olderPage_ = std::move(kept);
+  // Once the queue has measured the page's texts, a later turn measures the
+  // prepared records' rows from those sizes, so the pull finds the heights
+  // kept (measuredRowHeight checks them against the row as it is then).
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  talkSessionUtil::afterPremeasures([weak, generation = olderPageGeneration_] {
+    auto self = weak.lock();
+    if (!self || !self->olderPage_ || self->olderPage_->generation != generation || !self->state_.chatTableView) return;
+    const OlderPage& page = *self->olderPage_;
+    for (std::size_t i = 0; i < page.prepared.size(); ++i) {
+      if (page.prepared[i]) (void)self->measuredRowHeight(*self->state_.chatTableView, page.page.records[i]);
+    }
+  });
 }
 
 std::unique_ptr<ChatMessageTable::OlderPage> ChatMessageTable::takeOlderPage() {
@@ -838,7 +853,7 @@ std::unique_ptr<ChatMessageTable::OlderPage> ChatMessageTable::takeOlderPage() {
     return nullptr;
   }
   if (!dao().recordsUnchangedSince(kept->stamp)) return nullptr;
-  if (kept->timesContext != foundation::StringUtil::displayTimeContext()) return nullptr;
+  if (!kept->timesContext.holds()) return nullptr;
   return kept;
 }
 

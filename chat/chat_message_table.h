@@ -207,7 +207,8 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // read under when every record of it is the store's rows alone. Records
   // whose display properties come from those rows alone (texts, titled
   // links; not private ones nor robot answers, whose files are looked for)
-  // get them now; the others at the pull.
+  // get them now, and their row heights once the queue has measured them;
+  // the others get theirs at the pull.
   void readOlderPageAhead(const store::ConvRecord& before);
   // The kept older page while it is provably what a read now would give:
   // the same conversation and oldest shown record, no change to what it was
@@ -289,6 +290,7 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   std::int32_t searchHitRow_ = 0;
   std::optional<ChatCellHooks> cellHooks_;
   std::unique_ptr<OlderPage> olderPage_;
+  std::uint64_t olderPageGeneration_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

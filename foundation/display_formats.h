@@ -39,8 +39,16 @@ std::string getDisplayFileSize(std::int64_t bytes);
 bool isSameYearAndWeek(double a, double b);
 // What the chat and list forms depend on besides the time shown: today's
 // date in the device's zone, the zone, the locale and the preferred
-// language. A form made while this answers the same text is the form a
+// language. A form made under a context that still holds is the form a
 // call would make now.
-std::string displayTimeContext();
+struct DisplayTimeContext {
+  double dayStart = 0;
+  double nextDayStart = 0;
+  std::string zone;
+  std::string locale;
+  std::string language;
+  static DisplayTimeContext now();
+  bool holds() const;
+};
 
 }  // namespace foundation::StringUtil

@@ -292,6 +292,10 @@ void talkSessionUtil::premeasureTimeLineSoon(std::string time) {
 
 void talkSessionUtil::waitForPremeasures() { premeasureQueue().sync([] {}); }
 
+void talkSessionUtil::afterPremeasures(std::function<void()> then) {
+  premeasureQueue().async([then = std::move(then)]() mutable { platform::mainQueue().async(std::move(then)); });
+}
+
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
   if (record.isRaZevuMsg()) {
     if (auto copy = renderHooks().setRaZevuProperty) copy(record);

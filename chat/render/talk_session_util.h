@@ -218,6 +218,8 @@ class talkSessionUtil {
   // read by the caller, on the main thread).
   static void premeasureTimeLineSoon(std::string time);
   static void waitForPremeasures();
+  // `then` on the main queue once the measures queued so far are done.
+  static void afterPremeasures(std::function<void()> then);
   // The height an input box needs for all its text, whole points.
   static double measureHeightOfUITextView(const platform::ui::TextView& view);
   // The picture stored by the size functions; a null image when none.

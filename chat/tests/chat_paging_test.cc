@@ -471,6 +471,10 @@ TEST_F(ChatPagingTest, APullPutsUpThePageReadAheadWhenNothingChanged) {
     const store::ConvRecord& shown = *talk()->convRecordArray[i];
     EXPECT_EQ(shown.msgTimeDisplay, foundation::StringUtil::getDisplayTime_day(shown.msg_time)) << shown.msg_body;
     EXPECT_EQ(shown.conv_type, kTalkTypeSingle) << shown.msg_body;
+    // Its row as tall as the record measured afresh now.
+    EXPECT_EQ(table().rectForRow(talk()->getIndexPathByIndex(static_cast<std::int32_t>(i))).height(),
+              talkSessionUtil::getMsgBodyHeight(*talk()->convRecordArray[i]))
+        << shown.msg_body;
   }
 }
 
