@@ -1,14 +1,23 @@
 // The chat screen's two costs that grow with a conversation:
 //
 // BM_OpenLongChat/N: a chat of N records (10,000, 100,000, 1,000,000, all in
-// one file built once) opened as an opener opens it (fields set, pushed,
-// its first page read and the table laid out with the newest rows built),
-// and its first page read again on the open chat, beside the indexed
-// newest-first page of the same 10 rows, prepared once and stepped on the
-// store's own connection (goal: the first page at most 2 times the query,
-// and flat from 10,000 to 1,000,000). store_page_over_raw is the store's
-// page alone (ConvDAO::getConvRecordPage), without preparing and laying out
-// the rows.
+// one file built once) opened as an opener opens it (fields set, pushed),
+// timed up to its first screen: the turn that reads the newest page ends
+// and the table is laid out with those rows built (the layout pass the page
+// asked for, run at once). chat_opened_ms is that wall time; it includes the
+// chat's deliberate 0.001 s between drawing the emptied table and reading
+// the page, during which nothing is due (the loop waits in a spin, not in
+// a sleep). open_work_ms is the same less that wait: what the main thread
+// did. after_first_screen_ms is what the main loop then runs until idle
+// (the work the chat leaves for later turns: the next older page read
+// ahead), timed apart and not in chat_opened_ms. first_page_ms is the
+// first page read again on the open chat and laid out. Beside them the
+// indexed newest-first page of the same 10 rows, prepared once and stepped
+// on the store's own connection (goal: the first screen at most 2 times the
+// query, and flat from 10,000 to 1,000,000); store_page_over_raw is the
+// store's page alone (ConvDAO::getConvRecordPage). One untimed open comes
+// first (warm_open_ms: the process's first also builds the screen's
+// views, once per process), so the 10,000 run does not carry it.
 //
 // BM_HistoryPageOfLongChat/N: the open chat's next older page of 10 (read,
 // put above the rows, laid out), page after page, beside the indexed page
@@ -21,17 +30,25 @@
 // BM_PostedIntoOpenChat: 1,000 received messages of the open chat, each
 // stored as the live road stores it (saveReceivedMsgs of one message, on the
 // work queue's thread) and then announced to the main thread as
-// CONVERSATION_NOTIFICATION 19, which the shown chat follows (the record
-// read, appended, the table laid out and scrolled). The reference stores the
-// same messages on the same thread with no screen (goal: at most 1.2 times).
-// The main thread's and the work thread's processor times are counted
-// apart. Put TMPDIR on a real disk: the store's syncs are part of both
-// sides.
+// CONVERSATION_NOTIFICATION 19 and waited for, while the main thread runs its
+// loop. Three sides, each on the same thread with the same messages:
+//   with_open_chat: the chat shows the conversation and follows the
+//     announcements (the record read, appended, the table laid out and
+//     scrolled);
+//   no_chat: the same road with no chat open (stored and announced, the
+//     same wait for the main thread; whatever listens then still listens);
+//   store_only: stored, announced to no one.
+// chat_over_no_chat is the goal's ratio (at most 1.2 times);
+// chat_over_store_only also counts the road's own hand-over. The main
+// thread's and the work thread's processor times are counted apart. Put
+// TMPDIR on a real disk: the store's syncs are part of every side.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +59,7 @@
 #include "connection/new_msg_notice.h"
 #include "foundation/conn_events.h"
 #include "foundation/notification_util.h"
+#include "platform/clock.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
 #include "platform/ui/font.h"
@@ -108,16 +126,50 @@ struct ChatOnWindow {
   std::shared_ptr<chat::talkSessionViewController> talk = chat::talkSessionViewController::getTalkSession();
   ChatOnWindow() { window->makeKeyAndVisible(); }
   ~ChatOnWindow() { close(); }
-  // As an opener opens the chat; answers when its records are laid out.
-  void open(const std::string& convId = kConv) {
+  // Milliseconds of one open up to its first screen, the idle wait in it,
+  // and the main loop's turns after it until idle.
+  struct OpenTimes {
+    double firstScreen = 0;
+    double idle = 0;
+    double after = 0;
+  };
+  // As an opener opens the chat, then the main loop until idle. A task that
+  // posts itself again every turn watches for the newest rows: in the turn
+  // after the one that read them (before the layout pass that read posted)
+  // it lays the windows out and notes the first screen. While nothing else
+  // is due it waits, in a spin, for the next due item, counted as idle.
+  OpenTimes open(const std::string& convId = kConv) {
     talk->convId = convId;
     talk->titleStr = "Bob";
     talk->talkType = chat::kTalkTypeSingle;
     talk->needUpdateTag = true;
+    OpenTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&start] {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     window->setRootViewController(std::make_shared<platform::ui::NavigationController>(talk));
-    // The emptied table is drawn before the page is read, a moment later.
-    while (talk->convRecordArray.empty()) platform::RunLoop::main().runUntilIdle();
-    platform::ui::Window::layoutVisibleWindows();
+    auto& loop = platform::RunLoop::main();
+    bool shown = false;
+    std::function<void()> watch = [&] {
+      if (!talk->convRecordArray.empty()) {
+        platform::ui::Window::layoutVisibleWindows();
+        times.firstScreen = since();
+        shown = true;
+        return;
+      }
+      const double due = loop.nextDueTime();
+      if (due - platform::monotonicNow() > 1.0) return;  // no page coming: the caller reports it
+      const double waitFrom = since();
+      while (platform::monotonicNow() < due) {
+      }
+      times.idle += since() - waitFrom;
+      loop.post(watch);
+    };
+    loop.post(watch);
+    loop.runUntilIdle();
+    if (shown) times.after = since() - times.firstScreen;
+    return times;
   }
   void close() {
     window->setRootViewController(nullptr);
@@ -196,9 +248,13 @@ void BM_OpenLongChat(benchmark::State& state) {
   auto connection = benchsupport::BenchHome::dao().getDbHandle();
   RawPage raw(*connection);
   ChatOnWindow chat;
+  const ChatOnWindow::OpenTimes warm = chat.open(convId);
+  chat.close();
   double rawMs = 0;
   double storePage = 0;
   double opened = 0;
+  double idle = 0;
+  double after = 0;
   double firstPage = 0;
   std::size_t shown = 0;
   for (auto _ : state) {
@@ -206,7 +262,10 @@ void BM_OpenLongChat(benchmark::State& state) {
     // The store's page alone, as the chat asks for it.
     storePage += benchsupport::millis(
         [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, nullptr, 10)); });
-    opened += benchsupport::millis([&] { chat.open(convId); });
+    const ChatOnWindow::OpenTimes times = chat.open(convId);
+    opened += times.firstScreen;
+    idle += times.idle;
+    after += times.after;
     shown = chat.talk->convRecordArray.size();
     // The first page alone, read again on the open chat.
     firstPage += benchsupport::millis([&] {
@@ -215,12 +274,16 @@ void BM_OpenLongChat(benchmark::State& state) {
     });
     chat.close();
   }
-  if (shown != 10) state.SkipWithError("the chat did not show its newest 10 records");
+  if (shown != 10 || warm.firstScreen == 0) state.SkipWithError("the chat did not show its newest 10 records");
   const double iterations = static_cast<double>(state.iterations());
   state.counters["raw_page_ms"] = rawMs / iterations;
   state.counters["chat_opened_ms"] = opened / iterations;
+  state.counters["open_work_ms"] = (opened - idle) / iterations;
+  state.counters["after_first_screen_ms"] = after / iterations;
+  state.counters["warm_open_ms"] = warm.firstScreen + warm.after;
   state.counters["first_page_ms"] = firstPage / iterations;
   state.counters["opened_over_raw"] = opened / rawMs;
+  state.counters["open_work_over_raw"] = (opened - idle) / rawMs;
   state.counters["first_page_over_raw"] = firstPage / rawMs;
   state.counters["store_page_over_raw"] = storePage / rawMs;
 }
@@ -312,34 +375,44 @@ void BM_PostedIntoOpenChat(benchmark::State& state) {
   auto connection = dao.getDbHandle();
   auto work = platform::makeSerialQueue("bench.work");
   ChatOnWindow chat;
-  benchsupport::Measured alone;
+  benchsupport::Measured storeOnly;
+  benchsupport::Measured noChat;
   benchsupport::Measured shown;
-  double workCpuAlone = 0;
+  double workCpuStoreOnly = 0;
+  double workCpuNoChat = 0;
   double workCpuShown = 0;
   std::int64_t next = 0;
   std::size_t appended = 0;
+  const auto round = [&](benchsupport::Measured& side, double& workCpu, bool announce) {
+    side += benchsupport::fromEmptyLog(*connection, [&] { workCpu += postRound(dao, *work, next, announce); });
+    next += kPosted;
+  };
   for (auto _ : state) {
     chat.close();
-    alone += benchsupport::fromEmptyLog(*connection, [&] { workCpuAlone += postRound(dao, *work, next, false); });
-    next += kPosted;
+    round(storeOnly, workCpuStoreOnly, false);
+    round(noChat, workCpuNoChat, true);
     chat.open();
     const std::size_t before = chat.talk->convRecordArray.size();
-    shown += benchsupport::fromEmptyLog(*connection, [&] { workCpuShown += postRound(dao, *work, next, true); });
-    next += kPosted;
+    round(shown, workCpuShown, true);
     appended += chat.talk->convRecordArray.size() - before;
   }
   const double iterations = static_cast<double>(state.iterations());
   if (appended != static_cast<std::size_t>(kPosted) * state.iterations()) {
     state.SkipWithError("the open chat did not append every message");
   }
-  state.counters["stored_alone_ms"] = alone.ms / iterations;
+  state.counters["store_only_ms"] = storeOnly.ms / iterations;
+  state.counters["no_chat_ms"] = noChat.ms / iterations;
   state.counters["with_open_chat_ms"] = shown.ms / iterations;
-  state.counters["chat_over_alone"] = shown.ms / alone.ms;
-  state.counters["main_cpu_alone_ms"] = alone.cpuMs / iterations;
+  state.counters["chat_over_no_chat"] = shown.ms / noChat.ms;
+  state.counters["chat_over_store_only"] = shown.ms / storeOnly.ms;
+  state.counters["main_cpu_store_only_ms"] = storeOnly.cpuMs / iterations;
+  state.counters["main_cpu_no_chat_ms"] = noChat.cpuMs / iterations;
   state.counters["main_cpu_with_chat_ms"] = shown.cpuMs / iterations;
-  state.counters["work_cpu_alone_ms"] = workCpuAlone / iterations;
+  state.counters["work_cpu_store_only_ms"] = workCpuStoreOnly / iterations;
+  state.counters["work_cpu_no_chat_ms"] = workCpuNoChat / iterations;
   state.counters["work_cpu_with_chat_ms"] = workCpuShown / iterations;
-  state.counters["syncs_alone"] = static_cast<double>(alone.syncs) / iterations;
+  state.counters["syncs_store_only"] = static_cast<double>(storeOnly.syncs) / iterations;
+  state.counters["syncs_no_chat"] = static_cast<double>(noChat.syncs) / iterations;
   state.counters["syncs_with_chat"] = static_cast<double>(shown.syncs) / iterations;
 }
 BENCHMARK(BM_PostedIntoOpenChat)->Iterations(3)->Unit(benchmark::kMillisecond);

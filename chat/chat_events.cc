@@ -248,9 +248,13 @@ bool ChatEvents::followsNewRecords() const {
 bool ChatEvents::displayMsg(const std::string& msgId) {
   ChatScreenState& state = screen_;
   auto& table = screen_.messageTable();
-  auto record = table.getConvRecordByMsgId(msgId);
-  if (!record) return false;
   auto& dao = store::uVarloDAO::getDatabase();
+  // One stored read for this chat is handed over as the storing
+  // transaction read it; any other is read here.
+  RecordPtr record;
+  if (chatEventsSingleOrGroup(state.talkType)) record = dao.takeArrivalRecord(platform::Value(msgId).longLongValue());
+  if (!record) record = table.getConvRecordByMsgId(msgId);
+  if (!record) return false;
   if (record->conv_id != state.convId) {
     // Stored read for a conversation this chat has since left: unread again.
     if (dao.takeReadOnArrival(record->msgId)) dao.markUnreadAgain(record->msgId);

@@ -16,6 +16,7 @@
 #include "foundation/uvarlo_config.h"
 #include "chat/ra_zevu_util.h"
 #include "platform/device_profile.h"
+#include "platform/home.h"
 #include "platform/installed.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controls.h"
@@ -236,7 +237,24 @@ message::FunctionButtonModel ChatPanels::makeFunctionButton(ChatFunctionKey key)
 
 void ChatPanels::prepareFunctionButtons() {
   functionArray_.clear();
-  for (ChatFunctionKey key : chatFunctionKeys(functionFacts())) functionArray_.push_back(makeFunctionButton(key));
+  functionKeys_ = chatFunctionKeys(functionFacts());
+  for (ChatFunctionKey key : functionKeys_) functionArray_.push_back(makeFunctionButton(key));
+}
+
+ChatPanels::FunctionPanelInputs ChatPanels::functionPanelInputs(double width, int columns) const {
+  FunctionPanelInputs inputs;
+  inputs.keys = functionKeys_;
+  for (const auto& entry : functionArray_) inputs.titles.push_back(entry.functionName());
+  inputs.width = width;
+  inputs.columns = columns;
+  // The pictures: the bundle they are looked up in, and the screen and
+  // scale that choose among a picture's variants.
+  inputs.bundleRoot = platform::AppHome::bundleRoot();
+  const platform::DeviceProfile device = platform::deviceProfile();
+  inputs.screen = ui::Size(device.screenWidth, device.screenHeight);
+  inputs.scale = device.scale;
+  inputs.idiom = static_cast<int>(device.idiom);
+  return inputs;
 }
 
 void ChatPanels::removeSubviewFromScrollowView() {
@@ -248,9 +266,14 @@ void ChatPanels::removeSubviewFromScrollowView() {
 void ChatPanels::showAddScrollow() {
   auto* panel = screen_.inputBar().addScrollview();
   if (!panel) return;
-  removeSubviewFromScrollowView();
   const double width = panel->frame().width();
   const int columns = chatFunctionColumns(platform::deviceProfile().longerSide());
+  // Every appearance asks again; the keys of the same chat kind, switches,
+  // titles and panel stay as they are. The kept keys' actions are those of
+  // the same keys (an action depends only on its key and this screen).
+  FunctionPanelInputs inputs = functionPanelInputs(width, columns);
+  if (inputs == shownInputs_ && panel->subviews() == shownKeys_ && !shownKeys_.empty()) return;
+  removeSubviewFromScrollowView();
   const double gap = (width - columns * kFunctionKeySide) / (columns + 1);
   for (std::size_t i = 0; i < functionArray_.size(); ++i) {
     const auto& entry = functionArray_[i];
@@ -279,6 +302,8 @@ void ChatPanels::showAddScrollow() {
   }
   const std::size_t rows = (functionArray_.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
   panel->setContentSize(ui::Size(width, kFunctionRowHeight * static_cast<double>(rows)));
+  shownInputs_ = std::move(inputs);
+  shownKeys_ = panel->subviews();
 }
 
 void ChatPanels::openSelectFileController() {

@@ -98,7 +98,10 @@ class ChatPanels : public platform::ui::ScrollViewDelegate, public std::enable_s
   void prepareFunctionButtons();
   const std::vector<message::FunctionButtonModel>& functionArray() const { return functionArray_; }
   // Lays functionArray out in the function panel (after
-  // prepareFunctionButtons).
+  // prepareFunctionButtons). The keys shown are kept while what they are
+  // built from is the same (the keys, their titles, the panel's width, the
+  // device and the bundle their pictures come from) and the panel still
+  // holds them; anything else builds them again.
   void showAddScrollow();
   void removeSubviewFromScrollowView();
   // The file key: the file picker through the installed chooser.
@@ -107,8 +110,26 @@ class ChatPanels : public platform::ui::ScrollViewDelegate, public std::enable_s
  private:
   message::FunctionButtonModel makeFunctionButton(ChatFunctionKey key) const;
 
+  // What the function panel's keys were built from.
+  struct FunctionPanelInputs {
+    std::vector<ChatFunctionKey> keys;
+    std::vector<std::string> titles;
+    double width = 0;
+    int columns = 0;
+    std::string bundleRoot;
+    platform::ui::Size screen;
+    double scale = 0;
+    int idiom = 0;
+    bool operator==(const FunctionPanelInputs&) const = default;
+  };
+  FunctionPanelInputs functionPanelInputs(double width, int columns) const;
+
   talkSessionViewController& screen_;
   std::vector<message::FunctionButtonModel> functionArray_;
+  std::vector<ChatFunctionKey> functionKeys_;
+  // The panel's keys as last built, and what from.
+  FunctionPanelInputs shownInputs_;
+  std::vector<std::shared_ptr<platform::ui::View>> shownKeys_;
 };
 
 }  // namespace chat

@@ -119,8 +119,8 @@ void talkSessionViewController::viewWillAppear(bool) {
   sender_->sendEnable();
   // ---- sending: the indicator only for a group of this chat ----
   sender_->chatWillAppear();
-  setRightBtn();
-  // The records (the table's refresh), then the title.
+  // The right buttons, the records (the table's refresh), then the title:
+  // the refresh sets the right buttons first, so they are built once.
   initData();
   // ---- input bar ----
   inputBar_->screenWillAppear();

@@ -434,7 +434,8 @@ void QueryResultCell::configSearchResultDetail(const store::Conversation& conv) 
   detail_->specialStr = conv.specialStr;
   const bool group = conv.conv_type == store::kConvTypeGroup;
   if (hasBody(conv)) {
-    std::string body = conv.last_record->msg_body;
+    // A robot's answer is stored as markup: its hit shows what the list shows.
+    std::string body = conv.last_record->robotModel ? contentOf(*conv.last_record) : conv.last_record->msg_body;
     std::replace_if(body.begin(), body.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     detail_->msgBody = body;
     detail_->textFont = foundation::FontUtil::getLastMsgFontOfConvList();

@@ -123,6 +123,9 @@ expect_list "shot 05-conversation-list" "the conversation list" 王芳 "Emma Sch
 # two hits counted and 张伟's (hit rows are 297 wide, the list's under them 247).
 expect_list "shot 07-search-results" "the search" 'UISearchBar "门店"' 'UILabel #101 "消息" {10, 79' \
   '门店巡检" {68, 129' 'UILabel #101 "聊天记录" {10, 193' '2条相关的聊天记录" {68, '
+# 孙丽's hit is a robot's knowledge answer: its kind, not its stored markup.
+expect_list "shot 07-search-results" "the search's robot answer" 'UIView #104 "门店[百科]" {68, '
+expect_not_list "shot 07-search-results" "the search's robot answer" '</args>'
 SEARCH_HITS=$(list_after "shot 07-search-results" | sed -n 's/^UILabel #102 "\([^"]*\)" {68, [0-9.]*, 297, 24}$/\1/p')
 for name in 王芳 张伟; do
   if ! grep -qxF "$name" <<<"$SEARCH_HITS"; then

@@ -320,6 +320,12 @@ class ConvDAO : public virtual uVarlo {
   // True once for a record stored read because its conversation was in view
   // (the screen shows it as newly arrived, with nothing left to write).
   bool takeReadOnArrival(std::int64_t msgId);
+  // Such a record as getConvRecordByMsgId would read it now: read inside
+  // the transaction that stored it (its sender's and conversation's columns
+  // joined) and handed over once, while no record or conversation has
+  // changed since the commit; null otherwise (read it). Leaves
+  // takeReadOnArrival's answer as it is.
+  std::shared_ptr<ConvRecord> takeArrivalRecord(std::int64_t msgId);
   // A received record read on arrival whose chat had already moved on is
   // unread again: its conversation's row (7) and the unread total follow.
   void markUnreadAgain(std::int64_t msgId);
@@ -546,6 +552,8 @@ class ConvDAO : public virtual uVarlo {
   static void noteRecordWrite(const RecordBatchWrite& write);
   // Tells the observer of the batch's records stored read as in view.
   void tellArrivalsInView(const platform::Array& msgs);
+  // The record `msgId` with the joined columns, not finished (finishConvRecord).
+  std::shared_ptr<ConvRecord> readJoinedRecord(std::int32_t msgId);
   // Deletes records in one transaction: each of `rows` loses its read states
   // (and, for a private chat's, its open mark), the records of `ids` what
   // other layers hang off them (record_deletion.h), then `remove` runs the
@@ -575,6 +583,18 @@ class ConvDAO : public virtual uVarlo {
   std::deque<std::int64_t> readOnArrivalOrder_;
   std::unordered_set<std::int64_t> readOnArrival_;
   std::shared_ptr<const ArrivalInViewObserver> arrivalObserver_;
+  // Records stored read on arrival, read in their transaction, with the
+  // connection's own changes counted right after its commit (the user's
+  // file is written through that connection alone: readers are
+  // query-only); the newest kArrivalRecordsKept, oldest first.
+  struct ArrivalRecord {
+    std::shared_ptr<ConvRecord> record;
+    std::weak_ptr<DbConnection> db;
+    std::uint64_t changes = 0;
+  };
+  static constexpr std::size_t kArrivalRecordsKept = 256;
+  std::unordered_map<std::int64_t, ArrivalRecord> arrivalRecords_;
+  std::deque<std::int64_t> arrivalRecordOrder_;
 
   // The received unread records of listed conversations, kept while the
   // connection's stamp over conv_records and conversation stays where it was

@@ -95,6 +95,9 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   // The same, moved also by the changes made under UncountedChanges: rows
   // read while it does not move are still the rows the tables hold.
   ChangeStamp everyChangeStamp();
+  // The stamp's own part alone, read without a statement or the lock: tells
+  // a change to a watched table where no other connection writes the file.
+  std::uint64_t ownChanges() const { return watchedChanges_.load(std::memory_order_acquire); }
 
   // Holds the connection's lock for one statement (or a few that belong
   // together). db() is null once the connection is closed.

@@ -378,14 +378,18 @@ std::vector<std::shared_ptr<ConvRecord>> ConvDAO::getConvRecordListBy(const std:
   return out;
 }
 
-std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByMsgId(const std::string& msgId) {
+std::shared_ptr<ConvRecord> ConvDAO::readJoinedRecord(std::int32_t msgId) {
   // Read straight into the record: an open chat reads every arrival so.
   static const std::string sql = std::string(kJoinedColumns) + "WHERE r.id=?";
   int code = SQLITE_MISUSE;
-  std::vector<std::shared_ptr<ConvRecord>> found = readConvRecords(getDbHandle(), sql, {Value(msgId).intValue()}, code);
-  if (found.empty()) return nullptr;
-  finishConvRecord(*found.front());
-  return found.front();
+  std::vector<std::shared_ptr<ConvRecord>> found = readConvRecords(getDbHandle(), sql, {msgId}, code);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::shared_ptr<ConvRecord> ConvDAO::getConvRecordByMsgId(const std::string& msgId) {
+  auto found = readJoinedRecord(Value(msgId).intValue());
+  if (found) finishConvRecord(*found);
+  return found;
 }
 
 std::optional<std::string> ConvDAO::getMsgIdByOriginMsgId(const std::string& originId) {

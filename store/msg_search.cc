@@ -264,7 +264,7 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> QueryDAO::getConversat
     const std::string& text) {
   const std::string sql =
       "SELECT a.*, b.*, 'Y' AS display_merge_logo FROM "
-      "(SELECT count(conv_id) AS _count, conv_id, msg_body, id AS msgId FROM conv_records "
+      "(SELECT count(conv_id) AS _count, conv_id, msg_body, id AS msgId, emp_id FROM conv_records "
       "WHERE msg_type = 0 AND msg_body LIKE ?" + std::string(kLikeEscape) + " GROUP BY conv_id) a, conversation b "
       "WHERE a.conv_id = b.conv_id ORDER BY b.last_msg_time DESC";
   auto rows = query("getConversationBySearchConvRecord", sql, {likeContainsPattern(text)});
@@ -279,6 +279,8 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> QueryDAO::getConversat
     if (record->tryCount == 1) {
       record->msgId = row.intForKey("msgId");
       record->msg_body = row.stringForKey("msg_body");
+      // The robot step knows an answer by its sender.
+      record->emp_id = row.intForKey("emp_id");
       applyDisplaySteps(*record, false);
     } else {
       record->msg_body = platform::format(foundation::StringUtil::getLocalizableString("search_result_record_count"),

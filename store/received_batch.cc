@@ -11,6 +11,7 @@
 #include "store/conv_dao.h"
 #include "store/private_chat_store.h"
 #include "store/service_account_hooks.h"
+#include "store/sqlite_internal.h"
 #include "store/storage_state.h"
 
 namespace store {
@@ -267,11 +268,30 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
       }
     }
   }
+  // The records stored read for the chat in view, as it reads them once
+  // they are announced: read here, where the transaction already holds the
+  // connection, so the main thread need not read them again (not inside a
+  // larger transaction, whose end may still roll them back).
+  std::vector<std::shared_ptr<ConvRecord>> handed;
+  if (!failed && !nested) {
+    for (std::int64_t id : readOnArrival) {
+      if (auto record = readJoinedRecord(static_cast<std::int32_t>(id))) handed.push_back(std::move(record));
+    }
+  }
+  std::uint64_t handedChanges = 0;
   bool committed = false;
   {
     // The kept count moves with the commit, before another thread can count.
     DbConnection::Lock hold(*db);
     committed = !failed && tx.commit();
+    if (committed && !handed.empty()) {
+      // Any later change to the records or conversations is counted
+      // (another received batch's uncounted writes only add records and
+      // move summaries, which leave these records' joined read as it is).
+      db->watchTable("conv_records");
+      db->watchTable("conversation");
+      handedChanges = db->ownChanges();
+    }
     if (committed && kept) {
       std::lock_guard<std::mutex> lock(unreadMu_);
       if (unread_.valid && unread_.stamp == *kept && unread_.db.lock() == db) {
@@ -306,6 +326,16 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
         if (readOnArrivalOrder_.size() > kReadOnArrivalKept) {
           readOnArrival_.erase(readOnArrivalOrder_.front());
           readOnArrivalOrder_.pop_front();
+        }
+      }
+      for (auto& record : handed) {
+        const std::int64_t id = record->msgId;
+        arrivalRecords_[id] = ArrivalRecord{std::move(record), db, handedChanges};
+        arrivalRecordOrder_.push_back(id);
+        // Ids already taken leave the order only here.
+        while (arrivalRecordOrder_.size() > kArrivalRecordsKept) {
+          arrivalRecords_.erase(arrivalRecordOrder_.front());
+          arrivalRecordOrder_.pop_front();
         }
       }
     }
@@ -345,6 +375,8 @@ void ConvDAO::setConvInView(const std::string& convId) {
   convInView_ = convId;
   readOnArrival_.clear();
   readOnArrivalOrder_.clear();
+  arrivalRecords_.clear();
+  arrivalRecordOrder_.clear();
 }
 
 void ConvDAO::setArrivalInViewObserver(ArrivalInViewObserver observer) {
@@ -377,6 +409,21 @@ bool ConvDAO::takeReadOnArrival(std::int64_t msgId) {
   std::lock_guard<std::mutex> lock(viewMu_);
   // Its place in the order goes with the eviction of older ids.
   return readOnArrival_.erase(msgId) == 1;
+}
+
+std::shared_ptr<ConvRecord> ConvDAO::takeArrivalRecord(std::int64_t msgId) {
+  ArrivalRecord kept;
+  {
+    std::lock_guard<std::mutex> lock(viewMu_);
+    auto it = arrivalRecords_.find(msgId);
+    if (it == arrivalRecords_.end()) return nullptr;
+    kept = std::move(it->second);
+    arrivalRecords_.erase(it);
+  }
+  auto db = getDbHandle();
+  if (!db || kept.db.lock() != db || db->ownChanges() != kept.changes) return nullptr;
+  finishConvRecord(*kept.record);
+  return std::move(kept.record);
 }
 
 void ConvDAO::markUnreadAgain(std::int64_t msgId) {

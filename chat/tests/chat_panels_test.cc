@@ -11,6 +11,7 @@
 #include "chat/input_text_view.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/conn.h"
+#include "foundation/lan_util.h"
 #include "foundation/uvarlo_config.h"
 #include "chat/reply_one_msg_util.h"
 #include "platform/device_profile.h"
@@ -268,6 +269,87 @@ TEST_F(ChatPanelsTest, SevenKeysTakeTwoRowsOnFourColumnsAndFiveFitTheFirstRowOnT
   open("m_2002", kTalkTypeSingle);
   bar().refreshViews();
   EXPECT_EQ(functionNames(), (std::vector<std::string>{"图片", "拍照", "视频"}));
+  config.setSupportVideo(false);
+  config.setSupportSendLocation(false);
+  config.setSupportReceiptMsg(false);
+  config.setSupportYHBY(false);
+}
+
+// What the function panel shows: each view's frame with its title or its
+// pictures' names.
+std::vector<std::string> describeFunctionPanel(const ui::ScrollView& panel) {
+  std::vector<std::string> out;
+  for (const auto& v : panel.subviews()) {
+    std::string line = ui::toString(v->frame());
+    if (const auto* button = dynamic_cast<const ui::Button*>(v.get())) {
+      line += " " + button->titleForState(ui::kControlStateNormal).value_or("") + " " +
+              button->imageForState(ui::kControlStateNormal).name() + " " +
+              button->imageForState(ui::kControlStateHighlighted).name();
+    }
+    out.push_back(line);
+  }
+  out.push_back(ui::toString(ui::Rect(ui::Point(0, 0), panel.contentSize())));
+  return out;
+}
+
+TEST_F(ChatPanelsTest, FunctionKeysAreKeptWhileTheirInputsStayAndBuiltAgainWhenOneChanges) {
+  auto& config = foundation::uVarloConfig::getConfig();
+  // The group with every switch on (the user has no YHBY right: it is read
+  // again on each opening).
+  const auto openGroup = [&] {
+    config.setSupportVideo(true);
+    config.setSupportSendLocation(true);
+    config.setSupportReceiptMsg(true);
+    config.setSupportYHBY(true);
+    open("g1", kTalkTypeGroup);
+  };
+  openGroup();
+  const double width = bar().addScrollview()->frame().width();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool showsOther;
+  };
+  const Case cases[] = {
+      {"the chat kind", [&] { open("m_2002", kTalkTypeSingle); }, true},
+      {"a switch", [&] { config.setSupportVideo(false); }, true},
+      {"the right", [&] { talk()->isCanHundred = true; }, true},
+      {"the language", [] { foundation::LanUtil::setUserlanguage("en"); }, true},
+      {"the device", [&] {
+         platform::setDeviceProfile(platform::DeviceProfile::iPhone6Plus());
+         open("g1", kTalkTypeGroup);
+       }, true},
+      {"the panel's width", [] {
+         ui::Rect frame = bar().addScrollview()->frame();
+         frame.size.width -= 40;
+         bar().addScrollview()->setFrame(frame);
+       }, true},
+      {"the keys taken out", [] { panels().removeSubviewFromScrollowView(); }, false},
+  };
+  for (const auto& c : cases) {
+    openGroup();
+    auto& panel = *bar().addScrollview();
+    const auto before = panel.subviews();
+    const auto shownBefore = describeFunctionPanel(panel);
+    ASSERT_EQ(before.size(), 12u) << c.what;
+    // Opened again with nothing changed: the same keys, not new ones.
+    openGroup();
+    EXPECT_EQ(panel.subviews(), before) << c.what;
+    c.change();
+    bar().refreshViews();
+    const auto shown = describeFunctionPanel(panel);
+    EXPECT_EQ(shown != shownBefore, c.showsOther) << c.what;
+    EXPECT_NE(panel.subviews(), before) << c.what;
+    // What a panel built afresh from the same inputs shows.
+    panels().removeSubviewFromScrollowView();
+    bar().refreshViews();
+    EXPECT_EQ(shown, describeFunctionPanel(panel)) << c.what;
+    foundation::LanUtil::setUserlanguage("zh-Hans");
+    platform::setDeviceProfile(platform::DeviceProfile::golden());
+    ui::Rect frame = panel.frame();
+    frame.size.width = width;
+    panel.setFrame(frame);
+  }
   config.setSupportVideo(false);
   config.setSupportSendLocation(false);
   config.setSupportReceiptMsg(false);

@@ -338,6 +338,14 @@ TEST_F(CellTest, SearchResultShowsTheBodyOnOneLineOrTheTitleAlone) {
   EXPECT_FALSE(cell->nameLabel()->isHidden());
   EXPECT_EQ(cell->detailView()->frame().minY(), cell->defaultDetailY);
 
+  // A robot's answer shows the list's preview, not its markup.
+  auto answer = conversation(store::kConvTypeSingle, 0, "<soap:Body>\n<args>two</args></soap:Body>");
+  auto model = std::make_shared<broadcast::RobotResponseModel>();
+  model->msgType_ = broadcast::kRobotPicture;
+  answer->last_record->robotModel = model;
+  cell->configSearchResultCell(*answer);
+  EXPECT_EQ(cell->detailView()->msgBody, "[图片]");
+
   auto titled = conversation(store::kConvTypeGroup, 0, "");
   titled->totalEmpCount = 3;
   cell->configSearchResultCell(*titled);

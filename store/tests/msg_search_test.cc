@@ -170,6 +170,7 @@ TEST_F(MsgSearch, TextHitsAcrossConversations) {
       EXPECT_EQ(conv->conv_title, "测试群组5");
       EXPECT_EQ(conv->last_record->tryCount, 1);
       EXPECT_EQ(conv->last_record->msg_body, "成员79m79Em79");
+      EXPECT_EQ(conv->last_record->emp_id, 5079);
       EXPECT_EQ(std::to_string(conv->last_record->msgId),
                 raw_->one("SELECT id FROM conv_records WHERE conv_id='test5' AND emp_id=5079"));
     }

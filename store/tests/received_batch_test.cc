@@ -228,5 +228,60 @@ TEST_F(ConvStoreTest, ArrivalsInTheConversationInViewAreStoredReadAndToldOnce) {
   dao().setConvInView("");
 }
 
+// Every field a read of a record fills, stored, joined and finished.
+std::string describe(const ConvRecord& r) {
+  std::string out;
+  for (const std::string& field :
+       {std::to_string(r.msgId), r.conv_id, std::to_string(r.emp_id), std::to_string(r.msg_type), r.msg_body,
+        r.msg_time, std::to_string(r.read_flag), std::to_string(r.msg_flag), std::to_string(r.send_flag), r.file_name,
+        r.file_size, std::to_string(r.origin_msg_id), r.localSrcMsgId, std::to_string(r.is_set_redstate),
+        std::to_string(r.readNoticeFlag), std::to_string(r.receiptMsgFlag), std::to_string(r.conv_type), r.conv_title,
+        r.emp_name(), r.emp_name_eng, r.emp_code, r.emp_logo, std::to_string(r.emp_sex), std::to_string(r.empStatus),
+        std::to_string(r.empLoginType), r.receiptTips, std::to_string(r.isRaZevuMsgOpen)}) {
+    out += field + "|";
+  }
+  return out;
+}
+
+TEST_F(ConvStoreTest, ARecordStoredReadOnArrivalIsHandedOverAsTheReadWouldGiveIt) {
+  ASSERT_EQ(raw->exec("UPDATE employee SET emp_name_eng='Bob B',emp_code='bob',emp_sex=1,emp_status=2,emp_logo='logo-2' "
+                      "WHERE emp_id=2002"),
+            "");
+  addConv("g1", kConvGroup);
+  addConv("3003", kConvSingle);
+  dao().setConvInView("g1");
+  // Bob is in the directory, 4004 is not; 3003's chat is not in view.
+  const ReceivedBatchResult r = dao().saveReceivedMsgs(
+      {msg("g1", 2002, "1", "100", "\nfrom bob"), msg("g1", 4004, "2", "101", "from a stranger"), msg("3003", 3003, "3", "102")});
+  ASSERT_TRUE(r.ok);
+  const std::vector<std::string> senders{"Bob|Bob B|bob|logo-2|1|2|", "4004||||0|0|"};
+  for (std::size_t i : {0u, 1u}) {
+    SCOPED_TRACE(i);
+    const auto read = dao().getConvRecordByMsgId(std::to_string(r.msgIds[i]));
+    ASSERT_TRUE(read);
+    const auto handed = dao().takeArrivalRecord(r.msgIds[i]);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(describe(*handed), describe(*read));
+    EXPECT_NE(describe(*handed).find("|1||" + senders[i]), std::string::npos) << describe(*handed);  // group, no title, sender
+    EXPECT_EQ(dao().takeArrivalRecord(r.msgIds[i]), nullptr);  // once
+    EXPECT_TRUE(dao().takeReadOnArrival(r.msgIds[i]));          // left as it was
+  }
+  EXPECT_EQ(dao().takeArrivalRecord(r.msgIds[2]), nullptr);
+
+  // A record changed after its commit is read again, not handed over stale.
+  const ReceivedBatchResult later = dao().saveReceivedMsgs({msg("g1", 2002, "4", "103"), msg("g1", 2002, "5", "104")});
+  ASSERT_TRUE(later.ok);
+  dao().markUnreadAgain(later.msgIds[0]);
+  EXPECT_EQ(dao().takeArrivalRecord(later.msgIds[0]), nullptr);
+  EXPECT_EQ(dao().takeArrivalRecord(later.msgIds[1]), nullptr);
+  EXPECT_EQ(dao().getConvRecordByMsgId(std::to_string(later.msgIds[0]))->read_flag, 1);
+
+  // Nor once the conversation in view changed.
+  const ReceivedBatchResult third = dao().saveReceivedMsgs({msg("g1", 2002, "6", "105")});
+  dao().setConvInView("3003");
+  EXPECT_EQ(dao().takeArrivalRecord(third.msgIds[0]), nullptr);
+  dao().setConvInView("");
+}
+
 }  // namespace
 }  // namespace store
