@@ -22,9 +22,10 @@
 // BM_HistoryPageOfLongChat/N: the open chat's next older page of 10 (read,
 // put above the rows, laid out), page after page, beside the indexed page
 // of the 10 records before the oldest shown one (goal: at most 2 times).
-// Between pages, untimed, the main loop runs until idle and the chat's
-// measuring queue finishes, as they do in the half second before a pull's
-// page.
+// Between pages, untimed, the main loop runs until idle, the chat's
+// measuring queue finishes and the main loop runs what that left, as they
+// do in the half second before a pull's page, and the table is scrolled to
+// its top and laid out, where the user pulls from.
 //
 // BM_PostedIntoOpenChat: 1,000 received messages of the open chat, each
 // stored as the live road stores it (saveReceivedMsgs of one message, on the
@@ -306,6 +307,10 @@ void BM_HistoryPageOfLongChat(benchmark::State& state) {
     storePage += benchsupport::millis(
         [&] { benchmark::DoNotOptimize(benchsupport::BenchHome::dao().getConvRecordPage(convId, &oldest, 10)); });
     const std::size_t before = chat.talk->convRecordArray.size();
+    // A pull starts at the top of the rows (untimed): the rows shown there
+    // have their cells.
+    chat.talk->chatTableView->setContentOffset(platform::ui::Point(0, 0));
+    platform::ui::Window::layoutVisibleWindows();
     paged += benchsupport::millis([&] {
       chat.talk->messageTable().getHistoryRecord();
       platform::ui::Window::layoutVisibleWindows();
@@ -315,6 +320,7 @@ void BM_HistoryPageOfLongChat(benchmark::State& state) {
     // the page left for later turns and queues runs first (untimed).
     platform::RunLoop::main().runUntilIdle();
     chat::talkSessionUtil::waitForPremeasures();
+    platform::RunLoop::main().runUntilIdle();
   }
   if (added != 10 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("a page was not 10 records");
   const double iterations = static_cast<double>(state.iterations());

@@ -6,6 +6,7 @@
 
 #include "broadcast/mass_dao.h"
 #include "broadcast/pin_bar.h"
+#include "broadcast/robot_answer.h"
 #include "broadcast/robot_dao.h"
 #include "chat/chat_seams.h"
 #include "chat/render/date_cell.h"
@@ -20,6 +21,7 @@
 #include "connection/msg_sender.h"
 #include "files/file_assistant_doa.h"
 #include "foundation/device_util.h"
+#include "foundation/display_formats.h"
 #include "foundation/log_util.h"
 #include "foundation/ui/ui_adapter_util.h"
 #include "chat/talk_session_util2.h"
@@ -36,6 +38,7 @@
 #include "store/conversation.h"
 #include "store/emp.h"
 #include "store/msg_search.h"
+#include "store/private_chat_store.h"
 #include "store/uvarlo_dao.h"
 #include "store/virtual_group_store.h"
 
@@ -663,9 +666,27 @@ void ChatMessageTable::rebuildRightButton() {
 // ---- pages and drafts ----
 
 void ChatMessageTable::prepareShownRecord(store::ConvRecord& record, std::int32_t index) {
+  prepareRecordAmong(state_.convRecordArray, record, index);
+}
+
+void ChatMessageTable::prepareRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record,
+                                          std::int32_t index) {
+  placeRecordAmong(rows, record, index);
+  prepareRecordProperties(record);
+}
+
+void ChatMessageTable::placeRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record,
+                                        std::int32_t index) {
   if (state_.talkType != kTalkTypeMassChat) record.conv_type = state_.talkType;
-  state_.setTimeDisplay(record, index);
+  setTimeDisplayAmong(rows, record, index);
+}
+
+void ChatMessageTable::prepareRecordProperties(store::ConvRecord& record) {
   talkSessionUtil::setPropertyOfConvRecord(record);
+  attachTransfers(record);
+}
+
+void ChatMessageTable::attachTransfers(store::ConvRecord& record) {
   auto& transfers = message::talkSessionUtil2::getTalkSessionUtil();
   transfers.setDownloadPropertyOfRecord(record);
   transfers.setUploadPropertyOfRecord(record);
@@ -686,6 +707,7 @@ void ChatMessageTable::addGreetingOfPartner() {
 void ChatMessageTable::getRecordsByConvId() {
   if (auto display = serviceDisplay()) return display->loadRecords();  // service accounts
   rowHeights_.clear();
+  olderPage_.reset();
   state_.convRecordArray.clear();
   state_.unloadQueryResultArray.clear();
   if (state_.convId.empty()) {
@@ -717,14 +739,15 @@ void ChatMessageTable::getRecordsByConvId() {
   reloadTableViewData();
   if (!state_.convRecordArray.empty()) scrollToEnd();
   initDraft();
-  measureOlderPageSoon();
+  prepareOlderPageSoon();
 }
 
 bool ChatMessageTable::pagesByKey() const {
   return state_.talkType != kTalkTypeMassChat && state_.talkType != kTalkTypeServiceAccount && !state_.isVirGroup;
 }
 
-void ChatMessageTable::measureOlderPageSoon() {
+void ChatMessageTable::prepareOlderPageSoon() {
+  olderPage_.reset();
   if (!pagesByKey() || state_.offset == 0) return;
   const store::ConvRecord* oldest = oldestStoredRecord();
   if (!oldest) return;
@@ -739,11 +762,99 @@ void ChatMessageTable::measureOlderPageSoon() {
     if (!self || self->state_.convId != convId || !self->pagesByKey()) return;
     const store::ConvRecord* top = self->oldestStoredRecord();
     if (!top || top->msgId != before->msgId) return;
-    const talkSessionUtil::PlainTextStyle style = talkSessionUtil::plainTextStyle();
-    for (const auto& record : self->dao().getConvRecordPage(convId, before.get(), kHistoryPageSize).records) {
-      if (record->msg_type == store::kMsgTypeText) talkSessionUtil::premeasurePlainTextSoon(convId, record->msg_body, style);
+    self->readOlderPageAhead(*before);
+  });
+}
+
+struct ChatMessageTable::OlderPage {
+  std::string convId;
+  std::int32_t talkType = 0;
+  decltype(store::ConvRecord::msgId) beforeId = 0;
+  std::string beforeTime;
+  store::ConvDAO::RecordsStamp stamp;
+  foundation::StringUtil::DisplayTimeContext timesContext;
+  store::ConvDAO::KeysetPage page;
+  // Per record: its display properties already set.
+  std::vector<bool> prepared;
+  std::uint64_t generation = 0;
+};
+
+namespace {
+
+// Display properties that setPropertyOfConvRecord takes from the record's
+// row alone (and the day and language of its time): a text or a titled
+// link, not private, without robot markup (a robot's file answer looks for
+// its file). Other kinds look for files on the device, which no stamp of
+// the store covers.
+bool preparedFromRowAlone(const store::ConvRecord& record) {
+  if (record.msg_type != store::kMsgTypeText && record.msg_type != store::kMsgTypeImgtxt &&
+      record.msg_type != store::kMsgTypeWiki) {
+    return false;
+  }
+  return !record.isRaZevuMsg() && !broadcast::RobotResponseXmlParser::mayHold(record.msg_body);
+}
+
+}  // namespace
+
+void ChatMessageTable::readOlderPageAhead(const store::ConvRecord& before) {
+  auto kept = std::make_unique<OlderPage>();
+  // Taken before the read: a change while it runs leaves the page stale.
+  const std::optional<store::ConvDAO::RecordsStamp> stamp = dao().recordsStamp();
+  kept->page = dao().getConvRecordPage(state_.convId, &before, kHistoryPageSize);
+  std::vector<RecordPtr>& records = kept->page.records;
+  const talkSessionUtil::PlainTextStyle style = talkSessionUtil::plainTextStyle();
+  for (const auto& record : records) {
+    if (record->msg_type == store::kMsgTypeText) talkSessionUtil::premeasurePlainTextSoon(state_.convId, record->msg_body, style);
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    placeRecordAmong(records, *records[i], static_cast<std::int32_t>(i));
+    if (records[i]->isTimeDisplay) talkSessionUtil::premeasureTimeLineSoon(records[i]->msg_time);
+  }
+  // A private chat's records and receipt records are read with rows other
+  // than the stamp's (open marks, read states): read again at the pull.
+  const bool rowsAlone =
+      std::none_of(records.begin(), records.end(), [](const RecordPtr& r) { return r->isReceiptMsg() || r->isDavediMsg(); });
+  if (!stamp || records.empty() || store::isPrivateConvId(state_.convId) || !rowsAlone) return;
+  // Taken before the times are formatted: midnight meanwhile leaves them stale.
+  kept->timesContext = foundation::StringUtil::DisplayTimeContext::now();
+  kept->prepared.assign(records.size(), false);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!preparedFromRowAlone(*records[i])) continue;
+    talkSessionUtil::setPropertyOfConvRecord(*records[i]);
+    kept->prepared[i] = true;
+  }
+  kept->convId = state_.convId;
+  kept->talkType = state_.talkType;
+  kept->beforeId = before.msgId;
+  kept->beforeTime = before.msg_time;
+  kept->stamp = *stamp;
+  kept->generation = ++olderPageGeneration_;
+  olderPage_ = std::move(kept);
+  // Once the queue has measured the page's texts, a later turn measures the
+  // prepared records' rows from those sizes, so the pull finds the heights
+  // kept (measuredRowHeight checks them against the row as it is then).
+  std::weak_ptr<ChatMessageTable> weak = weak_from_this();
+  talkSessionUtil::afterPremeasures([weak, generation = olderPageGeneration_] {
+    auto self = weak.lock();
+    if (!self || !self->olderPage_ || self->olderPage_->generation != generation || !self->state_.chatTableView) return;
+    const OlderPage& page = *self->olderPage_;
+    for (std::size_t i = 0; i < page.prepared.size(); ++i) {
+      if (page.prepared[i]) (void)self->measuredRowHeight(*self->state_.chatTableView, page.page.records[i]);
     }
   });
+}
+
+std::unique_ptr<ChatMessageTable::OlderPage> ChatMessageTable::takeOlderPage() {
+  std::unique_ptr<OlderPage> kept = std::move(olderPage_);
+  if (!kept) return nullptr;
+  const store::ConvRecord* oldest = oldestStoredRecord();
+  if (kept->convId != state_.convId || kept->talkType != state_.talkType || !oldest ||
+      oldest->msgId != kept->beforeId || oldest->msg_time != kept->beforeTime) {
+    return nullptr;
+  }
+  if (!dao().recordsUnchangedSince(kept->stamp)) return nullptr;
+  if (!kept->timesContext.holds()) return nullptr;
+  return kept;
 }
 
 const store::ConvRecord* ChatMessageTable::oldestStoredRecord() const {
@@ -779,11 +890,17 @@ void ChatMessageTable::getHistoryRecord() {
     return;
   }
   state_.loadCount = static_cast<std::int32_t>(state_.convRecordArray.size() + state_.unloadQueryResultArray.size());
+  // The loading row's height follows it (heightForRow).
+  const std::int32_t offsetBefore = state_.offset;
   std::vector<RecordPtr> page;
+  // The page read and prepared ahead, when still current: its records'
+  // places are set and, where `prepared`, their display properties.
+  std::unique_ptr<OlderPage> kept = pagesByKey() ? takeOlderPage() : nullptr;
   if (pagesByKey()) {
     // Before the oldest shown record: arrivals since the first page move no
     // page, and nothing is counted.
-    store::ConvDAO::KeysetPage older = dao().getConvRecordPage(state_.convId, oldestStoredRecord(), kHistoryPageSize);
+    store::ConvDAO::KeysetPage older =
+        kept ? std::move(kept->page) : dao().getConvRecordPage(state_.convId, oldestStoredRecord(), kHistoryPageSize);
     state_.limit = static_cast<std::int32_t>(older.records.size());
     state_.offset = older.hasOlder ? 1 : 0;
     state_.totalCount = state_.loadCount + state_.limit + state_.offset;
@@ -799,18 +916,33 @@ void ChatMessageTable::getHistoryRecord() {
     }
     if (state_.limit > 0) page = getConvRecordBy(state_.convId);
   }
-  for (std::size_t i = 0; i < page.size(); ++i) prepareShownRecord(*page[i], static_cast<std::int32_t>(i));
+  // Each record at its index once the page is above the shown rows: its
+  // time line is decided among the page's records before it.
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    store::ConvRecord& record = *page[i];
+    if (!kept) {
+      prepareRecordAmong(page, record, static_cast<std::int32_t>(i));
+    } else if (kept->prepared[i]) {
+      attachTransfers(record);
+    } else {
+      prepareRecordProperties(record);
+    }
+  }
   state_.convRecordArray.insert(state_.convRecordArray.begin(), page.begin(), page.end());
   const double before = state_.chatTableView ? state_.chatTableView->contentSize().height : 0;
   if (state_.chatTableView && !recordPerSection() && !keptHeightsStale()) {
-    // Inserted above the shown rows, which keep their cells and heights;
-    // the loading row above them changes its height.
+    // Inserted above the shown rows, which keep their cells and heights.
+    // The loading row above them is measured again only when its height
+    // changes (the last page): an update that only inserts leaves the
+    // table's other rows alone.
     std::vector<ui::IndexPath> added;
     for (std::size_t i = 0; i < page.size(); ++i) added.push_back(state_.getIndexPathByIndex(static_cast<std::int32_t>(i)));
     auto& table = *state_.chatTableView;
     table.beginUpdates();
     table.insertRows(added, ui::TableViewRowAnimation::None);
-    table.reloadRows({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+    if ((offsetBefore != 0) != (state_.offset != 0)) {
+      table.reloadRows({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+    }
     table.endUpdates();
   } else {
     reloadTableViewData();
@@ -821,7 +953,7 @@ void ChatMessageTable::getHistoryRecord() {
     // The record that was at the top stays in view.
     table.setContentOffset(ui::Point(table.contentOffset().x, table.contentSize().height - before - kHistoryGap));
   }
-  measureOlderPageSoon();
+  prepareOlderPageSoon();
 }
 
 void ChatMessageTable::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -198,11 +198,30 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   bool pagesByKey() const;
   // The oldest shown record of the store (greetings and tips aside).
   const store::ConvRecord* oldestStoredRecord() const;
-  // After a page shows: in a later turn, the next older page is read and its
-  // plain texts are measured on the premeasure queue, so the page a pull
-  // then inserts finds their sizes kept. Nothing shown or read for the
-  // screen changes.
-  void measureOlderPageSoon();
+  // After a page shows: in a later turn, the next older page is read and
+  // prepared (readOlderPageAhead), so a pull then puts it above the rows
+  // without reading or preparing it. Nothing shown changes meanwhile.
+  void prepareOlderPageSoon();
+  // The next older page before `before`: its plain texts and time lines
+  // measured on the premeasure queue, and the page kept with what it was
+  // read under when every record of it is the store's rows alone. Records
+  // whose display properties come from those rows alone (texts, titled
+  // links; not private ones nor robot answers, whose files are looked for)
+  // get them now, and their row heights once the queue has measured them;
+  // the others get theirs at the pull.
+  void readOlderPageAhead(const store::ConvRecord& before);
+  // The kept older page while it is provably what a read now would give:
+  // the same conversation and oldest shown record, no change to what it was
+  // read from (the store's records stamp), the same day, zone and language
+  // for its times. Taken either way: a page not answered is read again.
+  struct OlderPage;
+  std::unique_ptr<OlderPage> takeOlderPage();
+  // A page record's place (kind, time line among `rows`), then what
+  // prepareRecordProperties adds.
+  void placeRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record, std::int32_t index);
+  // Display properties, then any download or upload under way.
+  static void prepareRecordProperties(store::ConvRecord& record);
+  static void attachTransfers(store::ConvRecord& record);
   // The newest page by count and offset.
   void loadNewestByOffset();
   // The hooks new cells get: the heads' gestures, then the installed
@@ -222,6 +241,9 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   // A record put into the rows at `index`: its time line, display
   // properties and any transfer under way.
   void prepareShownRecord(store::ConvRecord& record, std::int32_t index);
+  // The same for record `index` of `rows` (an older page about to go above
+  // the shown records): its time line decided among `rows`.
+  void prepareRecordAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record, std::int32_t index);
   // A single chat with a robot or a virtual group's main account gets its
   // greeting before the first page is read.
   void addGreetingOfPartner();
@@ -267,6 +289,8 @@ class ChatMessageTable : public platform::ui::TableViewDataSource,
   Host host_;
   std::int32_t searchHitRow_ = 0;
   std::optional<ChatCellHooks> cellHooks_;
+  std::unique_ptr<OlderPage> olderPage_;
+  std::uint64_t olderPageGeneration_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -19,6 +19,15 @@ bool recordPerSection(std::int32_t talkType) {
 
 std::int64_t seconds(const store::ConvRecord& record) { return platform::Value(record.msg_time).longLongValue(); }
 
+std::int32_t lastDisplayTimeIndexAmong(const std::vector<RecordPtr>& rows, std::int32_t index) {
+  if (index < 0) return -1;
+  for (std::int32_t i = std::min<std::int32_t>(index, static_cast<std::int32_t>(rows.size()) - 1); i >= 0; --i) {
+    const auto& record = rows[static_cast<std::size_t>(i)];
+    if (record && record->isTimeDisplay) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::int32_t ChatScreenState::getArrayIndexByMsgId(std::int32_t msgId) const {
@@ -39,17 +48,7 @@ platform::ui::IndexPath ChatScreenState::getIndexPathByIndex(std::int32_t index)
                                     : platform::ui::IndexPath::forRow(position, 0);
 }
 
-std::int32_t ChatScreenState::getLastDisplayTimeMsg(std::int32_t index) const {
-  if (index < 0) return -1;
-  for (std::int32_t i = std::min<std::int32_t>(index, static_cast<std::int32_t>(convRecordArray.size()) - 1); i >= 0;
-       --i) {
-    const auto& record = convRecordArray[static_cast<std::size_t>(i)];
-    if (record && record->isTimeDisplay) return i;
-  }
-  return -1;
-}
-
-void ChatScreenState::setTimeDisplay(store::ConvRecord& record, std::int32_t index) const {
+void setTimeDisplayAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record, std::int32_t index) {
   if (record.recordType == kRecordTypeNoTime && record.msg_type == store::kMsgTypeGroupInfo) {
     record.isTimeDisplay = false;
     return;
@@ -58,9 +57,17 @@ void ChatScreenState::setTimeDisplay(store::ConvRecord& record, std::int32_t ind
     record.isTimeDisplay = true;
     return;
   }
-  const std::int32_t last = getLastDisplayTimeMsg(index);
+  const std::int32_t last = lastDisplayTimeIndexAmong(rows, index);
   record.isTimeDisplay =
-      last < 0 || seconds(record) - seconds(*convRecordArray[static_cast<std::size_t>(last)]) > kTimeLineGapSeconds;
+      last < 0 || seconds(record) - seconds(*rows[static_cast<std::size_t>(last)]) > kTimeLineGapSeconds;
+}
+
+std::int32_t ChatScreenState::getLastDisplayTimeMsg(std::int32_t index) const {
+  return lastDisplayTimeIndexAmong(convRecordArray, index);
+}
+
+void ChatScreenState::setTimeDisplay(store::ConvRecord& record, std::int32_t index) const {
+  setTimeDisplayAmong(convRecordArray, record, index);
 }
 
 std::string ChatScreenState::getTokenFromString(const std::string& token) {

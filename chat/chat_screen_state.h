@@ -255,4 +255,9 @@ struct ChatScreenState {
   std::int32_t getLastDisplayTimeMsg(std::int32_t index) const;
 };
 
+// setTimeDisplay's rule over `rows` in place of the shown records: an
+// older page decides its time lines among its own records, as at their
+// indices once it is put above the shown ones.
+void setTimeDisplayAmong(const std::vector<RecordPtr>& rows, store::ConvRecord& record, std::int32_t index);
+
 }  // namespace chat

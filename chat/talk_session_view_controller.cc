@@ -372,6 +372,8 @@ void talkSessionViewController::resetForTesting() {
   keep(fresh.receiptModeBar, receiptModeBar);
   keep(fresh.chatBackgroundView, chatBackgroundView);
   static_cast<ChatScreenState&>(*this) = std::move(fresh);
+  // The kept table starts at its top, wherever the last chat left it.
+  if (chatTableView) chatTableView->setContentOffset(ui::Point(0, 0));
   if (receiptModeBar) receiptModeBar->setHidden(true);
   presence_ = nullptr;
   tulveConvRecord = nullptr;

@@ -68,6 +68,24 @@ bool isSameYearAndWeek(double a, double b) {
   return sameYearAndWeek(calendar.components(a), calendar.components(b));
 }
 
+DisplayTimeContext DisplayTimeContext::now() {
+  const platform::Calendar calendar = platform::Calendar::current();
+  DisplayTimeContext context;
+  context.dayStart = calendar.startOfDay(platform::wallNow());
+  // Days last 23 to 25 hours: 26 hours on is always within the next one.
+  context.nextDayStart = calendar.startOfDay(context.dayStart + 26 * 3600);
+  context.zone = platform::currentTimeZoneIdentifier();
+  context.locale = platform::currentLocaleIdentifier();
+  context.language = getPreferredLanguage();
+  return context;
+}
+
+bool DisplayTimeContext::holds() const {
+  const double now = platform::wallNow();
+  return now >= dayStart && now < nextDayStart && zone == platform::currentTimeZoneIdentifier() &&
+         locale == platform::currentLocaleIdentifier() && language == getPreferredLanguage();
+}
+
 std::string getDisplayTime_day(std::string_view time) {
   const double t = secondsOf(time);
   const std::string locale = getPreferredLanguage();

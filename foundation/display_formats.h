@@ -37,5 +37,18 @@ std::string getDisplayFileSize(std::int64_t bytes);
 // The week rule of the chat and list forms: same calendar year and same
 // week of the same week-based year.
 bool isSameYearAndWeek(double a, double b);
+// What the chat and list forms depend on besides the time shown: today's
+// date in the device's zone, the zone, the locale and the preferred
+// language. A form made under a context that still holds is the form a
+// call would make now.
+struct DisplayTimeContext {
+  double dayStart = 0;
+  double nextDayStart = 0;
+  std::string zone;
+  std::string locale;
+  std::string language;
+  static DisplayTimeContext now();
+  bool holds() const;
+};
 
 }  // namespace foundation::StringUtil

@@ -236,6 +236,18 @@ class ConvDAO : public virtual uVarlo {
     bool hasOlder = false;
   };
   KeysetPage getConvRecordPage(const std::string& convId, const ConvRecord* oldest, std::int32_t limit);
+  // What a page is read from (the records, their senders' rows and their
+  // conversations) as of now, on the store's connection: every write,
+  // delete, recall or update of those rows moves it, the received batches'
+  // too, and so does another connection's commit to the file. Taken before
+  // a read, the read is still what the store holds while
+  // recordsUnchangedSince answers true. None while the store is closed.
+  struct RecordsStamp {
+    std::weak_ptr<DbConnection> db;
+    DbConnection::ChangeStamp stamp;
+  };
+  std::optional<RecordsStamp> recordsStamp();
+  bool recordsUnchangedSince(const RecordsStamp& stamp);
   std::shared_ptr<ConvRecord> getConvRecordByMsgId(const std::string& msgId);
   // Newest (type != 0) or oldest (type 0) record, plain row.
   std::optional<platform::Dictionary> getConvMsgTime(const std::string& convId, std::int32_t type);

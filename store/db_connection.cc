@@ -27,10 +27,11 @@ DbConnection::DbConnection(sqlite3* db, std::string path) : db_(db), path_(std::
 void DbConnection::onRowChange(void* self, int, const char* schema, const char* table, std::int64_t) {
   // Runs inside a step, on the thread holding the lock.
   auto* connection = static_cast<DbConnection*>(self);
-  if (connection->uncounted_ > 0 || std::string_view(schema) != "main") return;
+  if (std::string_view(schema) != "main") return;
   for (const std::string& name : connection->watched_) {
     if (name == table) {
-      connection->watchedChanges_.fetch_add(1, std::memory_order_relaxed);
+      connection->everyWatchedChange_.fetch_add(1, std::memory_order_relaxed);
+      if (connection->uncounted_ == 0) connection->watchedChanges_.fetch_add(1, std::memory_order_relaxed);
       return;
     }
   }
@@ -50,14 +51,27 @@ void DbConnection::watchTable(std::string_view table) {
   watched_.emplace_back(table);
 }
 
-DbConnection::ChangeStamp DbConnection::changeStamp() {
-  Lock lock(*this);
-  ChangeStamp stamp;
-  stamp.own = watchedChanges_.load(std::memory_order_relaxed);
-  if (!db_) return stamp;
+namespace {
+
+DbConnection::ChangeStamp stampOf(DbConnection::Lock& lock, std::uint64_t own) {
+  DbConnection::ChangeStamp stamp;
+  stamp.own = own;
+  if (!lock.db()) return stamp;
   CachedStatement version(lock, "PRAGMA data_version");
   if (version.get() && sqlite3_step(version.get()) == SQLITE_ROW) stamp.others = sqlite3_column_int64(version.get(), 0);
   return stamp;
+}
+
+}  // namespace
+
+DbConnection::ChangeStamp DbConnection::changeStamp() {
+  Lock lock(*this);
+  return stampOf(lock, watchedChanges_.load(std::memory_order_relaxed));
+}
+
+DbConnection::ChangeStamp DbConnection::everyChangeStamp() {
+  Lock lock(*this);
+  return stampOf(lock, everyWatchedChange_.load(std::memory_order_relaxed));
 }
 
 DbConnection::UncountedChanges::UncountedChanges(DbConnection& connection) : lock_(connection) {

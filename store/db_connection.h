@@ -83,7 +83,8 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   // valid while the stamp it was derived under does not move. Changes
   // committed by other connections to the file move it too (data_version).
   // Whole-table deletes without a WHERE clause skip the hook: the watched
-  // tables are never emptied so on this connection.
+  // tables are never emptied so on this connection (a WHERE clause, even
+  // "WHERE 1", keeps the hook).
   struct ChangeStamp {
     std::uint64_t own = 0;
     std::int64_t others = -1;
@@ -91,6 +92,9 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
   };
   void watchTable(std::string_view table);
   ChangeStamp changeStamp();
+  // The same, moved also by the changes made under UncountedChanges: rows
+  // read while it does not move are still the rows the tables hold.
+  ChangeStamp everyChangeStamp();
   // The stamp's own part alone, read without a statement or the lock: tells
   // a change to a watched table where no other connection writes the file.
   std::uint64_t ownChanges() const { return watchedChanges_.load(std::memory_order_acquire); }
@@ -152,10 +156,12 @@ class DbConnection : public std::enable_shared_from_this<DbConnection> {
     std::uint64_t lastUse = 0;
   };
   std::unordered_map<std::string, CachedEntry> cache_;
-  // Watched tables (few) and their counted row changes; uncounted_ is the
-  // depth of UncountedChanges scopes (all under mu_).
+  // Watched tables (few) and their counted row changes, and all of their
+  // row changes; uncounted_ is the depth of UncountedChanges scopes (all
+  // under mu_).
   std::vector<std::string> watched_;
   std::atomic<std::uint64_t> watchedChanges_{0};
+  std::atomic<std::uint64_t> everyWatchedChange_{0};
   int uncounted_ = 0;
   std::uint64_t useCounter_ = 0;
 };

@@ -330,6 +330,27 @@ ConvDAO::KeysetPage ConvDAO::getConvRecordPage(const std::string& convId, const 
   return page;
 }
 
+namespace {
+
+std::shared_ptr<DbConnection> watchingPageTables(const std::shared_ptr<DbConnection>& db) {
+  if (!db) return db;
+  for (const char* table : {"conv_records", "employee", "conversation"}) db->watchTable(table);
+  return db;
+}
+
+}  // namespace
+
+std::optional<ConvDAO::RecordsStamp> ConvDAO::recordsStamp() {
+  auto db = watchingPageTables(getDbHandle());
+  if (!db || !db->isOpen()) return std::nullopt;
+  return RecordsStamp{db, db->everyChangeStamp()};
+}
+
+bool ConvDAO::recordsUnchangedSince(const RecordsStamp& stamp) {
+  auto db = getDbHandle();
+  return db && db == stamp.db.lock() && db->isOpen() && db->everyChangeStamp() == stamp.stamp;
+}
+
 ConvDAO::RecordPage ConvDAO::getConvRecordsBefore(const std::string& convId, const ConvRecord* oldest,
                                                  std::int32_t limit) {
   RecordPage page;

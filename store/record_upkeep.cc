@@ -164,7 +164,9 @@ void ConvDAO::deleteAllConversation() {
         // Only file records pass through deleteMsgFile: the read states of
         // text records go here, or a reused record id would inherit them.
         return exec("DELETE FROM msg_read_state", {}, "deleteAllConversation") &&
-               exec("DELETE FROM conv_records", {}, "deleteAllConversation") &&
+               // "WHERE 1": a delete without a clause empties the table
+               // unseen by the connection's change stamps.
+               exec("DELETE FROM conv_records WHERE 1", {}, "deleteAllConversation") &&
                exec("DELETE FROM conversation WHERE group_type=0 OR group_type IS NULL", {},
                     "deleteAllConversation") &&
                exec("UPDATE conversation SET display_flag=1 WHERE group_type IN (1,2)", {}, "deleteAllConversation");

@@ -84,9 +84,10 @@ std::string cloudModelFileName(const store::ConvRecord& record) {
 
 double talkSessionUtil::getTimeHeight(const store::ConvRecord& record) {
   if (!record.isTimeDisplay) return 0;
-  return getSizeOfTextMsg(record.msg_time, ui::Font::systemFont(12), ui::kUnbounded).height + 6 +
-         8;
+  return getSizeOfTextMsg(record.msg_time, timeLineFont(), ui::kUnbounded).height + 6 + 8;
 }
+
+ui::Font talkSessionUtil::timeLineFont() { return ui::Font::systemFont(12); }
 
 double talkSessionUtil::getReceiptTipsHeight(const store::ConvRecord& record) {
   if (!record.isReceiptMsg() && !record.isDavediMsg()) return 0;

@@ -284,7 +284,17 @@ void talkSessionUtil::premeasurePlainTextSoon(std::string convId, std::string bo
   });
 }
 
+void talkSessionUtil::premeasureTimeLineSoon(std::string time) {
+  premeasureQueue().async([time = std::move(time), font = timeLineFont()] {
+    (void)getSizeOfTextMsg(time, font, platform::ui::kUnbounded);
+  });
+}
+
 void talkSessionUtil::waitForPremeasures() { premeasureQueue().sync([] {}); }
+
+void talkSessionUtil::afterPremeasures(std::function<void()> then) {
+  premeasureQueue().async([then = std::move(then)]() mutable { platform::mainQueue().async(std::move(then)); });
+}
 
 void talkSessionUtil::setPropertyOfConvRecord(store::ConvRecord& record) {
   if (record.isRaZevuMsg()) {

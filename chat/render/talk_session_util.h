@@ -172,6 +172,8 @@ class talkSessionUtil {
   static double getMsgBodyHeight(store::ConvRecord& record);
   // 0 unless isTimeDisplay: the time text's height in system 12, + 14.
   static double getTimeHeight(const store::ConvRecord& record);
+  // The font getTimeHeight measures the time text in.
+  static platform::ui::Font timeLineFont();
   // 0 unless a receipt or read-confirm record (and not an opened private
   // one): the receipt tip's height in system 14, + 6.
   static double getReceiptTipsHeight(const store::ConvRecord& record);
@@ -212,7 +214,12 @@ class talkSessionUtil {
   // commits meanwhile). waitForPremeasures returns when those queued so far
   // are done.
   static void premeasurePlainTextSoon(std::string convId, std::string body, PlainTextStyle style);
+  // getTimeHeight's measure of a record's time text on that queue (the font
+  // read by the caller, on the main thread).
+  static void premeasureTimeLineSoon(std::string time);
   static void waitForPremeasures();
+  // `then` on the main queue once the measures queued so far are done.
+  static void afterPremeasures(std::function<void()> then);
   // The height an input box needs for all its text, whole points.
   static double measureHeightOfUITextView(const platform::ui::TextView& view);
   // The picture stored by the size functions; a null image when none.

@@ -4,21 +4,27 @@
 // conversation as its draft.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/chat_events.h"
 #include "chat/talk_session_view_controller.h"
 #include "connection/new_msg_notice.h"
 #include "foundation/conn_events.h"
+#include "foundation/display_formats.h"
 #include "foundation/notification_util.h"
 #include "chat/render/message_view.h"
 #include "chat/render/talk_session_util.h"
+#include "platform/files.h"
 #include "platform/queue.h"
 #include "platform/runloop.h"
 #include "platform/test_clock.h"
@@ -84,6 +90,24 @@ class ChatPagingTest : public store::testing::ConvStoreTest {
     return out;
   }
   static void pull() { table().setContentOffset(ui::Point(0, -60)); }
+  // `n` received texts "m0".."m<n-1>" of `convId` (sender 2002), a minute
+  // apart from `first`.
+  void storeTextsOf(const std::string& convId, int n, std::int64_t first = 10000) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(dao().addConvRecord_temp(msg(convId, 2002, convId + "-" + std::to_string(i),
+                                               std::to_string(first + 60 * i), "m" + std::to_string(i))));
+    }
+  }
+  std::string idOf(const std::string& convId, const std::string& body) {
+    return q("SELECT id FROM conv_records WHERE conv_id='" + convId + "' AND msg_body='" + body + "'");
+  }
+  // The first `n` shown records' bodies.
+  static std::string firstBodies(std::size_t n) {
+    std::string out;
+    const auto& rows = talk()->convRecordArray;
+    for (std::size_t i = 0; i < std::min(n, rows.size()); ++i) out += (out.empty() ? "" : " ") + rows[i]->msg_body;
+    return out;
+  }
 
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
   ui::UIDriver driver_;
@@ -325,6 +349,201 @@ TEST_F(ChatPagingTest, TheNextOlderPageIsMeasuredAheadOffTheMainThread) {
   talkSessionUtil::waitForPremeasures();
   EXPECT_EQ(layouts(5, 15), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
   EXPECT_EQ(layouts(0, 5), "0/1 0/1 0/1 0/1 0/1 ");
+}
+
+// An older page decides its time lines among its own records, as at their
+// indices once above the shown ones: its first record shows its time, and
+// so does each record more than 180 s after the last one of the page that
+// shows it. The records already shown keep theirs.
+TEST_F(ChatPagingTest, AnOlderPageShowsTheTimeLinesOfItsOwnGaps) {
+  std::int64_t time = 10000;
+  for (int i = 0; i < 25; ++i) {
+    time += (i == 3 || i == 12) ? 300 : 10;  // two gaps; otherwise 10 s apart
+    ASSERT_TRUE(dao().addConvRecord_temp(
+        msg("2002", 2002, std::to_string(500 + i), std::to_string(time), "m" + std::to_string(i))));
+  }
+  open("2002");
+  auto timed = [] {
+    std::string out;
+    for (const auto& r : talk()->convRecordArray) {
+      if (r->isTimeDisplay) out += (out.empty() ? "" : " ") + r->msg_body;
+    }
+    return out;
+  };
+  EXPECT_EQ(timed(), "m15");
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(timed(), "m5 m12 m15");
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(timed(), "m0 m3 m5 m12 m15");
+}
+
+// A page put above the shown rows lays the table out as a reload would
+// (rows, heights, the loading row shrinking once everything is loaded),
+// and the record that was on top comes 20 points lower than it was.
+TEST_F(ChatPagingTest, APulledPageLaysOutAsAReloadedTableBelowTheRecordOnTop) {
+  storeTexts(25);
+  open("2002");
+  for (int pulls = 0; pulls < 2; ++pulls) {
+    const RecordPtr top = talk()->convRecordArray.front();
+    table().setContentOffset(ui::Point(0, 0));
+    table().layoutIfNeeded();
+    const double topAtPull = table().rectForRow(talk()->getIndexPathByIndex(0)).y();
+    pull();
+    VirtualTime::advance(0.5);
+    driver_.settle();
+    const std::size_t rows = talk()->convRecordArray.size();
+    ASSERT_EQ(rows, pulls == 0 ? 20u : 25u);
+    const auto at = static_cast<std::int32_t>(std::find(talk()->convRecordArray.begin(), talk()->convRecordArray.end(), top) -
+                                              talk()->convRecordArray.begin());
+    EXPECT_NEAR(table().rectForRow(talk()->getIndexPathByIndex(at)).y() - table().contentOffset().y, topAtPull + 20, 1e-9)
+        << pulls;
+    std::vector<ui::Rect> spliced;
+    for (std::size_t r = 0; r <= rows; ++r) spliced.push_back(table().rectForRow(ui::IndexPath::forRow(r, 0)));
+    const ui::Size size = table().contentSize();
+    table().reloadData();
+    table().layoutIfNeeded();
+    for (std::size_t r = 0; r <= rows; ++r) {
+      const ui::Rect fresh = table().rectForRow(ui::IndexPath::forRow(r, 0));
+      EXPECT_EQ(spliced[r].y(), fresh.y()) << pulls << " row " << r;
+      EXPECT_EQ(spliced[r].height(), fresh.height()) << pulls << " row " << r;
+    }
+    EXPECT_EQ(size.height, table().contentSize().height) << pulls;
+  }
+  EXPECT_EQ(talk()->offset, 0);
+  EXPECT_EQ(table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), ChatMessageTable::kLoadedRowHeight);
+}
+
+// Counts the older pages the store's connection reads while it lives.
+class OlderPageReads {
+ public:
+  OlderPageReads() : db_(store::uVarloDAO::getDatabase().getDbHandle()) {
+    store::DbConnection::Lock lock(*db_);
+    sqlite3_trace_v2(lock.db(), SQLITE_TRACE_STMT, &OlderPageReads::onStatement, this);
+  }
+  ~OlderPageReads() {
+    store::DbConnection::Lock lock(*db_);
+    sqlite3_trace_v2(lock.db(), 0, nullptr, nullptr);
+  }
+  int count() const { return count_.load(); }
+
+ private:
+  static int onStatement(unsigned, void* self, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && std::string_view(sql).find("(r.msg_time, r.id) < (") != std::string_view::npos) {
+      ++static_cast<OlderPageReads*>(self)->count_;
+    }
+    return 0;
+  }
+  std::shared_ptr<store::DbConnection> db_;
+  std::atomic<int> count_{0};
+};
+
+// The page read ahead after the first page is the one a pull puts up while
+// nothing it was read from changed: no second read. A picture's file is
+// still looked for at the pull (the disk is no part of the store's stamp).
+TEST_F(ChatPagingTest, APullPutsUpThePageReadAheadWhenNothingChanged) {
+  for (int i = 0; i < 25; ++i) {
+    const bool picture = i == 8;
+    ASSERT_TRUE(dao().addConvRecord_temp(msg("2002", 2002, std::to_string(500 + i), std::to_string(10000 + 60 * i),
+                                             picture ? "p8.jpg" : "m" + std::to_string(i),
+                                             picture ? store::kMsgTypePic : store::kMsgTypeText)));
+  }
+  open("2002");
+  const auto stored = dao().getConvRecordByMsgId(idOf("2002", "p8.jpg"));
+  ASSERT_TRUE(stored);
+  const std::string picture = talkSessionUtil::getBigPicPath(*stored);
+  ASSERT_FALSE(picture.empty());
+  std::filesystem::create_directories(std::filesystem::path(picture).parent_path());
+  ASSERT_TRUE(platform::atomicWrite(picture, "not shown").isOk());
+
+  OlderPageReads reads;
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  EXPECT_EQ(firstBodies(11), "m5 m6 m7 p8.jpg m9 m10 m11 m12 m13 m14 m15");
+  EXPECT_EQ(reads.count(), 1) << "only the next page's, read ahead after the pull";
+  EXPECT_TRUE(talk()->convRecordArray[3]->isBigPicExist) << "the picture saved after the read ahead";
+  for (std::size_t i = 0; i < 10; ++i) {
+    const store::ConvRecord& shown = *talk()->convRecordArray[i];
+    EXPECT_EQ(shown.msgTimeDisplay, foundation::StringUtil::getDisplayTime_day(shown.msg_time)) << shown.msg_body;
+    EXPECT_EQ(shown.conv_type, kTalkTypeSingle) << shown.msg_body;
+    // Its row as tall as the record measured afresh now.
+    EXPECT_EQ(table().rectForRow(talk()->getIndexPathByIndex(static_cast<std::int32_t>(i))).height(),
+              talkSessionUtil::getMsgBodyHeight(*talk()->convRecordArray[i]))
+        << shown.msg_body;
+  }
+}
+
+// Whatever changes the records of the page read ahead (or their senders'
+// rows, here written by another connection) before the pull, the pull
+// reads the page again and shows the change.
+TEST_F(ChatPagingTest, AChangeAfterThePageWasReadAheadIsShownByThePull) {
+  struct Case {
+    std::string name;
+    std::function<void(const std::string& convId)> change;
+    std::string shown;  // the first 10 bodies
+    std::function<bool()> check;
+    int reads = 2;  // the pull's own and the next page's, read ahead
+  };
+  auto shown = [](std::size_t i) -> const store::ConvRecord& { return *talk()->convRecordArray[i]; };
+  const std::vector<Case> cases = {
+      {"deleted", [&](const std::string& c) { dao().deleteOneMsg(idOf(c, "m9")); },
+       "m4 m5 m6 m7 m8 m10 m11 m12 m13 m14", [] { return true; }},
+      {"recalled", [&](const std::string& c) { ASSERT_TRUE(dao().recallMsgWithMsgId(idOf(c, "m9"))); }, "",
+       [&] { return shown(4).msg_type == store::kMsgTypeGroupInfo && shown(3).msg_body == "m8"; }},
+      {"its send state updated", [&](const std::string& c) { dao().updateSendFlagByMsgId(idOf(c, "m9"), 3); },
+       "m5 m6 m7 m8 m9 m10 m11 m12 m13 m14", [&] { return shown(4).send_flag == 3; }},
+      {"an older one received",
+       [&](const std::string& c) {
+         (void)dao().getAllNumNotReadedMessge();  // the kept unread total, which received batches follow
+         ASSERT_TRUE(dao().saveReceivedMsgs({msg(c, 2002, c + "-late", std::to_string(10000 + 60 * 8 + 30), "late")}).ok);
+       },
+       "m6 m7 m8 late m9 m10 m11 m12 m13 m14", [] { return true; }},
+      {"its sender renamed elsewhere",
+       [&](const std::string&) { ASSERT_EQ(raw->exec("UPDATE employee SET emp_name='Robert' WHERE emp_id=2002"), ""); },
+       "m5 m6 m7 m8 m9 m10 m11 m12 m13 m14", [&] { return shown(4).emp_name() == "Robert"; }},
+      {"every record deleted", [&](const std::string&) { dao().deleteAllConversation(); },
+       "m15 m16 m17 m18 m19 m20 m21 m22 m23 m24", [] { return talk()->offset == 0; }, 1},
+  };
+  int conv = 4100;
+  for (const Case& c : cases) {
+    const std::string convId = std::to_string(conv++);
+    addConv(convId, kTalkTypeSingle);
+    storeTextsOf(convId, 25);
+    open(convId);
+    ASSERT_EQ(firstBodies(1), "m15") << c.name;
+    c.change(convId);
+    OlderPageReads reads;
+    pull();
+    VirtualTime::advance(0.5);
+    driver_.settle();
+    EXPECT_EQ(reads.count(), c.reads) << c.name;
+    if (!c.shown.empty()) EXPECT_EQ(firstBodies(10), c.shown) << c.name;
+    EXPECT_TRUE(c.check()) << c.name << ": " << firstBodies(10);
+    close();
+  }
+}
+
+// A page read ahead before midnight and pulled after it shows its times as
+// of the pull ("yesterday" where it said today's time).
+TEST_F(ChatPagingTest, APagePulledOnTheNextDayShowsItsTimesAsOfThePull) {
+  storeTextsOf("2002", 25, static_cast<std::int64_t>(platform::wallNow()) - 7200);
+  open("2002");
+  const std::string today = talk()->convRecordArray.front()->msgTimeDisplay;
+  clock_.clock().setWallBase(1767225600.0 + 86400);
+  pull();
+  VirtualTime::advance(0.5);
+  driver_.settle();
+  ASSERT_EQ(firstBodies(1), "m5");
+  for (std::size_t i = 0; i < 10; ++i) {
+    const store::ConvRecord& shown = *talk()->convRecordArray[i];
+    EXPECT_EQ(shown.msgTimeDisplay, foundation::StringUtil::getDisplayTime_day(shown.msg_time)) << shown.msg_body;
+    EXPECT_NE(shown.msgTimeDisplay.size(), today.size()) << shown.msgTimeDisplay << " is a form of today's";
+  }
 }
 
 TEST_F(ChatPagingTest, TenRecordsOpenWhole) {
