@@ -132,9 +132,18 @@ struct Workspace : benchsupport::BenchHome {
   std::vector<std::string> convIds;
 };
 
+Workspace*& workspaceSlot() {
+  static Workspace* ws = nullptr;
+  return ws;
+}
 Workspace& workspace() {
-  static auto* ws = new Workspace();
-  return *ws;
+  if (!workspaceSlot()) workspaceSlot() = new Workspace();
+  return *workspaceSlot();
+}
+// Removes the workspace's folder with it: a run leaves nothing in TMPDIR.
+void releaseWorkspace() {
+  delete workspaceSlot();
+  workspaceSlot() = nullptr;
 }
 
 void closeUserDatabase() {
@@ -189,6 +198,9 @@ void BM_LaunchToFirstScreenWithSavedAccount(benchmark::State& state) {
   state.counters["launch_1M_ms"] = large / kLaunches;
   state.counters["1M_over_1k"] = large / small;
   if (missed) state.SkipWithError("the main tabs did not replace the login screen");
+  closeUserDatabase();
+  session::ApplicationManager::resetForTesting();
+  releaseWorkspace();
 }
 BENCHMARK(BM_LaunchToFirstScreenWithSavedAccount)->Unit(benchmark::kMillisecond)->Iterations(1);
 
