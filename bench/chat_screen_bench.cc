@@ -1,7 +1,8 @@
 // The chat screen's two costs that grow with a conversation:
 //
-// BM_OpenLongChat/N: a chat of N records (10,000, 100,000, 1,000,000, all in
-// one file built once) opened as an opener opens it (fields set, pushed),
+// BM_OpenLongChat/N: a chat of N records (10, 10,000, 100,000, 1,000,000, all
+// in one file built once; the 10-record chat has nothing older, so its open
+// is the screen's own cost) opened as an opener opens it (fields set, pushed),
 // timed up to its first screen: the turn that reads the newest page ends
 // and the table is laid out with those rows built (the layout pass the page
 // asked for, run at once). chat_opened_ms is that wall time; it includes the
@@ -17,7 +18,7 @@
 // query, and flat from 10,000 to 1,000,000); store_page_over_raw is the
 // store's page alone (ConvDAO::getConvRecordPage). One untimed open comes
 // first (warm_open_ms: the process's first also builds the screen's
-// views, once per process), so the 10,000 run does not carry it.
+// views, once per process), so the first run does not carry it.
 //
 // BM_HistoryPageOfLongChat/N: the open chat's next older page of 10 (read,
 // put above the rows, laid out), page after page, beside the indexed page
@@ -186,10 +187,12 @@ struct LongChats {
     if (!home.ok) return;
     platform::AppHome::setBundleRoot(benchsupport::sourceBundle());  // the client's own pictures
     (void)platform::ui::loadPinnedFonts();
-    for (int n : {10000, 100000, 1000000}) prepareChat(benchsupport::BenchHome::dao(), n, convOf(n), partnerOf(n));
+    for (int n : {10, 10000, 100000, 1000000}) prepareChat(benchsupport::BenchHome::dao(), n, convOf(n), partnerOf(n));
     benchsupport::checkpointFile(home.file);
   }
-  static int partnerOf(int records) { return records == 10000 ? 3001 : records == 100000 ? 3002 : 3003; }
+  static int partnerOf(int records) {
+    return records == 10 ? 3000 : records == 10000 ? 3001 : records == 100000 ? 3002 : 3003;
+  }
   static std::string convOf(int records) { return std::to_string(partnerOf(records)); }
 };
 std::unique_ptr<LongChats>& longChatsSlot() {
@@ -287,7 +290,7 @@ void BM_OpenLongChat(benchmark::State& state) {
   state.counters["first_page_over_raw"] = firstPage / rawMs;
   state.counters["store_page_over_raw"] = storePage / rawMs;
 }
-BENCHMARK(BM_OpenLongChat)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLongChat)->Arg(10)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryPageOfLongChat(benchmark::State& state) {
   const auto chatId = longChatOf(state);
