@@ -554,6 +554,9 @@ class ConvDAO : public virtual uVarlo {
   void tellArrivalsInView(const platform::Array& msgs);
   // The record `msgId` with the joined columns, not finished (finishConvRecord).
   std::shared_ptr<ConvRecord> readJoinedRecord(std::int32_t msgId);
+  // The records' and conversations' row changes counted on `db` (the kept
+  // unread total and the records handed over on arrival depend on them).
+  static void watchRecordTables(DbConnection& db);
   // Deletes records in one transaction: each of `rows` loses its read states
   // (and, for a private chat's, its open mark), the records of `ids` what
   // other layers hang off them (record_deletion.h), then `remove` runs the

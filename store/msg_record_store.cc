@@ -330,19 +330,16 @@ ConvDAO::KeysetPage ConvDAO::getConvRecordPage(const std::string& convId, const 
   return page;
 }
 
-namespace {
-
-std::shared_ptr<DbConnection> watchingPageTables(const std::shared_ptr<DbConnection>& db) {
-  if (!db) return db;
-  for (const char* table : {"conv_records", "employee", "conversation"}) db->watchTable(table);
-  return db;
+void ConvDAO::watchRecordTables(DbConnection& db) {
+  db.watchTable("conv_records");
+  db.watchTable("conversation");
 }
 
-}  // namespace
-
 std::optional<ConvDAO::RecordsStamp> ConvDAO::recordsStamp() {
-  auto db = watchingPageTables(getDbHandle());
+  auto db = getDbHandle();
   if (!db || !db->isOpen()) return std::nullopt;
+  watchRecordTables(*db);
+  db->watchTable("employee");  // a page also shows its senders' rows
   return RecordsStamp{db, db->everyChangeStamp()};
 }
 
@@ -423,8 +420,7 @@ std::optional<DbConnection::ChangeStamp> ConvDAO::keptUnreadStamp(const std::sha
 std::int32_t ConvDAO::unreadRecords() {
   auto db = getDbHandle();
   if (!db) return 0;
-  db->watchTable("conv_records");
-  db->watchTable("conversation");
+  watchRecordTables(*db);
   // The stamp before the count: a change between the two leaves the count
   // kept under an older stamp, so the next total counts again.
   const DbConnection::ChangeStamp stamp = db->changeStamp();

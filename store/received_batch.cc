@@ -288,8 +288,7 @@ ConvDAO::RecordBatchWrite ConvDAO::writeRecordBatch(const platform::Array& msgs,
       // Any later change to the records or conversations is counted
       // (another received batch's uncounted writes only add records and
       // move summaries, which leave these records' joined read as it is).
-      db->watchTable("conv_records");
-      db->watchTable("conversation");
+      watchRecordTables(*db);
       handedChanges = db->ownChanges();
     }
     if (committed && kept) {
